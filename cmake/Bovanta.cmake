@@ -1,0 +1,39 @@
+# Shared build helpers.
+
+# Precompiled headers: built once in bovanta_pch, reused by every target.
+add_library(bovanta_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
+target_link_libraries(bovanta_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+target_precompile_headers(bovanta_pch PRIVATE
+    <QtCore/QtCore>
+    <QtGui/QtGui>
+    <QtWidgets/QtWidgets>
+    <QtSql/QtSql>
+    <string>
+    <vector>
+    <map>
+    <memory>
+    <optional>
+    <functional>)
+
+function(bovanta_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# Gives a target the shared precompiled headers and warnings.
+function(bovanta_pch target)
+    target_precompile_headers(${target} REUSE_FROM bovanta_pch)
+    target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+    bovanta_warnings(${target})
+endfunction()
+
+# A GoogleTest executable registered with ctest; runs headless.
+function(bovanta_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin")
+    target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest)
+    bovanta_pch(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BOVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};BOVANTA_PROGRAM_DIR=${BOVANTA_PROGRAM_DIR};BOVANTA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
