@@ -76,6 +76,8 @@ TEST_F(Textos, RowsComeFromTheTableOfTheLanguage)
         {"br", 705, "Ñ.Inf"},
         {"br", 713, "Selecione a tarefa e clique em \"F1 - Incluir\"."},
         {"co", 713, "Seleccione la tarea y haga clic en \"F1\"."},
+        {"co", 861, "Separar por: "},
+        {"co", 152, "F1 - OK"},
         {"br", 809, "0 - 12"},
         {"br", 812, ">36"},
         {"br", 861, "Separar por: "},
@@ -136,5 +138,24 @@ TEST_F(Textos, LegacyTableMatchesBrazilianApartFromOlderWordings)
             EXPECT_NE(em("xx", n), em("br", n)) << n;
         else
             EXPECT_EQ(em("xx", n), em("br", n)) << n;
+    }
+}
+
+// Every Brazilian row has its Spanish counterpart, and a key shown at the
+// front of a button text stays the same key in Spanish.
+TEST_F(Textos, SpanishTableCoversEveryBrazilianRow)
+{
+    const QRegularExpression tecla(QStringLiteral("^(F[0-9]+|Ctrl\\+F) - "));
+    for (int n = 1; n <= 937; ++n) {
+        const QString pt = em("br", n);
+        const QString es = em("co", n);
+        if (pt.isEmpty()) {
+            EXPECT_TRUE(es.isEmpty()) << n;
+            continue;
+        }
+        EXPECT_FALSE(es.isEmpty()) << n << " " << pt.toStdString();
+        const QRegularExpressionMatch m = tecla.match(pt);
+        if (m.hasMatch())
+            EXPECT_TRUE(es.startsWith(m.captured(0))) << n << " " << es.toStdString();
     }
 }
