@@ -85,7 +85,7 @@ TEST_F(Textos, RowsComeFromTheTableOfTheLanguage)
         {"br", 935, "Para conexão remota, a pasta bd (disponível em C:\\Bovanta\\) deve ser movida "
                     "para o servidor"},
         {"br", 936, "Habilitar conexão com o servidor?"},
-        {"br", 937, "Deseja liberar o brinco do animal?."},
+        {"br", 937, "Deseja liberar o brinco do animal?"},
         {"co", 190, "INCLUCION"},
         {"us", 892, "Frigorífico"},
         {"br", 893, "Deseja salvar as alterações?"},
