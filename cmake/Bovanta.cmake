@@ -33,7 +33,7 @@ function(bovanta_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin")
     target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest)
     bovanta_pch(${name})
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BOVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};BOVANTA_PROGRAM_DIR=${BOVANTA_PROGRAM_DIR};BOVANTA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    # The test main sets QT_QPA_PLATFORM and the BOVANTA_*_DIR variables when
+    # they are not in the environment already.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
