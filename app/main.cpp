@@ -36,5 +36,7 @@ int main(int argc, char **argv)
     if (!iniciou)
         return 0;
     janela.showMaximized();
-    return app.exec();
+    const int saida = app.exec();
+    bovanta::InstalarApresentador(nullptr);  // its kept box goes while the application still exists
+    return saida;
 }

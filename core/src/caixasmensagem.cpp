@@ -4,6 +4,7 @@
 #include "teclas.h"
 #include "textos.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPalette>
@@ -83,6 +84,12 @@ TfmSIMNAO::TfmSIMNAO(QWidget *pai) : QDialog(pai)
     btSIM->setObjectName(QStringLiteral("btSIM"));
     btNAO = new QPushButton(QStringLiteral("F2 - ") + TextoIdioma(246), this);
     btNAO->setObjectName(QStringLiteral("btNAO"));
+    // Only F1/F2 or a click answer: Enter must not confirm by accident.
+    for (QPushButton *b : {btSIM, btNAO}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
     connect(btSIM, &QPushButton::clicked, this, [this] { done(RespostaSim); });
     connect(btNAO, &QPushButton::clicked, this, [this] { done(RespostaNao); });
 
@@ -119,6 +126,12 @@ void TfmSIMNAO::showEvent(QShowEvent *evento)
     if (windowTitle().isEmpty())
         setWindowTitle(TextoIdioma(174));
     QDialog::showEvent(evento);
+}
+
+ApresentadorCaixas::~ApresentadorCaixas()
+{
+    if (QCoreApplication::instance())
+        delete fmSIMNAO_.data();
 }
 
 int ApresentadorCaixas::mostrar(bool pergunta, unsigned numero, const QString &extra)

@@ -50,6 +50,7 @@ protected:
 class ApresentadorCaixas : public ApresentadorMensagens
 {
 public:
+    ~ApresentadorCaixas() override;
     int mostrar(bool pergunta, unsigned numero, const QString &extra) override;
 
 private:

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
 #include <optional>
 
@@ -176,6 +177,10 @@ void CarregarConfiguracoes(const QString &pastaPrograma)
         Formatos.formatoDataCurta = QStringLiteral("dd/mm/yyyy");
     if (Formatos.formatoDataLonga.trimmed().isEmpty())
         Formatos.formatoDataLonga = Formatos.formatoDataCurta;
+
+    // Qt's own widgets and number texts follow the same separators.
+    QLocale::setDefault(Pais == QLatin1String("br") ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                    : QLocale(QLocale::Spanish, QLocale::Colombia));
 
     if (primeiroErro)
         throw *primeiroErro;

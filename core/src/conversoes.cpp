@@ -260,6 +260,25 @@ QString FormatarDataHora(const QDateTime &momento)
     return FormatarData(momento.date()) + QLatin1Char(' ') + FormatarHora(momento.time());
 }
 
+QString FormatoDataQt()
+{
+    QString saida;
+    for (QChar c : Formatos.formatoDataCurta) {
+        const QChar l = c.toLower();
+        if (l == 'm')
+            saida += QLatin1Char('M');
+        else if (l == 'd' || l == 'y')
+            saida += l;
+        else if (c == '/')
+            saida += Formatos.separadorData;
+        else if (c == '"')
+            saida += QLatin1Char('\'');
+        else
+            saida += c;
+    }
+    return saida;
+}
+
 QString FormatarReal(double valor, int casas, bool milhares)
 {
     QString t = QString::number(valor, 'f', qMax(0, casas));

@@ -58,6 +58,9 @@ QString FormatarDataLonga(const QDate &data);
 QString FormatarHora(const QTime &hora);
 QString FormatarDataHora(const QDateTime &momento);
 
+// The short date format written for Qt's date widgets ("dd/MM/yyyy").
+QString FormatoDataQt();
+
 // Fixed number of decimals with the decimal comma, optionally with
 // thousands dots: FormatarReal(1234.5, 2, true) is "1.234,50".
 QString FormatarReal(double valor, int casas, bool milhares = false);

@@ -88,6 +88,8 @@ void RealcarTexto(QTextDocument &documento, const QString &palavra, const QColor
     f.setForeground(cor);
     f.setFontPointSize(pontos);
     f.setFontWeight(negrito ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(false);
+    f.setFontUnderline(false);
     QTextCursor achado = documento.find(palavra, 0);
     while (!achado.isNull()) {
         achado.mergeCharFormat(f);

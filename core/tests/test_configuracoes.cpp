@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
 #include <QTemporaryDir>
 
@@ -48,6 +49,8 @@ TEST(CarregarConfiguracoes, NoFileGivesTheDefaults)
     EXPECT_EQ(Formatos.simboloMoeda, "R$");
     EXPECT_EQ(FormatarData(QDate(2023, 2, 1)), "01/02/2023");
     EXPECT_DOUBLE_EQ(TextoParaReal("1.234,5"), 1234.5);
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1.234,5");  // Qt's widgets read and show the same
+    EXPECT_EQ(FormatoDataQt(), "dd/MM/yyyy");
 }
 
 TEST(CarregarConfiguracoes, ReadsTheFileAndPicksTheMessageFolderByCountry)
@@ -73,6 +76,7 @@ TEST(CarregarConfiguracoes, ReadsTheFileAndPicksTheMessageFolderByCountry)
     EXPECT_EQ(Formatos.simboloMoeda, "$");
     EXPECT_EQ(FormatarData(QDate(2023, 2, 1)), "2023/02/01");
     EXPECT_EQ(TextoParaData("2023/02/01"), QDate(2023, 2, 1));
+    EXPECT_EQ(FormatoDataQt(), "yyyy/MM/dd");
     // Decimal comma and thousands dot whatever the file says.
     EXPECT_DOUBLE_EQ(TextoParaReal("1.234,5"), 1234.5);
 }

@@ -172,6 +172,7 @@ TEST(CaixasMensagem, KeysAnswerTheBoxes)
         {Qt::Key_F1, Qt::NoModifier, RespostaSim, true},
         {Qt::Key_F3, Qt::NoModifier, 0, false},
         {Qt::Key_F1, Qt::ControlModifier, 0, false},
+        {Qt::Key_Return, Qt::NoModifier, 0, false},  // Enter answers nothing
     };
     for (const Caso &c : casos) {
         simnao.setResult(0);
