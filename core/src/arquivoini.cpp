@@ -91,10 +91,15 @@ void ArquivoIni::reload()
     linhas_.clear();
     QFile f(caminho_);
     existe_ = f.exists();
+    ilegivel_ = false;
     utf8_ = true;
     bom_ = false;
-    if (!existe_ || !f.open(QIODevice::ReadOnly))
+    if (!existe_)
         return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        ilegivel_ = true;
+        return;
+    }
     const QByteArray bytes = f.readAll();
     bom_ = bytes.startsWith("\xEF\xBB\xBF");
     const QString texto = DecodificarTextoArquivo(bytes, &utf8_);
@@ -189,6 +194,8 @@ QString ArquivoIni::fimPadrao() const
 
 void ArquivoIni::writeString(const QString &secao, const QString &chave, const QString &valor)
 {
+    reload();
+    exigirLegivel();
     QString limpo = valor;
     limpo.replace(QLatin1String("\r\n"), QLatin1String(" "));
     limpo.replace('\r', ' ');
@@ -263,6 +270,8 @@ QStringList ArquivoIni::readSection(const QString &secao) const
 
 void ArquivoIni::deleteKey(const QString &secao, const QString &chave)
 {
+    reload();
+    exigirLegivel();
     const int i = localizarChave(localizarSecao(secao), chave);
     if (i < 0)
         return;
@@ -272,11 +281,19 @@ void ArquivoIni::deleteKey(const QString &secao, const QString &chave)
 
 void ArquivoIni::eraseSection(const QString &secao)
 {
+    reload();
+    exigirLegivel();
     const Faixa faixa = localizarSecao(secao);
     if (faixa.cabecalho < 0)
         return;
     linhas_.erase(linhas_.begin() + faixa.cabecalho, linhas_.begin() + faixa.fim);
     salvar();
+}
+
+void ArquivoIni::exigirLegivel() const
+{
+    if (ilegivel_)
+        throw ErroArquivo(QStringLiteral("Não foi possível ler o arquivo %1.").arg(caminho_), caminho_);
 }
 
 void ArquivoIni::salvar()

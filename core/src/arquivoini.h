@@ -12,8 +12,10 @@
 //  - CRLF and LF files read alike;
 //  - writing a key changes only that key's line (or adds one); comments,
 //    order, other sections, line endings and the file's encoding are kept.
-// The file is read when the object is made (and by reload()); every write
-// is saved to disk at once, like the platform's ini routines.
+// The file is read when the object is made (and by reload()). Every write
+// reads the file again first and saves it at once, like the platform's ini
+// routines, so changes made meanwhile by another reader/writer are kept.
+// A file that exists but cannot be read is never overwritten: writes throw.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -64,11 +66,13 @@ private:
     Faixa localizarSecao(const QString &secao) const;
     int localizarChave(const Faixa &faixa, const QString &chave) const;
     void salvar();
+    void exigirLegivel() const;
     QString fimPadrao() const;
 
     QString caminho_;
     std::vector<Linha> linhas_;
     bool existe_ = false;
+    bool ilegivel_ = false;
     bool utf8_ = true;
     bool bom_ = false;
 };

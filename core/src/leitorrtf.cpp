@@ -204,6 +204,10 @@ private:
             parametro = -parametro;
         if (pos_ < n && rtf_[pos_] == ' ')
             ++pos_;
+        if (palavra == "bin") {
+            pos_ += qMax(0, parametro);  // binary data: no text
+            return;
+        }
         if (pular_ > 0 && palavra != "u") {
             --pular_;  // a control word counts as one fallback character
             return;

@@ -155,6 +155,12 @@ TEST(ArquivoIni, DeletesKeysAndSectionsAndReportsAFailedWrite)
     EXPECT_FALSE(ini.valueExists("a", "x"));
     EXPECT_FALSE(ini.sectionExists("b"));
 
+    // Two writers of the same file: the second keeps what the first wrote.
+    ArquivoIni outro(caminho);
+    ini.writeString("a", "p", "1");
+    outro.writeString("a", "q", "2");
+    EXPECT_EQ(ler(caminho), QByteArray("[a]\ny=2\np=1\nq=2\n"));
+
     ArquivoIni semPasta(dir.filePath("nao/existe/x.ini"));
     EXPECT_THROW(semPasta.writeString("a", "b", "c"), bovanta::ErroArquivo);
 }

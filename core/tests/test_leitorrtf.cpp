@@ -39,6 +39,12 @@ TEST(LeitorRtf, TextAndCharacters)
          R"({\rtf1{\fonttbl{\f0\fswiss Arial;}}{\*\generator Editor 1.0;}{\stylesheet{\s0 Normal;}}{\info{\title T}{\author A}}{\*\unknown x}Texto})",
          "Texto"},
         {"picture skipped", R"({\rtf1 a{\pict\pngblip 89504e47}b})", "ab"},
+        {"editor output",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\r\n"
+         "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+         "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang22 N\\'e3o {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt veja}}"
+         "{\\*\\bkmkstart m}\\bin2 {}x\\par\r\n}\r\n",
+         "Não vejax\n"},
         {"not rtf is plain text", "Linha 1\nLinha 2", "Linha 1\nLinha 2"},
         {"unterminated file", R"({\rtf1 abc\par def)", "abc\ndef"},
     };
