@@ -103,6 +103,16 @@ TEST_F(PastaMensagensTeste, MissingFallbackIsAFileError)
     } catch (const ErroArquivo &e) {
         EXPECT_EQ(e.caminho(), PastaMensagens + "OBS0.RTF");
     }
+    // Shown from an event handler, the file error reaches the application-wide handler.
+    {
+        GravadorMensagens gravador;
+        const auto anterior = InstalarApresentador(std::make_shared<ApresentadorCaixas>());
+        EntregarProtegido([] { return MostrarMensagem(false, 62) == RespostaOK; });
+        InstalarApresentador(anterior);
+        ASSERT_EQ(gravador.textos.size(), 1u);
+        EXPECT_EQ(gravador.textos[0].tipo, AcaoErro::CaixaErro);
+        EXPECT_TRUE(gravador.textos[0].texto.contains("OBS0.RTF"));
+    }
     // A yes/no question with an extra text shows the text alone and needs no file.
     EXPECT_EQ(MontarMensagem(true, 50, "Excluir o lote 3?").documento->toPlainText(), "Excluir o lote 3?");
 }
