@@ -301,6 +301,10 @@ void JuntarFontes(const QDir &pasta, const QString &excluida, QStringList &saida
         if (item.isDir()) {
             if (item.isSymLink())
                 continue;
+            // Tests call the message routine with made-up numbers on purpose;
+            // only the program's own code must have every text.
+            if (item.fileName() == QLatin1String("tests"))
+                continue;
             if (!excluida.isEmpty() && item.canonicalFilePath() == excluida)
                 continue;
             JuntarFontes(QDir(item.filePath()), excluida, saida);
