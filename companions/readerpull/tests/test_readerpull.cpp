@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -54,6 +55,7 @@ struct Execucao
 {
     int codigo = -1;
     qint64 ms = 0;
+    QByteArray erro; // standard error
 };
 
 class Readerpull : public ::testing::Test
@@ -93,6 +95,7 @@ protected:
         Execucao e;
         e.codigo = p.exitCode();
         e.ms = t.elapsed();
+        e.erro = p.readAllStandardError();
         return e;
     }
 
@@ -253,12 +256,36 @@ TEST_F(Readerpull, SegundaCopiaRecusada)
 {
     SimuladorLeitor sim(conteudoPadrao());
     sim.iniciar();
-    configurar(sim);
-    bovanta::serial::CopiaUnica primeira(pasta.path(), QStringLiteral("Readerpull"));
-    ASSERT_TRUE(primeira.adquirir());
-    rodar();
-    EXPECT_TRUE(sim.bytesRecebidos().isEmpty());
-    EXPECT_FALSE(existe("Dados.txt"));
+    // The first copy holds the port for a while: 100 s of protocol time after
+    // connecting, 2 s with the fast clock.
+    configurar(sim, "WAITONCONNECT=100000\r\n");
+    QFile f(arquivo("pradelinko.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("WAITONCONNECT=100000\r\nPORTASERIAL=1\r\nISO=1\r\nINTERFACE=0\r\nCOM1="
+            + sim.caminhoEscravo().toLocal8Bit() + "\r\n");
+    f.close();
+    QProcess primeira;
+    primeira.setWorkingDirectory(pasta.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.02"));
+    primeira.setProcessEnvironment(env);
+    primeira.start(programa, {});
+    ASSERT_TRUE(primeira.waitForStarted());
+    // Wait until the first copy holds its lock.
+    QElapsedTimer espera;
+    espera.start();
+    while (!existe("Readerpull.lock") && espera.elapsed() < 5000)
+        QThread::msleep(10);
+    ASSERT_TRUE(existe("Readerpull.lock"));
+
+    const Execucao segunda = rodar();
+    EXPECT_EQ(primeira.state(), QProcess::Running); // the second ended while the first works
+    EXPECT_TRUE(sim.bytesRecebidos().isEmpty());    // and touched nothing:
+    EXPECT_FALSE(segunda.erro.contains("did not open")) << segunda.erro.constData(); // not even the port
+
+    ASSERT_TRUE(primeira.waitForFinished(60000));
+    EXPECT_EQ(ler("Dados.txt"), DadosEsperados);    // the first copy finished its job
+    EXPECT_FALSE(existe("Readerpull.lock"));
 }
 
 TEST_F(Readerpull, CabecaInvalidaNaoEnviaNada)
