@@ -30,6 +30,14 @@ QByteArray hex2(std::uint8_t b)
     return QByteArray(1, static_cast<char>(b)).toHex().toUpper();
 }
 
+// The answer file's path: the callers spell the names either way, so an
+// existing file of the same name in another case is the one replaced.
+QString caminhoResposta(const QString &pasta, const char *nome)
+{
+    const QString existente = serial::acharArquivoSemCaixa(pasta, QString::fromLatin1(nome));
+    return existente.isEmpty() ? QDir(pasta).filePath(QString::fromLatin1(nome)) : existente;
+}
+
 } // namespace
 
 QByteArray FormatarIdEvento(const QByteArray &registro)
@@ -240,7 +248,7 @@ bool Recebedor::ReceberEventos()
         if (f.open(QIODevice::ReadOnly))
             AplicarCodigos(linhas, LerCodigosEventos(f.readAll()));
     }
-    return GravarLinhas(QDir(m_pasta).filePath(QString::fromLatin1(ArquivoEventos)), linhas);
+    return GravarLinhas(caminhoResposta(m_pasta, ArquivoEventos), linhas);
 }
 
 bool Recebedor::ReceberRegistros()
@@ -270,7 +278,7 @@ bool Recebedor::ReceberRegistros()
             linhas.push_back(*linha);
         relogio.dormir(PausaPorItem);
     }
-    return GravarLinhas(QDir(m_pasta).filePath(QString::fromLatin1(ArquivoDados)), linhas);
+    return GravarLinhas(caminhoResposta(m_pasta, ArquivoDados), linhas);
 }
 
 Desfecho ExecutarDownload(const QString &pasta, const serial::ConfigDispositivo &config,

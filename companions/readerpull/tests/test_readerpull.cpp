@@ -187,10 +187,15 @@ TEST_F(Readerpull, SemDefinicoesEContagemZero)
     SimuladorLeitor sim(c);
     sim.iniciar();
     configurar(sim);
+    // A file left under the other spelling is the one replaced.
+    QFile velho(arquivo("dados.txt"));
+    ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+    velho.write("velho\r\n");
+    velho.close();
     rodar();
     EXPECT_FALSE(existe("dados_eventos.txt"));
-    EXPECT_TRUE(existe("Dados.txt"));
-    EXPECT_EQ(ler("Dados.txt"), QByteArray());
+    EXPECT_FALSE(existe("Dados.txt"));
+    EXPECT_EQ(ler("dados.txt"), QByteArray());
     EXPECT_EQ(sim.contagem('G'), 0);
 }
 
