@@ -348,6 +348,13 @@ TEST_F(Banco, TextColumnsAreUtf8WithTheWidthsRelyOn)
         EXPECT_GE(n, l.minimo) << l.tabela << "." << l.coluna;
         EXPECT_LE(n, l.maximo) << l.tabela << "." << l.coluna;
     }
+    // embedded by default, over TCP when the tests run against a server
+    const QString protocolo = valorUnico(db(), QStringLiteral(
+        "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")).toString();
+    if (BancoTeste::modoServidor())
+        EXPECT_TRUE(protocolo.startsWith(QLatin1String("TCP"))) << protocolo.toStdString();
+    else
+        EXPECT_TRUE(protocolo.isEmpty()) << protocolo.toStdString();
     // the connection itself talks UTF8
     EXPECT_EQ(valorUnico(db(), QStringLiteral(
         "SELECT c.RDB$CHARACTER_SET_NAME FROM MON$ATTACHMENTS a "
