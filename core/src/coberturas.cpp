@@ -206,6 +206,43 @@ std::optional<QList<AnimalOferecido>> ServicoCoberturas::TourosOferecidos(bool a
     return listarAnimais(banco_, sql, erro_);
 }
 
+// ---- Farm parameters ----
+
+std::optional<ParametrosReproducao> ServicoCoberturas::LerParametrosReproducao()
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT FIRST 1 DESCANSO_REPRODUTIVO, DIAGNOSTICO_GESTACAO, CONTROLE_REPRODUCAO "
+                               "FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    ParametrosReproducao p;
+    if (q.next()) {
+        p.descansoReprodutivo = q.value(0).toInt();
+        p.diagnosticoGestacao = q.value(1).toInt();
+        p.controlePorPeso = q.value(2).toString().trimmed() == QLatin1String("P");
+    }
+    return p;
+}
+
+bool ServicoCoberturas::DescansoImpedeCobertura(const ParametrosReproducao &p, const QDate &ultimoParto,
+                                                const QDate &dataCobertura)
+{
+    if (p.descansoReprodutivo <= 0 || !ultimoParto.isValid() || !dataCobertura.isValid())
+        return false;
+    return ultimoParto.daysTo(dataCobertura) < p.descansoReprodutivo;
+}
+
+bool ServicoCoberturas::DiagnosticoAntesDoPrazo(const ParametrosReproducao &p, const QDate &dataCobertura,
+                                                const QDate &dataDiagnostico)
+{
+    if (p.diagnosticoGestacao <= 0 || !dataCobertura.isValid() || !dataDiagnostico.isValid())
+        return false;
+    return p.diagnosticoGestacao > dataCobertura.daysTo(dataDiagnostico);
+}
+
 // ---- Numbering ----
 
 std::optional<CoberturaAberta> ServicoCoberturas::LerCoberturaAberta(int animal)

@@ -71,6 +71,14 @@ struct DadosCobertura
     QString login;
 };
 
+// The farm parameters that the reproduction checks read (the FAZENDAS row).
+struct ParametrosReproducao
+{
+    int descansoReprodutivo = 0;   // DESCANSO_REPRODUTIVO, days
+    int diagnosticoGestacao = 0;   // DIAGNOSTICO_GESTACAO, days
+    bool controlePorPeso = false;  // CONTROLE_REPRODUCAO = 'P'
+};
+
 // An animal offered by the female and bull lists.
 struct AnimalOferecido
 {
@@ -135,6 +143,20 @@ public:
     static bool TouroOferecido(const QString &sexo, const QVariant &categoria, bool apenasVivos);
     std::optional<QList<AnimalOferecido>> FemeasServiveis();
     std::optional<QList<AnimalOferecido>> TourosOferecidos(bool apenasVivos);
+
+    // ---- Farm parameters ----
+    // Read from the farm's FAZENDAS row (the lowest ID_FAZENDA when there are
+    // several); all off when the table is empty.
+    std::optional<ParametrosReproducao> LerParametrosReproducao();
+    // True when the rest period refuses a covering (message 4): the period is
+    // above 0, there is a last birth and fewer days than the period have
+    // passed since it. Exactly the period passes.
+    static bool DescansoImpedeCobertura(const ParametrosReproducao &p, const QDate &ultimoParto,
+                                        const QDate &dataCobertura);
+    // True when a diagnosis comes too early after its covering (message 7):
+    // the minimum is above 0 and more than the days since the covering.
+    static bool DiagnosticoAntesDoPrazo(const ParametrosReproducao &p, const QDate &dataCobertura,
+                                        const QDate &dataDiagnostico);
 
     // ---- Numbering of a new covering ----
     std::optional<CoberturaAberta> LerCoberturaAberta(int animal);

@@ -415,6 +415,22 @@ TEST_F(Coberturas, FemalesAndBullsOffered)
     EXPECT_EQ(codigos(servico.TourosOferecidos(false)), (QStringList{"T1", "TMORTO", "TVENDIDO"}));
 }
 
+TEST_F(Coberturas, FarmParameters)
+{
+    executar(QStringLiteral("DELETE FROM FAZENDAS"));
+    auto p = servico.LerParametrosReproducao();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->descansoReprodutivo, 0);
+    EXPECT_FALSE(p->controlePorPeso);
+    executar(QStringLiteral("INSERT INTO FAZENDAS (ID_FAZENDA, DESCANSO_REPRODUTIVO, DIAGNOSTICO_GESTACAO, "
+                            "CONTROLE_REPRODUCAO) VALUES (1, 45, 30, 'P')"));
+    p = servico.LerParametrosReproducao();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->descansoReprodutivo, 45);
+    EXPECT_EQ(p->diagnosticoGestacao, 30);
+    EXPECT_TRUE(p->controlePorPeso);
+}
+
 TEST_F(Coberturas, TypeShortFormInTheCoveringQuery)
 {
     cobertura(Vaca, "2025-01-01", 1, '0', '0');

@@ -76,6 +76,26 @@ TEST(CodigosCobertura, WhoMayBeServedAndWhichBullsAreOffered)
     }
 }
 
+TEST(CodigosCobertura, RestPeriodAndDiagnosisMinimum)
+{
+    const QDate parto(2025, 1, 1);
+    ParametrosReproducao p;
+    p.descansoReprodutivo = 45;
+    EXPECT_TRUE(ServicoCoberturas::DescansoImpedeCobertura(p, parto, parto.addDays(44)));
+    EXPECT_FALSE(ServicoCoberturas::DescansoImpedeCobertura(p, parto, parto.addDays(45)));   // exactly the period
+    EXPECT_FALSE(ServicoCoberturas::DescansoImpedeCobertura(p, QDate(), parto));            // no birth yet
+    p.descansoReprodutivo = 0;
+    EXPECT_FALSE(ServicoCoberturas::DescansoImpedeCobertura(p, parto, parto.addDays(1)));
+
+    const QDate cobertura(2025, 3, 1);
+    p.diagnosticoGestacao = 30;
+    EXPECT_TRUE(ServicoCoberturas::DiagnosticoAntesDoPrazo(p, cobertura, cobertura));
+    EXPECT_TRUE(ServicoCoberturas::DiagnosticoAntesDoPrazo(p, cobertura, cobertura.addDays(29)));
+    EXPECT_FALSE(ServicoCoberturas::DiagnosticoAntesDoPrazo(p, cobertura, cobertura.addDays(30)));
+    p.diagnosticoGestacao = 0;
+    EXPECT_FALSE(ServicoCoberturas::DiagnosticoAntesDoPrazo(p, cobertura, cobertura));
+}
+
 TEST(RotinasBD, ManagementNamePadding)
 {
     struct Caso
