@@ -524,8 +524,12 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
         q.prepare(QStringLiteral(
             "SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA FROM COBERTURAS WHERE ID_COBERTURA = :P00"));
         q.bindValue(QStringLiteral(":P00"), idCobertura);
-        if (!q.exec() || !q.next()) {
+        if (!q.exec()) {
             r.erro = q.lastError().text();
+            return r;
+        }
+        if (!q.next()) {   // deleted by someone else meanwhile
+            r.recusa = 62;
             return r;
         }
         c.animal = q.value(0).toInt();
@@ -650,8 +654,12 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"));
         q.bindValue(QStringLiteral(":P00"), idDiagnostico);
-        if (!q.exec() || !q.next()) {
+        if (!q.exec()) {
             r.erro = q.lastError().text();
+            return r;
+        }
+        if (!q.next()) {   // deleted by someone else meanwhile
+            r.recusa = 62;
             return r;
         }
         animal = q.value(0).toInt();

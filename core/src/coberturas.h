@@ -178,7 +178,8 @@ public:
     std::optional<int> RegistrarDiagnostico(int animal, const QDate &dataCobertura, bool prenhe);
     // Diagnosis with an estimated covering: the covering is inserted (TIPO
     // '2', number 1, '2' or '1'), and the covering referred to by the female's
-    // latest diagnosis dated before dataDiagnostico becomes '1'.
+    // latest diagnosis dated before dataDiagnostico (the new diagnosis's
+    // date) becomes '1'.
     bool RegistrarDiagnosticoEstimado(int animal, const QDate &dataEstimada, bool prenhe,
                                       const QDate &dataDiagnostico, const QVariant &touro,
                                       const QVariant &sessao);
