@@ -406,6 +406,11 @@ TEST_F(Banco, FixedRowsThatTheProgramReliesOn)
     EXPECT_TRUE(EhHashSenha(senha));
     for (const char *tentativa : {"", "ADMIN", "admin", "SYSDBA", "masterkey"})
         EXPECT_FALSE(VerificarSenha(QString::fromLatin1(tentativa), senha)) << tentativa;
+
+    // tests give it one when they need to log in
+    ASSERT_TRUE(bt.definirSenhaAdmin(QStringLiteral("só-para-teste")));
+    EXPECT_TRUE(VerificarSenha(QStringLiteral("só-para-teste"),
+        valorUnico(db(), QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'ADMIN'")).toString()));
 }
 
 TEST_F(Banco, NewKeysComeFromTheGeneratorsAboveTheFixedIds)
