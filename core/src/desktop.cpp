@@ -1,0 +1,38 @@
+#include "desktop.h"
+#include "botoes.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+
+namespace bovanta {
+
+bool ServicosDesktop::abrirUrl(const QUrl &endereco)
+{
+    return QDesktopServices::openUrl(endereco);
+}
+
+void ServicosDesktop::mostrarTexto(const QString &texto)
+{
+    QMessageBox::information(JanelaPrincipal(), QApplication::applicationName(), texto);
+}
+
+static std::shared_ptr<ServicosDesktop> &servicos()
+{
+    static std::shared_ptr<ServicosDesktop> atual = std::make_shared<ServicosDesktop>();
+    return atual;
+}
+
+ServicosDesktop &Desktop()
+{
+    return *servicos();
+}
+
+std::shared_ptr<ServicosDesktop> InstalarServicosDesktop(std::shared_ptr<ServicosDesktop> novos)
+{
+    auto anterior = servicos();
+    servicos() = novos ? std::move(novos) : std::make_shared<ServicosDesktop>();
+    return anterior;
+}
+
+} // namespace bovanta
