@@ -40,11 +40,41 @@ void CopiaUnica::liberar()
     m_adquirida = false;
 }
 
+static QString nomeDaCopia(const QString &programa, int n)
+{
+    return n == 1 ? programa : programa + QLatin1Char('.') + QString::number(n);
+}
+
+MarcaExecucao::MarcaExecucao(const QString &pasta, const QString &programa)
+{
+    constexpr int maximoCopias = 64;
+    for (int n = 1; n <= maximoCopias && !m_copia; ++n) {
+        auto copia = std::make_unique<CopiaUnica>(pasta, nomeDaCopia(programa, n));
+        if (copia->adquirir())
+            m_copia = std::move(copia);
+    }
+}
+
+static bool travaEmUso(const QString &pasta, const QString &nome)
+{
+    CopiaUnica teste(pasta, nome);
+    return !teste.adquirir() && QFile::exists(teste.arquivo());
+}
+
 bool ProgramaEmExecucao(const QString &pasta, const QString &programa)
 {
-    CopiaUnica teste(pasta, programa);
-    if (!teste.adquirir())
-        return QFile::exists(teste.arquivo());
+    if (travaEmUso(pasta, programa))
+        return true;
+    // Locks of further copies: "<program>.<n>.lock".
+    const QString prefixo = programa + QLatin1Char('.');
+    const QStringList arquivos = QDir(pasta).entryList({prefixo + QLatin1String("*.lock")}, QDir::Files);
+    for (const QString &arquivo : arquivos) {
+        const QString meio = arquivo.mid(prefixo.size()).chopped(5);
+        bool numero = false;
+        meio.toInt(&numero);
+        if (numero && travaEmUso(pasta, prefixo + meio))
+            return true;
+    }
     return false;
 }
 

@@ -33,6 +33,20 @@ private:
     bool m_adquirida = false;
 };
 
+// Marks that a copy of a program that may run several times at once (the main
+// program) is running: each copy holds a lock of its own, "<program>.lock"
+// for the first, "<program>.<n>.lock" for the others, so that the mark stays
+// while any copy runs.
+class MarcaExecucao
+{
+public:
+    MarcaExecucao(const QString &pasta, const QString &programa);
+    bool marcada() const { return m_copia != nullptr; }
+
+private:
+    std::unique_ptr<CopiaUnica> m_copia;
+};
+
 // Whether a copy of the program is running from that folder now (another
 // program asks this before it touches what that program uses).
 bool ProgramaEmExecucao(const QString &pasta, const QString &programa);

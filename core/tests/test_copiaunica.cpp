@@ -53,3 +53,18 @@ TEST(CopiaUnica, HeldByAnotherProcessAndTakenOverAfterItDies)
     EXPECT_FALSE(ProgramaEmExecucao(pasta.path(), "Readerpull"));
     EXPECT_TRUE(aqui.adquirir());
 }
+
+// The main program may run twice; the mark stays while either copy runs.
+TEST(CopiaUnica, RunningMarkStaysWhileAnyCopyRuns)
+{
+    QTemporaryDir pasta;
+    EXPECT_FALSE(ProgramaEmExecucao(pasta.path(), "Bovanta"));
+    auto primeira = std::make_unique<MarcaExecucao>(pasta.path(), "Bovanta");
+    auto segunda = std::make_unique<MarcaExecucao>(pasta.path(), "Bovanta");
+    ASSERT_TRUE(primeira->marcada());
+    ASSERT_TRUE(segunda->marcada());
+    primeira.reset();
+    EXPECT_TRUE(ProgramaEmExecucao(pasta.path(), "Bovanta"));
+    segunda.reset();
+    EXPECT_FALSE(ProgramaEmExecucao(pasta.path(), "Bovanta"));
+}
