@@ -1,4 +1,3 @@
-#include "copiaunica.h"
 #include "pastaprograma.h"
 
 #include <QApplication>
@@ -8,9 +7,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName("Bovanta");
-    // Held while the main program runs: the backup program refuses to work
-    // while it is taken.
-    const bovanta::MarcaExecucao emExecucao(bovanta::resolverPastaPrograma(app.arguments()), "Bovanta");
     QMainWindow janela;
     janela.setWindowTitle("BOVANTA - Cadastro de Animais");
     janela.setMinimumSize(800, 600);
