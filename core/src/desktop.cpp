@@ -1,9 +1,7 @@
 #include "desktop.h"
-#include "botoes.h"
+#include "tratadorerros.h"
 
-#include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 
 namespace bovanta {
 
@@ -14,7 +12,7 @@ bool ServicosDesktop::abrirUrl(const QUrl &endereco)
 
 void ServicosDesktop::mostrarTexto(const QString &texto)
 {
-    QMessageBox::information(JanelaPrincipal(), QApplication::applicationName(), texto);
+    MostrarTextoEmCaixa(AcaoErro::TextoSimples, texto);
 }
 
 static std::shared_ptr<ServicosDesktop> &servicos()

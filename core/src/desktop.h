@@ -14,7 +14,7 @@ public:
     virtual ~ServicosDesktop() = default;
     // Opens the address with the desktop's default program; false when none took it.
     virtual bool abrirUrl(const QUrl &endereco);
-    // A plain OK box with the text, over the main window.
+    // A plain OK box with the text.
     virtual void mostrarTexto(const QString &texto);
 };
 

@@ -622,7 +622,7 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     EXPECT_TRUE(gravadores.desktop->abertos.isEmpty());
     ASSERT_EQ(gravadores.desktop->textos.size(), 1);
     EXPECT_EQ(gravadores.desktop->textos[0], TextoIdioma(928));
-    EXPECT_TRUE(gravadores.mensagens->mostradas.isEmpty()) << "a plain text, not a numbered message";
+    EXPECT_TRUE(gravadores.mensagens.chamadas.empty()) << "a plain text, not a numbered message";
 
     Pais = "br";
     menu.acao("miteManual")->trigger();
@@ -673,9 +673,9 @@ TEST_F(MenuFixture, AndroidImportRefusesAllFarmsAndRefreshesTheList)
     fazenda->setCurrentText("Todas");
     menu.acao("miteImpAndroid")->trigger();
     EXPECT_TRUE(diario.isEmpty());
-    ASSERT_EQ(gravadores.mensagens->mostradas.size(), 1);
-    EXPECT_EQ(gravadores.mensagens->mostradas[0].numero, 265u);
-    EXPECT_FALSE(gravadores.mensagens->mostradas[0].pergunta);
+    ASSERT_EQ(gravadores.mensagens.chamadas.size(), 1);
+    EXPECT_EQ(gravadores.mensagens.chamadas[0].numero, 265u);
+    EXPECT_FALSE(gravadores.mensagens.chamadas[0].pergunta);
     EXPECT_EQ(rotinas, QStringList{"AtualizarListaAnimais@miteImpAndroid"});
     EXPECT_TRUE(botoes({"btTag1", "btTag2"}, true));
 
@@ -685,7 +685,7 @@ TEST_F(MenuFixture, AndroidImportRefusesAllFarmsAndRefreshesTheList)
     ASSERT_EQ(diario.size(), 1);
     EXPECT_TRUE(diario[0].tagTravado);
     EXPECT_EQ(rotinas, QStringList{"AtualizarListaAnimais@miteImpAndroid"});
-    EXPECT_EQ(gravadores.mensagens->mostradas.size(), 1);
+    EXPECT_EQ(gravadores.mensagens.chamadas.size(), 1);
 }
 
 TEST_F(MenuFixture, WindowsWithWorkAfterTheyClose)
@@ -717,7 +717,7 @@ TEST_F(MenuFixture, WindowsWithWorkAfterTheyClose)
 
     // New database location cancelled: nothing more.
     menu.acao("im0006i")->trigger();
-    EXPECT_TRUE(gravadores.mensagens->mostradas.isEmpty());
+    EXPECT_TRUE(gravadores.mensagens.chamadas.empty());
     EXPECT_TRUE(principal.isVisible());
 }
 
@@ -731,8 +731,8 @@ TEST_F(MenuFixture, NewDatabaseLocationConfirmedEndsTheProgram)
     principal.show();
 
     menu.acao("im0006i")->trigger();
-    ASSERT_EQ(gravadores.mensagens->mostradas.size(), 1);
-    EXPECT_EQ(gravadores.mensagens->mostradas[0].numero, 133u);
+    ASSERT_EQ(gravadores.mensagens.chamadas.size(), 1);
+    EXPECT_EQ(gravadores.mensagens.chamadas[0].numero, 133u);
     EXPECT_FALSE(principal.isVisible());
 }
 
