@@ -44,7 +44,7 @@ struct Visto {
     QVariant tag;
     QString titulo, imprimir;
     QMap<QString, std::pair<bool, bool>> caixas; // ticked, enabled
-    bool principalTravado = false, tagTravado = false, pintura = true;
+    bool principalTravado = false, tagTravado = false, semTagLivre = true, pintura = true;
     int pagina = -1;
     QVariant propriedadePagina;
     bool focoLimpo = false;
@@ -93,6 +93,7 @@ public:
         }
         v.principalTravado = !m_principal->findChild<QToolButton *>("btINC")->isEnabled();
         v.tagTravado = !m_principal->findChild<QToolButton *>("btTag1")->isEnabled();
+        v.semTagLivre = m_principal->findChild<QToolButton *>("btSemTag")->isEnabled();
         v.pintura = m_principal->updatesEnabled();
         v.pagina = m_paginas->currentIndex();
         v.propriedadePagina = property("Pagina");
@@ -221,8 +222,8 @@ struct Caixa {
     int marcada, habilitada; // -1 untouched
 };
 
-// One row per menu item that does something, transcribed from the menu's
-// description: what the item hands over and what it opens or runs.
+// One row per menu item that does something: what the item hands over and
+// what it opens or runs.
 struct Expected {
     const char *item;
     const char *janela = nullptr; // window class shown
@@ -560,6 +561,7 @@ TEST_F(MenuFixture, EveryItemHandsOverWhatItsWindowNeeds)
             const bool travaPrincipal = e.lock == Lock::Main || e.lock == Lock::MainUnlocksAfter;
             EXPECT_EQ(v.principalTravado, travaPrincipal);
             EXPECT_EQ(v.tagTravado, e.lock == Lock::Tagged);
+            EXPECT_TRUE(v.semTagLivre) << "only buttons tagged 1 are switched";
             // After it closed: a Main lock stays for the window's own close to undo.
             EXPECT_EQ(principaisLivres(), e.lock != Lock::Main);
             EXPECT_TRUE(botoes({"btTag1", "btTag2", "btSemTag"}, true));
