@@ -1,7 +1,7 @@
 #include "botoes.h"
 #include "caixasmensagem.h"
 #include "configuracoes.h"
-#include "copiaunica.h"
+#include "travaprograma.h"
 #include "janelaanimais.h"
 #include "menuprincipal.h"
 #include "pastaprograma.h"

@@ -1,4 +1,4 @@
-#include "copiaunica.h"
+#include "travaprograma.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -6,7 +6,7 @@
 
 using namespace bovanta;
 
-TEST(CopiaUnica, SecondCopyRefusedUntilTheFirstLetsGo)
+TEST(TravaPrograma, SecondCopyRefusedUntilTheFirstLetsGo)
 {
     QTemporaryDir pasta;
     CopiaUnica primeira(pasta.path(), "Bovanta");
@@ -27,7 +27,7 @@ TEST(CopiaUnica, SecondCopyRefusedUntilTheFirstLetsGo)
 
 // Across processes: a running copy refuses others; a copy that was killed
 // leaves nothing that blocks the next one.
-TEST(CopiaUnica, HeldByAnotherProcessAndTakenOverAfterItDies)
+TEST(TravaPrograma, HeldByAnotherProcessAndTakenOverAfterItDies)
 {
     QTemporaryDir pasta;
     QProcess outro;
@@ -55,7 +55,7 @@ TEST(CopiaUnica, HeldByAnotherProcessAndTakenOverAfterItDies)
 }
 
 // The main program may run twice; the mark stays while either copy runs.
-TEST(CopiaUnica, RunningMarkStaysWhileAnyCopyRuns)
+TEST(TravaPrograma, RunningMarkStaysWhileAnyCopyRuns)
 {
     QTemporaryDir pasta;
     EXPECT_FALSE(ProgramaEmExecucao(pasta.path(), "Bovanta"));

@@ -1,4 +1,4 @@
-#include "copiaunica.h"
+#include "travaprograma.h"
 
 #include <QDir>
 #include <QLockFile>
