@@ -91,10 +91,6 @@ ResultadoEnvio ExecutarDraftpush(const QString &pasta, const serial::ConfigDispo
     } else {
         r.desfecho = DesfechoEnvio::SemResposta;
         r.texto = QStringLiteral("Sem resposta/Sem respuesta");
-        if (painel) {
-            painel->observacao(r.texto, true);
-            painel->processarEventos();
-        }
     }
     serial::DesconectarLeitor(porta);
     return r;

@@ -1,5 +1,7 @@
 #include "arquivopedido.h"
 
+#include "configdispositivo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -104,15 +106,8 @@ bool MarcarEnviado(const QString &caminho)
 
 QString ArquivoNaPasta(const QString &pasta, const QString &nome)
 {
-    const QDir dir(pasta);
-    if (dir.exists(nome))
-        return dir.filePath(nome);
-    const QStringList achados = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &a : achados) {
-        if (a.compare(nome, Qt::CaseInsensitive) == 0)
-            return dir.filePath(a);
-    }
-    return dir.filePath(nome);
+    const QString achado = serial::acharArquivoSemCaixa(pasta, nome);
+    return achado.isEmpty() ? QDir(pasta).filePath(nome) : achado;
 }
 
 } // namespace bovanta

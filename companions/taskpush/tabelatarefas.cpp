@@ -1,6 +1,7 @@
 #include "tabelatarefas.h"
 
 #include "arquivopedido.h"
+#include "configdispositivo.h"
 #include "textoenvio.h"
 
 namespace bovanta {
@@ -71,16 +72,6 @@ static bool SaoDigitosHex(const QString &t)
     return true;
 }
 
-static QString CompletarZeros(QString texto, int largura)
-{
-    texto = texto.trimmed();
-    if (texto.isEmpty())
-        texto = QStringLiteral("0");
-    while (texto.size() < largura)
-        texto.prepend(u'0');
-    return texto;
-}
-
 QString TextoEnvioTarefa(const QStringList &colunas, bool iso, QString &erro)
 {
     erro.clear();
@@ -98,7 +89,7 @@ QString TextoEnvioTarefa(const QStringList &colunas, bool iso, QString &erro)
 
     QString texto;
     if (iso) {
-        const QString t = CompletarZeros(tag, 15);
+        const QString t = serial::CompletarZeros(tag, 15);
         bool okPais = false;
         const unsigned pais = t.left(3).toUInt(&okPais);
         if (!okPais || t.size() > 15) {

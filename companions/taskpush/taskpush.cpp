@@ -15,14 +15,6 @@ QString TextoPortaMaximaTaskpush()
     return QStringLiteral("ERRO : Porta/Puerta serial : máximo COM99");
 }
 
-static void Mostrar(PainelPrograma *painel, const QString &texto, bool erro)
-{
-    if (painel) {
-        painel->observacao(texto, erro);
-        painel->processarEventos();
-    }
-}
-
 ResultadoEnvio ExecutarTaskpush(const QString &pasta, const serial::ConfigDispositivo &config,
                                 const serial::Relogio &relogio, PainelPrograma *painel)
 {
@@ -93,7 +85,6 @@ ResultadoEnvio ExecutarTaskpush(const QString &pasta, const serial::ConfigDispos
     } else {
         r.desfecho = DesfechoEnvio::SemResposta;
         r.texto = QStringLiteral("Sem resposta/Sem respuesta");
-        Mostrar(painel, r.texto, true);
     }
     serial::DesconectarLeitor(porta);
     return r;
