@@ -14,7 +14,7 @@ int main(int argc, char **argv)
 {
     const QString pasta = PastaAntesDaAplicacao(argc, argv);
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
-    const bool visivel = config.interfaceVisivel();
+    const bool visivel = config.interfaceVisivel() && HaTela();
 
     std::unique_ptr<QCoreApplication> app;
     if (visivel)

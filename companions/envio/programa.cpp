@@ -36,6 +36,12 @@ QString PastaAntesDaAplicacao(int argc, char **argv)
     return ComBarra(QFileInfo(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")).absolutePath());
 }
 
+bool HaTela()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 JanelaCompanheira::JanelaCompanheira(const QString &classe, const QString &titulo,
                                      const QString &observacaoInicial, bool comProgresso)
 {

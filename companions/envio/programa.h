@@ -17,6 +17,9 @@ namespace bovanta {
 // Ends with "/".
 QString PastaAntesDaAplicacao(int argc, char **argv);
 
+// True when a window can be shown (a display or a chosen Qt platform).
+bool HaTela();
+
 // What a companion program tells the user while it works. The programs call
 // it whether or not a window exists; without one nothing is shown.
 class PainelPrograma

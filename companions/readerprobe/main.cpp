@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 using namespace bovanta;
 
@@ -60,9 +61,25 @@ int main(int argc, char **argv)
     if (!copia.adquirir())
         return 0;
 
+    const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
+    if (!HaTela()) {
+        // Nowhere to show the outcome but the standard error.
+        QCoreApplication app(argc, argv);
+        const auto numero = config.portaSerial();
+        const char *texto = "ERRO : Porta serial/Puerta serial : máximo COM99";
+        ResultadoSonda r;
+        if (!numero || serial::portaAceita(*numero)) {
+            r = ConsultarIdLeitor(config, serial::Relogio::padrao());
+            texto = r.desfecho == DesfechoComando::Respondeu     ? "sucesso/éxito"
+                    : r.desfecho == DesfechoComando::SemResposta ? "leitor não respondeu/el lector fallo"
+                                                                 : "erro na porta serial/error en la puerta serial";
+        }
+        std::fprintf(stderr, "%s %s\n", texto, r.identificador.toLocal8Bit().constData());
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pradelinko"));
-    const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
 
     TfmTESTAR janela;
     if (config.interfaceVisivel())

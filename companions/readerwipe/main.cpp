@@ -6,6 +6,7 @@
 #include "relogio.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 using namespace bovanta;
@@ -18,19 +19,20 @@ int main(int argc, char **argv)
         return 0;
 
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
-    const bool visivel = config.interfaceVisivel();
+    const bool visivel = config.interfaceVisivel() && HaTela();
     const auto numeroPorta = config.portaSerial();
     const bool portaAlta = numeroPorta && !serial::portaAceita(*numeroPorta);
+    const bool comJanela = (visivel || portaAlta) && HaTela();
 
     std::unique_ptr<QCoreApplication> app;
-    if (visivel || portaAlta)
+    if (comJanela)
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pradelinko"));
 
     std::unique_ptr<JanelaCompanheira> janela;
-    if (visivel || portaAlta) {
+    if (comJanela) {
         janela = std::make_unique<JanelaCompanheira>(QStringLiteral("TfmAPAGAR"),
                                                      QStringLiteral("Pradelinko (15.07.2011)"),
                                                      QStringLiteral("Pradelinko"), false);
@@ -40,10 +42,13 @@ int main(int argc, char **argv)
 
     if (portaAlta) {
         // The text stays until the user closes the window.
-        janela->observacao(TextoPortaMaximaApagar(), true);
-        if (!janela->isVisible())
-            janela->mostrarCentrada();
-        janela->exec();
+        std::fprintf(stderr, "%s\n", TextoPortaMaximaApagar().toLocal8Bit().constData());
+        if (janela) {
+            janela->observacao(TextoPortaMaximaApagar(), true);
+            if (!janela->isVisible())
+                janela->mostrarCentrada();
+            janela->exec();
+        }
         return 0;
     }
     ApagarMemoriaLeitor(config, serial::Relogio::padrao(), janela.get());

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 using namespace bovanta;
 
@@ -72,8 +73,17 @@ public:
 int main(int argc, char **argv)
 {
     const QString pasta = PastaAntesDaAplicacao(argc, argv);
-    QApplication app(argc, argv);
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta, true);
+    if (!HaTela()) {
+        // Without a display the download still runs; a failure goes to the standard error.
+        QCoreApplication app(argc, argv);
+        BaixaIndicador semJanela(pasta, config, serial::Relogio::padrao(), nullptr);
+        const ResultadoIndicador r = semJanela.executar();
+        if (r.desfecho != DesfechoIndicador::Concluido)
+            std::fprintf(stderr, "%s\n", r.texto.toLocal8Bit().constData());
+        return 0;
+    }
+    QApplication app(argc, argv);
 
     TfmBAIXARWT81 janela(config.espanhol() ? 2 : 1);
     BaixaIndicador com(pasta, config, serial::Relogio::padrao(), &janela);

@@ -1,5 +1,6 @@
 #include "copiaunica.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 
@@ -10,6 +11,10 @@ CopiaUnica::CopiaUnica(const QString &pasta, const QString &programa)
       m_trava(std::make_unique<QLockFile>(m_arquivo))
 {
     m_trava->setStaleLockTime(0); // only a dead owner makes the lock stale
+    // The lock records the application name, which another copy compares with
+    // the owner's executable name: without it a live owner would look dead.
+    if (QCoreApplication::applicationName().isEmpty())
+        QCoreApplication::setApplicationName(programa);
 }
 
 CopiaUnica::~CopiaUnica() = default;

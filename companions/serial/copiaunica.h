@@ -1,7 +1,7 @@
 #pragma once
 // Single copy of a companion program: a lock file "<program>.lock" in the
 // program folder, held while the program runs. A lock left by a program that
-// died is taken over.
+// died is taken over. programa is the executable's file name.
 #include <QString>
 #include <memory>
 

@@ -14,21 +14,22 @@ int main(int argc, char **argv)
 {
     const QString pasta = PastaAntesDaAplicacao(argc, argv);
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
-    const bool visivel = config.interfaceVisivel();
+    const bool visivel = config.interfaceVisivel() && HaTela();
     const auto numeroPorta = config.portaSerial();
     const bool portaAlta = numeroPorta && !serial::portaAceita(*numeroPorta);
+    const bool comJanela = (visivel || portaAlta) && HaTela();
 
     // The window appears while the program works when INTERFACE is "1", and
     // for a refused port number, whose text stays until the user closes it.
     std::unique_ptr<QCoreApplication> app;
-    if (visivel || portaAlta)
+    if (comJanela)
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pradelinko"));
 
     std::unique_ptr<JanelaCompanheira> janela;
-    if (visivel || portaAlta) {
+    if (comJanela) {
         janela = std::make_unique<JanelaCompanheira>(QStringLiteral("TfmTAGSNAP"),
                                                      QStringLiteral("Pradelinko (15.07.2011)"),
                                                      QStringLiteral("Lendo/Leyendo...."), false);

@@ -19,7 +19,7 @@ int main(int argc, char **argv)
         return 0;
 
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
-    const bool visivel = config.interfaceVisivel();
+    const bool visivel = config.interfaceVisivel() && HaTela();
 
     std::unique_ptr<QCoreApplication> app;
     if (visivel)

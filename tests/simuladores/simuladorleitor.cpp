@@ -217,11 +217,13 @@ void SimuladorLeitor::enviar(const QByteArray &bytes)
 {
     const bool ritmo = m_baud > 0 && m_tempoReal;
     const std::int64_t porByte = ritmo ? 10'000'000 / m_baud : 0;
+    // The bytes of one answer follow each other without a gap on the line.
+    const std::int64_t inicio = ritmo ? std::max(m_linhaLivreUs, agoraUs()) : 0;
     for (qsizetype i = 0; i < bytes.size() && !m_parar;) {
         qsizetype quantos = bytes.size() - i;
         if (ritmo) {
             // Each byte reaches the other end when its last bit has crossed the line.
-            const std::int64_t fim = std::max(m_linhaLivreUs, agoraUs()) + porByte;
+            const std::int64_t fim = inicio + porByte * (i + 1);
             dormirAte(fim);
             m_linhaLivreUs = fim;
             quantos = 1;

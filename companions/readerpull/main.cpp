@@ -1,0 +1,72 @@
+// Readerpull: downloads a stick reader into dados_eventos.txt and Dados.txt
+// in the program folder, then ends. No arguments; --pasta=<folder> (or
+// BOVANTA_PASTA) names the program folder, else the working folder is used.
+#include "copiaunica.h"
+#include "pastaprograma.h"
+#include "recebimento.h"
+#include "tfmrec_dados.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+using namespace bovanta;
+
+namespace {
+
+// Without a window: texts go to the standard error.
+class SemJanela : public readerpull::Acompanhamento
+{
+public:
+    bool visivel() const override { return false; }
+    void item(int, int) override {}
+    void mensagem(const QString &texto, bool) override
+    {
+        std::fprintf(stderr, "Readerpull: %s\n", texto.toLocal8Bit().constData());
+    }
+};
+
+bool haTela()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList argumentos;
+    for (int i = 0; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    bool pastaDada = !qEnvironmentVariableIsEmpty("BOVANTA_PASTA");
+    for (const QString &a : argumentos)
+        pastaDada = pastaDada || a.startsWith(QLatin1String("--pasta="));
+
+    // The folder is known before any application object: which kind is made
+    // depends on the settings found there.
+    const QString pasta = pastaDada ? resolverPastaPrograma(argumentos) : QDir::currentPath();
+    QDir::setCurrent(pasta);
+
+    serial::CopiaUnica copia(pasta, QStringLiteral("Readerpull"));
+    if (!copia.adquirir())
+        return 0; // another copy is at work: leave the port alone
+
+    const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
+    const serial::Relogio &relogio = serial::Relogio::padrao();
+
+    if (config.interfaceVisivel() && haTela()) {
+        QApplication app(argc, argv);
+        QGuiApplication::setApplicationDisplayName(QString::fromUtf8(readerpull::TextoAplicacao));
+        readerpull::TfmREC_DADOS janela;
+        janela.show();
+        QCoreApplication::processEvents();
+        readerpull::ExecutarDownload(pasta, config, relogio, &janela);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    SemJanela semJanela;
+    readerpull::ExecutarDownload(pasta, config, relogio, &semJanela);
+    return 0;
+}
