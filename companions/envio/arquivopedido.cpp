@@ -110,4 +110,13 @@ QString ArquivoNaPasta(const QString &pasta, const QString &nome)
     return achado.isEmpty() ? QDir(pasta).filePath(nome) : achado;
 }
 
+void RemoverArquivoSemCaixa(const QString &pasta, const QString &nome)
+{
+    QDir dir(pasta);
+    for (const QString &n : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            dir.remove(n);
+    }
+}
+
 } // namespace bovanta

@@ -39,4 +39,8 @@ bool MarcarEnviado(const QString &caminho);
 // given when no file matches.
 QString ArquivoNaPasta(const QString &pasta, const QString &nome);
 
+// Removes every file of the folder whose name equals `nome` without regard
+// to case, so that no older answer under another spelling is left behind.
+void RemoverArquivoSemCaixa(const QString &pasta, const QString &nome);
+
 } // namespace bovanta

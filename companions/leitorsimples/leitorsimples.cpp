@@ -73,7 +73,7 @@ ResultadoTag CapturarTag(const QString &pasta, const serial::ConfigDispositivo &
     }
     const bool iso = config.iso();
     const bool acumular = config.acumular();
-    const QString caminho = QDir(pasta).filePath(nome);
+    const QString caminho = ArquivoNaPasta(pasta, nome);
     bool gravou = false;
     const ResultadoComando c = ExecutarComando(
         config, relogio, QByteArray("\x02\x43", 2), serial::LimiteRespostaLongoMs,

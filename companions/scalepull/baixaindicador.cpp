@@ -71,8 +71,8 @@ ResultadoIndicador BaixaIndicador::executar()
 void BaixaIndicador::baixar(serial::PortaSerial &porta, std::uint8_t cabeca, ResultadoIndicador &r)
 {
     const QDir pasta(m_pasta);
-    QFile::remove(ArquivoNaPasta(m_pasta, QStringLiteral("dados.txt")));
-    QFile::remove(ArquivoNaPasta(m_pasta, QStringLiteral("pesagens_balanca.txt")));
+    RemoverArquivoSemCaixa(m_pasta, QStringLiteral("dados.txt"));
+    RemoverArquivoSemCaixa(m_pasta, QStringLiteral("pesagens_balanca.txt"));
     GravarLinhasArquivo(pasta.filePath(QStringLiteral("pesagens_balanca.txt")), {});
     m_pesagens.clear();
 

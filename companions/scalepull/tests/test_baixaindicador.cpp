@@ -48,8 +48,9 @@ TEST(Scalepull, TwoFilesGiveTenDataLinesAndFiveWeighings)
     SimuladorIndicador sim(DoisArquivos());
     ASSERT_TRUE(sim.valido());
     PastaProgramaTeste pasta;
-    pasta.escrever(QStringLiteral("dados.txt"), "velho\r\n");
+    pasta.escrever(QStringLiteral("Dados.txt"), "velho\r\n");
     const ResultadoIndicador r = Baixar(sim, pasta);
+    EXPECT_FALSE(pasta.existe(QStringLiteral("Dados.txt")));
     EXPECT_EQ(r.desfecho, DesfechoIndicador::Concluido);
 
     const QStringList pesagens{"01/03;08:05;982000000000001;56,70;", "01/03;08:06;982000000000002;123,00;",
