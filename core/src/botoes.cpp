@@ -33,15 +33,4 @@ void BloquearBotoesPrincipais(bool bloquear)
     }
 }
 
-void HabilitarBotoes(QWidget *janela, bool habilitar)
-{
-    if (!janela)
-        return;
-    const auto botoes = janela->findChildren<QAbstractButton *>();
-    for (QAbstractButton *botao : botoes) {
-        if (botao->property("Tag").toInt() == 1)
-            botao->setEnabled(habilitar);
-    }
-}
-
 } // namespace bovanta

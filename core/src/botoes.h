@@ -5,6 +5,7 @@
 // buttons carry the object names btINC, btEDT, btEXC, btIMP, btPES, btCFG and
 // btFEC; the speed buttons that HabilitarBotoes switches carry the dynamic
 // property "Tag" with the value 1 (any window may tag its buttons the same way).
+#include "rotinasjanela.h" // HabilitarBotoes
 #include <QWidget>
 
 namespace bovanta {
@@ -15,7 +16,5 @@ QWidget *JanelaPrincipal();
 // Enabled := not bloquear on the main window's seven tool buttons.
 void BloquearBotoesPrincipais(bool bloquear);
 
-// Enabled := habilitar on every button of the window whose "Tag" is 1.
-void HabilitarBotoes(QWidget *janela, bool habilitar);
 
 } // namespace bovanta

@@ -13,7 +13,7 @@ class QWidget;
 namespace bovanta {
 
 // Dynamic property holding a widget's tag (HabilitarBotoes acts on tag 1).
-inline constexpr const char *PropriedadeTag = "tag";
+inline constexpr const char *PropriedadeTag = "Tag";
 
 // The key rule of numeric edits: digits and backspace (QChar 8) pass, a ","
 // passes unless the text already holds one, every other key is refused.
