@@ -52,6 +52,10 @@ QString PadraoContendo(const QString &texto)
     return u'%' + e + u'%';
 }
 
+const QString Consulta::CodigoRegistroNaoLocalizado = QStringLiteral("bovanta:registro_nao_localizado");
+const QString Consulta::CodigoNaoGravou = QStringLiteral("bovanta:nao_gravou");
+const QString Consulta::CodigoNaoCancelou = QStringLiteral("bovanta:nao_cancelou");
+
 Consulta::Consulta(const QString &conexao, QObject *pai)
     : QObject(pai), m_conexao(conexao)
 {
@@ -86,6 +90,13 @@ bool Consulta::substituirCondicao(const QString &linha)
 void Consulta::definirFiltro(const QString &condicao)
 {
     m_filtro = condicao.trimmed();
+}
+
+void Consulta::definirFiltro(const QString &condicao, const QVariantMap &parametros)
+{
+    definirFiltro(condicao);
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        definirParametro(it.key(), it.value());
 }
 
 QString Consulta::textoBase(bool comOrdem) const
@@ -635,7 +646,8 @@ bool Consulta::gravar()
     if (antesDeGravar)
         antesDeGravar(*this);
     if (m_tabela.isEmpty()) {
-        m_erro = QSqlError(u"post"_qs, u"query has no table to write"_qs, QSqlError::StatementError);
+        m_erro = QSqlError(QString(), QStringLiteral("the data set has no table to write"),
+                           QSqlError::StatementError, CodigoNaoGravou);
         return false;
     }
     const Linha &linha = m_linhasDados[size_t(m_linhaEdicao)];
@@ -678,6 +690,11 @@ bool Consulta::gravar()
         QSqlQuery q(bancoDe(m_conexao));
         if (!executar(q, sql, valores))
             return false;
+        if (m_estado == Editando && q.numRowsAffected() == 0) {
+            m_erro = QSqlError(QString(), QStringLiteral("record was not found"),
+                               QSqlError::StatementError, CodigoRegistroNaoLocalizado);
+            return false;
+        }
     }
     const int gravada = m_linhaEdicao;
     m_linhaEdicao = -1;
@@ -748,6 +765,11 @@ bool Consulta::excluir()
     if (!executar(q, "DELETE FROM " + m_tabela + " WHERE " + m_chave + " = :K__",
                   {{u"K__"_qs, valor(m_chave)}}))
         return false;
+    if (q.numRowsAffected() == 0) {
+        m_erro = QSqlError(QString(), QStringLiteral("record was not found"),
+                           QSqlError::StatementError, CodigoRegistroNaoLocalizado);
+        return false;
+    }
     const int linha = m_atual;
     emit aboutToRemoveRow(linha);
     m_linhasDados.erase(m_linhasDados.begin() + linha);

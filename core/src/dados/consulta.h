@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     // An extra condition ANDed with the statement's own; for statements
     // whose last clause is their WHERE clause. Empty removes it.
     void definirFiltro(const QString &condicao);
+    // The same with the condition's parameters.
+    void definirFiltro(const QString &condicao, const QVariantMap &parametros);
     QString filtro() const { return m_filtro; }
     // The statement as it is executed (lines, filter, current ordering).
     QString textoSQL() const;
@@ -136,6 +139,10 @@ public:
     void cancelar();
     bool excluir();
     QSqlError ultimoErro() const { return m_erro; }
+    // Codes of the errors the data set raises itself (nativeErrorCode).
+    static const QString CodigoRegistroNaoLocalizado; // row to update/delete is gone
+    static const QString CodigoNaoGravou;             // the row cannot be posted
+    static const QString CodigoNaoCancelou;
 
     Gancho antesDeEditar;   // before an edit begins
     Gancho aoInserir;       // after a new row is begun (defaults and key set)
