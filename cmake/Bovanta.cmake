@@ -33,7 +33,15 @@ function(bovanta_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin")
     target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest)
     bovanta_pch(${name})
+    # tests on a farm database are labelled "banco" (run again against a server)
+    set(rotulos "")
+    if("bovanta_testdb" IN_LIST T_LIBS)
+        set(rotulos LABELS banco)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BOVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR};BOVANTA_PROGRAM_DIR=${BOVANTA_PROGRAM_DIR};BOVANTA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+        # one ENVIRONMENT entry only: gtest_discover_tests splits list values;
+        # BOVANTA_SOURCE_DIR, BOVANTA_PROGRAM_DIR and BOVANTA_BUILD_DIR are set
+        # by the test main (tests/support/testmain.cpp) when not in the environment
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${rotulos})
 endfunction()

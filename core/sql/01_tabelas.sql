@@ -5,8 +5,9 @@
    Type choices:
    - keys and references: INTEGER;
    - DATA/date columns: DATE; HORA/time columns: TIME;
-   - flags: CHAR(1) DEFAULT 'N' ('S'/'N');
-   - one-digit code columns (TIPO, CONTROLE, STATUS, ...): CHAR(1); Firebird
+   - flags: VARCHAR(1) DEFAULT 'N' ('S'/'N'); VARCHAR, not CHAR, because a
+     UTF8 CHAR(1) reaches the client padded to its byte length ("N   ");
+   - one-digit code columns (TIPO, CONTROLE, STATUS, ...): VARCHAR(1); Firebird
      converts them for comparisons with integers (CONTROLE = 2) as well as with
      texts (CONTROLE = '2'), and accepts both forms on writes;
    - money: NUMERIC(15,2);
@@ -53,11 +54,11 @@ CREATE TABLE FAZENDAS (
     PESO_ABATE              NUMERIC(15,4),
     PESO_FUNDO              NUMERIC(15,4),
     PESO_CABECEIRA          NUMERIC(15,4),
-    CONTROLE_REPRODUCAO     CHAR(1),
-    TIPO_PESO               CHAR(1) DEFAULT 'K',
-    USAR_ULTIMO_CAD         CHAR(1) DEFAULT 'N',
+    CONTROLE_REPRODUCAO     VARCHAR(1),
+    TIPO_PESO               VARCHAR(1) DEFAULT 'K',
+    USAR_ULTIMO_CAD         VARCHAR(1) DEFAULT 'N',
     LABEL_BRINCO            VARCHAR(30),
-    CONFIRMA_ATUALIZACOES   CHAR(1) DEFAULT 'N',
+    CONFIRMA_ATUALIZACOES   VARCHAR(1) DEFAULT 'N',
     CUSTO_FIXO              NUMERIC(15,2),
     CONSTRAINT PK_FAZENDAS PRIMARY KEY (ID_FAZENDA)
 );
@@ -77,7 +78,7 @@ CREATE TABLE FUNCIONARIOS (
     EMAIL                   VARCHAR(100),
     /* holds a salted slow hash ("$argon2id$...", under 128 characters) */
     SENHA                   VARCHAR(255),
-    INSEMINADOR             CHAR(1) DEFAULT 'N',
+    INSEMINADOR             VARCHAR(1) DEFAULT 'N',
     OBERVACOES              VARCHAR(2000),
     CONSTRAINT PK_FUNCIONARIOS PRIMARY KEY (ID_FUNCIONARIO)
 );
@@ -101,11 +102,11 @@ CREATE TABLE ORIGEM_DESTINOS (
     INSCRICAO_ESTADUAL      VARCHAR(30),
     PR                      VARCHAR(30),
     OBSERVACOES             VARCHAR(2000),
-    MOSTRAR_DADOS           CHAR(1) DEFAULT 'N',
-    FRIG                    CHAR(1) DEFAULT 'N',
+    MOSTRAR_DADOS           VARCHAR(1) DEFAULT 'N',
+    FRIG                    VARCHAR(1) DEFAULT 'N',
     CUSTO_ANUAL             NUMERIC(15,2),
     MEDIA_ANIMAIS           DOUBLE PRECISION,
-    AUTO_CALC_MEDIA         CHAR(1) DEFAULT 'F',
+    AUTO_CALC_MEDIA         VARCHAR(1) DEFAULT 'F',
     COD_CERT                VARCHAR(30),
     SINIGAN                 VARCHAR(30),
     CONSTRAINT PK_ORIGEM_DESTINOS PRIMARY KEY (ID_ORIGEM_DESTINO)
@@ -124,7 +125,7 @@ CREATE TABLE CATEGORIAS (
     ID_CATEGORIA            INTEGER NOT NULL,
     CODIGO                  VARCHAR(20),
     DESCRICAO               VARCHAR(30),
-    SEXO                    CHAR(1),
+    SEXO                    VARCHAR(1),
     CONSTRAINT PK_CATEGORIAS PRIMARY KEY (ID_CATEGORIA)
 );
 
@@ -280,16 +281,16 @@ CREATE TABLE ANIMAIS (
     SISBOV_ANTERIOR         VARCHAR(20),
     DATA_REIDENTIFICACAO    DATE,
     NRO_MANEJO              VARCHAR(30),
-    SEXO                    CHAR(1) DEFAULT 'M',
+    SEXO                    VARCHAR(1) DEFAULT 'M',
     DATA_NASCIMENTO         DATE,
     DATA_COMPRA             DATE,
     VALOR_COMPRA            NUMERIC(15,2),
     DATA_ENTRADA            DATE,
     DATA_ATUALIZACAO        DATE,
     DATA_SAIDA              DATE,
-    ORIGEM                  CHAR(1) DEFAULT 'N',
-    APTIDAO                 CHAR(1) DEFAULT 'C',
-    STATUS                  CHAR(1) DEFAULT '0',
+    ORIGEM                  VARCHAR(1) DEFAULT 'N',
+    APTIDAO                 VARCHAR(1) DEFAULT 'C',
+    STATUS                  VARCHAR(1) DEFAULT '0',
     FG_ID_CATEGORIA         INTEGER,
     FG_ID_LOTE              INTEGER,
     FG_ID_LOCAL             INTEGER,
@@ -311,12 +312,12 @@ CREATE TABLE ANIMAIS (
     FG_ID_FAZENDA_MAE_MATERNA INTEGER,
     FG_ID_ORIGEM_DESTINO    INTEGER,
     FG_ID_FAZENDA           INTEGER,
-    APARTE                  CHAR(1) DEFAULT 'N',
+    APARTE                  VARCHAR(1) DEFAULT 'N',
     FG_ID_MOTIVO_APARTE     INTEGER,
-    LISTAR                  CHAR(1) DEFAULT 'N',
-    CASTRADO                CHAR(1) DEFAULT 'N',
+    LISTAR                  VARCHAR(1) DEFAULT 'N',
+    CASTRADO                VARCHAR(1) DEFAULT 'N',
     DATA_CASTRACAO          DATE,
-    TEM_MOVIMENTO           CHAR(1) DEFAULT 'N',
+    TEM_MOVIMENTO           VARCHAR(1) DEFAULT 'N',
     OBSERVACAO              VARCHAR(2000),
     OBS_MORTE               VARCHAR(500),
     TIPO_MORTE              VARCHAR(10),
@@ -346,7 +347,7 @@ CREATE TABLE COBERTURAS (
     DATACIO                 DATE,
     HORACIO                 TIME,
     NROCOBERTURA            INTEGER,
-    TIPO                    CHAR(1) DEFAULT '0',
+    TIPO                    VARCHAR(1) DEFAULT '0',
     FG_ID_TOURO             INTEGER,
     NRO_DOSES_SEMEN         INTEGER,
     PARTIDA                 VARCHAR(30),
@@ -354,9 +355,9 @@ CREATE TABLE COBERTURAS (
     FG_ID_FUNCIONARIO       INTEGER,
     FG_ID_LOTE              INTEGER,
     ID_FAZENDA              INTEGER,
-    CONTROLE                CHAR(1) DEFAULT '0',
-    PRENHA                  CHAR(1) DEFAULT '0',
-    PARIU                   CHAR(1) DEFAULT 'N',
+    CONTROLE                VARCHAR(1) DEFAULT '0',
+    PRENHA                  VARCHAR(1) DEFAULT '0',
+    PARIU                   VARCHAR(1) DEFAULT 'N',
     IDADE                   VARCHAR(20),
     LOGIN                   VARCHAR(30),
     CONSTRAINT PK_COBERTURAS PRIMARY KEY (ID_COBERTURA)
@@ -369,7 +370,7 @@ CREATE TABLE DIAGNOSTICOS (
     HORA                    TIME,
     DIAGNOSTICO             VARCHAR(60),
     DATA_COBERTURA          DATE,
-    PRENHA                  CHAR(1),
+    PRENHA                  VARCHAR(1),
     OBSERVACAO              VARCHAR(500),
     LOGIN                   VARCHAR(30),
     CONSTRAINT PK_DIAGNOSTICOS PRIMARY KEY (ID_DIAGNOSTICO)
@@ -383,7 +384,7 @@ CREATE TABLE PARTOS (
     HORA                    TIME,
     FG_ID_TIPO_PARTO        INTEGER,
     DATA_COBERTURA          DATE,
-    SEXO_CRIA               CHAR(1),
+    SEXO_CRIA               VARCHAR(1),
     PESO_CRIA               NUMERIC(15,4),
     FG_ID_SITUACAO          INTEGER DEFAULT 1,
     CONSTRAINT PK_PARTOS PRIMARY KEY (ID_PARTO)
@@ -406,7 +407,7 @@ CREATE TABLE EVENTOS_SANITARIOS (
     CODIGO                  VARCHAR(20),
     DESCRICAO               VARCHAR(50),
     RESPOSTA_DEFAULT        INTEGER,
-    VACINA                  CHAR(1),
+    VACINA                  VARCHAR(1),
     CARENCIA                INTEGER,
     CONSTRAINT PK_EVENTOS_SANITARIOS PRIMARY KEY (ID_EVENTO_SANITARIO)
 );
@@ -416,7 +417,7 @@ CREATE TABLE AUXILIAR_SANITARIOS (
     FG_ID_EVENTO            INTEGER,
     RESPOSTA                VARCHAR(100),
     LOGIN                   VARCHAR(30),
-    VACINA                  CHAR(1),
+    VACINA                  VARCHAR(1),
     CONSTRAINT PK_AUXILIAR_SANITARIOS PRIMARY KEY (ID_AUXILIAR)
 );
 
@@ -424,14 +425,14 @@ CREATE TABLE DADOS_SANITARIOS (
     ID_DADO_SANITARIO       INTEGER NOT NULL,
     FG_ID_ANIMAL            INTEGER,
     FG_ID_SESSAO            INTEGER,
-    TIPO                    CHAR(1),
+    TIPO                    VARCHAR(1),
     FG_ID_EVENTO            INTEGER,
     FG_ID_CAUSA_MORTIS      INTEGER,
     ID_CATEGORIA_ANTERIOR   INTEGER,
     DATA                    DATE,
     HORA                    TIME,
     RESPOSTA                VARCHAR(100),
-    VACINA                  CHAR(1),
+    VACINA                  VARCHAR(1),
     FG_ID_LABORATORIO       INTEGER,
     SERIE                   VARCHAR(30),
     CUSTO                   NUMERIC(15,2),
@@ -506,7 +507,7 @@ CREATE TABLE PESAGENS (
     FG_ID_LOTE              INTEGER,
     FG_ID_LOCAL             INTEGER,
     FG_ID_REGIME_ALIMENTAR  INTEGER,
-    TIPO_LANCAMENTO         CHAR(1),
+    TIPO_LANCAMENTO         VARCHAR(1),
     GANHO_DE_PESO           NUMERIC(15,4),
     FG_ID_SITUACAO_PESAGEM  INTEGER,
     LOGIN                   VARCHAR(30),
@@ -518,7 +519,7 @@ CREATE TABLE MOVIMENTACOES (
     FG_ID_ANIMAL            INTEGER,
     DATA                    DATE,
     HORA                    TIME,
-    TIPO                    CHAR(1),
+    TIPO                    VARCHAR(1),
     FG_ID_CATEGORIA_ANTERIOR INTEGER,
     FG_ID_CATEGORIA_ATUAL   INTEGER,
     FG_ID_REGIME_ANTERIOR   INTEGER,
@@ -533,7 +534,7 @@ CREATE TABLE MOVIMENTACOES (
     FG_ID_REBANHO_ATUAL     INTEGER,
     FG_ID_COMPRADOR         INTEGER,
     VALOR                   NUMERIC(15,2),
-    TIPO_VENDA              CHAR(1) DEFAULT '0',
+    TIPO_VENDA              VARCHAR(1) DEFAULT '0',
     PESO                    NUMERIC(15,4),
     NUMERO_DE_GUIA          VARCHAR(30),
     FG_ID_FAZENDA           INTEGER,
@@ -547,7 +548,7 @@ CREATE TABLE MOVIMENTACOES_EXTERNAS (
     FG_ID_ANIMAL            INTEGER,
     DATA                    DATE,
     HORA                    TIME,
-    TIPO                    CHAR(1),
+    TIPO                    VARCHAR(1),
     FG_ID_ORIGEM            INTEGER,
     FG_ID_DESTINO           INTEGER,
     FG_ID_ORIGEM_DESTINO    INTEGER,
@@ -609,7 +610,7 @@ CREATE TABLE INVENTARIOS (
     DESCRICAO               VARCHAR(100),
     DATA                    DATE,
     HORA                    TIME,
-    ESTADO                  CHAR(1),
+    ESTADO                  VARCHAR(1),
     ANIMAIS_PRESENTES       INTEGER,
     ANIMAIS_FALTANTES       INTEGER,
     ANIMAIS_EXCEDENTES      INTEGER,
@@ -689,7 +690,7 @@ CREATE TABLE APONTAMENTOS (
     FG_ID_OPCAO             INTEGER,
     OPCAO                   VARCHAR(60),
     VALOR                   VARCHAR(30),
-    TIPO                    CHAR(1),
+    TIPO                    VARCHAR(1),
     CONSTRAINT PK_APONTAMENTOS PRIMARY KEY (ID_APONTAMENTO)
 );
 
