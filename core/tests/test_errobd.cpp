@@ -1,4 +1,4 @@
-#include "bancorascunho.h"
+#include "bancoteste.h"
 #include "dados/consulta.h"
 #include "dados/errobd.h"
 
@@ -6,20 +6,28 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoRascunho;
+using bovanta::teste::BancoTeste;
 
 namespace {
 
-const char *esquema = R"(
-create table LOTES (ID_LOTE integer not null primary key, CODIGO varchar(10) unique);
-create table ANIMAIS (ID_ANIMAL integer not null primary key, COD_ANIMAL varchar(15),
-  NOME varchar(30) not null, FG_ID_LOTE integer references LOTES(ID_LOTE),
-  SEXO char(1) check (SEXO in ('M', 'F')));
-create unique index UQ_ANIMAIS_COD on ANIMAIS (COD_ANIMAL);
-commit;
-insert into LOTES values (1, 'L1');
-insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE) values (1, 'A1', '0001', 1);
-)";
+// The farm schema declares no references or checks between tables; the test
+// adds one of each to its own copy to provoke those errors as well.
+const char *preparo[] = {
+    "alter table PESAGENS add constraint FK_TESTE_PESAGEM foreign key (FG_ID_ANIMAL) references ANIMAIS (ID_ANIMAL)",
+    "alter table ANIMAIS add constraint CK_TESTE_SEXO check (SEXO in ('M', 'F'))",
+    "insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME) values (1, 'A1', '0001')",
+    "insert into PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, PESO) values (1, 1, 300)",
+    "insert into HIST_QTD (FG_ID_FAZENDA, DATA, QUANTIDADE) values (1, '2026-01-01', 10)",
+};
+
+void preparar(const BancoTeste &banco)
+{
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    for (const char *sql : preparo) {
+        QSqlQuery q(banco.banco());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+    }
+}
 
 QString mensagem41()
 {
@@ -38,32 +46,34 @@ QString texto(const std::vector<AvisoErroBD> &avisos)
 
 TEST(ErroBD, ProvokedErrorsGiveTheirUserTexts)
 {
-    BancoRascunho banco{QString::fromUtf8(esquema)};
-    Consulta animais(banco.nome);
-    animais.definirSQL({u"SELECT * FROM ANIMAIS"_qs});
-    animais.definirTabela(u"ANIMAIS"_qs, u"ID_ANIMAL"_qs);
-    ASSERT_TRUE(animais.abrir());
-    animais.definirTitulo(u"NOME"_qs, u"Manejo"_qs);
+    BancoTeste banco;
+    preparar(banco);
+    Consulta funcionarios(banco.nomeConexao());
+    funcionarios.definirSQL({u"SELECT * FROM FUNCIONARIOS"_qs});
+    funcionarios.definirTabela(u"FUNCIONARIOS"_qs, u"ID_FUNCIONARIO"_qs);
+    ASSERT_TRUE(funcionarios.abrir());
+    funcionarios.definirTitulo(u"NOME"_qs, u"Manejo"_qs);
 
     struct Caso { const char *sql; TipoErroBD tipo; QString esperado; bool comConsulta; };
     const QString manejo = u"O registro não pode ser gravado, o Campo 'Manejo' precisa ter um valor"_qs;
     const QString semTitulo = u"O registro não pode ser gravado, o Campo 'NOME' precisa ter um valor"_qs;
     const Caso casos[] = {
         {"insert into ANIMAIS (ID_ANIMAL, NOME) values (1, 'X')", TipoErroBD::Duplicidade, mensagem41(), true},
-        {"insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME) values (2, 'A1', 'X')", TipoErroBD::Duplicidade, mensagem41(), true},
-        {"insert into LOTES values (2, 'L1')", TipoErroBD::Duplicidade, mensagem41(), false},
-        {"insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL) values (3, 'A3')", TipoErroBD::ValorObrigatorio, manejo, true},
-        {"update ANIMAIS set NOME = null where ID_ANIMAL = 1", TipoErroBD::ValorObrigatorio, semTitulo, false},
-        {"insert into ANIMAIS (ID_ANIMAL, NOME, FG_ID_LOTE) values (4, 'X', 99)", TipoErroBD::ChaveEstrangeira, QString(), false},
-        {"delete from LOTES where ID_LOTE = 1", TipoErroBD::ChaveEstrangeira, QString(), false},
-        {"insert into ANIMAIS (ID_ANIMAL, NOME, SEXO) values (5, 'X', 'Z')", TipoErroBD::Outro, QString(), false},
+        {"insert into HIST_QTD (FG_ID_FAZENDA, DATA, QUANTIDADE) values (1, '2026-01-01', 12)", TipoErroBD::Duplicidade, mensagem41(), false},
+        {"insert into FUNCIONARIOS (ID_FUNCIONARIO, LOGIN) values (50, 'JOAO')", TipoErroBD::ValorObrigatorio, manejo, true},
+        {"update FUNCIONARIOS set NOME = null where ID_FUNCIONARIO = 1", TipoErroBD::ValorObrigatorio, semTitulo, false},
+        {"insert into LOTES (CODIGO) values ('L9')", TipoErroBD::ValorObrigatorio, u"O registro não pode ser gravado, o Campo 'ID_LOTE' precisa ter um valor"_qs, true},
+        {"insert into PESAGENS (ID_PESAGENS, FG_ID_ANIMAL) values (2, 99)", TipoErroBD::ChaveEstrangeira, QString(), false},
+        {"delete from ANIMAIS where ID_ANIMAL = 1", TipoErroBD::ChaveEstrangeira, QString(), false},
+        {"update ANIMAIS set SEXO = 'Z' where ID_ANIMAL = 1", TipoErroBD::Outro, QString(), false},
+        {"insert into ANIMAIS (ID_ANIMAL, DATA_NASCIMENTO) values (9, 'no date')", TipoErroBD::Outro, QString(), false},
     };
     for (const Caso &k : casos) {
-        QSqlQuery q(banco.bd());
+        QSqlQuery q(banco.banco());
         ASSERT_FALSE(q.exec(QString::fromUtf8(k.sql))) << k.sql;
         const QSqlError e = q.lastError();
         EXPECT_EQ(ClassificarErroBD(e), k.tipo) << k.sql << " code " << e.nativeErrorCode().toStdString();
-        const auto avisos = AvisosErroBD(e, k.comConsulta ? &animais : nullptr);
+        const auto avisos = AvisosErroBD(e, k.comConsulta ? &funcionarios : nullptr);
         ASSERT_EQ(avisos.size(), 1u) << k.sql;
         // With no rule of its own the engine's own text is shown.
         const QString esperado = k.esperado.isEmpty() ? e.databaseText().trimmed() : k.esperado;
@@ -74,15 +84,17 @@ TEST(ErroBD, ProvokedErrorsGiveTheirUserTexts)
 
 TEST(ErroBD, DataSetErrorsOfItsOwn)
 {
-    BancoRascunho banco{QString::fromUtf8(esquema)};
-    Consulta a(banco.nome), b(banco.nome);
+    BancoTeste banco;
+    preparar(banco);
+    Consulta a(banco.nomeConexao()), b(banco.nomeConexao());
     for (Consulta *c : {&a, &b}) {
         c->definirSQL({u"SELECT * FROM ANIMAIS"_qs});
         c->definirTabela(u"ANIMAIS"_qs, u"ID_ANIMAL"_qs);
         ASSERT_TRUE(c->abrir());
     }
     // Another holder deleted the row this one is editing.
-    ASSERT_TRUE(b.excluir());
+    QSqlQuery(banco.banco()).exec(u"delete from PESAGENS"_qs);
+    ASSERT_TRUE(b.excluir()) << b.ultimoErro().text().toStdString();
     ASSERT_TRUE(a.editar());
     a.definirValor(u"NOME"_qs, u"0002"_qs);
     EXPECT_FALSE(a.gravar());
@@ -93,8 +105,8 @@ TEST(ErroBD, DataSetErrorsOfItsOwn)
     EXPECT_EQ(ClassificarErroBD(a.ultimoErro()), TipoErroBD::RegistroNaoLocalizado);
 
     // A data set without a table cannot post.
-    Consulta leitura(banco.nome);
-    leitura.definirSQL({u"SELECT ID_LOTE, CODIGO FROM LOTES"_qs});
+    Consulta leitura(banco.nomeConexao());
+    leitura.definirSQL({u"SELECT ID_CATEGORIA, CODIGO FROM CATEGORIAS"_qs});
     ASSERT_TRUE(leitura.abrir());
     ASSERT_TRUE(leitura.editar());
     leitura.definirValor(u"CODIGO"_qs, u"Z"_qs);
