@@ -380,6 +380,17 @@ bool Consulta::abrir()
     return true;
 }
 
+bool Consulta::executarComando()
+{
+    m_erro = QSqlError();
+    m_afetadas = 0;
+    QSqlQuery q(bancoDe(m_conexao));
+    if (!executar(q, textoSQL()))
+        return false;
+    m_afetadas = q.numRowsAffected();
+    return true;
+}
+
 void Consulta::fechar()
 {
     if (m_estado == Fechada && !m_cursor)
@@ -675,7 +686,7 @@ bool Consulta::gravar()
             const int i = indiceColuna(c);
             const QVariant &v = linha[i];
             const QVariant &o = m_original[i];
-            if (v.isNull() == o.isNull() && (v.isNull() || v == o))
+            if (!m_gravarTodas && v.isNull() == o.isNull() && (v.isNull() || v == o))
                 continue;
             const QString p = "V__" + QString::number(partes.size());
             partes << c + " = :" + p;

@@ -84,6 +84,9 @@ public:
     // After a post the row is read again through the statement (joined
     // columns follow). On by default.
     void definirReleituraAposGravar(bool reler) { m_reler = reler; }
+    // An update writes every writable column, not only those that changed
+    // (for columns whose stored copy follows a computed value).
+    void definirGravarTodasAoEditar(bool todas) { m_gravarTodas = todas; }
 
     // ---- opening --------------------------------------------------------
     bool abrir();
@@ -91,6 +94,10 @@ public:
     // Reopens, keeping the current row on the same key when it is still there.
     bool atualizar();
     bool ativa() const { return m_estado != Fechada; }
+    // Runs the statement as a command (insert, update, delete, upsert) with
+    // its parameters; the query stays closed. Rows it touched in linhasAfetadas.
+    bool executarComando();
+    int linhasAfetadas() const { return m_afetadas; }
     // Rows fetched when the query opens and by each step of navigation.
     void definirTamanhoLote(int linhas) { m_lote = qMax(1, linhas); }
     int tamanhoLote() const { return m_lote; }
@@ -202,6 +209,7 @@ private:
     bool m_podeIncluir = true, m_podeExcluir = true;
     QHash<QString, QVariant> m_padroes;
     bool m_reler = true;
+    bool m_gravarTodas = false;
 
     std::unique_ptr<QSqlQuery> m_cursor;
     QStringList m_colunas;
@@ -212,6 +220,7 @@ private:
     int m_atual = -1;
     bool m_fim = true;
     int m_lote = 100;
+    int m_afetadas = 0;
 
     Estado m_estado = Fechada;
     Linha m_original;   // the row as it was before edit
