@@ -265,6 +265,20 @@ TEST_F(ConsultaTest, MultiRowWriteIsAllOrNothingInsideATransaction)
         ASSERT_TRUE(t.confirmar());
     }
     EXPECT_EQ(contar(banco, u"select count(*) from ANIMAIS where COD_ANIMAL starting with 'X'"_qs), 3);
+
+    // A list opened inside a transaction keeps all its rows after the commit.
+    Consulta lista(banco.nomeConexao());
+    lista.definirSQL({u"SELECT ID_ANIMAL FROM ANIMAIS"_qs});
+    lista.definirTamanhoLote(2);
+    {
+        Transacao t(banco.nomeConexao());
+        ASSERT_TRUE(lista.abrir());
+        EXPECT_EQ(lista.quantidadeCarregada(), 2);
+        ASSERT_TRUE(t.confirmar());
+    }
+    lista.buscarTudo();
+    EXPECT_EQ(lista.quantidadeCarregada(), contar(banco, u"select count(*) from ANIMAIS"_qs));
+    EXPECT_FALSE(lista.ultimoErro().isValid());
 }
 
 TEST_F(ConsultaTest, DetailFollowsTheMastersCurrentRow)

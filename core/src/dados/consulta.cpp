@@ -1,4 +1,5 @@
 #include "consulta.h"
+#include "transacao.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -26,6 +27,17 @@ int ultimaLinhaWhere(const QStringList &linhas)
             return i;
     }
     return -1;
+}
+
+QSet<Consulta *> &vivas()
+{
+    static QSet<Consulta *> s;
+    return s;
+}
+
+QString nomeDe(const QString &conexao)
+{
+    return conexao.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : conexao;
 }
 
 QSqlDatabase bancoDe(const QString &conexao)
@@ -59,9 +71,21 @@ const QString Consulta::CodigoNaoCancelou = QStringLiteral("bovanta:nao_cancelou
 Consulta::Consulta(const QString &conexao, QObject *pai)
     : QObject(pai), m_conexao(conexao)
 {
+    vivas().insert(this);
 }
 
-Consulta::~Consulta() = default;
+Consulta::~Consulta()
+{
+    vivas().remove(this);
+}
+
+void Consulta::antesDoFimDaTransacao(const QString &conexao)
+{
+    const QString nome = nomeDe(conexao);
+    for (Consulta *c : vivas())
+        if (c->m_cursor && c->m_cursorEmTransacao && nomeDe(c->m_conexao) == nome)
+            c->buscarTudo();
+}
 
 void Consulta::definirConexao(const QString &conexao)
 {
@@ -361,6 +385,7 @@ bool Consulta::abrir()
     }
     lerColunas(*cursor);
     m_cursor = std::move(cursor);
+    m_cursorEmTransacao = Transacao::emTransacao(m_conexao);
     m_estado = Navegando;
     // First batch without per-batch signals: the reset covers it.
     for (int k = 0; k < m_lote && m_cursor; ++k) {

@@ -158,6 +158,10 @@ public:
     Gancho antesDeExcluir;
     Gancho depoisDeExcluir;
 
+    // A cursor opened inside an explicit transaction ends with it: before
+    // the transaction of conexao ends, such queries fetch their remaining rows.
+    static void antesDoFimDaTransacao(const QString &conexao);
+
     // ---- master-detail ------------------------------------------------------
     // This query's parameter follows column colunaMestre of the master's
     // current row; the query reopens whenever that row changes.
@@ -221,6 +225,7 @@ private:
     bool m_fim = true;
     int m_lote = 100;
     int m_afetadas = 0;
+    bool m_cursorEmTransacao = false;
 
     Estado m_estado = Fechada;
     Linha m_original;   // the row as it was before edit

@@ -1,5 +1,7 @@
 #include "transacao.h"
 
+#include "consulta.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 
@@ -57,6 +59,7 @@ bool Transacao::confirmar()
         m_erro = QSqlError(QString(), QStringLiteral("transaction was rolled back"), QSqlError::TransactionError);
         return false;
     }
+    Consulta::antesDoFimDaTransacao(m_conexao);
     QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
     if (bd.commit()) {
         m_aberta = false;
@@ -76,6 +79,7 @@ void Transacao::desfazer()
     QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
     // A joined guard cannot undo only its part: the whole transaction goes.
     if (abertas().contains(m_conexao)) {
+        Consulta::antesDoFimDaTransacao(m_conexao);
         bd.rollback();
         abertas().remove(m_conexao);
     }
