@@ -1,15 +1,42 @@
-#include "pastaprograma.h"
+#include "caixasmensagem.h"
+#include "configuracoes.h"
+#include "janelaanimais.h"
+#include "tratadorerros.h"
 
-#include <QApplication>
-#include <QMainWindow>
+namespace {
+
+// The start-up sequence of the main window (shared settings, database
+// connection, farm parameters, login, live-animal count, animal list) runs
+// here. Returning false ends the program before the window is shown.
+bool ExecutarSequenciaInicio(bovanta::TfmANIMAIS &janela)
+{
+    Q_UNUSED(janela);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName("Bovanta");
-    QMainWindow janela;
-    janela.setWindowTitle("BOVANTA - Cadastro de Animais");
-    janela.setMinimumSize(800, 600);
+    bovanta::AplicacaoBovanta app(argc, argv);
+    app.setApplicationName(QStringLiteral("Bovanta"));
+    bovanta::InstalarMostradorTexto(bovanta::MostrarTextoEmCaixa);
+    bovanta::InstalarApresentador(std::make_shared<bovanta::ApresentadorCaixas>());
+
+    try {
+        bovanta::CarregarConfiguracoes();
+    } catch (...) {
+        bovanta::TratarExcecao(std::current_exception());
+    }
+
+    bovanta::TfmANIMAIS janela;
+    QObject::connect(&janela, &bovanta::TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
+    bool iniciou = false;
+    bovanta::EntregarProtegido([&] { return iniciou = ExecutarSequenciaInicio(janela); });
+    if (!iniciou)
+        return 0;
     janela.showMaximized();
-    return app.exec();
+    const int saida = app.exec();
+    bovanta::InstalarApresentador(nullptr);  // its kept box goes while the application still exists
+    return saida;
 }

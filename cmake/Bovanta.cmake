@@ -33,15 +33,12 @@ function(bovanta_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin")
     target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest)
     bovanta_pch(${name})
-    # tests on a farm database are labelled "banco" (run again against a server)
-    set(rotulos "")
+    # The test main sets QT_QPA_PLATFORM and the BOVANTA_*_DIR variables when
+    # they are not in the environment already. Tests on a farm database are
+    # labelled "banco" (scripts/test.sh runs them again against a server).
+    set(propriedades "")
     if("bovanta_testdb" IN_LIST T_LIBS)
-        set(rotulos LABELS banco)
+        set(propriedades PROPERTIES LABELS banco)
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        # one ENVIRONMENT entry only: gtest_discover_tests splits list values;
-        # BOVANTA_SOURCE_DIR, BOVANTA_PROGRAM_DIR and BOVANTA_BUILD_DIR are set
-        # by the test main (tests/support/testmain.cpp) when not in the environment
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${rotulos})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${propriedades})
 endfunction()

@@ -1,11 +1,11 @@
 #include "conexao.h"
 
+#include "arquivoini.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
-
-#include <optional>
 
 namespace bovanta {
 
@@ -13,38 +13,6 @@ namespace {
 
 const QString ArquivoConfiguracoes = QStringLiteral("configuracoes.ini");
 const QString PadraoDatabasename = QStringLiteral("\\Bovanta");
-
-// Value of one key of an ini file with the Windows rules: section and key
-// names without regard to case, blanks around the value and one pair of
-// enclosing quotes removed, first occurrence wins, ';' starts a comment line.
-std::optional<QString> lerValorIni(const QString &arquivo, const QString &secao, const QString &chave)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString texto = QString::fromUtf8(f.readAll());
-    bool naSecao = false;
-    for (QString linha : texto.split(QLatin1Char('\n'))) {
-        linha = linha.trimmed();
-        if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')))
-            continue;
-        if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
-            naSecao = linha.mid(1, linha.size() - 2).trimmed().compare(secao, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!naSecao)
-            continue;
-        const qsizetype igual = linha.indexOf(QLatin1Char('='));
-        if (igual < 0 || linha.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) != 0)
-            continue;
-        QString valor = linha.mid(igual + 1).trimmed();
-        if (valor.size() >= 2 && (valor.front() == QLatin1Char('"') || valor.front() == QLatin1Char('\''))
-            && valor.back() == valor.front())
-            valor = valor.mid(1, valor.size() - 2);
-        return valor;
-    }
-    return std::nullopt;
-}
 
 QString comBarraFinal(QString pasta)
 {
@@ -90,11 +58,11 @@ QString CaminhoBancoDados(const QString &databasename, bool presente, const QStr
 
 ParametrosConexao LerParametrosConexao(const QString &pastaPrograma)
 {
-    const QString ini = comBarraFinal(pastaPrograma) + ArquivoConfiguracoes;
+    const ArquivoIni ini(comBarraFinal(pastaPrograma) + ArquivoConfiguracoes);
     const QString secao = QStringLiteral("bdbanco");
     ParametrosConexao p;
 
-    QString servidor = lerValorIni(ini, secao, QStringLiteral("server")).value_or(QString()).trimmed();
+    QString servidor = ini.readString(secao, QStringLiteral("server")).trimmed();
     // "host/port" as Firebird writes it; "host:port" is accepted for a name
     // or IPv4 address with one colon
     qsizetype sep = servidor.lastIndexOf(QLatin1Char('/'));
@@ -110,10 +78,11 @@ ParametrosConexao LerParametrosConexao(const QString &pastaPrograma)
     }
     p.servidor = servidor;
 
-    const std::optional<QString> nome = lerValorIni(ini, secao, QStringLiteral("databasename"));
-    p.arquivo = CaminhoBancoDados(nome.value_or(QString()), nome.has_value(), pastaPrograma, p.remoto());
-    p.usuario = lerValorIni(ini, secao, QStringLiteral("username")).value_or(QString());
-    p.senha = lerValorIni(ini, secao, QStringLiteral("password")).value_or(QString());
+    const QString chaveNome = QStringLiteral("databasename");
+    p.arquivo = CaminhoBancoDados(ini.readString(secao, chaveNome), ini.valueExists(secao, chaveNome),
+                                  pastaPrograma, p.remoto());
+    p.usuario = ini.readString(secao, QStringLiteral("username"));
+    p.senha = ini.readString(secao, QStringLiteral("password"));
     if (!p.remoto() && p.usuario.isEmpty())
         p.usuario = QStringLiteral("SYSDBA");
     return p;

@@ -1,6 +1,9 @@
 #include "bancoteste.h"
 #include "dados/consulta.h"
 #include "dados/errobd.h"
+#include "gravadormensagens.h"
+
+#include <QGuiApplication>
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -133,4 +136,21 @@ TEST(ErroBD, EngineStatusCodesAreUnderstoodToo)
         EXPECT_EQ(ColunaDoErro(e), QString::fromLatin1(k.coluna)) << k.texto;
     }
     EXPECT_TRUE(AvisosErroBD(QSqlError()).empty());
+}
+
+TEST(ErroBD, TratarErroBDShowsTheMessagesAndRestoresTheCursor)
+{
+    GravadorMensagens gravador;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    TratarErroBD(QSqlError(QString(), u"violation of PRIMARY or UNIQUE KEY constraint"_qs,
+                           QSqlError::StatementError, u"-803"_qs));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(gravador.chamadas.size(), 1u);
+    EXPECT_EQ(gravador.chamadas[0].numero, 41u);
+    EXPECT_FALSE(gravador.chamadas[0].pergunta);
+    TratarErroBD(QSqlError(QString(), u"I/O error"_qs, QSqlError::StatementError, u"-902"_qs));
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    EXPECT_EQ(gravador.textos[0].tipo, AcaoErro::CaixaErro);
+    EXPECT_EQ(gravador.textos[0].texto, u"I/O error"_qs);
 }

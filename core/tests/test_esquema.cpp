@@ -348,6 +348,13 @@ TEST_F(Banco, TextColumnsAreUtf8WithTheWidthsRelyOn)
         EXPECT_GE(n, l.minimo) << l.tabela << "." << l.coluna;
         EXPECT_LE(n, l.maximo) << l.tabela << "." << l.coluna;
     }
+    // embedded by default, over TCP when the tests run against a server
+    const QString protocolo = valorUnico(db(), QStringLiteral(
+        "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")).toString();
+    if (BancoTeste::modoServidor())
+        EXPECT_TRUE(protocolo.startsWith(QLatin1String("TCP"))) << protocolo.toStdString();
+    else
+        EXPECT_TRUE(protocolo.isEmpty()) << protocolo.toStdString();
     // the connection itself talks UTF8
     EXPECT_EQ(valorUnico(db(), QStringLiteral(
         "SELECT c.RDB$CHARACTER_SET_NAME FROM MON$ATTACHMENTS a "
@@ -399,6 +406,11 @@ TEST_F(Banco, FixedRowsThatTheProgramReliesOn)
     EXPECT_TRUE(EhHashSenha(senha));
     for (const char *tentativa : {"", "ADMIN", "admin", "SYSDBA", "masterkey"})
         EXPECT_FALSE(VerificarSenha(QString::fromLatin1(tentativa), senha)) << tentativa;
+
+    // tests give it one when they need to log in
+    ASSERT_TRUE(bt.definirSenhaAdmin(QStringLiteral("só-para-teste")));
+    EXPECT_TRUE(VerificarSenha(QStringLiteral("só-para-teste"),
+        valorUnico(db(), QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'ADMIN'")).toString()));
 }
 
 TEST_F(Banco, NewKeysComeFromTheGeneratorsAboveTheFixedIds)

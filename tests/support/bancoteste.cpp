@@ -1,6 +1,7 @@
 #include "bancoteste.h"
 
 #include "conexao.h"
+#include "senha.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,18 @@ bool BancoTeste::reconectar()
 {
     banco_.close();
     return ConectarBanco(banco_, pasta(), &erro_);
+}
+
+bool BancoTeste::definirSenhaAdmin(const QString &senha)
+{
+    QSqlQuery q(banco_);
+    q.prepare(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P00 WHERE LOGIN = 'ADMIN'"));
+    q.bindValue(QStringLiteral(":P00"), GerarHashSenha(senha));
+    if (!q.exec()) {
+        erro_ = q.lastError().text();
+        return false;
+    }
+    return q.numRowsAffected() == 1;
 }
 
 BancoTeste::~BancoTeste()

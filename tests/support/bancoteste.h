@@ -39,6 +39,10 @@ public:
     // Reopens the connection (for checks after a program routine closed it).
     bool reconectar();
 
+    // Gives the user ADMIN the password `senha` (stored as its hash); the
+    // template's ADMIN has no usable password.
+    bool definirSenhaAdmin(const QString &senha);
+
     // True when the tests run against a server (BOVANTA_TEST_FB_SERVER set).
     static bool modoServidor();
     // The built template BOVANTA.DAT.

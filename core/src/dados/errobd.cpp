@@ -1,8 +1,8 @@
 #include "errobd.h"
 
 #include "consulta.h"
+#include "tratadorerros.h"
 
-#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace bovanta {
@@ -16,14 +16,6 @@ bool codigoEm(const QString &codigo, std::initializer_list<const char *> lista)
         if (codigo == QLatin1String(c))
             return true;
     return false;
-}
-
-MostradorErro &mostrador()
-{
-    static MostradorErro m = [](const QString &texto) {
-        QMessageBox::critical(nullptr, QString(), texto);
-    };
-    return m;
 }
 
 } // namespace
@@ -103,15 +95,13 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
 
 void MostrarErro(const QString &texto)
 {
-    if (mostrador())
-        mostrador()(texto);
-}
-
-MostradorErro InstalarMostradorErro(MostradorErro novo)
-{
-    MostradorErro antigo = std::move(mostrador());
-    mostrador() = std::move(novo);
-    return antigo;
+    // The handler keeps one shower; take it, put it back, use it.
+    const MostradorTexto atual = InstalarMostradorTexto(MostradorTexto());
+    InstalarMostradorTexto(atual);
+    if (atual)
+        atual(AcaoErro::CaixaErro, texto);
+    else
+        MostrarTextoEmCaixa(AcaoErro::CaixaErro, texto);
 }
 
 } // namespace bovanta

@@ -43,10 +43,8 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
 // Restores the normal cursor and shows the error's messages.
 void TratarErroBD(const QSqlError &erro, const Consulta *consulta = nullptr);
 
-// The error box: error icon, the text, an empty caption. Tests and the
-// companion programs install their own shower; returns the previous one.
+// The error box with the text, through the shower of the application-wide
+// error handler (tests install a recorder there).
 void MostrarErro(const QString &texto);
-using MostradorErro = std::function<void(const QString &texto)>;
-MostradorErro InstalarMostradorErro(MostradorErro novo);
 
 } // namespace bovanta
