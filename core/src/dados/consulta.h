@@ -52,6 +52,9 @@ public:
     // ---- parameters ---------------------------------------------------
     // Name with or without the colon ("P00" or ":P00"). Every parameter
     // named in the statement is bound; one never set is bound as null.
+    // Compare a parameter with a column ("COL = :P00"), not inside an
+    // arithmetic expression ("COL - 3 = :P00"): the engine describes such a
+    // parameter as not nullable and the driver then sends a null as zero.
     void definirParametro(const QString &nome, const QVariant &valor);
     QVariant parametro(const QString &nome) const;
     void limparParametros();
