@@ -45,6 +45,7 @@ TEST(DmSELECTS, SharedLookupsAnswerFromTheDatabase)
     EXPECT_FALSE(dm.AnimalInativo(4));   // no category
     EXPECT_TRUE(dm.RegistroEmUso(u"ANIMAIS"_qs, u"FG_ID_LOTE"_qs, 3));
     EXPECT_FALSE(dm.RegistroEmUso(u"ANIMAIS"_qs, u"FG_ID_LOTE"_qs, u"3' OR 1=1 --"_qs));
+    EXPECT_FALSE(dm.RegistroEmUso(u"ANIMAIS"_qs, u"FG_ID_LOTE"_qs, 99));
     EXPECT_TRUE(dm.TarefaOpcaoEmUso(116, 7));
     EXPECT_FALSE(dm.TarefaOpcaoEmUso(116, 8));
     EXPECT_EQ(dm.CamposChavePrimaria(u"ANIMAIS"_qs).trimmed(), u"ID_ANIMAL"_qs);

@@ -1,4 +1,5 @@
 #include "dmselects.h"
+#include "rotinasbd.h"
 
 namespace bovanta {
 
@@ -218,59 +219,29 @@ TdmSELECTS::~TdmSELECTS()
         dmSELECTS = nullptr;
 }
 
+// The checks themselves live with the shared routines; these run them on the
+// module's connection.
 bool TdmSELECTS::RegistroEmUso(const QString &tabela, const QString &coluna, const QVariant &id)
 {
-    qrGERAL->fechar();
-    qrGERAL->definirSQL({QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE"),
-                         coluna + QStringLiteral(" = :P00")});
-    qrGERAL->definirParametro(QStringLiteral("P00"), id);
-    qrGERAL->definirTamanhoLote(1);
-    const bool emUso = qrGERAL->abrir() && !qrGERAL->vazia();
-    qrGERAL->fechar();
-    return emUso;
+    return bovanta::RegistroEmUso(QSqlDatabase::database(qrGERAL->conexao(), false), tabela, coluna, id);
 }
 
 bool TdmSELECTS::TarefaOpcaoEmUso(const QVariant &tarefa, const QVariant &opcao)
 {
-    qrGERAL->fechar();
-    qrGERAL->definirSQL({QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO WHERE"),
-                         QStringLiteral("FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01")});
-    qrGERAL->definirParametro(QStringLiteral("P00"), tarefa);
-    qrGERAL->definirParametro(QStringLiteral("P01"), opcao);
-    qrGERAL->definirTamanhoLote(1);
-    const bool emUso = qrGERAL->abrir() && !qrGERAL->vazia();
-    qrGERAL->fechar();
-    return emUso;
+    return bovanta::TarefaOpcaoEmUso(QSqlDatabase::database(qrGERAL->conexao(), false), tarefa.toInt(),
+                                     opcao.toInt());
 }
 
 QString TdmSELECTS::CamposChavePrimaria(const QString &tabela)
 {
-    qrGERAL->fechar();
-    // The table name is bound, not written into the statement.
-    qrGERAL->definirSQL({QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C,"),
-                         QStringLiteral("RDB$INDEX_SEGMENTS S WHERE "),
-                         QStringLiteral("C.RDB$RELATION_NAME = :P00 AND"),
-                         QStringLiteral("C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
-                         QStringLiteral("AND S.RDB$INDEX_NAME = C.RDB$INDEX_NAME"),
-                         QStringLiteral("ORDER BY RDB$FIELD_POSITION")});
-    qrGERAL->definirParametro(QStringLiteral("P00"), tabela);
     QString campo;
-    if (qrGERAL->abrir() && !qrGERAL->vazia())
-        campo = qrGERAL->valor(QStringLiteral("RDB$FIELD_NAME")).toString();
-    qrGERAL->fechar();
+    bovanta::CamposChavePrimaria(QSqlDatabase::database(qrGERAL->conexao(), false), tabela, campo);
     return campo;
 }
 
 bool TdmSELECTS::AnimalInativo(const QVariant &idAnimal)
 {
-    qrBUSCA_ANI_CATEGORIA->definirParametro(QStringLiteral("P00"), idAnimal);
-    bool inativo = false;
-    if (qrBUSCA_ANI_CATEGORIA->abrir() && !qrBUSCA_ANI_CATEGORIA->vazia()) {
-        const QVariant c = qrBUSCA_ANI_CATEGORIA->valor(QStringLiteral("FG_ID_CATEGORIA"));
-        inativo = !c.isNull() && (c.toInt() == 5 || c.toInt() == 14);
-    }
-    qrBUSCA_ANI_CATEGORIA->fechar();
-    return inativo;
+    return bovanta::AnimalInativo(QSqlDatabase::database(qrGERAL->conexao(), false), idAnimal.toInt());
 }
 
 } // namespace bovanta
