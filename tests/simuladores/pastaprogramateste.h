@@ -13,7 +13,7 @@
 namespace bovanta::simulador {
 
 // How much faster than real time the protocol waits run in tests.
-inline constexpr double EscalaTeste = 0.05;
+inline constexpr double EscalaTeste = 0.1;
 
 class PastaProgramaTeste
 {

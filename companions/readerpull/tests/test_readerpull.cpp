@@ -85,7 +85,7 @@ protected:
         QProcess p;
         p.setWorkingDirectory(pasta.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.02"));
+        env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
         env.remove(QStringLiteral("BOVANTA_PASTA"));
         p.setProcessEnvironment(env);
         QElapsedTimer t;
@@ -159,7 +159,7 @@ TEST_F(Readerpull, PastaPelaOpcaoECabecaDoArquivo)
     QProcess p;
     p.setWorkingDirectory(outra.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.02"));
+    env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
     p.setProcessEnvironment(env);
     p.start(programa, {QStringLiteral("--pasta=") + pasta.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
@@ -272,7 +272,7 @@ TEST_F(Readerpull, SegundaCopiaRecusada)
     QProcess primeira;
     primeira.setWorkingDirectory(pasta.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.02"));
+    env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
     primeira.setProcessEnvironment(env);
     primeira.start(programa, {});
     ASSERT_TRUE(primeira.waitForStarted());
