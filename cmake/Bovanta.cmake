@@ -34,6 +34,11 @@ function(bovanta_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest)
     bovanta_pch(${name})
     # The test main sets QT_QPA_PLATFORM and the BOVANTA_*_DIR variables when
-    # they are not in the environment already.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # they are not in the environment already. Tests on a farm database are
+    # labelled "banco" (scripts/test.sh runs them again against a server).
+    set(propriedades "")
+    if("bovanta_testdb" IN_LIST T_LIBS)
+        set(propriedades PROPERTIES LABELS banco)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${propriedades})
 endfunction()

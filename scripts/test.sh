@@ -8,3 +8,5 @@ build="${BOVANTA_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# the database tests once more, against a Firebird server on 127.0.0.1
+bash "$root/scripts/servidor-teste.sh" ctest -L banco --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,0 +1,40 @@
+// NovaBase: makes the farm database bd/BOVANTA.FDB of a program folder as a
+// copy of the template BOVANTA.DAT beside the programs, and gives the user
+// ADMIN its first password, read from the environment variable
+// BOVANTA_ADMIN_SENHA (never from the command line, where other users of the
+// machine could see it).
+//
+//   NovaBase [--pasta=<program folder>]
+//
+// Exit status: 0 made, 1 failed, 2 no password given.
+#include "novabase.h"
+#include "pastaprograma.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QString pasta = bovanta::resolverPastaPrograma(app.arguments());
+    const QString modelo = pasta + QStringLiteral("BOVANTA.DAT");
+    const QString destino = pasta + QStringLiteral("bd/BOVANTA.FDB");
+
+    const QString senha = qEnvironmentVariable(bovanta::VariavelSenhaAdmin);
+    if (senha.isEmpty()) {
+        err << "NovaBase: defina a variável de ambiente " << bovanta::VariavelSenhaAdmin
+            << " com a primeira senha do usuário ADMIN.\n";
+        return 2;
+    }
+    QString erro;
+    if (!bovanta::CriarBancoFazenda(modelo, destino, senha, &erro)) {
+        err << "NovaBase: " << erro << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "NovaBase: " << destino << " criado; o usuário ADMIN tem a senha informada.\n";
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+
+namespace bovanta {
+
+// Where and how the farm database is opened, from [bdbanco] of
+// configuracoes.ini in the program folder:
+//   databasename  folder holding bd/BOVANTA.FDB (default "\Bovanta")
+//   server        empty: the file is opened directly by the embedded engine;
+//                 otherwise the database server, "host" or "host/port"
+//   username, password  database user and password (default empty)
+struct ParametrosConexao
+{
+    QString servidor;    // host name or address; empty for the embedded engine
+    int porta = -1;      // -1: the server's default port
+    QString arquivo;     // database file, as the engine (or the server) opens it
+    QString usuario;
+    QString senha;
+
+    bool remoto() const { return !servidor.isEmpty(); }
+};
+
+// The database file for a [bdbanco] databasename value. The values come from
+// Windows installations ("\Bovanta", "c:\bovanta\", "" for a local database),
+// so they are mapped onto this machine:
+//  - locally (embedded engine): a missing key, an empty value and the
+//    installation folder "\Bovanta" (with or without drive letter) mean the
+//    program folder; other drive-letter or root paths become absolute paths
+//    with the drive letter dropped; relative paths are taken from the program
+//    folder; backslashes become slashes;
+//  - on a server the value is the server's path: backslashes become slashes,
+//    a missing key gives "/Bovanta" and the rest is kept as written.
+// In both cases the file is <folder>/bd/BOVANTA.FDB.
+// `presente` is false when the key is missing from the file.
+QString CaminhoBancoDados(const QString &databasename, bool presente, const QString &pastaPrograma,
+                          bool remoto);
+
+// Reads [bdbanco] of <pastaPrograma>/configuracoes.ini (missing file or keys
+// give the defaults). With the embedded engine an empty user name is SYSDBA,
+// the owner of the farm database's objects.
+ParametrosConexao LerParametrosConexao(const QString &pastaPrograma);
+
+// Sets up `banco` (a QIBASE connection) from the parameters: SQL dialect 3,
+// character set UTF8.
+void ConfigurarConexao(QSqlDatabase &banco, const ParametrosConexao &parametros);
+
+// Connects `banco` (a QIBASE connection, usually the central data module's)
+// to the farm database named by the settings of the program folder and
+// returns whether it is open. On failure `erro` (when given) receives a
+// message naming the database and the engine's reason; it never contains the
+// user's password.
+bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *erro = nullptr);
+
+} // namespace bovanta

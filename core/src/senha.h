@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+namespace bovanta {
+
+// User passwords are kept in FUNCIONARIOS.SENHA as salted slow hashes
+// (Argon2id through libsodium, "$argon2id$..." text, under 128 characters).
+// Rows written by older installations may still hold the password itself in
+// plain text; EhHashSenha tells the two apart.
+
+// Hash of a typed password, ready to be stored. Empty on failure (out of
+// memory), which callers must treat as "not saved".
+QString GerarHashSenha(const QString &senha);
+
+// True when the typed password matches what is stored: a hash is verified;
+// a legacy plain password is compared as text. A null or empty stored value
+// never matches (a user without a password cannot log in with one).
+bool VerificarSenha(const QString &senha, const QString &armazenada);
+
+// True when the stored value is a hash (begins with "$argon2"), false when it
+// is a legacy plain password.
+bool EhHashSenha(const QString &armazenada);
+
+// The value the template database holds for its first user: looks like a
+// hash, so it is never compared as plain text, and never verifies.
+inline constexpr const char *SenhaBloqueada = "$argon2id$bloqueada";
+
+} // namespace bovanta
