@@ -1,6 +1,10 @@
+#include "botoes.h"
 #include "caixasmensagem.h"
 #include "configuracoes.h"
+#include "travaprograma.h"
 #include "janelaanimais.h"
+#include "menuprincipal.h"
+#include "pastaprograma.h"
 #include "tratadorerros.h"
 
 namespace {
@@ -22,6 +26,8 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("Bovanta"));
     bovanta::InstalarMostradorTexto(bovanta::MostrarTextoEmCaixa);
     bovanta::InstalarApresentador(std::make_shared<bovanta::ApresentadorCaixas>());
+    // Held while the main program runs: the backup program refuses to work meanwhile.
+    const bovanta::MarcaExecucao emExecucao(bovanta::resolverPastaPrograma(app.arguments()), "Bovanta");
 
     try {
         bovanta::CarregarConfiguracoes();
@@ -30,6 +36,9 @@ int main(int argc, char **argv)
     }
 
     bovanta::TfmANIMAIS janela;
+    bovanta::DefinirJanelaPrincipal(&janela);
+    bovanta::MenuPrincipal menu(janela.menuBar());
+    menu.construir();
     QObject::connect(&janela, &bovanta::TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
     bool iniciou = false;
     bovanta::EntregarProtegido([&] { return iniciou = ExecutarSequenciaInicio(janela); });

@@ -18,7 +18,7 @@ namespace {
 // Protocol waits 100 times shorter: a 5 s port time-out lasts 50 ms.
 const Relogio &relogioRapido()
 {
-    static Relogio r(0.01);
+    static Relogio r(0.05);
     return r;
 }
 

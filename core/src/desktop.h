@@ -1,0 +1,28 @@
+#pragma once
+// What the program asks of the desktop: open a document or a web address with
+// the desktop's default program, and show a plain text in an OK box. The
+// program uses the desktop; tests install a recorder that never blocks.
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+namespace bovanta {
+
+class ServicosDesktop
+{
+public:
+    virtual ~ServicosDesktop() = default;
+    // Opens the address with the desktop's default program; false when none took it.
+    virtual bool abrirUrl(const QUrl &endereco);
+    // A plain OK box with the text.
+    virtual void mostrarTexto(const QString &texto);
+};
+
+// The services in use (the desktop's own until another is installed).
+ServicosDesktop &Desktop();
+
+// Installs the services used from now on; returns the previous ones.
+// An empty pointer brings back the desktop's own.
+std::shared_ptr<ServicosDesktop> InstalarServicosDesktop(std::shared_ptr<ServicosDesktop> novos);
+
+} // namespace bovanta

@@ -1,0 +1,46 @@
+#pragma once
+// The windows and menu actions of the main program, reached by name.
+//
+// A window is known by its class name ("TfmLSTANI") and made by the factory
+// its subsystem registers; it is created on first use and kept while it
+// lives (a window that deletes itself when closed is made anew next time).
+// An action is a routine of some subsystem that a menu item runs ("miEXP");
+// it receives the name of the item that ran it. A name nobody registered is
+// not available yet: the menu shows its item disabled.
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+namespace bovanta {
+
+using FabricaJanela = std::function<QDialog *(QWidget *pai)>;
+using AcaoMenu = std::function<void(const QString &item)>;
+
+class RegistroJanelas
+{
+public:
+    // The program's registry.
+    static RegistroJanelas &global();
+
+    void registrar(const QString &classe, FabricaJanela fabrica);
+    bool disponivel(const QString &classe) const;
+    // The living window of that class, or none.
+    QDialog *janela(const QString &classe) const;
+    // The living window, created (with the main window as parent) when there
+    // is none; none when the class is not available.
+    QDialog *obter(const QString &classe);
+    QStringList classes() const;
+
+    void registrarAcao(const QString &nome, AcaoMenu acao);
+    bool acaoDisponivel(const QString &nome) const;
+    // Runs the action for the item; false when it is not available.
+    bool executarAcao(const QString &nome, const QString &item);
+
+private:
+    QHash<QString, FabricaJanela> m_fabricas;
+    QHash<QString, QPointer<QDialog>> m_janelas;
+    QHash<QString, AcaoMenu> m_acoes;
+};
+
+} // namespace bovanta

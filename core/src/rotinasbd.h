@@ -1,0 +1,53 @@
+#pragma once
+// Small database routines shared by the windows: whether a code is still
+// referenced, primary-key lookup, inactive animals, the padding of numeric
+// management names and the list of missing required fields.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace bovanta {
+
+// True when a row of `tabela` has `coluna` equal to `id` (the list windows
+// refuse to delete a code still referenced). The table and column must be
+// plain identifiers of a user table of the database; anything else is refused
+// without running a statement. A refused name or a database error gives true
+// (so nothing is deleted) with the reason in `erro`.
+bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QString &coluna,
+                   const QVariant &id, QString *erro = nullptr);
+
+// True when TABELA_PEAO has a row of the task and option. A database error
+// gives true with the reason in `erro`.
+bool TarefaOpcaoEmUso(const QSqlDatabase &banco, int tarefa, int opcao, QString *erro = nullptr);
+
+// The first primary-key column of a table as the server returns it (possibly
+// blank-padded); empty when the table has no primary key or on an error.
+void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QString &saida,
+                         QString *erro = nullptr);
+
+// True when the animal's category is 5 (dead) or 14 (sold or gone); false
+// for any other category, a null category, an unknown animal or an error.
+bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro = nullptr);
+
+// A management name as the padding rule writes it: a name of digits only
+// that fits a 32-bit integer is written without leading zeros and then
+// left-padded with "0" to `minimo` characters; any other name is kept.
+QString NomeManejoPadronizado(const QString &nome, int minimo);
+
+// Applies NomeManejoPadronizado to the NOME of every animal, in one
+// transaction; gives the number of names changed, or -1 (nothing changed)
+// with the reason in `erro`.
+int PadronizarNumerosManejo(const QSqlDatabase &banco, int minimo, QString *erro = nullptr);
+
+// Reads a column of the row being checked; a null QVariant for a null value.
+using LeitorColuna = std::function<QVariant(const QString &coluna)>;
+
+// The missing required fields of a row of one kind ("ANIMAIS", "PERFIS",
+// "FUNCIONARIOS") as the text shown with message 38: empty when nothing is
+// missing, otherwise "\r", a header in Portuguese ("br") or Spanish, and one
+// line "    - <field>" per missing field, lines separated by "\r".
+void CamposObrigatoriosFaltantes(const QString &tipo, const LeitorColuna &valor, QString &saida);
+
+} // namespace bovanta

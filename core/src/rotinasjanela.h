@@ -1,0 +1,56 @@
+#pragma once
+// Widget helpers shared by the windows: the numeric key rule, tagged buttons,
+// the highlight of an entry's animal controls, the error box and finding an
+// open window by class or object name.
+#include <QString>
+#include <QValidator>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace bovanta {
+
+// Dynamic property holding a widget's tag (HabilitarBotoes acts on tag 1).
+inline constexpr const char *PropriedadeTag = "Tag";
+
+// The key rule of numeric edits: digits and backspace (QChar 8) pass, a ","
+// passes unless the text already holds one, every other key is refused.
+bool FiltrarTeclaNumerica(const QString &textoAtual, QChar tecla);
+
+// The same rule for a whole text (typed or pasted): digits and at most one ",".
+class ValidadorNumerico : public QValidator
+{
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString &texto, int &posicao) const override;
+};
+
+// Makes an edit numeric: installs a ValidadorNumerico owned by the edit.
+void InstalarFiltroNumerico(QLineEdit *edit);
+
+// Enables or disables every button of the window whose tag is 1.
+void HabilitarBotoes(QWidget *janela, bool habilitar);
+
+// Highlights the animal controls of an entry window: while a new row is being
+// inserted the pick control and the optional button are enabled, the pick
+// control's text black and the name edit's navy; otherwise the pick control
+// and the button are disabled and both texts silver (an existing record's
+// animal cannot be changed).
+void DestacarEdicao(bool inserindo, QWidget *escolha, QWidget *nome, QWidget *botao = nullptr);
+
+// An error box: the error icon, the text and an empty caption. Tests install
+// their own shower so that no box blocks.
+void MostrarErro(const QString &texto);
+using MostradorErro = std::function<void(const QString &texto)>;
+// Installs the shower used by MostrarErro; returns the previous one. An empty
+// function restores the box.
+MostradorErro InstalarMostradorErro(MostradorErro novo);
+
+// The first top-level window whose class name (with or without its
+// namespace) or object name equals `nome`; nullptr when none.
+QWidget *LocalizarFormulario(const QString &nome);
+
+} // namespace bovanta

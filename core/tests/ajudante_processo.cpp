@@ -1,0 +1,48 @@
+// A tiny program the tests start.
+//   (no option) [args...]       writes its working folder to pasta_trabalho.txt and
+//                               each argument on a line of argumentos.txt, in its
+//                               working folder
+//   --esperar <ms> [args...]    the same after waiting that long
+//   --travar <folder> <name>    takes the single-copy lock, prints "travado" or
+//                               "recusado", then holds it until its input closes
+#include "travaprograma.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    if (args.size() == 3 && args[0] == QLatin1String("--travar")) {
+        bovanta::CopiaUnica copia(args[1], args[2]);
+        const bool ok = copia.adquirir();
+        std::printf("%s\n", ok ? "travado" : "recusado");
+        std::fflush(stdout);
+        char linha[64];
+        while (std::fgets(linha, sizeof linha, stdin)) {
+        }
+        return ok ? 0 : 1;
+    }
+
+    if (args.size() >= 2 && args[0] == QLatin1String("--esperar")) {
+        QThread::msleep(args[1].toULong());
+        args = args.mid(2);
+    }
+
+    QFile pasta(QStringLiteral("pasta_trabalho.txt"));
+    if (!pasta.open(QIODevice::WriteOnly))
+        return 2;
+    pasta.write(QDir::currentPath().toUtf8());
+    QFile argumentos(QStringLiteral("argumentos.txt"));
+    if (!argumentos.open(QIODevice::WriteOnly))
+        return 2;
+    for (const QString &a : args)
+        argumentos.write(a.toUtf8() + '\n');
+    return 0;
+}

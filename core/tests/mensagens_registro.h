@@ -1,0 +1,43 @@
+#pragma once
+// Test recorder for the desktop's services: documents and addresses opened,
+// plain texts shown. Numbered messages are recorded by GravadorMensagens.
+#include "desktop.h"
+#include "gravadormensagens.h"
+
+#include <QList>
+#include <QUrl>
+#include <memory>
+
+namespace bovanta::teste {
+
+class GravadorDesktop : public ServicosDesktop
+{
+public:
+    QList<QUrl> abertos;
+    QStringList textos;
+    bool abrirUrl(const QUrl &endereco) override
+    {
+        abertos.append(endereco);
+        return true;
+    }
+    void mostrarTexto(const QString &texto) override { textos.append(texto); }
+};
+
+// Installs the desktop recorder and the message recorder for the life of the object.
+class Gravadores
+{
+public:
+    Gravadores()
+        : desktop(std::make_shared<GravadorDesktop>())
+    {
+        m_desktopAnterior = InstalarServicosDesktop(desktop);
+    }
+    ~Gravadores() { InstalarServicosDesktop(m_desktopAnterior); }
+    GravadorMensagens mensagens;
+    std::shared_ptr<GravadorDesktop> desktop;
+
+private:
+    std::shared_ptr<ServicosDesktop> m_desktopAnterior;
+};
+
+} // namespace bovanta::teste

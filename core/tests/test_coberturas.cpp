@@ -1,0 +1,456 @@
+// The covering service on a farm database made from the template: numbering,
+// state changes by diagnoses, births and abortions, deletes with their
+// refusals, and all-or-nothing writes.
+#include "bancoteste.h"
+#include "coberturas.h"
+#include "transacaobd.h"
+#include "variaveis.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+constexpr int Vaca = 1001;
+constexpr int Outra = 1002;
+constexpr int Touro = 2001;
+
+QDate d(const char *texto)
+{
+    return QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
+}
+
+class Coberturas : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        animal(Vaca, "V1", "F", 4);
+        animal(Outra, "V2", "F", 4);
+        animal(Touro, "T1", "M", 3);
+    }
+
+    void executar(const QString &sql, const QVariantList &valores = {})
+    {
+        QSqlQuery q(bd.banco());
+        q.prepare(sql);
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(i, valores.at(i));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+    }
+
+    void animal(int id, const char *codigo, const char *sexo, QVariant categoria)
+    {
+        executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {id, QString::fromLatin1(codigo), QString::fromLatin1(codigo), QString::fromLatin1(sexo),
+                  categoria.isNull() ? QVariant(QMetaType(QMetaType::Int)) : categoria});
+    }
+
+    // A covering written directly, as earlier work left it; gives its id.
+    int cobertura(int femea, const char *data, int numero, char controle, char tipo = '0')
+    {
+        const int id = ++ultimoId;
+        executar(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, "
+                                "CONTROLE, TIPO) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {id, femea, d(data), numero, QString(QLatin1Char(controle)), QString(QLatin1Char(tipo))});
+        return id;
+    }
+
+    int diagnostico(int femea, const char *data, const char *dataCobertura, char prenha)
+    {
+        const int id = ++ultimoId;
+        executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, "
+                                "PRENHA) VALUES (?, ?, ?, ?, ?)"),
+                 {id, femea, d(data), d(dataCobertura), QString(QLatin1Char(prenha))});
+        return id;
+    }
+
+    int parto(int femea, const char *data, const char *dataCobertura, int tipo)
+    {
+        const int id = ++ultimoId;
+        executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, "
+                                "FG_ID_TIPO_PARTO) VALUES (?, ?, ?, ?, ?)"),
+                 {id, femea, d(data), d(dataCobertura), tipo});
+        return id;
+    }
+
+    // "date number state" of each covering of a female, by date.
+    QStringList estado(int femea)
+    {
+        QSqlQuery q(bd.banco());
+        q.prepare(QStringLiteral("SELECT DATA, NROCOBERTURA, CONTROLE, TIPO FROM COBERTURAS "
+                                 "WHERE FG_ID_ANIMAL = ? ORDER BY DATA"));
+        q.bindValue(0, femea);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QStringList linhas;
+        while (q.next())
+            linhas << QStringLiteral("%1 %2 %3%4")
+                          .arg(q.value(0).toDate().toString(QStringLiteral("yyyy-MM-dd")))
+                          .arg(q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString())
+                          .arg(q.value(2).toString().trimmed())
+                          .arg(q.value(3).toString().trimmed() == QLatin1String("0")
+                                   ? QString()
+                                   : QStringLiteral(" T") + q.value(3).toString().trimmed());
+        return linhas;
+    }
+
+    // Makes every later insert (or delete) of a covering fail, as a database
+    // error in the middle of an operation would.
+    void falharEm(const char *evento)
+    {
+        executar(QStringLiteral("CREATE EXCEPTION E_TESTE_FALHA 'falha provocada'"));
+        executar(QStringLiteral("CREATE TRIGGER T_TESTE_FALHA FOR COBERTURAS BEFORE %1 AS "
+                                "BEGIN EXCEPTION E_TESTE_FALHA; END")
+                     .arg(QString::fromLatin1(evento)));
+    }
+
+    DadosCobertura nova(int femea, const char *data)
+    {
+        DadosCobertura dados;
+        dados.animal = femea;
+        dados.data = d(data);
+        dados.touro = Touro;
+        return dados;
+    }
+
+    BancoTeste bd;
+    ServicoCoberturas servico{bd.banco()};
+    int ultimoId = 5000;
+};
+
+TEST_F(Coberturas, FirstCoveringOfASeriesIsNumberOneEvenWithOlderCoverings)
+{
+    cobertura(Vaca, "2024-01-10", 1, '1');
+    cobertura(Vaca, "2024-02-10", 2, '3');
+    cobertura(Outra, "2025-01-01", 4, '0');   // another female's open covering does not count
+
+    const auto n = servico.NumerarNovaCobertura(Vaca);
+    ASSERT_TRUE(n) << servico.ultimoErro().toStdString();
+    EXPECT_EQ(n->numero, 1);
+    EXPECT_FALSE(n->repeticao);
+
+    const auto id = servico.GravarNovaCobertura(nova(Vaca, "2025-03-01"), *n);
+    ASSERT_TRUE(id) << servico.ultimoErro().toStdString();
+    EXPECT_EQ(estado(Vaca), (QStringList{"2024-01-10 1 1", "2024-02-10 2 3", "2025-03-01 1 0"}));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_TOURO FROM COBERTURAS WHERE ID_COBERTURA = %1")
+                                         .arg(*id)).toInt(), Touro);
+}
+
+TEST_F(Coberturas, RepeatServicesNumberOnAndCloseTheOpenCovering)
+{
+    for (const char *data : {"2025-01-01", "2025-01-22", "2025-02-12"}) {
+        const auto n = servico.NumerarNovaCobertura(Vaca);
+        ASSERT_TRUE(n);
+        ASSERT_TRUE(servico.GravarNovaCobertura(nova(Vaca, data), *n)) << servico.ultimoErro().toStdString();
+    }
+    EXPECT_EQ(estado(Vaca), (QStringList{"2025-01-01 1 1", "2025-01-22 2 1", "2025-02-12 3 0"}));
+
+    const auto aberta = servico.LerCoberturaAberta(Vaca);
+    ASSERT_TRUE(aberta);
+    EXPECT_TRUE(aberta->existe);
+    EXPECT_EQ(aberta->data, d("2025-02-12"));
+    EXPECT_EQ(aberta->numero, 3);
+}
+
+TEST_F(Coberturas, InseminationKeepsItsTypeAndColumns)
+{
+    DadosCobertura dados = nova(Vaca, "2025-05-05");
+    dados.tipo = TipoInseminacao;
+    dados.hora = QTime(7, 30);
+    dados.idade = QStringLiteral("26m 20d");
+    dados.funcionario = 0;   // not above 0: stored as null
+    ASSERT_TRUE(servico.GravarNovaCobertura(dados, NumeracaoCobertura{}));
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT TIPO, HORA, IDADE, FG_ID_FUNCIONARIO, PRENHA, PARIU FROM COBERTURAS")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1"));
+    EXPECT_EQ(q.value(1).toTime(), QTime(7, 30));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("26m 20d"));
+    EXPECT_TRUE(q.value(3).isNull());
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("0"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("N"));
+}
+
+TEST_F(Coberturas, BatchClosingClosesOnlyTheOpenCovering)
+{
+    cobertura(Vaca, "2025-01-01", 1, '1');
+    cobertura(Vaca, "2025-01-22", 2, '0');
+    EXPECT_EQ(servico.FecharCoberturaAberta(Vaca), 1);
+    EXPECT_EQ(servico.FecharCoberturaAberta(Vaca), 0);
+    EXPECT_EQ(estado(Vaca), (QStringList{"2025-01-01 1 1", "2025-01-22 2 1"}));
+}
+
+TEST_F(Coberturas, OutcomesChangeTheCoveringOfTheirDateOnly)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<std::optional<int>(ServicoCoberturas &, const QDate &)> registrar;
+        const char *esperado;
+    } casos[] = {
+        {"positive diagnosis", [](ServicoCoberturas &s, const QDate &c) { return s.RegistrarDiagnostico(Vaca, c, true); }, "2"},
+        {"negative diagnosis", [](ServicoCoberturas &s, const QDate &c) { return s.RegistrarDiagnostico(Vaca, c, false); }, "1"},
+        {"birth", [](ServicoCoberturas &s, const QDate &c) { return s.RegistrarParto(Vaca, c); }, "3"},
+        {"abortion", [](ServicoCoberturas &s, const QDate &c) { return s.RegistrarAborto(Vaca, c); }, "4"},
+    };
+    const int id = cobertura(Vaca, "2025-01-01", 1, '0');
+    cobertura(Outra, "2025-01-01", 1, '0');
+    for (const auto &c : casos) {
+        executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '0'"));
+        // A date that matches no covering changes no row.
+        EXPECT_EQ(c.registrar(servico, d("2025-01-02")), 0) << c.nome;
+        EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE CONTROLE <> '0'")).toInt(), 0)
+            << c.nome;
+        EXPECT_EQ(c.registrar(servico, d("2025-01-01")), 1) << c.nome;
+        EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = %1").arg(id))
+                      .toString(), QLatin1String(c.esperado)) << c.nome;
+        EXPECT_EQ(estado(Outra), QStringList{"2025-01-01 1 0"}) << c.nome;
+    }
+}
+
+TEST_F(Coberturas, EstimatedCoverings)
+{
+    // Diagnosis: the estimated covering is inserted and the covering judged by
+    // the latest earlier diagnosis becomes empty.
+    cobertura(Vaca, "2024-06-01", 1, '2');
+    diagnostico(Vaca, "2024-08-01", "2024-06-01", 'S');
+    ASSERT_TRUE(servico.RegistrarDiagnosticoEstimado(Vaca, d("2025-02-01"), true, d("2025-05-01"), Touro, QVariant()))
+        << servico.ultimoErro().toStdString();
+    EXPECT_EQ(estado(Vaca), (QStringList{"2024-06-01 1 1", "2025-02-01 1 2 T2"}));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_TOURO FROM COBERTURAS WHERE DATA = '2025-02-01'")).toInt(),
+              Touro);
+
+    // Without an earlier diagnosis only the insert happens.
+    ASSERT_TRUE(servico.RegistrarDiagnosticoEstimado(Outra, d("2025-02-01"), false, d("2025-05-01"), 0, 0));
+    EXPECT_EQ(estado(Outra), QStringList{"2025-02-01 1 1 T2"});
+
+    animal(1003, "V3", "F", 4);
+    animal(1004, "V4", "F", 4);
+    ASSERT_TRUE(servico.RegistrarPartoEstimado(1003, d("2024-05-01"), QVariant(), QVariant()));
+    ASSERT_TRUE(servico.RegistrarAbortoEstimado(1004, d("2024-05-01"), Touro, QVariant()));
+    EXPECT_EQ(estado(1003), QStringList{"2024-05-01 1 3 T2"});
+    EXPECT_EQ(estado(1004), QStringList{"2024-05-01 1 4 T2"});
+    EXPECT_TRUE(valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_TOURO FROM COBERTURAS WHERE FG_ID_ANIMAL = 1003")).isNull());
+}
+
+TEST_F(Coberturas, DeleteRefusals)
+{
+    struct Caso
+    {
+        const char *nome;
+        char controle;
+        bool abertaPosterior;
+        unsigned recusa;
+    } casos[] = {
+        {"open", '0', false, 0},
+        {"empty", '1', false, 0},
+        {"aborted", '4', false, 0},
+        {"pregnant", '2', false, 224},
+        {"calved", '3', false, 44},
+        {"empty with a later open covering", '1', true, 32},
+        {"pregnant with a later open covering", '2', true, 32},
+    };
+    for (const auto &c : casos) {
+        executar(QStringLiteral("DELETE FROM COBERTURAS"));
+        const int id = cobertura(Vaca, "2025-01-01", 1, c.controle);
+        if (c.abertaPosterior)
+            cobertura(Vaca, "2025-03-01", 1, '0');
+        EXPECT_EQ(servico.RecusaExcluirCobertura(id), c.recusa) << c.nome;
+        const auto r = servico.ExcluirCobertura(id);
+        EXPECT_EQ(r.recusa, c.recusa) << c.nome;
+        EXPECT_EQ(r.excluido, c.recusa == 0) << c.nome;
+        EXPECT_TRUE(r.erro.isEmpty()) << c.nome;
+        EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE ID_COBERTURA = %1").arg(id))
+                      .toInt(), c.recusa == 0 ? 0 : 1) << c.nome;
+    }
+    EXPECT_EQ(servico.ExcluirCobertura(99999).recusa, 62u);
+}
+
+TEST_F(Coberturas, DeletingTheFirstCoveringOfASeriesReopensNothing)
+{
+    cobertura(Vaca, "2024-01-10", 1, '1');
+    cobertura(Vaca, "2024-02-10", 2, '4');
+    const int primeira = cobertura(Vaca, "2025-01-01", 1, '0');
+    const auto r = servico.ExcluirCobertura(primeira);
+    ASSERT_TRUE(r.excluido) << r.erro.toStdString();
+    EXPECT_EQ(estado(Vaca), (QStringList{"2024-01-10 1 1", "2024-02-10 2 4"}));
+}
+
+TEST_F(Coberturas, DeletingARepeatReopensOnlyTheCoveringItClosed)
+{
+    cobertura(Vaca, "2024-01-10", 1, '1');   // an earlier series, also numbered 1
+    cobertura(Vaca, "2024-02-10", 2, '3');
+    cobertura(Vaca, "2025-01-01", 1, '1');
+    const int repeticao = cobertura(Vaca, "2025-01-22", 2, '0');
+    cobertura(Outra, "2024-12-01", 1, '1');
+    const auto r = servico.ExcluirCobertura(repeticao);
+    ASSERT_TRUE(r.excluido) << r.erro.toStdString();
+    EXPECT_EQ(estado(Vaca), (QStringList{"2024-01-10 1 1", "2024-02-10 2 3", "2025-01-01 1 0"}));
+    EXPECT_EQ(estado(Outra), QStringList{"2024-12-01 1 1"});
+}
+
+TEST_F(Coberturas, DeletingADiagnosisRestoresItsCovering)
+{
+    // The only diagnosis of a pregnant covering: back to open.
+    cobertura(Vaca, "2025-01-01", 1, '2');
+    const int unico = diagnostico(Vaca, "2025-03-01", "2025-01-01", 'S');
+    EXPECT_EQ(servico.RecusaExcluirDiagnostico(unico), 0u);
+    auto r = servico.ExcluirDiagnostico(unico);
+    ASSERT_TRUE(r.excluido) << r.erro.toStdString();
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-01-01 1 0"});
+
+    // A later negative diagnosis after a positive one: back to pregnant; the
+    // earlier one cannot go while the later exists (33).
+    executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1'"));
+    const int positivo = diagnostico(Vaca, "2025-03-01", "2025-01-01", 'S');
+    const int negativo = diagnostico(Vaca, "2025-04-01", "2025-01-01", 'N');
+    EXPECT_EQ(servico.ExcluirDiagnostico(positivo).recusa, 33u);
+    r = servico.ExcluirDiagnostico(negativo);
+    ASSERT_TRUE(r.excluido) << r.erro.toStdString();
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-01-01 1 2"});
+
+    // A covering that calved or aborted keeps its diagnosis (44).
+    for (const char controle : {'3', '4'}) {
+        executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = ?"), {QString(QLatin1Char(controle))});
+        EXPECT_EQ(servico.ExcluirDiagnostico(positivo).recusa, 44u) << controle;
+    }
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS")).toInt(), 1);
+}
+
+TEST_F(Coberturas, DeletingABirthOrAbortionReopensItsCovering)
+{
+    cobertura(Vaca, "2024-01-01", 1, '3');
+    cobertura(Outra, "2024-01-01", 1, '4');
+    const int nascimento = parto(Vaca, "2024-10-10", "2024-01-01", 1);
+    const int aborto = parto(Outra, "2024-05-05", "2024-01-01", 8);
+    ASSERT_TRUE(servico.ExcluirParto(nascimento).excluido);
+    ASSERT_TRUE(servico.ExcluirAborto(aborto).excluido);
+    EXPECT_EQ(estado(Vaca), QStringList{"2024-01-01 1 0"});
+    EXPECT_EQ(estado(Outra), QStringList{"2024-01-01 1 0"});
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM PARTOS")).toInt(), 0);
+}
+
+TEST_F(Coberturas, AFailureHalfwayLeavesNothingWritten)
+{
+    // A repeat service whose insert fails: the open covering stays open.
+    cobertura(Vaca, "2025-01-01", 1, '0');
+    const auto n = servico.NumerarNovaCobertura(Vaca);
+    ASSERT_TRUE(n && n->repeticao);
+    falharEm("INSERT");
+    EXPECT_FALSE(servico.GravarNovaCobertura(nova(Vaca, "2025-01-22"), *n));
+    EXPECT_FALSE(servico.ultimoErro().isEmpty());
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-01-01 1 0"});
+
+    // An estimated covering for a diagnosis that fails: the earlier covering
+    // is not emptied (the insert runs first here, so make the update fail).
+    executar(QStringLiteral("DROP TRIGGER T_TESTE_FALHA"));
+    executar(QStringLiteral("CREATE TRIGGER T_TESTE_FALHA FOR COBERTURAS BEFORE UPDATE AS "
+                            "BEGIN EXCEPTION E_TESTE_FALHA; END"));
+    diagnostico(Vaca, "2025-02-20", "2025-01-01", 'S');
+    EXPECT_FALSE(servico.RegistrarDiagnosticoEstimado(Vaca, d("2025-03-01"), true, d("2025-06-01"), 0, 0));
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-01-01 1 0"});
+
+    // A delete whose row delete fails: the covering it would reopen stays closed.
+    executar(QStringLiteral("DROP TRIGGER T_TESTE_FALHA"));
+    executar(QStringLiteral("DELETE FROM COBERTURAS"));
+    cobertura(Vaca, "2025-01-01", 1, '1');
+    const int repeticao = cobertura(Vaca, "2025-01-22", 2, '0');
+    executar(QStringLiteral("CREATE TRIGGER T_TESTE_FALHA FOR COBERTURAS BEFORE DELETE AS "
+                            "BEGIN EXCEPTION E_TESTE_FALHA; END"));
+    const auto r = servico.ExcluirCobertura(repeticao);
+    EXPECT_FALSE(r.excluido);
+    EXPECT_FALSE(r.erro.isEmpty());
+    EXPECT_EQ(estado(Vaca), (QStringList{"2025-01-01 1 1", "2025-01-22 2 0"}));
+}
+
+TEST_F(Coberturas, ServiceCallsJoinTheCallersTransaction)
+{
+    cobertura(Vaca, "2025-01-01", 1, '0');
+    {
+        TransacaoBD transacao(bd.banco());
+        ASSERT_TRUE(transacao.iniciar());
+        EXPECT_EQ(servico.FecharCoberturaAberta(Vaca), 1);
+    }
+    // The caller's transaction ended unconfirmed: the closing is undone.
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-01-01 1 0"});
+
+    falharEm("INSERT");
+    {
+        TransacaoBD externa(bd.banco());
+        ASSERT_TRUE(externa.iniciar());
+        EXPECT_EQ(servico.FecharCoberturaAberta(Vaca), 1);
+        // A nested service operation fails: the outer commit fails too.
+        EXPECT_FALSE(servico.GravarNovaCobertura(nova(Vaca, "2025-02-01"), NumeracaoCobertura{}));
+        EXPECT_FALSE(externa.confirmar());
+    }
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-01-01 1 0"});
+}
+
+TEST_F(Coberturas, FemalesAndBullsOffered)
+{
+    animal(1005, "MORTA", "F", 5);
+    animal(1006, "VENDIDA", "F", 14);
+    animal(1007, "SEMCAT", "F", QVariant());
+    animal(2002, "TMORTO", "M", 5);
+    animal(2003, "TVENDIDO", "M", 14);
+
+    const auto codigos = [](const std::optional<QList<AnimalOferecido>> &lista) {
+        QStringList c;
+        if (lista)
+            for (const auto &a : *lista)
+                c << a.codigo;
+        return c;
+    };
+    EXPECT_EQ(codigos(servico.FemeasServiveis()), (QStringList{"V1", "V2"}));
+    EXPECT_EQ(codigos(servico.TourosOferecidos(true)), QStringList{"T1"});
+    EXPECT_EQ(codigos(servico.TourosOferecidos(false)), (QStringList{"T1", "TMORTO", "TVENDIDO"}));
+}
+
+TEST_F(Coberturas, FarmParameters)
+{
+    executar(QStringLiteral("DELETE FROM FAZENDAS"));
+    auto p = servico.LerParametrosReproducao();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->descansoReprodutivo, 0);
+    EXPECT_FALSE(p->controlePorPeso);
+    executar(QStringLiteral("INSERT INTO FAZENDAS (ID_FAZENDA, DESCANSO_REPRODUTIVO, DIAGNOSTICO_GESTACAO, "
+                            "CONTROLE_REPRODUCAO) VALUES (1, 45, 30, 'P')"));
+    p = servico.LerParametrosReproducao();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->descansoReprodutivo, 45);
+    EXPECT_EQ(p->diagnosticoGestacao, 30);
+    EXPECT_TRUE(p->controlePorPeso);
+}
+
+TEST_F(Coberturas, TypeShortFormInTheCoveringQuery)
+{
+    cobertura(Vaca, "2025-01-01", 1, '0', '0');
+    cobertura(Vaca, "2025-01-02", 2, '0', '1');
+    cobertura(Vaca, "2025-01-03", 3, '0', '2');
+    cobertura(Vaca, "2025-01-04", 4, '0', '7');
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ") + ServicoCoberturas::ExpressaoSiglaTipo()
+                       + QStringLiteral(" FROM COBERTURAS ORDER BY DATA")));
+    QStringList siglas;
+    while (q.next())
+        siglas << q.value(0).toString().trimmed();   // a CHAR result comes blank-padded
+    EXPECT_EQ(siglas, (QStringList{"MC", "IA", "MO", "MO"}));
+
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID_COBERTURA") + ServicoCoberturas::ExpressaoTextoTipo()
+                       + QStringLiteral(" FROM COBERTURAS ORDER BY DATA")));
+    QStringList textos;
+    while (q.next())
+        textos << q.value(1).toString().trimmed();
+    EXPECT_EQ(textos, (QStringList{"Monta Controlada", "Inseminação Artificial", "Monta", "Monta"}));
+}
+
+} // namespace

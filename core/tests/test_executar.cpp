@@ -1,0 +1,107 @@
+#include "executar.h"
+#include "mensagens_registro.h"
+#include "textos.h"
+#include "variaveis.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+
+namespace {
+
+// A program folder holding a copy of the test helper under the given name.
+class PastaComPrograma : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        anterior = PastaPrograma;
+        PastaPrograma = pasta.path() + "/";
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BOVANTA_AJUDANTE), pasta.filePath("Readerprobe")));
+        QFile::setPermissions(pasta.filePath("Readerprobe"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void TearDown() override { PastaPrograma = anterior; }
+
+    QString ler(const QString &nome)
+    {
+        QFile f(pasta.filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir pasta;
+    QString anterior;
+};
+
+} // namespace
+
+TEST_F(PastaComPrograma, StartsFromTheProgramFolderAndWaitsForTheEnd)
+{
+    // The ".Exe" the callers write is dropped; the program runs in its own folder.
+    ASSERT_TRUE(ExecutarEEsperar(PastaPrograma + "Readerprobe.Exe"));
+    EXPECT_EQ(ler("pasta_trabalho.txt"), QDir(pasta.path()).canonicalPath());
+
+    // Arguments reach the program as they are: no shell interprets them.
+    const QStringList argumentos{"dois nomes", "$HOME;echo x", "\"aspas\"", ""};
+    ASSERT_TRUE(ExecutarEEsperar("Readerprobe", argumentos));
+    EXPECT_EQ(ler("argumentos.txt"), "dois nomes\n$HOME;echo x\n\"aspas\"\n\n");
+}
+
+TEST_F(PastaComPrograma, MissingProgramIsNotStarted)
+{
+    EXPECT_FALSE(ExecutarEEsperar(PastaPrograma + "Readerpull.Exe"));
+    EXPECT_FALSE(ExecutarEEsperar("/nao/existe/Readerpull"));
+}
+
+// While the program runs, timers run and windows paint, but what the user
+// types is dropped instead of reaching the windows.
+TEST_F(PastaComPrograma, WindowsKeepRunningButIgnoreInputWhileWaiting)
+{
+    QLineEdit campo;
+    campo.show();
+    int disparos = 0;
+    QTimer::singleShot(20, [&] {
+        ++disparos;
+        QCoreApplication::postEvent(&campo, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    });
+    ASSERT_TRUE(ExecutarEEsperar("Readerprobe", {"--esperar", "300"}));
+    EXPECT_EQ(disparos, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campo.text(), "");
+
+    // The same key after the wait is typed normally.
+    QCoreApplication::postEvent(&campo, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campo.text(), "a");
+}
+
+TEST_F(PastaComPrograma, CompanionDeletesAnswerFilesAndNamesAMissingProgram)
+{
+    teste::Gravadores gravadores;
+    QFile velho(pasta.filePath("dados.txt"));
+    ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+    velho.write("resposta antiga\n");
+    velho.close();
+
+    EXPECT_TRUE(ExecutarCompanheiro("Readerprobe.Exe", {"dados.txt"}));
+    EXPECT_FALSE(QFile::exists(pasta.filePath("dados.txt")));
+    EXPECT_TRUE(gravadores.desktop->textos.isEmpty());
+
+    EXPECT_FALSE(ExecutarCompanheiro("Readerpull.Exe"));
+    ASSERT_EQ(gravadores.desktop->textos.size(), 1);
+    EXPECT_EQ(gravadores.desktop->textos[0], TextoIdioma(928) + "\n" + pasta.filePath("Readerpull"));
+}
+
+TEST(AbrirPaginaWeb, OpensTheAddressAsHttp)
+{
+    teste::Gravadores gravadores;
+    AbrirPaginaWeb("www.exemplo.com.br/suporte");
+    ASSERT_EQ(gravadores.desktop->abertos.size(), 1);
+    EXPECT_EQ(gravadores.desktop->abertos[0], QUrl("http://www.exemplo.com.br/suporte"));
+}
