@@ -74,31 +74,6 @@ void DestacarEdicao(bool inserindo, QWidget *escolha, QWidget *nome, QWidget *bo
     }
 }
 
-namespace {
-MostradorErro &mostradorErro()
-{
-    static MostradorErro mostrador;
-    return mostrador;
-}
-} // namespace
-
-void MostrarErro(const QString &texto)
-{
-    if (const auto &m = mostradorErro()) {
-        m(texto);
-        return;
-    }
-    QMessageBox caixa(QMessageBox::Critical, QString(), texto, QMessageBox::Ok);
-    caixa.exec();
-}
-
-MostradorErro InstalarMostradorErro(MostradorErro novo)
-{
-    MostradorErro anterior = std::move(mostradorErro());
-    mostradorErro() = std::move(novo);
-    return anterior;
-}
-
 QWidget *LocalizarFormulario(const QString &nome)
 {
     if (nome.isEmpty())

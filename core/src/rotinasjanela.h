@@ -41,13 +41,7 @@ void HabilitarBotoes(QWidget *janela, bool habilitar);
 // animal cannot be changed).
 void DestacarEdicao(bool inserindo, QWidget *escolha, QWidget *nome, QWidget *botao = nullptr);
 
-// An error box: the error icon, the text and an empty caption. Tests install
-// their own shower so that no box blocks.
-void MostrarErro(const QString &texto);
-using MostradorErro = std::function<void(const QString &texto)>;
-// Installs the shower used by MostrarErro; returns the previous one. An empty
-// function restores the box.
-MostradorErro InstalarMostradorErro(MostradorErro novo);
+// The error box is MostrarErro of errobd.h.
 
 // The first top-level window whose class name (with or without its
 // namespace) or object name equals `nome`; nullptr when none.

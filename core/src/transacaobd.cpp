@@ -1,89 +1,43 @@
 #include "transacaobd.h"
-
-#include <QHash>
-#include <QSqlError>
+#include "dados/transacao.h"
 
 namespace bovanta {
 
-namespace {
-// Connections with an outer transaction open, and whether an inner one failed.
-QHash<QString, bool> &transacoesAbertas()
-{
-    static QHash<QString, bool> abertas;
-    return abertas;
-}
-} // namespace
-
 TransacaoBD::TransacaoBD(QSqlDatabase banco) : banco_(std::move(banco)) {}
 
-TransacaoBD::~TransacaoBD()
-{
-    if (ativa_)
-        desfazer();
-}
+TransacaoBD::~TransacaoBD() = default;   // an unconfirmed guard rolls back
 
 bool TransacaoBD::iniciar()
 {
-    if (ativa_)
+    if (transacao_ && transacao_->ativa())
         return true;
-    auto &abertas = transacoesAbertas();
-    const QString nome = banco_.connectionName();
-    if (abertas.contains(nome)) {
-        ativa_ = true;
-        propria_ = false;
-        return true;
-    }
-    if (!banco_.transaction()) {
-        erro_ = banco_.lastError().text();
-        if (erro_.trimmed().isEmpty())
-            erro_ = QStringLiteral("A transação não pôde ser iniciada.");
+    if (!banco_.isOpen()) {
+        erro_ = QStringLiteral("A conexão com o banco de dados não está aberta.");
         return false;
     }
-    abertas.insert(nome, false);
-    ativa_ = true;
-    propria_ = true;
+    transacao_ = std::make_unique<Transacao>(banco_.connectionName());
+    if (!transacao_->ativa()) {
+        erro_ = transacao_->erro().text();
+        transacao_.reset();
+        return false;
+    }
     return true;
 }
 
 bool TransacaoBD::confirmar()
 {
-    if (!ativa_)
+    if (!transacao_ || !transacao_->ativa())
         return false;
-    auto &abertas = transacoesAbertas();
-    const QString nome = banco_.connectionName();
-    if (!propria_) {
-        ativa_ = false;
-        return true;
-    }
-    if (abertas.value(nome)) {
-        erro_ = QStringLiteral("Uma parte da operação falhou; nada foi gravado.");
-        desfazer();
-        return false;
-    }
-    abertas.remove(nome);
-    ativa_ = false;
-    if (!banco_.commit()) {
-        erro_ = banco_.lastError().text();
-        banco_.rollback();
-        return false;
-    }
-    return true;
+    const bool ok = transacao_->confirmar();
+    if (!ok)
+        erro_ = transacao_->erro().text();
+    return ok;
 }
 
 void TransacaoBD::desfazer()
 {
-    if (!ativa_)
-        return;
-    ativa_ = false;
-    auto &abertas = transacoesAbertas();
-    const QString nome = banco_.connectionName();
-    if (!propria_) {
-        if (abertas.contains(nome))
-            abertas[nome] = true;
-        return;
-    }
-    abertas.remove(nome);
-    banco_.rollback();
+    if (transacao_)
+        transacao_->desfazer();
 }
 
 } // namespace bovanta

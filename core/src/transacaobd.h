@@ -3,13 +3,17 @@
 // every row is written or, on any error, none is.
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 namespace bovanta {
 
-// A transaction on a connection, rolled back unless confirmed. When a
-// TransacaoBD is already open on the same connection, a new one joins it:
-// its confirmar() leaves the commit to the outer one, and an inner one that
-// ends unconfirmed makes the outer confirmar() roll back and fail. So a window
+class Transacao;
+
+// The transaction guard of the services that take a QSqlDatabase: the same
+// guard as Transacao (dados/transacao.h), begun explicitly. When a
+// transaction is already open on the connection, a new one joins it: its
+// confirmar() leaves the commit to the outer one, and an inner one that ends
+// unconfirmed rolls the whole back, so the outer confirmar() fails. A window
 // can wrap its own post and the service calls it makes in one transaction.
 class TransacaoBD
 {
@@ -25,15 +29,13 @@ public:
     // Commits an outermost transaction; false (after a rollback) when the
     // commit failed or an inner transaction ended unconfirmed.
     bool confirmar();
-    // Rolls back now (an outer transaction: every row it wrote).
+    // Rolls back now (the whole transaction, joined or not).
     void desfazer();
-
     const QString &erro() const { return erro_; }
 
 private:
     QSqlDatabase banco_;
-    bool ativa_ = false;
-    bool propria_ = false;
+    std::unique_ptr<Transacao> transacao_;
     QString erro_;
 };
 

@@ -1,4 +1,6 @@
 #include "rotinasjanela.h"
+#include "dados/errobd.h"
+#include "tratadorerros.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +117,8 @@ TEST(RotinasJanela, LocalizarFormularioByClassOrObjectName)
 TEST(RotinasJanela, MostrarErroGoesThroughTheInstalledShower)
 {
     QStringList vistos;
-    auto anterior = InstalarMostradorErro([&vistos](const QString &t) { vistos << t; });
+    auto anterior = InstalarMostradorTexto([&vistos](AcaoErro::Tipo, const QString &t) { vistos << t; });
     MostrarErro(QStringLiteral("Falhou"));
-    InstalarMostradorErro(anterior);
+    InstalarMostradorTexto(anterior);
     EXPECT_EQ(vistos, QStringList{QStringLiteral("Falhou")});
 }

@@ -1,0 +1,247 @@
+#pragma once
+// The data set every window works on: a query whose SQL is kept as lines,
+// with named parameters, ordering items, a lazily fetched row buffer, a
+// current row shared by whoever holds the query, and insert/edit/post/cancel/
+// delete on one table of the statement.
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bovanta {
+
+class Consulta : public QObject
+{
+    Q_OBJECT
+public:
+    enum Estado { Fechada, Navegando, Inserindo, Editando };
+    using Gancho = std::function<void(Consulta &)>;
+
+    // conexao: name of the Qt SQL connection; empty for the default one.
+    explicit Consulta(const QString &conexao = QString(), QObject *pai = nullptr);
+    ~Consulta() override;
+
+    QString conexao() const { return m_conexao; }
+    void definirConexao(const QString &conexao);
+
+    // ---- SQL ----------------------------------------------------------
+    // The statement, one clause a line. Ordering is not written here but
+    // in the ordering items.
+    void definirSQL(const QStringList &linhas);
+    const QStringList &sql() const { return m_linhas; }
+    // Replaces the last line that begins with WHERE by linha (which begins
+    // with WHERE itself). Values go in as parameters, never in the text.
+    // False when the statement has no such line.
+    bool substituirCondicao(const QString &linha);
+    // An extra condition ANDed with the statement's own; for statements
+    // whose last clause is their WHERE clause. Empty removes it.
+    void definirFiltro(const QString &condicao);
+    // The same with the condition's parameters.
+    void definirFiltro(const QString &condicao, const QVariantMap &parametros);
+    QString filtro() const { return m_filtro; }
+    // The statement as it is executed (lines, filter, current ordering).
+    QString textoSQL() const;
+
+    // ---- parameters ---------------------------------------------------
+    // Name with or without the colon ("P00" or ":P00"). Every parameter
+    // named in the statement is bound; one never set is bound as null.
+    // Compare a parameter with a column ("COL = :P00"), not inside an
+    // arithmetic expression ("COL - 3 = :P00"): the engine describes such a
+    // parameter as not nullable and the driver then sends a null as zero.
+    void definirParametro(const QString &nome, const QVariant &valor);
+    QVariant parametro(const QString &nome) const;
+    void limparParametros();
+    // The parameter names of a statement, in first-appearance order,
+    // skipping quoted text and comments.
+    static QStringList nomesParametros(const QString &sql);
+
+    // ---- ordering -----------------------------------------------------
+    // Items "Title=clause;descending clause". The descending clause may be
+    // left out (clause + " DESC" is used).
+    void definirOrdenacoes(const QStringList &itens);
+    QStringList nomesOrdenacoes() const;
+    // 1-based item; negative for the item in descending order; 0 for none.
+    // Reopens the query when it is open.
+    bool selecionarOrdenacao(int numero);
+    int ordenacao() const { return m_ordenacao; }
+
+    // ---- the table the rows are written to ------------------------------
+    // gerador: the generator whose next value is the key of a new row
+    // (taken when the row is begun); empty when the caller supplies it.
+    void definirTabela(const QString &tabela, const QString &chave, const QString &gerador = QString());
+    QString tabela() const { return m_tabela; }
+    QString chave() const { return m_chave; }
+    // Columns written by insert and update. Default: the columns of the
+    // statement that are stored columns of the table.
+    void definirColunasGravaveis(const QStringList &colunas);
+    void definirPermissoes(bool incluir, bool excluir);
+    // Value a new row starts with.
+    void definirPadrao(const QString &coluna, const QVariant &valor);
+    // After a post the row is read again through the statement (joined
+    // columns follow). On by default.
+    void definirReleituraAposGravar(bool reler) { m_reler = reler; }
+    // An update writes every writable column, not only those that changed
+    // (for columns whose stored copy follows a computed value).
+    void definirGravarTodasAoEditar(bool todas) { m_gravarTodas = todas; }
+
+    // ---- opening --------------------------------------------------------
+    bool abrir();
+    void fechar();
+    // Reopens, keeping the current row on the same key when it is still there.
+    bool atualizar();
+    bool ativa() const { return m_estado != Fechada; }
+    // Runs the statement as a command (insert, update, delete, upsert) with
+    // its parameters; the query stays closed. Rows it touched in linhasAfetadas.
+    bool executarComando();
+    int linhasAfetadas() const { return m_afetadas; }
+    // Rows fetched when the query opens and by each step of navigation.
+    void definirTamanhoLote(int linhas) { m_lote = qMax(1, linhas); }
+    int tamanhoLote() const { return m_lote; }
+
+    // ---- rows -----------------------------------------------------------
+    int quantidadeCarregada() const { return int(m_linhasDados.size()); }
+    bool tudoCarregado() const { return !m_cursor; }
+    // Fetches up to n further rows; returns how many came.
+    int buscarMais(int n);
+    void buscarTudo();
+    bool vazia() const;
+    int linhaAtual() const { return m_atual; }
+    bool irPara(int linha);
+    bool primeiro();
+    bool proximo();
+    bool anterior();
+    bool ultimo();
+    // True after proximo() was asked to go past the last row, or when empty.
+    bool fim() const { return m_fim; }
+    // Moves to the first row (from the start) whose column equals valor.
+    bool localizar(const QString &coluna, const QVariant &valor);
+
+    // ---- columns ----------------------------------------------------------
+    QStringList colunas() const { return m_colunas; }
+    int indiceColuna(const QString &nome) const;
+    bool temColuna(const QString &nome) const { return indiceColuna(nome) >= 0; }
+    QString titulo(const QString &coluna) const;
+    void definirTitulo(const QString &coluna, const QString &titulo);
+    bool visivel(const QString &coluna) const;
+    void definirVisivel(const QString &coluna, bool visivel);
+    // Value of the current row; null when there is none.
+    QVariant valor(const QString &coluna) const;
+    QVariant valorEm(int linha, int coluna) const;
+    bool nulo(const QString &coluna) const { return valor(coluna).isNull(); }
+    // Only while inserting or editing.
+    bool definirValor(const QString &coluna, const QVariant &valor);
+
+    // ---- editing ----------------------------------------------------------
+    Estado estado() const { return m_estado; }
+    bool editando() const { return m_estado == Inserindo || m_estado == Editando; }
+    bool inserir();
+    bool editar();
+    // Writes the row being inserted or edited. On a database error the row
+    // stays in its state, ultimoErro() tells why, and false is returned.
+    bool gravar();
+    void cancelar();
+    bool excluir();
+    QSqlError ultimoErro() const { return m_erro; }
+    // Codes of the errors the data set raises itself (nativeErrorCode).
+    static const QString CodigoRegistroNaoLocalizado; // row to update/delete is gone
+    static const QString CodigoNaoGravou;             // the row cannot be posted
+    static const QString CodigoNaoCancelou;
+
+    Gancho antesDeEditar;   // before an edit begins
+    Gancho aoInserir;       // after a new row is begun (defaults and key set)
+    Gancho antesDeGravar;   // before insert/update is written
+    Gancho depoisDeGravar;  // after it was written
+    Gancho antesDeExcluir;
+    Gancho depoisDeExcluir;
+
+    // A cursor opened inside an explicit transaction ends with it: before
+    // the transaction of conexao ends, such queries fetch their remaining rows.
+    static void antesDoFimDaTransacao(const QString &conexao);
+
+    // ---- master-detail ------------------------------------------------------
+    // This query's parameter follows column colunaMestre of the master's
+    // current row; the query reopens whenever that row changes.
+    void definirMestre(Consulta *mestre, const QString &colunaMestre, const QString &parametro);
+    Consulta *mestre() const { return m_mestre; }
+
+signals:
+    void aboutToReset();
+    void resetDone();
+    void aboutToAppend(int primeira, int ultima);
+    void appended();
+    void aboutToInsertRow(int linha);
+    void rowInserted(int linha);
+    void aboutToRemoveRow(int linha);
+    void rowRemoved(int linha);
+    void rowChanged(int linha);
+    void linhaAtualMudou(int linha);
+    void estadoMudou(int estado);
+    void ordenacoesDefinidas(const QStringList &nomes);
+    void ordenacaoMudou(int numero);
+    void tituloMudou();
+
+private:
+    struct Ordenacao { QString nome, asc, desc; };
+    using Linha = QVector<QVariant>;
+
+    bool executar(QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &extras = {});
+    void lerColunas(const QSqlQuery &q);
+    Linha lerLinha(const QSqlQuery &q) const;
+    void definirEstado(Estado e);
+    void mudarAtual(int linha, bool forcarSinal = false);
+    QStringList gravaveis();
+    bool reler(int linha);
+    bool proximoValorGerador(QVariant &valor);
+    void seguirMestre();
+    QString textoBase(bool comOrdem) const;
+
+    QString m_conexao;
+    QStringList m_linhas;
+    QString m_filtro;
+    QHash<QString, QVariant> m_parametros;
+    std::vector<Ordenacao> m_ordenacoes;
+    int m_ordenacao = 0;
+
+    QString m_tabela, m_chave, m_gerador;
+    QStringList m_gravaveisDefinidas;
+    QStringList m_gravaveisCache;
+    bool m_gravaveisLidas = false;
+    bool m_podeIncluir = true, m_podeExcluir = true;
+    QHash<QString, QVariant> m_padroes;
+    bool m_reler = true;
+    bool m_gravarTodas = false;
+
+    std::unique_ptr<QSqlQuery> m_cursor;
+    QStringList m_colunas;
+    QHash<QString, int> m_indices;
+    QHash<QString, QString> m_titulos;
+    QSet<QString> m_ocultas;
+    std::vector<Linha> m_linhasDados;
+    int m_atual = -1;
+    bool m_fim = true;
+    int m_lote = 100;
+    int m_afetadas = 0;
+    bool m_cursorEmTransacao = false;
+
+    Estado m_estado = Fechada;
+    Linha m_original;   // the row as it was before edit
+    int m_linhaEdicao = -1;
+    QSqlError m_erro;
+
+    Consulta *m_mestre = nullptr;
+    QString m_colunaMestre, m_parametroMestre;
+    QMetaObject::Connection m_ligacaoMestre;
+};
+
+// A LIKE pattern that finds text exactly as typed anywhere in a column:
+// "%" and "_" in the text are escaped with "\"; use with ESCAPE '\'.
+QString PadraoContendo(const QString &texto);
+
+} // namespace bovanta

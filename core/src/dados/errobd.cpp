@@ -1,0 +1,107 @@
+#include "errobd.h"
+
+#include "consulta.h"
+#include "tratadorerros.h"
+
+#include <QRegularExpression>
+
+namespace bovanta {
+
+namespace {
+
+// Engine status codes and the SQL codes the driver may report instead.
+bool codigoEm(const QString &codigo, std::initializer_list<const char *> lista)
+{
+    for (const char *c : lista)
+        if (codigo == QLatin1String(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TipoErroBD ClassificarErroBD(const QSqlError &erro)
+{
+    if (!erro.isValid())
+        return TipoErroBD::Nenhum;
+    const QString codigo = erro.nativeErrorCode().trimmed();
+    if (codigo == Consulta::CodigoRegistroNaoLocalizado)
+        return TipoErroBD::RegistroNaoLocalizado;
+    if (codigo == Consulta::CodigoNaoGravou)
+        return TipoErroBD::NaoGravou;
+    if (codigo == Consulta::CodigoNaoCancelou)
+        return TipoErroBD::NaoCancelou;
+    // 335544665 unique/primary key constraint, 335544349 unique index; SQL code -803.
+    if (codigoEm(codigo, {"335544665", "335544349", "-803"}))
+        return TipoErroBD::Duplicidade;
+    // 335544347 value not valid for the column; SQL code -625. The engine
+    // writes a missing value as the marker *** null ***.
+    if (codigoEm(codigo, {"335544347", "-625"}))
+        return erro.databaseText().contains(QLatin1String("*** null ***"))
+                   ? TipoErroBD::ValorObrigatorio
+                   : TipoErroBD::Validacao;
+    // 335544466 foreign key; SQL code -530.
+    if (codigoEm(codigo, {"335544466", "-530"}))
+        return TipoErroBD::ChaveEstrangeira;
+    return TipoErroBD::Outro;
+}
+
+QString ColunaDoErro(const QSqlError &erro)
+{
+    if (ClassificarErroBD(erro) != TipoErroBD::ValorObrigatorio)
+        return QString();
+    const QString t = erro.databaseText();
+    // The column is the last quoted name before the value: "TABLE"."COLUMN"
+    // (or a bare COLUMN from older engines).
+    static const QRegularExpression qualificada(QString::fromLatin1(R"re("([^"]+)"\."([^"]+)")re"));
+    const auto m = qualificada.match(t);
+    if (m.hasMatch())
+        return m.captured(2).toUpper();
+    static const QRegularExpression simples(QString::fromLatin1(R"re(\bcolumn\s+"?([A-Za-z0-9_$]+)"?\s*,)re"));
+    const auto s = simples.match(t);
+    return s.hasMatch() ? s.captured(1).toUpper() : QString();
+}
+
+std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *consulta)
+{
+    switch (ClassificarErroBD(erro)) {
+    case TipoErroBD::Nenhum:
+        return {};
+    case TipoErroBD::Duplicidade:
+        return {{41, QString()}};
+    case TipoErroBD::NaoGravou:
+        return {{23, QString()}};
+    case TipoErroBD::NaoCancelou:
+        return {{24, QString()}};
+    case TipoErroBD::RegistroNaoLocalizado:
+        return {{0, QStringLiteral("O registro solicitado não está mais disponível, possivelmente foi excluído por outro usuário!")}};
+    case TipoErroBD::ValorObrigatorio: {
+        const QString coluna = ColunaDoErro(erro);
+        QString nome = coluna;
+        if (consulta && !coluna.isEmpty() && consulta->temColuna(coluna))
+            nome = consulta->titulo(coluna);
+        if (nome.isEmpty())
+            return {{0, QStringLiteral("Algum campo obrigatório não foi preenchido!")}};
+        return {{0, QStringLiteral("O registro não pode ser gravado, o Campo '%1' precisa ter um valor").arg(nome)}};
+    }
+    default: {
+        QString texto = erro.databaseText().trimmed();
+        if (texto.isEmpty())
+            texto = erro.text().trimmed();
+        return {{0, texto}};
+    }
+    }
+}
+
+void MostrarErro(const QString &texto)
+{
+    // The handler keeps one shower; take it, put it back, use it.
+    const MostradorTexto atual = InstalarMostradorTexto(MostradorTexto());
+    InstalarMostradorTexto(atual);
+    if (atual)
+        atual(AcaoErro::CaixaErro, texto);
+    else
+        MostrarTextoEmCaixa(AcaoErro::CaixaErro, texto);
+}
+
+} // namespace bovanta

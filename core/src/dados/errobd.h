@@ -1,0 +1,50 @@
+#pragma once
+// Database errors turned into the texts the user sees. Errors are told apart
+// by the engine's error codes, not by the wording of its messages.
+#include <QSqlError>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace bovanta {
+
+class Consulta;
+
+enum class TipoErroBD {
+    Nenhum,
+    Duplicidade,           // unique or primary key already holds the value
+    ValorObrigatorio,      // a column that must have a value got none
+    Validacao,             // another value the column does not accept
+    ChaveEstrangeira,      // reference to a row that does not exist / row still referenced
+    RegistroNaoLocalizado, // the row to update or delete is gone
+    NaoGravou,             // the data set could not post its row
+    NaoCancelou,           // the data set could not cancel its row
+    Outro,
+};
+
+TipoErroBD ClassificarErroBD(const QSqlError &erro);
+
+// The column named by a missing-value error (upper case), empty when none.
+QString ColunaDoErro(const QSqlError &erro);
+
+// One thing to show: a numbered message when mensagem > 0, otherwise the
+// error box with texto.
+struct AvisoErroBD
+{
+    unsigned mensagem = 0;
+    QString texto;
+    bool operator==(const AvisoErroBD &) const = default;
+};
+
+// What TratarErroBD shows for an error, in order. consulta: the data set
+// being posted (its column titles name the missing column), or null.
+std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *consulta = nullptr);
+
+// Restores the normal cursor and shows the error's messages.
+void TratarErroBD(const QSqlError &erro, const Consulta *consulta = nullptr);
+
+// The error box with the text, through the shower of the application-wide
+// error handler (tests install a recorder there).
+void MostrarErro(const QString &texto);
+
+} // namespace bovanta

@@ -1,0 +1,93 @@
+#include "transacao.h"
+
+#include "consulta.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+
+namespace bovanta {
+
+namespace {
+
+QSet<QString> &abertas()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+QString nomeConexao(const QString &c)
+{
+    return c.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : c;
+}
+
+} // namespace
+
+Transacao::Transacao(const QString &conexao)
+    : m_conexao(nomeConexao(conexao))
+{
+    if (abertas().contains(m_conexao)) {
+        m_aberta = true;   // joins the outer guard
+        return;
+    }
+    QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
+    if (bd.transaction()) {
+        m_propria = true;
+        m_aberta = true;
+        abertas().insert(m_conexao);
+    } else {
+        m_erro = bd.lastError();
+    }
+}
+
+Transacao::~Transacao()
+{
+    if (m_aberta)
+        desfazer();
+}
+
+bool Transacao::confirmar()
+{
+    if (!m_aberta)
+        return false;
+    if (!m_propria) {
+        m_aberta = false;
+        return true;
+    }
+    if (!abertas().contains(m_conexao)) {
+        // An inner guard rolled the whole transaction back.
+        m_aberta = false;
+        m_erro = QSqlError(QString(), QStringLiteral("transaction was rolled back"), QSqlError::TransactionError);
+        return false;
+    }
+    Consulta::antesDoFimDaTransacao(m_conexao);
+    QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
+    if (bd.commit()) {
+        m_aberta = false;
+        abertas().remove(m_conexao);
+        return true;
+    }
+    m_erro = bd.lastError();
+    desfazer();
+    return false;
+}
+
+void Transacao::desfazer()
+{
+    if (!m_aberta)
+        return;
+    m_aberta = false;
+    QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
+    // A joined guard cannot undo only its part: the whole transaction goes.
+    if (abertas().contains(m_conexao)) {
+        Consulta::antesDoFimDaTransacao(m_conexao);
+        bd.rollback();
+        abertas().remove(m_conexao);
+    }
+}
+
+bool Transacao::emTransacao(const QString &conexao)
+{
+    return abertas().contains(nomeConexao(conexao));
+}
+
+} // namespace bovanta

@@ -1,0 +1,156 @@
+#include "bancoteste.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "gravadormensagens.h"
+
+#include <QGuiApplication>
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+
+namespace {
+
+// The farm schema declares no references or checks between tables; the test
+// adds one of each to its own copy to provoke those errors as well.
+const char *preparo[] = {
+    "alter table PESAGENS add constraint FK_TESTE_PESAGEM foreign key (FG_ID_ANIMAL) references ANIMAIS (ID_ANIMAL)",
+    "alter table ANIMAIS add constraint CK_TESTE_SEXO check (SEXO in ('M', 'F'))",
+    "insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME) values (1, 'A1', '0001')",
+    "insert into PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, PESO) values (1, 1, 300)",
+    "insert into HIST_QTD (FG_ID_FAZENDA, DATA, QUANTIDADE) values (1, '2026-01-01', 10)",
+};
+
+void preparar(const BancoTeste &banco)
+{
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    for (const char *sql : preparo) {
+        QSqlQuery q(banco.banco());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+    }
+}
+
+QString mensagem41()
+{
+    return u"#41"_qs;
+}
+
+QString texto(const std::vector<AvisoErroBD> &avisos)
+{
+    QStringList r;
+    for (const auto &a : avisos)
+        r << (a.mensagem ? u"#"_qs + QString::number(a.mensagem) : a.texto);
+    return r.join(u" | "_qs);
+}
+
+} // namespace
+
+TEST(ErroBD, ProvokedErrorsGiveTheirUserTexts)
+{
+    BancoTeste banco;
+    preparar(banco);
+    Consulta funcionarios(banco.nomeConexao());
+    funcionarios.definirSQL({u"SELECT * FROM FUNCIONARIOS"_qs});
+    funcionarios.definirTabela(u"FUNCIONARIOS"_qs, u"ID_FUNCIONARIO"_qs);
+    ASSERT_TRUE(funcionarios.abrir());
+    funcionarios.definirTitulo(u"NOME"_qs, u"Manejo"_qs);
+
+    struct Caso { const char *sql; TipoErroBD tipo; QString esperado; bool comConsulta; };
+    const QString manejo = u"O registro não pode ser gravado, o Campo 'Manejo' precisa ter um valor"_qs;
+    const QString semTitulo = u"O registro não pode ser gravado, o Campo 'NOME' precisa ter um valor"_qs;
+    const Caso casos[] = {
+        {"insert into ANIMAIS (ID_ANIMAL, NOME) values (1, 'X')", TipoErroBD::Duplicidade, mensagem41(), true},
+        {"insert into HIST_QTD (FG_ID_FAZENDA, DATA, QUANTIDADE) values (1, '2026-01-01', 12)", TipoErroBD::Duplicidade, mensagem41(), false},
+        {"insert into FUNCIONARIOS (ID_FUNCIONARIO, LOGIN) values (50, 'JOAO')", TipoErroBD::ValorObrigatorio, manejo, true},
+        {"update FUNCIONARIOS set NOME = null where ID_FUNCIONARIO = 1", TipoErroBD::ValorObrigatorio, semTitulo, false},
+        {"insert into LOTES (CODIGO) values ('L9')", TipoErroBD::ValorObrigatorio, u"O registro não pode ser gravado, o Campo 'ID_LOTE' precisa ter um valor"_qs, true},
+        {"insert into PESAGENS (ID_PESAGENS, FG_ID_ANIMAL) values (2, 99)", TipoErroBD::ChaveEstrangeira, QString(), false},
+        {"delete from ANIMAIS where ID_ANIMAL = 1", TipoErroBD::ChaveEstrangeira, QString(), false},
+        {"update ANIMAIS set SEXO = 'Z' where ID_ANIMAL = 1", TipoErroBD::Outro, QString(), false},
+        {"insert into ANIMAIS (ID_ANIMAL, DATA_NASCIMENTO) values (9, 'no date')", TipoErroBD::Outro, QString(), false},
+    };
+    for (const Caso &k : casos) {
+        QSqlQuery q(banco.banco());
+        ASSERT_FALSE(q.exec(QString::fromUtf8(k.sql))) << k.sql;
+        const QSqlError e = q.lastError();
+        EXPECT_EQ(ClassificarErroBD(e), k.tipo) << k.sql << " code " << e.nativeErrorCode().toStdString();
+        const auto avisos = AvisosErroBD(e, k.comConsulta ? &funcionarios : nullptr);
+        ASSERT_EQ(avisos.size(), 1u) << k.sql;
+        // With no rule of its own the engine's own text is shown.
+        const QString esperado = k.esperado.isEmpty() ? e.databaseText().trimmed() : k.esperado;
+        EXPECT_FALSE(esperado.isEmpty());
+        EXPECT_EQ(texto(avisos), esperado) << k.sql;
+    }
+}
+
+TEST(ErroBD, DataSetErrorsOfItsOwn)
+{
+    BancoTeste banco;
+    preparar(banco);
+    Consulta a(banco.nomeConexao()), b(banco.nomeConexao());
+    for (Consulta *c : {&a, &b}) {
+        c->definirSQL({u"SELECT * FROM ANIMAIS"_qs});
+        c->definirTabela(u"ANIMAIS"_qs, u"ID_ANIMAL"_qs);
+        ASSERT_TRUE(c->abrir());
+    }
+    // Another holder deleted the row this one is editing.
+    QSqlQuery(banco.banco()).exec(u"delete from PESAGENS"_qs);
+    ASSERT_TRUE(b.excluir()) << b.ultimoErro().text().toStdString();
+    ASSERT_TRUE(a.editar());
+    a.definirValor(u"NOME"_qs, u"0002"_qs);
+    EXPECT_FALSE(a.gravar());
+    EXPECT_EQ(texto(AvisosErroBD(a.ultimoErro(), &a)),
+              u"O registro solicitado não está mais disponível, possivelmente foi excluído por outro usuário!"_qs);
+    a.cancelar();
+    EXPECT_FALSE(a.excluir());
+    EXPECT_EQ(ClassificarErroBD(a.ultimoErro()), TipoErroBD::RegistroNaoLocalizado);
+
+    // A data set without a table cannot post.
+    Consulta leitura(banco.nomeConexao());
+    leitura.definirSQL({u"SELECT ID_CATEGORIA, CODIGO FROM CATEGORIAS"_qs});
+    ASSERT_TRUE(leitura.abrir());
+    ASSERT_TRUE(leitura.editar());
+    leitura.definirValor(u"CODIGO"_qs, u"Z"_qs);
+    EXPECT_FALSE(leitura.gravar());
+    EXPECT_EQ(texto(AvisosErroBD(leitura.ultimoErro())), u"#23"_qs);
+}
+
+TEST(ErroBD, EngineStatusCodesAreUnderstoodToo)
+{
+    // Drivers that report the engine's status code instead of the SQL code.
+    struct Caso { const char *codigo; const char *texto; TipoErroBD tipo; const char *coluna; };
+    const Caso casos[] = {
+        {"335544665", "violation of PRIMARY or UNIQUE KEY constraint", TipoErroBD::Duplicidade, ""},
+        {"335544349", "attempt to store duplicate value", TipoErroBD::Duplicidade, ""},
+        {"335544347", "validation error for column \"ANIMAIS\".\"NOME\", value \"*** null ***\"", TipoErroBD::ValorObrigatorio, "NOME"},
+        {"335544347", "validation error for column NOME, value \"*** null ***\"", TipoErroBD::ValorObrigatorio, "NOME"},
+        {"335544347", "validation error for column \"ANIMAIS\".\"SEXO\", value \"Z\"", TipoErroBD::Validacao, ""},
+        {"335544466", "violation of FOREIGN KEY constraint", TipoErroBD::ChaveEstrangeira, ""},
+        {"335544344", "I/O error", TipoErroBD::Outro, ""},
+    };
+    for (const Caso &k : casos) {
+        const QSqlError e(QString(), QString::fromUtf8(k.texto), QSqlError::StatementError, QString::fromLatin1(k.codigo));
+        EXPECT_EQ(ClassificarErroBD(e), k.tipo) << k.texto;
+        EXPECT_EQ(ColunaDoErro(e), QString::fromLatin1(k.coluna)) << k.texto;
+    }
+    EXPECT_TRUE(AvisosErroBD(QSqlError()).empty());
+}
+
+TEST(ErroBD, TratarErroBDShowsTheMessagesAndRestoresTheCursor)
+{
+    GravadorMensagens gravador;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    TratarErroBD(QSqlError(QString(), u"violation of PRIMARY or UNIQUE KEY constraint"_qs,
+                           QSqlError::StatementError, u"-803"_qs));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(gravador.chamadas.size(), 1u);
+    EXPECT_EQ(gravador.chamadas[0].numero, 41u);
+    EXPECT_FALSE(gravador.chamadas[0].pergunta);
+    TratarErroBD(QSqlError(QString(), u"I/O error"_qs, QSqlError::StatementError, u"-902"_qs));
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    EXPECT_EQ(gravador.textos[0].tipo, AcaoErro::CaixaErro);
+    EXPECT_EQ(gravador.textos[0].texto, u"I/O error"_qs);
+}
