@@ -75,13 +75,12 @@ ServicoLogin::Resultado ServicoLogin::verificar(const QString &codigoFazenda, co
         const QString guardada = q.value(1).toString();
         if (guardada.isEmpty())
             continue;
-        if (SenhaEhHash(guardada)) {
-            if (VerificarSenha(senha, guardada))
-                return Resultado::Aceito;
-        } else if (CompararSenhaLegada(senha, guardada)) {
-            idLegado = q.value(0).toInt();
-            break;
-        }
+        if (!VerificarSenha(senha, guardada))
+            continue;
+        if (EhHashSenha(guardada))
+            return Resultado::Aceito;
+        idLegado = q.value(0).toInt();
+        break;
     }
     if (idLegado == 0)
         return Resultado::SenhaNaoConfere;

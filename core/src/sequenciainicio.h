@@ -1,0 +1,68 @@
+#pragma once
+// The start-up sequence of the main program, step by step, from the first
+// settings to the open animal list. Each step that touches the outside world
+// is a function the program wires up (and tests replace); the order and the
+// stops are fixed here.
+#include <QString>
+#include <functional>
+
+namespace bovanta {
+
+class ArquivoIni;
+
+// The copia_tag settings into CopiarTagInicio, CopiarTagLimite (at most 15)
+// and MinimoManejo, CopiarTagAtivo := true. Returns the legend mode saved by
+// the last close (janelas/legenda).
+int LerConfiguracoesIniciais(const ArquivoIni &ini);
+
+// The device settings file of the program folder (the name matched without
+// regard to case); empty when there is none.
+QString LocalizarArquivoDispositivo(const QString &pastaPrograma);
+inline constexpr const char *NomeArquivoDispositivo = "Pradelinko.Ini";
+
+struct PassosInicio
+{
+    // Shared settings (CarregarConfiguracoes).
+    std::function<void()> carregarConfiguracoes;
+    // The saved legend mode (0-4).
+    std::function<void(int modo)> restaurarLegenda;
+    // Connects to the farm database; false with the reason in 'erro'.
+    std::function<bool(QString &erro)> conectarBanco;
+    // The farm parameters row: RotuloBrinco, ConfirmaAtualizacoes.
+    std::function<void()> lerParametros;
+    // Captions, the country's menu items, the list's orderings.
+    std::function<void()> prepararJanela;
+    // The login dialog: true with the login and the farm code when it closed with OK.
+    std::function<bool(QString &login, QString &fazenda)> executarLogin;
+    // Login name and farm into the main window; IdFazenda.
+    std::function<void(const QString &login, const QString &fazenda)> aplicarLogin;
+    // Today's live-animal count of the farm into the head-count history.
+    std::function<void()> registrarQuantidade;
+    // Opens the animal list (filter, titles, search columns).
+    std::function<void()> abrirLista;
+    // Shows why start-up stopped.
+    std::function<void(const QString &texto)> mostrarErro;
+};
+
+enum class FimInicio { Completo, SemArquivoDispositivo, SemConexao, LoginCancelado };
+
+// Runs the sequence for the program folder. Any step missing from 'passos'
+// is skipped. Stops, in order: no device settings file (with a message that
+// names it), a failed connection (with its reason), a cancelled login.
+FimInicio ExecutarInicio(const QString &pastaPrograma, const PassosInicio &passos);
+
+} // namespace bovanta
+
+namespace bovanta {
+
+class TdmBovanta;
+
+// The steps that only touch the database, on the central data module:
+// the connection, the farm parameters (RotuloBrinco, ConfirmaAtualizacoes),
+// IdFazenda of the farm chosen at the login, and today's head count.
+void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm);
+
+// IdFazenda of an own farm code; 0 when there is none.
+int IdDaFazenda(TdmBovanta &dm, const QString &codigo);
+
+} // namespace bovanta

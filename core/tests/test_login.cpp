@@ -1,0 +1,134 @@
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "login.h"
+#include "senha.h"
+#include "tfmlogin.h"
+#include "variaveis.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+void executar(const QSqlDatabase &bd, const QString &sql)
+{
+    QSqlQuery q(bd);
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
+class Login : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        ASSERT_TRUE(bd.definirSenhaAdmin(QStringLiteral("boi123")));
+        // A second user still holding a plain password, as older databases do.
+        executar(bd.banco(), QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, LOGIN, NOME, SENHA) "
+                                            "VALUES (5001, 'JOSE', 'JOSE', 'velha')"));
+        executar(bd.banco(), QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME) VALUES (5002, 'SEM LOGIN')"));
+        executar(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, MOSTRAR_DADOS) "
+                                            "VALUES (5003, 'VIZINHO', 'N')"));
+    }
+    BancoTeste bd;
+};
+
+} // namespace
+
+TEST_F(Login, PasswordsAndFarms)
+{
+    ServicoLogin servico(bd.banco());
+    using R = ServicoLogin::Resultado;
+    struct Caso
+    {
+        const char *fazenda, *login, *senha;
+        R esperado;
+    } casos[] = {
+        {"TAG", "ADMIN", "boi123", R::Aceito},
+        {"TAG", "ADMIN", "boi124", R::SenhaNaoConfere},
+        {"TAG", "ADMIN", "", R::SenhaNaoConfere},
+        {"TAG", "NINGUEM", "boi123", R::SenhaNaoConfere},
+        {"", "ADMIN", "boi123", R::FazendaVazia},
+        {"VIZINHO", "ADMIN", "boi123", R::FazendaVazia},   // not an own farm
+        {"SUMIU", "ADMIN", "boi123", R::FazendaVazia},
+        {"TAG", "JOSE", "errada", R::SenhaNaoConfere},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(servico.verificar(c.fazenda, c.login, c.senha), c.esperado) << c.fazenda << "/" << c.login;
+    // The plain password was not rewritten by the failed attempt.
+    EXPECT_EQ(valorUnico(bd.banco(), "SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = 5001").toString(),
+              "velha");
+}
+
+TEST_F(Login, LegacyPlainPasswordIsRewrittenAsAHashAfterSuccess)
+{
+    ServicoLogin servico(bd.banco());
+    EXPECT_EQ(servico.verificar("TAG", "JOSE", "velha"), ServicoLogin::Resultado::Aceito);
+    const QString guardada =
+        valorUnico(bd.banco(), "SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = 5001").toString();
+    EXPECT_TRUE(EhHashSenha(guardada));
+    EXPECT_NE(guardada, "velha");
+    EXPECT_EQ(servico.verificar("TAG", "JOSE", "velha"), ServicoLogin::Resultado::Aceito);
+    EXPECT_EQ(servico.verificar("TAG", "JOSE", "nova"), ServicoLogin::Resultado::SenhaNaoConfere);
+}
+
+TEST_F(Login, ListsAndRememberedChoices)
+{
+    ServicoLogin servico(bd.banco());
+    QStringList codigos;
+    for (const auto &f : servico.fazendas())
+        codigos << f.codigo;
+    EXPECT_EQ(codigos, QStringList{"TAG"});
+    EXPECT_FALSE(servico.logins().contains(QString()));
+    EXPECT_TRUE(servico.logins().contains("JOSE"));
+
+    struct Caso { QString salvo, padrao, esperado; } casos[] = {
+        {"TAG", "TAG", "TAG"}, {"SUMIU", "TAG", "TAG"}, {"", "TAG", "TAG"}, {"SUMIU", "NAO", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ServicoLogin::escolhaPadrao(codigos, c.salvo, c.padrao), c.esperado) << c.salvo.toStdString();
+}
+
+TEST_F(Login, DialogRemembersTheChoicesAndRefusesAMissingFarm)
+{
+    GravadorMensagens mensagens;
+    {
+        TfmLOGIN dialogo(bd.banco(), bd.pasta());
+        EXPECT_EQ(dialogo.fazenda(), "TAG");
+        EXPECT_EQ(dialogo.login(), "ADMIN");
+        EXPECT_EQ(dialogo.edSEN->maxLength(), 8);
+        dialogo.edSEN->setText("errada");
+        dialogo.prosseguir();
+        EXPECT_FALSE(dialogo.lbERR->isHidden());
+        EXPECT_EQ(dialogo.result(), 0);
+        dialogo.cbLOG->setCurrentText("JOSE");
+        dialogo.edSEN->setText("velha");
+        dialogo.prosseguir();
+        EXPECT_TRUE(dialogo.lbERR->isHidden());
+        EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));
+        EXPECT_EQ(CodigoFazenda, "TAG");
+        EXPECT_EQ(ListaIdFazendas.size(), 1);
+    }
+    {
+        // The next dialog starts on the farm and login of the last success.
+        TfmLOGIN dialogo(bd.banco(), bd.pasta());
+        EXPECT_EQ(dialogo.login(), "JOSE");
+    }
+    // A database without own farms: the combo is empty and Prosseguir shows message 65.
+    executar(bd.banco(), QStringLiteral("UPDATE ORIGEM_DESTINOS SET MOSTRAR_DADOS = 'N'"));
+    TfmLOGIN vazio(bd.banco(), bd.pasta());
+    EXPECT_EQ(vazio.cbFAZ->count(), 0);
+    vazio.edSEN->setText("boi123");
+    vazio.prosseguir();
+    ASSERT_EQ(mensagens.chamadas.size(), 1u);
+    EXPECT_EQ(mensagens.chamadas[0].numero, 65u);
+    EXPECT_EQ(vazio.result(), 0);
+}
