@@ -7,6 +7,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${BOVANTA_BUILD_DIR:-$root/build}"
 pasta="$build/programa"
+# a new program folder gets the default settings files
+for f in Pradelinko.Ini configuracoes.ini; do
+    [ -e "$pasta/$f" ] || cp "$root/scripts/padrao/$f" "$pasta/$f"
+done
 # the first start makes the farm database from the template; the first
 # password of the user ADMIN comes from BOVANTA_ADMIN_SENHA or, on a terminal,
 # is asked for (never built in)
