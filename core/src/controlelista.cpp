@@ -199,11 +199,6 @@ bool ListaAnimaisControle::abrir()
     return m_ani->abrir();
 }
 
-void ListaAnimaisControle::definirBusca(const QString &texto)
-{
-    m_filtro.busca = LimparTextoBusca(texto);
-}
-
 bool ListaAnimaisControle::aplicarFiltro()
 {
     const CondicaoSql c = MontarFiltroAnimais(m_filtro);

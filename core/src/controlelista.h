@@ -56,8 +56,9 @@ public:
     bool abrir();
 
     // ---- filter ---------------------------------------------------------
-    // The search text as the box keeps it ("%" and "_" dropped).
-    void definirBusca(const QString &texto);
+    // The search text (the box has already dropped "%" and "_"; any text
+    // still matches only itself).
+    void definirBusca(const QString &texto) { m_filtro.busca = texto; }
     QString busca() const { return m_filtro.busca; }
     void definirOcultarInativos(bool ocultar) { m_filtro.ocultarInativos = ocultar; }
     bool ocultarInativos() const { return m_filtro.ocultarInativos; }
@@ -91,6 +92,7 @@ public:
     void definirModoLegenda(int modo);
     int modoLegenda() const { return m_modo; }
     void carregarLegendaPersonalizada(const QString &pasta);
+    void definirLegendaPersonalizada(const LegendaPersonalizada &l) { m_personalizada = l; emit legendaMudou(); }
     const LegendaPersonalizada &legendaPersonalizada() const { return m_personalizada; }
     TextosLegenda textosLegenda() const { return TextosDaLegenda(m_modo, m_personalizada); }
     CorLegenda corDaLinha(int linha);
