@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace bovanta {
@@ -319,6 +321,46 @@ QString ListaAnimaisControle::estadoCobertura(int id)
     return estado;
 }
 
+void ListaAnimaisControle::carregarCoberturas(int linha)
+{
+    constexpr int tela = 50;
+    const int col = m_ani->indiceColuna(idAnimal);
+    QList<int> ids;
+    for (int i = linha; i < m_ani->quantidadeCarregada() && ids.size() < tela; ++i) {
+        const QVariant v = m_ani->valorEm(i, col);
+        if (!v.isNull() && !m_coberturas.contains(v.toInt()) && !ids.contains(v.toInt()))
+            ids << v.toInt();
+    }
+    if (ids.isEmpty())
+        return;
+    // The same order as qrPrenhe within each animal: its first row is the
+    // animal's latest covering.
+    QStringList marcas;
+    for (int i = 0; i < ids.size(); ++i)
+        marcas << QStringLiteral(":P%1").arg(i);
+    QSqlQuery q(m_dm->cnBD());
+    q.setForwardOnly(true);
+    const bool ok = q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL IN (")
+                              + marcas.join(QStringLiteral(", "))
+                              + QStringLiteral(") ORDER BY FG_ID_ANIMAL, DATA DESC, ID_COBERTURA DESC"));
+    if (!ok)
+        return;   // each row then reads its own state through qrPrenhe
+    for (int i = 0; i < ids.size(); ++i)
+        q.bindValue(marcas.at(i), ids.at(i));
+    if (!q.exec())
+        return;
+    QHash<int, QString> lidos;
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        if (!lidos.contains(id))
+            lidos.insert(id, q.value(1).toString());
+    }
+    if (q.lastError().isValid())
+        return;
+    for (int id : ids)
+        m_coberturas.insert(id, lidos.value(id));
+}
+
 CorLegenda ListaAnimaisControle::corDaLinha(int linha)
 {
     if (!m_ani->ativa() || linha < 0 || linha >= m_ani->quantidadeCarregada())
@@ -332,8 +374,11 @@ CorLegenda ListaAnimaisControle::corDaLinha(int linha)
     QString cobertura;
     if (m_modo == int(ModoLegenda::Reprodutivo)) {
         const QVariant id = m_ani->valorEm(linha, m_ani->indiceColuna(idAnimal));
-        if (!id.isNull())
+        if (!id.isNull()) {
+            if (!m_coberturas.contains(id.toInt()))
+                carregarCoberturas(linha);
             cobertura = estadoCobertura(id.toInt());
+        }
     }
     return CorDaLinha(static_cast<ModoLegenda>(m_modo), coluna, cobertura, m_personalizada);
 }

@@ -97,7 +97,8 @@ public:
     TextosLegenda textosLegenda() const { return TextosDaLegenda(m_modo, m_personalizada); }
     CorLegenda corDaLinha(int linha);
     // CONTROLE of the animal's latest covering; empty when it has none.
-    // Kept per animal until the list changes.
+    // Kept per animal until the list changes. corDaLinha reads the states of
+    // a screen of rows at once.
     QString estadoCobertura(int idAnimal);
     // A COD_ANIMAL or NOME cell containing the search text is bold.
     bool negrito(int linha, const QString &coluna) const;
@@ -115,6 +116,9 @@ signals:
 
 private:
     void limparCache() { m_coberturas.clear(); }
+    // Reads, in one statement, the covering state of the animals of up to a
+    // screen of loaded rows from linha on that are not cached yet.
+    void carregarCoberturas(int linha);
 
     TdmBovanta *m_dm;
     Consulta *m_ani;

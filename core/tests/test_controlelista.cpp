@@ -205,6 +205,11 @@ TEST_F(ListaTest, ReproductionLegendReadsTheLatestCoveringOnce)
     EXPECT_EQ(lista.corDaLinha(linhaDo(7)), Verde);    // same day: the later covering id
     EXPECT_EQ(lista.corDaLinha(linhaDo(6)), SemCor);   // state 4 has no colour
     EXPECT_EQ(lista.corDaLinha(linhaDo(9)), SemCor);   // never covered
+    // The one-animal statement agrees with the screen-at-once reading.
+    ListaAnimaisControle outra(&dm);
+    EXPECT_EQ(outra.estadoCobertura(1), "1");
+    EXPECT_EQ(outra.estadoCobertura(7), "3");
+    EXPECT_EQ(outra.estadoCobertura(9), "");
 
     // Repaints use the state read once; a refreshed list reads it again.
     executar(u"insert into COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, CONTROLE) values (6, 9, '2026-04-01', '2')"_qs);
