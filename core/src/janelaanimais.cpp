@@ -11,6 +11,7 @@
 #include "variaveis.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -414,9 +415,13 @@ void TfmANIMAIS::ligarDados(TdmBovanta *dm)
     dm->aoAtualizarQuantidade = [this](int quantidade) { definirPainelVivos(TextoQuantidadeAnimais(quantidade)); };
 
     // The list settings, then the list layout, come first among the close steps.
-    passosFechamento.insert(passosFechamento.begin(),
-                            {{QStringLiteral("lista"), [this] { salvarLista(); }},
-                             {QStringLiteral("layout da lista"), [this] { salvarLayout(); }}});
+    // (Once, however often the data are bound.)
+    const bool registrados = std::any_of(passosFechamento.begin(), passosFechamento.end(),
+                                         [](const PassoFechamento &p) { return p.nome == QLatin1String("lista"); });
+    if (!registrados)
+        passosFechamento.insert(passosFechamento.begin(),
+                                {{QStringLiteral("lista"), [this] { salvarLista(); }},
+                                 {QStringLiteral("layout da lista"), [this] { salvarLayout(); }}});
     mostrarLegenda();
 }
 
