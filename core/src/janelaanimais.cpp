@@ -493,6 +493,7 @@ bool TfmANIMAIS::abrirLista()
         return false;
     }
     controle_->rotularColunas();
+    seguirLinhaAtual(controle_->consulta()->linhaAtual());
     controle_->carregarCamposPesquisa(PastaPrograma);
     CamposPesquisa = controle_->CamposPesquisa;
     return true;

@@ -319,6 +319,13 @@ TEST_F(ListaTest, WindowFiltersByFarmAndSearchBox)
             negritos += modelo->data(modelo->index(r, c), Qt::FontRole).value<QFont>().bold() ? 1 : 0;
     EXPECT_EQ(negritos, 2);
 
+    // The grid follows the list's current animal; a post refreshes panel 4.
+    EXPECT_EQ(janela.gdGRID->currentIndex().row(), dm.qrANI->linhaAtual());
+    EXPECT_TRUE(janela.painel(4)->text().isEmpty());
+    ASSERT_TRUE(janela.controle()->cliqueDireito(1, u"LISTAR"_qs));
+    EXPECT_EQ(janela.painel(4)->text(), TextoQuantidadeAnimais(dm.quantidadeAnimais()));
+    EXPECT_EQ(janela.gdGRID->currentIndex().row(), 1);
+
     // The close saves run as the window's first close steps.
     janela.ckINA->setChecked(true);
     janela.definirModoLegenda(2);
