@@ -8,11 +8,19 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
+class QTableView;
 
 namespace bovanta {
+
+class ListaAnimaisControle;
+class TdmBovanta;
 
 // Rules of the main window, callable without a screen.
 
@@ -62,6 +70,41 @@ public:
 
     QStatusBar *sbarConexao;
     QPushButton *btFEC;
+
+    // The top panel: farm, search box and the two check boxes.
+    QWidget *pnTOP;
+    QLabel *lbFAZ, *lbBusca, *lbREF;
+    QComboBox *cbFAZ;
+    QLineEdit *editBusca;
+    QPushButton *butnPesq;
+    QCheckBox *ckINA, *ckAPA;
+    // The animal grid over qrANI (the vertical header is the indicator column).
+    QTableView *gdGRID;
+    // The legend panel.
+    QWidget *pnLEG;
+    QLabel *lbStatus;
+    std::array<QLabel *, 4> shLeg{};   // shLeg01..04: red, blue, yellow, lime
+    std::array<QLabel *, 4> lbLeg{};
+    QMenu *popStatus;
+    // The button bar.
+    QWidget *pnFUN;
+    QPushButton *btINC, *btEDT, *btEXC, *btIMP, *btPES, *btCFG;
+
+    // ---- the list (called by the start-up sequence) ----------------------
+    // Creates the list controller over dm's qrANI; status panel 4 follows
+    // the data module's live count.
+    void ligarDados(TdmBovanta *dm);
+    ListaAnimaisControle *controle() const { return controle_; }
+    // The own farm codes in order; "Todas" is added last.
+    void preencherFazendas(const QStringList &codigos);
+    void selecionarFazenda(const QString &codigo);
+    void definirModoLegenda(int modo);
+    int modoLegenda() const;
+    // Orderings, open qrANI, filter, titles, search columns; false when the
+    // list could not be opened.
+    bool abrirLista();
+    // Sets the filter from the widgets and refreshes the list.
+    void aplicarFiltro();
     QLabel *painel(int indice) const { return paineis_[static_cast<size_t>(indice)]; }
 
     // Panels 1 (database) and 4 (live-animal count), kept across shows.
@@ -95,7 +138,19 @@ private:
     bool tecla(int tecla, Qt::KeyboardModifiers modificadores);
     void ajustarPaineis();
 
+    void montarLista();
+    void cliqueTitulo(int secao);
+    void cliqueDireito(const QPoint &posicao);
+    void mostrarLegenda();
+    void seguirLinhaAtual(int linha);
+    void salvarLista();
+    void salvarLayout();
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
     std::array<QLabel *, 6> paineis_{};
+    ListaAnimaisControle *controle_ = nullptr;
+    class ModeloListaAnimais *modelo_ = nullptr;
+    bool seguindo_ = false;
     QString banco_, vivos_;
     bool fechada_ = false;
 };

@@ -1,0 +1,159 @@
+// busca_lista: how long one keystroke in the main window's search box takes
+// to bring the animal list's refreshed first screen of rows (the list
+// controller sets the filter, reopens the list, and the grid model reads the
+// rows with their legend colour and bold marks), beside the same statement
+// run directly (forward-only query, first 50 rows read), in the same run.
+//
+//   busca_lista <farm database file> [--vezes=N]
+//
+// Use a database made by semear_rebanho. Each case types the second
+// character after the first one N times (default 7), alternating controller
+// and direct query; the medians are printed.
+#include "conexao.h"
+#include "controlelista.h"
+#include "dados/dmbovanta.h"
+#include "dados/modeloconsulta.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+
+using namespace bovanta;
+
+namespace {
+
+constexpr int primeiraTela = 50;
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+[[noreturn]] void falhar(const QSqlError &e)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+    std::exit(1);
+}
+
+// The statement the list runs after the keystroke, through a plain query.
+double direto(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        falhar(q.lastError());
+    for (const QString &nome : Consulta::nomesParametros(sql))
+        q.bindValue(QLatin1Char(':') + nome, parametros.value(QLatin1Char(':') + nome));
+    if (!q.exec())
+        falhar(q.lastError());
+    const int colunas = q.record().count();
+    QVariant lixo;
+    for (int n = 0; n < primeiraTela && q.next(); ++n)
+        for (int i = 0; i < colunas; ++i)
+            lixo = q.value(i);
+    const double ms = t.nsecsElapsed() / 1e6;
+    q.finish();
+    return ms;
+}
+
+// The keystroke: new search text, filter applied, first screen read and
+// "painted" (texts, indicator colour, bold marks).
+double controle(ListaAnimaisControle &lista, ModeloConsulta &m, const QString &texto)
+{
+    QElapsedTimer t;
+    t.start();
+    lista.definirBusca(texto);
+    if (!lista.aplicarFiltro())
+        falhar(lista.consulta()->ultimoErro());
+    while (m.rowCount() < primeiraTela && m.canFetchMore(QModelIndex()))
+        m.fetchMore(QModelIndex());
+    QVariant lixo;
+    int cores = 0;
+    for (int r = 0; r < primeiraTela && r < m.rowCount(); ++r) {
+        cores += lista.corDaLinha(r);
+        for (int col = 0; col < m.columnCount(); ++col) {
+            lixo = m.data(m.index(r, col));
+            const int c = m.colunaConsulta(col);
+            cores += lista.negrito(r, lista.consulta()->colunas().at(c)) ? 1 : 0;
+        }
+    }
+    return t.nsecsElapsed() / 1e6 + (cores < 0 ? 1 : 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString arquivo;
+    int vezes = 7;
+    for (const QString &a : app.arguments().mid(1)) {
+        if (a.startsWith(QLatin1String("--vezes=")))
+            vezes = qMax(1, a.mid(8).toInt());
+        else
+            arquivo = a;
+    }
+    if (arquivo.isEmpty()) {
+        std::fprintf(stderr, "use: busca_lista <farm database file> [--vezes=N]\n");
+        return 2;
+    }
+    QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("cnBD"));
+    ParametrosConexao p;
+    p.arquivo = QFileInfo(arquivo).absoluteFilePath();
+    p.usuario = QStringLiteral("SYSDBA");
+    ConfigurarConexao(bd, p);
+    if (!bd.open())
+        falhar(bd.lastError());
+
+    TdmBovanta dm(QStringLiteral("cnBD"));
+    ListaAnimaisControle lista(&dm);
+    ModeloConsulta modelo(lista.consulta());
+    lista.definirOrdenacoes();
+    if (!lista.abrir())
+        falhar(lista.consulta()->ultimoErro());
+    lista.rotularColunas();
+
+    struct Caso { const char *nome; QString fazenda; bool inativos; int legenda; };
+    const Caso casos[] = {
+        {"\"1\" -> \"12\", all farms", QString(), false, 0},
+        {"\"1\" -> \"12\", farm F2", QStringLiteral("F2"), false, 0},
+        {"\"1\" -> \"12\", farm F2, inactive hidden", QStringLiteral("F2"), true, 0},
+        {"\"1\" -> \"12\", all farms, reproduction legend", QString(), false, 2},
+    };
+    std::printf("search keystroke to first %d rows, median of %d runs, milliseconds\n", primeiraTela, vezes);
+    std::printf("%-48s %10s %10s %7s\n", "case", "direct", "controller", "ratio");
+    for (const Caso &k : casos) {
+        lista.definirFazenda(k.fazenda);
+        lista.definirOcultarInativos(k.inativos);
+        lista.definirModoLegenda(k.legenda);
+        std::vector<double> d, c;
+        for (int i = 0; i < vezes; ++i) {
+            // The first character, typed before the measured one.
+            lista.definirBusca(QStringLiteral("1"));
+            if (!lista.aplicarFiltro())
+                falhar(lista.consulta()->ultimoErro());
+            const CondicaoSql cond = MontarFiltroAnimais({QStringLiteral("12"), k.inativos, false, k.fazenda});
+            Consulta &ani = *lista.consulta();
+            ani.definirFiltro(cond.condicao, cond.parametros);
+            const QString sql = ani.textoSQL();
+            if (i % 2) {
+                c.push_back(controle(lista, modelo, QStringLiteral("12")));
+                d.push_back(direto(bd, sql, cond.parametros));
+            } else {
+                d.push_back(direto(bd, sql, cond.parametros));
+                c.push_back(controle(lista, modelo, QStringLiteral("12")));
+            }
+        }
+        std::printf("%-48s %10.1f %10.1f %7.2f\n", k.nome, mediana(d), mediana(c), mediana(c) / mediana(d));
+    }
+    return 0;
+}
