@@ -1,51 +1,111 @@
 #include "botoes.h"
 #include "caixasmensagem.h"
 #include "configuracoes.h"
-#include "travaprograma.h"
+#include "dados/dmbovanta.h"
+#include "dados/dmselects.h"
+#include "dados/errobd.h"
 #include "janelaanimais.h"
 #include "menuprincipal.h"
 #include "pastaprograma.h"
+#include "registrojanelas.h"
+#include "sequenciainicio.h"
+#include "textos.h"
+#include "tfmlogin.h"
+#include "travaprograma.h"
 #include "tratadorerros.h"
+#include "variaveis.h"
+
+#include <QSqlDatabase>
 
 namespace {
 
-// The start-up sequence of the main window (shared settings, database
-// connection, farm parameters, login, live-animal count, animal list) runs
-// here. Returning false ends the program before the window is shown.
-bool ExecutarSequenciaInicio(bovanta::TfmANIMAIS &janela)
+using namespace bovanta;
+
+// The start-up sequence of the main window: shared settings, database
+// connection, farm parameters, login, live-animal count, animal list.
+// Returning false ends the program before the window is shown.
+bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm)
 {
-    Q_UNUSED(janela);
-    return true;
+    PassosInicio passos;
+    LigarPassosBanco(passos, dm);
+    passos.carregarConfiguracoes = [] { CarregarConfiguracoes(); };
+    passos.restaurarLegenda = [&janela](int modo) { janela.definirModoLegenda(modo); };
+    passos.prepararJanela = [&janela, &dm] {
+        janela.ligarDados(&dm);
+        janela.atualizarTextos();
+    };
+    passos.executarLogin = [&janela, &dm](QString &login, QString &fazenda) {
+        TfmLOGIN dialogo(dm.cnBD(), PastaPrograma);
+        if (dialogo.exec() != QDialog::Accepted)
+            return false;
+        QStringList codigos;
+        for (const FazendaPropria &f : dialogo.fazendas())
+            codigos << f.codigo;
+        janela.preencherFazendas(codigos);
+        login = dialogo.login();
+        fazenda = dialogo.fazenda();
+        return true;
+    };
+    const auto aplicarNoBanco = passos.aplicarLogin;
+    passos.aplicarLogin = [&janela, aplicarNoBanco](const QString &login, const QString &fazenda) {
+        aplicarNoBanco(login, fazenda);
+        janela.LoginUsuario = login.left(10);
+        janela.selecionarFazenda(fazenda);
+    };
+    passos.abrirLista = [&janela, &dm] {
+        janela.abrirLista();
+        janela.definirPainelBanco(QStringLiteral(" ") + dm.cnBD().databaseName());
+        janela.definirPainelVivos(TextoQuantidadeAnimais(dm.quantidadeAnimais()));
+        janela.atualizarTextos();
+    };
+    passos.mostrarErro = [](const QString &texto) { MostrarErro(texto); };
+
+    janela.passosFechamento.push_back({QStringLiteral("desconectar"), [&dm] {
+                                           for (Consulta *c : dm.consultas())
+                                               c->fechar();
+                                           QSqlDatabase bd = dm.cnBD();
+                                           bd.close();
+                                       }});
+    return ExecutarInicio(PastaPrograma, passos) == FimInicio::Completo;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bovanta::AplicacaoBovanta app(argc, argv);
+    AplicacaoBovanta app(argc, argv);
     app.setApplicationName(QStringLiteral("Bovanta"));
-    bovanta::InstalarMostradorTexto(bovanta::MostrarTextoEmCaixa);
-    bovanta::InstalarApresentador(std::make_shared<bovanta::ApresentadorCaixas>());
+    InstalarMostradorTexto(MostrarTextoEmCaixa);
+    InstalarApresentador(std::make_shared<ApresentadorCaixas>());
+    const QString pasta = resolverPastaPrograma(app.arguments());
     // Held while the main program runs: the backup program refuses to work meanwhile.
-    const bovanta::MarcaExecucao emExecucao(bovanta::resolverPastaPrograma(app.arguments()), "Bovanta");
+    const MarcaExecucao emExecucao(pasta, "Bovanta");
+    VersaoPrograma = QStringLiteral(BOVANTA_VERSAO);
 
     try {
-        bovanta::CarregarConfiguracoes();
+        CarregarConfiguracoes();
     } catch (...) {
-        bovanta::TratarExcecao(std::current_exception());
+        TratarExcecao(std::current_exception());
     }
 
-    bovanta::TfmANIMAIS janela;
-    bovanta::DefinirJanelaPrincipal(&janela);
-    bovanta::MenuPrincipal menu(janela.menuBar());
+    TdmSELECTS selects;
+    dmSELECTS = &selects;
+    TdmBovanta dm;
+    dmBovanta = &dm;
+
+    TfmANIMAIS janela;
+    DefinirJanelaPrincipal(&janela);
+    RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
+                                           [&janela](const QString &) { janela.aplicarFiltro(); });
+    MenuPrincipal menu(janela.menuBar());
     menu.construir();
-    QObject::connect(&janela, &bovanta::TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
+    QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
     bool iniciou = false;
-    bovanta::EntregarProtegido([&] { return iniciou = ExecutarSequenciaInicio(janela); });
+    EntregarProtegido([&] { return iniciou = ExecutarSequenciaInicio(janela, dm); });
     if (!iniciou)
         return 0;
     janela.showMaximized();
     const int saida = app.exec();
-    bovanta::InstalarApresentador(nullptr);  // its kept box goes while the application still exists
+    InstalarApresentador(nullptr);  // its kept box goes while the application still exists
     return saida;
 }
