@@ -145,7 +145,7 @@ int main(int argc, char **argv)
             destino = a;
     }
     if (modelo.isEmpty())
-        modelo = QCoreApplication::applicationDirPath() + QStringLiteral("/BOVANTA.DAT");
+        modelo = QStringLiteral(BOVANTA_MODELO_PADRAO);
     if (destino.isEmpty() || animais <= 0) {
         std::fprintf(stderr, "use: semear_rebanho <new database file> [--animais=N] [--modelo=BOVANTA.DAT]\n");
         return 2;

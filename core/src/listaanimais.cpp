@@ -30,7 +30,10 @@ CondicaoSql MontarFiltroAnimais(const FiltroAnimais &filtro)
     r.parametros.insert(QStringLiteral(":PBUSCA"),
                         QString(QLatin1Char('%') + EscaparLike(filtro.busca) + QLatin1Char('%')));
     if (filtro.ocultarInativos)
-        r.condicao += QStringLiteral(" AND ANIMAIS.FG_ID_CATEGORIA <> 5 AND ANIMAIS.FG_ID_CATEGORIA <> 14");
+        // An animal without a category is not inactive: it stays in the list
+        // (as it counts among the live animals of the status bar).
+        r.condicao += QStringLiteral(" AND (ANIMAIS.FG_ID_CATEGORIA IS NULL OR"
+                                     " (ANIMAIS.FG_ID_CATEGORIA <> 5 AND ANIMAIS.FG_ID_CATEGORIA <> 14))");
     if (filtro.somenteAparte)
         r.condicao += QStringLiteral(" AND ANIMAIS.APARTE = 'S'");
     if (!filtro.codigoFazenda.isEmpty()) {

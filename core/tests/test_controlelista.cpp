@@ -90,6 +90,18 @@ QSet<int> conjunto(const QList<int> &l) { return QSet<int>(l.begin(), l.end()); 
 
 } // namespace
 
+TEST_F(ListaTest, HidingInactiveAnimalsKeepsAnimalsWithoutCategory)
+{
+    executar(u"insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA) values (10, '0900', 'SEMCAT', 2)"_qs);
+    ListaAnimaisControle lista(&dm);
+    lista.definirOrdenacoes();
+    ASSERT_TRUE(lista.abrir()) << dm.qrANI->ultimoErro().text().toStdString();
+    lista.definirOcultarInativos(true);
+    lista.definirFazenda(u"F2"_qs);
+    ASSERT_TRUE(lista.aplicarFiltro()) << dm.qrANI->ultimoErro().text().toStdString();
+    EXPECT_EQ(conjunto(ids()), (QSet<int>{4, 5, 8, 10}));
+}
+
 TEST_F(ListaTest, FilterOnTheFixtureHerd)
 {
     ListaAnimaisControle lista(&dm);
