@@ -42,3 +42,29 @@ function(bovanta_test name)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${propriedades})
 endfunction()
+
+# A companion program's library; the headers of its folder are public.
+function(bovanta_companion_library name)
+    cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${C_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${C_LIBS})
+    bovanta_pch(${name})
+endfunction()
+
+# A companion program's executable.
+function(bovanta_companion name)
+    cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${C_SOURCES})
+    target_link_libraries(${name} PRIVATE ${C_LIBS})
+    bovanta_pch(${name})
+endfunction()
+
+# Tests that start companion programs from the program folder; the programs
+# are built first.
+function(bovanta_companion_test name)
+    cmake_parse_arguments(C "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+    bovanta_test(${name} SOURCES ${C_SOURCES} LIBS ${C_LIBS})
+    target_compile_definitions(${name} PRIVATE BOVANTA_PASTA_PROGRAMAS="${BOVANTA_PROGRAM_DIR}")
+    add_dependencies(${name} ${C_PROGRAMS})
+endfunction()

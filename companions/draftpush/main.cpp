@@ -1,45 +1,13 @@
 // Draftpush: uploads the drafting list of "apartelista.txt" to the stick reader.
-#include "configdispositivo.h"
 #include "draftpush.h"
 #include "programa.h"
-#include "relogio.h"
-
-#include <QApplication>
-#include <cstdio>
-#include <memory>
+#include "programaenvio.h"
 
 using namespace bovanta;
 
 int main(int argc, char **argv)
 {
     const QString pasta = PastaAntesDaAplicacao(argc, argv);
-    const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
-    const bool visivel = config.interfaceVisivel() && HaTela();
-
-    std::unique_ptr<QCoreApplication> app;
-    if (visivel)
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Pradelinko"));
-
-    std::unique_ptr<JanelaCompanheira> janela;
-    if (visivel) {
-        janela = std::make_unique<JanelaCompanheira>(QStringLiteral("TfmENV_AL"),
-                                                     QStringLiteral("Pradelinko (27.07.2011)"),
-                                                     QStringLiteral("Pradelinko"), true);
-        janela->mostrarCentrada();
-    }
-
-    const ResultadoEnvio r = ExecutarDraftpush(pasta, config, serial::Relogio::padrao(), janela.get());
-    if (!r.texto.isEmpty())
-        std::fprintf(stderr, "%s\n", r.texto.toLocal8Bit().constData());
-
-    // A refusal stays on screen until the user closes the window; without a
-    // window nobody could close it, so the program ends.
-    if (janela && (r.desfecho == DesfechoEnvio::PortaAcimaDoMaximo || r.desfecho == DesfechoEnvio::Recusado)) {
-        janela->observacao(r.texto, true);
-        janela->exec();
-    }
-    return 0;
+    return RodarProgramaEnvio(argc, argv, pasta, QStringLiteral("TfmENV_AL"),
+                              QStringLiteral("Pradelinko (27.07.2011)"), ExecutarDraftpush);
 }

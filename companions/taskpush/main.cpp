@@ -1,13 +1,8 @@
 // Taskpush: uploads the task table of "eventos.txt" to the stick reader.
-#include "configdispositivo.h"
 #include "copiaunica.h"
 #include "programa.h"
-#include "relogio.h"
+#include "programaenvio.h"
 #include "taskpush.h"
-
-#include <QApplication>
-#include <cstdio>
-#include <memory>
 
 using namespace bovanta;
 
@@ -18,33 +13,6 @@ int main(int argc, char **argv)
     if (!copia.adquirir())
         return 0;
 
-    const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
-    const bool visivel = config.interfaceVisivel() && HaTela();
-
-    std::unique_ptr<QCoreApplication> app;
-    if (visivel)
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Pradelinko"));
-
-    std::unique_ptr<JanelaCompanheira> janela;
-    if (visivel) {
-        janela = std::make_unique<JanelaCompanheira>(QStringLiteral("TfmENV_TAR"),
-                                                     QStringLiteral("Pradelinko (25.08.2011)"),
-                                                     QStringLiteral("Pradelinko"), true);
-        janela->mostrarCentrada();
-    }
-
-    const ResultadoEnvio r = ExecutarTaskpush(pasta, config, serial::Relogio::padrao(), janela.get());
-    if (!r.texto.isEmpty())
-        std::fprintf(stderr, "%s\n", r.texto.toLocal8Bit().constData());
-
-    // A refusal stays on screen until the user closes the window; without a
-    // window nobody could close it, so the program ends.
-    if (janela && (r.desfecho == DesfechoEnvio::PortaAcimaDoMaximo || r.desfecho == DesfechoEnvio::Recusado)) {
-        janela->observacao(r.texto, true);
-        janela->exec();
-    }
-    return 0;
+    return RodarProgramaEnvio(argc, argv, pasta, QStringLiteral("TfmENV_TAR"),
+                              QStringLiteral("Pradelinko (25.08.2011)"), ExecutarTaskpush);
 }

@@ -499,88 +499,120 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
     return 0u;
 }
 
-ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
+namespace {
+
+// Reads the row to delete with `sql` (its id bound as :P00). False with
+// r.erro on a database error, or with refusal 62 when someone else deleted
+// the row meanwhile.
+bool LerLinhaAExcluir(QSqlQuery &q, const QString &sql, int id, ResultadoExclusao &r)
+{
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":P00"), id);
+    if (!q.exec()) {
+        r.erro = q.lastError().text();
+        return false;
+    }
+    if (!q.next()) {
+        r.recusa = 62;
+        return false;
+    }
+    return true;
+}
+
+// Runs the DELETE `sql` with the row's id bound as :P00; false with r.erro.
+bool ApagarLinha(QSqlDatabase &banco, const QString &sql, int id, ResultadoExclusao &r)
+{
+    QSqlQuery d(banco);
+    d.prepare(sql);
+    d.bindValue(QStringLiteral(":P00"), id);
+    if (!d.exec()) {
+        r.erro = d.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ResultadoExclusao ServicoCoberturas::excluir(const std::function<std::optional<unsigned>()> &recusar,
+                                             const std::function<bool(ResultadoExclusao &r)> &apagar)
 {
     ResultadoExclusao r;
+    erro_.clear();
     TransacaoBD transacao(banco_);
     if (!transacao.iniciar()) {
         r.erro = transacao.erro();
         return r;
     }
-    const auto recusa = RecusaExcluirCobertura(idCobertura);
-    if (!recusa) {
-        r.erro = erro_;
-        return r;
-    }
-    if (*recusa != 0) {
-        r.recusa = *recusa;
-        return r;
-    }
-
-    LinhaCobertura c;
-    {
-        QSqlQuery q(banco_);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA FROM COBERTURAS WHERE ID_COBERTURA = :P00"));
-        q.bindValue(QStringLiteral(":P00"), idCobertura);
-        if (!q.exec()) {
-            r.erro = q.lastError().text();
+    if (recusar) {
+        const auto recusa = recusar();
+        if (!recusa) {
+            r.erro = erro_;
             return r;
         }
-        if (!q.next()) {   // deleted by someone else meanwhile
-            r.recusa = 62;
+        if (*recusa != 0) {
+            r.recusa = *recusa;
             return r;
         }
-        c.animal = q.value(0).toInt();
-        c.data = q.value(1).toDate();
-        c.numero = q.value(2).toInt();
     }
-
-    // The covering this one closed: the female's latest covering dated
-    // before it, when numbered one less. Selecting it by both number and
-    // date reaches only this series.
-    if (c.numero > 1 && c.data.isValid()) {
-        QSqlQuery q(banco_);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT FIRST 1 DATA, NROCOBERTURA FROM COBERTURAS "
-            "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"));
-        q.bindValue(QStringLiteral(":P00"), c.animal);
-        q.bindValue(QStringLiteral(":P01"), c.data);
-        if (!q.exec()) {
-            r.erro = q.lastError().text();
-            return r;
-        }
-        if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
-            const QDate anterior = q.value(0).toDate();
-            q.finish();
-            QSqlQuery u(banco_);
-            u.prepare(SqlAtuCob2);
-            u.bindValue(QStringLiteral(":P00"), codigo(ControleAberta));
-            u.bindValue(QStringLiteral(":P01"), c.animal);
-            u.bindValue(QStringLiteral(":P02"), c.numero - 1);
-            u.bindValue(QStringLiteral(":P03"), anterior);
-            if (!u.exec()) {
-                r.erro = u.lastError().text();
-                return r;
-            }
-        }
-    }
-
-    QSqlQuery d(banco_);
-    d.prepare(QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = :P00"));
-    d.bindValue(QStringLiteral(":P00"), idCobertura);
-    if (!d.exec()) {
-        r.erro = d.lastError().text();
+    if (!apagar(r))
         return r;
-    }
     if (!transacao.confirmar()) {
         r.erro = transacao.erro();
         return r;
     }
     r.excluido = true;
     return r;
+}
+
+ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
+{
+    return excluir([&] { return RecusaExcluirCobertura(idCobertura); }, [&](ResultadoExclusao &r) {
+        LinhaCobertura c;
+        {
+            QSqlQuery q(banco_);
+            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA FROM COBERTURAS "
+                                                    "WHERE ID_COBERTURA = :P00"),
+                                  idCobertura, r))
+                return false;
+            c.animal = q.value(0).toInt();
+            c.data = q.value(1).toDate();
+            c.numero = q.value(2).toInt();
+        }
+
+        // The covering this one closed: the female's latest covering dated
+        // before it, when numbered one less. Selecting it by both number and
+        // date reaches only this series.
+        if (c.numero > 1 && c.data.isValid()) {
+            QSqlQuery q(banco_);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral(
+                "SELECT FIRST 1 DATA, NROCOBERTURA FROM COBERTURAS "
+                "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"));
+            q.bindValue(QStringLiteral(":P00"), c.animal);
+            q.bindValue(QStringLiteral(":P01"), c.data);
+            if (!q.exec()) {
+                r.erro = q.lastError().text();
+                return false;
+            }
+            if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
+                const QDate anterior = q.value(0).toDate();
+                q.finish();
+                QSqlQuery u(banco_);
+                u.prepare(SqlAtuCob2);
+                u.bindValue(QStringLiteral(":P00"), codigo(ControleAberta));
+                u.bindValue(QStringLiteral(":P01"), c.animal);
+                u.bindValue(QStringLiteral(":P02"), c.numero - 1);
+                u.bindValue(QStringLiteral(":P03"), anterior);
+                if (!u.exec()) {
+                    r.erro = u.lastError().text();
+                    return false;
+                }
+            }
+        }
+        return ApagarLinha(banco_, QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = :P00"), idCobertura, r);
+    });
 }
 
 std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagnostico)
@@ -631,117 +663,61 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
 
 ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
 {
-    ResultadoExclusao r;
-    TransacaoBD transacao(banco_);
-    if (!transacao.iniciar()) {
-        r.erro = transacao.erro();
-        return r;
-    }
-    const auto recusa = RecusaExcluirDiagnostico(idDiagnostico);
-    if (!recusa) {
-        r.erro = erro_;
-        return r;
-    }
-    if (*recusa != 0) {
-        r.recusa = *recusa;
-        return r;
-    }
-
-    int animal = 0;
-    QDate dataCobertura;
-    {
-        QSqlQuery q(banco_);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"));
-        q.bindValue(QStringLiteral(":P00"), idDiagnostico);
-        if (!q.exec()) {
-            r.erro = q.lastError().text();
-            return r;
+    return excluir([&] { return RecusaExcluirDiagnostico(idDiagnostico); }, [&](ResultadoExclusao &r) {
+        int animal = 0;
+        QDate dataCobertura;
+        {
+            QSqlQuery q(banco_);
+            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM DIAGNOSTICOS "
+                                                    "WHERE ID_DIAGNOSTICO = :P00"),
+                                  idDiagnostico, r))
+                return false;
+            animal = q.value(0).toInt();
+            dataCobertura = q.value(1).toDate();
         }
-        if (!q.next()) {   // deleted by someone else meanwhile
-            r.recusa = 62;
-            return r;
+        if (!ApagarLinha(banco_, QStringLiteral("DELETE FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"),
+                         idDiagnostico, r))
+            return false;
+
+        // The female's latest remaining diagnosis decides the covering's state.
+        QSqlQuery u(banco_);
+        u.setForwardOnly(true);
+        u.prepare(QStringLiteral(
+            "SELECT DATA,DATA_COBERTURA,PRENHA "
+            "FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00 AND DATA = (SELECT MAX(DATA) FROM DIAGNOSTICOS "
+            "WHERE FG_ID_ANIMAL = :P00)"));
+        u.bindValue(QStringLiteral(":P00"), animal);
+        if (!u.exec()) {
+            r.erro = u.lastError().text();
+            return false;
         }
-        animal = q.value(0).toInt();
-        dataCobertura = q.value(1).toDate();
-    }
-
-    QSqlQuery d(banco_);
-    d.prepare(QStringLiteral("DELETE FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"));
-    d.bindValue(QStringLiteral(":P00"), idDiagnostico);
-    if (!d.exec()) {
-        r.erro = d.lastError().text();
-        return r;
-    }
-
-    // The female's latest remaining diagnosis decides the covering's state.
-    QSqlQuery u(banco_);
-    u.setForwardOnly(true);
-    u.prepare(QStringLiteral(
-        "SELECT DATA,DATA_COBERTURA,PRENHA "
-        "FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00 AND DATA = (SELECT MAX(DATA) FROM DIAGNOSTICOS "
-        "WHERE FG_ID_ANIMAL = :P00)"));
-    u.bindValue(QStringLiteral(":P00"), animal);
-    if (!u.exec()) {
-        r.erro = u.lastError().text();
-        return r;
-    }
-    const bool positivo = u.next() && u.value(2).toString().trimmed() == QLatin1String("S");
-    u.finish();
-    if (!AtualizarControle(animal, dataCobertura, positivo ? ControlePrenhe : ControleAberta)) {
-        r.erro = erro_;
-        return r;
-    }
-    if (!transacao.confirmar()) {
-        r.erro = transacao.erro();
-        return r;
-    }
-    r.excluido = true;
-    return r;
+        const bool positivo = u.next() && u.value(2).toString().trimmed() == QLatin1String("S");
+        u.finish();
+        if (!AtualizarControle(animal, dataCobertura, positivo ? ControlePrenhe : ControleAberta)) {
+            r.erro = erro_;
+            return false;
+        }
+        return true;
+    });
 }
 
 ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
 {
-    ResultadoExclusao r;
-    erro_.clear();
-    TransacaoBD transacao(banco_);
-    if (!transacao.iniciar()) {
-        r.erro = transacao.erro();
-        return r;
-    }
-    QSqlQuery q(banco_);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM PARTOS WHERE ID_PARTO = :P00"));
-    q.bindValue(QStringLiteral(":P00"), idParto);
-    if (!q.exec()) {
-        r.erro = q.lastError().text();
-        return r;
-    }
-    if (!q.next()) {
-        r.recusa = 62;
-        return r;
-    }
-    const int animal = q.value(0).toInt();
-    const QDate dataCobertura = q.value(1).toDate();
-    q.finish();
+    return excluir({}, [&](ResultadoExclusao &r) {
+        QSqlQuery q(banco_);
+        if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM PARTOS WHERE ID_PARTO = :P00"),
+                              idParto, r))
+            return false;
+        const int animal = q.value(0).toInt();
+        const QDate dataCobertura = q.value(1).toDate();
+        q.finish();
 
-    if (!AtualizarControle(animal, dataCobertura, ControleAberta)) {
-        r.erro = erro_;
-        return r;
-    }
-    QSqlQuery d(banco_);
-    d.prepare(QStringLiteral("DELETE FROM PARTOS WHERE ID_PARTO = :P00"));
-    d.bindValue(QStringLiteral(":P00"), idParto);
-    if (!d.exec()) {
-        r.erro = d.lastError().text();
-        return r;
-    }
-    if (!transacao.confirmar()) {
-        r.erro = transacao.erro();
-        return r;
-    }
-    r.excluido = true;
-    return r;
+        if (!AtualizarControle(animal, dataCobertura, ControleAberta)) {
+            r.erro = erro_;
+            return false;
+        }
+        return ApagarLinha(banco_, QStringLiteral("DELETE FROM PARTOS WHERE ID_PARTO = :P00"), idParto, r);
+    });
 }
 
 } // namespace bovanta

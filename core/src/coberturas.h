@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace bovanta {
@@ -226,6 +227,11 @@ private:
     bool registrarEstimada(int animal, const QDate &data, char controle, const QVariant &touro,
                            const QVariant &sessao);
     bool falha(const QString &texto);
+    // One delete in its own transaction (or the caller's): `recusar`, when
+    // given, may refuse it; `apagar` does the writes, filling r.erro or
+    // r.recusa and returning false to stop.
+    ResultadoExclusao excluir(const std::function<std::optional<unsigned>()> &recusar,
+                              const std::function<bool(ResultadoExclusao &r)> &apagar);
 
     QSqlDatabase banco_;
     QString erro_;

@@ -19,6 +19,19 @@ void definirErro(QString *erro, const QString &texto)
         *erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
 }
 
+// Runs the prepared query; on failure the database's text goes to erro,
+// on success erro is cleared.
+bool executarConsulta(QSqlQuery &q, QString *erro)
+{
+    if (!q.exec()) {
+        definirErro(erro, q.lastError().text());
+        return false;
+    }
+    if (erro)
+        erro->clear();
+    return true;
+}
+
 bool identificadorSimples(const QString &nome)
 {
     static const QRegularExpression padrao(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));
@@ -69,12 +82,8 @@ bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QStri
     q.prepare(QStringLiteral("SELECT ") + c + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + c
               + QStringLiteral(" = :P00"));
     q.bindValue(QStringLiteral(":P00"), id);
-    if (!q.exec()) {
-        definirErro(erro, q.lastError().text());
+    if (!executarConsulta(q, erro))
         return true;
-    }
-    if (erro)
-        erro->clear();
     return q.next();
 }
 
@@ -86,12 +95,8 @@ bool TarefaOpcaoEmUso(const QSqlDatabase &banco, int tarefa, int opcao, QString 
                              "FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"));
     q.bindValue(QStringLiteral(":P00"), tarefa);
     q.bindValue(QStringLiteral(":P01"), opcao);
-    if (!q.exec()) {
-        definirErro(erro, q.lastError().text());
+    if (!executarConsulta(q, erro))
         return true;
-    }
-    if (erro)
-        erro->clear();
     return q.next();
 }
 
@@ -107,12 +112,8 @@ void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QStri
                              "AND S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
                              "ORDER BY RDB$FIELD_POSITION"));
     q.bindValue(QStringLiteral(":P00"), tabela);
-    if (!q.exec()) {
-        definirErro(erro, q.lastError().text());
+    if (!executarConsulta(q, erro))
         return;
-    }
-    if (erro)
-        erro->clear();
     if (q.next())
         saida = q.value(0).toString();
 }
@@ -123,12 +124,8 @@ bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro)
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), idAnimal);
-    if (!q.exec()) {
-        definirErro(erro, q.lastError().text());
+    if (!executarConsulta(q, erro))
         return false;
-    }
-    if (erro)
-        erro->clear();
     if (!q.next() || q.value(0).isNull())
         return false;
     const int categoria = q.value(0).toInt();

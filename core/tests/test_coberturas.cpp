@@ -13,6 +13,7 @@
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
@@ -38,14 +39,7 @@ protected:
         animal(Touro, "T1", "M", 3);
     }
 
-    void executar(const QString &sql, const QVariantList &valores = {})
-    {
-        QSqlQuery q(bd.banco());
-        q.prepare(sql);
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(i, valores.at(i));
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
-    }
+    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
 
     void animal(int id, const char *codigo, const char *sexo, QVariant categoria)
     {

@@ -9,6 +9,7 @@
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
@@ -18,14 +19,7 @@ class RotinasBanco : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(bd.ok()) << bd.erro().toStdString(); }
 
-    void executar(const QString &sql, const QVariantList &valores = {})
-    {
-        QSqlQuery q(bd.banco());
-        q.prepare(sql);
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(i, valores.at(i));
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
-    }
+    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
 
     void animal(int id, const QVariant &nome, const QVariant &categoria)
     {

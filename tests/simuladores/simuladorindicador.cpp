@@ -2,32 +2,15 @@
 
 #include "protocololeitor.h"
 
-#include <cerrno>
-#include <chrono>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
+#include <utility>
 
 namespace bovanta::simulador {
 
 namespace {
 
-std::int64_t agoraUs()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 char bcd(int v)
 {
     return static_cast<char>(((v / 10) % 10) * 16 + v % 10);
-}
-
-QByteArray quadro(const QByteArray &payload)
-{
-    return static_cast<char>(payload.size() + 1) + payload;
 }
 
 void palavra(QByteArray &b, unsigned v)
@@ -71,44 +54,21 @@ QByteArray registroPesagemIndicador(int dia, int mes, int hora, int minuto, cons
 SimuladorIndicador::SimuladorIndicador(ConteudoIndicador conteudo)
     : m_cabeca(serial::CabecaPadrao), m_conteudo(std::move(conteudo))
 {
-    char nome[256] = {};
-    if (::openpty(&m_mestre, &m_escravo, nome, nullptr, nullptr) != 0) {
-        m_mestre = m_escravo = -1;
-        return;
-    }
-    m_caminho = QString::fromLocal8Bit(nome);
-    termios t{};
-    if (::tcgetattr(m_escravo, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_escravo, TCSANOW, &t);
-    }
-    ::fcntl(m_mestre, F_SETFL, ::fcntl(m_mestre, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_mestre, F_SETFD, FD_CLOEXEC);
-    ::fcntl(m_escravo, F_SETFD, FD_CLOEXEC);
 }
 
 SimuladorIndicador::~SimuladorIndicador()
 {
-    parar();
-    if (m_escravo >= 0)
-        ::close(m_escravo);
-    if (m_mestre >= 0)
-        ::close(m_mestre);
+    m_terminal.parar();
 }
 
 void SimuladorIndicador::iniciar()
 {
-    if (m_thread.joinable() || m_mestre < 0)
-        return;
-    m_parar = false;
-    m_thread = std::thread([this] { laco(); });
+    m_terminal.iniciar([this] { laco(); });
 }
 
 void SimuladorIndicador::parar()
 {
-    m_parar = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    m_terminal.parar();
 }
 
 std::vector<ComandoIndicador> SimuladorIndicador::comandos() const
@@ -120,29 +80,16 @@ std::vector<ComandoIndicador> SimuladorIndicador::comandos() const
 void SimuladorIndicador::laco()
 {
     std::uint8_t buf[256];
-    while (!m_parar) {
-        pollfd p{m_mestre, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
-            continue;
-        const ssize_t n = ::read(m_mestre, buf, sizeof buf);
-        for (ssize_t i = 0; i < n && !m_parar; ++i)
+    while (!m_terminal.parando()) {
+        const ssize_t n = m_terminal.ler(buf, sizeof buf);
+        for (ssize_t i = 0; i < n && !m_terminal.parando(); ++i)
             tratarByte(buf[i]);
     }
 }
 
 void SimuladorIndicador::enviar(const QByteArray &bytes)
 {
-    for (qsizetype i = 0; i < bytes.size() && !m_parar;) {
-        const ssize_t w = ::write(m_mestre, bytes.constData() + i, static_cast<size_t>(bytes.size() - i));
-        if (w > 0) {
-            i += w;
-        } else if (w < 0 && errno == EAGAIN) {
-            pollfd p{m_mestre, POLLOUT, 0};
-            ::poll(&p, 1, 20);
-        } else if (w < 0 && errno != EINTR) {
-            return;
-        }
-    }
+    m_terminal.escrever(bytes);
 }
 
 void SimuladorIndicador::tratarByte(std::uint8_t b)

@@ -9,13 +9,13 @@
 //   'B' lo hi  frame [0D][12-byte file record i (from 0)]
 //   'D' lo hi  frame [1A][25-byte weighing record i (from 0)]
 // Chosen commands can be left unanswered (a silent indicator, or one record).
+#include "terminalsimulado.h"
+
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace bovanta::simulador {
@@ -53,8 +53,8 @@ public:
     SimuladorIndicador(const SimuladorIndicador &) = delete;
     SimuladorIndicador &operator=(const SimuladorIndicador &) = delete;
 
-    bool valido() const { return m_mestre >= 0; }
-    QString caminhoEscravo() const { return m_caminho; }
+    bool valido() const { return m_terminal.valido(); }
+    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
 
     // Settings; call before iniciar().
     void definirCabeca(std::uint8_t cabeca) { m_cabeca = cabeca; }
@@ -74,14 +74,10 @@ private:
     void despachar(const QByteArray &pacote);
     void enviar(const QByteArray &bytes);
 
-    int m_mestre = -1;
-    int m_escravo = -1;
-    QString m_caminho;
+    TerminalSimulado m_terminal;
     std::uint8_t m_cabeca;
     std::set<char> m_silenciosos;
     std::set<std::pair<char, int>> m_registrosSilenciosos;
-    std::thread m_thread;
-    std::atomic<bool> m_parar{false};
 
     // Protocol state (indicator thread only).
     bool m_cabecaAntes = false;

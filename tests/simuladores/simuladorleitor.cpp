@@ -2,13 +2,9 @@
 
 #include "protocololeitor.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
+#include <thread>
 
 namespace bovanta::simulador {
 
@@ -16,12 +12,6 @@ using bovanta::serial::CabecaPadrao;
 using bovanta::serial::respostaCabeca;
 
 namespace {
-
-std::int64_t agoraUs()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void dormirAte(std::int64_t us)
 {
@@ -39,14 +29,6 @@ void bigEndian(QByteArray &b, std::uint64_t v, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
         b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-QByteArray quadro(const QByteArray &payload)
-{
-    QByteArray q;
-    q.append(static_cast<char>(payload.size() + 1));
-    q.append(payload);
-    return q;
 }
 
 } // namespace
@@ -88,29 +70,11 @@ QByteArray registroLeitura(int dia, int mes, int hora, int minuto, std::uint16_t
 SimuladorLeitor::SimuladorLeitor(ConteudoLeitor conteudo)
     : m_cabeca(CabecaPadrao), m_conteudo(std::move(conteudo))
 {
-    char nome[256] = {};
-    if (::openpty(&m_mestre, &m_escravo, nome, nullptr, nullptr) != 0) {
-        m_mestre = m_escravo = -1;
-        return;
-    }
-    m_caminho = QString::fromLocal8Bit(nome);
-    termios t{};
-    if (::tcgetattr(m_escravo, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_escravo, TCSANOW, &t);
-    }
-    ::fcntl(m_mestre, F_SETFL, ::fcntl(m_mestre, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_mestre, F_SETFD, FD_CLOEXEC);
-    ::fcntl(m_escravo, F_SETFD, FD_CLOEXEC);
 }
 
 SimuladorLeitor::~SimuladorLeitor()
 {
-    parar();
-    if (m_escravo >= 0)
-        ::close(m_escravo);
-    if (m_mestre >= 0)
-        ::close(m_mestre);
+    m_terminal.parar();
 }
 
 void SimuladorLeitor::adicionarFalha(const FalhaRoteiro &f)
@@ -127,17 +91,12 @@ void SimuladorLeitor::definirConteudo(ConteudoLeitor c)
 
 void SimuladorLeitor::iniciar()
 {
-    if (m_thread.joinable() || m_mestre < 0)
-        return;
-    m_parar = false;
-    m_thread = std::thread([this] { laco(); });
+    m_terminal.iniciar([this] { laco(); });
 }
 
 void SimuladorLeitor::parar()
 {
-    m_parar = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    m_terminal.parar();
 }
 
 std::vector<ComandoRecebido> SimuladorLeitor::comandos() const
@@ -186,12 +145,8 @@ bool SimuladorLeitor::apagado() const
 void SimuladorLeitor::laco()
 {
     std::uint8_t buf[512];
-    while (!m_parar) {
-        pollfd p{m_mestre, POLLIN, 0};
-        const int r = ::poll(&p, 1, 20);
-        if (r <= 0 || !(p.revents & POLLIN))
-            continue;
-        const ssize_t n = ::read(m_mestre, buf, sizeof buf);
+    while (!m_terminal.parando()) {
+        const ssize_t n = m_terminal.ler(buf, sizeof buf);
         if (n <= 0)
             continue;
         if (m_baud > 0 && m_tempoReal) {
@@ -202,7 +157,7 @@ void SimuladorLeitor::laco()
             std::lock_guard<std::mutex> g(m_mutex);
             m_recebidos.append(reinterpret_cast<const char *>(buf), n);
         }
-        for (ssize_t i = 0; i < n && !m_parar; ++i)
+        for (ssize_t i = 0; i < n && !m_terminal.parando(); ++i)
             tratarByte(buf[i]);
     }
 }
@@ -215,28 +170,20 @@ void SimuladorLeitor::esperarChegada()
 
 void SimuladorLeitor::enviar(const QByteArray &bytes)
 {
-    const bool ritmo = m_baud > 0 && m_tempoReal;
-    const std::int64_t porByte = ritmo ? 10'000'000 / m_baud : 0;
+    if (!(m_baud > 0 && m_tempoReal)) {
+        m_terminal.escrever(bytes);
+        return;
+    }
+    const std::int64_t porByte = 10'000'000 / m_baud;
     // The bytes of one answer follow each other without a gap on the line.
-    const std::int64_t inicio = ritmo ? std::max(m_linhaLivreUs, agoraUs()) : 0;
-    for (qsizetype i = 0; i < bytes.size() && !m_parar;) {
-        qsizetype quantos = bytes.size() - i;
-        if (ritmo) {
-            // Each byte reaches the other end when its last bit has crossed the line.
-            const std::int64_t fim = inicio + porByte * (i + 1);
-            dormirAte(fim);
-            m_linhaLivreUs = fim;
-            quantos = 1;
-        }
-        const ssize_t w = ::write(m_mestre, bytes.constData() + i, static_cast<size_t>(quantos));
-        if (w > 0) {
-            i += w;
-        } else if (w < 0 && errno == EAGAIN) {
-            pollfd p{m_mestre, POLLOUT, 0};
-            ::poll(&p, 1, 20);
-        } else if (w < 0 && errno != EINTR) {
+    const std::int64_t inicio = std::max(m_linhaLivreUs, agoraUs());
+    for (qsizetype i = 0; i < bytes.size() && !m_terminal.parando(); ++i) {
+        // Each byte reaches the other end when its last bit has crossed the line.
+        const std::int64_t fim = inicio + porByte * (i + 1);
+        dormirAte(fim);
+        m_linhaLivreUs = fim;
+        if (!m_terminal.escrever(bytes.mid(i, 1)))
             return;
-        }
     }
 }
 

@@ -14,14 +14,14 @@
 //       last; the block [L][L - 1 bytes] is recorded; 02 AA ends the upload
 //   'M' c 00 00 v  records value c := v; no answer
 // Faults can be scripted for the n-th command of a letter (or the n-th '+').
+#include "terminalsimulado.h"
+
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace bovanta::simulador {
@@ -76,8 +76,8 @@ public:
     SimuladorLeitor(const SimuladorLeitor &) = delete;
     SimuladorLeitor &operator=(const SimuladorLeitor &) = delete;
 
-    bool valido() const { return m_mestre >= 0; }
-    QString caminhoEscravo() const { return m_caminho; }
+    bool valido() const { return m_terminal.valido(); }
+    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
 
     // Settings; call before iniciar().
     void definirCabeca(std::uint8_t cabeca) { m_cabeca = cabeca; }
@@ -111,15 +111,11 @@ private:
     const FalhaRoteiro *falhaPara(char letra, int ocorrencia) const;
     void esperarChegada();
 
-    int m_mestre = -1;
-    int m_escravo = -1;
-    QString m_caminho;
+    TerminalSimulado m_terminal;
     std::uint8_t m_cabeca;
     bool m_respondeCabeca = true;
     int m_baud = 0;
     bool m_tempoReal = false;
-    std::thread m_thread;
-    std::atomic<bool> m_parar{false};
 
     // Line timing (reader thread only).
     std::int64_t m_linhaLivreUs = 0;

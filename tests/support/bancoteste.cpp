@@ -113,4 +113,13 @@ QVariant valorUnico(const QSqlDatabase &banco, const QString &sql)
     return q.next() ? q.value(0) : QVariant();
 }
 
+void executarSql(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores)
+{
+    QSqlQuery q(banco);
+    q.prepare(sql);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+}
+
 } // namespace bovanta::teste

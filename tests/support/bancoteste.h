@@ -10,6 +10,7 @@
 // The template is found in the program folder named by BOVANTA_PROGRAM_DIR.
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -59,5 +60,9 @@ private:
 // its first row (an invalid QVariant when there is none); fails the current
 // test on a database error.
 QVariant valorUnico(const QSqlDatabase &banco, const QString &sql);
+
+// Runs one statement with its values bound by position; fails the current
+// test on a database error.
+void executarSql(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {});
 
 } // namespace bovanta::teste

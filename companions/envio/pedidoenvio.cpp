@@ -1,0 +1,69 @@
+#include "pedidoenvio.h"
+
+#include "arquivopedido.h"
+#include "configdispositivo.h"
+#include "portaserial.h"
+
+#include <QFileInfo>
+
+namespace bovanta {
+
+ResultadoEnvio ExecutarEnvio(const QString &pasta, const serial::ConfigDispositivo &config,
+                             const serial::Relogio &relogio, const EtapasEnvio &etapas)
+{
+    ResultadoEnvio r;
+    const QString pedido = ArquivoNaPasta(pasta, etapas.arquivo);
+    if (!QFileInfo::exists(pedido))
+        return r;
+
+    QList<QByteArray> linhasBrutas;
+    if (!RemoverOkFinal(pedido, linhasBrutas)) {
+        r.desfecho = DesfechoEnvio::Recusado;
+        r.texto = QStringLiteral("ERRO : ") + etapas.arquivo + QStringLiteral(" não pôde ser lido/no se pudo leer");
+        return r;
+    }
+    QStringList linhas;
+    for (const QByteArray &l : linhasBrutas)
+        linhas.append(DeCodigoWindows(l));
+
+    const QString erro = etapas.montar(linhas);
+    if (!erro.isEmpty()) {
+        r.desfecho = DesfechoEnvio::Recusado;
+        r.texto = QStringLiteral("ERRO : ") + erro;
+        return r;
+    }
+    const auto cabeca = config.cabeca();
+    if (!cabeca) {
+        r.desfecho = DesfechoEnvio::Recusado;
+        r.texto = QStringLiteral("ERRO : CABECA inválida/inválida");
+        return r;
+    }
+    const auto numeroPorta = config.portaSerial();
+    if (numeroPorta && !serial::portaAceita(*numeroPorta)) {
+        r.desfecho = DesfechoEnvio::PortaAcimaDoMaximo;
+        r.texto = etapas.textoPortaMaxima;
+        return r;
+    }
+
+    serial::PortaSerial porta(relogio);
+    if (!serial::ConectarLeitor(porta, config)) {
+        r.desfecho = DesfechoEnvio::PortaNaoAbriu;
+        return r;
+    }
+
+    const bool pedidosOk = etapas.enviarBlocos(porta, *cabeca);
+    if (pedidosOk && EnviarFimUpload(porta)) {
+        for (const QByteArray &pacote : etapas.contagens())
+            porta.enviarComando(pacote, *cabeca);
+        porta.esperarSaida();
+        r.desfecho = (!porta.falhaDeLinha() && MarcarEnviado(pedido)) ? DesfechoEnvio::Enviado
+                                                                      : DesfechoEnvio::SemResposta;
+    } else {
+        r.desfecho = DesfechoEnvio::SemResposta;
+        r.texto = QStringLiteral("Sem resposta/Sem respuesta");
+    }
+    serial::DesconectarLeitor(porta);
+    return r;
+}
+
+} // namespace bovanta
