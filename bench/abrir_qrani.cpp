@@ -6,6 +6,7 @@
 //
 // Use a database made by semear_rebanho. Each case runs N times (default 5),
 // alternating layer and direct query; the medians are printed.
+#include "apoio_bench.h"
 #include "conexao.h"
 #include "dados/dmbovanta.h"
 #include "dados/modeloconsulta.h"
@@ -20,16 +21,11 @@
 #include <cstdio>
 
 using namespace bovanta;
+using bench::mediana;
+using bench::primeiraTela;
 
 namespace {
 
-constexpr int primeiraTela = 50;
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The statement exactly as the data set runs it, through a plain query.
 double direto(QSqlDatabase &bd, const Consulta &c, const QVariantMap &parametros)
@@ -96,15 +92,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "use: abrir_qrani <farm database file> [--vezes=N]\n");
         return 2;
     }
-    QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("cnBD"));
-    ParametrosConexao p;
-    p.arquivo = QFileInfo(arquivo).absoluteFilePath();
-    p.usuario = QStringLiteral("SYSDBA");
-    ConfigurarConexao(bd, p);
-    if (!bd.open()) {
-        std::fprintf(stderr, "%s\n", qPrintable(bd.lastError().text()));
-        return 1;
-    }
+    QSqlDatabase bd = bench::abrirBanco(arquivo);
     {
         QSqlQuery q(bd);
         q.exec(QStringLiteral("select count(*) from animais"));

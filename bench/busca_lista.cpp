@@ -9,6 +9,7 @@
 // Use a database made by semear_rebanho. Each case types the second
 // character after the first one N times (default 7), alternating controller
 // and direct query; the medians are printed.
+#include "apoio_bench.h"
 #include "conexao.h"
 #include "controlelista.h"
 #include "dados/dmbovanta.h"
@@ -24,21 +25,15 @@
 #include <cstdio>
 
 using namespace bovanta;
+using bench::mediana;
+using bench::primeiraTela;
 
 namespace {
 
-constexpr int primeiraTela = 50;
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 [[noreturn]] void falhar(const QSqlError &e)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(e.text()));
-    std::exit(1);
+    bench::falhar(e.text());
 }
 
 // The statement the list runs after the keystroke, through a plain query.
@@ -106,13 +101,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "use: busca_lista <farm database file> [--vezes=N]\n");
         return 2;
     }
-    QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("cnBD"));
-    ParametrosConexao p;
-    p.arquivo = QFileInfo(arquivo).absoluteFilePath();
-    p.usuario = QStringLiteral("SYSDBA");
-    ConfigurarConexao(bd, p);
-    if (!bd.open())
-        falhar(bd.lastError());
+    QSqlDatabase bd = bench::abrirBanco(arquivo);
 
     TdmBovanta dm(QStringLiteral("cnBD"));
     ListaAnimaisControle lista(&dm);

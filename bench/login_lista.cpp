@@ -14,6 +14,7 @@
 // same row, updated), so run it on a copy of a database made by
 // semear_rebanho. N runs (default 9), alternating path and direct query;
 // the medians are printed.
+#include "apoio_bench.h"
 #include "conexao.h"
 #include "controlelista.h"
 #include "dados/dmbovanta.h"
@@ -32,22 +33,13 @@
 #include <cstdio>
 
 using namespace bovanta;
+using bench::mediana;
+using bench::primeiraTela;
+using bench::falhar;
 
 namespace {
 
-constexpr int primeiraTela = 50;
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-[[noreturn]] void falhar(const QString &texto)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(texto));
-    std::exit(1);
-}
 
 // A statement with bound parameters through a plain forward-only query,
 // up to 'linhas' rows read.
@@ -155,13 +147,7 @@ int main(int argc, char **argv)
         falhar(QStringLiteral("no temporary folder"));
     PastaPrograma = pasta.path() + QLatin1Char('/');
 
-    QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("cnBD"));
-    ParametrosConexao p;
-    p.arquivo = QFileInfo(arquivo).absoluteFilePath();
-    p.usuario = QStringLiteral("SYSDBA");
-    ConfigurarConexao(bd, p);
-    if (!bd.open())
-        falhar(bd.lastError().text());
+    QSqlDatabase bd = bench::abrirBanco(arquivo);
     {
         QSqlQuery q(bd);
         q.prepare(QStringLiteral("select count(*), (select auto_calc_media from origem_destinos where codigo = :P)"

@@ -1,0 +1,44 @@
+#pragma once
+// What the database benchmarks share: the median of a run's timings, the
+// first screen's row count, and opening a farm database file with the
+// embedded engine as the central connection "cnBD".
+#include "conexao.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace bovanta::bench {
+
+inline constexpr int primeiraTela = 50;
+
+inline double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+[[noreturn]] inline void falhar(const QString &texto)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(texto));
+    std::exit(1);
+}
+
+// Ends the benchmark with the engine's reason when the file does not open.
+inline QSqlDatabase abrirBanco(const QString &arquivo)
+{
+    QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("cnBD"));
+    ParametrosConexao p;
+    p.arquivo = QFileInfo(arquivo).absoluteFilePath();
+    p.usuario = QStringLiteral("SYSDBA");
+    ConfigurarConexao(bd, p);
+    if (!bd.open())
+        falhar(bd.lastError().text());
+    return bd;
+}
+
+} // namespace bovanta::bench
