@@ -80,18 +80,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString arquivo;
-    int vezes = 5;
-    for (const QString &a : app.arguments().mid(1)) {
-        if (a.startsWith(QLatin1String("--vezes=")))
-            vezes = qMax(1, a.mid(8).toInt());
-        else
-            arquivo = a;
-    }
-    if (arquivo.isEmpty()) {
-        std::fprintf(stderr, "use: abrir_qrani <farm database file> [--vezes=N]\n");
-        return 2;
-    }
+    const auto [arquivo, vezes] = bench::LerArgumentos(app.arguments(), "abrir_qrani", 5);
     QSqlDatabase bd = bench::abrirBanco(arquivo);
     {
         QSqlQuery q(bd);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,31 @@ inline QSqlDatabase abrirBanco(const QString &arquivo)
     if (!bd.open())
         falhar(bd.lastError().text());
     return bd;
+}
+
+struct Argumentos
+{
+    QString arquivo;
+    int vezes = 5;
+};
+
+// "<farm database file> [--vezes=N]"; ends the benchmark with its usage line
+// when no file is given.
+inline Argumentos LerArgumentos(const QStringList &argumentos, const char *programa, int vezesPadrao)
+{
+    Argumentos r;
+    r.vezes = vezesPadrao;
+    for (const QString &a : argumentos.mid(1)) {
+        if (a.startsWith(QLatin1String("--vezes=")))
+            r.vezes = qMax(1, a.mid(8).toInt());
+        else
+            r.arquivo = a;
+    }
+    if (r.arquivo.isEmpty()) {
+        std::fprintf(stderr, "use: %s <farm database file> [--vezes=N]\n", programa);
+        std::exit(2);
+    }
+    return r;
 }
 
 } // namespace bovanta::bench

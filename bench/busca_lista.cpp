@@ -89,18 +89,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString arquivo;
-    int vezes = 7;
-    for (const QString &a : app.arguments().mid(1)) {
-        if (a.startsWith(QLatin1String("--vezes=")))
-            vezes = qMax(1, a.mid(8).toInt());
-        else
-            arquivo = a;
-    }
-    if (arquivo.isEmpty()) {
-        std::fprintf(stderr, "use: busca_lista <farm database file> [--vezes=N]\n");
-        return 2;
-    }
+    const auto [arquivo, vezes] = bench::LerArgumentos(app.arguments(), "busca_lista", 7);
     QSqlDatabase bd = bench::abrirBanco(arquivo);
 
     TdmBovanta dm(QStringLiteral("cnBD"));
