@@ -7,7 +7,7 @@
 // Use a database made by semear_rebanho. Each case runs N times (default 5),
 // alternating layer and direct query; the medians are printed.
 #include "apoio_bench.h"
-#include "conexao.h"
+#include "dados/conexao.h"
 #include "dados/dmbovanta.h"
 #include "dados/modeloconsulta.h"
 

@@ -2,7 +2,7 @@
 // What the database benchmarks share: the median of a run's timings, the
 // first screen's row count, and opening a farm database file with the
 // embedded engine as the central connection "cnBD".
-#include "conexao.h"
+#include "dados/conexao.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

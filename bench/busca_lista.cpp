@@ -10,8 +10,8 @@
 // character after the first one N times (default 7), alternating controller
 // and direct query; the medians are printed.
 #include "apoio_bench.h"
-#include "conexao.h"
-#include "controlelista.h"
+#include "dados/conexao.h"
+#include "regras/controlelista.h"
 #include "dados/dmbovanta.h"
 #include "dados/modeloconsulta.h"
 

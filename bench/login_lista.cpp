@@ -15,12 +15,12 @@
 // semear_rebanho. N runs (default 9), alternating path and direct query;
 // the medians are printed.
 #include "apoio_bench.h"
-#include "conexao.h"
-#include "controlelista.h"
+#include "dados/conexao.h"
+#include "regras/controlelista.h"
 #include "dados/dmbovanta.h"
 #include "dados/modeloconsulta.h"
-#include "sequenciainicio.h"
-#include "variaveis.h"
+#include "inicio/sequenciainicio.h"
+#include "base/variaveis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

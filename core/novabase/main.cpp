@@ -7,8 +7,8 @@
 //   NovaBase [--pasta=<program folder>]
 //
 // Exit status: 0 made, 1 failed, 2 no password given.
-#include "novabase.h"
-#include "pastaprograma.h"
+#include "dados/novabase.h"
+#include "base/pastaprograma.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "arquivoini.h"
-#include "erros.h"
+#include "base/arquivoini.h"
+#include "base/erros.h"
 
 #include "impressaoqt.h"
 

@@ -2,9 +2,9 @@
 // state changes by diagnoses, births and abortions, deletes with their
 // refusals, and all-or-nothing writes.
 #include "bancoteste.h"
-#include "coberturas.h"
-#include "transacaobd.h"
-#include "variaveis.h"
+#include "regras/coberturas.h"
+#include "dados/transacaobd.h"
+#include "base/variaveis.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "configuracoes.h"
-#include "conversoes.h"
-#include "erros.h"
-#include "variaveis.h"
+#include "base/configuracoes.h"
+#include "base/conversoes.h"
+#include "base/erros.h"
+#include "base/variaveis.h"
 
 #include "impressaoqt.h"
 

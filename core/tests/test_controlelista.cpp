@@ -1,10 +1,10 @@
 #include "bancoteste.h"
-#include "controlelista.h"
-#include "arquivoini.h"
+#include "regras/controlelista.h"
+#include "base/arquivoini.h"
 #include "dados/dmbovanta.h"
-#include "janelaanimais.h"
-#include "textos.h"
-#include "variaveis.h"
+#include "janelas/janelaanimais.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
 
 #include <QApplication>
 #include <QCheckBox>

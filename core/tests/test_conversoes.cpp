@@ -1,5 +1,5 @@
-#include "conversoes.h"
-#include "erros.h"
+#include "base/conversoes.h"
+#include "base/erros.h"
 
 #include "impressaoqt.h"
 

@@ -1,6 +1,6 @@
 #include "bancoteste.h"
 #include "dados/dmbovanta.h"
-#include "variaveis.h"
+#include "base/variaveis.h"
 
 #include <QComboBox>
 #include <QSqlQuery>

@@ -4,9 +4,9 @@
 // Runs with the embedded engine, and against a server when
 // BOVANTA_TEST_FB_SERVER is set (scripts/test.sh does both).
 #include "bancoteste.h"
-#include "conexao.h"
-#include "novabase.h"
-#include "senha.h"
+#include "dados/conexao.h"
+#include "dados/novabase.h"
+#include "dados/senha.h"
 
 #include <QDir>
 #include <QFile>

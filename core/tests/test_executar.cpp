@@ -1,7 +1,7 @@
-#include "executar.h"
+#include "janelas/executar.h"
 #include "mensagens_registro.h"
-#include "textos.h"
-#include "variaveis.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
 
 #include <QFile>
 #include <QKeyEvent>

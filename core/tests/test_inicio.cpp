@@ -1,8 +1,8 @@
-#include "arquivoini.h"
+#include "base/arquivoini.h"
 #include "bancoteste.h"
 #include "dados/dmbovanta.h"
-#include "sequenciainicio.h"
-#include "variaveis.h"
+#include "inicio/sequenciainicio.h"
+#include "base/variaveis.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

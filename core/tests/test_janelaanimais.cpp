@@ -1,7 +1,7 @@
-#include "janelaanimais.h"
+#include "janelas/janelaanimais.h"
 #include "gravadormensagens.h"
-#include "textos.h"
-#include "variaveis.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
 
 #include "impressaoqt.h"
 

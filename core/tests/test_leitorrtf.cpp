@@ -1,4 +1,4 @@
-#include "leitorrtf.h"
+#include "mensagens/leitorrtf.h"
 
 #include "impressaoqt.h"
 

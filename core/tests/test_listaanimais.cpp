@@ -1,4 +1,4 @@
-#include "listaanimais.h"
+#include "regras/listaanimais.h"
 
 #include <gtest/gtest.h>
 #include <QVariantMap>

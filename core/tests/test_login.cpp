@@ -1,9 +1,9 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "login.h"
-#include "senha.h"
-#include "tfmlogin.h"
-#include "variaveis.h"
+#include "regras/login.h"
+#include "dados/senha.h"
+#include "janelas/tfmlogin.h"
+#include "base/variaveis.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "caixasmensagem.h"
-#include "documentomensagem.h"
-#include "erros.h"
+#include "janelas/caixasmensagem.h"
+#include "mensagens/documentomensagem.h"
+#include "base/erros.h"
 #include "gravadormensagens.h"
-#include "mensagens.h"
-#include "textos.h"
-#include "variaveis.h"
+#include "mensagens/mensagens.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
 
 #include "impressaoqt.h"
 

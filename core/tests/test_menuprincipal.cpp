@@ -1,9 +1,9 @@
-#include "botoes.h"
+#include "janelas/botoes.h"
 #include "mensagens_registro.h"
-#include "menuprincipal.h"
-#include "registrojanelas.h"
-#include "textos.h"
-#include "variaveis.h"
+#include "janelas/menuprincipal.h"
+#include "janelas/registrojanelas.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "pastaprograma.h"
+#include "base/pastaprograma.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "rotinas.h"
+#include "base/rotinas.h"
 
 #include <gtest/gtest.h>
 

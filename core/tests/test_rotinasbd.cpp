@@ -1,6 +1,6 @@
 // The shared database routines on a farm database made from the template.
 #include "bancoteste.h"
-#include "rotinasbd.h"
+#include "dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

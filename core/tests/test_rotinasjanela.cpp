@@ -1,6 +1,6 @@
-#include "rotinasjanela.h"
+#include "janelas/rotinasjanela.h"
 #include "dados/errobd.h"
-#include "tratadorerros.h"
+#include "mensagens/tratadorerros.h"
 
 #include <gtest/gtest.h>
 

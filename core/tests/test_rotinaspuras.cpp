@@ -1,7 +1,7 @@
 // Rules of the shared routines and of the covering codes that need no database.
-#include "coberturas.h"
-#include "rotinasbd.h"
-#include "variaveis.h"
+#include "regras/coberturas.h"
+#include "dados/rotinasbd.h"
+#include "base/variaveis.h"
 
 #include <gtest/gtest.h>
 

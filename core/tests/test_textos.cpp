@@ -1,5 +1,5 @@
-#include "textos.h"
-#include "variaveis.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
 
 #include <gtest/gtest.h>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "erros.h"
+#include "base/erros.h"
 #include "gravadormensagens.h"
-#include "mensagens.h"
-#include "caixasmensagem.h"
-#include "tratadorerros.h"
-#include "variaveis.h"
+#include "mensagens/mensagens.h"
+#include "janelas/caixasmensagem.h"
+#include "mensagens/tratadorerros.h"
+#include "base/variaveis.h"
 
 #include "impressaoqt.h"
 

@@ -1,4 +1,4 @@
-#include "travaprograma.h"
+#include "base/travaprograma.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

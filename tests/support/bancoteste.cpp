@@ -1,7 +1,7 @@
 #include "bancoteste.h"
 
-#include "conexao.h"
-#include "senha.h"
+#include "dados/conexao.h"
+#include "dados/senha.h"
 
 #include <QDir>
 #include <QFile>

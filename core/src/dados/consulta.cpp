@@ -1,5 +1,5 @@
-#include "consulta.h"
-#include "transacao.h"
+#include "dados/consulta.h"
+#include "dados/transacao.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

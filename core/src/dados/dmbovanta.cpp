@@ -1,8 +1,8 @@
-#include "dmbovanta.h"
+#include "dados/dmbovanta.h"
 
-#include "conexao.h"
-#include "textos.h"
-#include "variaveis.h"
+#include "dados/conexao.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // windows rely on (initial category and group of a new animal, the farm of a
 // movement, the daily head count and the farm's average head count, the
 // list windows' search-column combos).
-#include "consulta.h"
+#include "dados/consulta.h"
 
 #include <QDate>
 #include <QList>

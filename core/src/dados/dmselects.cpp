@@ -1,5 +1,5 @@
-#include "dmselects.h"
-#include "rotinasbd.h"
+#include "dados/dmselects.h"
+#include "dados/rotinasbd.h"
 
 namespace bovanta {
 

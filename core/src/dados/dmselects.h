@@ -2,7 +2,7 @@
 // The statements that many windows share for lookups and single-row writes,
 // all on the central data module's connection. Parameters :P00, :P01, ... go
 // in the order of the columns named.
-#include "consulta.h"
+#include "dados/consulta.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "errobd.h"
+#include "dados/errobd.h"
 
-#include "consulta.h"
-#include "tratadorerros.h"
+#include "dados/consulta.h"
+#include "mensagens/tratadorerros.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "modeloconsulta.h"
+#include "dados/modeloconsulta.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "transacao.h"
+#include "dados/transacao.h"
 
-#include "consulta.h"
+#include "dados/consulta.h"
 
 #include <QSet>
 #include <QSqlDatabase>

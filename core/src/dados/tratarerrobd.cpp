@@ -1,6 +1,6 @@
-#include "errobd.h"
+#include "dados/errobd.h"
 
-#include "mensagens.h"
+#include "mensagens/mensagens.h"
 
 #include <QGuiApplication>
 

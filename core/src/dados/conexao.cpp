@@ -1,0 +1,136 @@
+#include "dados/conexao.h"
+
+#include "base/arquivoini.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace bovanta {
+
+namespace {
+
+const QString ArquivoConfiguracoes = QStringLiteral("configuracoes.ini");
+const QString PadraoDatabasename = QStringLiteral("\\Bovanta");
+
+QString comBarraFinal(QString pasta)
+{
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta;
+}
+
+QString anexarBanco(const QString &pasta)
+{
+    return QDir::cleanPath(comBarraFinal(pasta) + QStringLiteral("bd/BOVANTA.FDB"));
+}
+
+} // namespace
+
+QString CaminhoBancoDados(const QString &databasename, bool presente, const QString &pastaPrograma,
+                          bool remoto)
+{
+    QString valor = (presente ? databasename : PadraoDatabasename).trimmed();
+    valor.replace(QLatin1Char('\\'), QLatin1Char('/'));
+
+    if (remoto) {
+        // a path on the server, which may be a Windows machine: keep it
+        return QDir::cleanPath(comBarraFinal(valor) + QStringLiteral("bd/BOVANTA.FDB"));
+    }
+
+    static const QRegularExpression unidade(QStringLiteral("^[A-Za-z]:"));
+    const bool temUnidade = unidade.match(valor).hasMatch();
+    if (temUnidade)
+        valor = valor.mid(2);
+    const QString limpo = QDir::cleanPath(valor);
+
+    // the Windows installation folder is this machine's program folder
+    if (limpo.isEmpty() || limpo == QLatin1String(".") || limpo == QLatin1String("/")
+        || limpo.compare(QLatin1String("/Bovanta"), Qt::CaseInsensitive) == 0)
+        return anexarBanco(pastaPrograma);
+    if (limpo.startsWith(QLatin1Char('/')))
+        return anexarBanco(limpo);
+    if (temUnidade)  // "c:dados": relative to that drive's root
+        return anexarBanco(QLatin1Char('/') + limpo);
+    return anexarBanco(comBarraFinal(pastaPrograma) + limpo);
+}
+
+ParametrosConexao LerParametrosConexao(const QString &pastaPrograma)
+{
+    const ArquivoIni ini(comBarraFinal(pastaPrograma) + ArquivoConfiguracoes);
+    const QString secao = QStringLiteral("bdbanco");
+    ParametrosConexao p;
+
+    QString servidor = ini.readString(secao, QStringLiteral("server")).trimmed();
+    // "host/port" as Firebird writes it; "host:port" is accepted for a name
+    // or IPv4 address with one colon
+    qsizetype sep = servidor.lastIndexOf(QLatin1Char('/'));
+    if (sep < 0 && servidor.count(QLatin1Char(':')) == 1)
+        sep = servidor.indexOf(QLatin1Char(':'));
+    if (sep > 0) {
+        bool ok = false;
+        const int porta = servidor.mid(sep + 1).toInt(&ok);
+        if (ok && porta > 0 && porta < 65536) {
+            p.porta = porta;
+            servidor = servidor.left(sep);
+        }
+    }
+    p.servidor = servidor;
+
+    const QString chaveNome = QStringLiteral("databasename");
+    p.arquivo = CaminhoBancoDados(ini.readString(secao, chaveNome), ini.valueExists(secao, chaveNome),
+                                  pastaPrograma, p.remoto());
+    p.usuario = ini.readString(secao, QStringLiteral("username"));
+    p.senha = ini.readString(secao, QStringLiteral("password"));
+    if (!p.remoto() && p.usuario.isEmpty())
+        p.usuario = QStringLiteral("SYSDBA");
+    return p;
+}
+
+void ConfigurarConexao(QSqlDatabase &banco, const ParametrosConexao &parametros)
+{
+    banco.setHostName(parametros.servidor);
+    banco.setPort(parametros.remoto() ? parametros.porta : -1);
+    banco.setDatabaseName(parametros.arquivo);
+    banco.setUserName(parametros.usuario);
+    banco.setPassword(parametros.senha);
+    banco.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *erro)
+{
+    const ParametrosConexao p = LerParametrosConexao(pastaPrograma);
+    ConfigurarConexao(banco, p);
+    if (banco.isOpen())
+        banco.close();
+
+    QString motivo;
+    if (!p.remoto() && !QFile::exists(p.arquivo)) {
+        motivo = QStringLiteral("o arquivo não existe");
+    } else if (!banco.open()) {
+        const QSqlError e = banco.lastError();
+        motivo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        if (!e.nativeErrorCode().isEmpty())
+            motivo += QStringLiteral(" [%1]").arg(e.nativeErrorCode());
+    }
+    banco.setPassword(QString());  // not kept beyond the connect
+    if (motivo.isEmpty())
+        return true;
+
+    if (erro) {
+        // the engine's text is about the connection, but make sure no
+        // password can reach the user or a log through it
+        if (!p.senha.isEmpty())
+            motivo.replace(p.senha, QStringLiteral("****"));
+        const QString onde = p.remoto()
+            ? QStringLiteral("%1%2:%3").arg(p.servidor,
+                                            p.porta > 0 ? QStringLiteral("/%1").arg(p.porta) : QString(),
+                                            p.arquivo)
+            : p.arquivo;
+        *erro = QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(onde, motivo);
+    }
+    return false;
+}
+
+} // namespace bovanta

@@ -1,0 +1,92 @@
+#include "dados/novabase.h"
+
+#include "dados/conexao.h"
+#include "dados/senha.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace bovanta {
+
+bool DefinirSenhaAdmin(const QString &arquivo, const QString &senha, QString *erro)
+{
+    const QString hash = GerarHashSenha(senha);
+    if (hash.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gerar o hash da senha.");
+        return false;
+    }
+    const QString nome = QStringLiteral("novabase-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+        ParametrosConexao p;
+        p.arquivo = arquivo;
+        p.usuario = QStringLiteral("SYSDBA");
+        ConfigurarConexao(banco, p);
+        if (!banco.open()) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, banco.lastError().text());
+        } else {
+            QSqlQuery q(banco);
+            q.prepare(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P00 WHERE LOGIN = 'ADMIN'"));
+            q.bindValue(QStringLiteral(":P00"), hash);
+            if (!q.exec()) {
+                if (erro)
+                    *erro = QStringLiteral("Não foi possível gravar a senha de ADMIN: %1").arg(q.lastError().text());
+            } else if (q.numRowsAffected() != 1) {
+                if (erro)
+                    *erro = QStringLiteral("O usuário ADMIN não existe em %1.").arg(arquivo);
+            } else {
+                ok = true;
+            }
+            q.finish();
+            banco.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return ok;
+}
+
+bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QString &senhaAdmin, QString *erro)
+{
+    if (!QFile::exists(modelo)) {
+        if (erro)
+            *erro = QStringLiteral("O modelo do banco de dados %1 não existe.").arg(modelo);
+        return false;
+    }
+    if (QFile::exists(destino)) {
+        if (erro)
+            *erro = QStringLiteral("O banco de dados %1 já existe.").arg(destino);
+        return false;
+    }
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    // copy under a temporary name, so a failure never leaves a database
+    // without its first password at the final name
+    const QString temporario = destino + QStringLiteral(".novo");
+    QFile::remove(temporario);
+    if (!QFile::copy(modelo, temporario)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível copiar %1 para %2.").arg(modelo, destino);
+        return false;
+    }
+    QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    if (!senhaAdmin.isEmpty() && !DefinirSenhaAdmin(temporario, senhaAdmin, erro)) {
+        QFile::remove(temporario);
+        return false;
+    }
+    if (!QFile::rename(temporario, destino)) {
+        QFile::remove(temporario);
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar %1.").arg(destino);
+        return false;
+    }
+    return true;
+}
+
+} // namespace bovanta

@@ -1,0 +1,220 @@
+#include "dados/rotinasbd.h"
+#include "base/textos.h"
+#include "dados/transacaobd.h"
+#include "base/variaveis.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <limits>
+
+namespace bovanta {
+
+namespace {
+
+void definirErro(QString *erro, const QString &texto)
+{
+    if (erro)
+        *erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+}
+
+// Runs the prepared query; on failure the database's text goes to erro,
+// on success erro is cleared.
+bool executarConsulta(QSqlQuery &q, QString *erro)
+{
+    if (!q.exec()) {
+        definirErro(erro, q.lastError().text());
+        return false;
+    }
+    if (erro)
+        erro->clear();
+    return true;
+}
+
+bool identificadorSimples(const QString &nome)
+{
+    static const QRegularExpression padrao(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,62}$"));
+    return padrao.match(nome).hasMatch();
+}
+
+// Whether `coluna` is a column of the user table `tabela` (both upper case).
+std::optional<bool> colunaDeTabela(const QSqlDatabase &banco, const QString &tabela, const QString &coluna,
+                                   QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT 1 FROM RDB$RELATION_FIELDS F "
+        "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = F.RDB$RELATION_NAME "
+        "WHERE TRIM(F.RDB$RELATION_NAME) = :P00 AND TRIM(F.RDB$FIELD_NAME) = :P01 "
+        "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
+    q.bindValue(QStringLiteral(":P00"), tabela);
+    q.bindValue(QStringLiteral(":P01"), coluna);
+    if (!q.exec()) {
+        definirErro(erro, q.lastError().text());
+        return std::nullopt;
+    }
+    return q.next();
+}
+
+} // namespace
+
+bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QString &coluna,
+                   const QVariant &id, QString *erro)
+{
+    if (!identificadorSimples(tabela) || !identificadorSimples(coluna)) {
+        definirErro(erro, QStringLiteral("Nome de tabela ou coluna não permitido: %1.%2").arg(tabela, coluna));
+        return true;
+    }
+    const QString t = tabela.toUpper();
+    const QString c = coluna.toUpper();
+    const auto existe = colunaDeTabela(banco, t, c, erro);
+    if (!existe)
+        return true;
+    if (!*existe) {
+        definirErro(erro, QStringLiteral("A tabela %1 não tem a coluna %2.").arg(t, c));
+        return true;
+    }
+    // Both names are now known identifiers of the database; the value is bound.
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + c + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + c
+              + QStringLiteral(" = :P00"));
+    q.bindValue(QStringLiteral(":P00"), id);
+    if (!executarConsulta(q, erro))
+        return true;
+    return q.next();
+}
+
+bool TarefaOpcaoEmUso(const QSqlDatabase &banco, int tarefa, int opcao, QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO WHERE "
+                             "FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"));
+    q.bindValue(QStringLiteral(":P00"), tarefa);
+    q.bindValue(QStringLiteral(":P01"), opcao);
+    if (!executarConsulta(q, erro))
+        return true;
+    return q.next();
+}
+
+void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QString &saida, QString *erro)
+{
+    saida.clear();
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C, "
+                             "RDB$INDEX_SEGMENTS S WHERE "
+                             "C.RDB$RELATION_NAME = :P00 AND "
+                             "C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                             "AND S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                             "ORDER BY RDB$FIELD_POSITION"));
+    q.bindValue(QStringLiteral(":P00"), tabela);
+    if (!executarConsulta(q, erro))
+        return;
+    if (q.next())
+        saida = q.value(0).toString();
+}
+
+bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+    q.bindValue(QStringLiteral(":P00"), idAnimal);
+    if (!executarConsulta(q, erro))
+        return false;
+    if (!q.next() || q.value(0).isNull())
+        return false;
+    const int categoria = q.value(0).toInt();
+    return categoria == 5 || categoria == 14;
+}
+
+QString NomeManejoPadronizado(const QString &nome, int minimo)
+{
+    if (nome.isEmpty())
+        return nome;
+    for (const QChar c : nome)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return nome;
+    bool ok = false;
+    const qlonglong valor = nome.toLongLong(&ok);
+    if (!ok || valor > std::numeric_limits<qint32>::max())
+        return nome;
+    return QString::number(valor).rightJustified(qMax(minimo, 0), QLatin1Char('0'));
+}
+
+int PadronizarNumerosManejo(const QSqlDatabase &banco, int minimo, QString *erro)
+{
+    TransacaoBD transacao(banco);
+    if (!transacao.iniciar()) {
+        definirErro(erro, transacao.erro());
+        return -1;
+    }
+    QList<QPair<int, QString>> mudancas;
+    {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT ID_ANIMAL, NOME FROM ANIMAIS WHERE NOME IS NOT NULL"))) {
+            definirErro(erro, q.lastError().text());
+            return -1;
+        }
+        while (q.next()) {
+            const QString nome = q.value(1).toString();
+            const QString novo = NomeManejoPadronizado(nome, minimo);
+            if (novo != nome)
+                mudancas.append({q.value(0).toInt(), novo});
+        }
+    }
+    QSqlQuery u(banco);
+    u.prepare(QStringLiteral("UPDATE ANIMAIS SET NOME = :P00 WHERE ID_ANIMAL = :P01"));
+    for (const auto &[id, nome] : mudancas) {
+        u.bindValue(QStringLiteral(":P00"), nome);
+        u.bindValue(QStringLiteral(":P01"), id);
+        if (!u.exec()) {
+            definirErro(erro, u.lastError().text());
+            return -1;
+        }
+    }
+    if (!transacao.confirmar()) {
+        definirErro(erro, transacao.erro());
+        return -1;
+    }
+    if (erro)
+        erro->clear();
+    return static_cast<int>(mudancas.size());
+}
+
+void CamposObrigatoriosFaltantes(const QString &tipo, const LeitorColuna &valor, QString &saida)
+{
+    const auto falta = [&valor](const QString &coluna) {
+        const QVariant v = valor ? valor(coluna) : QVariant();
+        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
+    QStringList itens;
+    if (tipo == QLatin1String("ANIMAIS")) {
+        if (falta(QStringLiteral("COD_ANIMAL")))
+            itens << TextoIdioma(64);
+        if (falta(QStringLiteral("FG_ID_FAZENDA")))
+            itens << TextoIdioma(797);
+    } else if (tipo == QLatin1String("PERFIS")) {
+        if (falta(QStringLiteral("DESCRICAO")))
+            itens << TextoIdioma(247);
+    } else if (tipo == QLatin1String("FUNCIONARIOS")) {
+        if (falta(QStringLiteral("NOME")))
+            itens << TextoIdioma(80);
+    }
+    saida.clear();
+    if (itens.isEmpty())
+        return;
+    const QString cabecalho = Pais == QLatin1String("br")
+        ? QStringLiteral("\r    Os seguintes dados devem ser informados:\r\r")
+        : QStringLiteral("\r    Los siguientes datos debem ser informados:\r\r");
+    for (QString &item : itens)
+        item = QStringLiteral("    - ") + item;
+    saida = QStringLiteral("\r") + cabecalho + itens.join(QLatin1Char('\r'));
+}
+
+} // namespace bovanta

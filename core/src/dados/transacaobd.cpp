@@ -1,0 +1,43 @@
+#include "dados/transacaobd.h"
+#include "dados/transacao.h"
+
+namespace bovanta {
+
+TransacaoBD::TransacaoBD(QSqlDatabase banco) : banco_(std::move(banco)) {}
+
+TransacaoBD::~TransacaoBD() = default;   // an unconfirmed guard rolls back
+
+bool TransacaoBD::iniciar()
+{
+    if (transacao_ && transacao_->ativa())
+        return true;
+    if (!banco_.isOpen()) {
+        erro_ = QStringLiteral("A conexão com o banco de dados não está aberta.");
+        return false;
+    }
+    transacao_ = std::make_unique<Transacao>(banco_.connectionName());
+    if (!transacao_->ativa()) {
+        erro_ = transacao_->erro().text();
+        transacao_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool TransacaoBD::confirmar()
+{
+    if (!transacao_ || !transacao_->ativa())
+        return false;
+    const bool ok = transacao_->confirmar();
+    if (!ok)
+        erro_ = transacao_->erro().text();
+    return ok;
+}
+
+void TransacaoBD::desfazer()
+{
+    if (transacao_)
+        transacao_->desfazer();
+}
+
+} // namespace bovanta

@@ -1,0 +1,103 @@
+#include "janelas/executar.h"
+#include "janelas/desktop.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace bovanta {
+
+namespace {
+
+// Drops the user's input and window closing while a started program runs, so
+// that nothing of the waiting windows acts meanwhile; painting goes on.
+class BloqueioEntrada : public QObject
+{
+public:
+    BloqueioEntrada() { QCoreApplication::instance()->installEventFilter(this); }
+    ~BloqueioEntrada() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        case QEvent::Close:
+            return evento->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+QString CaminhoPrograma(const QString &programa)
+{
+    QString caminho = QDir(PastaPrograma).absoluteFilePath(programa);
+    if (caminho.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        caminho.chop(4);
+    return QDir::cleanPath(caminho);
+}
+
+bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos)
+{
+    const QString caminho = CaminhoPrograma(programa);
+    QProcess processo;
+    processo.setProgram(caminho);
+    processo.setArguments(argumentos);
+    processo.setWorkingDirectory(QFileInfo(caminho).absolutePath());
+    processo.setProcessChannelMode(QProcess::ForwardedChannels);
+    processo.setStandardInputFile(QProcess::nullDevice());
+
+    QEventLoop espera;
+    QObject::connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
+    processo.start();
+    if (!processo.waitForStarted(-1))
+        return false;
+    if (processo.state() != QProcess::NotRunning) {
+        BloqueioEntrada bloqueio;
+        espera.exec();
+    }
+    return true;
+}
+
+bool ExecutarCompanheiro(const QString &programa, const QStringList &arquivosResposta,
+                         const QStringList &argumentos)
+{
+    const QDir pasta(PastaPrograma);
+    for (const QString &arquivo : arquivosResposta)
+        QFile::remove(pasta.absoluteFilePath(arquivo));
+
+    const QString caminho = CaminhoPrograma(programa);
+    const QFileInfo info(caminho);
+    const bool iniciou = info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho, argumentos);
+    if (!iniciou)
+        Desktop().mostrarTexto(TextoIdioma(928) + QLatin1Char('\n') + QDir::toNativeSeparators(caminho));
+    return iniciou;
+}
+
+void AbrirPaginaWeb(const QString &endereco)
+{
+    Desktop().abrirUrl(QUrl(QLatin1String("http://") + endereco, QUrl::TolerantMode));
+}
+
+} // namespace bovanta

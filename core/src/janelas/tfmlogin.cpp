@@ -1,0 +1,174 @@
+#include "janelas/tfmlogin.h"
+
+#include "base/arquivoini.h"
+#include "mensagens/mensagens.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+void colorir(QWidget *w, const QColor &cor)
+{
+    if (!cor.isValid())
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, cor);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+} // namespace
+
+TfmLOGIN::TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pai)
+    : QDialog(pai), servico_(std::move(banco)), pasta_(pastaPrograma)
+{
+    setObjectName(QStringLiteral("fmLOGIN"));
+    setWindowTitle(QStringLiteral("BOVANTA ") + VersaoPrograma);
+
+    auto *dados = new QWidget(this);
+    auto *form = new QFormLayout(dados);
+    cbFAZ = new QComboBox(dados);
+    cbFAZ->setObjectName(QStringLiteral("cbFAZ"));
+    cbLOG = new QComboBox(dados);
+    cbLOG->setObjectName(QStringLiteral("cbLOG"));
+    edSEN = new QLineEdit(dados);
+    edSEN->setObjectName(QStringLiteral("edSEN"));
+    edSEN->setMaxLength(ServicoLogin::TamanhoMaximoSenha);
+    edSEN->setEchoMode(QLineEdit::Password);
+    form->addRow(TextoIdioma(457), cbFAZ);
+    form->addRow(TextoIdioma(183), cbLOG);
+    form->addRow(TextoIdioma(184), edSEN);
+    lbERR = new QLabel(TextoIdioma(373), dados);
+    lbERR->setObjectName(QStringLiteral("lbERR"));
+    lbERR->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lbERR->setVisible(false);
+    form->addRow(lbERR);
+    pbPROG = new QProgressBar(dados);
+    pbPROG->setObjectName(QStringLiteral("pbPROG"));
+    pbPROG->setMaximum(30);
+    pbPROG->setVisible(false);
+    form->addRow(pbPROG);
+    colorir(this, CorCadastro);
+    colorir(dados, CorCadastro);
+
+    auto *botoes = new QWidget(this);
+    auto *linha = new QHBoxLayout(botoes);
+    btPRO = new QPushButton(TextoIdioma(66), botoes);
+    btPRO->setObjectName(QStringLiteral("btPRO"));
+    btCAN = new QPushButton(TextoIdioma(3), botoes);
+    btCAN->setObjectName(QStringLiteral("btCAN"));
+    btFAZ = new QPushButton(botoes);
+    btFAZ->setObjectName(QStringLiteral("btFAZ"));
+    btFAZ->setVisible(false);
+    btPRO->setAutoDefault(false);
+    btCAN->setAutoDefault(false);
+    linha->addWidget(btPRO);
+    linha->addWidget(btCAN);
+    linha->addWidget(btFAZ);
+    colorir(botoes, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(dados);
+    coluna->addWidget(botoes);
+
+    connect(btPRO, &QPushButton::clicked, this, &TfmLOGIN::prosseguir);
+    connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edSEN, &QLineEdit::returnPressed, this, &TfmLOGIN::prosseguir);
+    connect(edSEN, &QLineEdit::textEdited, lbERR, [this] { lbERR->setVisible(false); });
+    connect(cbFAZ, &QComboBox::activated, edSEN, [this] { edSEN->setFocus(); });
+    connect(cbLOG, &QComboBox::activated, edSEN, [this] { edSEN->setFocus(); });
+
+    // Lists and the choices of the last login.
+    fazendas_ = servico_.fazendas();
+    QStringList codigos;
+    for (const FazendaPropria &f : fazendas_)
+        codigos << f.codigo;
+    cbFAZ->addItems(codigos);
+    const QStringList logins = servico_.logins();
+    cbLOG->addItems(logins);
+
+    ArquivoIni ini(pasta_ + QStringLiteral("configuracoes.ini"));
+    const QString fazenda = ServicoLogin::escolhaPadrao(
+        codigos, ini.readString(QStringLiteral("login"), QStringLiteral("Fazenda")), QStringLiteral("TAG"));
+    cbFAZ->setCurrentIndex(codigos.indexOf(fazenda));
+    const QString login = ServicoLogin::escolhaPadrao(
+        logins, ini.readString(QStringLiteral("Terminal"), QStringLiteral("nome")), QStringLiteral("ADMIN"));
+    cbLOG->setCurrentIndex(logins.isEmpty() ? -1 : qMax(0, logins.indexOf(login)));
+    edSEN->setFocus();
+}
+
+QString TfmLOGIN::login() const
+{
+    return cbLOG->currentText();
+}
+
+QString TfmLOGIN::fazenda() const
+{
+    return cbFAZ->currentText();
+}
+
+void TfmLOGIN::prosseguir()
+{
+    lbERR->setVisible(false);
+    switch (servico_.verificar(fazenda(), login(), edSEN->text())) {
+    case ServicoLogin::Resultado::FazendaVazia:
+        MostrarMensagem(false, 65);
+        cbFAZ->setFocus();
+        return;
+    case ServicoLogin::Resultado::SenhaNaoConfere:
+        lbERR->setVisible(true);
+        return;
+    case ServicoLogin::Resultado::Aceito:
+        break;
+    }
+    cbFAZ->setEnabled(false);
+    cbLOG->setEnabled(false);
+    edSEN->setEnabled(false);
+    btPRO->setEnabled(false);
+    btCAN->setEnabled(false);
+    pbPROG->setVisible(true);
+    pbPROG->setValue(pbPROG->maximum());
+
+    ArquivoIni ini(pasta_ + QStringLiteral("configuracoes.ini"));
+    ini.writeString(QStringLiteral("login"), QStringLiteral("Fazenda"), fazenda());
+    ini.writeString(QStringLiteral("Terminal"), QStringLiteral("nome"), login());
+
+    ListaIdFazendas.clear();
+    for (const FazendaPropria &f : fazendas_)
+        ListaIdFazendas << QString::number(f.id);
+    CodigoFazenda = fazenda();
+    accept();
+}
+
+void TfmLOGIN::keyPressEvent(QKeyEvent *evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_F1:
+        if (btPRO->isEnabled())
+            prosseguir();
+        return;
+    case Qt::Key_F2:
+        if (btCAN->isEnabled())
+            reject();
+        return;
+    case Qt::Key_F3:
+        return;   // a new farm database: not available yet
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
+}
+
+} // namespace bovanta

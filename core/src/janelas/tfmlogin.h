@@ -1,0 +1,50 @@
+#pragma once
+// The login dialog: the own farm, the login and the password. Closes with
+// Accepted once the password is right; cancelling ends the program.
+#include "regras/login.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace bovanta {
+
+class TfmLOGIN : public QDialog
+{
+    Q_OBJECT
+public:
+    // pastaPrograma: where configuracoes.ini keeps the last choices.
+    TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pai = nullptr);
+
+    QComboBox *cbFAZ;
+    QComboBox *cbLOG;
+    QLineEdit *edSEN;
+    QLabel *lbERR;
+    QProgressBar *pbPROG;
+    QPushButton *btPRO;
+    QPushButton *btCAN;
+    QPushButton *btFAZ;   // new farm database: not shown, reached by F3
+
+    // The own farms in the order of the farm combo.
+    const QList<FazendaPropria> &fazendas() const { return fazendas_; }
+    QString login() const;
+    QString fazenda() const;
+
+    // Prosseguir: checks the farm and the password; on success remembers the
+    // choices, sets CodigoFazenda and ListaIdFazendas and accepts.
+    void prosseguir();
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    ServicoLogin servico_;
+    QString pasta_;
+    QList<FazendaPropria> fazendas_;
+};
+
+} // namespace bovanta

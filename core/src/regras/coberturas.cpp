@@ -1,0 +1,723 @@
+#include "regras/coberturas.h"
+#include "base/textos.h"
+#include "dados/transacaobd.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+const QString ServicoCoberturas::SqlUpdCob = QStringLiteral(
+    "UPDATE COBERTURAS SET CONTROLE = :P00 "
+    "WHERE FG_ID_ANIMAL = :P01 AND DATA = :P02");
+
+const QString ServicoCoberturas::SqlAtuCob2 = QStringLiteral(
+    "UPDATE COBERTURAS SET CONTROLE = :P00 "
+    "WHERE FG_ID_ANIMAL = :P01 AND NROCOBERTURA = :P02 AND DATA = :P03");
+
+const QString ServicoCoberturas::SqlInsCob = QStringLiteral(
+    "INSERT INTO COBERTURAS (ID_COBERTURA,"
+    "/*PK*/"
+    "FG_ID_ANIMAL,DATA,TIPO,NROCOBERTURA,FG_ID_TOURO,CONTROLE,FG_ID_FUNCIONARIO,HORA,FG_ID_SESSAO)"
+    "VALUES ((SELECT GEN_ID(GEN_COBERTURA,1) FROM RDB$DATABASE),"
+    ":P00,:P01,:P02,:P03,:P04,:P05,:P06,:P07,:P08)");
+
+const QString ServicoCoberturas::SqlNroCob = QStringLiteral(
+    "SELECT FG_ID_ANIMAL,DATA,NROCOBERTURA,COUNT(FG_ID_ANIMAL) AS NCOB "
+    "FROM COBERTURAS "
+    "WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = :P01 "
+    "GROUP BY FG_ID_ANIMAL,DATA,NROCOBERTURA");
+
+const QString ServicoCoberturas::CondicaoFemeasServiveis = QStringLiteral(
+    "SEXO = 'F' AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5");
+
+namespace {
+
+const QString ApenasVivos = QStringLiteral(" AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5");
+
+QVariant nulo(QMetaType::Type tipo)
+{
+    return QVariant(QMetaType(tipo));
+}
+
+// An id for a reference column: null unless above 0.
+QVariant idOuNulo(const QVariant &valor)
+{
+    bool ok = false;
+    const qlonglong id = valor.toLongLong(&ok);
+    if (valor.isNull() || !ok || id <= 0)
+        return nulo(QMetaType::Int);
+    return QVariant(static_cast<int>(id));
+}
+
+QVariant dataOuNulo(const QDate &data)
+{
+    return data.isValid() ? QVariant(data) : nulo(QMetaType::QDate);
+}
+
+QVariant horaOuNulo(const QTime &hora)
+{
+    return hora.isValid() ? QVariant(hora) : nulo(QMetaType::QTime);
+}
+
+QVariant textoOuNulo(const QString &texto)
+{
+    return texto.isEmpty() ? nulo(QMetaType::QString) : QVariant(texto);
+}
+
+QString codigo(char c)
+{
+    return QString(QLatin1Char(c));
+}
+
+QString aspas(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+bool categoriaInativa(const QVariant &categoria)
+{
+    if (categoria.isNull())
+        return false;
+    bool ok = false;
+    const int c = categoria.toInt(&ok);
+    return ok && (c == 5 || c == 14);
+}
+
+} // namespace
+
+ServicoCoberturas::ServicoCoberturas(QSqlDatabase banco) : banco_(std::move(banco)) {}
+
+bool ServicoCoberturas::falha(const QString &texto)
+{
+    erro_ = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+    return false;
+}
+
+// ---- Codes and their texts ----
+
+int ServicoCoberturas::NumeroTextoTipo(const QString &tipo)
+{
+    if (tipo == QLatin1String("0"))
+        return 212;
+    if (tipo == QLatin1String("1"))
+        return 213;
+    return 214;
+}
+
+QString ServicoCoberturas::TextoTipo(const QString &tipo)
+{
+    return TextoIdioma(NumeroTextoTipo(tipo));
+}
+
+QString ServicoCoberturas::SiglaTipo(const QString &tipo)
+{
+    if (tipo == QLatin1String("0"))
+        return QStringLiteral("MC");
+    if (tipo == QLatin1String("1"))
+        return QStringLiteral("IA");
+    return QStringLiteral("MO");
+}
+
+int ServicoCoberturas::NumeroTextoControle(const QString &controle)
+{
+    if (controle.size() != 1)
+        return 0;
+    switch (controle.at(0).toLatin1()) {
+    case ControleAberta: return 593;
+    case ControleVazia: return 215;
+    case ControlePrenhe: return 358;
+    case ControlePariu: return 639;
+    case ControleAbortou: return 640;
+    default: return 0;
+    }
+}
+
+QString ServicoCoberturas::TextoControle(const QString &controle)
+{
+    const int n = NumeroTextoControle(controle);
+    return n > 0 ? TextoIdioma(n) : QString();
+}
+
+QString ServicoCoberturas::ExpressaoSiglaTipo()
+{
+    return QStringLiteral("IIF(TIPO = '0','MC',IIF(TIPO = '1','IA','MO')) AS TIPO1");
+}
+
+QString ServicoCoberturas::ExpressaoTextoTipo()
+{
+    // The texts come from the program's own text table; quotes are doubled
+    // so that any text stays a literal.
+    return QStringLiteral(" , IIF(TIPO = '0',") + aspas(TextoIdioma(212))
+        + QStringLiteral(" ,IIF(TIPO = '1',") + aspas(TextoIdioma(213))
+        + QStringLiteral(" ,") + aspas(TextoIdioma(214)) + QStringLiteral(")) AS TIPO1 ");
+}
+
+// ---- Animals that may be served, bulls offered ----
+
+bool ServicoCoberturas::PodeSerServida(const QString &sexo, const QVariant &categoria)
+{
+    return sexo == QLatin1String("F") && !categoria.isNull() && !categoriaInativa(categoria);
+}
+
+bool ServicoCoberturas::TouroOferecido(const QString &sexo, const QVariant &categoria, bool apenasVivos)
+{
+    if (sexo != QLatin1String("M"))
+        return false;
+    if (!apenasVivos)
+        return true;
+    return !categoria.isNull() && !categoriaInativa(categoria);
+}
+
+namespace {
+std::optional<QList<AnimalOferecido>> listarAnimais(QSqlDatabase banco, const QString &sql, QString &erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        erro = q.lastError().text();
+        return std::nullopt;
+    }
+    QList<AnimalOferecido> lista;
+    while (q.next())
+        lista.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3)});
+    return lista;
+}
+} // namespace
+
+std::optional<QList<AnimalOferecido>> ServicoCoberturas::FemeasServiveis()
+{
+    erro_.clear();
+    return listarAnimais(banco_,
+                         QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA FROM ANIMAIS WHERE ")
+                             + CondicaoFemeasServiveis + QStringLiteral(" ORDER BY COD_ANIMAL"),
+                         erro_);
+}
+
+std::optional<QList<AnimalOferecido>> ServicoCoberturas::TourosOferecidos(bool apenasVivos)
+{
+    erro_.clear();
+    QString sql = QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA FROM ANIMAIS WHERE SEXO = 'M'");
+    if (apenasVivos)
+        sql += ApenasVivos;
+    sql += QStringLiteral(" ORDER BY COD_ANIMAL");
+    return listarAnimais(banco_, sql, erro_);
+}
+
+// ---- Farm parameters ----
+
+std::optional<ParametrosReproducao> ServicoCoberturas::LerParametrosReproducao()
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT FIRST 1 DESCANSO_REPRODUTIVO, DIAGNOSTICO_GESTACAO, CONTROLE_REPRODUCAO "
+                               "FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    ParametrosReproducao p;
+    if (q.next()) {
+        p.descansoReprodutivo = q.value(0).toInt();
+        p.diagnosticoGestacao = q.value(1).toInt();
+        p.controlePorPeso = q.value(2).toString().trimmed() == QLatin1String("P");
+    }
+    return p;
+}
+
+bool ServicoCoberturas::DescansoImpedeCobertura(const ParametrosReproducao &p, const QDate &ultimoParto,
+                                                const QDate &dataCobertura)
+{
+    if (p.descansoReprodutivo <= 0 || !ultimoParto.isValid() || !dataCobertura.isValid())
+        return false;
+    return ultimoParto.daysTo(dataCobertura) < p.descansoReprodutivo;
+}
+
+bool ServicoCoberturas::DiagnosticoAntesDoPrazo(const ParametrosReproducao &p, const QDate &dataCobertura,
+                                                const QDate &dataDiagnostico)
+{
+    if (p.diagnosticoGestacao <= 0 || !dataCobertura.isValid() || !dataDiagnostico.isValid())
+        return false;
+    return p.diagnosticoGestacao > dataCobertura.daysTo(dataDiagnostico);
+}
+
+// ---- Numbering ----
+
+std::optional<CoberturaAberta> ServicoCoberturas::LerCoberturaAberta(int animal)
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.setForwardOnly(true);
+    q.prepare(SqlNroCob);
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), codigo(ControleAberta));
+    if (!q.exec()) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    CoberturaAberta aberta;
+    if (q.next()) {
+        aberta.quantidade = q.value(3).toInt();
+        aberta.existe = aberta.quantidade >= 1;
+        aberta.data = q.value(1).toDate();
+        aberta.numero = q.value(2).toInt();
+    }
+    return aberta;
+}
+
+std::optional<NumeracaoCobertura> ServicoCoberturas::NumerarNovaCobertura(int animal)
+{
+    const auto aberta = LerCoberturaAberta(animal);
+    if (!aberta)
+        return std::nullopt;
+    NumeracaoCobertura n;
+    if (aberta->existe) {
+        n.numero = aberta->numero + 1;
+        n.repeticao = true;
+        n.dataAberta = aberta->data;
+    }
+    return n;
+}
+
+std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &d, const NumeracaoCobertura &numeracao)
+{
+    erro_.clear();
+    TransacaoBD transacao(banco_);
+    if (!transacao.iniciar()) {
+        falha(transacao.erro());
+        return std::nullopt;
+    }
+    if (numeracao.repeticao && !AtualizarControle(d.animal, numeracao.dataAberta, ControleVazia))
+        return std::nullopt;
+
+    QSqlQuery gerador(banco_);
+    if (!gerador.exec(QStringLiteral("SELECT GEN_ID(GEN_COBERTURA,1) FROM RDB$DATABASE")) || !gerador.next()) {
+        falha(gerador.lastError().text());
+        return std::nullopt;
+    }
+    const int id = gerador.value(0).toInt();
+
+    QSqlQuery q(banco_);
+    q.prepare(QStringLiteral(
+        "INSERT INTO COBERTURAS (ID_COBERTURA,FG_ID_ANIMAL,DATA,HORA,DATACIO,HORACIO,NROCOBERTURA,"
+        "TIPO,FG_ID_TOURO,NRO_DOSES_SEMEN,PARTIDA,CDC,FG_ID_FUNCIONARIO,FG_ID_LOTE,ID_FAZENDA,"
+        "CONTROLE,PRENHA,PARIU,IDADE,LOGIN,FG_ID_SESSAO) "
+        "VALUES (:P00,:P01,:P02,:P03,:P04,:P05,:P06,:P07,:P08,:P09,:P10,:P11,:P12,:P13,:P14,"
+        ":P15,:P16,:P17,:P18,:P19,:P20)"));
+    q.bindValue(QStringLiteral(":P00"), id);
+    q.bindValue(QStringLiteral(":P01"), d.animal);
+    q.bindValue(QStringLiteral(":P02"), dataOuNulo(d.data));
+    q.bindValue(QStringLiteral(":P03"), horaOuNulo(d.hora));
+    q.bindValue(QStringLiteral(":P04"), dataOuNulo(d.dataCio));
+    q.bindValue(QStringLiteral(":P05"), horaOuNulo(d.horaCio));
+    q.bindValue(QStringLiteral(":P06"), numeracao.numero);
+    q.bindValue(QStringLiteral(":P07"), codigo(d.tipo));
+    q.bindValue(QStringLiteral(":P08"), idOuNulo(d.touro));
+    q.bindValue(QStringLiteral(":P09"), d.dosesSemen.isNull() ? nulo(QMetaType::Int) : QVariant(d.dosesSemen.toInt()));
+    q.bindValue(QStringLiteral(":P10"), textoOuNulo(d.partida));
+    q.bindValue(QStringLiteral(":P11"), textoOuNulo(d.cdc));
+    q.bindValue(QStringLiteral(":P12"), idOuNulo(d.funcionario));
+    q.bindValue(QStringLiteral(":P13"), idOuNulo(d.lote));
+    q.bindValue(QStringLiteral(":P14"), idOuNulo(d.fazenda));
+    q.bindValue(QStringLiteral(":P15"), codigo(ControleAberta));
+    q.bindValue(QStringLiteral(":P16"), QStringLiteral("0"));
+    q.bindValue(QStringLiteral(":P17"), QStringLiteral("N"));
+    q.bindValue(QStringLiteral(":P18"), textoOuNulo(d.idade));
+    q.bindValue(QStringLiteral(":P19"), textoOuNulo(d.login));
+    q.bindValue(QStringLiteral(":P20"), idOuNulo(d.sessao));
+    if (!q.exec()) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    if (!transacao.confirmar()) {
+        falha(transacao.erro());
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::optional<int> ServicoCoberturas::FecharCoberturaAberta(int animal)
+{
+    const auto aberta = LerCoberturaAberta(animal);
+    if (!aberta)
+        return std::nullopt;
+    if (!aberta->existe)
+        return 0;
+    return AtualizarControle(animal, aberta->data, ControleVazia);
+}
+
+// ---- Changes of CONTROLE ----
+
+std::optional<int> ServicoCoberturas::AtualizarControle(int animal, const QDate &dataCobertura, char controle)
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.prepare(SqlUpdCob);
+    q.bindValue(QStringLiteral(":P00"), codigo(controle));
+    q.bindValue(QStringLiteral(":P01"), animal);
+    q.bindValue(QStringLiteral(":P02"), dataOuNulo(dataCobertura));
+    if (!q.exec()) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    return q.numRowsAffected();
+}
+
+std::optional<int> ServicoCoberturas::RegistrarDiagnostico(int animal, const QDate &dataCobertura, bool prenhe)
+{
+    return AtualizarControle(animal, dataCobertura, prenhe ? ControlePrenhe : ControleVazia);
+}
+
+std::optional<int> ServicoCoberturas::RegistrarParto(int animal, const QDate &dataCobertura)
+{
+    return AtualizarControle(animal, dataCobertura, ControlePariu);
+}
+
+std::optional<int> ServicoCoberturas::RegistrarAborto(int animal, const QDate &dataCobertura)
+{
+    return AtualizarControle(animal, dataCobertura, ControleAbortou);
+}
+
+bool ServicoCoberturas::InserirCobertura(int animal, const QDate &data, char tipo, int numero,
+                                         const QVariant &touro, char controle, const QVariant &funcionario,
+                                         const QTime &hora, const QVariant &sessao)
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.prepare(SqlInsCob);
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), dataOuNulo(data));
+    q.bindValue(QStringLiteral(":P02"), codigo(tipo));
+    q.bindValue(QStringLiteral(":P03"), numero);
+    q.bindValue(QStringLiteral(":P04"), idOuNulo(touro));
+    q.bindValue(QStringLiteral(":P05"), codigo(controle));
+    q.bindValue(QStringLiteral(":P06"), idOuNulo(funcionario));
+    q.bindValue(QStringLiteral(":P07"), horaOuNulo(hora));
+    q.bindValue(QStringLiteral(":P08"), idOuNulo(sessao));
+    if (!q.exec())
+        return falha(q.lastError().text());
+    return true;
+}
+
+bool ServicoCoberturas::registrarEstimada(int animal, const QDate &data, char controle, const QVariant &touro,
+                                          const QVariant &sessao)
+{
+    return InserirCobertura(animal, data, TipoMonta, 1, touro, controle, QVariant(), QTime(), sessao);
+}
+
+bool ServicoCoberturas::RegistrarDiagnosticoEstimado(int animal, const QDate &dataEstimada, bool prenhe,
+                                                     const QDate &dataDiagnostico, const QVariant &touro,
+                                                     const QVariant &sessao)
+{
+    erro_.clear();
+    TransacaoBD transacao(banco_);
+    if (!transacao.iniciar())
+        return falha(transacao.erro());
+    if (!registrarEstimada(animal, dataEstimada, prenhe ? ControlePrenhe : ControleVazia, touro, sessao))
+        return false;
+
+    // The covering judged by the female's latest earlier diagnosis is empty now.
+    QSqlQuery q(banco_);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT FIRST 1 DATA_COBERTURA FROM DIAGNOSTICOS "
+        "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), dataOuNulo(dataDiagnostico));
+    if (!q.exec())
+        return falha(q.lastError().text());
+    if (q.next() && !q.value(0).isNull()) {
+        const QDate anterior = q.value(0).toDate();
+        q.finish();
+        if (!AtualizarControle(animal, anterior, ControleVazia))
+            return false;
+    }
+    if (!transacao.confirmar())
+        return falha(transacao.erro());
+    return true;
+}
+
+bool ServicoCoberturas::RegistrarPartoEstimado(int animal, const QDate &dataEstimada, const QVariant &touro,
+                                               const QVariant &sessao)
+{
+    return registrarEstimada(animal, dataEstimada, ControlePariu, touro, sessao);
+}
+
+bool ServicoCoberturas::RegistrarAbortoEstimado(int animal, const QDate &dataEstimada, const QVariant &touro,
+                                                const QVariant &sessao)
+{
+    return registrarEstimada(animal, dataEstimada, ControleAbortou, touro, sessao);
+}
+
+// ---- Deletes ----
+
+namespace {
+struct LinhaCobertura
+{
+    int animal = 0;
+    QDate data;
+    int numero = 0;
+    QString controle;
+};
+} // namespace
+
+std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertura)
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, DATA, CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = :P00"));
+    q.bindValue(QStringLiteral(":P00"), idCobertura);
+    if (!q.exec()) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    if (!q.next())
+        return 62u;
+    const int animal = q.value(0).toInt();
+    const QDate data = q.value(1).toDate();
+    const QString controle = q.value(2).toString().trimmed();
+    q.finish();
+
+    QSqlQuery aberta(banco_);
+    aberta.setForwardOnly(true);
+    aberta.prepare(QStringLiteral(
+        "SELECT MAX(DATA) AS DATA FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = '0'"));
+    aberta.bindValue(QStringLiteral(":P00"), animal);
+    if (!aberta.exec()) {
+        falha(aberta.lastError().text());
+        return std::nullopt;
+    }
+    if (aberta.next() && !aberta.value(0).isNull() && data.isValid() && aberta.value(0).toDate() > data)
+        return 32u;
+    if (controle == codigo(ControlePrenhe))
+        return 224u;
+    if (controle == codigo(ControlePariu))
+        return 44u;
+    return 0u;
+}
+
+namespace {
+
+// Reads the row to delete with `sql` (its id bound as :P00). False with
+// r.erro on a database error, or with refusal 62 when someone else deleted
+// the row meanwhile.
+bool LerLinhaAExcluir(QSqlQuery &q, const QString &sql, int id, ResultadoExclusao &r)
+{
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":P00"), id);
+    if (!q.exec()) {
+        r.erro = q.lastError().text();
+        return false;
+    }
+    if (!q.next()) {
+        r.recusa = 62;
+        return false;
+    }
+    return true;
+}
+
+// Runs the DELETE `sql` with the row's id bound as :P00; false with r.erro.
+bool ApagarLinha(QSqlDatabase &banco, const QString &sql, int id, ResultadoExclusao &r)
+{
+    QSqlQuery d(banco);
+    d.prepare(sql);
+    d.bindValue(QStringLiteral(":P00"), id);
+    if (!d.exec()) {
+        r.erro = d.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ResultadoExclusao ServicoCoberturas::excluir(const std::function<std::optional<unsigned>()> &recusar,
+                                             const std::function<bool(ResultadoExclusao &r)> &apagar)
+{
+    ResultadoExclusao r;
+    erro_.clear();
+    TransacaoBD transacao(banco_);
+    if (!transacao.iniciar()) {
+        r.erro = transacao.erro();
+        return r;
+    }
+    if (recusar) {
+        const auto recusa = recusar();
+        if (!recusa) {
+            r.erro = erro_;
+            return r;
+        }
+        if (*recusa != 0) {
+            r.recusa = *recusa;
+            return r;
+        }
+    }
+    if (!apagar(r))
+        return r;
+    if (!transacao.confirmar()) {
+        r.erro = transacao.erro();
+        return r;
+    }
+    r.excluido = true;
+    return r;
+}
+
+ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
+{
+    return excluir([&] { return RecusaExcluirCobertura(idCobertura); }, [&](ResultadoExclusao &r) {
+        LinhaCobertura c;
+        {
+            QSqlQuery q(banco_);
+            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA FROM COBERTURAS "
+                                                    "WHERE ID_COBERTURA = :P00"),
+                                  idCobertura, r))
+                return false;
+            c.animal = q.value(0).toInt();
+            c.data = q.value(1).toDate();
+            c.numero = q.value(2).toInt();
+        }
+
+        // The covering this one closed: the female's latest covering dated
+        // before it, when numbered one less. Selecting it by both number and
+        // date reaches only this series.
+        if (c.numero > 1 && c.data.isValid()) {
+            QSqlQuery q(banco_);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral(
+                "SELECT FIRST 1 DATA, NROCOBERTURA FROM COBERTURAS "
+                "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"));
+            q.bindValue(QStringLiteral(":P00"), c.animal);
+            q.bindValue(QStringLiteral(":P01"), c.data);
+            if (!q.exec()) {
+                r.erro = q.lastError().text();
+                return false;
+            }
+            if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
+                const QDate anterior = q.value(0).toDate();
+                q.finish();
+                QSqlQuery u(banco_);
+                u.prepare(SqlAtuCob2);
+                u.bindValue(QStringLiteral(":P00"), codigo(ControleAberta));
+                u.bindValue(QStringLiteral(":P01"), c.animal);
+                u.bindValue(QStringLiteral(":P02"), c.numero - 1);
+                u.bindValue(QStringLiteral(":P03"), anterior);
+                if (!u.exec()) {
+                    r.erro = u.lastError().text();
+                    return false;
+                }
+            }
+        }
+        return ApagarLinha(banco_, QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = :P00"), idCobertura, r);
+    });
+}
+
+std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagnostico)
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"));
+    q.bindValue(QStringLiteral(":P00"), idDiagnostico);
+    if (!q.exec()) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    if (!q.next())
+        return 62u;
+    const int animal = q.value(0).toInt();
+    const QDate data = q.value(1).toDate();
+    const QVariant dataCobertura = q.value(2);
+    q.finish();
+
+    QSqlQuery fechada(banco_);
+    fechada.setForwardOnly(true);
+    fechada.prepare(QStringLiteral(
+        "SELECT C.DATA FROM COBERTURAS C "
+        "WHERE C.DATA = :P00 AND C.FG_ID_ANIMAL = :P01 AND (C.CONTROLE = '3' OR C.CONTROLE = '4')"));
+    fechada.bindValue(QStringLiteral(":P00"), dataCobertura.isNull() ? nulo(QMetaType::QDate) : dataCobertura);
+    fechada.bindValue(QStringLiteral(":P01"), animal);
+    if (!fechada.exec()) {
+        falha(fechada.lastError().text());
+        return std::nullopt;
+    }
+    if (fechada.next())
+        return 44u;
+
+    QSqlQuery ultimo(banco_);
+    ultimo.setForwardOnly(true);
+    ultimo.prepare(QStringLiteral("SELECT MAX(DATA) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00"));
+    ultimo.bindValue(QStringLiteral(":P00"), animal);
+    if (!ultimo.exec()) {
+        falha(ultimo.lastError().text());
+        return std::nullopt;
+    }
+    if (ultimo.next() && !ultimo.value(0).isNull() && data.isValid() && ultimo.value(0).toDate() > data)
+        return 33u;
+    return 0u;
+}
+
+ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
+{
+    return excluir([&] { return RecusaExcluirDiagnostico(idDiagnostico); }, [&](ResultadoExclusao &r) {
+        int animal = 0;
+        QDate dataCobertura;
+        {
+            QSqlQuery q(banco_);
+            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM DIAGNOSTICOS "
+                                                    "WHERE ID_DIAGNOSTICO = :P00"),
+                                  idDiagnostico, r))
+                return false;
+            animal = q.value(0).toInt();
+            dataCobertura = q.value(1).toDate();
+        }
+        if (!ApagarLinha(banco_, QStringLiteral("DELETE FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"),
+                         idDiagnostico, r))
+            return false;
+
+        // The female's latest remaining diagnosis decides the covering's state.
+        QSqlQuery u(banco_);
+        u.setForwardOnly(true);
+        u.prepare(QStringLiteral(
+            "SELECT DATA,DATA_COBERTURA,PRENHA "
+            "FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00 AND DATA = (SELECT MAX(DATA) FROM DIAGNOSTICOS "
+            "WHERE FG_ID_ANIMAL = :P00)"));
+        u.bindValue(QStringLiteral(":P00"), animal);
+        if (!u.exec()) {
+            r.erro = u.lastError().text();
+            return false;
+        }
+        const bool positivo = u.next() && u.value(2).toString().trimmed() == QLatin1String("S");
+        u.finish();
+        if (!AtualizarControle(animal, dataCobertura, positivo ? ControlePrenhe : ControleAberta)) {
+            r.erro = erro_;
+            return false;
+        }
+        return true;
+    });
+}
+
+ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
+{
+    return excluir({}, [&](ResultadoExclusao &r) {
+        QSqlQuery q(banco_);
+        if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM PARTOS WHERE ID_PARTO = :P00"),
+                              idParto, r))
+            return false;
+        const int animal = q.value(0).toInt();
+        const QDate dataCobertura = q.value(1).toDate();
+        q.finish();
+
+        if (!AtualizarControle(animal, dataCobertura, ControleAberta)) {
+            r.erro = erro_;
+            return false;
+        }
+        return ApagarLinha(banco_, QStringLiteral("DELETE FROM PARTOS WHERE ID_PARTO = :P00"), idParto, r);
+    });
+}
+
+} // namespace bovanta

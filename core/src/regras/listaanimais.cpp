@@ -1,0 +1,117 @@
+#include "regras/listaanimais.h"
+
+namespace bovanta {
+
+QString EscaparLike(const QString &texto)
+{
+    QString s;
+    s.reserve(texto.size() + 4);
+    for (QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            s += QLatin1Char('\\');
+        s += c;
+    }
+    return s;
+}
+
+QString LimparTextoBusca(const QString &texto)
+{
+    QString s = texto;
+    s.remove(QLatin1Char('%'));
+    s.remove(QLatin1Char('_'));
+    return s;
+}
+
+CondicaoSql MontarFiltroAnimais(const FiltroAnimais &filtro)
+{
+    CondicaoSql r;
+    r.condicao = QStringLiteral("(ANIMAIS.COD_ANIMAL LIKE :PBUSCA ESCAPE '\\' OR"
+                                " ANIMAIS.NOME LIKE :PBUSCA ESCAPE '\\')");
+    r.parametros.insert(QStringLiteral(":PBUSCA"),
+                        QString(QLatin1Char('%') + EscaparLike(filtro.busca) + QLatin1Char('%')));
+    if (filtro.ocultarInativos)
+        // An animal without a category is not inactive: it stays in the list
+        // (as it counts among the live animals of the status bar).
+        r.condicao += QStringLiteral(" AND (ANIMAIS.FG_ID_CATEGORIA IS NULL OR"
+                                     " (ANIMAIS.FG_ID_CATEGORIA <> 5 AND ANIMAIS.FG_ID_CATEGORIA <> 14))");
+    if (filtro.somenteAparte)
+        r.condicao += QStringLiteral(" AND ANIMAIS.APARTE = 'S'");
+    if (!filtro.codigoFazenda.isEmpty()) {
+        r.condicao += QStringLiteral(" AND C.CODIGO = :PFAZENDA");
+        r.parametros.insert(QStringLiteral(":PFAZENDA"), filtro.codigoFazenda);
+    }
+    return r;
+}
+
+static QString textoDe(const std::optional<QVariant> &v)
+{
+    if (!v || v->isNull())
+        return QString();
+    return v->toString().trimmed();
+}
+
+CorLegenda CorDaLinha(ModoLegenda modo, const ColunaDaLinha &coluna,
+                      const QString &estadoCobertura, const LegendaPersonalizada &personalizada)
+{
+    switch (modo) {
+    case ModoLegenda::Status: {
+        CorLegenda cor = SemCor;
+        if (textoDe(coluna(QStringLiteral("ORIGEM"))) == QLatin1String("E"))
+            cor = Amarelo;
+        const QString categoria = textoDe(coluna(QStringLiteral("FG_ID_CATEGORIA")));
+        if (categoria == QLatin1String("5"))
+            cor = Vermelho;
+        else if (categoria == QLatin1String("14"))
+            cor = Azul;
+        return cor;
+    }
+    case ModoLegenda::Sexo: {
+        const QString sexo = textoDe(coluna(QStringLiteral("SEXO")));
+        if (sexo == QLatin1String("F"))
+            return Vermelho;
+        if (sexo == QLatin1String("M"))
+            return Azul;
+        return SemCor;
+    }
+    case ModoLegenda::Reprodutivo: {
+        const QString c = estadoCobertura.trimmed();
+        if (c == QLatin1String("2"))
+            return Vermelho;
+        if (c == QLatin1String("1"))
+            return Azul;
+        if (c == QLatin1String("0"))
+            return Amarelo;
+        if (c == QLatin1String("3"))
+            return Verde;
+        return SemCor;
+    }
+    case ModoLegenda::Eras: {
+        const QString era = textoDe(coluna(QStringLiteral("ERAS")));
+        if (era == QLatin1String("01"))
+            return Vermelho;
+        if (era == QLatin1String("12"))
+            return Azul;
+        if (era == QLatin1String("24"))
+            return Amarelo;
+        if (era == QLatin1String("36"))
+            return Verde;
+        return SemCor;
+    }
+    case ModoLegenda::Personalizavel:
+        for (int i = 0; i < 4; ++i) {
+            const FiltroLegenda &f = personalizada.filtros[i];
+            if (!f.mostrar)
+                continue;
+            const std::optional<QVariant> v = coluna(f.campo);
+            // A column the list does not have gives no colour.
+            if (!v || v->isNull())
+                continue;
+            if (v->toString() == f.valor)
+                return static_cast<CorLegenda>(i + 1);
+        }
+        return SemCor;
+    }
+    return SemCor;
+}
+
+} // namespace bovanta
