@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QWidget>
 
 namespace bovanta {
@@ -62,7 +64,7 @@ QStringList linhas(std::initializer_list<const char *> l)
 {
     QStringList r;
     for (const char *s : l)
-        r << QString::fromLatin1(s);
+        r << QString::fromUtf8(s);
     return r;
 }
 
@@ -222,7 +224,10 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     qrORI->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
     qrORI->selecionarOrdenacao(1);
     ligarCombo(qrORI, {QStringLiteral("TfmORIGEM_DESTINOS")});
-    qrFUN = criar("qrFUN", linhas({"SELECT * FROM FUNCIONARIOS", "WHERE 1 = 1"}),
+    // Every column but SENHA: password hashes never reach a grid or a model.
+    qrFUN = criar("qrFUN", linhas({"SELECT ID_FUNCIONARIO, LOGIN, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP,",
+                                   "  TELEFONE, CPF, RG, EMAIL, INSEMINADOR, OBERVACOES",
+                                   "FROM FUNCIONARIOS", "WHERE 1 = 1"}),
                   QStringLiteral("FUNCIONARIOS"), QStringLiteral("ID_FUNCIONARIO"), QStringLiteral("GEN_FUNCIONARIO"));
     qrFUN->definirPadrao(QStringLiteral("INSEMINADOR"), QStringLiteral("N"));
     ligarCombo(qrFUN, {QStringLiteral("TfmFUNCIONARIOS")});
@@ -491,11 +496,66 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "order by data, hora",
     }));
     curFaz = criar("curFaz", linhas({
-        "select custo_anual / media_animais as custo_diario",
+        // a farm without an average head count (0) has no daily cost rather than an error
+        "select custo_anual / nullif(media_animais, 0) as custo_diario",
         "from origem_destinos",
         "left join animais on fg_id_origem_destino = id_origem_destino",
         "where id_animal = :P00",
     }));
+    // The records of one work session (:P00) per animal, for its export: the
+    // operation ("cobertura", "movimentação", "pesagem", "sanitario") orders
+    // them within an animal, then date, time and record.
+    curExportarSessao = criar("curExportarSessao", linhas({
+        "select a.id_animal as id, a.cod_animal, a.nome, x.id_registro, x.operacao, x.data, x.hora, x.tipo,",
+        "  x.dado1, x.resp1, x.dado2, x.resp2, x.dado3, x.resp3",
+        "from (",
+        "  select p.fg_id_animal as animal, p.id_pesagens as id_registro,",
+        "    cast('pesagem' as varchar(20)) as operacao, p.data, p.hora,",
+        "    cast(case p.tipo_lancamento when 'M' then 'Pesagem Manual' when 'E' then 'Pesagem Eletronica'",
+        "      else 'Pesagem' end as varchar(40)) as tipo,",
+        "    cast('Peso' as varchar(40)) as dado1,",
+        "    cast(replace(cast(cast(p.peso as numeric(15,2)) as varchar(30)), '.', ',') as varchar(60)) as resp1,",
+        "    cast('Situação a Pesagem' as varchar(40)) as dado2, cast(sp.descricao as varchar(60)) as resp2,",
+        "    cast(null as varchar(40)) as dado3, cast(null as varchar(60)) as resp3",
+        "  from pesagens p",
+        "  left join situacoes_pesagens sp on sp.id_situacao_pesagem = p.fg_id_situacao_pesagem",
+        "  where p.fg_id_sessao = :P00",
+        "  union all",
+        "  select d.fg_id_animal, d.id_dado_sanitario, 'sanitario', d.data, d.hora,",
+        "    case d.tipo when '0' then 'Morte' when '1' then 'Medicação' when '2' then 'Vacinação' end,",
+        "    case d.tipo when '1' then 'Medicamento' when '2' then 'Vacina' end, e.descricao,",
+        "    case when d.tipo <> '0' then 'Laboratório' end, case when d.tipo <> '0' then l.descricao end,",
+        "    case when d.tipo <> '0' then 'Série' end, case when d.tipo <> '0' then d.serie end",
+        "  from dados_sanitarios d",
+        "  left join eventos_sanitarios e on e.id_evento_sanitario = d.fg_id_evento",
+        "  left join laboratorios l on l.id_laboratorio = d.fg_id_laboratorio",
+        "  where d.fg_id_sessao = :P00",
+        "  union all",
+        "  select c.fg_id_animal, c.id_cobertura, 'cobertura', c.data, c.hora,",
+        "    case c.tipo when '0' then 'Monta Controlada' when '1' then 'Inseminação Artificial'",
+        "      when '2' then 'Monta Natural' end,",
+        "    'Estado', case c.controle when '0' then 'Em aberto' when '1' then 'Vazia' when '2' then 'Prenha'",
+        "      when '3' then 'Pariu' end,",
+        "    'Touro', t.cod_animal, 'Inseminador', f.nome",
+        "  from coberturas c",
+        "  left join animais t on t.id_animal = c.fg_id_touro",
+        "  left join funcionarios f on f.id_funcionario = c.fg_id_funcionario",
+        "  where c.fg_id_sessao = :P00",
+        "  union all",
+        "  select m.fg_id_animal, m.id_mov, 'movimentação', m.data, m.hora,",
+        "    case m.tipo when 'E' then 'Entrada' when 'S' then 'Saída' end,",
+        "    'Origem', o.nome, 'Destino', de.nome, null, null",
+        "  from movimentacoes_externas m",
+        "  left join origem_destinos o on o.id_origem_destino = m.fg_id_origem",
+        "  left join origem_destinos de on de.id_origem_destino = m.fg_id_destino",
+        "  where m.fg_id_sessao = :P00",
+        ") x",
+        "join animais a on a.id_animal = x.animal",
+        "order by a.id_animal, x.operacao, x.data, x.hora, x.id_registro",
+    }));
+    // General-purpose statement of the reader downloads' writers: the caller
+    // writes its SQL before each use.
+    sqlDADOS = criar("sqlDADOS", {});
 }
 
 TdmBovanta::~TdmBovanta()
@@ -533,7 +593,9 @@ Consulta *TdmBovanta::consulta(const QString &nome) const
 
 bool TdmBovanta::atualizarQuantidade()
 {
-    curQtdAni->definirParametro(QStringLiteral("P00"), m_fazendaQtd);
+    // The live count shown is always the login farm's, whichever farm the
+    // last head-count execution recorded.
+    curQtdAni->definirParametro(QStringLiteral("P00"), IdFazenda);
     if (!curQtdAni->abrir())
         return false;
     m_quantidade = curQtdAni->valor(QStringLiteral("QTD")).toInt();
@@ -559,43 +621,42 @@ bool TdmBovanta::ExecutarQtdAni(int idFazenda, const QDate &hoje)
         return false;
 
     // After: the farm's automatic average, when it has one. The farm is
-    // looked up among the rows qrORI holds; its current row is left as found.
+    // looked for among the rows qrORI holds, without moving its current row
+    // and without posting an edit someone has pending on it.
     curHistQtd->definirParametro(QStringLiteral("P00"), idFazenda);
     if (!qrORI->ativa() && !qrORI->abrir())
         return false;
-    if (qrORI->editando() && !qrORI->gravar())
-        return false;
-    const int linhaAntes = qrORI->linhaAtual();
-    const auto voltar = [&] {
-        if (linhaAntes >= 0)
-            qrORI->irPara(linhaAntes);
-    };
-    if (!qrORI->localizar(QStringLiteral("ID_ORIGEM_DESTINO"), idFazenda)) {
-        voltar();
+    const int linha = qrORI->linhaDaChave(idFazenda);
+    if (linha < 0)
         return true;
-    }
-    if (qrORI->valor(QStringLiteral("AUTO_CALC_MEDIA")).toString().trimmed() != QLatin1String("T")) {
-        voltar();
+    const int colAuto = qrORI->indiceColuna(QStringLiteral("AUTO_CALC_MEDIA"));
+    if (qrORI->valorEm(linha, colAuto).toString().trimmed() != QLatin1String("T"))
         return true;
-    }
-    if (!curHistQtd->abrir()) {
-        voltar();
+    if (!curHistQtd->abrir())
         return false;
-    }
     curHistQtd->buscarTudo();
     QList<QPair<QDate, int>> historico;
     for (curHistQtd->primeiro(); !curHistQtd->fim(); curHistQtd->proximo())
         historico.append({curHistQtd->valor(QStringLiteral("DATA")).toDate(),
                           curHistQtd->valor(QStringLiteral("QUANTIDADE")).toInt()});
     curHistQtd->fechar();
-    bool ok = true;
-    if (const auto media = MediaAnimais(historico, hoje)) {
-        ok = qrORI->editar() && qrORI->definirValor(QStringLiteral("MEDIA_ANIMAIS"), *media) && qrORI->gravar();
-        if (!ok)
-            qrORI->cancelar();
+    const auto media = MediaAnimais(historico, hoje);
+    if (!media)
+        return true;
+    if (qrORI->editando() && qrORI->linhaAtual() == linha) {
+        // The farm's row is being edited: the average goes with that edit's save.
+        return qrORI->definirValor(QStringLiteral("MEDIA_ANIMAIS"), *media);
     }
-    voltar();
-    return ok;
+    QSqlQuery q(cnBD());
+    q.prepare(QStringLiteral("UPDATE ORIGEM_DESTINOS SET MEDIA_ANIMAIS = :P00 WHERE ID_ORIGEM_DESTINO = :P01"));
+    q.bindValue(QStringLiteral(":P00"), *media);
+    q.bindValue(QStringLiteral(":P01"), idFazenda);
+    if (!q.exec()) {
+        m_erroConexao = q.lastError().text();
+        return false;
+    }
+    qrORI->relerLinha(linha);
+    return true;
 }
 
 } // namespace bovanta

@@ -54,7 +54,7 @@ public:
         *qrPAR, *qrABO, *qrTAB, *qrAPT, *qrGTA, *qrInv;
     // Cursors and statements.
     Consulta *curQtdAni, *sqlQtdAni, *curHistQtd, *curCustoVar, *curDieta,
-        *curDiasNaFazenda, *curFaz;
+        *curDiasNaFazenda, *curFaz, *curExportarSessao, *sqlDADOS;
 
     // Every data set of the module, by component name.
     QList<Consulta *> consultas() const;
