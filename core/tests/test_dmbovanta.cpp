@@ -294,8 +294,9 @@ TEST_F(DmBovantaTest, DailyCostOfAFarmWithoutAverageIsEmpty)
         dm.curFaz->definirParametro(u"P00"_qs, animal);
         ASSERT_TRUE(dm.curFaz->abrir()) << dm.curFaz->ultimoErro().text().toStdString();
         EXPECT_EQ(dm.curFaz->nulo(u"CUSTO_DIARIO"_qs), custo.isNull()) << animal;
-        if (!custo.isNull())
+        if (!custo.isNull()) {
             EXPECT_DOUBLE_EQ(dm.curFaz->valor(u"CUSTO_DIARIO"_qs).toDouble(), custo.toDouble());
+        }
     }
 }
 

@@ -168,8 +168,9 @@ TEST_F(LeituraListas, AnotherUsersChangeIsNeitherOverwrittenNorLost)
         c.definirValor(u"NOME"_qs, u"MEU"_qs);
         ASSERT_TRUE(outro.transaction());
         executarSql(outro, u"update ANIMAIS set NOME = 'DELE' where ID_ANIMAL = 3"_qs);
-        if (k.confirma)
+        if (k.confirma) {
             ASSERT_TRUE(outro.commit());
+        }
 
         EXPECT_FALSE(c.gravar());
         EXPECT_EQ(c.estado(), Consulta::Editando);
@@ -177,8 +178,9 @@ TEST_F(LeituraListas, AnotherUsersChangeIsNeitherOverwrittenNorLost)
         const auto avisos = AvisosErroBD(c.ultimoErro(), &c);
         ASSERT_EQ(avisos.size(), 1u) << c.ultimoErro().nativeErrorCode().toStdString();
         EXPECT_EQ(avisos.front().mensagem, k.mensagem) << c.ultimoErro().nativeErrorCode().toStdString();
-        if (!k.confirma)
+        if (!k.confirma) {
             ASSERT_TRUE(outro.rollback());
+        }
         EXPECT_EQ(valorUnico(banco.banco(), u"select NOME from ANIMAIS where ID_ANIMAL = 3"_qs).toString(),
                   k.confirma ? u"DELE"_qs : u"N3"_qs);
 

@@ -543,7 +543,7 @@ QString Consulta::textoChaves(bool todas) const
     if (!ordem.isEmpty())
         sql += u"\nORDER BY "_qs + ordem;
     if (!todas)
-        sql += u"\nROWS "_qs + QString::number(qMax(1000, 4 * m_lote));
+        sql += u"\nROWS "_qs + QString::number(primeirasChaves());
     return sql;
 }
 
@@ -589,6 +589,14 @@ QString Consulta::textoJanela(int quantidade) const
     return sql;
 }
 
+// Keys read when the list opens: a few screens, so that an ordering an
+// index serves shows its first rows at once; the rest are read when the grid
+// goes past them.
+int Consulta::primeirasChaves() const
+{
+    return qMax(300, 3 * m_lote);
+}
+
 void Consulta::falhaBusca(const QSqlError &erro)
 {
     m_erro = erro;
@@ -613,7 +621,7 @@ bool Consulta::lerChaves(bool todas)
     }
     auto &entradas = m_linhasDados.entradas;
     if (!todas) {
-        m_chavesCompletas = int(chaves.size()) < qMax(1000, 4 * m_lote);
+        m_chavesCompletas = int(chaves.size()) < primeirasChaves();
         entradas.clear();
         entradas.reserve(chaves.size());
         for (QVariant &c : chaves)
@@ -626,17 +634,33 @@ bool Consulta::lerChaves(bool todas)
     const int expostas = m_linhasDados.expostas;
     std::vector<Entrada> novas;
     novas.reserve(chaves.size() + size_t(expostas));
-    QSet<QString> vistos;
+    // Integer keys (the usual case) are compared as numbers, others as text.
+    const auto inteira = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Short
+               || t == QMetaType::UInt || t == QMetaType::ULongLong;
+    };
+    QSet<qint64> vistosNumeros;
+    QSet<QString> vistosTextos;
+    const auto guardar = [&](const QVariant &v) {
+        if (inteira(v))
+            vistosNumeros.insert(v.toLongLong());
+        else
+            vistosTextos.insert(textoChave(v));
+    };
+    const auto visto = [&](const QVariant &v) {
+        return inteira(v) ? vistosNumeros.contains(v.toLongLong()) : vistosTextos.contains(textoChave(v));
+    };
     for (int i = 0; i < expostas; ++i) {
         if (!entradas[size_t(i)].chave.isNull())
-            vistos.insert(textoChave(entradas[size_t(i)].chave));
+            guardar(entradas[size_t(i)].chave);
         novas.push_back(std::move(entradas[size_t(i)]));
     }
     int emMemoria = 0;
     for (const Entrada &e : novas)
         emMemoria += e.linha ? 1 : 0;
     for (QVariant &c : chaves)
-        if (vistos.isEmpty() || !vistos.contains(textoChave(c)))
+        if (!visto(c))
             novas.push_back(Entrada{std::move(c), nullptr, -1});
     entradas = std::move(novas);
     m_linhasDados.emMemoria = emMemoria;

@@ -279,6 +279,7 @@ private:
     bool lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas);
     void liberarDistantes(int centro);
     void falhaBusca(const QSqlError &erro);
+    int primeirasChaves() const;
     QString textoJanela(int quantidade) const;
     QString textoChaves(bool todas) const;
     QString textoContagem() const;
