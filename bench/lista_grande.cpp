@@ -8,7 +8,13 @@
 //  - saving one animal at row 200 000 (update and re-read of that row),
 //    beside the raw update and the raw read of that row by its key.
 //
-//   lista_grande <copy of a farm database> [--vezes=N]
+//   lista_grande <copy of a farm database> [--vezes=N] [--so-gravacao]
+//
+// The save is timed without the live-animal recount the central data module
+// runs after every save of the list (login_lista measures that count);
+// --so-gravacao runs the save case alone; --telas-indice runs the first
+// screen of the four orderings indexes serve, also beside the list's whole
+// statement run raw (first 50 rows, as the list read them before it read by keys).
 //
 // The save case writes to the database: run it on a copy.
 #include "apoio_bench.h"
@@ -108,6 +114,23 @@ int main(int argc, char **argv)
                            QStringLiteral("Categoria=CATEGORIA;CATEGORIA DESC")});
     ani.definirFiltro(condicao, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}});
     ModeloConsulta modelo(&ani);
+    const bool soGravacao = app.arguments().contains(QStringLiteral("--so-gravacao"));
+    if (app.arguments().contains(QStringLiteral("--telas-indice"))) {
+        std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
+        std::printf("%-34s %14s %12s %7s\n", "ordering", "raw statement", "layer", "ratio");
+        for (int numero : {1, -1, 2, -2}) {
+            ani.selecionarOrdenacao(numero);
+            const QString sql = ani.textoSQL();
+            std::vector<double> d, c;
+            bruto(bd, sql, primeiraTela);
+            for (int i = 0; i < vezes; ++i) {
+                d.push_back(bruto(bd, sql, primeiraTela));
+                c.push_back(primeiraTelaCamada(ani, modelo));
+            }
+            std::printf("%-34d %14.1f %12.1f %7.2f\n", numero, mediana(d), mediana(c), mediana(c) / mediana(d));
+        }
+        return 0;
+    }
 
     // ---- first screen per ordering ------------------------------------------
     struct Ordem { const char *nome; int numero; const char *juncao; const char *chaves; };
@@ -124,6 +147,8 @@ int main(int argc, char **argv)
     std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
     std::printf("%-34s %12s %12s %7s\n", "ordering", "raw keys", "layer", "ratio");
     for (const Ordem &o : ordens) {
+        if (soGravacao)
+            break;
         const QString chaves = QStringLiteral("SELECT ANIMAIS.ID_ANIMAL FROM ANIMAIS %1\nWHERE %2\nORDER BY %3")
                                    .arg(QLatin1String(o.juncao), condicao, QLatin1String(o.chaves));
         ani.selecionarOrdenacao(o.numero);
@@ -146,7 +171,7 @@ int main(int argc, char **argv)
     std::printf("\njump to the last row and back to the first (start-up ordering), median of %d runs\n", vezes);
     ani.selecionarOrdenacao(2);
     const QString inteira = ani.textoSQL();
-    {
+    if (!soGravacao) {
         std::vector<double> d, c, memoria;
         for (int i = 0; i < vezes; ++i) {
             if (!ani.abrir())
@@ -177,6 +202,7 @@ int main(int argc, char **argv)
     // ---- save at row 200 000 ---------------------------------------------------
     std::printf("\nsave of one animal at row 200 000 (update and re-read), median of %d runs\n", vezes);
     {
+        ani.depoisDeGravar = nullptr;
         if (!ani.abrir())
             bench::falhar(ani.ultimoErro().text());
         const int linha = qMin(200000, ani.contarLinhas() - 1);
