@@ -133,8 +133,10 @@ bool ControleListaReferencia::preparar()
     m_consulta->definirOrdenacoes({TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC"),
                                    TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC")});
     m_consulta->definirFiltro(QString());
-    m_consulta->selecionarOrdenacao(2);
-    return m_consulta->ativa() ? m_consulta->atualizar() : m_consulta->abrir();
+    // An open data set is read again by the change of ordering itself.
+    const bool estavaAberta = m_consulta->ativa();
+    const bool ordenou = m_consulta->selecionarOrdenacao(2);
+    return estavaAberta ? ordenou : m_consulta->abrir();
 }
 
 bool ControleListaReferencia::buscar(const QString &texto, TipoBusca tipo)
