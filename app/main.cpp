@@ -14,6 +14,8 @@
 #include "base/travaprograma.h"
 #include "mensagens/tratadorerros.h"
 #include "base/variaveis.h"
+#include "registrarjanelascadastro.h"
+#include "tdmcadanimal.h"
 
 #include <QSqlDatabase>
 
@@ -96,11 +98,19 @@ int main(int argc, char **argv)
     dmSELECTS = &selects;
     TdmBovanta dm;
     dmBovanta = &dm;
+    TdmCadAnimal cadAnimal(dm);
+    dmCadAnimal = &cadAnimal;
 
     TfmANIMAIS janela;
     DefinirJanelaPrincipal(&janela);
+    // The register's data sets go before the connection closes.
+    janela.passosFechamento.push_back({QStringLiteral("fechar cadastro"), [&cadAnimal] {
+                                           for (Consulta *c : cadAnimal.consultas())
+                                               c->fechar();
+                                       }});
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
                                            [&janela](const QString &) { janela.aplicarFiltro(); });
+    RegistrarJanelasCadastro();
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
