@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace bovanta {
 
@@ -131,6 +133,21 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
         *erro = QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(onde, motivo);
     }
     return false;
+}
+
+QString TabelaFazendaFaltante(const QSqlDatabase &banco)
+{
+    static const char *const tabelas[] = {"FAZENDAS", "ORIGEM_DESTINOS", "FUNCIONARIOS", "ANIMAIS", "HIST_QTD"};
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    QStringList presentes;
+    if (q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS")))
+        while (q.next())
+            presentes << q.value(0).toString().trimmed().toUpper();
+    for (const char *t : tabelas)
+        if (!presentes.contains(QLatin1String(t)))
+            return QString::fromLatin1(t);
+    return QString();
 }
 
 } // namespace bovanta

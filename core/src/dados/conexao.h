@@ -52,4 +52,10 @@ void ConfigurarConexao(QSqlDatabase &banco, const ParametrosConexao &parametros)
 // user's password.
 bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *erro = nullptr);
 
+// The tables the program reads before and at the login. A database that lacks
+// one is not a farm database (a file of another program, or of another
+// schema): the first missing table, empty when the database has them all.
+// Only the database's own catalogue is read, which every Firebird database has.
+QString TabelaFazendaFaltante(const QSqlDatabase &banco);
+
 } // namespace bovanta

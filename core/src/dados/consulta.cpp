@@ -621,6 +621,8 @@ bool Consulta::abrir()
     emit resetDone();
     emit estadoMudou(Navegando);
     emit linhaAtualMudou(m_atual);
+    if (m_erro.isValid())
+        emit erroAoBuscar(m_erro);
     return true;
 }
 
@@ -675,22 +677,30 @@ int Consulta::buscarMais(int n)
         return 0;
     std::vector<Linha> novas;
     novas.reserve(size_t(n));
+    bool falhou = false;
     while (int(novas.size()) < n && m_cursor) {
         if (m_cursor->next()) {
             novas.push_back(lerLinha(*m_cursor));
         } else {
-            if (m_cursor->lastError().isValid())
+            if (m_cursor->lastError().isValid()) {
                 m_erro = m_cursor->lastError();
+                falhou = true;
+            }
             m_cursor.reset();
         }
     }
-    if (novas.empty())
+    if (novas.empty()) {
+        if (falhou)
+            emit erroAoBuscar(m_erro);
         return 0;
+    }
     const int primeira = int(m_linhasDados.size());
     emit aboutToAppend(primeira, primeira + int(novas.size()) - 1);
     for (auto &l : novas)
         m_linhasDados.push_back(std::move(l));
     emit appended();
+    if (falhou)
+        emit erroAoBuscar(m_erro);
     return int(novas.size());
 }
 

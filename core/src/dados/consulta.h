@@ -250,6 +250,7 @@ signals:
     void ordenacoesDefinidas(const QStringList &nomes);
     void ordenacaoMudou(int numero);
     void tituloMudou();
+    void erroAoBuscar(const QSqlError &erro);
 
 private:
     struct Ordenacao { QString nome, asc, desc; };

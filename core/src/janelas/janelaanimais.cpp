@@ -348,9 +348,10 @@ void TfmANIMAIS::montarLista()
     legenda->addStretch();
     popStatus = new QMenu(this);
     popStatus->setObjectName(QStringLiteral("popStatus"));
-    const char *itens[] = {"Status do Animal", "Sexo do Animal", "Reprodutivo", "Eras"};
+    // Legend modes 0 to 3; the custom legend (4) is reached only by a saved mode.
+    const int itens[] = {1101, 1102, 36, 792};
     for (int i = 0; i < 4; ++i)
-        popStatus->addAction(QString::fromUtf8(itens[i]), this, [this, i] { definirModoLegenda(i); });
+        popStatus->addAction(TextoIdioma(itens[i]), this, [this, i] { definirModoLegenda(i); });
     mostrarLegenda();
 }
 
@@ -412,6 +413,10 @@ void TfmANIMAIS::ligarDados(TdmBovanta *dm)
             gdGRID->horizontalHeader()->setSortIndicator(secao, n > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     connect(controle_, &ListaAnimaisControle::legendaMudou, this, [this] { modelo_->repintar(); });
+    // Rows are read while the grid paints; an error there is shown once the
+    // painting is over (the rows read so far stay on screen).
+    connect(controle_->consulta(), &Consulta::erroAoBuscar, controle_,
+            [c = controle_](const QSqlError &erro) { TratarErroBD(erro, c->consulta()); }, Qt::QueuedConnection);
     dm->aoAtualizarQuantidade = [this](int quantidade) { definirPainelVivos(TextoQuantidadeAnimais(quantidade)); };
 
     // The list settings, then the list layout, come first among the close steps.

@@ -1,11 +1,15 @@
 #include "janelas/tfmlogin.h"
 
 #include "base/arquivoini.h"
-#include "mensagens/mensagens.h"
+#include "base/erros.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
+#include "dados/errobd.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,7 +121,32 @@ QString TfmLOGIN::fazenda() const
     return cbFAZ->currentText();
 }
 
+int TfmLOGIN::idFazenda() const
+{
+    const int i = cbFAZ->currentIndex();
+    return i >= 0 && i < fazendas_.size() ? fazendas_.at(i).id : 0;
+}
+
+void TfmLOGIN::habilitarEntradas(bool habilitar)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{cbFAZ, cbLOG, edSEN, btPRO, btCAN})
+        w->setEnabled(habilitar);
+}
+
 void TfmLOGIN::prosseguir()
+{
+    // Run from buttons and keys: nothing may leave it through the widgets'
+    // event code. A refused statement is shown and the dialog stays usable.
+    try {
+        verificarEAceitar();
+    } catch (...) {
+        habilitarEntradas(true);
+        pbPROG->setVisible(false);
+        TratarExcecao(std::current_exception());
+    }
+}
+
+void TfmLOGIN::verificarEAceitar()
 {
     lbERR->setVisible(false);
     switch (servico_.verificar(fazenda(), login(), edSEN->text())) {
@@ -131,17 +160,20 @@ void TfmLOGIN::prosseguir()
     case ServicoLogin::Resultado::Aceito:
         break;
     }
-    cbFAZ->setEnabled(false);
-    cbLOG->setEnabled(false);
-    edSEN->setEnabled(false);
-    btPRO->setEnabled(false);
-    btCAN->setEnabled(false);
+    habilitarEntradas(false);
     pbPROG->setVisible(true);
     pbPROG->setValue(pbPROG->maximum());
 
-    ArquivoIni ini(pasta_ + QStringLiteral("configuracoes.ini"));
-    ini.writeString(QStringLiteral("login"), QStringLiteral("Fazenda"), fazenda());
-    ini.writeString(QStringLiteral("Terminal"), QStringLiteral("nome"), login());
+    // Remembering the choices is a convenience: a settings file that cannot
+    // be written (read-only program folder) is reported and the login goes on.
+    const QString arquivo = pasta_ + QStringLiteral("configuracoes.ini");
+    try {
+        ArquivoIni ini(arquivo);
+        ini.writeString(QStringLiteral("login"), QStringLiteral("Fazenda"), fazenda());
+        ini.writeString(QStringLiteral("Terminal"), QStringLiteral("nome"), login());
+    } catch (const ErroArquivo &) {
+        MostrarErro(TextoIdioma(1105).arg(QDir::toNativeSeparators(arquivo)));
+    }
 
     ListaIdFazendas.clear();
     for (const FazendaPropria &f : fazendas_)

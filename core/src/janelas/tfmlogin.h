@@ -33,15 +33,24 @@ public:
     const QList<FazendaPropria> &fazendas() const { return fazendas_; }
     QString login() const;
     QString fazenda() const;
+    // ID_ORIGEM_DESTINO of the own farm chosen (codes need not be unique);
+    // 0 when none is chosen.
+    int idFazenda() const;
 
     // Prosseguir: checks the farm and the password; on success remembers the
-    // choices, sets CodigoFazenda and ListaIdFazendas and accepts.
+    // choices, sets CodigoFazenda and ListaIdFazendas and accepts. A database
+    // error is shown and the dialog stays open for another attempt; choices
+    // that cannot be written to the settings file (a read-only program
+    // folder) are reported and the login goes on.
     void prosseguir();
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
+    void verificarEAceitar();
+    void habilitarEntradas(bool habilitar);
+
     ServicoLogin servico_;
     QString pasta_;
     QList<FazendaPropria> fazendas_;

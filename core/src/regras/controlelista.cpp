@@ -259,6 +259,7 @@ bool ListaAnimaisControle::cliqueTitulo(const QString &coluna)
 
 void ListaAnimaisControle::carregarCamposPesquisa(const QString &pasta)
 {
+    m_camposCarregados = true;
     bool existe = false;
     const QStringList lidos = LerListaArquivo(pasta + arquivoCampos, &existe);
     if (existe) {
@@ -395,7 +396,8 @@ void ListaAnimaisControle::salvarConfiguracoes(const QString &pasta)
     ArquivoIni ini(pasta + QStringLiteral("configuracoes.ini"));
     ini.writeBool(QStringLiteral("ocultar_inativos"), QStringLiteral("id_01"), m_filtro.ocultarInativos);
     ini.writeInteger(QStringLiteral("janelas"), QStringLiteral("legenda"), m_modo);
-    GravarListaArquivo(pasta + arquivoCampos, CamposPesquisa);
+    if (m_camposCarregados)
+        GravarListaArquivo(pasta + arquivoCampos, CamposPesquisa);
 }
 
 void ListaAnimaisControle::salvarLayout(const QString &pasta, const QStringList &ordem,
