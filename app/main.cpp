@@ -5,6 +5,7 @@
 #include "dados/dmselects.h"
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
+#include "janelasrebanho.h"
 #include "janelas/menuprincipal.h"
 #include "base/pastaprograma.h"
 #include "janelas/registrojanelas.h"
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     DefinirJanelaPrincipal(&janela);
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
                                            [&janela](const QString &) { janela.aplicarFiltro(); });
+    RegistrarJanelasRebanho();
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
