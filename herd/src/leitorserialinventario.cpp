@@ -39,6 +39,7 @@ bool LeitorSerialInventario::conectar(const QString &pasta)
     const std::optional<int> numero = config.portaSerial();
     const QString dispositivo =
         numero && *numero <= serial::PortaMaxima ? config.caminhoPorta(*numero) : QString();
+    m_dispositivo = dispositivo;
     if (dispositivo.isEmpty()) {
         definirEstado(Estado::Falha);
         return false;

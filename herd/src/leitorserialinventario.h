@@ -38,7 +38,7 @@ public:
     // The input of a tag not finished yet.
     const QByteArray &pendente() const { return m_separador.pendente(); }
     // The device of the last connection attempt.
-    QString dispositivo() const { return m_porta.portName(); }
+    QString dispositivo() const { return m_dispositivo; }
     // "Desconectado", "Conectado" or "Falha".
     static QString TextoEstado(Estado estado);
 
@@ -52,6 +52,7 @@ private:
     void definirEstado(Estado estado);
 
     QSerialPort m_porta;
+    QString m_dispositivo;
     SeparadorLinhasLeitor m_separador;
     Estado m_estado = Estado::Desconectado;
 };

@@ -6,6 +6,7 @@
 #include "tfminventarioeditar.h"
 #include "tfminventarios.h"
 
+#include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
