@@ -61,7 +61,7 @@ class EditorDescricao : public QDialog
 public:
     explicit EditorDescricao(QWidget *pai) : QDialog(pai)
     {
-        setObjectName(QStringLiteral("fmGERAL"));
+        setObjectName(QStringLiteral("fmDescricaoInventario"));
         setWindowTitle(TextoIdioma(538) + QStringLiteral(" - ") + TextoIdioma(190));
         auto *pnCAD = new QWidget(this);
         colorir(pnCAD, CorCadastro);
