@@ -6,6 +6,7 @@
 #include "dados/dmselects.h"
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
+#include "janelasrebanho.h"
 #include "janelas/menuprincipal.h"
 #include "base/pastaprograma.h"
 #include "janelas/registrojanelas.h"
@@ -127,6 +128,7 @@ int main(int argc, char **argv)
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
                                            [&janela](const QString &) { janela.aplicarFiltro(); });
     RegistrarJanelasCadastro();
+    RegistrarJanelasRebanho();
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
