@@ -116,8 +116,13 @@ QString ServicoCopiaSeguranca::logBackup(const QString &nome) const
 
 QString ServicoCopiaSeguranca::copiaDeSeguranca(const QDateTime &quando) const
 {
-    return m_pasta + QStringLiteral("tmp/BOVANTA_") + quando.toString(QStringLiteral("yyMMddHHmm"))
-           + QStringLiteral(".fdb");
+    const QString base = m_pasta + QStringLiteral("tmp/BOVANTA_") + quando.toString(QStringLiteral("yyMMddHHmm"));
+    // A second restore within the same minute must not overwrite the copy
+    // of the database the first one replaced: it may be the only one left.
+    QString nome = base + QStringLiteral(".fdb");
+    for (int n = 2; QFileInfo::exists(nome); ++n)
+        nome = base + QStringLiteral("_%1.fdb").arg(n);
+    return nome;
 }
 
 QString ServicoCopiaSeguranca::arquivoRestauracao() const

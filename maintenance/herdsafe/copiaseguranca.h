@@ -68,7 +68,8 @@ public:
     QString pastaPadraoBackups() const;
     // gbak's log of a backup: logs/backup_<name>.log.
     QString logBackup(const QString &nome) const;
-    // The safety copy of a restore: tmp/BOVANTA_<YYMMDDHHMM>.fdb.
+    // The safety copy of a restore: tmp/BOVANTA_<YYMMDDHHMM>.fdb, or with
+    // "_2", "_3", ... before ".fdb" when that name is taken.
     QString copiaDeSeguranca(const QDateTime &quando) const;
     // The file gbak restores into, beside the live database.
     QString arquivoRestauracao() const;

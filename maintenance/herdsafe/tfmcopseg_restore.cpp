@@ -145,8 +145,10 @@ void TfmCOPSEG_RESTORE::abrirPasta(const QString &pasta)
         cbUNI->setCurrentIndex(i);
     tvPASTAS->setRootIndex(m_pastas->setRootPath(volume.isEmpty() ? QDir::rootPath() : volume));
     const QModelIndex indice = m_pastas->index(limpa);
-    if (indice.isValid())
+    if (indice.isValid()) {
         tvPASTAS->setCurrentIndex(indice);
+        tvPASTAS->scrollTo(indice);
+    }
     lvARQ->setRootIndex(m_arquivos->setRootPath(limpa));
     selecionarArquivo(QString());
 }

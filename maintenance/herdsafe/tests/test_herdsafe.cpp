@@ -391,8 +391,10 @@ TEST(HerdsafeRestauracao, TheNewFileTakesThePlaceOfTheOldWhichGoesToTmp)
         EXPECT_FALSE(a.contains(Senha));
     EXPECT_EQ(inst.gbak.ambiente().value(QStringLiteral("ISC_PASSWORD")), Senha);
     EXPECT_EQ(LerArquivo(inst.banco()), GbakFalso::conteudoEscrito());
-    EXPECT_EQ(r.arquivo, inst.pasta() + QStringLiteral("tmp/BOVANTA_2403051407.fdb"));
+    EXPECT_EQ(r.arquivo, inst.pasta() + QStringLiteral("tmp/BOVANTA_2403051407_2.fdb"));
     EXPECT_EQ(LerArquivo(r.arquivo), BancoVivo);
+    EXPECT_EQ(LerArquivo(inst.pasta() + QStringLiteral("tmp/BOVANTA_2403051407.fdb")), QByteArray("older safety copy"))
+        << "an earlier safety copy of the same minute is kept";
     EXPECT_FALSE(QFileInfo::exists(servico.arquivoRestauracao()));
 }
 
