@@ -78,10 +78,10 @@ bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm, SinaisEncerrame
     janela.passosFechamento.push_back({QStringLiteral("desconectar"), [&dm] {
                                            // Every window is closed by now: a row still
                                            // pending has nobody left to check and post it.
-                                           for (Consulta *c : dm.consultas()) {
+                                           for (Consulta *c : dm.consultas())
                                                c->cancelar();
+                                           for (Consulta *c : dm.consultas())
                                                c->fechar();
-                                           }
                                            QSqlDatabase bd = dm.cnBD();
                                            bd.close();
                                        }});

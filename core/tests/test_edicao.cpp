@@ -150,6 +150,7 @@ TEST_F(EdicaoTest, MasterKeepsItsRowWhileADetailHoldsAPendingRow)
         {"reopen", [](Consulta &m) { return m.abrir(); }},
         {"close", [](Consulta &m) { return m.fechar(); }},
         {"ordering", [](Consulta &m) { return m.selecionarOrdenacao(-1); }},
+        {"delete", [](Consulta &m) { return m.excluir(); }},
     };
     for (const Operacao &op : movimentos) {
         SCOPED_TRACE(op.nome);

@@ -152,6 +152,12 @@ TEST_F(LigacaoCamposTest, FieldsShowTheRowAndWriteItBack)
     EXPECT_EQ(c.valor(u"GRUPO"_qs).toString(), u"B"_qs);
     EXPECT_EQ(rtGRUPO->text(), u"LOTE B"_qs);
     EXPECT_EQ(c.valor(u"VALOR_COMPRA"_qs).toDouble(), 2500.75);
+    // Thousands dots are shown, not edited.
+    QFocusEvent entra(QEvent::FocusIn), sai(QEvent::FocusOut);
+    QApplication::sendEvent(edVALOR, &entra);
+    EXPECT_EQ(edVALOR->text(), u"2500,75"_qs);
+    QApplication::sendEvent(edVALOR, &sai);
+    EXPECT_EQ(edVALOR->text(), u"2.500,75"_qs);
 
     ASSERT_TRUE(campos.gravar()) << c.ultimoErro().text().toStdString();
     EXPECT_EQ(valor(u"select COD_ANIMAL || '|' || VALOR_COMPRA || '|' || DATA_NASCIMENTO || '|' || DATA_COMPRA || '|' ||"

@@ -1246,6 +1246,8 @@ bool Consulta::excluir()
     }
     if (!ativa() || m_atual < 0 || !m_podeExcluir || m_tabela.isEmpty())
         return false;
+    if (!liberarDetalhes())
+        return false;
     if (m_estado == Editando)
         cancelar();
     m_erro = QSqlError();
