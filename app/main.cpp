@@ -64,8 +64,12 @@ bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm)
     passos.mostrarErro = [](const QString &texto) { MostrarErro(texto); };
 
     janela.passosFechamento.push_back({QStringLiteral("desconectar"), [&dm] {
-                                           for (Consulta *c : dm.consultas())
+                                           // Every window is closed by now: a row still
+                                           // pending has nobody left to check and post it.
+                                           for (Consulta *c : dm.consultas()) {
+                                               c->cancelar();
                                                c->fechar();
+                                           }
                                            QSqlDatabase bd = dm.cnBD();
                                            bd.close();
                                        }});

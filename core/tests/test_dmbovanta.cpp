@@ -226,3 +226,23 @@ TEST_F(DmBovantaTest, ListWindowComboFollowsTheOrdering)
     dm.qrLOC->selecionarOrdenacao(1);
     EXPECT_EQ(cbPES->currentIndex(), 2);
 }
+
+TEST_F(DmBovantaTest, ListWindowMadeAfterTheOrderingsFindsThemWhenItOpensTheList)
+{
+    dm.qrLOC->definirOrdenacoes({u"Código=CODIGO"_qs, u"Descrição=DESCRICAO"_qs});
+    dm.qrLOC->selecionarOrdenacao(-2);
+    QWidget janela;
+    auto *cbPES = new QComboBox(&janela);
+    cbPES->setObjectName(u"cbPES"_qs);
+    dm.localizarJanela = [&](const QString &classe) -> QWidget * {
+        return classe == u"TfmLOCAIS"_qs ? &janela : nullptr;
+    };
+    ASSERT_TRUE(dm.qrLOC->abrir());
+    ASSERT_EQ(cbPES->count(), 2);
+    EXPECT_EQ(cbPES->itemText(0), u"Código"_qs);
+    EXPECT_EQ(cbPES->currentIndex(), 1);
+    // Reopened by a search: the items stay, the choice follows the ordering.
+    ASSERT_TRUE(dm.qrLOC->selecionarOrdenacao(1));
+    EXPECT_EQ(cbPES->count(), 2);
+    EXPECT_EQ(cbPES->currentIndex(), 0);
+}

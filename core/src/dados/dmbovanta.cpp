@@ -98,20 +98,41 @@ Consulta *TdmBovanta::criar(const char *nome, const QStringList &sql, const QStr
 
 void TdmBovanta::ligarCombo(Consulta *c, const QStringList &janelas)
 {
-    connect(c, &Consulta::ordenacoesDefinidas, this, [this, janelas](const QStringList &nomes) {
-        for (const QString &j : janelas) {
-            QWidget *w = localizarJanela ? localizarJanela(j) : nullptr;
-            if (auto *cb = w ? w->findChild<QComboBox *>(QStringLiteral("cbPES")) : nullptr) {
-                cb->clear();
-                cb->addItems(nomes);
-            }
-        }
-    });
-    connect(c, &Consulta::ordenacaoMudou, this, [this, janelas](int numero) {
+    auto combos = [this, janelas] {
+        QList<QComboBox *> r;
         for (const QString &j : janelas) {
             QWidget *w = localizarJanela ? localizarJanela(j) : nullptr;
             if (auto *cb = w ? w->findChild<QComboBox *>(QStringLiteral("cbPES")) : nullptr)
-                cb->setCurrentIndex(qAbs(numero) - 1);
+                r << cb;
+        }
+        return r;
+    };
+    connect(c, &Consulta::ordenacoesDefinidas, this, [combos](const QStringList &nomes) {
+        for (QComboBox *cb : combos()) {
+            cb->clear();
+            cb->addItems(nomes);
+        }
+    });
+    connect(c, &Consulta::ordenacaoMudou, this, [combos](int numero) {
+        for (QComboBox *cb : combos())
+            cb->setCurrentIndex(qAbs(numero) - 1);
+    });
+    // A list window made after its query's orderings were set finds them
+    // when it opens the query.
+    connect(c, &Consulta::resetDone, this, [c, combos] {
+        if (!c->ativa())
+            return;
+        const QStringList nomes = c->nomesOrdenacoes();
+        for (QComboBox *cb : combos()) {
+            QStringList atuais;
+            for (int i = 0; i < cb->count(); ++i)
+                atuais << cb->itemText(i);
+            if (atuais != nomes) {
+                cb->clear();
+                cb->addItems(nomes);
+            }
+            if (cb->currentIndex() != qAbs(c->ordenacao()) - 1)
+                cb->setCurrentIndex(qAbs(c->ordenacao()) - 1);
         }
     });
 }
