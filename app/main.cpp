@@ -7,6 +7,7 @@
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
 #include "janelasrebanho.h"
+#include "janelas/janelasadministracao.h"
 #include "janelas/menuprincipal.h"
 #include "base/pastaprograma.h"
 #include "janelas/registrojanelas.h"
@@ -19,8 +20,10 @@
 #include "base/variaveis.h"
 #include "registrarjanelascadastro.h"
 #include "tdmcadanimal.h"
+#include "base/versao.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
 namespace {
 
@@ -99,9 +102,11 @@ int main(int argc, char **argv)
     InstalarMostradorTexto(MostrarTextoEmCaixa);
     InstalarApresentador(std::make_shared<ApresentadorCaixas>());
     const QString pasta = resolverPastaPrograma(app.arguments());
-    // Held while the main program runs: the backup program refuses to work meanwhile.
-    const MarcaExecucao emExecucao(pasta, "Bovanta");
-    VersaoPrograma = QStringLiteral(BOVANTA_VERSAO);
+    // Held while the main program runs: the backup program refuses to work
+    // meanwhile (the hand-over to it lets go of the mark first).
+    std::optional<MarcaExecucao> emExecucao;
+    emExecucao.emplace(pasta, "Bovanta");
+    VersaoPrograma = LerVersaoCurta();
 
     // The folder, language and colours the windows are built with. A value it
     // cannot read keeps its default here and is reported by the start-up
@@ -129,6 +134,28 @@ int main(int argc, char **argv)
                                            [&janela](const QString &) { janela.aplicarFiltro(); });
     RegistrarJanelasCadastro();
     RegistrarJanelasRebanho();
+    RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarRotuloBrinco"), [&janela, &dm](const QString &) {
+        janela.atualizarRotuloBrinco(dm.qrCON->valor(QStringLiteral("LABEL_BRINCO")).toString());
+    });
+
+    LigacoesAdministracao administracao;
+    administracao.dm = &dm;
+    administracao.pastaPrograma = pasta;
+    administracao.encerrarPrograma = [&janela] {
+        QMetaObject::invokeMethod(&janela, &QWidget::close, Qt::QueuedConnection);
+    };
+    administracao.backup.fecharBanco = [&dm] {
+        for (Consulta *c : dm.consultas())
+            c->fechar();
+        QSqlDatabase bd = dm.cnBD();
+        bd.close();
+    };
+    administracao.backup.liberarMarca = [&emExecucao] { emExecucao.reset(); };
+    administracao.backup.retomarMarca = [&emExecucao, &pasta] { emExecucao.emplace(pasta, "Bovanta"); };
+    administracao.backup.reabrirBanco = [&janela, &dm] { return dm.ConectarBanco() && janela.abrirLista(); };
+    // The main window goes without its close steps: the database is closed already.
+    administracao.backup.encerrar = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    RegistrarJanelasAdministracao(administracao);
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);

@@ -36,6 +36,10 @@ struct ParametrosConexao
 QString CaminhoBancoDados(const QString &databasename, bool presente, const QString &pastaPrograma,
                           bool remoto);
 
+// A [bdbanco] server text, "host" or "host/port" (also "host:port" for a
+// name or IPv4 address), split into the host and the port (-1 when none).
+void SepararServidor(const QString &texto, QString &host, int &porta);
+
 // Reads [bdbanco] of <pastaPrograma>/configuracoes.ini (missing file or keys
 // give the defaults). With the embedded engine an empty user name is SYSDBA,
 // the owner of the farm database's objects.

@@ -243,7 +243,12 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     qrORI->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
     qrORI->selecionarOrdenacao(1);
     ligarCombo(qrORI, {QStringLiteral("TfmORIGEM_DESTINOS")});
-    qrFUN = criar("qrFUN", linhas({"SELECT * FROM FUNCIONARIOS", "WHERE 1 = 1"}),
+    // The stored password never reaches a window: TEM_SENHA says whether there is one.
+    qrFUN = criar("qrFUN", linhas({"SELECT ID_FUNCIONARIO, LOGIN, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, TELEFONE,",
+                                   "  CPF, RG, EMAIL, INSEMINADOR, OBERVACOES,",
+                                   "  CASE WHEN SENHA IS NULL OR SENHA = '' THEN 'N' ELSE 'S' END AS TEM_SENHA",
+                                   "FROM FUNCIONARIOS",
+                                   "WHERE 1 = 1"}),
                   QStringLiteral("FUNCIONARIOS"), QStringLiteral("ID_FUNCIONARIO"), QStringLiteral("GEN_FUNCIONARIO"));
     qrFUN->definirPadrao(QStringLiteral("INSEMINADOR"), QStringLiteral("N"));
     ligarCombo(qrFUN, {QStringLiteral("TfmFUNCIONARIOS")});

@@ -519,6 +519,17 @@ void TfmANIMAIS::aplicarFiltro()
     modelo_->repintar();
 }
 
+void TfmANIMAIS::atualizarRotuloBrinco(const QString &rotulo)
+{
+    if (!controle_) {
+        RotuloBrinco = rotulo;
+        return;
+    }
+    if (!controle_->aplicarRotuloBrinco(rotulo))
+        TratarErroBD(controle_->consulta()->ultimoErro(), controle_->consulta());
+    modelo_->repintar();
+}
+
 void TfmANIMAIS::cliqueTitulo(int secao)
 {
     if (!controle_ || !modelo_)

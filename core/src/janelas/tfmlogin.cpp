@@ -7,6 +7,7 @@
 #include "dados/errobd.h"
 #include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
+#include "janelas/tfmnovafazenda.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -87,6 +88,7 @@ TfmLOGIN::TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pa
 
     connect(btPRO, &QPushButton::clicked, this, &TfmLOGIN::prosseguir);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btFAZ, &QPushButton::clicked, this, &TfmLOGIN::novaFazenda);
     connect(edSEN, &QLineEdit::returnPressed, this, &TfmLOGIN::prosseguir);
     connect(edSEN, &QLineEdit::textEdited, lbERR, [this] { lbERR->setVisible(false); });
     connect(cbFAZ, &QComboBox::activated, edSEN, [this] { edSEN->setFocus(); });
@@ -182,6 +184,34 @@ void TfmLOGIN::verificarEAceitar()
     accept();
 }
 
+TfmNOVA_FAZENDA *TfmLOGIN::janelaNovaFazenda()
+{
+    if (!novaFazenda_)
+        novaFazenda_ = new TfmNOVA_FAZENDA(pasta_, this);
+    return novaFazenda_;
+}
+
+void TfmLOGIN::novaFazenda()
+{
+    TfmNOVA_FAZENDA *janela = janelaNovaFazenda();
+    janela->exec();
+    aposNovaFazenda(janela->nome());
+}
+
+void TfmLOGIN::aposNovaFazenda(const QString &nome)
+{
+    int indice = -1;
+    for (int i = 0; !nome.isEmpty() && i < cbFAZ->count(); ++i)
+        if (cbFAZ->itemText(i).compare(nome, Qt::CaseInsensitive) == 0)
+            indice = i;
+    if (indice < 0) {
+        cbFAZ->setFocus();
+        return;
+    }
+    cbFAZ->setCurrentIndex(indice);
+    edSEN->setFocus();
+}
+
 void TfmLOGIN::keyPressEvent(QKeyEvent *evento)
 {
     switch (evento->key()) {
@@ -194,7 +224,8 @@ void TfmLOGIN::keyPressEvent(QKeyEvent *evento)
             reject();
         return;
     case Qt::Key_F3:
-        return;   // a new farm database: not available yet
+        novaFazenda();
+        return;
     case Qt::Key_Escape:
         reject();
         return;

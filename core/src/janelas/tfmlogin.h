@@ -4,6 +4,7 @@
 #include "regras/login.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -12,6 +13,8 @@ class QProgressBar;
 class QPushButton;
 
 namespace bovanta {
+
+class TfmNOVA_FAZENDA;
 
 class TfmLOGIN : public QDialog
 {
@@ -44,6 +47,15 @@ public:
     // folder) are reported and the login goes on.
     void prosseguir();
 
+    // F3: a new farm database (TfmNOVA_FAZENDA, made on first use and kept).
+    void novaFazenda();
+    TfmNOVA_FAZENDA *janelaNovaFazenda();
+    // After the new farm database window: a name that is the code of an own
+    // farm is selected and the password box takes the focus; any other name
+    // (the new database is a separate file the program does not open) leaves
+    // the choice as it was and the farm combo takes the focus.
+    void aposNovaFazenda(const QString &nome);
+
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
@@ -54,6 +66,7 @@ private:
     ServicoLogin servico_;
     QString pasta_;
     QList<FazendaPropria> fazendas_;
+    QPointer<TfmNOVA_FAZENDA> novaFazenda_;
 };
 
 } // namespace bovanta

@@ -194,6 +194,16 @@ void ListaAnimaisControle::rotularColunas()
     RotularColunasAnimais(*m_ani, Pais);
 }
 
+bool ListaAnimaisControle::aplicarRotuloBrinco(const QString &rotulo)
+{
+    RotuloBrinco = rotulo;
+    const int atual = m_ani->ordenacao();
+    m_ani->definirOrdenacoes(OrdenacoesAnimais());
+    rotularColunas();
+    // Selecting the ordering reads an open list again.
+    return m_ani->selecionarOrdenacao(atual != 0 ? atual : 2);
+}
+
 bool ListaAnimaisControle::abrir()
 {
     const CondicaoSql c = MontarFiltroAnimais(m_filtro);

@@ -52,6 +52,10 @@ public:
     // The four orderings; ordering 2 selected.
     void definirOrdenacoes();
     void rotularColunas();
+    // The farm's name for the management number changed: RotuloBrinco takes
+    // it, the orderings and titles follow it (the current ordering stays)
+    // and an open list is read again.
+    bool aplicarRotuloBrinco(const QString &rotulo);
     // Opens the list with the current filter.
     bool abrir();
 
