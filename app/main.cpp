@@ -8,6 +8,7 @@
 #include "janelas/menuprincipal.h"
 #include "base/pastaprograma.h"
 #include "janelas/registrojanelas.h"
+#include "relatorios/registrorelatorios.h"
 #include "inicio/sequenciainicio.h"
 #include "base/textos.h"
 #include "janelas/tfmlogin.h"
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     DefinirJanelaPrincipal(&janela);
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
                                            [&janela](const QString &) { janela.aplicarFiltro(); });
+    RegistrarJanelasRelatorios();
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
