@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -176,7 +177,9 @@ public:
     QMarginsF margens{10, 10, 10, 10}; // mm
     Fonte fonte;
 
-    std::vector<Faixa> faixas; // one of each kind except the group bands
+    // One of each kind except the group bands. A band added stays where it
+    // is: references to it hold while more are added.
+    std::deque<Faixa> faixas;
     std::vector<Grupo> grupos;
     std::vector<Agregado> totais;
 

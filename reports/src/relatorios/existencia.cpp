@@ -146,7 +146,9 @@ QStringList SqlContagemExistencia(ContagemExistencia contagem, AgrupamentoExiste
             id = mais ? QStringLiteral("mov.fg_id_lote_atual") : QStringLiteral("mov.fg_id_lote_anterior");
             condicoes << QStringLiteral("mov.tipo = '5'");
         }
-        condicoes << QStringLiteral("a.fg_id_fazenda = :Pfaz");
+        // The farm the move was recorded on: an animal that has left since
+        // still moved there (the animal's own farm when the row has none).
+        condicoes << QStringLiteral("coalesce(mov.fg_id_fazenda, a.fg_id_fazenda) = :Pfaz");
         return contagemDupla(id, QStringLiteral("mov.fg_id_animal"), QStringLiteral("mov.data"),
                              {QStringLiteral("from movimentacoes mov"),
                               QStringLiteral("join animais a on a.id_animal = mov.fg_id_animal")},
