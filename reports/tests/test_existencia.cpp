@@ -312,6 +312,8 @@ TEST_F(Existencia, TheSelectionWindowPreviewsThePeriodsColumnsAndTotals)
         ASSERT_EQ(previas.modelos.size(), 1u);
         const ModeloPaginas &m = previas.modelos[0];
         EXPECT_EQ(m.titulo, QStringLiteral("Relatório de Existência - Animais"));
+        // Ten columns need the paper turned.
+        EXPECT_EQ(m.orientacao, c.peso ? QPageLayout::Landscape : QPageLayout::Portrait);
         const FaixaImpressa *titulo = m.faixasDoTipo(TipoFaixa::Titulo).at(0);
         EXPECT_EQ(titulo->texto(QStringLiteral("lbTITULO")), QStringLiteral("Relatório de Existência"));
         EXPECT_EQ(titulo->texto(QStringLiteral("lbPERIODO")), QStringLiteral("Data: 01/01/2024 - 31/12/2024"));

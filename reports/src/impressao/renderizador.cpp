@@ -1,12 +1,17 @@
 #include "impressao/renderizador.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace bovanta {
 
@@ -19,6 +24,32 @@ QPageLayout paginaA4(QPageLayout::Orientation orientacao)
 {
     return QPageLayout(QPageSize(QPageSize::A4), orientacao, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
+
+// Qt's PDF engine compresses each finished page through two 10 MB buffers.
+// With the C library's default thresholds each of them is mapped, touched
+// and returned to the system again page after page, which costs more than
+// drawing the page; while a PDF is written they stay in the heap instead.
+class BuffersDePagina
+{
+public:
+    BuffersDePagina()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~BuffersDePagina()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    BuffersDePagina(const BuffersDePagina &) = delete;
+    BuffersDePagina &operator=(const BuffersDePagina &) = delete;
+};
 
 } // namespace
 
@@ -39,6 +70,8 @@ RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPai
         f.setBold(e.fonte.negrito);
         f.setItalic(e.fonte.italico);
         m_fontes.push_back(f);
+        const QFontMetricsF fm(f, &dispositivo);
+        m_metricas.push_back({fm.ascent(), fm.height()});
     }
 }
 
@@ -69,7 +102,16 @@ void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
                     p.setPen(s.cor);
                     corAtual = s.cor;
                 }
-                p.drawText(px(item.area), int(s.alinhamento) | Qt::TextSingleLine | Qt::TextDontClip, item.texto);
+                if ((s.alinhamento & Qt::AlignHorizontal_Mask) == Qt::AlignLeft
+                    && (s.alinhamento & Qt::AlignVertical_Mask) == Qt::AlignVCenter) {
+                    // The common case without laying the text out in a box first.
+                    const QRectF r = px(item.area);
+                    const Metricas &m = m_metricas[size_t(item.estilo)];
+                    p.drawText(QPointF(r.left(), r.top() + (r.height() - m.altura) / 2 + m.ascendente), item.texto);
+                } else {
+                    p.drawText(px(item.area), int(s.alinhamento) | Qt::TextSingleLine | Qt::TextDontClip,
+                               item.texto);
+                }
                 break;
             case Elemento::Linha: {
                 QPen caneta(s.cor, qMax(1.0, s.espessura * k));
@@ -105,6 +147,7 @@ bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *err
             *erro = saida.errorString();
         return false;
     }
+    const BuffersDePagina buffers;
     QPdfWriter pdf(&saida);
     pdf.setPageLayout(paginaA4(modelo.orientacao));
     pdf.setResolution(ResolucaoPDF);
@@ -146,6 +189,8 @@ void ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
     }
     if (primeira > ultima)
         return;
+    // Printing on this system goes through the same PDF engine.
+    const BuffersDePagina buffers;
     QPainter p;
     if (!p.begin(&impressora))
         return;

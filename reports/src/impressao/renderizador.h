@@ -28,7 +28,13 @@ public:
 private:
     const ModeloPaginas &m_modelo;
     double m_escala;
+    struct Metricas
+    {
+        double ascendente = 0;
+        double altura = 0;
+    };
     std::vector<QFont> m_fontes; // one per style
+    std::vector<Metricas> m_metricas;
 };
 
 // Writes every page into a PDF file (A4, the layout's orientation, the

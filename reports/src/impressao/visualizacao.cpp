@@ -178,6 +178,7 @@ TfmVisualizacao::TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai)
     m_paginas = new PaginasVisiveis(m_modelo, m_rolagem);
     m_rolagem->setWidget(m_paginas);
     m_rolagem->setWidgetResizable(false);
+    m_rolagem->viewport()->installEventFilter(this);
 
     auto *coluna = new QVBoxLayout(this);
     coluna->setContentsMargins(0, 0, 0, 0);
@@ -254,11 +255,12 @@ void TfmVisualizacao::atualizarPagina()
     m_rotuloPagina->setText(QStringLiteral("%1 %2 / %3").arg(TextoIdioma(283)).arg(atual).arg(total));
 }
 
-void TfmVisualizacao::resizeEvent(QResizeEvent *evento)
+bool TfmVisualizacao::eventFilter(QObject *objeto, QEvent *evento)
 {
-    QDialog::resizeEvent(evento);
-    if (m_zoom <= 0)
+    // The fitting zooms follow the size of the view.
+    if (objeto == m_rolagem->viewport() && evento->type() == QEvent::Resize && m_zoom <= 0)
         aplicarZoom();
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TfmVisualizacao::keyPressEvent(QKeyEvent *evento)

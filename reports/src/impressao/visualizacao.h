@@ -51,7 +51,7 @@ public:
     QComboBox *cbZoom = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:

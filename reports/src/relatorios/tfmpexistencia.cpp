@@ -14,19 +14,21 @@ const QStringList ColunasExistencia{
 
 struct ColunaExistencia
 {
-    const char *nome;    // label of the detail band
-    const char *coluna;  // column of the data
-    double largura;
+    const char *nome;   // label of the detail band
+    const char *coluna; // column of the data
     bool peso;
 };
 
 // Code, the counts, then the two weights.
 const ColunaExistencia Colunas[] = {
-    {"lbANI", "ANI", 22, false},          {"lbSaldo", "SALDO", 18, false},   {"lbEntrada", "ENTRADA", 16, false},
-    {"lbSaida", "SAIDA", 16, false},      {"lbNasc", "NASC", 21, false},     {"lbBaixa", "BAIXA", 16, false},
-    {"lbMov", "MOV", 23, false},          {"lbTotalAni", "TOTALANI", 18, false},
-    {"lbSaldoPeso", "SALDOPESO", 20, true}, {"lbTotalAniPeso", "TOTALANIPESO", 20, true},
+    {"lbANI", "ANI", false},           {"lbSaldo", "SALDO", false},       {"lbEntrada", "ENTRADA", false},
+    {"lbSaida", "SAIDA", false},       {"lbNasc", "NASC", false},         {"lbBaixa", "BAIXA", false},
+    {"lbMov", "MOV", false},           {"lbTotalAni", "TOTALANI", false}, {"lbSaldoPeso", "SALDOPESO", true},
+    {"lbTotalAniPeso", "TOTALANIPESO", true},
 };
+
+constexpr double LarguraCodigo = 24;
+constexpr double Folga = 1.5; // between a number and the next column
 
 } // namespace
 
@@ -44,9 +46,11 @@ LayoutRelatorio TfmPExistencia::layout() const
 {
     LayoutRelatorio l;
     l.titulo = tituloRelatorio();
-    l.orientacao = QPageLayout::Portrait;
-    const double largura = l.larguraUtil();
     const bool comPeso = parametros.peso;
+    // Ten columns with the weights' sums need the paper turned.
+    l.orientacao = comPeso ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const double largura = l.larguraUtil();
+    const double larguraNumero = (largura - LarguraCodigo) / (comPeso ? 9 : 7);
     const QString inicio = FormatarData(parametros.inicio);
     const QString fim = FormatarData(parametros.fim);
 
@@ -82,22 +86,21 @@ LayoutRelatorio TfmPExistencia::layout() const
         const QString nome = QString::fromLatin1(c.nome);
         const QString coluna = QString::fromLatin1(c.coluna);
         const Qt::Alignment lado = i == 0 ? Qt::AlignLeft : Qt::AlignRight;
-        colunas.texto(nome + QStringLiteral("Titulo"), x, 0, c.largura, 5, Literal(titulos[i]), lado, 0, true);
+        const double w = (i == 0 ? LarguraCodigo : larguraNumero) - Folga;
+        colunas.texto(nome + QStringLiteral("Titulo"), x, 0, w, 5, Literal(titulos[i]), lado, 0, true);
         if (i == 0) {
-            detalhe.texto(nome, x, 0, c.largura, 5, Coluna(coluna), lado);
-            resumo.texto(QStringLiteral("lbTotal"), x, 1.5, c.largura, 5, Literal(TextoIdioma(656)), lado, 0, true);
+            detalhe.texto(nome, x, 0, w, 5, Coluna(coluna), lado);
+            resumo.texto(QStringLiteral("lbTotal"), x, 1.5, w, 5, Literal(TextoIdioma(656)), lado, 0, true);
         } else {
             std::function<QString(const QVariant &)> formato = [](const QVariant &v) { return v.toString(); };
             if (c.peso)
                 formato = [](const QVariant &v) { return FormatarPesoExistencia(v.toDouble()); };
-            detalhe.texto(nome, x, 0, c.largura, 5, Coluna(coluna, formato), lado);
-            resumo.texto(nome + QStringLiteral("Soma"), x, 1.5, c.largura, 5, Literal(somas.at(int(i))), lado, 0,
-                         true);
+            detalhe.texto(nome, x, 0, w, 5, Coluna(coluna, formato), lado);
+            resumo.texto(nome + QStringLiteral("Soma"), x, 1.5, w, 5, Literal(somas.at(int(i))), lado, 0, true);
         }
-        x += c.largura;
+        x += w + Folga;
     }
-    colunas.linha(0, 6, x, 6);
-    resumo.elementos.front().area.setRight(x);
+    colunas.linha(0, 6, largura, 6);
 
     Faixa &rodape = l.adicionar(TipoFaixa::RodapePagina, 8);
     rodape.linha(0, 1, largura, 1);
