@@ -203,10 +203,12 @@ int main(int argc, char **argv)
         {"existence by category, with weights", false, true},
         {"existence by group, with weights", true, true},
     };
-    std::printf("\nexistence report, period %s to %s, median of %d runs, milliseconds\n",
-                qPrintable(janela.dtIni->date().toString(QStringLiteral("dd/MM/yyyy"))),
-                qPrintable(janela.dtFim->date().toString(QStringLiteral("dd/MM/yyyy"))), vezes);
-    std::printf("%-40s %10s %10s %7s %6s\n", "case", "raw", "report", "ratio", "rows");
+    if (!soPdf) {
+        std::printf("\nexistence report, period %s to %s, median of %d runs, milliseconds\n",
+                    qPrintable(janela.dtIni->date().toString(QStringLiteral("dd/MM/yyyy"))),
+                    qPrintable(janela.dtFim->date().toString(QStringLiteral("dd/MM/yyyy"))), vezes);
+        std::printf("%-40s %10s %10s %7s %6s\n", "case", "raw", "report", "ratio", "rows");
+    }
     for (const Caso &c : casos) {
         if (soPdf)
             break;

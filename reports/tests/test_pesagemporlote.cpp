@@ -234,9 +234,10 @@ TEST_F(RelatorioPesagemLote, ADatabaseErrorLeavesTheWindowOpenWithItsButtonsWork
     // The old file is gone: a later print cannot show stale figures.
     EXPECT_FALSE(QFile::exists(arquivo));
 
-    // The same window works once the database answers.
+    // On the farm's own connection the same period writes its file.
     TfmFPL boa(bd.nomeConexao());
     EXPECT_TRUE(rodarJanela(boa, false));
+    EXPECT_TRUE(QFile::exists(arquivo));
 }
 
 } // namespace
