@@ -11,6 +11,7 @@
 #include "janelas/menuprincipal.h"
 #include "base/pastaprograma.h"
 #include "janelas/registrojanelas.h"
+#include "relatorios/registrorelatorios.h"
 #include "inicio/sequenciainicio.h"
 #include "inicio/sinaisencerramento.h"
 #include "base/textos.h"
@@ -156,6 +157,7 @@ int main(int argc, char **argv)
     // The main window goes without its close steps: the database is closed already.
     administracao.backup.encerrar = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     RegistrarJanelasAdministracao(administracao);
+    RegistrarJanelasRelatorios();
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
