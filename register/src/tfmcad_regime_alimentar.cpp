@@ -5,11 +5,12 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
 #include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
 #include "tfmcomposicao_regime.h"
 
 #include <QAbstractTableModel>
@@ -141,10 +142,6 @@ TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
     coluna->addWidget(pnFUN);
     resize(520, 420);
 
-    m_vinculo.ligar(edCOD, QStringLiteral("CODIGO"));
-    m_vinculo.ligar(edDES, QStringLiteral("DESCRICAO"));
-    m_vinculo.ligar(edCusto, QStringLiteral("CUSTO"), VinculoCampos::Decimal, 2);
-
     connect(btINC, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::incluirLinha);
     connect(btEDT, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::editarLinha);
     connect(btEXC, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::excluirLinha);
@@ -211,8 +208,20 @@ bool TfmCAD_REGIME_ALIMENTAR::preparar(Consulta *qrREG, const QString &titulo, M
     const bool ok = qrREG && m_composicao.carregar(bancoDe(qrREG), qrREG->valor(qrREG->chave()), &erro);
     if (!erro.isEmpty())
         MostrarErro(erro);
-    if (qrREG)
-        m_vinculo.carregar(*qrREG);
+    if (!m_campos || m_campos->consulta() != qrREG) {
+        delete m_campos;   // at once: its edits must not write into another data set
+        m_campos = nullptr;
+        if (qrREG) {
+            m_campos = new LigacaoCampos(this, qrREG, {
+                {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+                {QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
+                {QStringLiteral("edCusto"), QStringLiteral("CUSTO"), {.casas = 2}},
+            });
+            Q_ASSERT(m_campos->naoEncontrados().isEmpty());
+        }
+    }
+    if (m_campos)
+        m_campos->carregar();
     m_modelo->recarregar();
     lblVal->setText(textoTotal());
     selecionarLinha(m_composicao.linhas().empty() ? -1 : 0);
@@ -295,7 +304,7 @@ void TfmCAD_REGIME_ALIMENTAR::excluirLinha()
 
 bool TfmCAD_REGIME_ALIMENTAR::gravar()
 {
-    if (!m_tabela || !m_tabela->editando())
+    if (!m_tabela || !m_tabela->editando() || !m_campos)
         return false;
     if (const unsigned recusa = m_composicao.recusaGravar(edCOD->text())) {
         MostrarMensagem(false, recusa);
@@ -303,12 +312,9 @@ bool TfmCAD_REGIME_ALIMENTAR::gravar()
             edCOD->setFocus();
         return false;
     }
-    try {
-        m_vinculo.escrever(*m_tabela);
-    } catch (...) {
-        TratarExcecao(std::current_exception());
+    if (!m_campos->validar())
         return false;
-    }
+    // The diet row and its composition rows go in one transaction.
     QSqlError erro;
     if (!m_composicao.gravar(*m_tabela, &erro)) {
         TratarErroBD(erro, m_tabela);
@@ -316,19 +322,15 @@ bool TfmCAD_REGIME_ALIMENTAR::gravar()
         // was posted): nothing was written, the editor closes.
         if (!m_tabela->editando() || ClassificarErroBD(erro) == TipoErroBD::NaoGravou) {
             if (m_tabela->editando())
-                m_tabela->cancelar();
-            RetornoDialogo = 0;
-            m_encerrando = true;
-            done(QDialog::Rejected);
+                CancelarRegistro(*m_tabela);
+            fechar(0, QDialog::Rejected);
         }
         return false;
     }
     m_tabela->atualizar();
     if (dmBovanta && dmBovanta->qrCPR->ativa())
         dmBovanta->qrCPR->atualizar();
-    RetornoDialogo = 1;
-    m_encerrando = true;
-    accept();
+    fechar(1, QDialog::Accepted);
     return true;
 }
 
@@ -336,12 +338,17 @@ void TfmCAD_REGIME_ALIMENTAR::cancelar()
 {
     CancelandoEdicao = true;
     if (m_tabela && m_tabela->editando())
-        m_tabela->cancelar();
+        CancelarRegistro(*m_tabela);
     m_composicao = ComposicaoDieta();   // nothing of it was written
     m_modelo->recarregar();
-    RetornoDialogo = 0;
+    fechar(0, QDialog::Rejected);
+}
+
+void TfmCAD_REGIME_ALIMENTAR::fechar(int retorno, int resultado)
+{
+    RetornoDialogo = retorno;
     m_encerrando = true;
-    QDialog::reject();
+    done(resultado);
 }
 
 void TfmCAD_REGIME_ALIMENTAR::reject()

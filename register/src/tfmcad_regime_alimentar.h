@@ -6,7 +6,6 @@
 // saved one is whole (an empty composition or one of exactly 100 percent).
 #include "composicaodieta.h"
 #include "tfmgeral.h"
-#include "vinculocampos.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,6 +19,7 @@ class QWidget;
 
 namespace bovanta {
 
+class LigacaoCampos;
 class PreVisualizacaoTeclas;
 class TfmCOMPOSICAO_REGIME;
 
@@ -68,10 +68,11 @@ private:
     void atualizarComposicao();
     void abrirLinha(int indice);
     void habilitarComandos(bool habilitar);
+    void fechar(int retorno, int resultado);
 
     QPointer<Consulta> m_tabela;
     ComposicaoDieta m_composicao;
-    VinculoCampos m_vinculo;
+    LigacaoCampos *m_campos = nullptr;   // bound to the data set of the current showing
     class ModeloComposicao *m_modelo = nullptr;
     bool m_encerrando = false;
     PreVisualizacaoTeclas *m_teclas = nullptr;

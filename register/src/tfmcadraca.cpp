@@ -4,10 +4,11 @@
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
+#include "dados/edicaoregistro.h"
 #include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
 #include "tfmimportar_raca.h"
 
 #include <QGridLayout>
@@ -106,19 +107,6 @@ TfmCADRACA::TfmCADRACA(QWidget *pai)
     coluna->addWidget(pnCAD);
     coluna->addWidget(pnFUN);
 
-    m_vinculo.ligar(edCOD, QStringLiteral("CODIGO"));
-    m_vinculo.ligar(edDES, QStringLiteral("DESCRICAO"));
-    m_vinculo.ligar(edTP1, QStringLiteral("GESTACAO_MINIMA"), VinculoCampos::Inteiro);
-    m_vinculo.ligar(edTP2, QStringLiteral("GESTACAO_MEDIA"), VinculoCampos::Inteiro);
-    m_vinculo.ligar(edTP3, QStringLiteral("GESTACAO_MAXIMA"), VinculoCampos::Inteiro);
-    m_ocultos.ligar(edSIS, QStringLiteral("SISBOV"));
-    m_ocultos.ligar(edIDA, QStringLiteral("IDADE_REPRODUCAO"), VinculoCampos::Inteiro);
-    m_ocultos.ligar(edPES, QStringLiteral("PESO_REPRODUCAO"), VinculoCampos::Decimal);
-    for (int i = 0; i < 5; ++i) {
-        m_ocultos.ligar(edPM.at(i), QStringLiteral("PESOM%1").arg(i + 1), VinculoCampos::Decimal);
-        m_ocultos.ligar(edPF.at(i), QStringLiteral("PESOF%1").arg(i + 1), VinculoCampos::Decimal);
-    }
-
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
     connect(btIMP, &QPushButton::clicked, this, [this] { importar(); });
@@ -156,15 +144,38 @@ void TfmCADRACA::preparar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
                             && q.next() && q.value(0).toString().trimmed() == QLatin1String("L");
         lbUnidadePeso->setText(libras ? QStringLiteral("Lb") : TextoIdioma(138));
     }
+    if (!m_campos || m_campos->consulta() != qrRAC) {
+        delete m_campos;   // at once: its edits must not write into another data set
+        m_campos = nullptr;
+    }
     if (!qrRAC)
         return;
+    if (!m_campos) {
+        // The hidden parameters are bound too, so the import's values show
+        // in them; nobody types there.
+        QList<CampoLigado> campos = {
+            {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+            {QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
+            {QStringLiteral("edTP1"), QStringLiteral("GESTACAO_MINIMA")},
+            {QStringLiteral("edTP2"), QStringLiteral("GESTACAO_MEDIA"), {.obrigatorio = true}},
+            {QStringLiteral("edTP3"), QStringLiteral("GESTACAO_MAXIMA")},
+            {QStringLiteral("edSIS"), QStringLiteral("SISBOV")},
+            {QStringLiteral("edIDA"), QStringLiteral("IDADE_REPRODUCAO")},
+            {QStringLiteral("edPES"), QStringLiteral("PESO_REPRODUCAO")},
+        };
+        for (int i = 1; i <= 5; ++i) {
+            campos.append({QStringLiteral("edPM%1").arg(i), QStringLiteral("PESOM%1").arg(i)});
+            campos.append({QStringLiteral("edPF%1").arg(i), QStringLiteral("PESOF%1").arg(i)});
+        }
+        m_campos = new LigacaoCampos(this, qrRAC, campos);
+        Q_ASSERT(m_campos->naoEncontrados().isEmpty());
+    }
     // A new breed of the task cards starts from the farm's default breed.
     if (qrRAC->estado() == Consulta::Inserindo && modo == ModoRaca::TabelaPeao) {
         if (const auto p = LerParametrosRaca(banco, RacaPadraoFazenda(banco)))
             CopiarParametrosRaca(*qrRAC, *p);
     }
-    m_vinculo.carregar(*qrRAC);
-    m_ocultos.carregar(*qrRAC);
+    m_campos->carregar();
 
     const EstadoCamposRaca estado = EstadoEdicaoRaca(qrRAC->estado(), qrRAC->valor(QStringLiteral("ID_RACA")), modo);
     edCOD->setEnabled(estado.codigoHabilitado);
@@ -194,34 +205,27 @@ int TfmCADRACA::executar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
 
 bool TfmCADRACA::gravar()
 {
-    if (!m_tabela || !m_tabela->editando())
+    if (!m_tabela || !m_tabela->editando() || !m_campos)
         return false;
-    try {
-        m_vinculo.escrever(*m_tabela);
-    } catch (...) {
-        TratarExcecao(std::current_exception());
+    if (!m_campos->validar())
         return false;
-    }
     if (const unsigned recusa = RecusaGravarRaca(m_tabela->valor(QStringLiteral("CODIGO")))) {
         MostrarMensagem(false, recusa);
         edCOD->setFocus();
         return false;
     }
-    if (!m_tabela->gravar()) {
-        const QSqlError erro = m_tabela->ultimoErro();
-        TratarErroBD(erro, m_tabela);
-        if (ClassificarErroBD(erro) == TipoErroBD::NaoGravou) {
-            m_tabela->cancelar();
-            RetornoDialogo = 0;
-            m_encerrando = true;
-            done(QDialog::Rejected);
+    if (!GravarRegistro(*m_tabela)) {
+        // A row that cannot be written at all (or one read again after a
+        // failed commit) leaves nothing to correct here: the window closes.
+        if (!m_tabela->editando() || ClassificarErroBD(m_tabela->ultimoErro()) == TipoErroBD::NaoGravou) {
+            if (m_tabela->editando())
+                CancelarRegistro(*m_tabela);
+            fechar(0, QDialog::Rejected);
         }
         return false;
     }
     m_tabela->atualizar();
-    RetornoDialogo = 1;
-    m_encerrando = true;
-    accept();
+    fechar(1, QDialog::Accepted);
     return true;
 }
 
@@ -229,10 +233,15 @@ void TfmCADRACA::cancelar()
 {
     CancelandoEdicao = true;
     if (m_tabela && m_tabela->editando())
-        m_tabela->cancelar();
-    RetornoDialogo = 0;
+        CancelarRegistro(*m_tabela);
+    fechar(0, QDialog::Rejected);
+}
+
+void TfmCADRACA::fechar(int retorno, int resultado)
+{
+    RetornoDialogo = retorno;
     m_encerrando = true;
-    QDialog::reject();
+    done(resultado);
 }
 
 void TfmCADRACA::reject()
@@ -248,19 +257,15 @@ void TfmCADRACA::importar()
 {
     if (!m_tabela || !m_tabela->editando())
         return;
-    // What was typed so far stays; the import then overwrites its five values.
-    try {
-        m_vinculo.escrever(*m_tabela);
-    } catch (...) {
-        TratarExcecao(std::current_exception());
+    // What was typed so far is already in the row and stays; the import
+    // overwrites its five values. A number still half typed is said first.
+    if (!m_campos || !m_campos->validar())
         return;
-    }
     RetornoDialogo = 0;
     auto *dialogo = new TfmIMPORTAR_RACA(m_tabela, this);
     dialogo->move(pos() + QPoint(30, 30));
     dialogo->exec();
-    m_vinculo.carregar(*m_tabela);
-    m_ocultos.carregar(*m_tabela);
+    m_campos->carregar();
 }
 
 } // namespace bovanta

@@ -5,7 +5,6 @@
 // default. Each showing sets the enabled edits afresh from the row and the
 // mode passed for that showing.
 #include "regrasraca.h"
-#include "vinculocampos.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -17,6 +16,7 @@ class QWidget;
 
 namespace bovanta {
 
+class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
 class TfmCADRACA : public QDialog
@@ -47,10 +47,10 @@ public:
 
 private:
     bool tecla(QKeyEvent *evento);
+    void fechar(int retorno, int resultado);
 
     QPointer<Consulta> m_tabela;
-    VinculoCampos m_vinculo;   // written back on save
-    VinculoCampos m_ocultos;   // shown only
+    LigacaoCampos *m_campos = nullptr;   // bound to the data set of the current showing
     bool m_encerrando = false;
     PreVisualizacaoTeclas *m_teclas = nullptr;
 };

@@ -4,10 +4,11 @@
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
+#include "dados/edicaoregistro.h"
 #include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -108,10 +109,18 @@ void TfmGERAL::aplicarLayout(ModoGeral modo)
     const bool semCodigo = modo == ModoGeral::SemCodigo;
     lbCOD->setVisible(!semCodigo);
     edCOD->setVisible(!semCodigo);
-    m_vinculo = VinculoCampos();
-    if (!semCodigo)
-        m_vinculo.ligar(edCOD, QStringLiteral("CODIGO"));
-    m_vinculo.ligar(edDES, QStringLiteral("DESCRICAO"));
+    // The old binding goes at once: its edits must not write into the row
+    // of the previous caller (nor the hidden code's "0" into this one).
+    delete m_campos;
+    m_campos = nullptr;
+    if (TabelaEdicao) {
+        QList<CampoLigado> campos;
+        if (!semCodigo)
+            campos.append({QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}});
+        campos.append({QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}});
+        m_campos = new LigacaoCampos(this, TabelaEdicao, campos);
+        Q_ASSERT(m_campos->naoEncontrados().isEmpty());
+    }
     adjustSize();
 }
 
@@ -124,8 +133,6 @@ void TfmGERAL::preparar(const ChamadaGeral &chamada)
     if (!chamada.titulo.isEmpty())
         setWindowTitle(chamada.titulo);
     aplicarLayout(m_modo);
-    if (TabelaEdicao)
-        m_vinculo.carregar(*TabelaEdicao);
     if (m_modo == ModoGeral::SemCodigo)
         edCOD->setText(QStringLiteral("0"));   // keeps the code check of the save satisfied
 
@@ -153,7 +160,7 @@ int TfmGERAL::executar(const ChamadaGeral &chamada)
 
 bool TfmGERAL::gravar()
 {
-    if (!TabelaEdicao || !TabelaEdicao->editando())
+    if (!TabelaEdicao || !TabelaEdicao->editando() || !m_campos)
         return false;
     if (const unsigned recusa = RecusaGravarGeral(edCOD->text())) {
         MostrarMensagem(false, recusa);
@@ -161,27 +168,20 @@ bool TfmGERAL::gravar()
             edCOD->setFocus();
         return false;
     }
-    try {
-        m_vinculo.escrever(*TabelaEdicao);
-    } catch (...) {
-        TratarExcecao(std::current_exception());
+    if (!m_campos->validar())
         return false;
-    }
-    if (!TabelaEdicao->gravar()) {
-        const QSqlError erro = TabelaEdicao->ultimoErro();
-        TratarErroBD(erro, TabelaEdicao);
-        if (ClassificarErroBD(erro) == TipoErroBD::NaoGravou) {
-            TabelaEdicao->cancelar();
-            RetornoDialogo = 0;
-            m_encerrando = true;
-            done(QDialog::Rejected);
+    if (!GravarRegistro(*TabelaEdicao)) {
+        // A row that cannot be written at all (or one read again after a
+        // failed commit) leaves nothing to correct here: the editor closes.
+        if (!TabelaEdicao->editando() || ClassificarErroBD(TabelaEdicao->ultimoErro()) == TipoErroBD::NaoGravou) {
+            if (TabelaEdicao->editando())
+                CancelarRegistro(*TabelaEdicao);
+            fechar(0, QDialog::Rejected);
         }
         return false;
     }
     TabelaEdicao->atualizar();
-    RetornoDialogo = 1;
-    m_encerrando = true;
-    accept();
+    fechar(1, QDialog::Accepted);
     return true;
 }
 
@@ -189,10 +189,15 @@ void TfmGERAL::cancelar()
 {
     CancelandoEdicao = true;
     if (TabelaEdicao && TabelaEdicao->editando())
-        TabelaEdicao->cancelar();
-    RetornoDialogo = 0;
+        CancelarRegistro(*TabelaEdicao);
+    fechar(0, QDialog::Rejected);
+}
+
+void TfmGERAL::fechar(int retorno, int resultado)
+{
+    RetornoDialogo = retorno;
     m_encerrando = true;
-    QDialog::reject();
+    done(resultado);
 }
 
 void TfmGERAL::reject()

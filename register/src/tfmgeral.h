@@ -4,7 +4,6 @@
 // that one showing; the editor posts or cancels the row and tells the
 // outcome in RetornoDialogo (1 saved, 0 cancelled).
 #include "dados/consulta.h"
-#include "vinculocampos.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -15,6 +14,7 @@ class QPushButton;
 
 namespace bovanta {
 
+class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
 enum class ModoGeral {
@@ -75,8 +75,10 @@ public:
 private:
     bool tecla(QKeyEvent *evento);
     void aplicarLayout(ModoGeral modo);
+    void fechar(int retorno, int resultado);
 
-    VinculoCampos m_vinculo;
+    // Rebuilt for every showing: the data set and the bound columns change with the caller.
+    LigacaoCampos *m_campos = nullptr;
     ModoGeral m_modo = ModoGeral::Padrao;
     bool m_encerrando = false;
     PreVisualizacaoTeclas *m_teclas = nullptr;
