@@ -62,8 +62,11 @@ bool VerificarSenha(const QString &senha, const QString &armazenada)
         // Legacy row: the password itself. The database compared it with the
         // typed one padding the shorter with blanks, so trailing blanks never
         // counted; compared here the same way, in constant time.
+        // A value of blanks alone is no password either.
         const QByteArray a = SemBrancosFinais(senha).toUtf8();
         const QByteArray b = SemBrancosFinais(armazenada).toUtf8();
+        if (b.isEmpty())
+            return false;
         if (a.size() != b.size())
             return false;
         return sodium_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;

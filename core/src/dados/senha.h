@@ -14,8 +14,9 @@ QString GerarHashSenha(const QString &senha);
 
 // True when the typed password matches what is stored: a hash is verified;
 // a legacy plain password is compared as the database compared it, trailing
-// blanks on either side ignored. A null or empty stored value
-// never matches (a user without a password cannot log in with one).
+// blanks on either side ignored. A null or empty stored value never matches
+// (a user without a password cannot log in with one), nor does a legacy value
+// of blanks alone.
 bool VerificarSenha(const QString &senha, const QString &armazenada);
 
 // Largest password the login's password box takes (characters as the box
