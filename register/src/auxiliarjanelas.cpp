@@ -13,16 +13,6 @@
 
 namespace bovanta {
 
-void Colorir(QWidget *w, const QColor &cor)
-{
-    if (!w || !cor.isValid())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    w->setAutoFillBackground(true);
-    w->setPalette(p);
-}
-
 void ColorirEdit(QLineEdit *edit, const QColor &cor)
 {
     if (!edit)

@@ -1,6 +1,8 @@
 #pragma once
 // Small widget helpers of the register's windows: named widgets, colours,
 // upper-case edits and a grid that follows its data set's current row.
+#include "janelas/camposjanela.h"   // Colorir
+
 #include <QColor>
 #include <QString>
 
@@ -14,7 +16,6 @@ namespace bovanta {
 
 class Consulta;
 
-void Colorir(QWidget *w, const QColor &cor);
 // Background of an edit (CorObrigatorio, CorPadrao).
 void ColorirEdit(QLineEdit *edit, const QColor &cor);
 
