@@ -115,6 +115,9 @@ TEST_F(NovaFazenda, NetworkWindowSavesAServerOnlyAfterATest)
     TfmNEWcrede janela(bd.pasta());
     janela.setAttribute(Qt::WA_DeleteOnClose, false);
     janela.show();
+    // Against a server the test folder names one already: start from the local choice.
+    if (janela.chServer->isChecked())
+        janela.chServer->click();
     janela.chServer->click();
     EXPECT_TRUE(janela.chServer->isChecked());
     EXPECT_FALSE(janela.btGRA->isEnabled());
