@@ -20,21 +20,21 @@ LayoutRelatorio layoutSimples(double alturaResumo = 10)
 {
     LayoutRelatorio l;
     l.titulo = QStringLiteral("Lista");
-    l.adicionar(TipoFaixa::CabecalhoPagina, 10).texto(QStringLiteral("lbDATA"), 100, 0, 90, 5, DataImpressao(),
+    l.adicionar(TipoFaixa::CabecalhoPagina, 10).texto(QStringLiteral("lbDATA"), 100, 0, 90, 5, CampoDataImpressao(),
                                                       Qt::AlignRight);
-    l.adicionar(TipoFaixa::Titulo, 20).texto(QStringLiteral("lbTIT"), 0, 0, 190, 8, Literal(QStringLiteral("LISTA")));
+    l.adicionar(TipoFaixa::Titulo, 20).texto(QStringLiteral("lbTIT"), 0, 0, 190, 8, CampoFixo(QStringLiteral("LISTA")));
     l.adicionar(TipoFaixa::CabecalhoColunas, 10).texto(QStringLiteral("lbTCOD"), 0, 0, 40, 5,
-                                                       Literal(QStringLiteral("Código")));
+                                                       CampoFixo(QStringLiteral("Código")));
     Faixa &d = l.adicionar(TipoFaixa::Detalhe, 10);
-    d.texto(QStringLiteral("lbCOD"), 0, 0, 40, 5, Coluna(QStringLiteral("COD")));
-    d.texto(QStringLiteral("lbVAL"), 150, 0, 40, 5, Coluna(QStringLiteral("VAL")), Qt::AlignRight);
+    d.texto(QStringLiteral("lbCOD"), 0, 0, 40, 5, CampoColuna(QStringLiteral("COD")));
+    d.texto(QStringLiteral("lbVAL"), 150, 0, 40, 5, CampoColuna(QStringLiteral("VAL")), Qt::AlignRight);
     l.adicionar(TipoFaixa::Resumo, alturaResumo)
-        .texto(QStringLiteral("lbSOMA"), 150, 0, 40, 5, Total(QStringLiteral("VAL"), [](double v) {
+        .texto(QStringLiteral("lbSOMA"), 150, 0, 40, 5, CampoTotal(QStringLiteral("VAL"), [](double v) {
                    return QString::number(v);
                }), Qt::AlignRight);
     l.totais.push_back({QStringLiteral("VAL"), [](const ContextoImpressao &c) { return c.valor(QStringLiteral("VAL")).toDouble(); }, QString()});
     l.adicionar(TipoFaixa::RodapePagina, 10).texto(QStringLiteral("lbPAG"), 150, 2, 40, 5,
-                                                   NumeroPagina(QStringLiteral("Página: ")), Qt::AlignRight);
+                                                   CampoPagina(QStringLiteral("Página: ")), Qt::AlignRight);
     return l;
 }
 
@@ -159,7 +159,7 @@ LayoutRelatorio layoutGrupos()
     });
     g.rodape = Faixa(TipoFaixa::RodapeGrupo, 10);
     g.rodape.texto(QStringLiteral("lbSUB"), 150, 0, 40, 5,
-                   Total(QStringLiteral("SUB"), [](double v) { return QString::number(v); }), Qt::AlignRight);
+                   CampoTotal(QStringLiteral("SUB"), [](double v) { return QString::number(v); }), Qt::AlignRight);
     l.grupos.push_back(g);
     l.totais.push_back({QStringLiteral("SUB"),
                         [](const ContextoImpressao &c) { return c.valor(QStringLiteral("VAL")).toDouble(); },

@@ -21,14 +21,14 @@ LayoutRelatorio layoutComAcentos()
     LayoutRelatorio l;
     l.titulo = QStringLiteral("Relatório de Teste");
     l.adicionar(TipoFaixa::Titulo, 12).texto(QStringLiteral("lbTIT"), 0, 0, 190, 8,
-                                             Literal(QStringLiteral("RELATÓRIO DE PESAGENS")), Qt::AlignHCenter, 12, true);
+                                             CampoFixo(QStringLiteral("RELATÓRIO DE PESAGENS")), Qt::AlignHCenter, 12, true);
     l.adicionar(TipoFaixa::CabecalhoColunas, 7).linha(0, 6, 190, 6);
     Faixa &d = l.adicionar(TipoFaixa::Detalhe, 6);
-    d.texto(QStringLiteral("lbLOTE"), 0, 0, 50, 5, Coluna(QStringLiteral("LOTE")));
-    d.texto(QStringLiteral("lbPESO"), 140, 0, 50, 5, Coluna(QStringLiteral("PESO")), Qt::AlignRight);
+    d.texto(QStringLiteral("lbLOTE"), 0, 0, 50, 5, CampoColuna(QStringLiteral("LOTE")));
+    d.texto(QStringLiteral("lbPESO"), 140, 0, 50, 5, CampoColuna(QStringLiteral("PESO")), Qt::AlignRight);
     d.caixa(0, 0, 190, 6, 0.1);
     l.adicionar(TipoFaixa::RodapePagina, 8).texto(QStringLiteral("lbPAG"), 140, 2, 50, 5,
-                                                  NumeroPagina(QStringLiteral("Página: ")), Qt::AlignRight);
+                                                  CampoPagina(QStringLiteral("Página: ")), Qt::AlignRight);
     return l;
 }
 

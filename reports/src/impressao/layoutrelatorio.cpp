@@ -33,32 +33,32 @@ QVariant TabelaDados::valor(int linha, int coluna) const
     return coluna < l.size() ? l.at(coluna) : QVariant();
 }
 
-TextoCampo Literal(const QString &texto)
+TextoCampo CampoFixo(const QString &texto)
 {
     return [texto](const ContextoImpressao &) { return texto; };
 }
 
-TextoCampo Coluna(const QString &coluna)
+TextoCampo CampoColuna(const QString &coluna)
 {
     return [coluna](const ContextoImpressao &c) { return c.texto(coluna); };
 }
 
-TextoCampo Coluna(const QString &coluna, std::function<QString(const QVariant &)> formato)
+TextoCampo CampoColuna(const QString &coluna, std::function<QString(const QVariant &)> formato)
 {
     return [coluna, formato = std::move(formato)](const ContextoImpressao &c) { return formato(c.valor(coluna)); };
 }
 
-TextoCampo NumeroPagina(const QString &prefixo)
+TextoCampo CampoPagina(const QString &prefixo)
 {
     return [prefixo](const ContextoImpressao &c) { return prefixo + QString::number(c.pagina()); };
 }
 
-TextoCampo DataImpressao(const QString &prefixo)
+TextoCampo CampoDataImpressao(const QString &prefixo)
 {
     return [prefixo](const ContextoImpressao &c) { return prefixo + FormatarData(c.dataImpressao().date()); };
 }
 
-TextoCampo Total(const QString &nome, std::function<QString(double)> formato)
+TextoCampo CampoTotal(const QString &nome, std::function<QString(double)> formato)
 {
     return [nome, formato = std::move(formato)](const ContextoImpressao &c) { return formato(c.total(nome)); };
 }

@@ -101,14 +101,14 @@ using TextoCampo = std::function<QString(const ContextoImpressao &)>;
 using CondicaoImpressao = std::function<bool(const ContextoImpressao &)>;
 
 // Text sources for the common cases.
-TextoCampo Literal(const QString &texto);
-TextoCampo Coluna(const QString &coluna);
-TextoCampo Coluna(const QString &coluna, std::function<QString(const QVariant &)> formato);
+TextoCampo CampoFixo(const QString &texto);
+TextoCampo CampoColuna(const QString &coluna);
+TextoCampo CampoColuna(const QString &coluna, std::function<QString(const QVariant &)> formato);
 // prefixo + the page number.
-TextoCampo NumeroPagina(const QString &prefixo);
+TextoCampo CampoPagina(const QString &prefixo);
 // prefixo + the print date in the short date format.
-TextoCampo DataImpressao(const QString &prefixo = QString());
-TextoCampo Total(const QString &nome, std::function<QString(double)> formato);
+TextoCampo CampoDataImpressao(const QString &prefixo = QString());
+TextoCampo CampoTotal(const QString &nome, std::function<QString(double)> formato);
 
 struct Elemento
 {

@@ -55,12 +55,12 @@ LayoutRelatorio TfmPExistencia::layout() const
     const QString fim = FormatarData(parametros.fim);
 
     Faixa &cabecalho = l.adicionar(TipoFaixa::CabecalhoPagina, 6);
-    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, DataImpressao(), Qt::AlignRight);
+    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, CampoDataImpressao(), Qt::AlignRight);
 
     Faixa &titulo = l.adicionar(TipoFaixa::Titulo, 16);
-    titulo.texto(QStringLiteral("lbTITULO"), 0, 0, largura, 8, Literal(TextoIdioma(867)), Qt::AlignHCenter, 12, true);
+    titulo.texto(QStringLiteral("lbTITULO"), 0, 0, largura, 8, CampoFixo(TextoIdioma(867)), Qt::AlignHCenter, 12, true);
     titulo.texto(QStringLiteral("lbPERIODO"), 0, 9, largura, 5,
-                 Literal(TextoIdioma(4) + QStringLiteral(": ") + inicio + QStringLiteral(" - ") + fim),
+                 CampoFixo(TextoIdioma(4) + QStringLiteral(": ") + inicio + QStringLiteral(" - ") + fim),
                  Qt::AlignHCenter);
 
     const QString titulos[] = {
@@ -87,16 +87,16 @@ LayoutRelatorio TfmPExistencia::layout() const
         const QString coluna = QString::fromLatin1(c.coluna);
         const Qt::Alignment lado = i == 0 ? Qt::AlignLeft : Qt::AlignRight;
         const double w = (i == 0 ? LarguraCodigo : larguraNumero) - Folga;
-        colunas.texto(nome + QStringLiteral("Titulo"), x, 0, w, 5, Literal(titulos[i]), lado, 0, true);
+        colunas.texto(nome + QStringLiteral("Titulo"), x, 0, w, 5, CampoFixo(titulos[i]), lado, 0, true);
         if (i == 0) {
-            detalhe.texto(nome, x, 0, w, 5, Coluna(coluna), lado);
-            resumo.texto(QStringLiteral("lbTotal"), x, 1.5, w, 5, Literal(TextoIdioma(656)), lado, 0, true);
+            detalhe.texto(nome, x, 0, w, 5, CampoColuna(coluna), lado);
+            resumo.texto(QStringLiteral("lbTotal"), x, 1.5, w, 5, CampoFixo(TextoIdioma(656)), lado, 0, true);
         } else {
             std::function<QString(const QVariant &)> formato = [](const QVariant &v) { return v.toString(); };
             if (c.peso)
                 formato = [](const QVariant &v) { return FormatarPesoExistencia(v.toDouble()); };
-            detalhe.texto(nome, x, 0, w, 5, Coluna(coluna, formato), lado);
-            resumo.texto(nome + QStringLiteral("Soma"), x, 1.5, w, 5, Literal(somas.at(int(i))), lado, 0, true);
+            detalhe.texto(nome, x, 0, w, 5, CampoColuna(coluna, formato), lado);
+            resumo.texto(nome + QStringLiteral("Soma"), x, 1.5, w, 5, CampoFixo(somas.at(int(i))), lado, 0, true);
         }
         x += w + Folga;
     }
@@ -104,8 +104,8 @@ LayoutRelatorio TfmPExistencia::layout() const
 
     Faixa &rodape = l.adicionar(TipoFaixa::RodapePagina, 8);
     rodape.linha(0, 1, largura, 1);
-    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, Literal(QStringLiteral("BOVANTA")));
-    rodape.texto(QStringLiteral("lbPAGINA"), largura - 50, 2, 50, 5, NumeroPagina(QStringLiteral("Página: ")),
+    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, CampoFixo(QStringLiteral("BOVANTA")));
+    rodape.texto(QStringLiteral("lbPAGINA"), largura - 50, 2, 50, 5, CampoPagina(QStringLiteral("Página: ")),
                  Qt::AlignRight);
     return l;
 }

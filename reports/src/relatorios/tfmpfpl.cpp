@@ -46,13 +46,13 @@ LayoutRelatorio TfmPFPL::layout() const
     const double largura = l.larguraUtil();
 
     Faixa &cabecalho = l.adicionar(TipoFaixa::CabecalhoPagina, 6);
-    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, DataImpressao(), Qt::AlignRight);
+    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, CampoDataImpressao(), Qt::AlignRight);
 
     Faixa &titulo = l.adicionar(TipoFaixa::Titulo, 16);
     titulo.texto(QStringLiteral("lbTIT2"), 0, 0, largura, 8,
-                 Literal(TextoIdioma(706) + QStringLiteral(" (") + unidade + QLatin1Char(')')), Qt::AlignHCenter, 12,
+                 CampoFixo(TextoIdioma(706) + QStringLiteral(" (") + unidade + QLatin1Char(')')), Qt::AlignHCenter, 12,
                  true);
-    titulo.texto(QStringLiteral("lbPAR1"), 0, 9, largura, 5, Literal(periodo), Qt::AlignHCenter);
+    titulo.texto(QStringLiteral("lbPAR1"), 0, 9, largura, 5, CampoFixo(periodo), Qt::AlignHCenter);
 
     // Group, count and the four weights; numbers to the right.
     const double x[] = {0, 45, 70, 100, 130, 160};
@@ -63,7 +63,7 @@ LayoutRelatorio TfmPFPL::layout() const
     Faixa &colunas = l.adicionar(TipoFaixa::CabecalhoColunas, 7);
     for (int i = 0; i < 6; ++i) {
         const QString t = TextoIdioma(titulos[i]) + (i == 0 ? QStringLiteral("    ") : QString());
-        colunas.texto(nomesTitulos[i], x[i], 0, w[i], 5, Literal(t), i == 0 ? Qt::AlignLeft : Qt::AlignRight, 0,
+        colunas.texto(nomesTitulos[i], x[i], 0, w[i], 5, CampoFixo(t), i == 0 ? Qt::AlignLeft : Qt::AlignRight, 0,
                       true);
     }
     colunas.linha(0, 6, largura, 6);
@@ -72,12 +72,12 @@ LayoutRelatorio TfmPFPL::layout() const
     const QString nomes[] = {QStringLiteral("lbDLOTE"), QStringLiteral("lbNPES"), QStringLiteral("lbPMIN"),
                              QStringLiteral("lbPMAX"), QStringLiteral("lbPMED"), QStringLiteral("lbPSOMA")};
     for (int i = 0; i < 6; ++i)
-        detalhe.texto(nomes[i], x[i], 0, w[i], 5, Coluna(ColunasFPL[i]), i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        detalhe.texto(nomes[i], x[i], 0, w[i], 5, CampoColuna(ColunasFPL[i]), i == 0 ? Qt::AlignLeft : Qt::AlignRight);
 
     Faixa &rodape = l.adicionar(TipoFaixa::RodapePagina, 8);
     rodape.linha(0, 1, largura, 1);
-    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, Literal(QStringLiteral("BOVANTA")));
-    rodape.texto(QStringLiteral("lbPAGINA"), largura - 50, 2, 50, 5, NumeroPagina(QStringLiteral("Página: ")),
+    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, CampoFixo(QStringLiteral("BOVANTA")));
+    rodape.texto(QStringLiteral("lbPAGINA"), largura - 50, 2, 50, 5, CampoPagina(QStringLiteral("Página: ")),
                  Qt::AlignRight);
     return l;
 }

@@ -58,10 +58,10 @@ LayoutRelatorio TfmPInvAnimais::layout() const
     const double largura = l.larguraUtil();
 
     Faixa &cabecalho = l.adicionar(TipoFaixa::CabecalhoPagina, 6);
-    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, DataImpressao(), Qt::AlignRight);
+    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, CampoDataImpressao(), Qt::AlignRight);
 
     Faixa &titulo = l.adicionar(TipoFaixa::Titulo, 11);
-    titulo.texto(QStringLiteral("lbTITULO"), 0, 0, largura, 8, Literal(l.titulo), Qt::AlignHCenter, 12, true);
+    titulo.texto(QStringLiteral("lbTITULO"), 0, 0, largura, 8, CampoFixo(l.titulo), Qt::AlignHCenter, 12, true);
 
     struct Col { const char *nome; const char *coluna; QString titulo; double largura; };
     const Col colunas[] = {
@@ -77,9 +77,9 @@ LayoutRelatorio TfmPInvAnimais::layout() const
     double x = 0;
     for (const Col &c : colunas) {
         const QString nome = QString::fromLatin1(c.nome);
-        titulos.texto(nome + QStringLiteral("Titulo"), x, 0, c.largura - 1, 5, Literal(c.titulo), Qt::AlignLeft, 0,
+        titulos.texto(nome + QStringLiteral("Titulo"), x, 0, c.largura - 1, 5, CampoFixo(c.titulo), Qt::AlignLeft, 0,
                       true);
-        detalhe.texto(nome, x, 0, c.largura - 1, 4.5, Coluna(QString::fromLatin1(c.coluna)));
+        detalhe.texto(nome, x, 0, c.largura - 1, 4.5, CampoColuna(QString::fromLatin1(c.coluna)));
         x += c.largura;
     }
     titulos.linha(0, 6, largura, 6);
@@ -102,13 +102,13 @@ LayoutRelatorio TfmPInvAnimais::layout() const
     Faixa &resumo = l.adicionar(TipoFaixa::Resumo, 9);
     resumo.linha(0, 1, largura, 1);
     resumo.texto(QStringLiteral("lbTOTAL"), 0, 2, 80, 5,
-                 Literal(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
+                 CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
 
     Faixa &rodape = l.adicionar(TipoFaixa::RodapePagina, 8);
     rodape.linha(0, 1, largura, 1);
-    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, Literal(QStringLiteral("BOVANTA")));
+    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, CampoFixo(QStringLiteral("BOVANTA")));
     rodape.texto(QStringLiteral("lbPAGINA"), largura - 50, 2, 50, 5,
-                 NumeroPagina(TextoIdioma(283) + QStringLiteral(": ")), Qt::AlignRight);
+                 CampoPagina(TextoIdioma(283) + QStringLiteral(": ")), Qt::AlignRight);
     return l;
 }
 
