@@ -1,21 +1,30 @@
 #include "janelas/botoes.h"
 #include "janelas/caixasmensagem.h"
 #include "base/configuracoes.h"
+#include "base/erros.h"
 #include "dados/dmbovanta.h"
 #include "dados/dmselects.h"
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
+#include "janelasrebanho.h"
+#include "janelas/janelasadministracao.h"
 #include "janelas/menuprincipal.h"
 #include "base/pastaprograma.h"
 #include "janelas/registrojanelas.h"
+#include "relatorios/registrorelatorios.h"
 #include "inicio/sequenciainicio.h"
+#include "inicio/sinaisencerramento.h"
 #include "base/textos.h"
 #include "janelas/tfmlogin.h"
 #include "base/travaprograma.h"
 #include "mensagens/tratadorerros.h"
 #include "base/variaveis.h"
+#include "registrarjanelascadastro.h"
+#include "tdmcadanimal.h"
+#include "base/versao.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
 namespace {
 
@@ -24,17 +33,26 @@ using namespace bovanta;
 // The start-up sequence of the main window: shared settings, database
 // connection, farm parameters, login, live-animal count, animal list.
 // Returning false ends the program before the window is shown.
-bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm)
+bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm, SinaisEncerramento &sinais)
 {
     PassosInicio passos;
     LigarPassosBanco(passos, dm);
+    // The engine installs its own SIGTERM and SIGINT handlers when the first
+    // connection loads it: ours go back over them.
+    const auto conectar = passos.conectarBanco;
+    passos.conectarBanco = [conectar, &sinais](QString &erro) {
+        const bool ok = conectar(erro);
+        sinais.reinstalar();
+        return ok;
+    };
+    passos.interrompido = [] { return SinaisEncerramento::recebido(); };
     passos.carregarConfiguracoes = [] { CarregarConfiguracoes(); };
     passos.restaurarLegenda = [&janela](int modo) { janela.definirModoLegenda(modo); };
     passos.prepararJanela = [&janela, &dm] {
         janela.ligarDados(&dm);
         janela.atualizarTextos();
     };
-    passos.executarLogin = [&janela, &dm](QString &login, QString &fazenda) {
+    passos.executarLogin = [&janela, &dm](QString &login, QString &fazenda, int &idFazenda) {
         TfmLOGIN dialogo(dm.cnBD(), PastaPrograma);
         if (dialogo.exec() != QDialog::Accepted)
             return false;
@@ -44,11 +62,12 @@ bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm)
         janela.preencherFazendas(codigos);
         login = dialogo.login();
         fazenda = dialogo.fazenda();
+        idFazenda = dialogo.idFazenda();
         return true;
     };
     const auto aplicarNoBanco = passos.aplicarLogin;
-    passos.aplicarLogin = [&janela, aplicarNoBanco](const QString &login, const QString &fazenda) {
-        aplicarNoBanco(login, fazenda);
+    passos.aplicarLogin = [&janela, aplicarNoBanco](const QString &login, const QString &fazenda, int idFazenda) {
+        aplicarNoBanco(login, fazenda, idFazenda);
         janela.LoginUsuario = login.left(10);
         janela.selecionarFazenda(fazenda);
     };
@@ -61,6 +80,10 @@ bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm)
     passos.mostrarErro = [](const QString &texto) { MostrarErro(texto); };
 
     janela.passosFechamento.push_back({QStringLiteral("desconectar"), [&dm] {
+                                           // Every window is closed by now: a row still
+                                           // pending has nobody left to check and post it.
+                                           for (Consulta *c : dm.consultas())
+                                               c->cancelar();
                                            for (Consulta *c : dm.consultas())
                                                c->fechar();
                                            QSqlDatabase bd = dm.cnBD();
@@ -75,37 +98,84 @@ int main(int argc, char **argv)
 {
     AplicacaoBovanta app(argc, argv);
     app.setApplicationName(QStringLiteral("Bovanta"));
+    // Before anything else: a signal from now on closes the program in order.
+    SinaisEncerramento sinais;
     InstalarMostradorTexto(MostrarTextoEmCaixa);
     InstalarApresentador(std::make_shared<ApresentadorCaixas>());
     const QString pasta = resolverPastaPrograma(app.arguments());
-    // Held while the main program runs: the backup program refuses to work meanwhile.
-    const MarcaExecucao emExecucao(pasta, "Bovanta");
-    VersaoPrograma = QStringLiteral(BOVANTA_VERSAO);
+    // Held while the main program runs: the backup program refuses to work
+    // meanwhile (the hand-over to it lets go of the mark first).
+    std::optional<MarcaExecucao> emExecucao;
+    emExecucao.emplace(pasta, "Bovanta");
+    VersaoPrograma = LerVersaoCurta();
 
+    // The folder, language and colours the windows are built with. A value it
+    // cannot read keeps its default here and is reported by the start-up
+    // sequence, which loads the settings again.
     try {
         CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
+    } catch (const ErroBovanta &) {
     }
 
     TdmSELECTS selects;
     dmSELECTS = &selects;
     TdmBovanta dm;
     dmBovanta = &dm;
+    TdmCadAnimal cadAnimal(dm);
+    dmCadAnimal = &cadAnimal;
 
     TfmANIMAIS janela;
     DefinirJanelaPrincipal(&janela);
+    // The register's data sets go before the connection closes.
+    janela.passosFechamento.push_back({QStringLiteral("fechar cadastro"), [&cadAnimal] {
+                                           for (Consulta *c : cadAnimal.consultas())
+                                               c->fechar();
+                                       }});
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
                                            [&janela](const QString &) { janela.aplicarFiltro(); });
+    RegistrarJanelasCadastro();
+    RegistrarJanelasRebanho();
+    RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarRotuloBrinco"), [&janela, &dm](const QString &) {
+        janela.atualizarRotuloBrinco(dm.qrCON->valor(QStringLiteral("LABEL_BRINCO")).toString());
+    });
+
+    LigacoesAdministracao administracao;
+    administracao.dm = &dm;
+    administracao.pastaPrograma = pasta;
+    administracao.encerrarPrograma = [&janela] {
+        QMetaObject::invokeMethod(&janela, &QWidget::close, Qt::QueuedConnection);
+    };
+    administracao.backup.fecharBanco = [&dm] {
+        for (Consulta *c : dm.consultas())
+            c->fechar();
+        QSqlDatabase bd = dm.cnBD();
+        bd.close();
+    };
+    administracao.backup.liberarMarca = [&emExecucao] { emExecucao.reset(); };
+    administracao.backup.retomarMarca = [&emExecucao, &pasta] { emExecucao.emplace(pasta, "Bovanta"); };
+    administracao.backup.reabrirBanco = [&janela, &dm] { return dm.ConectarBanco() && janela.abrirLista(); };
+    // The main window goes without its close steps: the database is closed already.
+    administracao.backup.encerrar = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    RegistrarJanelasAdministracao(administracao);
+    RegistrarJanelasRelatorios();
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
+    // SIGTERM or SIGINT: the main window's close (its close steps, the database
+    // closed), then every event loop ends, a dialog's or a message box's too.
+    QObject::connect(&sinais, &SinaisEncerramento::encerrar, &app, [&janela] {
+        janela.close();
+        QCoreApplication::exit(0);
+    });
     bool iniciou = false;
-    EntregarProtegido([&] { return iniciou = ExecutarSequenciaInicio(janela, dm); });
-    if (!iniciou)
-        return 0;
-    janela.showMaximized();
-    const int saida = app.exec();
+    EntregarProtegido([&] { return iniciou = ExecutarSequenciaInicio(janela, dm, sinais); });
+    int saida = 0;
+    if (iniciou) {
+        janela.showMaximized();
+        saida = app.exec();
+    } else if (SinaisEncerramento::recebido()) {
+        janela.close();   // once only: a close the signal already ran is not repeated
+    }
     InstalarApresentador(nullptr);  // its kept box goes while the application still exists
     return saida;
 }

@@ -13,11 +13,12 @@ for f in Pradelinko.Ini configuracoes.ini; do
 done
 # the first start makes the farm database from the template; the first
 # password of the user ADMIN comes from BOVANTA_ADMIN_SENHA or, on a terminal,
-# is asked for (never built in)
+# is asked for (never built in). The login takes at most 8 characters:
+# NovaBase refuses a longer password before it makes anything.
 if [ ! -f "$pasta/bd/BOVANTA.FDB" ]; then
     if [ -z "${BOVANTA_ADMIN_SENHA:-}" ]; then
         if [ -t 0 ]; then
-            read -r -s -p "First password of the user ADMIN: " s1; echo
+            read -r -s -p "First password of the user ADMIN (at most 8 characters): " s1; echo
             read -r -s -p "Repeat the password: " s2; echo
             if [ -z "$s1" ] || [ "$s1" != "$s2" ]; then
                 echo "The passwords are empty or differ; nothing was created." >&2
@@ -27,6 +28,7 @@ if [ ! -f "$pasta/bd/BOVANTA.FDB" ]; then
             unset s1 s2
         else
             echo "No farm database yet: set BOVANTA_ADMIN_SENHA to the first password of the user ADMIN" >&2
+            echo "(at most 8 characters, the most the login takes)" >&2
             echo "and run this script again (for example: BOVANTA_ADMIN_SENHA='...' bash scripts/start.sh)." >&2
             exit 1
         fi

@@ -139,7 +139,8 @@ bool ConfigDispositivo::interfaceVisivel() const
 
 int ConfigDispositivo::esperaConexao() const
 {
-    return inteiro(valor(QStringLiteral("WAITONCONNECT"))).value_or(EsperaConexaoPadrao);
+    const int espera = inteiro(valor(QStringLiteral("WAITONCONNECT"))).value_or(EsperaConexaoPadrao);
+    return qBound(0, espera, EsperaConexaoMaxima);
 }
 
 bool ConfigDispositivo::acumular() const

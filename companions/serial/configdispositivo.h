@@ -41,7 +41,8 @@ public:
     std::optional<int> baud() const;
     // INTERFACE: "1" shows the program's window while it works.
     bool interfaceVisivel() const;
-    // WAITONCONNECT: ms after the port opens; 800 when missing or not an integer.
+    // WAITONCONNECT: ms after the port opens; 800 when missing or not an
+    // integer; at most EsperaConexaoMaxima (60 s), never below 0.
     int esperaConexao() const;
     // ACUMULAR "1"; TAGSNAP name ("TAG.TXT" when empty after trimming).
     bool acumular() const;

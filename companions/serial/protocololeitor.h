@@ -24,6 +24,10 @@ inline constexpr int PortaPadrao = 3;
 inline constexpr int PortaBalancaPadrao = 1;
 inline constexpr int BaudPadrao = 19200;
 inline constexpr int EsperaConexaoPadrao = 800; // ms after the port opens
+// Longest pause after the port opens that the settings may ask for (ms): a
+// reader is awake within a second or two; a larger value is a typing mistake
+// that would leave the program asleep for hours with the port held.
+inline constexpr int EsperaConexaoMaxima = 60000;
 inline constexpr int PrecisaoPadrao = 100;
 
 // Port time-outs (ms): a read waits at most PrazoLeitura + MultiplicadorPorByte

@@ -6,8 +6,12 @@
 //
 //   NovaBase [--pasta=<program folder>]
 //
-// Exit status: 0 made, 1 failed, 2 no password given.
+// The password must be one the login can take: at most 8 characters, no
+// control characters; any other is refused before anything is made.
+//
+// Exit status: 0 made, 1 failed (or the password refused), 2 no password given.
 #include "dados/novabase.h"
+#include "dados/senha.h"
 #include "base/pastaprograma.h"
 
 #include <QCoreApplication>
@@ -27,7 +31,7 @@ int main(int argc, char **argv)
     const QString senha = qEnvironmentVariable(bovanta::VariavelSenhaAdmin);
     if (senha.isEmpty()) {
         err << "NovaBase: defina a variável de ambiente " << bovanta::VariavelSenhaAdmin
-            << " com a primeira senha do usuário ADMIN.\n";
+            << " com a primeira senha do usuário ADMIN (até " << bovanta::TamanhoMaximoSenha << " caracteres).\n";
         return 2;
     }
     QString erro;

@@ -1,6 +1,6 @@
 #pragma once
 // Test recorder for the desktop's services: documents and addresses opened,
-// plain texts shown. Numbered messages are recorded by GravadorMensagens.
+// plain texts shown, questions asked. Numbered messages are recorded by GravadorMensagens.
 #include "janelas/desktop.h"
 #include "gravadormensagens.h"
 
@@ -21,6 +21,14 @@ public:
         return true;
     }
     void mostrarTexto(const QString &texto) override { textos.append(texto); }
+    // Questions asked, and the answers given in order (then No).
+    QStringList perguntas;
+    QList<bool> respostasPergunta;
+    bool perguntar(const QString &texto) override
+    {
+        perguntas.append(texto);
+        return respostasPergunta.isEmpty() ? false : respostasPergunta.takeFirst();
+    }
 };
 
 // Installs the desktop recorder and the message recorder for the life of the object.

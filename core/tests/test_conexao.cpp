@@ -127,10 +127,15 @@ TEST(Senha, LegacyPlainPasswordsAndEmptyOrLockedValues)
     EXPECT_FALSE(EhHashSenha(QStringLiteral("1234")));
     EXPECT_TRUE(VerificarSenha(QStringLiteral("1234"), QStringLiteral("1234")));
     EXPECT_FALSE(VerificarSenha(QStringLiteral("12345"), QStringLiteral("1234")));
-    EXPECT_FALSE(VerificarSenha(QStringLiteral("1234 "), QStringLiteral("1234")));
+    // compared as the database compared them: trailing blanks never counted, leading ones do
+    EXPECT_TRUE(VerificarSenha(QStringLiteral("1234 "), QStringLiteral("1234")));
+    EXPECT_TRUE(VerificarSenha(QStringLiteral("1234"), QStringLiteral("1234   ")));
+    EXPECT_FALSE(VerificarSenha(QStringLiteral(" 1234"), QStringLiteral("1234")));
     // no stored password: nothing matches, not even an empty text
     EXPECT_FALSE(VerificarSenha(QString(), QString()));
     EXPECT_FALSE(VerificarSenha(QString(), QStringLiteral("")));
+    EXPECT_FALSE(VerificarSenha(QString(), QStringLiteral("   ")));
+    EXPECT_FALSE(VerificarSenha(QStringLiteral(" "), QStringLiteral("   ")));
     // the template's locked value looks like a hash and never verifies
     EXPECT_TRUE(EhHashSenha(QString::fromLatin1(SenhaBloqueada)));
     for (const char *tentativa : {"", "$argon2id$bloqueada", "ADMIN", "admin"})

@@ -360,3 +360,32 @@ TEST_F(ConsultaTest, ModelFetchesLazilyAndSharesTheCurrentRow)
     EXPECT_EQ(c.valor(u"COD_ANIMAL"_qs).toString(), u"M2002"_qs);
     EXPECT_EQ(ModeloConsulta::textoValor(1234.5), u"1.234,50"_qs);
 }
+
+TEST_F(ConsultaTest, AnErrorWhileReadingRowsIsReported)
+{
+    // The third animal divides by zero when its row is read, after the open.
+    Consulta c(banco.nomeConexao());
+    c.definirSQL({u"SELECT ID_ANIMAL, 1 / (ID_ANIMAL - 3) AS X FROM ANIMAIS"_qs, u"ORDER BY ID_ANIMAL"_qs});
+    QList<QSqlError> erros;
+    QObject::connect(&c, &Consulta::erroAoBuscar, [&erros](const QSqlError &e) { erros << e; });
+    for (int lote : {100, 1}) {   // in the open's first batch, and in a later one
+        erros.clear();
+        c.definirTamanhoLote(lote);
+        ASSERT_TRUE(c.abrir()) << c.ultimoErro().text().toStdString();
+        c.buscarTudo();
+        EXPECT_LE(c.quantidadeCarregada(), 2) << lote;   // the rows before it stay
+        ASSERT_EQ(erros.size(), 1) << lote;
+        EXPECT_TRUE(erros[0].isValid());
+        EXPECT_EQ(c.ultimoErro().nativeErrorCode(), erros[0].nativeErrorCode());
+    }
+    // Reading to the end without a fault reports nothing.
+    erros.clear();
+    Consulta boa(banco.nomeConexao());
+    QObject::connect(&boa, &Consulta::erroAoBuscar, [&erros](const QSqlError &e) { erros << e; });
+    boa.definirSQL(sqlItens);
+    boa.definirTamanhoLote(2);
+    ASSERT_TRUE(boa.abrir());
+    boa.buscarTudo();
+    EXPECT_EQ(boa.quantidadeCarregada(), 5);
+    EXPECT_TRUE(erros.isEmpty());
+}

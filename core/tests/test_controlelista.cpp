@@ -348,3 +348,63 @@ TEST_F(ListaTest, WindowFiltersByFarmAndSearchBox)
     EXPECT_TRUE(QFile::exists(banco.pasta() + u"cfg_grids/fmanimais_fieldsinsearch_grid.cfg"_qs));
     EXPECT_TRUE(QFile::exists(banco.pasta() + u"cfg_grids/fmanimais_fieldsdisplaywidth_grid.cfg"_qs));
 }
+
+TEST_F(ListaTest, LongSearchTextsFindManagementNumbers)
+{
+    // Texts longer than the internal number's 15 characters, and backslashes
+    // (each escaped to two in the pattern), must still be searched in both columns.
+    executar(u"insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA) "
+             "values (20, '000000000000020', 'BR-0123456789ABCDEFGHIJ-XYZ', 1)"_qs);
+    executar(u"insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA) "
+             "values (21, '000000000000021', 'X\\\\\\\\\\\\\\Y', 1)"_qs);
+    executar(u"insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA) "
+             "values (22, '123456789012345', 'CURTO', 1)"_qs);
+    ListaAnimaisControle lista(&dm);
+    lista.definirOrdenacoes();
+    ASSERT_TRUE(lista.abrir()) << dm.qrANI->ultimoErro().text().toStdString();
+    QList<QSqlError> erros;
+    QObject::connect(dm.qrANI, &Consulta::erroAoBuscar, [&erros](const QSqlError &e) { erros << e; });
+    struct Caso { QString busca; QSet<int> esperado; };
+    const Caso casos[] = {
+        {u"0123456789ABCDEFGHIJ"_qs, {20}},                            // 20 characters of a management number
+        {u"BR-0123456789ABCDEFGHIJ-XYZ"_qs, {20}},                     // the whole of it
+        {u"\\\\\\\\\\\\\\"_qs, {21}},                                  // seven backslashes
+        {u"123456789012345"_qs, {22}},                                 // a whole internal number
+        {u"0123456789ABCDEFGHIJ-XYZ-NADA-MAIS"_qs.left(30), {}},       // the box's 30 characters, no match
+    };
+    for (const Caso &k : casos) {
+        lista.definirBusca(k.busca);
+        ASSERT_TRUE(lista.aplicarFiltro()) << dm.qrANI->ultimoErro().text().toStdString();
+        EXPECT_EQ(conjunto(ids()), k.esperado) << k.busca.toStdString();
+        EXPECT_TRUE(erros.isEmpty()) << k.busca.toStdString() << ": " << erros.value(0).text().toStdString();
+    }
+}
+
+TEST_F(ListaTest, ErasLegendColoursTheTemplatesEras)
+{
+    // The age classes the farm database starts with, whatever their codes.
+    const QList<std::pair<int, QString>> eras = [&] {
+        QList<std::pair<int, QString>> r;
+        QSqlQuery q(banco.banco());
+        EXPECT_TRUE(q.exec(u"SELECT ID_ERAS, CODIGO FROM ERAS ORDER BY ID_ERAS"_qs));
+        while (q.next())
+            r.append({q.value(0).toInt(), q.value(1).toString()});
+        return r;
+    }();
+    ASSERT_EQ(eras.size(), 4);
+    for (const auto &[id, codigo] : eras)
+        executar(u"update ANIMAIS set FG_ID_ERAS = %1 where ID_ANIMAL = %2"_qs.arg(id).arg(id));
+    // A farm's own era (not one of the four) gives no colour.
+    executar(u"insert into ERAS (ID_ERAS, CODIGO, DESCRICAO) values (1001, 'X', 'OUTRA')"_qs);
+    executar(u"update ANIMAIS set FG_ID_ERAS = 1001 where ID_ANIMAL = 5"_qs);
+
+    ListaAnimaisControle lista(&dm);
+    lista.definirOrdenacoes();
+    ASSERT_TRUE(lista.abrir()) << dm.qrANI->ultimoErro().text().toStdString();
+    lista.definirModoLegenda(int(ModoLegenda::Eras));
+    const CorLegenda esperadas[] = {Vermelho, Azul, Amarelo, Verde};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lista.corDaLinha(linhaDo(eras[i].first)), esperadas[i]) << eras[i].second.toStdString();
+    EXPECT_EQ(lista.corDaLinha(linhaDo(5)), SemCor);
+    EXPECT_EQ(lista.corDaLinha(linhaDo(6)), SemCor);   // no era
+}

@@ -373,3 +373,23 @@ TEST_F(DmBovantaTest, SessionExportListsEachRecordOfTheSessionPerAnimal)
     ASSERT_NE(dm.consulta(u"sqlDADOS"_qs), nullptr);
     EXPECT_EQ(dm.sqlDADOS, dm.consulta(u"sqlDADOS"_qs));
 }
+
+TEST_F(DmBovantaTest, ListWindowMadeAfterTheOrderingsFindsThemWhenItOpensTheList)
+{
+    dm.qrLOC->definirOrdenacoes({u"Código=CODIGO"_qs, u"Descrição=DESCRICAO"_qs});
+    dm.qrLOC->selecionarOrdenacao(-2);
+    QWidget janela;
+    auto *cbPES = new QComboBox(&janela);
+    cbPES->setObjectName(u"cbPES"_qs);
+    dm.localizarJanela = [&](const QString &classe) -> QWidget * {
+        return classe == u"TfmLOCAIS"_qs ? &janela : nullptr;
+    };
+    ASSERT_TRUE(dm.qrLOC->abrir());
+    ASSERT_EQ(cbPES->count(), 2);
+    EXPECT_EQ(cbPES->itemText(0), u"Código"_qs);
+    EXPECT_EQ(cbPES->currentIndex(), 1);
+    // Reopened by a search: the items stay, the choice follows the ordering.
+    ASSERT_TRUE(dm.qrLOC->selecionarOrdenacao(1));
+    EXPECT_EQ(cbPES->count(), 2);
+    EXPECT_EQ(cbPES->currentIndex(), 0);
+}

@@ -579,7 +579,7 @@ TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)
     QTemporaryDir dir;
     const QString destino = dir.filePath(QStringLiteral("bd/BOVANTA.FDB"));
     QString erro;
-    ASSERT_TRUE(CriarBancoFazenda(BancoTeste::modelo(), destino, QStringLiteral("Prímeira-senha"), &erro))
+    ASSERT_TRUE(CriarBancoFazenda(BancoTeste::modelo(), destino, QStringLiteral("Prímeir@"), &erro))
         << erro.toStdString();
     EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".novo")));
 
@@ -593,9 +593,9 @@ TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)
         ASSERT_TRUE(banco.open()) << banco.lastError().text().toStdString();
         const QString senha = valorUnico(banco, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'ADMIN'")).toString();
         EXPECT_TRUE(EhHashSenha(senha));
-        EXPECT_FALSE(senha.contains(QStringLiteral("Prímeira")));
-        EXPECT_TRUE(VerificarSenha(QStringLiteral("Prímeira-senha"), senha));
-        EXPECT_FALSE(VerificarSenha(QStringLiteral("prímeira-senha"), senha));
+        EXPECT_FALSE(senha.contains(QStringLiteral("Prímeir")));
+        EXPECT_TRUE(VerificarSenha(QStringLiteral("Prímeir@"), senha));
+        EXPECT_FALSE(VerificarSenha(QStringLiteral("prímeir@"), senha));
         banco.close();
     }
     QSqlDatabase::removeDatabase(nome);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <stdexcept>
@@ -119,4 +120,22 @@ TEST(JanelaAnimais, CloseRunsItsStepsInOrderEvenWhenOneFails)
     EXPECT_EQ(feitos, (std::vector<QString>{"lista", "desconectar"}));
     ASSERT_EQ(gravador.textos.size(), 1u);
     EXPECT_EQ(gravador.textos[0].texto, "disco cheio");
+}
+
+TEST(JanelaAnimais, LegendMenuItemsComeFromTheTextTableOfTheLanguage)
+{
+    const QString antes = Pais;
+    const std::pair<const char *, QStringList> casos[] = {
+        {"br", {"Status do Animal", "Sexo do Animal", "Reprodutivo", "Eras"}},
+        {"co", {"Estado del Animal", "Sexo del Animal", "Reproductivo", "Rangos de Edad"}},
+    };
+    for (const auto &[pais, esperados] : casos) {
+        Pais = QString::fromLatin1(pais);
+        TfmANIMAIS janela;
+        QStringList itens;
+        for (QAction *a : janela.popStatus->actions())
+            itens << a->text();
+        EXPECT_EQ(itens, esperados) << pais;
+    }
+    Pais = antes;
 }

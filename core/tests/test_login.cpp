@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
@@ -131,4 +135,74 @@ TEST_F(Login, DialogRemembersTheChoicesAndRefusesAMissingFarm)
     ASSERT_EQ(mensagens.chamadas.size(), 1u);
     EXPECT_EQ(mensagens.chamadas[0].numero, 65u);
     EXPECT_EQ(vazio.result(), 0);
+}
+
+TEST_F(Login, LegacyPasswordsCompareAsTheDatabaseDidAndAreHashedOnlyWhenHashingWorks)
+{
+    struct Caso
+    {
+        const char *guardada, *digitada;
+        ServicoLogin::Resultado esperado;
+    } casos[] = {
+        {"velha", "velha", ServicoLogin::Resultado::Aceito},
+        {"velha  ", "velha", ServicoLogin::Resultado::Aceito},    // blanks the database never counted
+        {"velha", "velha ", ServicoLogin::Resultado::Aceito},
+        {"velha", " velha", ServicoLogin::Resultado::SenhaNaoConfere},   // leading blanks count
+        {"velha", "Velha", ServicoLogin::Resultado::SenhaNaoConfere},
+    };
+    // Hashing that fails (out of memory) or gives no hash: the login goes on
+    // and the row keeps its plain password, never an empty one.
+    for (const auto &falha : {std::function<QString(const QString &)>([](const QString &) { return QString(); }),
+                              std::function<QString(const QString &)>([](const QString &) { return QStringLiteral("x"); })}) {
+        ServicoLogin servico(bd.banco(), falha);
+        for (const Caso &c : casos) {
+            executarSql(bd.banco(), "UPDATE FUNCIONARIOS SET SENHA = ? WHERE ID_FUNCIONARIO = 5001", {c.guardada});
+            EXPECT_EQ(servico.verificar("TAG", "JOSE", c.digitada), c.esperado) << c.guardada << "/" << c.digitada;
+            EXPECT_EQ(valorUnico(bd.banco(), "SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = 5001").toString(),
+                      QString::fromLatin1(c.guardada));
+        }
+    }
+    // With hashing working the row is rewritten as the password it held.
+    executarSql(bd.banco(), "UPDATE FUNCIONARIOS SET SENHA = 'velha  ' WHERE ID_FUNCIONARIO = 5001");
+    ServicoLogin servico(bd.banco());
+    EXPECT_EQ(servico.verificar("TAG", "JOSE", "velha "), ServicoLogin::Resultado::Aceito);
+    const QString hash = valorUnico(bd.banco(), "SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = 5001").toString();
+    EXPECT_TRUE(EhHashSenha(hash));
+    EXPECT_EQ(servico.verificar("TAG", "JOSE", "velha"), ServicoLogin::Resultado::Aceito);
+}
+
+TEST_F(Login, BadSurroundingsAreShownAndTheDialogStaysUsable)
+{
+    GravadorMensagens mensagens;
+    // A program folder where configuracoes.ini cannot be written (as a
+    // read-only folder is for a user; a folder in its place refuses even root).
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QDir(pasta.path()).mkpath("configuracoes.ini"));
+    {
+        TfmLOGIN dialogo(bd.banco(), pasta.path() + "/");
+        dialogo.edSEN->setText("boi123");
+        dialogo.prosseguir();
+        EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));
+        ASSERT_EQ(mensagens.textos.size(), 1u);
+        EXPECT_TRUE(mensagens.textos[0].texto.contains("configuracoes.ini")) << mensagens.textos[0].texto.toStdString();
+        EXPECT_EQ(CodigoFazenda, "TAG");
+    }
+    mensagens.limpar();
+
+    // The database refusing the login's statements: the reason is shown and
+    // every control works again for another attempt or the cancel.
+    TfmLOGIN dialogo(bd.banco(), bd.pasta());
+    QSqlDatabase banco = bd.banco();
+    banco.close();
+    dialogo.edSEN->setText("boi123");
+    dialogo.prosseguir();
+    EXPECT_EQ(dialogo.result(), 0);
+    ASSERT_EQ(mensagens.textos.size(), 1u);
+    EXPECT_TRUE(mensagens.textos[0].texto.contains(QDir::toNativeSeparators(bd.arquivo())))
+        << mensagens.textos[0].texto.toStdString();
+    for (QWidget *w : std::initializer_list<QWidget *>{dialogo.cbFAZ, dialogo.cbLOG, dialogo.edSEN, dialogo.btPRO, dialogo.btCAN})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    ASSERT_TRUE(bd.reconectar());
+    dialogo.prosseguir();
+    EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));
 }

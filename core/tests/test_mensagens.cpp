@@ -138,6 +138,13 @@ TEST_F(PastaMensagensTeste, QuestionTexts)
     EXPECT_EQ(MontarMensagem(true, 40, "Linha 1\r\nLinha 2").documento->toPlainText(), "Linha 1\nLinha 2");
     // 112 with no extra text keeps its placeholder.
     EXPECT_TRUE(MontarMensagem(true, 112, "").documento->toPlainText().contains("@@@@@"));
+
+    // 158 places its extra text in the file's mark as 112 does.
+    gravar("MSG_PT", "OBS158.RTF", rtf("{\\b Aviso:} a tarefa @@@@@ n\\'e3o existe. Cadastrar @@@@@?"));
+    const auto c158 = MontarMensagem(true, 158, "VACINA 3");
+    EXPECT_EQ(c158.documento->toPlainText(),
+              QString::fromUtf8("Aviso: a tarefa VACINA 3 não existe. Cadastrar VACINA 3?\n"));
+    esperarRealce(formatoDe(*c158.documento, "Aviso"), 10);
 }
 
 TEST_F(PastaMensagensTeste, OkBoxTexts)

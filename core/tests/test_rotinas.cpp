@@ -85,4 +85,10 @@ TEST(TextHelpers, GerarCodigoCO)
     EXPECT_TRUE(s.isEmpty());
     GerarCodigoCO("17000000000012A", s);
     EXPECT_TRUE(s.isEmpty());
+    // Only Colombian tags (country 170) have a national code.
+    for (const char *outroPais : {"076000000000123", "858000000000123", "171000000000123", "017000000000123"}) {
+        s = "x";
+        GerarCodigoCO(outroPais, s);
+        EXPECT_TRUE(s.isEmpty()) << outroPais;
+    }
 }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QToolButton>
 
 using namespace bovanta;
@@ -121,4 +123,34 @@ TEST(RotinasJanela, MostrarErroGoesThroughTheInstalledShower)
     MostrarErro(QStringLiteral("Falhou"));
     InstalarMostradorTexto(anterior);
     EXPECT_EQ(vistos, QStringList{QStringLiteral("Falhou")});
+}
+
+TEST(GradeInfoAnimal, HiddenGridOfTheEntryWindow)
+{
+    QDialog janela;
+    QTableWidget *grade = CriarGradeInfoAnimal(&janela);
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->parentWidget(), &janela);
+    EXPECT_EQ(janela.findChild<QTableWidget *>("gdInfoAnimal"), grade);
+    janela.show();
+    EXPECT_FALSE(grade->isVisible());   // shown by the entry only when an animal is pointed at
+    EXPECT_EQ(grade->rowCount(), 9);
+    EXPECT_EQ(grade->columnCount(), 2);
+    EXPECT_TRUE(grade->horizontalHeader()->isHidden());
+    EXPECT_TRUE(grade->verticalHeader()->isHidden());
+    EXPECT_EQ(grade->geometry(), QRect(138, 69, 202, 98));
+    EXPECT_EQ(grade->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(grade->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(grade->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(grade->palette().color(QPalette::Base), grade->palette().color(QPalette::ToolTipBase));
+    EXPECT_TRUE(grade->font().bold());
+    EXPECT_EQ(grade->font().pointSize(), 10);
+    EXPECT_EQ(grade->font().family(), "Courier New");
+    EXPECT_EQ(grade->font().styleHint(), QFont::TypeWriter);   // a fixed-pitch font where it is missing
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ(grade->columnWidth(c), 98);
+    for (int l = 0; l < 9; ++l)
+        EXPECT_EQ(grade->rowHeight(l), 18);
+    EXPECT_EQ(grade->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(grade->editTriggers(), QAbstractItemView::NoEditTriggers);
 }

@@ -261,8 +261,8 @@ TEST_F(Readerpull, SegundaCopiaRecusada)
 {
     SimuladorLeitor sim(conteudoPadrao());
     sim.iniciar();
-    // The first copy holds the port for a while: 100 s of protocol time after
-    // connecting, 2 s with the fast clock.
+    // The first copy holds the port for a while: 100 s asked after connecting,
+    // the most the setting allows (60 s of protocol time), 6 s with the fast clock.
     configurar(sim, "WAITONCONNECT=100000\r\n");
     QFile f(arquivo("pradelinko.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

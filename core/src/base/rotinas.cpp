@@ -73,7 +73,8 @@ void ValorCampoLinha(int n, const QString &linha, QString &saida)
 void GerarCodigoCO(const QString &tag, QString &saida)
 {
     saida.clear();
-    if (tag.size() != 15)
+    // Only Colombian tags (country code 170) have a national animal code.
+    if (tag.size() != 15 || !tag.startsWith(QLatin1String("170")))
         return;
     for (QChar c : tag) {
         if (!c.isDigit() || c.unicode() > '9')

@@ -25,7 +25,7 @@ void ValorCampoLinha(int n, const QString &linha, QString &saida);
 
 // Colombian animal code of a 15-digit tag (country 170 first): "CO", tag
 // characters 6 to 15 and a check digit over digits 4 to 15 with weights
-// 1,2,1,2,... Empty when the tag is not 15 digits.
+// 1,2,1,2,... Empty when the tag is not 15 digits or its country is not 170.
 void GerarCodigoCO(const QString &tag, QString &saida);
 
 } // namespace bovanta

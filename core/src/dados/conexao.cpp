@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
 
 namespace bovanta {
 
@@ -56,13 +58,10 @@ QString CaminhoBancoDados(const QString &databasename, bool presente, const QStr
     return anexarBanco(comBarraFinal(pastaPrograma) + limpo);
 }
 
-ParametrosConexao LerParametrosConexao(const QString &pastaPrograma)
+void SepararServidor(const QString &texto, QString &host, int &porta)
 {
-    const ArquivoIni ini(comBarraFinal(pastaPrograma) + ArquivoConfiguracoes);
-    const QString secao = QStringLiteral("bdbanco");
-    ParametrosConexao p;
-
-    QString servidor = ini.readString(secao, QStringLiteral("server")).trimmed();
+    QString servidor = texto.trimmed();
+    porta = -1;
     // "host/port" as Firebird writes it; "host:port" is accepted for a name
     // or IPv4 address with one colon
     qsizetype sep = servidor.lastIndexOf(QLatin1Char('/'));
@@ -70,13 +69,22 @@ ParametrosConexao LerParametrosConexao(const QString &pastaPrograma)
         sep = servidor.indexOf(QLatin1Char(':'));
     if (sep > 0) {
         bool ok = false;
-        const int porta = servidor.mid(sep + 1).toInt(&ok);
-        if (ok && porta > 0 && porta < 65536) {
-            p.porta = porta;
+        const int numero = servidor.mid(sep + 1).toInt(&ok);
+        if (ok && numero > 0 && numero < 65536) {
+            porta = numero;
             servidor = servidor.left(sep);
         }
     }
-    p.servidor = servidor;
+    host = servidor;
+}
+
+ParametrosConexao LerParametrosConexao(const QString &pastaPrograma)
+{
+    const ArquivoIni ini(comBarraFinal(pastaPrograma) + ArquivoConfiguracoes);
+    const QString secao = QStringLiteral("bdbanco");
+    ParametrosConexao p;
+
+    SepararServidor(ini.readString(secao, QStringLiteral("server")), p.servidor, p.porta);
 
     const QString chaveNome = QStringLiteral("databasename");
     p.arquivo = CaminhoBancoDados(ini.readString(secao, chaveNome), ini.valueExists(secao, chaveNome),
@@ -131,6 +139,21 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
         *erro = QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(onde, motivo);
     }
     return false;
+}
+
+QString TabelaFazendaFaltante(const QSqlDatabase &banco)
+{
+    static const char *const tabelas[] = {"FAZENDAS", "ORIGEM_DESTINOS", "FUNCIONARIOS", "ANIMAIS", "HIST_QTD"};
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    QStringList presentes;
+    if (q.exec(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS")))
+        while (q.next())
+            presentes << q.value(0).toString().trimmed().toUpper();
+    for (const char *t : tabelas)
+        if (!presentes.contains(QLatin1String(t)))
+            return QString::fromLatin1(t);
+    return QString();
 }
 
 } // namespace bovanta

@@ -36,6 +36,10 @@ struct ParametrosConexao
 QString CaminhoBancoDados(const QString &databasename, bool presente, const QString &pastaPrograma,
                           bool remoto);
 
+// A [bdbanco] server text, "host" or "host/port" (also "host:port" for a
+// name or IPv4 address), split into the host and the port (-1 when none).
+void SepararServidor(const QString &texto, QString &host, int &porta);
+
 // Reads [bdbanco] of <pastaPrograma>/configuracoes.ini (missing file or keys
 // give the defaults). With the embedded engine an empty user name is SYSDBA,
 // the owner of the farm database's objects.
@@ -51,5 +55,11 @@ void ConfigurarConexao(QSqlDatabase &banco, const ParametrosConexao &parametros)
 // message naming the database and the engine's reason; it never contains the
 // user's password.
 bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *erro = nullptr);
+
+// The tables the program reads before and at the login. A database that lacks
+// one is not a farm database (a file of another program, or of another
+// schema): the first missing table, empty when the database has them all.
+// Only the database's own catalogue is read, which every Firebird database has.
+QString TabelaFazendaFaltante(const QSqlDatabase &banco);
 
 } // namespace bovanta

@@ -3,8 +3,13 @@
 #include "dados/motorbd.h"
 #include "dados/transacao.h"
 
+#include "base/conversoes.h"
+#include "base/variaveis.h"
+
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <limits>
 #include <optional>
@@ -54,6 +59,89 @@ bool caractereNome(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// Parenthesis depth at the start of each line, skipping quoted text and
+// comments (a block comment may span lines).
+QVector<int> profundidades(const QStringList &linhas)
+{
+    QVector<int> r;
+    r.reserve(linhas.size());
+    int nivel = 0;
+    bool emComentario = false;
+    for (const QString &l : linhas) {
+        r << nivel;
+        const qsizetype n = l.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = l.at(i);
+            if (emComentario) {
+                if (c == u'*' && i + 1 < n && l.at(i + 1) == u'/') {
+                    emComentario = false;
+                    ++i;
+                }
+            } else if (c == u'\'' || c == u'"') {
+                const qsizetype fim = l.indexOf(c, i + 1);
+                i = fim < 0 ? n : fim;
+            } else if (c == u'-' && i + 1 < n && l.at(i + 1) == u'-') {
+                break;
+            } else if (c == u'/' && i + 1 < n && l.at(i + 1) == u'*') {
+                emComentario = true;
+                ++i;
+            } else if (c == u'(') {
+                ++nivel;
+            } else if (c == u')') {
+                --nivel;
+            }
+        }
+    }
+    return r;
+}
+
+// True when the line begins with one of the keywords (each a whole word).
+bool comecaCom(const QString &linha, std::initializer_list<const char *> palavras)
+{
+    const QString t = linha.trimmed();
+    for (const char *p : palavras) {
+        const QLatin1String w(p);
+        if (t.size() >= w.size() && t.left(w.size()).compare(w, Qt::CaseInsensitive) == 0
+            && (t.size() == w.size() || !caractereNome(t.at(w.size()))))
+            return true;
+    }
+    return false;
+}
+
+// The clauses that end a WHERE condition.
+bool fimDeCondicao(const QString &linha)
+{
+    return comecaCom(linha, {"GROUP", "HAVING", "PLAN", "UNION", "ORDER", "ROWS", "OFFSET", "FETCH", "FOR", "WITH LOCK"});
+}
+
+// The text a type-ahead compares with.
+QString textoBusca(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate: return FormatarData(v.toDate());
+    case QMetaType::QDateTime: return FormatarDataHora(v.toDateTime());
+    case QMetaType::QTime: return FormatarHora(v.toTime());
+    default: return v.toString();
+    }
+}
+
+TipoColuna tipoDoDriver(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short:
+        return TipoColuna::Inteiro;
+    case QMetaType::Double: case QMetaType::Float:
+        return f.precision() > 0 ? TipoColuna::Decimal : TipoColuna::Real;
+    case QMetaType::QDate: return TipoColuna::Data;
+    case QMetaType::QTime: return TipoColuna::Hora;
+    case QMetaType::QDateTime: return TipoColuna::DataHora;
+    case QMetaType::QString: return TipoColuna::Texto;
+    case QMetaType::Bool: return TipoColuna::Logico;
+    case QMetaType::QByteArray: return TipoColuna::Binario;
+    default: return TipoColuna::Outro;
+    }
+}
+
 } // namespace
 
 QString PadraoContendo(const QString &texto)
@@ -72,6 +160,7 @@ const QString Consulta::CodigoRegistroNaoLocalizado = QStringLiteral("bovanta:re
 const QString Consulta::CodigoNaoGravou = QStringLiteral("bovanta:nao_gravou");
 const QString Consulta::CodigoNaoCancelou = QStringLiteral("bovanta:nao_cancelou");
 const QString Consulta::CodigoRegistroAlterado = QStringLiteral("bovanta:registro_alterado");
+const QString Consulta::CodigoEdicaoPendente = QStringLiteral("bovanta:edicao_pendente");
 
 Consulta::Consulta(const QString &conexao, QObject *pai)
     : QObject(pai), m_conexao(conexao)
@@ -90,19 +179,48 @@ void Consulta::antesDoFimDaTransacao(const QString &)
     // it returns, so nothing has to be fetched before the transaction ends.
 }
 
-void Consulta::definirConexao(const QString &conexao)
+bool Consulta::definirConexao(const QString &conexao)
 {
-    fechar();
+    if (!fechar())
+        return false;
     m_conexao = conexao;
-    m_gravaveisLidas = false;
+    m_metaLido = false;
+    return true;
+}
+
+bool Consulta::resolverEdicaoPendente()
+{
+    if (!editando())
+        return true;
+    if (m_politica == EdicaoPendente::GravarAntes)
+        return gravar();
+    const QString texto = Pais == QLatin1String("br") || Pais.isEmpty()
+        ? QStringLiteral("Grave ou cancele o registro que está sendo editado antes de continuar.")
+        : QStringLiteral("Grabe o cancele el registro que está siendo editado antes de continuar.");
+    m_erro = QSqlError(QString(), texto, QSqlError::StatementError, CodigoEdicaoPendente);
+    return false;
+}
+
+bool Consulta::liberarDetalhes()
+{
+    for (const QPointer<Consulta> &d : std::as_const(m_detalhes)) {
+        if (d && d->m_mestre == this && d->editando() && !d->resolverEdicaoPendente()) {
+            m_erro = d->m_erro;
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- SQL ----------------------------------------------------------------
 
-void Consulta::definirSQL(const QStringList &linhas)
+bool Consulta::definirSQL(const QStringList &linhas)
 {
-    fechar();
+    if (!fechar())
+        return false;
     m_linhas = linhas;
+    m_juncoesLidas = false;
+    return true;
 }
 
 bool Consulta::substituirCondicao(const QString &linha)
@@ -110,43 +228,96 @@ bool Consulta::substituirCondicao(const QString &linha)
     const int w = ultimaLinhaWhere(m_linhas);
     if (w < 0)
         return false;
+    if (m_linhas.at(w) == linha)
+        return true;
+    if (!resolverEdicaoPendente())
+        return false;
     m_linhas[w] = linha;
     return true;
 }
 
-void Consulta::definirFiltro(const QString &condicao)
+bool Consulta::definirFiltro(const QString &condicao)
 {
-    m_filtro = condicao.trimmed();
+    const QString novo = condicao.trimmed();
+    if (novo == m_filtro)
+        return true;
+    if (!resolverEdicaoPendente())
+        return false;
+    m_filtro = novo;
+    return true;
 }
 
-void Consulta::definirFiltro(const QString &condicao, const QVariantMap &parametros)
+bool Consulta::definirFiltro(const QString &condicao, const QVariantMap &parametros)
 {
-    definirFiltro(condicao);
+    if (!definirFiltro(condicao))
+        return false;
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         definirParametro(it.key(), it.value());
+    return true;
 }
 
 QString Consulta::textoBase(bool comOrdem) const
 {
-    QStringList linhas = m_linhas;
+    QStringList corpo = m_linhas;
+    QVector<int> nivel = profundidades(corpo);
+    // The statement's own ORDER BY (and what follows it: ROWS, FOR UPDATE...).
+    QStringList ordemPropria, cauda;
+    for (int i = int(corpo.size()) - 1; i >= 0; --i) {
+        if (nivel.at(i) != 0)
+            continue;
+        if (comecaCom(corpo.at(i), {"UNION"}))
+            break;
+        if (comecaCom(corpo.at(i), {"ORDER"})) {
+            int fim = i + 1;
+            while (fim < corpo.size() && !(nivel.at(fim) == 0 && comecaCom(corpo.at(fim), {"ROWS", "OFFSET", "FETCH", "FOR", "WITH LOCK"})))
+                ++fim;
+            ordemPropria = corpo.mid(i, fim - i);
+            cauda = corpo.mid(fim);
+            corpo = corpo.mid(0, i);
+            nivel = nivel.mid(0, i);
+            break;
+        }
+    }
     if (!m_filtro.isEmpty()) {
-        const int w = ultimaLinhaWhere(linhas);
-        if (w >= 0) {
-            // Everything from the WHERE line to the end is the statement's
-            // own condition: bracket it so an OR inside cannot swallow the filter.
-            QString t = linhas.at(w).trimmed();
-            linhas[w] = "WHERE (" + t.mid(5);
-            linhas.last() += u')';
-            linhas << "AND (" + m_filtro + u')';
+        bool uniao = false;
+        int where = -1;
+        for (int i = 0; i < corpo.size(); ++i) {
+            if (nivel.at(i) != 0)
+                continue;
+            if (comecaCom(corpo.at(i), {"UNION"}))
+                uniao = true;
+            else if (comecaCom(corpo.at(i), {"WHERE"}))
+                where = i;
+        }
+        if (uniao) {
+            // The filter names the united rows' columns.
+            corpo.prepend(QStringLiteral("SELECT * FROM ("));
+            corpo << QStringLiteral(") Q__") << "WHERE (" + m_filtro + u')';
+        } else if (where >= 0) {
+            int fim = where + 1;
+            while (fim < corpo.size() && !(nivel.at(fim) == 0 && fimDeCondicao(corpo.at(fim))))
+                ++fim;
+            // The statement's own condition is bracketed, so an OR inside
+            // cannot swallow the filter; the bracket closes on a line of its
+            // own, out of reach of a comment at the end of the condition.
+            corpo[where] = "WHERE (" + corpo.at(where).trimmed().mid(5);
+            corpo.insert(fim, "AND (" + m_filtro + u')');
+            corpo.insert(fim, QStringLiteral(")"));
         } else {
-            linhas << "WHERE (" + m_filtro + u')';
+            int fim = 0;
+            while (fim < corpo.size() && !(nivel.at(fim) == 0 && fimDeCondicao(corpo.at(fim))))
+                ++fim;
+            corpo.insert(fim, "WHERE (" + m_filtro + u')');
         }
     }
     if (comOrdem && m_ordenacao != 0) {
         const Ordenacao &o = m_ordenacoes.at(size_t(qAbs(m_ordenacao) - 1));
-        linhas << "ORDER BY " + (m_ordenacao > 0 ? o.asc : o.desc);
+        corpo << "ORDER BY " + (m_ordenacao > 0 ? o.asc : o.desc);
+    } else if (comOrdem || !cauda.isEmpty()) {
+        corpo << ordemPropria;
     }
-    return linhas.join(u'\n');
+    corpo << cauda;
+    return corpo.join(u'\n');
 }
 
 QString Consulta::textoSQL() const
@@ -263,7 +434,7 @@ bool Consulta::selecionarOrdenacao(int numero)
 {
     if (qAbs(numero) > int(m_ordenacoes.size()))
         return false;
-    if (editando() && !gravar())
+    if (!resolverEdicaoPendente() || (ativa() && !liberarDetalhes()))
         return false;
     m_ordenacao = numero;
     emit ordenacaoMudou(numero);
@@ -279,7 +450,8 @@ void Consulta::definirTabela(const QString &tabela, const QString &chave, const 
     m_tabela = tabela.toUpper();
     m_chave = chave.toUpper();
     m_gerador = gerador.toUpper();
-    m_gravaveisLidas = false;
+    m_metaLido = false;
+    m_juncoesLidas = false;
 }
 
 void Consulta::definirColunasGravaveis(const QStringList &colunas)
@@ -302,31 +474,66 @@ void Consulta::definirPadrao(const QString &coluna, const QVariant &valor)
 
 QStringList Consulta::gravaveis()
 {
-    QStringList base;
-    if (!m_gravaveisDefinidas.isEmpty()) {
-        base = m_gravaveisDefinidas;
-    } else {
-        if (!m_gravaveisLidas) {
-            m_gravaveisCache.clear();
-            QSqlQuery q(bancoDe(m_conexao));
-            q.setForwardOnly(true);
-            QHash<QString, QVariant> p{{u"T__"_qs, m_tabela}};
-            if (executar(q, "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF\n"
-                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
-                            "WHERE RF.RDB$RELATION_NAME = :T__ AND F.RDB$COMPUTED_BLR IS NULL\n"
-                            u"ORDER BY RF.RDB$FIELD_POSITION"_qs, p)) {
-                while (q.next())
-                    m_gravaveisCache << q.value(0).toString().trimmed().toUpper();
-                m_gravaveisLidas = true;
-            }
-        }
-        base = m_gravaveisCache;
-    }
     QStringList r;
-    for (const QString &c : base)
-        if (m_indices.contains(c))
-            r << c;
+    if (!m_gravaveisDefinidas.isEmpty()) {
+        for (const QString &c : std::as_const(m_gravaveisDefinidas))
+            if (m_indices.contains(c))
+                r << c;
+        return r;
+    }
+    const auto &m = meta();
+    for (int i = 0; i < m_colunas.size(); ++i)
+        if (!m.at(size_t(i)).somenteLeitura && m_indices.value(m_colunas.at(i)) == i)
+            r << m_colunas.at(i);
     return r;
+}
+
+const std::vector<MetadadosColuna> &Consulta::meta()
+{
+    if (m_metaLido && m_meta.size() == size_t(m_colunas.size()))
+        return m_meta;
+    m_meta.assign(size_t(m_colunas.size()), MetadadosColuna());
+    QHash<QString, MetadadosColuna> daTabela;
+    bool lida = m_tabela.isEmpty();
+    if (!lida) {
+        QSqlError e;
+        const auto lista = CatalogoColunas::colunas(m_conexao, m_tabela, &e);
+        lida = !e.isValid();
+        for (const MetadadosColuna &c : lista)
+            daTabela.insert(c.nome, c);
+    }
+    for (int i = 0; i < m_colunas.size(); ++i) {
+        MetadadosColuna &m = m_meta[size_t(i)];
+        const QString origem = i < m_tabelasOrigem.size() ? m_tabelasOrigem.at(i) : QString();
+        const auto t = daTabela.constFind(m_colunas.at(i));
+        // A column of the table, unless the driver says it comes from
+        // another one (a joined column that bears a name of the table).
+        if (t != daTabela.constEnd() && (origem.isEmpty() || origem == m_tabela)) {
+            m = t.value();
+        } else {
+            m.nome = m_colunas.at(i);
+            m.somenteLeitura = true;
+        }
+    }
+    m_metaLido = lida;
+    return m_meta;
+}
+
+MetadadosColuna Consulta::metadados(const QString &coluna)
+{
+    const int c = indiceColuna(coluna);
+    if (c < 0)
+        return MetadadosColuna();
+    MetadadosColuna m = meta().at(size_t(c));
+    if (m.tipo == TipoColuna::Outro && m.somenteLeitura && c < m_tiposDriver.size())
+        m.tipo = m_tiposDriver.at(c);   // not the table's: the type the statement gives
+    return m;
+}
+
+bool Consulta::gravavel(const QString &coluna)
+{
+    const QString c = coluna.trimmed().toUpper();
+    return gravaveis().contains(c);
 }
 
 bool Consulta::proximoValorGerador(QVariant &valor)
@@ -393,6 +600,18 @@ void Consulta::lerColunas(const QSqlQuery &q, int extrasNoFim)
         if (!m_indices.contains(nome))
             m_indices.insert(nome, i);
     }
+    lerOrigens(r);
+}
+
+void Consulta::lerOrigens(const QSqlRecord &r)
+{
+    m_tabelasOrigem.clear();
+    m_tiposDriver.clear();
+    for (int i = 0; i < qMin(r.count(), int(m_colunas.size())); ++i) {
+        m_tabelasOrigem << r.field(i).tableName().trimmed().toUpper();
+        m_tiposDriver << tipoDoDriver(r.field(i));
+    }
+    m_metaLido = false;
 }
 
 Consulta::Linha Consulta::lerLinha(const QSqlQuery &q) const
@@ -467,7 +686,9 @@ bool Consulta::prepararLeitura()
     m_leitura.reset();
     if (m_chave.isEmpty() || m_tabela.isEmpty())
         return false;
-    const QString base = textoBase(false);
+    // A statement's own ORDER BY, in force while no ordering item is
+    // chosen, stays in the text analysed: such a statement is read whole.
+    const QString base = textoBase(m_ordenacao == 0);
     SelectAnalisado a = AnalisarSelect(base);
     if (!a.simples || a.tabela != m_tabela)
         return false;
@@ -862,11 +1083,10 @@ bool Consulta::abrirInteira()
         QVariant chave = c >= 0 ? l->at(c) : QVariant();
         entradas.push_back(Entrada{std::move(chave), std::move(l), -1});
     }
-    if (q.lastError().isValid()) {
-        m_erro = q.lastError();
-        m_linhasDados.clear();
-        return false;
-    }
+    // A row the engine fails to produce ends the reading: the rows before it
+    // stay, and abrir() reports the error (erroAoBuscar).
+    if (q.lastError().isValid())
+        m_erro = ComCodigosMotor(q.lastError());
     m_linhasDados.emMemoria = int(entradas.size());
     m_linhasDados.expostas = qMin(m_lote, int(entradas.size()));
     return true;
@@ -874,8 +1094,8 @@ bool Consulta::abrirInteira()
 
 bool Consulta::abrir()
 {
-    if (editando())
-        cancelar();
+    if (!resolverEdicaoPendente() || !liberarDetalhes())
+        return false;
     emit aboutToReset();
     m_linhasDados.clear();
     m_atual = -1;
@@ -914,6 +1134,8 @@ bool Consulta::abrir()
     emit resetDone();
     emit estadoMudou(Navegando);
     emit linhaAtualMudou(m_atual);
+    if (m_erro.isValid())
+        emit erroAoBuscar(m_erro);
     return true;
 }
 
@@ -947,12 +1169,12 @@ bool Consulta::executarComando()
     return true;
 }
 
-void Consulta::fechar()
+bool Consulta::fechar()
 {
     if (m_estado == Fechada && m_linhasDados.entradas.empty())
-        return;
-    if (editando())
-        cancelar();
+        return true;
+    if (!resolverEdicaoPendente() || !liberarDetalhes())
+        return false;
     emit aboutToReset();
     m_linhasDados.clear();
     m_porChaves = false;
@@ -963,11 +1185,12 @@ void Consulta::fechar()
     emit resetDone();
     emit estadoMudou(Fechada);
     emit linhaAtualMudou(-1);
+    return true;
 }
 
 bool Consulta::atualizar()
 {
-    if (editando() && !gravar())
+    if (!resolverEdicaoPendente())
         return false;
     QVariant chaveAtual;
     if (!m_chave.isEmpty() && m_atual >= 0 && temColuna(m_chave))
@@ -1020,6 +1243,8 @@ bool Consulta::irPara(int linha)
         m_fim = false;
         return true;
     }
+    if (linha != m_atual && !liberarDetalhes())
+        return false;
     if (editando() && !gravar())
         return false;
     if (linha >= int(m_linhasDados.size()))
@@ -1129,6 +1354,30 @@ bool Consulta::relerLinha(int linha)
     return ok;
 }
 
+bool Consulta::localizarInicio(const QString &coluna, const QString &inicio)
+{
+    const int c = indiceColuna(coluna);
+    if (c < 0 || !ativa())
+        return false;
+    if (inicio.isEmpty())
+        return m_atual >= 0;
+    auto confere = [&](int i) {
+        const QVariant &v = m_linhasDados[size_t(i)][c];
+        return !v.isNull() && textoBusca(v).startsWith(inicio, Qt::CaseInsensitive);
+    };
+    const int partida = qMax(0, m_atual);
+    for (int i = partida;; ++i) {
+        if (i >= int(m_linhasDados.size()) && buscarMais(qMax(m_lote, 1000)) == 0)
+            break;
+        if (confere(i))
+            return irPara(i);
+    }
+    for (int i = 0; i < partida && i < int(m_linhasDados.size()); ++i)
+        if (confere(i))
+            return irPara(i);
+    return false;
+}
+
 // ---- columns ---------------------------------------------------------------------------
 
 int Consulta::indiceColuna(const QString &nome) const
@@ -1180,9 +1429,170 @@ bool Consulta::definirValor(const QString &coluna, const QVariant &v)
     const int c = indiceColuna(coluna);
     if (c < 0 || !editando() || m_atual < 0)
         return false;
-    m_linhasDados[size_t(m_atual)][c] = v;
+    QVariant valor = v;
+    if (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty()) {
+        // An emptied field is no value: never '' in a code column, never
+        // an empty text given to a number or a date.
+        const MetadadosColuna &m = meta().at(size_t(c));
+        if (m.umCaractere() || (!m.textual() && m.tipo != TipoColuna::Outro)
+            || (m.tipo == TipoColuna::Outro && c < m_tiposDriver.size() && m_tiposDriver.at(c) != TipoColuna::Texto))
+            valor = QVariant();
+    }
+    Linha &linha = m_linhasDados[size_t(m_atual)];
+    const bool mudou = linha[c].isNull() != valor.isNull() || (!valor.isNull() && linha[c] != valor);
+    linha[c] = valor;
+    if (m_estado == Inserindo)
+        m_atribuidas.insert(c);
+    if (mudou)
+        completarJuncoes(c);
     emit rowChanged(m_atual);
     return true;
+}
+
+// ---- joined columns ----------------------------------------------------------------------
+
+const QHash<QString, Consulta::Juncao> &Consulta::juncoes()
+{
+    if (m_juncoesLidas)
+        return m_juncoes;
+    m_juncoesLidas = true;
+    m_juncoes.clear();
+    const QVector<int> nivel = profundidades(m_linhas);
+    // The select list up to the FROM line, and the table with its alias.
+    static const QRegularExpression reFrom(QStringLiteral(R"(^FROM\s+(\w+)(?:\s+(?:AS\s+)?(\w+))?\s*$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reJoin(
+        QStringLiteral(R"(^(?:LEFT\s+(?:OUTER\s+)?|INNER\s+)?JOIN\s+(\w+)\s+(?:AS\s+)?(\w+)\s+ON\s+(\w+)\.(\w+)\s*=\s*(\w+)\.(\w+)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reItem(QStringLiteral(R"(^(\w+)\.(\w+)(?:\s+(?:AS\s+)?(\w+))?$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString lista;
+    QString alias;
+    struct Uniao { QString tabela, alias, chave, pai, colunaPai, linha; };
+    QList<Uniao> unioes;
+    bool depoisDoFrom = false;
+    for (int i = 0; i < m_linhas.size(); ++i) {
+        const QString l = m_linhas.at(i).trimmed();
+        if (!depoisDoFrom) {
+            const auto f = reFrom.match(l);
+            if (nivel.at(i) == 0 && f.hasMatch()) {
+                if (f.captured(1).toUpper() != m_tabela)
+                    return m_juncoes;
+                alias = (f.captured(2).isEmpty() ? f.captured(1) : f.captured(2)).toUpper();
+                depoisDoFrom = true;
+            } else if (nivel.at(i) == 0 && comecaCom(l, {"FROM"})) {
+                return m_juncoes;
+            } else {
+                lista += u' ' + l;
+            }
+            continue;
+        }
+        if (nivel.at(i) != 0)
+            continue;
+        const auto j = reJoin.match(l);
+        if (!j.hasMatch()) {
+            if (comecaCom(l, {"WHERE", "GROUP", "UNION", "ORDER", "HAVING", "PLAN"}))
+                break;
+            continue;
+        }
+        Uniao u;
+        u.tabela = j.captured(1).toUpper();
+        u.alias = j.captured(2).toUpper();
+        u.linha = l;
+        if (j.captured(3).toUpper() == u.alias) {
+            u.chave = j.captured(4).toUpper();
+            u.pai = j.captured(5).toUpper();
+            u.colunaPai = j.captured(6).toUpper();
+        } else if (j.captured(5).toUpper() == u.alias) {
+            u.chave = j.captured(6).toUpper();
+            u.pai = j.captured(3).toUpper();
+            u.colunaPai = j.captured(4).toUpper();
+        } else {
+            continue;
+        }
+        unioes << u;
+    }
+    if (!depoisDoFrom)
+        return m_juncoes;
+    // The select list's plain items "ALIAS.COLUMN [AS NAME]".
+    lista = lista.trimmed();
+    if (comecaCom(lista, {"SELECT"}))
+        lista = lista.mid(6);
+    QList<QPair<QString, QString>> itens;   // alias, "ALIAS.COLUMN AS NAME"
+    QStringList nomesItens;
+    {
+        int p = 0;
+        QString atual;
+        for (QChar ch : lista) {
+            if (ch == u'(') ++p;
+            if (ch == u')') --p;
+            if (ch == u',' && p == 0) {
+                const auto m = reItem.match(atual.trimmed());
+                if (m.hasMatch()) {
+                    itens.append({m.captured(1).toUpper(), m.captured(1) + u'.' + m.captured(2)});
+                    nomesItens << (m.captured(3).isEmpty() ? m.captured(2) : m.captured(3)).toUpper();
+                }
+                atual.clear();
+            } else {
+                atual += ch;
+            }
+        }
+        const auto m = reItem.match(atual.trimmed());
+        if (m.hasMatch()) {
+            itens.append({m.captured(1).toUpper(), m.captured(1) + u'.' + m.captured(2)});
+            nomesItens << (m.captured(3).isEmpty() ? m.captured(2) : m.captured(3)).toUpper();
+        }
+    }
+    for (const Uniao &raiz : std::as_const(unioes)) {
+        if (raiz.pai != alias || !m_indices.contains(raiz.colunaPai))
+            continue;
+        // The joins that hang on this one, in the statement's order.
+        QSet<QString> ramo{raiz.alias};
+        QStringList linhas;
+        for (const Uniao &u : std::as_const(unioes)) {
+            if (u.alias != raiz.alias && ramo.contains(u.pai)) {
+                ramo.insert(u.alias);
+                linhas << u.linha;
+            }
+        }
+        Juncao jn;
+        QStringList select;
+        for (int k = 0; k < itens.size(); ++k) {
+            if (ramo.contains(itens.at(k).first) && m_indices.contains(nomesItens.at(k))) {
+                select << itens.at(k).second + QStringLiteral(" AS ") + nomesItens.at(k);
+                jn.colunas << nomesItens.at(k);
+            }
+        }
+        if (select.isEmpty())
+            continue;
+        jn.sql = "SELECT " + select.join(QStringLiteral(", ")) + "\nFROM " + raiz.tabela + u' ' + raiz.alias
+                 + (linhas.isEmpty() ? QString() : u'\n' + linhas.join(u'\n'))
+                 + "\nWHERE " + raiz.alias + u'.' + raiz.chave + " = :K__";
+        m_juncoes.insert(raiz.colunaPai, jn);
+    }
+    return m_juncoes;
+}
+
+void Consulta::completarJuncoes(int coluna)
+{
+    const auto &js = juncoes();
+    const auto it = js.constFind(m_colunas.at(coluna));
+    if (it == js.constEnd() || m_atual < 0)
+        return;
+    Linha &linha = m_linhasDados[size_t(m_atual)];
+    const QVariant chave = linha[coluna];
+    QHash<QString, QVariant> lidos;
+    if (!chave.isNull()) {
+        QSqlQuery q(bancoDe(m_conexao));
+        q.setForwardOnly(true);
+        const QSqlError antes = m_erro;
+        if (executar(q, it->sql, {{u"K__"_qs, chave}}) && q.next())
+            for (int k = 0; k < it->colunas.size(); ++k)
+                lidos.insert(it->colunas.at(k), q.value(k));
+        m_erro = antes;   // only what is shown; the post reads them again
+    }
+    for (const QString &c : it->colunas)
+        linha[indiceColuna(c)] = lidos.value(c);
 }
 
 // ---- editing -----------------------------------------------------------------------------
@@ -1199,10 +1609,16 @@ bool Consulta::inserir()
 {
     if (!ativa() || !m_podeIncluir)
         return false;
+    if (!liberarDetalhes())
+        return false;
     if (editando() && !gravar())
         return false;
     m_erro = QSqlError();
     Linha nova(m_colunas.size());
+    const auto &m = meta();
+    for (int c = 0; c < nova.size(); ++c)
+        if (!m.at(size_t(c)).somenteLeitura)
+            nova[c] = m.at(size_t(c)).padrao;
     if (!m_gerador.isEmpty() && temColuna(m_chave)) {
         QVariant chave;
         if (!proximoValorGerador(chave))
@@ -1214,15 +1630,30 @@ bool Consulta::inserir()
         if (c >= 0)
             nova[c] = it.value();
     }
+    const QString fk = colunaDetalhe();
+    if (!fk.isEmpty())
+        nova[indiceColuna(fk)] = m_mestre->valor(m_colunaMestre);
     const int pos = m_atual < 0 ? 0 : m_atual;
     emit aboutToInsertRow(pos);
     m_linhasDados.insert(m_linhasDados.begin() + pos, nova);
     emit rowInserted(pos);
     m_linhaEdicao = pos;
     m_original = Linha();
+    m_atribuidas.clear();
     m_fim = false;
     definirEstado(Inserindo);
     mudarAtual(pos, true);
+    // The joined columns of the keys the row starts with.
+    bool juntou = false;
+    for (auto it = juncoes().cbegin(); it != juncoes().cend(); ++it) {
+        const int c = indiceColuna(it.key());
+        if (c >= 0 && !nova[c].isNull()) {
+            completarJuncoes(c);
+            juntou = true;
+        }
+    }
+    if (juntou)
+        emit rowChanged(pos);
     if (aoInserir)
         aoInserir(*this);
     return true;
@@ -1262,12 +1693,24 @@ bool Consulta::gravar()
     QString sql;
     if (m_estado == Inserindo) {
         QStringList nomes;
+        const auto &m = meta();
         for (const QString &c : cols) {
-            const QVariant &v = linha[indiceColuna(c)];
-            if (v.isNull())
-                continue;   // the table's default applies
-            const QString p = "V__" + QString::number(nomes.size());
+            const int i = indiceColuna(c);
+            const QVariant &v = linha[i];
+            // A null column is written as NULL (the user emptied it; a
+            // literal DEFAULT was shown from the start), except one whose
+            // DEFAULT only the engine can compute and nobody touched.
+            if (v.isNull() && m.at(size_t(i)).temPadrao && m.at(size_t(i)).padrao.isNull()
+                && !m_atribuidas.contains(i))
+                continue;
             nomes << c;
+            // NULL as a keyword: the driver sends a null parameter of a
+            // NOT NULL column as '' or 0, which the engine would take.
+            if (v.isNull()) {
+                partes << QStringLiteral("NULL");
+                continue;
+            }
+            const QString p = "V__" + QString::number(nomes.size());
             partes << u':' + p;
             valores.insert(p, v);
         }
@@ -1282,6 +1725,10 @@ bool Consulta::gravar()
             const QVariant &o = m_original[i];
             if (!m_gravarTodas && v.isNull() == o.isNull() && (v.isNull() || v == o))
                 continue;
+            if (v.isNull()) {
+                partes << c + QStringLiteral(" = NULL");
+                continue;
+            }
             const QString p = "V__" + QString::number(partes.size());
             partes << c + " = :" + p;
             valores.insert(p, v);
@@ -1431,6 +1878,8 @@ bool Consulta::excluir()
     }
     if (!ativa() || m_atual < 0 || !m_podeExcluir || m_tabela.isEmpty())
         return false;
+    if (!liberarDetalhes())
+        return false;
     if (m_estado == Editando)
         cancelar();
     m_erro = QSqlError();
@@ -1460,17 +1909,39 @@ bool Consulta::excluir()
 
 // ---- master-detail --------------------------------------------------------------------------
 
-void Consulta::definirMestre(Consulta *mestre, const QString &colunaMestre, const QString &parametro)
+void Consulta::definirMestre(Consulta *mestre, const QString &colunaMestre, const QString &parametro,
+                             const QString &colunaDetalhe)
 {
     if (m_ligacaoMestre)
         disconnect(m_ligacaoMestre);
+    if (m_mestre)
+        m_mestre->m_detalhes.removeAll(QPointer<Consulta>(this));
     m_mestre = mestre;
     m_colunaMestre = colunaMestre;
     m_parametroMestre = parametro;
+    m_colunaDetalhe = colunaDetalhe.trimmed().toUpper();
     if (mestre) {
         m_ligacaoMestre = connect(mestre, &Consulta::linhaAtualMudou, this, [this] { seguirMestre(); });
+        mestre->m_detalhes << QPointer<Consulta>(this);
         definirParametro(m_parametroMestre, mestre->valor(m_colunaMestre));
     }
+}
+
+QString Consulta::colunaDetalhe() const
+{
+    if (!m_mestre)
+        return QString();
+    if (!m_colunaDetalhe.isEmpty())
+        return temColuna(m_colunaDetalhe) ? m_colunaDetalhe : QString();
+    // The column the statement compares with the master's parameter.
+    const QString p = QRegularExpression::escape(normalizarNome(m_parametroMestre));
+    const QRegularExpression re(QStringLiteral(R"((?:\w+\.)?(\w+)\s*=\s*:)") + p + QStringLiteral(R"(\b)"),
+                                QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(m_linhas.join(u'\n'));
+    if (!m.hasMatch())
+        return QString();
+    const QString c = m.captured(1).toUpper();
+    return temColuna(c) ? c : QString();
 }
 
 void Consulta::seguirMestre()
@@ -1479,11 +1950,20 @@ void Consulta::seguirMestre()
         return;
     const QVariant novo = m_mestre->valor(m_colunaMestre);
     const QVariant antigo = parametro(m_parametroMestre);
+    if (novo.isNull() == antigo.isNull() && (novo.isNull() || novo == antigo)) {
+        definirParametro(m_parametroMestre, novo);
+        return;
+    }
+    if (!ativa()) {
+        definirParametro(m_parametroMestre, novo);
+        return;
+    }
+    // The master asks its details before it moves; should a pending row
+    // still be here (the master's insert was cancelled), it keeps its rows
+    // and the parameter they were read with.
+    if (editando() && !resolverEdicaoPendente())
+        return;
     definirParametro(m_parametroMestre, novo);
-    if (!ativa())
-        return;
-    if (novo.isNull() == antigo.isNull() && (novo.isNull() || novo == antigo))
-        return;
     abrir();
 }
 

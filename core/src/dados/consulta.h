@@ -5,7 +5,8 @@
 // delete on one table of the statement.
 //
 // A data set with a table and key whose statement is a plain SELECT (no
-// UNION, GROUP BY, DISTINCT or ORDER BY of its own) reads by keys: opening
+// UNION, GROUP BY or DISTINCT, and no ORDER BY of its own in force while
+// no ordering item is chosen) reads by keys: opening
 // reads the keys of the first rows in the current ordering (the statement's
 // select list reduced to the key and the ordering's columns, joins nothing
 // else needs left out), and the rows themselves are read by key, a window at
@@ -14,12 +15,21 @@
 // near the rows in use stay in memory. Every read runs in its own short
 // read-only transaction, so an open list holds no transaction. Other
 // statements are read whole when they open.
+//
+// A row being inserted or edited is never dropped behind the user's back:
+// reopening, refreshing, closing, changing the statement, its condition,
+// filter or ordering, and moving the master of a detail that is editing
+// either post the row first or are refused, as definirEdicaoPendente says.
+// Moving between the rows of the data set itself posts the row first.
+#include "dados/catalogocolunas.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -41,22 +51,40 @@ public:
     ~Consulta() override;
 
     QString conexao() const { return m_conexao; }
-    void definirConexao(const QString &conexao);
+    // Closes the query first; false when a pending edit refuses that.
+    bool definirConexao(const QString &conexao);
+
+    // ---- a pending edit ---------------------------------------------------
+    // What the operations that reopen, close or change the statement do
+    // while a row is being inserted or edited. Recusar (the default): they
+    // do nothing and return false, ultimoErro() has CodigoEdicaoPendente
+    // and a text for the user. GravarAntes: the row is posted first; when
+    // the post fails they return false with the post's error. Either way the
+    // row and its state are kept.
+    enum class EdicaoPendente { Recusar, GravarAntes };
+    void definirEdicaoPendente(EdicaoPendente politica) { m_politica = politica; }
+    EdicaoPendente edicaoPendente() const { return m_politica; }
 
     // ---- SQL ----------------------------------------------------------
-    // The statement, one clause a line. Ordering is not written here but
-    // in the ordering items.
-    void definirSQL(const QStringList &linhas);
+    // The statement, one clause a line (a line that begins with WHERE,
+    // GROUP BY, HAVING, UNION, ORDER BY... begins that clause). A statement
+    // may end with an ORDER BY of its own; a chosen ordering item replaces
+    // it. Closes the query; false when a pending edit refuses that.
+    bool definirSQL(const QStringList &linhas);
     const QStringList &sql() const { return m_linhas; }
     // Replaces the last line that begins with WHERE by linha (which begins
     // with WHERE itself). Values go in as parameters, never in the text.
-    // False when the statement has no such line.
+    // False when the statement has no such line, or when a pending edit
+    // refuses the change (the same condition again is no change).
     bool substituirCondicao(const QString &linha);
-    // An extra condition ANDed with the statement's own; for statements
-    // whose last clause is their WHERE clause. Empty removes it.
-    void definirFiltro(const QString &condicao);
+    // An extra condition ANDed with the statement's own WHERE condition,
+    // wherever the clauses after it (GROUP BY, HAVING, ORDER BY...) are.
+    // On a statement with UNION it applies to the united rows and names
+    // their column names (the statement becomes a derived table). Empty
+    // removes it. False when a pending edit refuses a change.
+    bool definirFiltro(const QString &condicao);
     // The same with the condition's parameters.
-    void definirFiltro(const QString &condicao, const QVariantMap &parametros);
+    bool definirFiltro(const QString &condicao, const QVariantMap &parametros);
     QString filtro() const { return m_filtro; }
     // The statement as it is executed (lines, filter, current ordering).
     QString textoSQL() const;
@@ -80,7 +108,7 @@ public:
     void definirOrdenacoes(const QStringList &itens);
     QStringList nomesOrdenacoes() const;
     // 1-based item; negative for the item in descending order; 0 for none.
-    // Reopens the query when it is open.
+    // Reopens the query when it is open (a pending edit may refuse).
     bool selecionarOrdenacao(int numero);
     int ordenacao() const { return m_ordenacao; }
 
@@ -94,7 +122,9 @@ public:
     // statement that are stored columns of the table.
     void definirColunasGravaveis(const QStringList &colunas);
     void definirPermissoes(bool incluir, bool excluir);
-    // Value a new row starts with.
+    // Value a new row starts with. A new row starts with the table's own
+    // DEFAULT values first, then these, then the generator key and the
+    // master's key.
     void definirPadrao(const QString &coluna, const QVariant &valor);
     // After a post the row is read again through the statement (joined
     // columns follow). On by default.
@@ -104,8 +134,10 @@ public:
     void definirGravarTodasAoEditar(bool todas) { m_gravarTodas = todas; }
 
     // ---- opening --------------------------------------------------------
+    // Both refuse (false) while a row is pending, as definirEdicaoPendente
+    // says, and while a detail of this query holds one.
     bool abrir();
-    void fechar();
+    bool fechar();
     // Reopens, keeping the current row on the same key when it is still there.
     bool atualizar();
     bool ativa() const { return m_estado != Fechada; }
@@ -150,6 +182,11 @@ public:
     // Reads the row again from the database (not the row being edited);
     // false, with erroAoBuscar, when the read fails.
     bool relerLinha(int linha);
+    // Type-ahead: moves to the first row, from the current one (included)
+    // on and then from the top, whose column's text begins with inicio
+    // without regard to case (dates as dd/mm/yyyy). Fetches rows as it
+    // goes. False, and the row unchanged, when none begins so.
+    bool localizarInicio(const QString &coluna, const QString &inicio);
 
     // ---- columns ----------------------------------------------------------
     QStringList colunas() const { return m_colunas; }
@@ -163,16 +200,34 @@ public:
     QVariant valor(const QString &coluna) const;
     QVariant valorEm(int linha, int coluna) const;
     bool nulo(const QString &coluna) const { return valor(coluna).isNull(); }
-    // Only while inserting or editing.
+    // Only while inserting or editing. An empty (or blank) text given to a
+    // column that is not a text column, or to a one-character code column,
+    // is stored as null. A key column that another table is joined on
+    // (a line "LEFT JOIN LOTES LT ON LT.ID_LOTE = A.FG_ID_LOTE" with
+    // "LT.CODIGO AS LOTE" in the select list) brings the joined columns of
+    // the new key at once, through joins chained on that one too; a joined
+    // column may also be set by hand, for show: only the table's stored
+    // columns are written.
     bool definirValor(const QString &coluna, const QVariant &valor);
+
+    // What the database says of a column of the statement: the table's
+    // column (see CatalogoColunas) when the statement reads it from the
+    // data set's table, otherwise a read-only column of the type the
+    // statement gives. Read once per table and connection.
+    MetadadosColuna metadados(const QString &coluna);
+    // Stored, not computed, read from the table: written by insert/update.
+    bool gravavel(const QString &coluna);
 
     // ---- editing ----------------------------------------------------------
     Estado estado() const { return m_estado; }
     bool editando() const { return m_estado == Inserindo || m_estado == Editando; }
     bool inserir();
     bool editar();
-    // Writes the row being inserted or edited. On a database error the row
-    // stays in its state, ultimoErro() tells why, and false is returned.
+    // Writes the row being inserted or edited. An insert names every
+    // writable column of the statement, a null one as NULL, so a value the
+    // user emptied is stored empty rather than as the table's DEFAULT (a
+    // new row shows the DEFAULTs from the start). On a database error the
+    // row stays in its state, ultimoErro() tells why, and false is returned.
     bool gravar();
     void cancelar();
     bool excluir();
@@ -182,6 +237,7 @@ public:
     static const QString CodigoNaoGravou;             // the row cannot be posted
     static const QString CodigoNaoCancelou;
     static const QString CodigoRegistroAlterado;      // changed by another user since it was read
+    static const QString CodigoEdicaoPendente;         // refused: a row is being edited
 
     Gancho antesDeEditar;   // before an edit begins
     Gancho aoInserir;       // after a new row is begun (defaults and key set)
@@ -196,9 +252,17 @@ public:
 
     // ---- master-detail ------------------------------------------------------
     // This query's parameter follows column colunaMestre of the master's
-    // current row; the query reopens whenever that row changes.
-    void definirMestre(Consulta *mestre, const QString &colunaMestre, const QString &parametro);
+    // current row; the query reopens whenever that row changes. The master
+    // does not leave its row (nor reopen or close) while this query holds a
+    // pending edit that its policy refuses to drop. A new row of this query
+    // takes the master's value in colunaDetalhe; when that is empty, in the
+    // column the statement compares with the parameter ("FG_ID_REGIME =
+    // :ID_REGIME").
+    void definirMestre(Consulta *mestre, const QString &colunaMestre, const QString &parametro,
+                       const QString &colunaDetalhe = QString());
     Consulta *mestre() const { return m_mestre; }
+    // The column of a new row that takes the master's key; empty when none.
+    QString colunaDetalhe() const;
 
 signals:
     void aboutToReset();
@@ -259,6 +323,7 @@ private:
     bool executar(QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &extras = {});
     void lerColunas(const QSqlQuery &q);
     void lerColunas(const QSqlQuery &q, int extrasNoFim);
+    void lerOrigens(const QSqlRecord &r);
     Linha lerLinha(const QSqlQuery &q) const;
     void definirEstado(Estado e);
     void mudarAtual(int linha, bool forcarSinal = false);
@@ -267,6 +332,14 @@ private:
     bool proximoValorGerador(QVariant &valor);
     void seguirMestre();
     QString textoBase(bool comOrdem) const;
+    // A pending edit before the statement changes: posted or refused.
+    bool resolverEdicaoPendente();
+    // The same for the details that follow this query's current row.
+    bool liberarDetalhes();
+    const std::vector<MetadadosColuna> &meta();
+    void completarJuncoes(int coluna);
+    struct Juncao { QString sql; QStringList colunas; };
+    const QHash<QString, Juncao> &juncoes();
 
     // ---- keyed reads ----
     bool prepararLeitura();
@@ -299,10 +372,16 @@ private:
 
     QString m_tabela, m_chave, m_gerador;
     QStringList m_gravaveisDefinidas;
-    QStringList m_gravaveisCache;
-    bool m_gravaveisLidas = false;
     bool m_podeIncluir = true, m_podeExcluir = true;
     QHash<QString, QVariant> m_padroes;
+    EdicaoPendente m_politica = EdicaoPendente::Recusar;
+    QStringList m_tabelasOrigem;              // per column, the table the driver reads it from
+    QVector<TipoColuna> m_tiposDriver;        // per column, the type the driver gives
+    std::vector<MetadadosColuna> m_meta;      // per column, once read
+    bool m_metaLido = false;
+    QHash<QString, Juncao> m_juncoes;         // key column -> its joined columns
+    bool m_juncoesLidas = false;
+    QSet<int> m_atribuidas;                   // columns given a value since the insert began
     bool m_reler = true;
     bool m_gravarTodas = false;
 
@@ -332,8 +411,9 @@ private:
     QSqlError m_erro;
 
     Consulta *m_mestre = nullptr;
-    QString m_colunaMestre, m_parametroMestre;
+    QString m_colunaMestre, m_parametroMestre, m_colunaDetalhe;
     QMetaObject::Connection m_ligacaoMestre;
+    QList<QPointer<Consulta>> m_detalhes;
 };
 
 // A LIKE pattern that finds text exactly as typed anywhere in a column:

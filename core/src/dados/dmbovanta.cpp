@@ -100,20 +100,41 @@ Consulta *TdmBovanta::criar(const char *nome, const QStringList &sql, const QStr
 
 void TdmBovanta::ligarCombo(Consulta *c, const QStringList &janelas)
 {
-    connect(c, &Consulta::ordenacoesDefinidas, this, [this, janelas](const QStringList &nomes) {
-        for (const QString &j : janelas) {
-            QWidget *w = localizarJanela ? localizarJanela(j) : nullptr;
-            if (auto *cb = w ? w->findChild<QComboBox *>(QStringLiteral("cbPES")) : nullptr) {
-                cb->clear();
-                cb->addItems(nomes);
-            }
-        }
-    });
-    connect(c, &Consulta::ordenacaoMudou, this, [this, janelas](int numero) {
+    auto combos = [this, janelas] {
+        QList<QComboBox *> r;
         for (const QString &j : janelas) {
             QWidget *w = localizarJanela ? localizarJanela(j) : nullptr;
             if (auto *cb = w ? w->findChild<QComboBox *>(QStringLiteral("cbPES")) : nullptr)
-                cb->setCurrentIndex(qAbs(numero) - 1);
+                r << cb;
+        }
+        return r;
+    };
+    connect(c, &Consulta::ordenacoesDefinidas, this, [combos](const QStringList &nomes) {
+        for (QComboBox *cb : combos()) {
+            cb->clear();
+            cb->addItems(nomes);
+        }
+    });
+    connect(c, &Consulta::ordenacaoMudou, this, [combos](int numero) {
+        for (QComboBox *cb : combos())
+            cb->setCurrentIndex(qAbs(numero) - 1);
+    });
+    // A list window made after its query's orderings were set finds them
+    // when it opens the query.
+    connect(c, &Consulta::resetDone, this, [c, combos] {
+        if (!c->ativa())
+            return;
+        const QStringList nomes = c->nomesOrdenacoes();
+        for (QComboBox *cb : combos()) {
+            QStringList atuais;
+            for (int i = 0; i < cb->count(); ++i)
+                atuais << cb->itemText(i);
+            if (atuais != nomes) {
+                cb->clear();
+                cb->addItems(nomes);
+            }
+            if (cb->currentIndex() != qAbs(c->ordenacao()) - 1)
+                cb->setCurrentIndex(qAbs(c->ordenacao()) - 1);
         }
     });
 }
@@ -224,10 +245,12 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     qrORI->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
     qrORI->selecionarOrdenacao(1);
     ligarCombo(qrORI, {QStringLiteral("TfmORIGEM_DESTINOS")});
-    // Every column but SENHA: password hashes never reach a grid or a model.
-    qrFUN = criar("qrFUN", linhas({"SELECT ID_FUNCIONARIO, LOGIN, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP,",
-                                   "  TELEFONE, CPF, RG, EMAIL, INSEMINADOR, OBERVACOES",
-                                   "FROM FUNCIONARIOS", "WHERE 1 = 1"}),
+    // The stored password never reaches a window: TEM_SENHA says whether there is one.
+    qrFUN = criar("qrFUN", linhas({"SELECT ID_FUNCIONARIO, LOGIN, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, TELEFONE,",
+                                   "  CPF, RG, EMAIL, INSEMINADOR, OBERVACOES,",
+                                   "  CASE WHEN SENHA IS NULL OR SENHA = '' THEN 'N' ELSE 'S' END AS TEM_SENHA",
+                                   "FROM FUNCIONARIOS",
+                                   "WHERE 1 = 1"}),
                   QStringLiteral("FUNCIONARIOS"), QStringLiteral("ID_FUNCIONARIO"), QStringLiteral("GEN_FUNCIONARIO"));
     qrFUN->definirPadrao(QStringLiteral("INSEMINADOR"), QStringLiteral("N"));
     ligarCombo(qrFUN, {QStringLiteral("TfmFUNCIONARIOS")});

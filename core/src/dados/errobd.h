@@ -29,8 +29,8 @@ enum class TipoErroBD {
 TipoErroBD ClassificarErroBD(const QSqlError &erro);
 
 // Numbered messages of the two concurrency errors.
-inline constexpr unsigned MensagemRegistroEmUso = 901;
-inline constexpr unsigned MensagemRegistroAlterado = 902;
+inline constexpr unsigned MensagemRegistroEmUso = 906;
+inline constexpr unsigned MensagemRegistroAlterado = 907;
 
 // The column named by a missing-value error (upper case), empty when none.
 QString ColunaDoErro(const QSqlError &erro);

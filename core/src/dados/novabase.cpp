@@ -55,6 +55,16 @@ bool DefinirSenhaAdmin(const QString &arquivo, const QString &senha, QString *er
 
 bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QString &senhaAdmin, QString *erro)
 {
+    // A first password the login cannot take would lock everybody out of
+    // the new database: refused before anything is made.
+    if (!senhaAdmin.isEmpty()) {
+        const QString recusa = RecusaSenhaLogin(senhaAdmin);
+        if (!recusa.isEmpty()) {
+            if (erro)
+                *erro = recusa + QStringLiteral(" Nada foi criado.");
+            return false;
+        }
+    }
     if (!QFile::exists(modelo)) {
         if (erro)
             *erro = QStringLiteral("O modelo do banco de dados %1 não existe.").arg(modelo);

@@ -9,7 +9,9 @@ inline constexpr const char *VariavelSenhaAdmin = "BOVANTA_ADMIN_SENHA";
 
 // Makes the farm database `destino` as a copy of the template `modelo`
 // (refusing to overwrite an existing file) and, when `senhaAdmin` is not
-// empty, stores its hash as the password of the user ADMIN. The template
+// empty, stores its hash as the password of the user ADMIN. A password the
+// login's password box cannot take (RecusaSenhaLogin: more than 8 characters,
+// a control character) is refused before anything is made. The template
 // holds ADMIN without a usable password. On failure nothing is left behind
 // at `destino` and `erro` (when given) says why; the password never appears
 // in it.

@@ -14,6 +14,14 @@ bool iniciarSodium()
 
 } // namespace
 
+QString SemBrancosFinais(const QString &texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return texto.left(n);
+}
+
 QString GerarHashSenha(const QString &senha)
 {
     if (!iniciarSodium())
@@ -26,6 +34,21 @@ QString GerarHashSenha(const QString &senha)
     return QString::fromLatin1(hash);
 }
 
+QString RecusaSenhaLogin(const QString &senha)
+{
+    if (senha.size() > TamanhoMaximoSenha)
+        return QStringLiteral("A senha tem %1 caracteres, mas a tela de login aceita no máximo %2: "
+                              "com ela não seria possível entrar no sistema. Escolha uma senha de até %2 caracteres.")
+            .arg(senha.size())
+            .arg(TamanhoMaximoSenha);
+    for (const QChar c : senha) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("A senha contém um caractere de controle (tabulação, quebra de linha, ...), "
+                                  "que não pode ser digitado na tela de login.");
+    }
+    return QString();
+}
+
 bool EhHashSenha(const QString &armazenada)
 {
     return armazenada.startsWith(QLatin1String("$argon2"));
@@ -36,9 +59,14 @@ bool VerificarSenha(const QString &senha, const QString &armazenada)
     if (armazenada.isEmpty())
         return false;
     if (!EhHashSenha(armazenada)) {
-        // legacy row: the password itself, compared in constant time
-        const QByteArray a = senha.toUtf8();
-        const QByteArray b = armazenada.toUtf8();
+        // Legacy row: the password itself. The database compared it with the
+        // typed one padding the shorter with blanks, so trailing blanks never
+        // counted; compared here the same way, in constant time.
+        // A value of blanks alone is no password either.
+        const QByteArray a = SemBrancosFinais(senha).toUtf8();
+        const QByteArray b = SemBrancosFinais(armazenada).toUtf8();
+        if (b.isEmpty())
+            return false;
         if (a.size() != b.size())
             return false;
         return sodium_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;

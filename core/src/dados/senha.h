@@ -13,9 +13,23 @@ namespace bovanta {
 QString GerarHashSenha(const QString &senha);
 
 // True when the typed password matches what is stored: a hash is verified;
-// a legacy plain password is compared as text. A null or empty stored value
-// never matches (a user without a password cannot log in with one).
+// a legacy plain password is compared as the database compared it, trailing
+// blanks on either side ignored. A null or empty stored value never matches
+// (a user without a password cannot log in with one), nor does a legacy value
+// of blanks alone.
 bool VerificarSenha(const QString &senha, const QString &armazenada);
+
+// Largest password the login's password box takes (characters as the box
+// counts them).
+inline constexpr int TamanhoMaximoSenha = 8;
+
+// Why a new password could never be typed at the login: longer than
+// TamanhoMaximoSenha, or holding a control character (tab, line break, ...).
+// Empty when the login can take it.
+QString RecusaSenhaLogin(const QString &senha);
+
+// The text without its trailing blanks, as the database compares texts.
+QString SemBrancosFinais(const QString &texto);
 
 // True when the stored value is a hash (begins with "$argon2"), false when it
 // is a legacy plain password.

@@ -1,6 +1,8 @@
 #include "inicio/sequenciainicio.h"
 
 #include "base/arquivoini.h"
+#include "base/erros.h"
+#include "base/textos.h"
 #include "base/variaveis.h"
 
 #include <QDir>
@@ -34,41 +36,59 @@ FimInicio ExecutarInicio(const QString &pastaPrograma, const PassosInicio &passo
         if (passo)
             passo(std::forward<decltype(args)>(args)...);
     };
+    const auto parar = [&passos] { return passos.interrompido && passos.interrompido(); };
 
     const ArquivoIni ini(pastaPrograma + QStringLiteral("configuracoes.ini"));
     const int legenda = LerConfiguracoesIniciais(ini);
 
     if (LocalizarArquivoDispositivo(pastaPrograma).isEmpty()) {
         rodar(passos.mostrarErro,
-              QStringLiteral("O arquivo de configuração dos dispositivos %1 não foi encontrado na pasta do "
-                             "programa (%2). O Bovanta não pode ser iniciado sem ele.")
-                  .arg(QLatin1String(NomeArquivoDispositivo), QDir::toNativeSeparators(pastaPrograma)));
+              TextoIdioma(1103).arg(QLatin1String(NomeArquivoDispositivo), QDir::toNativeSeparators(pastaPrograma)));
         return FimInicio::SemArquivoDispositivo;
     }
 
-    rodar(passos.carregarConfiguracoes);
+    if (parar())
+        return FimInicio::Interrompido;
+    try {
+        rodar(passos.carregarConfiguracoes);
+    } catch (const ErroBovanta &e) {
+        // What could not be read keeps its default; the rest was loaded.
+        rodar(passos.mostrarErro, e.texto());
+    }
     if (legenda >= 0 && legenda <= 4)
         rodar(passos.restaurarLegenda, legenda);
 
+    if (parar())
+        return FimInicio::Interrompido;
     QString erro;
     if (passos.conectarBanco && !passos.conectarBanco(erro)) {
         rodar(passos.mostrarErro, erro);
         return FimInicio::SemConexao;
     }
+    if (parar())
+        return FimInicio::Interrompido;
     rodar(passos.lerParametros);
     rodar(passos.prepararJanela);
 
+    if (parar())
+        return FimInicio::Interrompido;
     QString login, fazenda;
-    if (passos.executarLogin && !passos.executarLogin(login, fazenda))
-        return FimInicio::LoginCancelado;
-    rodar(passos.aplicarLogin, login, fazenda);
+    int idFazenda = 0;
+    if (passos.executarLogin && !passos.executarLogin(login, fazenda, idFazenda))
+        return parar() ? FimInicio::Interrompido : FimInicio::LoginCancelado;
+    if (parar())
+        return FimInicio::Interrompido;
+    rodar(passos.aplicarLogin, login, fazenda, idFazenda);
     rodar(passos.registrarQuantidade);
+    if (parar())
+        return FimInicio::Interrompido;
     rodar(passos.abrirLista);
-    return FimInicio::Completo;
+    return parar() ? FimInicio::Interrompido : FimInicio::Completo;
 }
 
 } // namespace bovanta
 
+#include "dados/conexao.h"
 #include "dados/dmbovanta.h"
 
 #include <QSqlQuery>
@@ -79,7 +99,8 @@ int IdDaFazenda(TdmBovanta &dm, const QString &codigo)
 {
     QSqlQuery q(dm.cnBD());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID_ORIGEM_DESTINO FROM ORIGEM_DESTINOS WHERE CODIGO = :P00"));
+    q.prepare(QStringLiteral("SELECT ID_ORIGEM_DESTINO FROM ORIGEM_DESTINOS "
+                             "WHERE CODIGO = :P00 AND MOSTRAR_DADOS = 'S' ORDER BY ID_ORIGEM_DESTINO"));
     q.bindValue(QStringLiteral(":P00"), codigo);
     if (q.exec() && q.next())
         return q.value(0).toInt();
@@ -89,9 +110,19 @@ int IdDaFazenda(TdmBovanta &dm, const QString &codigo)
 void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm)
 {
     passos.conectarBanco = [&dm](QString &erro) {
-        const bool ok = dm.ConectarBanco();
-        erro = dm.erro();
-        return ok;
+        if (!dm.ConectarBanco()) {
+            erro = dm.erro();
+            return false;
+        }
+        // Another Firebird database (another program's, another schema) opens
+        // as well; what follows would only fail on statements it cannot prepare.
+        QSqlDatabase bd = dm.cnBD();
+        const QString falta = TabelaFazendaFaltante(bd);
+        if (falta.isEmpty())
+            return true;
+        erro = TextoIdioma(1104).arg(QDir::toNativeSeparators(bd.databaseName()), falta);
+        bd.close();
+        return false;
     };
     passos.lerParametros = [&dm] {
         if (dm.qrCON->abrir() && !dm.qrCON->vazia()) {
@@ -99,9 +130,11 @@ void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm)
             ConfirmaAtualizacoes = dm.qrCON->valor(QStringLiteral("CONFIRMA_ATUALIZACOES")).toString();
         }
     };
-    passos.aplicarLogin = [&dm](const QString &, const QString &fazenda) {
+    passos.aplicarLogin = [&dm](const QString &, const QString &fazenda, int idFazenda) {
         CodigoFazenda = fazenda;
-        IdFazenda = IdDaFazenda(dm, fazenda);
+        // The login names the own farm by its key; the code is only a fallback
+        // for callers that have nothing else.
+        IdFazenda = idFazenda > 0 ? idFazenda : IdDaFazenda(dm, fazenda);
     };
     passos.registrarQuantidade = [&dm] { dm.ExecutarQtdAni(IdFazenda); };
 }

@@ -22,7 +22,9 @@ inline constexpr const char *NomeArquivoDispositivo = "Pradelinko.Ini";
 
 struct PassosInicio
 {
-    // Shared settings (CarregarConfiguracoes).
+    // Shared settings (CarregarConfiguracoes). An error it throws (a colour
+    // that is not a colour) is shown through mostrarErro and the sequence goes
+    // on: the loader keeps the defaults for what it could not read.
     std::function<void()> carregarConfiguracoes;
     // The saved legend mode (0-4).
     std::function<void(int modo)> restaurarLegenda;
@@ -32,23 +34,28 @@ struct PassosInicio
     std::function<void()> lerParametros;
     // Captions, the country's menu items, the list's orderings.
     std::function<void()> prepararJanela;
-    // The login dialog: true with the login and the farm code when it closed with OK.
-    std::function<bool(QString &login, QString &fazenda)> executarLogin;
+    // The login dialog: true with the login, the farm code and the farm's
+    // ID_ORIGEM_DESTINO (codes need not be unique) when it closed with OK.
+    std::function<bool(QString &login, QString &fazenda, int &idFazenda)> executarLogin;
     // Login name and farm into the main window; IdFazenda.
-    std::function<void(const QString &login, const QString &fazenda)> aplicarLogin;
+    std::function<void(const QString &login, const QString &fazenda, int idFazenda)> aplicarLogin;
     // Today's live-animal count of the farm into the head-count history.
     std::function<void()> registrarQuantidade;
     // Opens the animal list (filter, titles, search columns).
     std::function<void()> abrirLista;
-    // Shows why start-up stopped.
+    // Shows why start-up stopped, or what it could not read.
     std::function<void(const QString &texto)> mostrarErro;
+    // True once the program was asked to end from outside (a signal): the
+    // sequence stops before its next step.
+    std::function<bool()> interrompido;
 };
 
-enum class FimInicio { Completo, SemArquivoDispositivo, SemConexao, LoginCancelado };
+enum class FimInicio { Completo, SemArquivoDispositivo, SemConexao, LoginCancelado, Interrompido };
 
 // Runs the sequence for the program folder. Any step missing from 'passos'
 // is skipped. Stops, in order: no device settings file (with a message that
-// names it), a failed connection (with its reason), a cancelled login.
+// names it, text 1103), a failed connection (with its reason), a cancelled
+// login; and before any step once interrompido() says so.
 FimInicio ExecutarInicio(const QString &pastaPrograma, const PassosInicio &passos);
 
 } // namespace bovanta
@@ -58,11 +65,14 @@ namespace bovanta {
 class TdmBovanta;
 
 // The steps that only touch the database, on the central data module:
-// the connection, the farm parameters (RotuloBrinco, ConfirmaAtualizacoes),
-// IdFazenda of the farm chosen at the login, and today's head count.
+// the connection (refused, with the file named, when the database is not a
+// farm database), the farm parameters (RotuloBrinco, ConfirmaAtualizacoes),
+// IdFazenda of the own farm chosen at the login, and today's head count.
 void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm);
 
-// IdFazenda of an own farm code; 0 when there is none.
+// ID_ORIGEM_DESTINO of the own farm (MOSTRAR_DADOS = 'S') with that code, the
+// one with the lowest key when several share it; 0 when there is none. An
+// establishment outside the farm that shares the code is never taken.
 int IdDaFazenda(TdmBovanta &dm, const QString &codigo);
 
 } // namespace bovanta

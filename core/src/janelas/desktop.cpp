@@ -1,7 +1,9 @@
 #include "janelas/desktop.h"
 #include "mensagens/tratadorerros.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 
 namespace bovanta {
 
@@ -13,6 +15,13 @@ bool ServicosDesktop::abrirUrl(const QUrl &endereco)
 void ServicosDesktop::mostrarTexto(const QString &texto)
 {
     MostrarTextoEmCaixa(AcaoErro::TextoSimples, texto);
+}
+
+bool ServicosDesktop::perguntar(const QString &texto)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Bovanta"), texto,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 static std::shared_ptr<ServicosDesktop> &servicos()

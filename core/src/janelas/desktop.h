@@ -1,6 +1,7 @@
 #pragma once
 // What the program asks of the desktop: open a document or a web address with
-// the desktop's default program, and show a plain text in an OK box. The
+// the desktop's default program, show a plain text in an OK box, and ask a
+// plain Yes/No question. The
 // program uses the desktop; tests install a recorder that never blocks.
 #include <QString>
 #include <QUrl>
@@ -16,6 +17,8 @@ public:
     virtual bool abrirUrl(const QUrl &endereco);
     // A plain OK box with the text.
     virtual void mostrarTexto(const QString &texto);
+    // A plain Yes/No question; true for Yes.
+    virtual bool perguntar(const QString &texto);
 };
 
 // The services in use (the desktop's own until another is installed).

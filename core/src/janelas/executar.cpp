@@ -67,7 +67,11 @@ bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos)
     processo.setWorkingDirectory(QFileInfo(caminho).absolutePath());
     processo.setProcessChannelMode(QProcess::ForwardedChannels);
     processo.setStandardInputFile(QProcess::nullDevice());
+    return IniciarEEsperar(processo);
+}
 
+bool IniciarEEsperar(QProcess &processo)
+{
     QEventLoop espera;
     QObject::connect(&processo, &QProcess::finished, &espera, &QEventLoop::quit);
     processo.start();

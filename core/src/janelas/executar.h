@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace bovanta {
 
 // Path of a program: a relative name is taken from the program folder
@@ -17,6 +19,13 @@ QString CaminhoPrograma(const QString &programa);
 // windows by the user are dropped. True when the program started; its exit
 // code is not read.
 bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos = {});
+
+// Starts a process the caller has prepared (program, arguments, environment,
+// working folder, channels) and waits for it the same way: no time limit,
+// windows keep painting, user input dropped; the process's own signals (its
+// output, for one) are delivered meanwhile. False when it did not start; the
+// caller reads the exit status and code from the process afterwards.
+bool IniciarEEsperar(QProcess &processo);
 
 // Starts a companion program of the program folder and waits for it: first
 // deletes its answer files (names relative to the program folder) so that

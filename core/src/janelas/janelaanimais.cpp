@@ -349,9 +349,10 @@ void TfmANIMAIS::montarLista()
     legenda->addStretch();
     popStatus = new QMenu(this);
     popStatus->setObjectName(QStringLiteral("popStatus"));
-    const char *itens[] = {"Status do Animal", "Sexo do Animal", "Reprodutivo", "Eras"};
+    // Legend modes 0 to 3; the custom legend (4) is reached only by a saved mode.
+    const int itens[] = {1101, 1102, 36, 792};
     for (int i = 0; i < 4; ++i)
-        popStatus->addAction(QString::fromUtf8(itens[i]), this, [this, i] { definirModoLegenda(i); });
+        popStatus->addAction(TextoIdioma(itens[i]), this, [this, i] { definirModoLegenda(i); });
     mostrarLegenda();
 }
 
@@ -523,6 +524,17 @@ void TfmANIMAIS::aplicarFiltro()
     controle_->definirFazenda(todas ? QString() : cbFAZ->currentText());
     QCoreApplication::processEvents();
     if (!controle_->aplicarFiltro())
+        TratarErroBD(controle_->consulta()->ultimoErro(), controle_->consulta());
+    modelo_->repintar();
+}
+
+void TfmANIMAIS::atualizarRotuloBrinco(const QString &rotulo)
+{
+    if (!controle_) {
+        RotuloBrinco = rotulo;
+        return;
+    }
+    if (!controle_->aplicarRotuloBrinco(rotulo))
         TratarErroBD(controle_->consulta()->ultimoErro(), controle_->consulta());
     modelo_->repintar();
 }

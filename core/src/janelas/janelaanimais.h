@@ -105,6 +105,9 @@ public:
     bool abrirLista();
     // Sets the filter from the widgets and refreshes the list.
     void aplicarFiltro();
+    // After the farm parameters: the management number's label in the
+    // orderings and the column title, and the list read again.
+    void atualizarRotuloBrinco(const QString &rotulo);
     QLabel *painel(int indice) const { return paineis_[static_cast<size_t>(indice)]; }
 
     // Panels 1 (database) and 4 (live-animal count), kept across shows.

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace bovanta {
@@ -72,6 +74,39 @@ void DestacarEdicao(bool inserindo, QWidget *escolha, QWidget *nome, QWidget *bo
         corTexto(escolha, prata);
         corTexto(nome, prata);
     }
+}
+
+QTableWidget *CriarGradeInfoAnimal(QWidget *dono)
+{
+    auto *grade = new QTableWidget(9, 2, dono);
+    grade->setObjectName(QStringLiteral("gdInfoAnimal"));
+    grade->hide();
+    grade->setGeometry(138, 69, 202, 98);
+    grade->horizontalHeader()->hide();
+    grade->verticalHeader()->hide();
+    grade->setFrameShape(QFrame::NoFrame);
+    grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grade->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grade->setAutoFillBackground(true);
+    QPalette p = grade->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
+    grade->setPalette(p);
+    QFont fonte(QStringLiteral("Courier New"), 10, QFont::Bold);
+    fonte.setStyleHint(QFont::TypeWriter);
+    grade->setFont(fonte);
+    for (int c = 0; c < 2; ++c)
+        grade->setColumnWidth(c, 98);
+    grade->verticalHeader()->setMinimumSectionSize(1);
+    grade->verticalHeader()->setDefaultSectionSize(18);
+    for (int l = 0; l < 9; ++l)
+        grade->setRowHeight(l, 18);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setFocusPolicy(Qt::NoFocus);
+    return grade;
 }
 
 QWidget *LocalizarFormulario(const QString &nome)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLineEdit;
+class QTableWidget;
 class QWidget;
 
 namespace bovanta {
@@ -40,6 +41,15 @@ void HabilitarBotoes(QWidget *janela, bool habilitar);
 // and the button are disabled and both texts silver (an existing record's
 // animal cannot be changed).
 void DestacarEdicao(bool inserindo, QWidget *escolha, QWidget *nome, QWidget *botao = nullptr);
+
+// The animal information grid of an entry window (birth date, category,
+// location, group and sex of the chosen animal, filled by the caller): a
+// hidden text grid on `dono`, 9 rows and 2 columns without title row or
+// column, at (138, 69), 202 x 98, flat, no scroll bars, on the tooltip
+// colour, "Courier New" 10 bold (a fixed-pitch font where it is missing),
+// columns 98 wide, rows 18 high, whole rows selected, read-only.
+// Object name "gdInfoAnimal"; owned by `dono`.
+QTableWidget *CriarGradeInfoAnimal(QWidget *dono);
 
 // The error box is MostrarErro of errobd.h.
 

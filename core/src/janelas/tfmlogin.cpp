@@ -1,11 +1,16 @@
 #include "janelas/tfmlogin.h"
 
 #include "base/arquivoini.h"
-#include "mensagens/mensagens.h"
+#include "base/erros.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
+#include "dados/errobd.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+#include "janelas/tfmnovafazenda.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -83,6 +88,7 @@ TfmLOGIN::TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pa
 
     connect(btPRO, &QPushButton::clicked, this, &TfmLOGIN::prosseguir);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btFAZ, &QPushButton::clicked, this, &TfmLOGIN::novaFazenda);
     connect(edSEN, &QLineEdit::returnPressed, this, &TfmLOGIN::prosseguir);
     connect(edSEN, &QLineEdit::textEdited, lbERR, [this] { lbERR->setVisible(false); });
     connect(cbFAZ, &QComboBox::activated, edSEN, [this] { edSEN->setFocus(); });
@@ -117,7 +123,32 @@ QString TfmLOGIN::fazenda() const
     return cbFAZ->currentText();
 }
 
+int TfmLOGIN::idFazenda() const
+{
+    const int i = cbFAZ->currentIndex();
+    return i >= 0 && i < fazendas_.size() ? fazendas_.at(i).id : 0;
+}
+
+void TfmLOGIN::habilitarEntradas(bool habilitar)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{cbFAZ, cbLOG, edSEN, btPRO, btCAN})
+        w->setEnabled(habilitar);
+}
+
 void TfmLOGIN::prosseguir()
+{
+    // Run from buttons and keys: nothing may leave it through the widgets'
+    // event code. A refused statement is shown and the dialog stays usable.
+    try {
+        verificarEAceitar();
+    } catch (...) {
+        habilitarEntradas(true);
+        pbPROG->setVisible(false);
+        TratarExcecao(std::current_exception());
+    }
+}
+
+void TfmLOGIN::verificarEAceitar()
 {
     lbERR->setVisible(false);
     switch (servico_.verificar(fazenda(), login(), edSEN->text())) {
@@ -131,23 +162,54 @@ void TfmLOGIN::prosseguir()
     case ServicoLogin::Resultado::Aceito:
         break;
     }
-    cbFAZ->setEnabled(false);
-    cbLOG->setEnabled(false);
-    edSEN->setEnabled(false);
-    btPRO->setEnabled(false);
-    btCAN->setEnabled(false);
+    habilitarEntradas(false);
     pbPROG->setVisible(true);
     pbPROG->setValue(pbPROG->maximum());
 
-    ArquivoIni ini(pasta_ + QStringLiteral("configuracoes.ini"));
-    ini.writeString(QStringLiteral("login"), QStringLiteral("Fazenda"), fazenda());
-    ini.writeString(QStringLiteral("Terminal"), QStringLiteral("nome"), login());
+    // Remembering the choices is a convenience: a settings file that cannot
+    // be written (read-only program folder) is reported and the login goes on.
+    const QString arquivo = pasta_ + QStringLiteral("configuracoes.ini");
+    try {
+        ArquivoIni ini(arquivo);
+        ini.writeString(QStringLiteral("login"), QStringLiteral("Fazenda"), fazenda());
+        ini.writeString(QStringLiteral("Terminal"), QStringLiteral("nome"), login());
+    } catch (const ErroArquivo &) {
+        MostrarErro(TextoIdioma(1105).arg(QDir::toNativeSeparators(arquivo)));
+    }
 
     ListaIdFazendas.clear();
     for (const FazendaPropria &f : fazendas_)
         ListaIdFazendas << QString::number(f.id);
     CodigoFazenda = fazenda();
     accept();
+}
+
+TfmNOVA_FAZENDA *TfmLOGIN::janelaNovaFazenda()
+{
+    if (!novaFazenda_)
+        novaFazenda_ = new TfmNOVA_FAZENDA(pasta_, this);
+    return novaFazenda_;
+}
+
+void TfmLOGIN::novaFazenda()
+{
+    TfmNOVA_FAZENDA *janela = janelaNovaFazenda();
+    janela->exec();
+    aposNovaFazenda(janela->nome());
+}
+
+void TfmLOGIN::aposNovaFazenda(const QString &nome)
+{
+    int indice = -1;
+    for (int i = 0; !nome.isEmpty() && i < cbFAZ->count(); ++i)
+        if (cbFAZ->itemText(i).compare(nome, Qt::CaseInsensitive) == 0)
+            indice = i;
+    if (indice < 0) {
+        cbFAZ->setFocus();
+        return;
+    }
+    cbFAZ->setCurrentIndex(indice);
+    edSEN->setFocus();
 }
 
 void TfmLOGIN::keyPressEvent(QKeyEvent *evento)
@@ -162,7 +224,8 @@ void TfmLOGIN::keyPressEvent(QKeyEvent *evento)
             reject();
         return;
     case Qt::Key_F3:
-        return;   // a new farm database: not available yet
+        novaFazenda();
+        return;
     case Qt::Key_Escape:
         reject();
         return;

@@ -4,6 +4,7 @@
 #include "regras/login.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -12,6 +13,8 @@ class QProgressBar;
 class QPushButton;
 
 namespace bovanta {
+
+class TfmNOVA_FAZENDA;
 
 class TfmLOGIN : public QDialog
 {
@@ -33,18 +36,37 @@ public:
     const QList<FazendaPropria> &fazendas() const { return fazendas_; }
     QString login() const;
     QString fazenda() const;
+    // ID_ORIGEM_DESTINO of the own farm chosen (codes need not be unique);
+    // 0 when none is chosen.
+    int idFazenda() const;
 
     // Prosseguir: checks the farm and the password; on success remembers the
-    // choices, sets CodigoFazenda and ListaIdFazendas and accepts.
+    // choices, sets CodigoFazenda and ListaIdFazendas and accepts. A database
+    // error is shown and the dialog stays open for another attempt; choices
+    // that cannot be written to the settings file (a read-only program
+    // folder) are reported and the login goes on.
     void prosseguir();
+
+    // F3: a new farm database (TfmNOVA_FAZENDA, made on first use and kept).
+    void novaFazenda();
+    TfmNOVA_FAZENDA *janelaNovaFazenda();
+    // After the new farm database window: a name that is the code of an own
+    // farm is selected and the password box takes the focus; any other name
+    // (the new database is a separate file the program does not open) leaves
+    // the choice as it was and the farm combo takes the focus.
+    void aposNovaFazenda(const QString &nome);
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
+    void verificarEAceitar();
+    void habilitarEntradas(bool habilitar);
+
     ServicoLogin servico_;
     QString pasta_;
     QList<FazendaPropria> fazendas_;
+    QPointer<TfmNOVA_FAZENDA> novaFazenda_;
 };
 
 } // namespace bovanta

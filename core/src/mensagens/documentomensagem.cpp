@@ -111,7 +111,7 @@ ConteudoMensagem MontarMensagem(bool pergunta, unsigned numero, const QString &e
     if (pergunta) {
         if (extra.isEmpty()) {
             c.documento = CarregarArquivoMensagem(numero);
-        } else if (numero == 112) {
+        } else if (numero == 112 || numero == 158) {
             const auto arquivo = CarregarArquivoMensagem(numero);
             QString texto = arquivo->toPlainText();
             texto.replace(QStringLiteral("@@@@@"), extra);

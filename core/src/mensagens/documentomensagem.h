@@ -24,7 +24,7 @@ struct ConteudoMensagem
 };
 
 // The content of MostrarMensagem(pergunta, numero, extra):
-//  yes/no box: the file; for 112 with an extra text the file's plain text with
+//  yes/no box: the file; for 112 and 158 with an extra text the file's plain text with
 //  every "@@@@@" replaced by the extra text and "Aviso" in red bold 10 pt; for
 //  another number with an extra text, the extra text alone (no file is read);
 //  OK box: the file; for 117 three empty lines and the extra text after it,

@@ -194,21 +194,31 @@ void ListaAnimaisControle::rotularColunas()
     RotularColunasAnimais(*m_ani, Pais);
 }
 
+bool ListaAnimaisControle::aplicarRotuloBrinco(const QString &rotulo)
+{
+    RotuloBrinco = rotulo;
+    const int atual = m_ani->ordenacao();
+    m_ani->definirOrdenacoes(OrdenacoesAnimais());
+    rotularColunas();
+    // Selecting the ordering reads an open list again.
+    return m_ani->selecionarOrdenacao(atual != 0 ? atual : 2);
+}
+
 bool ListaAnimaisControle::abrir()
 {
     const CondicaoSql c = MontarFiltroAnimais(m_filtro);
-    m_ani->definirFiltro(c.condicao, c.parametros);
-    return m_ani->abrir();
+    return m_ani->definirFiltro(c.condicao, c.parametros) && m_ani->abrir();
 }
 
 bool ListaAnimaisControle::aplicarFiltro()
 {
+    // The list's own row is posted before the filter changes under it.
+    if (m_ani->editando() && !m_ani->gravar())
+        return false;
     const CondicaoSql c = MontarFiltroAnimais(m_filtro);
     m_ani->definirFiltro(c.condicao, c.parametros);
     if (!m_ani->ativa())
         return true;   // applied when the list opens
-    if (m_ani->editando() && !m_ani->gravar())
-        return false;
     // Reopen; the current animal stays current only when it is among the
     // rows already read, so a refresh never reads the whole list to find it.
     const QVariant atual = m_ani->linhaAtual() >= 0 ? m_ani->valor(idAnimal) : QVariant();
@@ -236,6 +246,8 @@ QString ListaAnimaisControle::campoPesquisa(const QString &coluna) const
 
 bool ListaAnimaisControle::cliqueTitulo(const QString &coluna)
 {
+    if (m_ani->editando() && !m_ani->gravar())
+        return false;
     const CondicaoSql c = MontarFiltroAnimais(m_filtro);
     m_ani->definirFiltro(c.condicao, c.parametros);
     bool ok = true;
@@ -243,8 +255,6 @@ bool ListaAnimaisControle::cliqueTitulo(const QString &coluna)
     if (const int n = OrdenacaoDaColuna(coluna)) {
         // The same column again reverses the direction.
         const int nova = qAbs(m_ani->ordenacao()) == n ? -m_ani->ordenacao() : n;
-        if (m_ani->editando() && !m_ani->gravar())
-            return false;
         ok = m_ani->selecionarOrdenacao(nova);
         reaberta = m_ani->ativa();
     }
@@ -259,6 +269,7 @@ bool ListaAnimaisControle::cliqueTitulo(const QString &coluna)
 
 void ListaAnimaisControle::carregarCamposPesquisa(const QString &pasta)
 {
+    m_camposCarregados = true;
     bool existe = false;
     const QStringList lidos = LerListaArquivo(pasta + arquivoCampos, &existe);
     if (existe) {
@@ -395,7 +406,8 @@ void ListaAnimaisControle::salvarConfiguracoes(const QString &pasta)
     ArquivoIni ini(pasta + QStringLiteral("configuracoes.ini"));
     ini.writeBool(QStringLiteral("ocultar_inativos"), QStringLiteral("id_01"), m_filtro.ocultarInativos);
     ini.writeInteger(QStringLiteral("janelas"), QStringLiteral("legenda"), m_modo);
-    GravarListaArquivo(pasta + arquivoCampos, CamposPesquisa);
+    if (m_camposCarregados)
+        GravarListaArquivo(pasta + arquivoCampos, CamposPesquisa);
 }
 
 void ListaAnimaisControle::salvarLayout(const QString &pasta, const QStringList &ordem,

@@ -52,6 +52,10 @@ public:
     // The four orderings; ordering 2 selected.
     void definirOrdenacoes();
     void rotularColunas();
+    // The farm's name for the management number changed: RotuloBrinco takes
+    // it, the orderings and titles follow it (the current ordering stays)
+    // and an open list is read again.
+    bool aplicarRotuloBrinco(const QString &rotulo);
     // Opens the list with the current filter.
     bool abrir();
 
@@ -105,7 +109,8 @@ public:
 
     // ---- close ----------------------------------------------------------------
     // configuracoes.ini: ocultar_inativos/id_01 and janelas/legenda; then the
-    // search columns to cfg_grids.
+    // search columns to cfg_grids, once they were loaded (a close before the
+    // list ever opened leaves the saved ones as they are).
     void salvarConfiguracoes(const QString &pasta);
     // The three layout files of the list: visible columns (name=1/0, in query
     // order), column order (names as shown) and display widths (name=width).
@@ -129,6 +134,7 @@ private:
     QHash<int, QString> m_coberturas;
     QHash<QString, QString> m_origens;   // column -> "alias.column" of the joins
     QStringList m_colunasAnimais;
+    bool m_camposCarregados = false;
 };
 
 } // namespace bovanta

@@ -25,10 +25,17 @@ QString LimparTextoBusca(const QString &texto)
 CondicaoSql MontarFiltroAnimais(const FiltroAnimais &filtro)
 {
     CondicaoSql r;
-    r.condicao = QStringLiteral("(ANIMAIS.COD_ANIMAL LIKE :PBUSCA ESCAPE '\\' OR"
-                                " ANIMAIS.NOME LIKE :PBUSCA ESCAPE '\\')");
-    r.parametros.insert(QStringLiteral(":PBUSCA"),
-                        QString(QLatin1Char('%') + EscaparLike(filtro.busca) + QLatin1Char('%')));
+    const QString padrao = QLatin1Char('%') + EscaparLike(filtro.busca) + QLatin1Char('%');
+    // One value per column, each cast to a text as long as the pattern: the
+    // engine would otherwise type the pattern like the column it is compared
+    // with (15 characters for the internal number) and fail while reading the
+    // rows of a longer search. The length is the program's own number.
+    const QString tipo = QStringLiteral("VARCHAR(%1)").arg(qMax(qsizetype(64), padrao.size()));
+    r.condicao = QStringLiteral("(ANIMAIS.COD_ANIMAL LIKE CAST(:PBUSCA AS %1) ESCAPE '\\' OR"
+                                " ANIMAIS.NOME LIKE CAST(:PBUSCA2 AS %1) ESCAPE '\\')")
+                     .arg(tipo);
+    r.parametros.insert(QStringLiteral(":PBUSCA"), padrao);
+    r.parametros.insert(QStringLiteral(":PBUSCA2"), padrao);
     if (filtro.ocultarInativos)
         // An animal without a category is not inactive: it stays in the list
         // (as it counts among the live animals of the status bar).
@@ -86,6 +93,14 @@ CorLegenda CorDaLinha(ModoLegenda modo, const ColunaDaLinha &coluna,
         return SemCor;
     }
     case ModoLegenda::Eras: {
+        // The four age classes every farm database starts with are the ERAS
+        // rows 1 to 4 (up to 12, 13-24, 25-36 and over 36 months), which cannot
+        // be deleted but whose codes each farm may rename: they are told by
+        // their key. Codes of older databases ("01", "12", "24", "36") still count.
+        bool numero = false;
+        const int id = textoDe(coluna(QStringLiteral("FG_ID_ERAS"))).toInt(&numero);
+        if (numero && id >= 1 && id <= 4)
+            return static_cast<CorLegenda>(id);
         const QString era = textoDe(coluna(QStringLiteral("ERAS")));
         if (era == QLatin1String("01"))
             return Vermelho;

@@ -59,6 +59,9 @@ struct LegendaPersonalizada
 using ColunaDaLinha = std::function<std::optional<QVariant>(const QString &coluna)>;
 
 // estadoCobertura: CONTROLE of the animal's latest covering, empty when it has none.
+// The eras legend colours the age classes the farm database starts with by
+// their key FG_ID_ERAS (1 red, 2 blue, 3 yellow, 4 lime), and the codes "01",
+// "12", "24", "36" of older databases likewise.
 CorLegenda CorDaLinha(ModoLegenda modo, const ColunaDaLinha &coluna,
                       const QString &estadoCobertura, const LegendaPersonalizada &personalizada);
 

@@ -1,32 +1,56 @@
 #include "regras/login.h"
 #include "dados/senha.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <stdexcept>
 
 namespace bovanta {
 
 namespace {
-void executar(QSqlQuery &q)
+
+[[noreturn]] void falhar(const QSqlDatabase &banco, const QSqlError &erro)
 {
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
+    throw ErroLogin(QStringLiteral("Não foi possível ler os dados de acesso do banco de dados %1:\n%2")
+                        .arg(QDir::toNativeSeparators(banco.databaseName()), erro.text()));
 }
+
+// Prepares and runs a statement of the login. A statement the database did
+// not prepare is never run (its error would only say it was not prepared).
+void executar(const QSqlDatabase &banco, QSqlQuery &q, const QString &sql, const QVariantMap &valores = {})
+{
+    if (!q.prepare(sql))
+        falhar(banco, q.lastError());
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        q.bindValue(it.key(), it.value());
+    if (!q.exec())
+        falhar(banco, q.lastError());
+}
+
+// After the last row: an error met while reading the rows.
+void verificarLeitura(const QSqlDatabase &banco, const QSqlQuery &q)
+{
+    if (q.lastError().isValid())
+        falhar(banco, q.lastError());
+}
+
 } // namespace
 
-ServicoLogin::ServicoLogin(QSqlDatabase banco) : m_banco(std::move(banco)) {}
+ServicoLogin::ServicoLogin(QSqlDatabase banco, std::function<QString(const QString &)> gerarHash)
+    : m_banco(std::move(banco)), m_gerarHash(std::move(gerarHash))
+{
+}
 
 QList<FazendaPropria> ServicoLogin::fazendas() const
 {
     QSqlQuery q(m_banco);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO FROM ORIGEM_DESTINOS "
-                             "WHERE MOSTRAR_DADOS = 'S' ORDER BY CODIGO"));
-    executar(q);
+    executar(m_banco, q, QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO FROM ORIGEM_DESTINOS "
+                                        "WHERE MOSTRAR_DADOS = 'S' ORDER BY CODIGO"));
     QList<FazendaPropria> r;
     while (q.next())
         r.append({q.value(0).toInt(), q.value(1).toString().trimmed()});
+    verificarLeitura(m_banco, q);
     return r;
 }
 
@@ -34,14 +58,14 @@ QStringList ServicoLogin::logins() const
 {
     QSqlQuery q(m_banco);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT LOGIN FROM FUNCIONARIOS WHERE LOGIN <> ''"));
-    executar(q);
+    executar(m_banco, q, QStringLiteral("SELECT LOGIN FROM FUNCIONARIOS WHERE LOGIN <> ''"));
     QStringList r;
     while (q.next()) {
         const QString l = q.value(0).toString().trimmed();
         if (!l.isEmpty())
             r.append(l);
     }
+    verificarLeitura(m_banco, q);
     return r;
 }
 
@@ -67,10 +91,10 @@ ServicoLogin::Resultado ServicoLogin::verificar(const QString &codigoFazenda, co
 
     QSqlQuery q(m_banco);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID_FUNCIONARIO, SENHA FROM FUNCIONARIOS WHERE LOGIN = :PLOGIN"));
-    q.bindValue(QStringLiteral(":PLOGIN"), login);
-    executar(q);
+    executar(m_banco, q, QStringLiteral("SELECT ID_FUNCIONARIO, SENHA FROM FUNCIONARIOS WHERE LOGIN = :PLOGIN"),
+             {{QStringLiteral(":PLOGIN"), login}});
     int idLegado = 0;
+    QString legada;
     while (q.next()) {
         const QString guardada = q.value(1).toString();
         if (guardada.isEmpty())
@@ -80,17 +104,24 @@ ServicoLogin::Resultado ServicoLogin::verificar(const QString &codigoFazenda, co
         if (EhHashSenha(guardada))
             return Resultado::Aceito;
         idLegado = q.value(0).toInt();
+        legada = guardada;
         break;
     }
+    verificarLeitura(m_banco, q);
+    q.finish();
     if (idLegado == 0)
         return Resultado::SenhaNaoConfere;
 
-    // A plain password that matched: store it hashed from now on.
+    // A plain password that matched: store it hashed from now on, as the
+    // password it was (without the blanks the database never counted), so
+    // that it is still accepted as it was typed until now. Without a hash
+    // the plain password stays; the login goes on either way.
+    const QString hash = m_gerarHash ? m_gerarHash(SemBrancosFinais(legada)) : QString();
+    if (!EhHashSenha(hash))
+        return Resultado::Aceito;
     QSqlQuery u(m_banco);
-    u.prepare(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :PHASH WHERE ID_FUNCIONARIO = :PID"));
-    u.bindValue(QStringLiteral(":PHASH"), GerarHashSenha(senha));
-    u.bindValue(QStringLiteral(":PID"), idLegado);
-    executar(u);
+    executar(m_banco, u, QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :PHASH WHERE ID_FUNCIONARIO = :PID"),
+             {{QStringLiteral(":PHASH"), hash}, {QStringLiteral(":PID"), idLegado}});
     return Resultado::Aceito;
 }
 

@@ -1,0 +1,280 @@
+// relatorios_bench: the printed reports on a large farm.
+//
+//   relatorios_bench <copy of a farm database file> [--vezes=N] [--fazenda=ID]
+//                    [--linhas=50000] [--so-pdf]
+//
+// 1. The stock-existence report, by category and by group: from F1 of its
+//    selection window to the complete page model, beside the same counting
+//    statements run directly (prepared QSqlQuery, every row read), in the
+//    same run, alternating.
+// 2. A report of --linhas detail rows (an inventory of that many animals,
+//    written into the database the first time) rendered into a PDF file,
+//    beside reading its rows directly.
+//
+// --so-pdf runs only the second part. Writes an inventory into the database: run it on a copy. Medians of N runs.
+#include "apoio_bench.h"
+#include "relatorios/existencia.h"
+#include "relatorios/inventarioanimais.h"
+#include "relatorios/tfmpexistencia.h"
+#include "relatorios/tfmpexistenciaselecionar.h"
+#include "relatorios/tfmpinvanimais.h"
+#include "impressao/renderizador.h"
+#include "impressao/visualizacao.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace bovanta;
+using bench::falhar;
+using bench::mediana;
+
+namespace {
+
+constexpr int Inventario = 900001;
+
+// Keeps the page model the report hands to its preview.
+struct Captura : Visualizador
+{
+    int paginas = 0;
+    int faixas = 0;
+    void mostrar(const ModeloPaginas &m, QWidget *) override
+    {
+        paginas = int(m.paginas.size());
+        faixas = 0;
+        for (const PaginaImpressa &p : m.paginas)
+            faixas += int(p.faixas.size());
+    }
+};
+
+double msDesde(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Runs one statement as it stands, binding by name, and reads every value.
+void rodarDireto(QSqlDatabase &bd, const QStringList &linhas, const QVariantMap &parametros)
+{
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    const QString sql = linhas.join(QLatin1Char('\n'));
+    if (!q.prepare(sql))
+        falhar(q.lastError().text());
+    for (const QString &nome : Consulta::nomesParametros(sql))
+        q.bindValue(QLatin1Char(':') + nome, parametros.value(nome));
+    if (!q.exec())
+        falhar(q.lastError().text());
+    const int colunas = q.record().count();
+    QVariant lixo;
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            lixo = q.value(i);
+    }
+}
+
+// The existence report's statements, directly.
+double existenciaDireta(QSqlDatabase &bd, const ParametrosExistencia &p)
+{
+    const QVariantMap parametros{{QStringLiteral("Pfaz"), p.fazenda},
+                                 {QStringLiteral("Pini"), p.inicio},
+                                 {QStringLiteral("Pfim"), p.fim},
+                                 {QStringLiteral("Pdepois"), p.hoje.addDays(1)}};
+    QElapsedTimer t;
+    t.start();
+    rodarDireto(bd, SqlLinhasExistencia(p.agrupar), {});
+    std::vector<ContagemExistencia> tipos{ContagemExistencia::Nascimentos, ContagemExistencia::Entradas,
+                                          ContagemExistencia::Saidas,      ContagemExistencia::Baixas,
+                                          ContagemExistencia::MovMais,     ContagemExistencia::MovMenos,
+                                          ContagemExistencia::Total};
+    if (p.peso) {
+        tipos.push_back(ContagemExistencia::TotalPeso);
+        tipos.push_back(ContagemExistencia::SaldoPeso);
+    }
+    for (ContagemExistencia tipo : tipos)
+        rodarDireto(bd, SqlContagemExistencia(tipo, p.agrupar), parametros);
+    return msDesde(t);
+}
+
+// F1 of the selection window to the page model handed to the preview.
+double existenciaRelatorio(TfmPExistenciaSelecionar &janela, Captura &captura)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!janela.imprimir())
+        falhar(QStringLiteral("the existence report failed"));
+    return msDesde(t);
+}
+
+void criarInventario(QSqlDatabase &bd, int linhas)
+{
+    QSqlQuery q(bd);
+    q.prepare(QStringLiteral("select count(*) from inventarioanimais where fg_id_inventario = ?"));
+    q.addBindValue(Inventario);
+    if (!q.exec() || !q.next())
+        falhar(q.lastError().text());
+    if (q.value(0).toInt() == linhas)
+        return;
+    QSqlQuery limpar(bd);
+    limpar.prepare(QStringLiteral("delete from inventarioanimais where fg_id_inventario = ?"));
+    limpar.addBindValue(Inventario);
+    limpar.exec();
+    limpar.prepare(QStringLiteral("delete from inventarios where id_inventario = ?"));
+    limpar.addBindValue(Inventario);
+    limpar.exec();
+
+    bd.transaction();
+    QSqlQuery inv(bd);
+    inv.prepare(QStringLiteral("insert into inventarios (id_inventario, descricao, data, hora, estado) "
+                               "values (?, ?, current_date, current_time, 'A')"));
+    inv.addBindValue(Inventario);
+    inv.addBindValue(QStringLiteral("BENCH %1 ANIMAIS").arg(linhas));
+    if (!inv.exec())
+        falhar(inv.lastError().text());
+    // Every fifth animal of the herd, from the 5001st on (no outside parents).
+    QSqlQuery ia(bd);
+    ia.prepare(QStringLiteral("insert into inventarioanimais (fg_id_inventario, fg_id_animal, presente) values (?, ?, ?)"));
+    const char *estados[] = {"P", "P", "A", "P", "E"};
+    for (int i = 0; i < linhas; ++i) {
+        ia.bindValue(0, Inventario);
+        ia.bindValue(1, 5001 + 4 * i);
+        ia.bindValue(2, QString::fromLatin1(estados[i % 5]));
+        if (!ia.exec())
+            falhar(ia.lastError().text());
+    }
+    bd.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList argumentos = app.arguments();
+    int fazenda = 2;
+    int linhas = 50000;
+    bool soPdf = false;
+    for (const QString &a : app.arguments()) {
+        if (a == QLatin1String("--so-pdf"))
+            soPdf = true;
+        else if (a.startsWith(QLatin1String("--fazenda=")))
+            fazenda = a.mid(10).toInt();
+        else if (a.startsWith(QLatin1String("--linhas=")))
+            linhas = qMax(1, a.mid(9).toInt());
+        else
+            continue;
+        argumentos.removeOne(a);
+    }
+    const auto [arquivo, vezes] = bench::LerArgumentos(argumentos, "relatorios_bench", 5);
+    QSqlDatabase bd = bench::abrirBanco(arquivo);
+    Pais = QStringLiteral("br");
+    IdFazenda = fazenda;
+    {
+        QSqlQuery q(bd);
+        q.exec(QStringLiteral("select count(*) from animais"));
+        q.next();
+        std::printf("animals in the database: %d; farm %d\n", q.value(0).toInt(), fazenda);
+    }
+
+    auto captura = std::make_shared<Captura>();
+    InstalarVisualizador(captura);
+
+    // ---- 1. existence -------------------------------------------------------------------
+    TfmPExistenciaSelecionar janela(QStringLiteral("cnBD"));
+    const QDate hoje = QDate::currentDate();
+    janela.dtIni->setDate(QDate(hoje.year(), 1, 1));
+    janela.dtFim->setDate(hoje);
+    struct Caso
+    {
+        const char *nome;
+        bool lotes, peso;
+    };
+    const Caso casos[] = {
+        {"existence by category", false, false},
+        {"existence by group", true, false},
+        {"existence by category, with weights", false, true},
+        {"existence by group, with weights", true, true},
+    };
+    if (!soPdf) {
+        std::printf("\nexistence report, period %s to %s, median of %d runs, milliseconds\n",
+                    qPrintable(janela.dtIni->date().toString(QStringLiteral("dd/MM/yyyy"))),
+                    qPrintable(janela.dtFim->date().toString(QStringLiteral("dd/MM/yyyy"))), vezes);
+        std::printf("%-40s %10s %10s %7s %6s\n", "case", "raw", "report", "ratio", "rows");
+    }
+    for (const Caso &c : casos) {
+        if (soPdf)
+            break;
+        janela.rbLotes->setChecked(c.lotes);
+        janela.rbCategorias->setChecked(!c.lotes);
+        janela.rbPeso->setChecked(c.peso);
+        janela.rbTotal->setChecked(!c.peso);
+        const ParametrosExistencia p = janela.parametros();
+        existenciaDireta(bd, p); // warm the page cache once
+        std::vector<double> direto, relatorio;
+        for (int i = 0; i < vezes; ++i) {
+            if (i % 2) {
+                relatorio.push_back(existenciaRelatorio(janela, *captura));
+                direto.push_back(existenciaDireta(bd, p));
+            } else {
+                direto.push_back(existenciaDireta(bd, p));
+                relatorio.push_back(existenciaRelatorio(janela, *captura));
+            }
+        }
+        std::printf("%-40s %10.1f %10.1f %7.2f %6d\n", c.nome, mediana(direto), mediana(relatorio),
+                    mediana(relatorio) / mediana(direto), int(janela.relatorio()->linhas.size()));
+    }
+
+    // ---- 2. a large report into a PDF ----------------------------------------------------------
+    criarInventario(bd, linhas);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    const QVariantMap parametros{{QStringLiteral("P00"), Inventario}};
+    std::vector<double> direto, dados, modelo, escrita, total;
+    int paginas = 0;
+    qint64 bytes = 0;
+    rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros); // warm
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros);
+        direto.push_back(msDesde(t));
+
+        QElapsedTimer r;
+        r.start();
+        TfmPInvAnimais relatorio(QStringLiteral("cnBD"));
+        if (!relatorio.preparar(Inventario, SelecaoInventario::Todos))
+            falhar(relatorio.ultimoErro().text());
+        dados.push_back(msDesde(r));
+        QElapsedTimer m;
+        m.start();
+        const ModeloPaginas paginasModelo = relatorio.paginas();
+        modelo.push_back(msDesde(m));
+        QElapsedTimer e;
+        e.start();
+        QString erro;
+        if (!GravarPDF(paginasModelo, pdf, &erro))
+            falhar(erro);
+        escrita.push_back(msDesde(e));
+        total.push_back(msDesde(r));
+        paginas = int(paginasModelo.paginas.size());
+        bytes = QFileInfo(pdf).size();
+    }
+    std::printf("\nreport of %d detail rows into a PDF (%d pages, %.1f MB), median of %d runs, milliseconds\n",
+                linhas, paginas, bytes / 1e6, vezes);
+    std::printf("%-40s %10.1f %7s\n", "raw read of its rows", mediana(direto), "1.00");
+    std::printf("%-40s %10.1f %7.2f\n", "rows to PDF file", mediana(total), mediana(total) / mediana(direto));
+    std::printf("%-40s %10.1f %7.2f\n", " - rows and state counts (data set)", mediana(dados),
+                mediana(dados) / mediana(direto));
+    std::printf("%-40s %10.1f %7.2f\n", " - page model", mediana(modelo), mediana(modelo) / mediana(direto));
+    std::printf("%-40s %10.1f %7.2f\n", " - drawing into the PDF", mediana(escrita), mediana(escrita) / mediana(direto));
+    InstalarVisualizador(nullptr);
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "dados/catalogocolunas.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+QString nomeConexao(const QString &conexao)
+{
+    return conexao.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : conexao;
+}
+
+// Cached per connection name and the database it is opened on: a name
+// reused for another database (tests make one per case) reads afresh.
+QHash<QString, QHash<QString, QList<MetadadosColuna>>> &cache()
+{
+    static QHash<QString, QHash<QString, QList<MetadadosColuna>>> c;
+    return c;
+}
+
+QString chaveCache(const QString &conexao)
+{
+    const QString nome = nomeConexao(conexao);
+    const QSqlDatabase db = QSqlDatabase::database(nome, false);
+    return nome + u'\n' + db.hostName() + u'\n' + QString::number(db.port()) + u'\n' + db.databaseName();
+}
+
+TipoColuna tipoDe(int tipo, int subtipo, int escala)
+{
+    switch (tipo) {
+    case 7: case 8: case 16:   // SMALLINT, INTEGER, BIGINT (and NUMERIC/DECIMAL stored in them)
+        return escala < 0 ? TipoColuna::Decimal : TipoColuna::Inteiro;
+    case 10: case 27:          // FLOAT, DOUBLE PRECISION
+        return TipoColuna::Real;
+    case 12: return TipoColuna::Data;
+    case 13: return TipoColuna::Hora;
+    case 35: return TipoColuna::DataHora;
+    case 14: case 37: return TipoColuna::Texto;
+    case 23: return TipoColuna::Logico;
+    case 261: return subtipo == 1 ? TipoColuna::Memo : TipoColuna::Binario;
+    default: return TipoColuna::Outro;
+    }
+}
+
+// The DEFAULT clause as the engine keeps it ("DEFAULT 'N'", "default 100")
+// turned into a value of the column's type when it is a literal.
+void lerPadrao(MetadadosColuna &m, const QString &fonte)
+{
+    QString t = fonte.trimmed();
+    if (t.isEmpty())
+        return;
+    if (t.startsWith(QLatin1String("DEFAULT"), Qt::CaseInsensitive))
+        t = t.mid(7).trimmed();
+    if (t.isEmpty() || t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return;
+    m.temPadrao = true;
+    m.textoPadrao = t;
+    if (t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\'')) {
+        QString s = t.mid(1, t.size() - 2);
+        s.replace(QLatin1String("''"), QLatin1String("'"));
+        m.padrao = s;
+        return;
+    }
+    bool ok = false;
+    switch (m.tipo) {
+    case TipoColuna::Inteiro: {
+        const qlonglong n = t.toLongLong(&ok);
+        if (ok)
+            m.padrao = n > INT_MAX || n < INT_MIN ? QVariant(n) : QVariant(int(n));
+        break;
+    }
+    case TipoColuna::Decimal:
+    case TipoColuna::Real: {
+        const double d = t.toDouble(&ok);
+        if (ok)
+            m.padrao = d;
+        break;
+    }
+    case TipoColuna::Texto:
+    case TipoColuna::Memo:
+        // A bare number as the default of a text column.
+        t.toDouble(&ok);
+        if (ok)
+            m.padrao = t;
+        break;
+    default:
+        break;   // CURRENT_DATE, USER and the like: the engine fills them
+    }
+}
+
+} // namespace
+
+QList<MetadadosColuna> CatalogoColunas::colunas(const QString &conexao, const QString &tabela, QSqlError *erro)
+{
+    const QString chave = chaveCache(conexao);
+    const QString nomeTabela = tabela.trimmed().toUpper();
+    auto &porTabela = cache()[chave];
+    const auto achou = porTabela.constFind(nomeTabela);
+    if (achou != porTabela.constEnd())
+        return achou.value();
+
+    QSqlQuery q(QSqlDatabase::database(nomeConexao(conexao), false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE,\n"
+        "  F.RDB$FIELD_LENGTH, F.RDB$CHARACTER_LENGTH,\n"
+        "  IIF(COALESCE(RF.RDB$NULL_FLAG, 0) = 1 OR COALESCE(F.RDB$NULL_FLAG, 0) = 1, 1, 0),\n"
+        "  IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1),\n"
+        "  CAST(COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS VARCHAR(2000))\n"
+        "FROM RDB$RELATION_FIELDS RF\n"
+        "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
+        "WHERE RF.RDB$RELATION_NAME = :T\n"
+        "ORDER BY RF.RDB$FIELD_POSITION"));
+    q.bindValue(QStringLiteral(":T"), nomeTabela);
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError();
+        return {};
+    }
+    QList<MetadadosColuna> lista;
+    while (q.next()) {
+        MetadadosColuna m;
+        m.nome = q.value(0).toString().trimmed().toUpper();
+        const int escala = q.value(3).toInt();
+        m.tipo = tipoDe(q.value(1).toInt(), q.value(2).toInt(), escala);
+        m.escala = escala < 0 ? -escala : 0;
+        if (m.tipo == TipoColuna::Texto)
+            m.tamanho = q.value(5).isNull() ? q.value(4).toInt() : q.value(5).toInt();
+        m.anulavel = q.value(6).toInt() == 0;
+        m.calculada = q.value(7).toInt() == 1;
+        m.somenteLeitura = m.calculada;
+        lerPadrao(m, q.value(8).toString());
+        lista << m;
+    }
+    if (q.lastError().isValid()) {
+        if (erro)
+            *erro = q.lastError();
+        return {};
+    }
+    if (erro)
+        *erro = QSqlError();
+    porTabela.insert(nomeTabela, lista);
+    return lista;
+}
+
+void CatalogoColunas::esquecer(const QString &conexao)
+{
+    if (conexao.isEmpty()) {
+        cache().clear();
+        return;
+    }
+    const QString prefixo = nomeConexao(conexao) + u'\n';
+    for (auto it = cache().begin(); it != cache().end();) {
+        if (it.key().startsWith(prefixo))
+            it = cache().erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace bovanta

@@ -1,0 +1,73 @@
+#include "dados/edicaoregistro.h"
+
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "dados/transacao.h"
+#include "mensagens/mensagens.h"
+
+namespace bovanta {
+
+bool GravarRegistro(Consulta &consulta)
+{
+    if (!consulta.editando())
+        return true;
+    Transacao t(consulta.conexao());
+    if (!t.ativa()) {
+        TratarErroBD(t.erro(), &consulta);
+        return false;
+    }
+    if (!consulta.gravar()) {
+        t.desfazer();
+        TratarErroBD(consulta.ultimoErro(), &consulta);
+        return false;
+    }
+    if (!t.confirmar()) {
+        // The buffer took the change the database refused: read again
+        // what the database holds.
+        TratarErroBD(t.erro(), &consulta);
+        consulta.atualizar();
+        return false;
+    }
+    return true;
+}
+
+bool ExcluirRegistro(Consulta &consulta, unsigned mensagemConfirmacao, const RecusaRegistro &recusa)
+{
+    if (!consulta.ativa() || consulta.linhaAtual() < 0)
+        return false;
+    if (recusa) {
+        if (const unsigned m = recusa(consulta)) {
+            MostrarMensagem(false, m);
+            return false;
+        }
+    }
+    if (mensagemConfirmacao > 0 && MostrarMensagem(true, mensagemConfirmacao) != RespostaSim)
+        return false;
+    Transacao t(consulta.conexao());
+    if (!t.ativa()) {
+        TratarErroBD(t.erro(), &consulta);
+        return false;
+    }
+    if (!consulta.excluir()) {
+        t.desfazer();
+        TratarErroBD(consulta.ultimoErro(), &consulta);
+        return false;
+    }
+    if (!t.confirmar()) {
+        // The buffer took the change the database refused: read again
+        // what the database holds.
+        TratarErroBD(t.erro(), &consulta);
+        consulta.atualizar();
+        return false;
+    }
+    return true;
+}
+
+void CancelarRegistro(Consulta &consulta)
+{
+    CancelandoEdicao = true;
+    consulta.cancelar();
+}
+
+} // namespace bovanta

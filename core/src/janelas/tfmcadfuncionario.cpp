@@ -1,0 +1,219 @@
+#include "janelas/tfmcadfuncionario.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/errobd.h"
+#include "dados/rotinasbd.h"
+#include "dados/transacao.h"
+#include "janelas/teclas.h"
+#include "janelas/tfmtrocasenha.h"
+#include "mensagens/mensagens.h"
+#include "regras/funcionarios.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+const TabelaCampos &TfmCADFUNCIONARIO::campos()
+{
+    static const TabelaCampos tabela = {
+        {"edLOGIN", "LOGIN"},       {"edNOME", "NOME"},         {"edENDERECO", "ENDERECO"},
+        {"edBAIRRO", "BAIRRO"},     {"edCIDADE", "CIDADE"},     {"edUF", "UF"},
+        {"edCEP", "CEP"},           {"edTELEFONE", "TELEFONE"}, {"edEMAIL", "EMAIL"},
+        {"edCPF", "CPF"},           {"edRG", "RG"},             {"ckINSEMINADOR", "INSEMINADOR"},
+        {"mmOBERVACOES", "OBERVACOES"},
+    };
+    return tabela;
+}
+
+TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidget *pai)
+    : QDialog(pai), m_fun(qrFUN), m_banco(std::move(banco))
+{
+    setObjectName(QStringLiteral("fmCADFUNCIONARIO"));
+    auto *dados = new QWidget(this);
+    auto *form = new QFormLayout(dados);
+    const auto edit = [dados](const char *nome, int maximo) {
+        auto *e = CriarWidget<QLineEdit>(dados, nome);
+        e->setMaxLength(maximo);
+        return e;
+    };
+    edNOME = edit("edNOME", 60);
+    edENDERECO = edit("edENDERECO", 100);
+    edBAIRRO = edit("edBAIRRO", 60);
+    edCIDADE = edit("edCIDADE", 60);
+    edUF = edit("edUF", 30);
+    edCEP = edit("edCEP", 15);
+    edTELEFONE = edit("edTELEFONE", 30);
+    edEMAIL = edit("edEMAIL", 100);
+    edCPF = edit("edCPF", 30);
+    edRG = edit("edRG", 30);
+    for (QLineEdit *e : {edNOME, edENDERECO, edBAIRRO, edCIDADE, edUF})
+        e->setValidator(new ValidadorCaixa(true, e));
+    edEMAIL->setValidator(new ValidadorCaixa(false, edEMAIL));
+    form->addRow(TextoIdioma(80), edNOME);
+    form->addRow(TextoIdioma(176), edENDERECO);
+    form->addRow(TextoIdioma(177), edBAIRRO);
+    form->addRow(TextoIdioma(178), edCIDADE);
+    form->addRow(TextoIdioma(179), edUF);
+    form->addRow(TextoIdioma(180), edCEP);
+    form->addRow(TextoIdioma(181), edTELEFONE);
+    form->addRow(TextoIdioma(182), edEMAIL);
+    form->addRow(TextoIdioma(320), edCPF);
+    form->addRow(TextoIdioma(321), edRG);
+    ckINSEMINADOR = CriarWidget<QCheckBox>(dados, "ckINSEMINADOR", TextoIdioma(208));
+    form->addRow(ckINSEMINADOR);
+
+    auto *acesso = CriarWidget<QGroupBox>(dados, "gbACESSO", TextoIdioma(337));
+    auto *formAcesso = new QFormLayout(acesso);
+    edLOGIN = CriarWidget<QLineEdit>(acesso, "edLOGIN");
+    edLOGIN->setMaxLength(30);
+    edLOGIN->setValidator(new ValidadorCaixa(true, edLOGIN));
+    edSENHA = CriarWidget<QLineEdit>(acesso, "edSENHA");
+    edSENHA->setMaxLength(TamanhoMaximoSenhaFuncionario);
+    edSENHA->setEchoMode(QLineEdit::Password);
+    btSENHA = CriarWidget<QPushButton>(acesso, "btSENHA", TextoIdioma(236));
+    btSENHA->setAutoDefault(false);
+    formAcesso->addRow(TextoIdioma(183), edLOGIN);
+    formAcesso->addRow(TextoIdioma(184), edSENHA);
+    formAcesso->addRow(btSENHA);
+    form->addRow(acesso);
+
+    mmOBERVACOES = CriarWidget<QPlainTextEdit>(dados, "mmOBERVACOES");
+    form->addRow(TextoIdioma(136), mmOBERVACOES);
+    Colorir(this, CorCadastro);
+    Colorir(dados, CorCadastro);
+
+    auto *botoes = new QWidget(this);
+    auto *linha = new QHBoxLayout(botoes);
+    btGRA = CriarWidget<QPushButton>(botoes, "btGRA", TextoIdioma(2));
+    btCAN = CriarWidget<QPushButton>(botoes, "btCAN", TextoIdioma(3));
+    for (QPushButton *b : {btGRA, btCAN}) {
+        b->setAutoDefault(false);
+        linha->addWidget(b);
+    }
+    Colorir(botoes, CorFuncoes);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(dados);
+    coluna->addWidget(botoes);
+
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::cancelar);
+    connect(btSENHA, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::trocarSenha);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        if (e->key() == Qt::Key_F1) {
+            gravar();
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            cancelar();
+            return true;
+        }
+        return false;
+    });
+}
+
+void TfmCADFUNCIONARIO::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    CarregarCampos(*m_fun, this, campos());
+    edSENHA->clear();
+    const bool semSenha = m_fun->estado() == Consulta::Inserindo
+        || m_fun->valor(QStringLiteral("TEM_SENHA")).toString().trimmed() != QLatin1String("S");
+    edSENHA->setEnabled(semSenha);
+    btSENHA->setEnabled(!semSenha);
+    QPalette p = edNOME->palette();
+    if (CorObrigatorio.isValid())
+        p.setColor(QPalette::Base, CorObrigatorio);
+    edNOME->setPalette(p);
+    edNOME->setFocus();
+}
+
+bool TfmCADFUNCIONARIO::gravar()
+{
+    if (!m_fun->editando())
+        return false;
+    GravarCampos(*m_fun, this, campos(), [](const QString &coluna, const QString &texto) {
+        return texto.isEmpty() ? QVariant() : ValorFuncionario(coluna, texto);
+    });
+
+    QString faltantes;
+    CamposObrigatoriosFaltantes(QStringLiteral("FUNCIONARIOS"),
+                                [this](const QString &c) { return m_fun->valor(c); }, faltantes);
+    if (!faltantes.isEmpty()) {
+        MostrarMensagem(false, 38, faltantes);
+        edNOME->setFocus();
+        return false;
+    }
+
+    const QString senha = edSENHA->text();
+    Transacao transacao(m_fun->conexao());
+    if (!m_fun->gravar()) {
+        transacao.desfazer();
+        const QSqlError erro = m_fun->ultimoErro();
+        TratarErroBD(erro, m_fun);
+        if (ClassificarErroBD(erro) == TipoErroBD::NaoGravou)
+            done(ResultadoAbortado);
+        return false;
+    }
+    const int id = m_fun->valor(QStringLiteral("ID_FUNCIONARIO")).toInt();
+    ServicoFuncionarios servico(m_banco);
+    QString falha;
+    if (!senha.isEmpty() && !servico.gravarSenha(id, senha))
+        falha = servico.erro();
+    else if (!transacao.confirmar())
+        falha = transacao.erro().text();
+    if (!falha.isEmpty()) {
+        // The row's post was rolled back with the password: show the list as stored.
+        transacao.desfazer();
+        MostrarErro(falha);
+        m_fun->atualizar();
+        done(ResultadoAbortado);
+        return false;
+    }
+    edSENHA->clear();
+    m_fun->atualizar();
+    accept();
+    return true;
+}
+
+void TfmCADFUNCIONARIO::cancelar()
+{
+    if (m_fun->editando())
+        m_fun->cancelar();
+    reject();
+}
+
+void TfmCADFUNCIONARIO::done(int resultado)
+{
+    // Every way of closing without a save drops the row's changes.
+    if (resultado != QDialog::Accepted && m_fun->editando())
+        m_fun->cancelar();
+    edSENHA->clear();
+    QDialog::done(resultado);
+}
+
+TfmTROCA_SENHA *TfmCADFUNCIONARIO::janelaSenha() const
+{
+    return m_troca;
+}
+
+void TfmCADFUNCIONARIO::trocarSenha()
+{
+    if (!m_troca)
+        m_troca = new TfmTROCA_SENHA(m_banco, this);
+    m_troca->preparar(m_fun->valor(QStringLiteral("ID_FUNCIONARIO")).toInt(), edLOGIN->text(), edSENHA->text());
+    if (m_troca->exec() == QDialog::Accepted)
+        edSENHA->setText(m_troca->novaSenha());
+}
+
+} // namespace bovanta

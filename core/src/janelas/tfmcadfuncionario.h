@@ -1,0 +1,64 @@
+#pragma once
+// The edit window of one staff member: the row of qrFUN that the staff list
+// has put into insert or edit state. The stored password is never loaded:
+// a row without one takes a new password in edSENHA; a row with one changes
+// it only through TfmTROCA_SENHA. Either way the password's hash is stored
+// when the row is saved, in the same transaction.
+#include "dados/consulta.h"
+#include "janelas/camposjanela.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QSqlDatabase>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace bovanta {
+
+class TfmTROCA_SENHA;
+
+class TfmCADFUNCIONARIO : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidget *pai = nullptr);
+
+    // The dialog result when the row could not be posted or cancelled.
+    static constexpr int ResultadoAbortado = 3;
+
+    // The edits and the columns they show.
+    static const TabelaCampos &campos();
+
+    QLineEdit *edLOGIN, *edNOME, *edENDERECO, *edBAIRRO, *edCIDADE, *edUF, *edCEP, *edTELEFONE,
+        *edEMAIL, *edCPF, *edRG;
+    QLineEdit *edSENHA;        // a new password; never shows the stored one
+    QPushButton *btSENHA;      // change the stored password
+    QCheckBox *ckINSEMINADOR;
+    QPlainTextEdit *mmOBERVACOES;
+    QPushButton *btGRA, *btCAN;
+
+    // F1: required fields, then the row and the password's hash in one
+    // transaction; closes with OK. Message 38 lists a missing name.
+    bool gravar();
+    // F2: the row's changes are dropped; closes with Cancel.
+    void cancelar();
+    // The change-password button.
+    void trocarSenha();
+
+    // The password window, once it was opened.
+    TfmTROCA_SENHA *janelaSenha() const;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void done(int resultado) override;
+
+private:
+    Consulta *m_fun;
+    QSqlDatabase m_banco;
+    QPointer<TfmTROCA_SENHA> m_troca;
+};
+
+} // namespace bovanta

@@ -1,0 +1,160 @@
+#include "janelas/tfmcalcdatas.h"
+
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "janelas/camposjanela.h"
+#include "janelas/teclas.h"
+#include "regras/calculadoradatas.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+TfmCalcDatas::TfmCalcDatas(QWidget *pai) : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmCalcDatas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(TextoIdioma(481));
+    const QDate hoje = QDate::currentDate();
+    const auto data = [this](QWidget *pai, const char *nome, const QDate &valor) {
+        auto *d = CriarWidget<QDateEdit>(pai, nome);
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(FormatoDataQt());
+        d->setDate(valor);
+        return d;
+    };
+    const auto resultado = [](QWidget *pai, const char *nome) {
+        auto *e = CriarWidget<QLineEdit>(pai, nome);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+
+    auto *diferenca = CriarWidget<QGroupBox>(this, "gbDIFERENCA", TextoIdioma(482));
+    auto *formDif = new QFormLayout(diferenca);
+    dtINI = data(diferenca, "dtINI", hoje);
+    dtFIM = data(diferenca, "dtFIM", QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+    edIDADE = resultado(diferenca, "edIDADE");
+    edDIAS = resultado(diferenca, "edDIAS");
+    btDIFERENCA = CriarWidget<QPushButton>(diferenca, "btDIFERENCA", TextoIdioma(4) + QStringLiteral(" ="));
+    btDIFERENCA->setAutoDefault(false);
+    formDif->addRow(TextoIdioma(491), dtINI);
+    formDif->addRow(TextoIdioma(492), dtFIM);
+    formDif->addRow(btDIFERENCA);
+    formDif->addRow(TextoIdioma(197), edIDADE);
+    formDif->addRow(TextoIdioma(225), edDIAS);
+
+    auto *futura = CriarWidget<QGroupBox>(this, "gbNOVA_DATA", TextoIdioma(483));
+    auto *formNova = new QFormLayout(futura);
+    dtDATA = data(futura, "dtDATA", hoje);
+    formNova->addRow(TextoIdioma(4), dtDATA);
+    auto *operacao = new QWidget(futura);
+    auto *hOp = new QHBoxLayout(operacao);
+    hOp->setContentsMargins(0, 0, 0, 0);
+    rbSOMAR = CriarWidget<QRadioButton>(operacao, "rbSOMAR", TextoIdioma(489));
+    rbSUBTRAIR = CriarWidget<QRadioButton>(operacao, "rbSUBTRAIR", TextoIdioma(488));
+    auto *grupoOp = new QButtonGroup(operacao);
+    grupoOp->addButton(rbSOMAR);
+    grupoOp->addButton(rbSUBTRAIR);
+    rbSOMAR->setChecked(true);
+    hOp->addWidget(rbSOMAR);
+    hOp->addWidget(rbSUBTRAIR);
+    formNova->addRow(operacao);
+    auto *unidade = new QWidget(futura);
+    auto *hUn = new QHBoxLayout(unidade);
+    hUn->setContentsMargins(0, 0, 0, 0);
+    rbDIA = CriarWidget<QRadioButton>(unidade, "rbDIA", TextoIdioma(225));
+    rbMES = CriarWidget<QRadioButton>(unidade, "rbMES", TextoIdioma(485));
+    rbANO = CriarWidget<QRadioButton>(unidade, "rbANO", TextoIdioma(486));
+    auto *grupoUn = new QButtonGroup(unidade);
+    for (QRadioButton *r : {rbDIA, rbMES, rbANO}) {
+        grupoUn->addButton(r);
+        hUn->addWidget(r);
+    }
+    rbDIA->setChecked(true);
+    formNova->addRow(unidade);
+    auto *quantidade = new QWidget(futura);
+    auto *hQt = new QHBoxLayout(quantidade);
+    hQt->setContentsMargins(0, 0, 0, 0);
+    lbSINAL = CriarWidget<QLabel>(quantidade, "lbSINAL", QStringLiteral("+"));
+    edDIA_MES = CriarWidget<QLineEdit>(quantidade, "edDIA_MES");
+    edDIA_MES->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edDIA_MES));
+    lbTMP = CriarWidget<QLabel>(quantidade, "lbTMP", RotuloUnidadeTempo(UnidadeTempo::Dias));
+    lbTMP->setBuddy(edDIA_MES);
+    hQt->addWidget(lbSINAL);
+    hQt->addWidget(edDIA_MES);
+    hQt->addWidget(lbTMP);
+    formNova->addRow(quantidade);
+    btNOVA_DATA = CriarWidget<QPushButton>(futura, "btNOVA_DATA", TextoIdioma(487) + QStringLiteral(" ="));
+    btNOVA_DATA->setAutoDefault(false);
+    edNOVA_DATA = resultado(futura, "edNOVA_DATA");
+    formNova->addRow(btNOVA_DATA);
+    formNova->addRow(TextoIdioma(487), edNOVA_DATA);
+
+    btFEC = CriarWidget<QPushButton>(this, "btFEC", QStringLiteral("F1 - ") + TextoIdioma(103));
+    btFEC->setAutoDefault(false);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(diferenca);
+    coluna->addWidget(futura);
+    coluna->addWidget(btFEC);
+    Colorir(this, CorCadastro);
+
+    connect(btDIFERENCA, &QPushButton::clicked, this, &TfmCalcDatas::calcularDiferenca);
+    connect(btNOVA_DATA, &QPushButton::clicked, this, &TfmCalcDatas::calcularNovaData);
+    connect(edDIA_MES, &QLineEdit::returnPressed, this, &TfmCalcDatas::calcularNovaData);
+    for (QRadioButton *r : {rbSOMAR, rbSUBTRAIR, rbDIA, rbMES, rbANO})
+        connect(r, &QRadioButton::clicked, this, &TfmCalcDatas::mudarOpcao);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::accept);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (e->key() == Qt::Key_F1 && SemModificador(e->modifiers())) {
+            accept();
+            return true;
+        }
+        return false;
+    });
+}
+
+void TfmCalcDatas::calcularDiferenca()
+{
+    const DiferencaDatas d = DiferencaEntreDatas(dtINI->date(), dtFIM->date());
+    edIDADE->setText(d.idade);
+    edDIAS->setText(QString::number(d.dias));
+}
+
+void TfmCalcDatas::calcularNovaData()
+{
+    const auto quantidade = LerQuantidadeDatas(edDIA_MES->text());
+    if (!quantidade)
+        return;
+    const UnidadeTempo unidade = rbMES->isChecked()   ? UnidadeTempo::Meses
+                                 : rbANO->isChecked() ? UnidadeTempo::Anos
+                                                      : UnidadeTempo::Dias;
+    const QDate nova = NovaData(dtDATA->date(), *quantidade, unidade, !rbSUBTRAIR->isChecked());
+    edNOVA_DATA->setText(nova.isValid() ? FormatarData(nova) : QString());
+}
+
+void TfmCalcDatas::mudarOpcao()
+{
+    lbTMP->setText(RotuloUnidadeTempo(rbMES->isChecked()   ? UnidadeTempo::Meses
+                                      : rbANO->isChecked() ? UnidadeTempo::Anos
+                                                           : UnidadeTempo::Dias));
+    lbSINAL->setText(rbSUBTRAIR->isChecked() ? QStringLiteral("-") : QStringLiteral("+"));
+    edDIA_MES->clear();
+    edNOVA_DATA->clear();
+    edDIA_MES->setFocus();
+}
+
+} // namespace bovanta

@@ -1,0 +1,34 @@
+#pragma once
+// A new farm database: the farm name (letters, digits and "_"), and a copy of
+// the template BOVANTA.DAT as bd/<name>.FDB, never over an existing file.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace bovanta {
+
+class TfmNOVA_FAZENDA : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai = nullptr);
+
+    QLineEdit *edARQ;
+    QPushButton *btOK, *btCAN;
+
+    // F1: makes the database; message 106 when the name is taken.
+    bool confirmar();
+    // F2: empties the name and closes.
+    void cancelar();
+    // The name of the database made (empty after a cancel).
+    QString nome() const;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    QString m_pasta;
+};
+
+} // namespace bovanta

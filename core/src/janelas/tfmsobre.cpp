@@ -1,0 +1,43 @@
+#include "janelas/tfmsobre.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "base/versao.h"
+#include "janelas/camposjanela.h"
+#include "janelas/teclas.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+TfmSOBRE::TfmSOBRE(QWidget *pai) : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmSOBRE"));
+    setWindowTitle(TextoIdioma(448) + QStringLiteral(" - ") + LerVersaoCompleta());
+    lbNOME = CriarWidget<QLabel>(this, "lbNOME", QStringLiteral("BOVANTA"));
+    QFont fonte = lbNOME->font();
+    fonte.setBold(true);
+    fonte.setPointSize(fonte.pointSize() + 6);
+    lbNOME->setFont(fonte);
+    lbVERSAO = CriarWidget<QLabel>(this, "lbVERSAO", QStringLiteral("V ") + LerVersaoCompleta());
+    btOK = CriarWidget<QPushButton>(this, "btOK", TextoIdioma(152));
+    btOK->setAutoDefault(false);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(lbNOME, 0, Qt::AlignHCenter);
+    coluna->addWidget(lbVERSAO, 0, Qt::AlignHCenter);
+    coluna->addWidget(btOK);
+    Colorir(this, CorCadastro);
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (e->key() == Qt::Key_F1 && SemModificador(e->modifiers())) {
+            accept();
+            return true;
+        }
+        return false;
+    });
+}
+
+} // namespace bovanta

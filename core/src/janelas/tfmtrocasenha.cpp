@@ -1,0 +1,107 @@
+#include "janelas/tfmtrocasenha.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "janelas/camposjanela.h"
+#include "janelas/desktop.h"
+#include "janelas/teclas.h"
+#include "regras/funcionarios.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+TfmTROCA_SENHA::TfmTROCA_SENHA(QSqlDatabase banco, QWidget *pai) : QDialog(pai), m_banco(std::move(banco))
+{
+    setObjectName(QStringLiteral("fmTROCA_SENHA"));
+    setWindowTitle(TextoIdioma(427));
+    auto *dados = new QWidget(this);
+    auto *form = new QFormLayout(dados);
+    edUSUARIO = CriarWidget<QLineEdit>(dados, "edUSUARIO");
+    edUSUARIO->setReadOnly(true);
+    edUSUARIO->setFocusPolicy(Qt::NoFocus);
+    edSENHA_ATUAL = CriarWidget<QLineEdit>(dados, "edSENHA_ATUAL");
+    edSENHA_NOVA = CriarWidget<QLineEdit>(dados, "edSENHA_NOVA");
+    for (QLineEdit *e : {edSENHA_ATUAL, edSENHA_NOVA}) {
+        e->setMaxLength(TamanhoMaximoSenhaFuncionario);
+        e->setEchoMode(QLineEdit::Password);
+    }
+    form->addRow(TextoIdioma(183), edUSUARIO);
+    form->addRow(TextoIdioma(428), edSENHA_ATUAL);
+    form->addRow(TextoIdioma(429), edSENHA_NOVA);
+    Colorir(dados, CorCadastro);
+
+    auto *botoes = new QWidget(this);
+    auto *linha = new QHBoxLayout(botoes);
+    btOK = CriarWidget<QPushButton>(botoes, "btOK", TextoIdioma(152));
+    btCAN = CriarWidget<QPushButton>(botoes, "btCAN", TextoIdioma(3));
+    for (QPushButton *b : {btOK, btCAN}) {
+        b->setAutoDefault(false);
+        linha->addWidget(b);
+    }
+    Colorir(botoes, CorFuncoes);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(dados);
+    coluna->addWidget(botoes);
+
+    connect(btOK, &QPushButton::clicked, this, &TfmTROCA_SENHA::confirmar);
+    connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        if (e->key() == Qt::Key_F1) {
+            confirmar();
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            reject();
+            return true;
+        }
+        return false;
+    });
+}
+
+void TfmTROCA_SENHA::preparar(int idFuncionario, const QString &login, const QString &senhaPendente)
+{
+    m_id = idFuncionario;
+    m_pendente = senhaPendente;
+    edUSUARIO->setText(login);
+    edSENHA_ATUAL->clear();
+    edSENHA_NOVA->clear();
+}
+
+void TfmTROCA_SENHA::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    edSENHA_ATUAL->setFocus();
+}
+
+void TfmTROCA_SENHA::confirmar()
+{
+    const QString atual = edSENHA_ATUAL->text();
+    const bool confere = m_pendente.isEmpty() ? ServicoFuncionarios(m_banco).senhaConfere(m_id, atual)
+                                              : atual == m_pendente;
+    if (!confere) {
+        Desktop().mostrarTexto(TextoSenhaAtualNaoConfere(Pais));
+        edSENHA_ATUAL->setFocus();
+        return;
+    }
+    // An empty new password would leave the user unable to log in.
+    if (edSENHA_NOVA->text().isEmpty()) {
+        edSENHA_NOVA->setFocus();
+        return;
+    }
+    accept();
+}
+
+QString TfmTROCA_SENHA::novaSenha() const
+{
+    return result() == QDialog::Accepted ? edSENHA_NOVA->text() : QString();
+}
+
+} // namespace bovanta

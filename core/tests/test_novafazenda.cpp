@@ -1,0 +1,151 @@
+#include "bancoteste.h"
+#include "mensagens_registro.h"
+#include "base/variaveis.h"
+#include "janelas/tfmlogin.h"
+#include "janelas/tfmnewcrede.h"
+#include "janelas/tfmnovafazenda.h"
+#include "regras/novafazenda.h"
+#include "regras/rede.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+
+namespace {
+
+QByteArray resumo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+class NovaFazenda : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(bd.ok()) << bd.erro().toStdString(); }
+    BancoTeste bd;
+};
+
+} // namespace
+
+TEST_F(NovaFazenda, CopiesTheTemplateOnlyUnderAFreeValidName)
+{
+    const QString pasta = bd.pasta();
+    const QString bdPasta = pasta + "bd/";
+    const QByteArray principal = resumo(bdPasta + "BOVANTA.FDB");
+    struct Caso
+    {
+        const char *nome;
+        bool criada;
+        unsigned mensagem;
+    } casos[] = {
+        {"", false, 0},
+        {"../x", false, 0},          // as if pasted round the box: checked again
+        {"BOVANTA", false, 106},
+        {"bovanta", false, 106},
+        {"Fazenda_2", true, 0},
+        {"FAZENDA_2", false, 106},
+        {"Fazenda_2", false, 106},
+    };
+    teste::Gravadores g;
+    TfmNOVA_FAZENDA janela(pasta);
+    janela.show();
+    for (const Caso &c : casos) {
+        g.mensagens.limpar();
+        const QByteArray antes = resumo(bdPasta + "Fazenda_2.FDB");
+        janela.edARQ->setText(QString::fromLatin1(c.nome));   // setText skips the box's own check
+        EXPECT_EQ(janela.confirmar(), c.criada) << c.nome;
+        EXPECT_EQ(g.mensagens.numeros(), c.mensagem ? std::vector<unsigned>{c.mensagem} : std::vector<unsigned>{})
+            << c.nome;
+        EXPECT_EQ(janela.nome(), c.criada ? QString::fromLatin1(c.nome) : QString()) << c.nome;
+        if (!antes.isEmpty()) {
+            EXPECT_EQ(resumo(bdPasta + "Fazenda_2.FDB"), antes) << "never overwritten: " << c.nome;
+        }
+        janela.setResult(QDialog::Rejected);
+    }
+    EXPECT_EQ(resumo(bdPasta + "Fazenda_2.FDB"), resumo(pasta + "BOVANTA.DAT"));
+    EXPECT_EQ(resumo(bdPasta + "BOVANTA.FDB"), principal);
+    // Nothing was made outside the database folder.
+    EXPECT_FALSE(QFile::exists(pasta + "x.FDB"));
+    EXPECT_FALSE(QFile::exists(bdPasta + "../x.FDB"));
+    EXPECT_EQ(QDir(bdPasta).entryList({"*.FDB"}, QDir::Files).size(), 2);
+}
+
+TEST_F(NovaFazenda, LoginOffersTheNewNameOnlyWhenItIsAnOwnFarm)
+{
+    executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, MOSTRAR_DADOS) VALUES (600, 'SUL', 'S')");
+    TfmLOGIN login(bd.banco(), bd.pasta());
+    ASSERT_EQ(login.cbFAZ->currentText(), "TAG");
+
+    // F3 runs the new farm database window; "sul" is the code of an own farm.
+    QTimer::singleShot(0, [&] {
+        TfmNOVA_FAZENDA *nova = login.janelaNovaFazenda();
+        nova->edARQ->setText(QStringLiteral("sul"));
+        nova->confirmar();
+    });
+    login.novaFazenda();
+    EXPECT_EQ(login.cbFAZ->currentText(), "SUL");
+    EXPECT_TRUE(QFile::exists(bd.pasta() + "bd/sul.FDB"));
+
+    // A database whose name is no own farm is not offered: the choice stays.
+    login.aposNovaFazenda(QStringLiteral("OUTRA"));
+    EXPECT_EQ(login.cbFAZ->currentText(), "SUL");
+    EXPECT_EQ(login.cbFAZ->count(), 2);
+    login.aposNovaFazenda(QString());
+    EXPECT_EQ(login.cbFAZ->currentText(), "SUL");
+}
+
+TEST_F(NovaFazenda, NetworkWindowSavesAServerOnlyAfterATest)
+{
+    teste::Gravadores g;
+    TfmNEWcrede janela(bd.pasta());
+    janela.setAttribute(Qt::WA_DeleteOnClose, false);
+    janela.show();
+    // Against a server the test folder names one already: start from the local choice.
+    if (janela.chServer->isChecked())
+        janela.chServer->click();
+    janela.chServer->click();
+    EXPECT_TRUE(janela.chServer->isChecked());
+    EXPECT_FALSE(janela.btGRA->isEnabled());
+    EXPECT_TRUE(janela.btTES->isEnabled());
+
+    janela.edIP1->setText(QStringLiteral("127.0.0.1/1"));
+    janela.edIP2->setText(QStringLiteral("/nada"));
+    EXPECT_FALSE(janela.TestarConexaoRede());
+    EXPECT_EQ(g.mensagens.numeros(), std::vector<unsigned>{94});
+    EXPECT_FALSE(janela.btGRA->isEnabled());
+    janela.GravarConfiguracaoRede();
+    EXPECT_NE(janela.result(), QDialog::Accepted);
+
+    if (BancoTeste::modoServidor()) {
+        // The test database's own server and folder pass.
+        const ConfiguracaoRede atual = LerConfiguracaoRede(bd.pasta());
+        janela.edIP1->setText(atual.endereco);
+        janela.edIP2->setText(atual.pasta);
+        g.mensagens.limpar();
+        EXPECT_TRUE(janela.TestarConexaoRede());
+        EXPECT_EQ(g.mensagens.numeros(), std::vector<unsigned>{93});
+        EXPECT_TRUE(janela.btGRA->isEnabled());
+    }
+
+    // The local choice can be saved at once and brings the default location back.
+    janela.chServer->click();
+    EXPECT_TRUE(janela.btGRA->isEnabled());
+    janela.GravarConfiguracaoRede();
+    EXPECT_EQ(janela.result(), QDialog::Accepted);
+    EXPECT_FALSE(LerConfiguracaoRede(bd.pasta()).servidor);
+}

@@ -1,0 +1,436 @@
+#include "tfminventarios.h"
+
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "dados/modeloconsulta.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+#include "servicoinventario.h"
+#include "tfminventarioeditar.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+constexpr unsigned MensagemNadaSelecionado = 62;
+constexpr unsigned MensagemEncerrado = 264;
+constexpr unsigned MensagemConfirmar = 140;
+constexpr int TamanhoDescricao = 100;
+
+void colorir(QWidget *w, const QColor &cor)
+{
+    if (!cor.isValid())
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, cor);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+
+QPushButton *botao(QWidget *pai, const char *nome, int texto, int dica)
+{
+    auto *b = new QPushButton(TextoIdioma(texto), pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setToolTip(TextoIdioma(dica));
+    b->setAutoDefault(false);
+    b->setProperty(PropriedadeTag, 1);
+    return b;
+}
+
+// The description of a new inventory: the one field the user types.
+class EditorDescricao : public QDialog
+{
+public:
+    explicit EditorDescricao(QWidget *pai) : QDialog(pai)
+    {
+        setObjectName(QStringLiteral("fmDescricaoInventario"));
+        setWindowTitle(TextoIdioma(538) + QStringLiteral(" - ") + TextoIdioma(190));
+        auto *pnCAD = new QWidget(this);
+        colorir(pnCAD, CorCadastro);
+        auto *cad = new QVBoxLayout(pnCAD);
+        auto *lbDES = new QLabel(TextoIdioma(247), pnCAD);
+        lbDES->setObjectName(QStringLiteral("lbDES"));
+        edDES = new QLineEdit(pnCAD);
+        edDES->setObjectName(QStringLiteral("edDES"));
+        edDES->setMaxLength(TamanhoDescricao);
+        lbDES->setBuddy(edDES);
+        cad->addWidget(lbDES);
+        cad->addWidget(edDES);
+        auto *pnFUN = new QWidget(this);
+        colorir(pnFUN, CorFuncoes);
+        auto *fun = new QHBoxLayout(pnFUN);
+        auto *btGRA = new QPushButton(TextoIdioma(2), pnFUN);
+        btGRA->setObjectName(QStringLiteral("btGRA"));
+        auto *btCAN = new QPushButton(TextoIdioma(3), pnFUN);
+        btCAN->setObjectName(QStringLiteral("btCAN"));
+        btGRA->setAutoDefault(false);
+        btCAN->setAutoDefault(false);
+        fun->addStretch(1);
+        fun->addWidget(btGRA);
+        fun->addWidget(btCAN);
+        auto *coluna = new QVBoxLayout(this);
+        coluna->setContentsMargins(0, 0, 0, 0);
+        coluna->setSpacing(0);
+        coluna->addWidget(pnCAD);
+        coluna->addWidget(pnFUN);
+        resize(420, 143);
+        connect(btGRA, &QPushButton::clicked, this, &QDialog::accept);
+        connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
+        new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+            if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F1) {
+                accept();
+                return true;
+            }
+            if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F2) {
+                reject();
+                return true;
+            }
+            return false;
+        });
+    }
+    QLineEdit *edDES;
+};
+
+} // namespace
+
+TfmInventarios::TfmInventarios(Consulta *qrInv_, QWidget *pai)
+    : QDialog(pai), qrInv(qrInv_)
+{
+    setObjectName(QStringLiteral("fmInventarios"));
+    setWindowTitle(TextoIdioma(536));
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+    pedirDescricao = [](QWidget *janela, QString &descricao) {
+        EditorDescricao editor(janela);
+        if (editor.exec() != QDialog::Accepted)
+            return false;
+        descricao = editor.edDES->text();
+        return true;
+    };
+    mostrarInventario = [](TfmInventarioEditar *janela) { janela->exec(); };
+
+    const QList<std::pair<const char *, int>> titulos = {
+        {"DESCRICAO", 538}, {"DATA", 4}, {"HORA", 224}, {"ANIMAIS_SELECIONADOS", 853},
+        {"ANIMAIS_PRESENTES", 854}, {"ANIMAIS_FALTANTES", 856}, {"ANIMAIS_EXCEDENTES", 855},
+    };
+    for (const auto &[coluna, texto] : titulos)
+        qrInv->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
+    qrInv->definirVisivel(QStringLiteral("ID_INVENTARIO"), false);
+    qrInv->definirVisivel(QStringLiteral("ESTADO"), false);
+    qrInv->definirOrdenacoes({
+        TextoIdioma(4) + QStringLiteral("=DATA DESC,HORA DESC;DATA DESC,HORA DESC"),
+        TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC"),
+    });
+    qrInv->selecionarOrdenacao(1);
+
+    // ---- search ----
+    auto *pnPES = new QWidget(this);
+    auto *pes = new QHBoxLayout(pnPES);
+    pes->setContentsMargins(4, 2, 4, 2);
+    auto *lbORD = new QLabel(TextoIdioma(78), pnPES);
+    lbORD->setObjectName(QStringLiteral("lbORD"));
+    cbPES = new QComboBox(pnPES);
+    cbPES->setObjectName(QStringLiteral("cbPES"));
+    cbPES->addItems(qrInv->nomesOrdenacoes());
+    lbORD->setBuddy(cbPES);
+    lbCriterio = new QLabel(pnPES);
+    lbCriterio->setObjectName(QStringLiteral("lbCriterio"));
+    edPES = new QLineEdit(pnPES);
+    edPES->setObjectName(QStringLiteral("edPES"));
+    edPES->setMaxLength(TamanhoDescricao);
+    dtINI = new QDateEdit(QDate::currentDate(), pnPES);
+    dtINI->setObjectName(QStringLiteral("dtINI"));
+    dtINI->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtINI->setCalendarPopup(true);
+    lbE = new QLabel(TextoIdioma(264), pnPES);
+    dtFIM = new QDateEdit(QDate::currentDate(), pnPES);
+    dtFIM->setObjectName(QStringLiteral("dtFIM"));
+    dtFIM->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtFIM->setCalendarPopup(true);
+    rbCOM = new QRadioButton(TextoIdioma(87), pnPES);
+    rbCOM->setObjectName(QStringLiteral("rbCOM"));
+    rbCOM->setChecked(true);
+    rbCON = new QRadioButton(TextoIdioma(88), pnPES);
+    rbCON->setObjectName(QStringLiteral("rbCON"));
+    btPesq = new QPushButton(TextoIdioma(99), pnPES);
+    btPesq->setObjectName(QStringLiteral("btPesq"));
+    btPesq->setAutoDefault(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{lbORD, cbPES, lbCriterio, edPES, dtINI, lbE, dtFIM, rbCOM,
+                                                       rbCON, btPesq})
+        pes->addWidget(w);
+    pes->addStretch(1);
+    connect(cbPES, &QComboBox::activated, this, &TfmInventarios::mudarOrdenacao);
+    connect(edPES, &QLineEdit::returnPressed, this, &TfmInventarios::pesquisar);
+    connect(edPES, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        if (texto != texto.toUpper()) {
+            const int pos = edPES->cursorPosition();
+            edPES->setText(texto.toUpper());
+            edPES->setCursorPosition(pos);
+        }
+    });
+    connect(btPesq, &QPushButton::clicked, this, &TfmInventarios::pesquisar);
+    for (QRadioButton *r : {rbCOM, rbCON}) {
+        connect(r, &QRadioButton::clicked, this, [this] {
+            atualizarCriterio();
+            edPES->setFocus();
+        });
+    }
+
+    // ---- grid ----
+    gdGRID = new QTableView(this);
+    gdGRID->setObjectName(QStringLiteral("gdGRID"));
+    gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
+    gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gdGRID->verticalHeader()->setVisible(false);
+    if (CorGrade.isValid())
+        gdGRID->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
+    m_modelo = new ModeloConsulta(qrInv, this);
+    gdGRID->setModel(m_modelo);
+    connect(gdGRID->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &atual) {
+                if (!m_seguindo && atual.isValid())
+                    qrInv->irPara(atual.row());
+            });
+    connect(qrInv, &Consulta::linhaAtualMudou, this, &TfmInventarios::seguirLinhaAtual);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TfmInventarios::ordenarColunas);
+    connect(gdGRID, &QTableView::doubleClicked, this, &TfmInventarios::abrir);
+
+    // ---- commands ----
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    colorir(pnFUN, CorFuncoes);
+    auto *fun = new QHBoxLayout(pnFUN);
+    btINC = botao(pnFUN, "btINC", 90, 91);
+    btEDT = botao(pnFUN, "btEDT", 92, 93);
+    btEXC = botao(pnFUN, "btEXC", 94, 95);
+    btFEC = botao(pnFUN, "btFEC", 102, 103);
+    for (QPushButton *b : {btINC, btEDT, btEXC, btFEC})
+        fun->addWidget(b);
+    connect(btINC, &QPushButton::clicked, this, &TfmInventarios::incluir);
+    connect(btEDT, &QPushButton::clicked, this, &TfmInventarios::abrir);
+    connect(btEXC, &QPushButton::clicked, this, &TfmInventarios::excluir);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(pnPES);
+    coluna->addWidget(gdGRID, 1);
+    coluna->addWidget(pnFUN);
+    resize(820, 480);
+
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e->key(), e->modifiers()); });
+}
+
+TfmInventarioEditar *TfmInventarios::janelaInventario() const
+{
+    return m_editor;
+}
+
+void TfmInventarios::showEvent(QShowEvent *evento)
+{
+    if (!qrInv->ativa() && !qrInv->abrir())
+        TratarErroBD(qrInv->ultimoErro());
+    ordenarColunas();
+    mudarOrdenacao(qMax(0, qAbs(qrInv->ordenacao()) - 1));
+    QDialog::showEvent(evento);
+}
+
+bool TfmInventarios::tecla(int t, Qt::KeyboardModifiers m)
+{
+    if (t == Qt::Key_F && SomenteCtrl(m)) {
+        reject();
+        return true;
+    }
+    if (t == Qt::Key_Control) {
+        (dtINI->isVisible() ? static_cast<QWidget *>(dtINI) : edPES)->setFocus();
+        return false;
+    }
+    if (t == Qt::Key_Return || t == Qt::Key_Enter) {
+        if (dtINI->hasFocus()) {
+            dtFIM->setDate(dtINI->date());
+            pesquisar();
+            return true;
+        }
+        return false;
+    }
+    if (!SemModificador(m))
+        return false;
+    const std::pair<int, QPushButton *> teclas[] = {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}};
+    for (const auto &[k, b] : teclas) {
+        if (k == t) {
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TfmInventarios::haLinhaAtual() const
+{
+    return qrInv->ativa() && !qrInv->vazia() && qrInv->linhaAtual() >= 0;
+}
+
+void TfmInventarios::seguirLinhaAtual(int linha)
+{
+    if (m_seguindo || !gdGRID->selectionModel())
+        return;
+    m_seguindo = true;
+    if (linha >= 0 && linha < m_modelo->rowCount())
+        gdGRID->selectionModel()->setCurrentIndex(m_modelo->index(linha, qMax(0, gdGRID->currentIndex().column())),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_seguindo = false;
+}
+
+void TfmInventarios::ordenarColunas()
+{
+    // The expected animals before what became of them.
+    static const char *const ordem[] = {"DESCRICAO", "DATA", "HORA", "ANIMAIS_SELECIONADOS",
+                                        "ANIMAIS_PRESENTES", "ANIMAIS_FALTANTES", "ANIMAIS_EXCEDENTES"};
+    QHeaderView *h = gdGRID->horizontalHeader();
+    int destino = 0;
+    for (const char *nome : ordem) {
+        for (int c = 0; c < m_modelo->columnCount(); ++c) {
+            const int q = m_modelo->colunaConsulta(c);
+            if (q >= 0 && qrInv->colunas().value(q) == QLatin1String(nome)) {
+                h->moveSection(h->visualIndex(c), destino++);
+                break;
+            }
+        }
+    }
+}
+
+void TfmInventarios::atualizarCriterio()
+{
+    if (qAbs(qrInv->ordenacao()) == 1)
+        lbCriterio->setText(TextoIdioma(415) + QLatin1Char(':'));
+    else
+        lbCriterio->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(rbCOM->isChecked() ? 255 : 256));
+}
+
+void TfmInventarios::mudarOrdenacao(int indice)
+{
+    if (indice + 1 != qAbs(qrInv->ordenacao()))
+        qrInv->selecionarOrdenacao(indice + 1);
+    cbPES->setCurrentIndex(indice);
+    const bool porData = indice == 0;
+    for (QWidget *w : std::initializer_list<QWidget *>{dtINI, lbE, dtFIM})
+        w->setVisible(porData);
+    for (QWidget *w : std::initializer_list<QWidget *>{edPES, rbCOM, rbCON})
+        w->setVisible(!porData);
+    atualizarCriterio();
+    if (porData) {
+        dtFIM->setDate(QDate::currentDate());
+        dtINI->setFocus();
+    } else {
+        edPES->clear();
+        edPES->setFocus();
+        pesquisar();
+    }
+}
+
+void TfmInventarios::pesquisar()
+{
+    if (!qrInv->ativa() || qrInv->estado() != Consulta::Navegando)
+        return;
+    qrInv->fechar();
+    if (qAbs(qrInv->ordenacao()) == 1) {
+        qrInv->substituirCondicao(QStringLiteral("WHERE DATA BETWEEN :P00 AND :P01"));
+        qrInv->definirParametro(QStringLiteral("P00"), dtINI->date());
+        qrInv->definirParametro(QStringLiteral("P01"), dtFIM->date());
+    } else if (edPES->text().isEmpty()) {
+        qrInv->substituirCondicao(QStringLiteral("WHERE 1 = 1"));
+    } else {
+        qrInv->substituirCondicao(rbCOM->isChecked() ? QStringLiteral("WHERE DESCRICAO STARTING WITH :P00")
+                                                     : QStringLiteral("WHERE DESCRICAO CONTAINING :P00"));
+        qrInv->definirParametro(QStringLiteral("P00"), edPES->text());
+    }
+    cbPES->setCurrentIndex(qAbs(qrInv->ordenacao()) - 1);
+    if (!qrInv->abrir())
+        TratarErroBD(qrInv->ultimoErro());
+}
+
+void TfmInventarios::incluir()
+{
+    HabilitarBotoes(this, false);
+    ModoOperacao = QStringLiteral("Inventario");
+    QString descricao;
+    if (pedirDescricao && pedirDescricao(this, descricao)) {
+        ServicoInventario servico(ServicoInventario::banco(qrInv->conexao()));
+        const std::optional<int> id = servico.criar(descricao);
+        if (!id) {
+            TratarErroBD(servico.ultimoErro());
+        } else {
+            if (qrInv->ativa() ? !qrInv->atualizar() : !qrInv->abrir())
+                TratarErroBD(qrInv->ultimoErro());
+            qrInv->localizar(QStringLiteral("ID_INVENTARIO"), *id);
+        }
+    }
+    HabilitarBotoes(this, true);
+}
+
+void TfmInventarios::abrir()
+{
+    if (!haLinhaAtual()) {
+        MostrarMensagem(false, MensagemNadaSelecionado);
+        return;
+    }
+    const int id = qrInv->valor(QStringLiteral("ID_INVENTARIO")).toInt();
+    const bool encerrado = qrInv->valor(QStringLiteral("ESTADO")).toString().trimmed() == QLatin1String("E");
+    if (!m_editor)
+        m_editor = new TfmInventarioEditar(qrInv, this);
+    QString titulo = TextoIdioma(538) + QStringLiteral(" : ") + qrInv->valor(QStringLiteral("DESCRICAO")).toString();
+    if (encerrado) {
+        MostrarMensagem(false, MensagemEncerrado);
+        titulo += QStringLiteral(" <ENCERRADO>");
+    }
+    m_editor->setWindowTitle(titulo);
+    m_editor->definirInventario(id, encerrado);
+    if (mostrarInventario)
+        mostrarInventario(m_editor);
+    if (qrInv->ativa() && !qrInv->atualizar())
+        TratarErroBD(qrInv->ultimoErro());
+}
+
+void TfmInventarios::excluir()
+{
+    if (!haLinhaAtual()) {
+        MostrarMensagem(false, MensagemNadaSelecionado);
+        return;
+    }
+    if (MostrarMensagem(true, MensagemConfirmar) != RespostaSim)
+        return;
+    HabilitarBotoes(this, false);
+    ServicoInventario servico(ServicoInventario::banco(qrInv->conexao()));
+    if (!servico.excluir(qrInv->valor(QStringLiteral("ID_INVENTARIO")).toInt()))
+        TratarErroBD(servico.ultimoErro());
+    if (!qrInv->atualizar())
+        TratarErroBD(qrInv->ultimoErro());
+    HabilitarBotoes(this, true);
+}
+
+} // namespace bovanta

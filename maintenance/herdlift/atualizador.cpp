@@ -1,0 +1,143 @@
+#include "atualizador.h"
+
+#include "dados/conexao.h"
+#include "roteiro.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace bovanta::herdlift {
+
+namespace {
+
+QString textoErro(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+} // namespace
+
+AtualizadorEsquema::AtualizadorEsquema(QSqlDatabase banco, QString pastaScripts, bool br)
+    : m_banco(std::move(banco)), m_pasta(std::move(pastaScripts)), m_br(br)
+{
+}
+
+bool AtualizadorEsquema::precisaExecutar(const Passo &passo, QString &erro) const
+{
+    if (passo.sonda == TipoSonda::Nenhuma)
+        return true;
+    QSqlQuery q(m_banco);
+    q.setForwardOnly(true);
+    q.prepare(passo.sql);
+    for (int i = 0; i < passo.parametros.size(); ++i)
+        q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), passo.parametros.at(i));
+    if (!q.exec()) {
+        erro = passo.sql + QLatin1Char('\n') + textoErro(q.lastError());
+        return false;
+    }
+    int linhas = 0;
+    bool colunaAchada = false;
+    while (q.next()) {
+        ++linhas;
+        if (passo.sonda == TipoSonda::ColunaAusente && q.value(0).toString().trimmed() == passo.coluna) {
+            colunaAchada = true;
+            break;
+        }
+    }
+    switch (passo.sonda) {
+    case TipoSonda::TabelaAusente:
+    case TipoSonda::SemLinha:
+        return linhas == 0;
+    case TipoSonda::ColunaAusente:
+        return !colunaAchada;
+    case TipoSonda::ContagemDiferenteDeUm:
+        return linhas != 1;
+    case TipoSonda::ComLinha:
+        return linhas > 0;
+    case TipoSonda::Nenhuma:
+        break;
+    }
+    return true;
+}
+
+bool AtualizadorEsquema::executarPasso(const Passo &passo, QString &erro)
+{
+    const QStringList nomes = passo.scriptsDoPais(m_br);
+    // A step runs whole or not at all as far as its files go: a missing file
+    // refuses the step before any of its scripts runs.
+    QStringList arquivos;
+    for (const QString &nome : nomes) {
+        const QString arquivo = QDir(m_pasta).filePath(nome);
+        if (!QFileInfo(arquivo).isFile()) {
+            erro = QStringLiteral("Arquivo de atualização não encontrado / Archivo de actualización no "
+                                  "encontrado: %1")
+                       .arg(QDir::toNativeSeparators(arquivo));
+            return false;
+        }
+        arquivos << arquivo;
+    }
+    ExecutorRoteiro executor(m_banco);
+    for (const QString &arquivo : arquivos) {
+        if (!executor.executarArquivo(arquivo, erro))
+            return false;
+    }
+    for (const RenomeTarefa &r : passo.renomesDoPais(m_br)) {
+        QSqlQuery q(m_banco);
+        q.prepare(QLatin1String(r.espanhol ? SqlTarefasES : SqlTarefasBR));
+        q.bindValue(QStringLiteral(":P00"), r.tarefa);
+        q.bindValue(QStringLiteral(":P01"), r.texto);
+        if (!q.exec()) {
+            erro = QStringLiteral("tarefa %1: %2").arg(r.tarefa).arg(textoErro(q.lastError()));
+            return false;
+        }
+    }
+    return true;
+}
+
+ResultadoAtualizacao AtualizadorEsquema::executar()
+{
+    ResultadoAtualizacao r;
+    r.conectou = m_banco.isOpen();
+    if (!r.conectou)
+        return r;
+    for (const Passo &passo : PassosAtualizacao()) {
+        if (aoIniciarPasso)
+            aoIniciarPasso(passo.numero);
+        QString erro;
+        const bool executar = precisaExecutar(passo, erro);
+        if (!erro.isEmpty() || (executar && !executarPasso(passo, erro))) {
+            r.passoFalho = passo.numero;
+            r.erro = erro;
+            return r;
+        }
+        if (executar)
+            r.executados.push_back(passo.numero);
+    }
+    r.concluido = true;
+    return r;
+}
+
+ResultadoAtualizacao AtualizarEsquema(const QString &pastaPrograma, bool br, const std::function<void(int)> &aoIniciarPasso)
+{
+    const QString nomeConexao = QStringLiteral("herdlift-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ResultadoAtualizacao r;
+    {
+        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nomeConexao);
+        QString erro;
+        if (!ConectarBanco(banco, pastaPrograma, &erro)) {
+            r.erro = erro;
+        } else {
+            AtualizadorEsquema atualizador(banco, pastaPrograma, br);
+            atualizador.aoIniciarPasso = aoIniciarPasso;
+            r = atualizador.executar();
+            banco.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nomeConexao);
+    return r;
+}
+
+} // namespace bovanta::herdlift

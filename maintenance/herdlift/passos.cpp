@@ -1,0 +1,157 @@
+#include "passos.h"
+
+namespace bovanta::herdlift {
+
+namespace {
+
+QString tabelaSistema(const char *tabela)
+{
+    return QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE (RDB$VIEW_BLR IS NULL) AND "
+                          "(RDB$SYSTEM_FLAG = 0 OR RDB$SYSTEM_FLAG IS NULL) AND (RDB$RELATION_NAME = '%1')")
+        .arg(QLatin1String(tabela));
+}
+
+Passo coluna(int n, const char *tabela, const char *nomeColuna, QStringList scripts)
+{
+    Passo p;
+    p.numero = n;
+    p.sonda = TipoSonda::ColunaAusente;
+    p.sql = QStringLiteral("SELECT RDB$FIELD_NAME AS CAMPO FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1'")
+                .arg(QLatin1String(tabela));
+    p.coluna = QLatin1String(nomeColuna);
+    p.scripts = std::move(scripts);
+    return p;
+}
+
+Passo consulta(int n, TipoSonda sonda, const char *sql, QStringList scripts)
+{
+    Passo p;
+    p.numero = n;
+    p.sonda = sonda;
+    p.sql = QString::fromUtf8(sql);
+    p.scripts = std::move(scripts);
+    return p;
+}
+
+Passo sempre(int n, const char *script)
+{
+    Passo p;
+    p.numero = n;
+    p.scripts = {QLatin1String(script)};
+    return p;
+}
+
+std::vector<Passo> montar()
+{
+    std::vector<Passo> passos;
+
+    Passo p1 = consulta(1, TipoSonda::TabelaAusente,
+                        "select rdb$relation_name from rdb$relations where rdb$system_flag= 0 and "
+                        "rdb$relation_name  = 'INVENTARIO'",
+                        {QStringLiteral("create_inventario.sql")});
+    passos.push_back(p1);
+    passos.push_back(coluna(2, "ANIMAIS", "DATA_REIDENTIFICACAO",
+                            {QStringLiteral("alter_table_animais_data_reidentificacao.sql"),
+                             QStringLiteral("alter_table_animais_sisbov_anterior.sql")}));
+    passos.push_back(coluna(3, "ANIMAIS", "LISTAR", {QStringLiteral("alter_table_animais_listar.sql")}));
+    passos.push_back(coluna(4, "CATEGORIAS", "SEXO", {QStringLiteral("alter_table_categorias_sexo.sql")}));
+    passos.push_back(sempre(5, "alter_table_eventos_sanitarios_desc_30_para_50.sql"));
+    passos.push_back(coluna(6, "FAZENDAS", "TIPO_PESO", {QStringLiteral("alter_fazendas_tipo_peso.sql")}));
+    passos.push_back(coluna(7, "ORIGEM_DESTINOS", "SINIGAN", {QStringLiteral("alter_table_origem_destino_sinigan.sql")}));
+    passos.push_back(consulta(8, TipoSonda::ContagemDiferenteDeUm,
+                              "SELECT ID_TABELA_PEAO FROM TABELA_PEAO WHERE TAG = 'EVE_PESA_ELETRO'",
+                              {QStringLiteral("insert_tabela_peao_pesagem_de_balanca.sql")}));
+    passos.push_back(consulta(9, TipoSonda::ContagemDiferenteDeUm, "SELECT ID_OPCOES FROM opcoes WHERE ID_OPCOES = 5",
+                              {QStringLiteral("insert_opcoes_prenhez_em_dias.sql")}));
+    passos.push_back(coluna(10, "DIAGNOSTICOS", "OBSERVACAO", {QStringLiteral("alter_table_diagnosticos_observacao.sql")}));
+    passos.push_back(consulta(11, TipoSonda::ContagemDiferenteDeUm, "SELECT ID_OPCOES FROM opcoes WHERE ID_OPCOES = 6",
+                              {QStringLiteral("insert_opcoes_prenhez_vazia_com_obs.sql")}));
+    passos.push_back(coluna(12, "FAZENDAS", "USAR_ULTIMO_CAD", {QStringLiteral("alter_fazendas_ultimo_cadastro.sql")}));
+    passos.push_back(sempre(13, "update_tarefas_id14.sql"));
+
+    Passo p14 = coluna(14, "FAZENDAS", "LABEL_BRINCO", {QStringLiteral("alter_fazendas_label_brinco.sql")});
+    p14.scriptsBr = {QStringLiteral("alter_fazendas_label_brinco_inicializa_br.sql")};
+    p14.scriptsOutros = {QStringLiteral("alter_fazendas_label_brinco_inicializa_es.sql")};
+    p14.renomesBr = {{false, 13, QStringLiteral("Manejo/Brinco")},
+                     {false, 10, QStringLiteral("Manejo/Brinco Mãe")},
+                     {false, 9, QStringLiteral("Manejo/Brinco Pai")}};
+    p14.renomesOutros = {{true, 13, QStringLiteral("Manejo/Caravana")},
+                         {true, 10, QStringLiteral("Manejo/Caravana Madre")},
+                         {true, 9, QStringLiteral("Manejo/Caravana Padre")}};
+    passos.push_back(p14);
+
+    passos.push_back(coluna(15, "MOVIMENTACOES", "NUMERO_DE_GUIA", {QStringLiteral("alter_movimentacoes_numero_de_guia.sql")}));
+    Passo p16 = consulta(16, TipoSonda::SemLinha, "select id_tarefa from tarefas where id_tarefa = :P00",
+                         {QStringLiteral("insert_tarefas_venda.sql"), QStringLiteral("insert_tarefas_compra.sql")});
+    p16.parametros = {117};
+    passos.push_back(p16);
+
+    QStringList leite;
+    for (int i = 1; i <= 6; ++i)
+        leite << QStringLiteral("producao_leite_%1.sql").arg(i, 2, 10, QLatin1Char('0'));
+    Passo p17;
+    p17.numero = 17;
+    p17.sonda = TipoSonda::TabelaAusente;
+    p17.sql = tabelaSistema("PRODUCAO_LEITE");
+    p17.scripts = leite;
+    passos.push_back(p17);
+    Passo p18;
+    p18.numero = 18;
+    p18.sonda = TipoSonda::TabelaAusente;
+    p18.sql = tabelaSistema("SESSOES_TRABALHO");
+    p18.scripts = {QStringLiteral("atualizador_2_0_0.sql")};
+    passos.push_back(p18);
+
+    passos.push_back(coluna(19, "SESSOES_TRABALHO", "TOTAL_PES", {QStringLiteral("2_0_1_Sessao.sql")}));
+    passos.push_back(consulta(20, TipoSonda::SemLinha, "SELECT ID_ERAS FROM ERAS", {QStringLiteral("2_0_1_Eras.sql")}));
+    passos.push_back(consulta(21, TipoSonda::SemLinha, "SELECT ID_RACA FROM RACAS WHERE CODIGO = 'CRU'",
+                              {QStringLiteral("2_0_1_Raca_Cruzado.sql")}));
+    passos.push_back(consulta(22, TipoSonda::SemLinha, "SELECT ID_RACA FROM RACAS WHERE CODIGO = 'CAN'",
+                              {QStringLiteral("2_0_1_Raca_Canchim.sql")}));
+    passos.push_back(consulta(23, TipoSonda::SemLinha,
+                              "SELECT ID_EVENTO_SANITARIO FROM EVENTOS_SANITARIOS WHERE CODIGO = 'ANT'",
+                              {QStringLiteral("2_0_1_Antibiotico.sql")}));
+    Passo p24 = consulta(24, TipoSonda::SemLinha,
+                         "SELECT ID_EVENTO_SANITARIO FROM EVENTOS_SANITARIOS WHERE CODIGO = 'RAV'", {});
+    p24.scriptsBr = {QStringLiteral("2_0_1_Raiva.sql")};
+    p24.scriptsOutros = {QStringLiteral("2_0_1_Raiva_es.sql")};
+    passos.push_back(p24);
+    Passo p25 = consulta(25, TipoSonda::SemLinha, "SELECT ID_GRSANGUE FROM GRAUS_DE_SANGUE", {});
+    p25.scriptsBr = {QStringLiteral("2_0_1_Graus.sql")};
+    p25.scriptsOutros = {QStringLiteral("2_0_1_Graus_es.sql")};
+    passos.push_back(p25);
+    passos.push_back(consulta(26, TipoSonda::SemLinha, "SELECT ID_LABORATORIO FROM LABORATORIOS",
+                              {QStringLiteral("2_0_1_Lab.sql")}));
+
+    Passo p27 = consulta(27, TipoSonda::ComLinha, "select descricao from tarefas where descricao = 'raça'", {});
+    const std::vector<RenomeTarefa> renomes27{
+        {false, 8, QStringLiteral("Raca")},
+        {false, 15, QStringLiteral("Castracao")},
+        {false, 16, QStringLiteral("Remarcacao")},
+        {false, 102, QStringLiteral("Inseminacao")},
+        {false, 104, QStringLiteral("Diagnostico")},
+        {false, 10, QStringLiteral("Brinco/Manejo Mae")},
+        {false, 119, QStringLiteral("Producao Leite")},
+        {true, 15, QStringLiteral("Castracion")},
+        {true, 102, QStringLiteral("Inseminacion")},
+        {true, 104, QStringLiteral("Diagnostico")},
+        {true, 119, QStringLiteral("Produccion de leche")},
+    };
+    p27.renomesBr = renomes27;
+    p27.renomesOutros = renomes27;
+    passos.push_back(p27);
+
+    passos.push_back(coluna(28, "MOVIMENTACOES_EXTERNAS", "FG_ID_DESTINO", {QStringLiteral("2_0_8_Mov_Externa.sql")}));
+    passos.push_back(sempre(29, "update_tarefas_id-1.sql"));
+    return passos;
+}
+
+} // namespace
+
+const std::vector<Passo> &PassosAtualizacao()
+{
+    static const std::vector<Passo> passos = montar();
+    return passos;
+}
+
+} // namespace bovanta::herdlift

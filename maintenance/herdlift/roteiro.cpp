@@ -1,0 +1,196 @@
+#include "roteiro.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta::herdlift {
+
+namespace {
+
+const auto Opcoes = QRegularExpression::CaseInsensitiveOption;
+
+QString nome(const QString &capturado)
+{
+    // unquoted identifiers are stored in upper case; quoted ones as written
+    if (capturado.startsWith(QLatin1Char('"')))
+        return capturado.mid(1, capturado.size() - 2);
+    return capturado.toUpper();
+}
+
+// A statement's text for a message: the start of it on one line.
+QString resumo(const QString &comando)
+{
+    QString s = comando.simplified();
+    if (s.size() > 160)
+        s = s.left(157) + QStringLiteral("...");
+    return s;
+}
+
+} // namespace
+
+QStringList DividirComandos(const QString &texto)
+{
+    QStringList comandos;
+    QString atual;
+    enum { Normal, Aspas, AspasDuplas, Linha, Bloco } estado = Normal;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        const QChar seguinte = i + 1 < texto.size() ? texto.at(i + 1) : QChar();
+        switch (estado) {
+        case Normal:
+            if (c == QLatin1Char(';')) {
+                comandos << atual.trimmed();
+                atual.clear();
+                continue;
+            }
+            if (c == QLatin1Char('\''))
+                estado = Aspas;
+            else if (c == QLatin1Char('"'))
+                estado = AspasDuplas;
+            else if (c == QLatin1Char('-') && seguinte == QLatin1Char('-'))
+                estado = Linha;
+            else if (c == QLatin1Char('/') && seguinte == QLatin1Char('*')) {
+                estado = Bloco;
+                atual += c;
+                atual += seguinte;
+                ++i;
+                continue;
+            }
+            break;
+        case Aspas:
+            if (c == QLatin1Char('\''))
+                estado = Normal;  // a doubled quote leaves and enters again
+            break;
+        case AspasDuplas:
+            if (c == QLatin1Char('"'))
+                estado = Normal;
+            break;
+        case Linha:
+            if (c == QLatin1Char('\n'))
+                estado = Normal;
+            break;
+        case Bloco:
+            if (c == QLatin1Char('*') && seguinte == QLatin1Char('/')) {
+                estado = Normal;
+                atual += c;
+                atual += seguinte;
+                ++i;
+                continue;
+            }
+            break;
+        }
+        atual += c;
+    }
+    comandos << atual.trimmed();
+
+    // a "statement" of comments alone is nothing to run
+    static const QRegularExpression soComentarios(QStringLiteral(R"(^(\s|--[^\n]*(\n|$)|/\*.*?\*/)*$)"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    QStringList resultado;
+    for (const QString &c : comandos) {
+        if (!c.isEmpty() && !soComentarios.match(c).hasMatch())
+            resultado << c;
+    }
+    return resultado;
+}
+
+bool ExecutorRoteiro::existe(const QString &sql, const QStringList &valores)
+{
+    QSqlQuery q(m_banco);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    return q.exec() && q.next();
+}
+
+bool ExecutorRoteiro::jaAplicado(const QString &comando)
+{
+    // comments in front of the statement do not count
+    static const QRegularExpression inicio(QStringLiteral(R"(^(\s|--[^\n]*\n|/\*.*?\*/)*)"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QString c = comando.mid(inicio.match(comando).capturedLength());
+    static const QString Id = QStringLiteral(R"(("[^"]+"|[A-Za-z][A-Za-z0-9_$]*))");
+
+    static const QRegularExpression tabela(QStringLiteral(R"(^CREATE\s+TABLE\s+)") + Id, Opcoes);
+    static const QRegularExpression restricao(
+        QStringLiteral(R"(^ALTER\s+TABLE\s+)") + Id + QStringLiteral(R"(\s+ADD\s+CONSTRAINT\s+)") + Id, Opcoes);
+    static const QRegularExpression coluna(
+        QStringLiteral(R"(^ALTER\s+TABLE\s+)") + Id + QStringLiteral(R"(\s+ADD\s+(?!CONSTRAINT\s))") + Id, Opcoes);
+    static const QRegularExpression largura(
+        QStringLiteral(R"(^ALTER\s+TABLE\s+)") + Id + QStringLiteral(R"(\s+ALTER\s+(?:COLUMN\s+)?)") + Id
+            + QStringLiteral(R"(\s+TYPE\s+VARCHAR\s*\(\s*(\d+)\s*\)\s*$)"),
+        Opcoes);
+    static const QRegularExpression gerador(QStringLiteral(R"(^CREATE\s+(?:GENERATOR|SEQUENCE)\s+)") + Id, Opcoes);
+    static const QRegularExpression indice(
+        QStringLiteral(R"(^CREATE\s+(?:UNIQUE\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\s+)?INDEX\s+)") + Id, Opcoes);
+
+    QRegularExpressionMatch m;
+    if ((m = tabela.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {nome(m.captured(1))});
+    if ((m = restricao.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"),
+                      {nome(m.captured(2))});
+    if ((m = coluna.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                                     "AND RDB$FIELD_NAME = ?"),
+                      {nome(m.captured(1)), nome(m.captured(2))});
+    if ((m = largura.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                     "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                     "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ? "
+                                     "AND F.RDB$FIELD_TYPE = 37 AND F.RDB$CHARACTER_LENGTH >= ?"),
+                      {nome(m.captured(1)), nome(m.captured(2)), m.captured(3)});
+    if ((m = gerador.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {nome(m.captured(1))});
+    if ((m = indice.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {nome(m.captured(1))});
+    return false;
+}
+
+bool ExecutorRoteiro::executarComando(const QString &comando, QString &erro)
+{
+    static const QRegularExpression semEfeito(
+        QStringLiteral(R"(^(COMMIT(\s+WORK)?|SET\s+SQL\s+DIALECT\s+\d+|SET\s+NAMES\s+\w+)$)"), Opcoes);
+    static const QRegularExpression termo(QStringLiteral(R"(^SET\s+TERM\b)"), Opcoes);
+    const QString c = comando.simplified();
+    if (semEfeito.match(c).hasMatch())
+        return true;
+    if (termo.match(c).hasMatch()) {
+        erro = QStringLiteral("SET TERM não é aceito nos arquivos de atualização");
+        return false;
+    }
+    if (jaAplicado(comando)) {
+        ++m_ignorados;
+        return true;
+    }
+    QSqlQuery q(m_banco);
+    if (q.exec(comando))
+        return true;
+    const QSqlError e = q.lastError();
+    erro = resumo(comando) + QStringLiteral("\n") + (e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    return false;
+}
+
+bool ExecutorRoteiro::executarArquivo(const QString &arquivo, QString &erro)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        erro = QStringLiteral("%1: %2").arg(arquivo, f.errorString());
+        return false;
+    }
+    const QStringList comandos = DividirComandos(QString::fromUtf8(f.readAll()));
+    for (const QString &comando : comandos) {
+        QString motivo;
+        if (!executarComando(comando, motivo)) {
+            erro = QFileInfo(arquivo).fileName() + QStringLiteral(": ") + motivo;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace bovanta::herdlift

@@ -1,0 +1,50 @@
+#pragma once
+// Running the upgrade scripts: SQL text files of statements ended by ";",
+// run one by one on an auto-committing connection, the way the upgrade has
+// always run them.
+//
+// Firebird 3 has no "IF NOT EXISTS" for tables, columns, constraints,
+// generators and indexes, so a statement that creates one of these is
+// skipped when the object is there already, and a statement that widens a
+// text column is skipped when the column is that wide already. A step that
+// stopped halfway (a full disk, a lost connection) can then run again, and a
+// database whose history left it an object of a later step does not stop
+// the upgrade.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace bovanta::herdlift {
+
+// The statements of a script: split at ";" outside quotes and comments,
+// trimmed, comments kept inside a statement, empty ones dropped.
+QStringList DividirComandos(const QString &texto);
+
+class ExecutorRoteiro
+{
+public:
+    explicit ExecutorRoteiro(QSqlDatabase banco) : m_banco(std::move(banco)) {}
+
+    // Runs every statement of the file; stops at the first that fails.
+    // False with `erro` naming the file, the statement and the engine's text.
+    bool executarArquivo(const QString &arquivo, QString &erro);
+
+    // Runs one statement (skipped as described above); COMMIT and the
+    // connection settings SET SQL DIALECT and SET NAMES are no statements
+    // here; SET TERM is refused (blocks of procedural code are not run).
+    bool executarComando(const QString &comando, QString &erro);
+
+    // Whether the statement creates (or widens to) what the database has already.
+    bool jaAplicado(const QString &comando);
+
+    // Statements skipped so far.
+    int ignorados() const { return m_ignorados; }
+
+private:
+    bool existe(const QString &sql, const QStringList &valores);
+
+    QSqlDatabase m_banco;
+    int m_ignorados = 0;
+};
+
+} // namespace bovanta::herdlift

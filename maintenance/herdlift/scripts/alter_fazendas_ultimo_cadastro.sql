@@ -1,0 +1,3 @@
+/* A new animal starts from the values of the last one registered. */
+ALTER TABLE FAZENDAS ADD USAR_ULTIMO_CAD VARCHAR(1) DEFAULT 'N';
+UPDATE FAZENDAS SET USAR_ULTIMO_CAD = 'N' WHERE USAR_ULTIMO_CAD IS NULL;

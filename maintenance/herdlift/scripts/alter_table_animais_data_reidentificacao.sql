@@ -1,0 +1,2 @@
+/* Date an animal got a new tag. */
+ALTER TABLE ANIMAIS ADD DATA_REIDENTIFICACAO DATE;

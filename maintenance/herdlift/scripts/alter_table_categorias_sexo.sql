@@ -1,0 +1,2 @@
+/* Sex of the animals of a category. */
+ALTER TABLE CATEGORIAS ADD SEXO VARCHAR(1);

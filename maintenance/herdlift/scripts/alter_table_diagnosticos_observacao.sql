@@ -1,0 +1,2 @@
+/* Notes of a pregnancy diagnosis. */
+ALTER TABLE DIAGNOSTICOS ADD OBSERVACAO VARCHAR(500);

@@ -1,0 +1,2 @@
+/* SINIGAN code of an establishment. */
+ALTER TABLE ORIGEM_DESTINOS ADD SINIGAN VARCHAR(30);

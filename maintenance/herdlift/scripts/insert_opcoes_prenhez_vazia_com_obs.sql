@@ -1,0 +1,4 @@
+/* Diagnosis option: empty, with a note. */
+INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION)
+SELECT 6, 104, 'Vazia com obs', 'Vacia con obs' FROM RDB$DATABASE
+WHERE NOT EXISTS (SELECT 1 FROM OPCOES WHERE ID_OPCOES = 6);

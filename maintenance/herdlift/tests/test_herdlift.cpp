@@ -1,0 +1,452 @@
+// The schema upgrade on farm databases made from the template: which steps
+// run, what the scripts leave, and how failures are reported.
+#include "arquivoupdate.h"
+#include "atualizador.h"
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "passos.h"
+#include "roteiro.h"
+#include "tfmupdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace bovanta;
+using namespace bovanta::herdlift;
+using namespace bovanta::teste;
+
+namespace {
+
+QString pastaProgramas()
+{
+    return qEnvironmentVariable("BOVANTA_PROGRAM_DIR");
+}
+
+// Puts the upgrade scripts the build installed into the test's program folder.
+void instalarRoteiros(const QString &pasta)
+{
+    const QDir origem(pastaProgramas());
+    for (const QString &nome : origem.entryList({QStringLiteral("*.sql")}, QDir::Files))
+        QFile::copy(origem.filePath(nome), QDir(pasta).filePath(nome));
+}
+
+void escrever(const QString &caminho, const QByteArray &conteudo)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+}
+
+QByteArray ler(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList consultar(const QSqlDatabase &banco, const QString &sql)
+{
+    QStringList linhas;
+    QSqlQuery q(banco);
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.record().count(); ++i)
+            campos << q.value(i).toString().trimmed();
+        linhas << campos.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+// Tables, columns (type, size, character set, null flag, default), indexes,
+// key constraints and generators, each in name order: two databases with the
+// same description have the same schema whatever the order of their columns.
+QStringList Esquema(const QSqlDatabase &banco)
+{
+    QStringList d = consultar(banco, QStringLiteral(
+        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+        "COALESCE(F.RDB$FIELD_SUB_TYPE, 0), F.RDB$FIELD_LENGTH, COALESCE(F.RDB$FIELD_SCALE, 0), "
+        "COALESCE(F.RDB$FIELD_PRECISION, 0), COALESCE(F.RDB$CHARACTER_LENGTH, 0), "
+        "COALESCE(F.RDB$CHARACTER_SET_ID, 0), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), "
+        "CAST(COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE, '') AS VARCHAR(200)) "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1, 2"));
+    d += consultar(banco, QStringLiteral(
+        "SELECT 'INDEX', TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
+        "COALESCE(I.RDB$INDEX_TYPE, 0), CAST(COALESCE(I.RDB$EXPRESSION_SOURCE, '') AS VARCHAR(200)), "
+        "S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME) "
+        "FROM RDB$INDICES I LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+        "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2, 7"));
+    d += consultar(banco, QStringLiteral(
+        "SELECT 'CONSTRAINT', TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$CONSTRAINT_TYPE), TRIM(RDB$RELATION_NAME), "
+        "TRIM(RDB$INDEX_NAME) FROM RDB$RELATION_CONSTRAINTS "
+        "WHERE RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY') ORDER BY 2"));
+    d += consultar(banco, QStringLiteral(
+        "SELECT 'GENERATOR', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
+    return d;
+}
+
+// Every row of a table as "COLUMN=value" pairs in column-name order.
+QStringList Linhas(const QSqlDatabase &banco, const QString &tabela, const QString &ordem)
+{
+    QStringList linhas;
+    QSqlQuery q(banco);
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, ordem))) {
+        ADD_FAILURE() << tabela.toStdString() << ": " << q.lastError().text().toStdString();
+        return linhas;
+    }
+    while (q.next()) {
+        QStringList campos;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            campos << r.fieldName(i) + QLatin1Char('=') + (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        campos.sort();
+        linhas << campos.join(QLatin1Char(';'));
+    }
+    return linhas;
+}
+
+struct TabelaReferencia { const char *tabela; const char *ordem; };
+const TabelaReferencia TabelasReferencia[] = {
+    {"FAZENDAS", "ID_FAZENDA"},           {"ERAS", "ID_ERAS"},
+    {"GRAUS_DE_SANGUE", "ID_GRSANGUE"},   {"LABORATORIOS", "ID_LABORATORIO"},
+    {"RACAS", "ID_RACA"},                 {"EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO"},
+    {"TABELA_PEAO", "ID_TABELA_PEAO"},    {"OPCOES", "ID_OPCOES"},
+    {"SITUACOES_PESAGENS", "ID_SITUACAO_PESAGEM"},
+    {"TAREFAS", "ID_TAREFA"},
+};
+
+QMap<QString, QStringList> Dados(const QSqlDatabase &banco)
+{
+    QMap<QString, QStringList> m;
+    for (const TabelaReferencia &t : TabelasReferencia)
+        m.insert(QLatin1String(t.tabela), Linhas(banco, QLatin1String(t.tabela), QLatin1String(t.ordem)));
+    return m;
+}
+
+void executarTodos(const QSqlDatabase &banco, const QStringList &comandos)
+{
+    for (const QString &c : comandos)
+        executarSql(banco, c);
+}
+
+ResultadoAtualizacao atualizar(BancoTeste &banco, bool br)
+{
+    AtualizadorEsquema atualizador(banco.banco(), banco.pasta(), br);
+    return atualizador.executar();
+}
+
+// What undoes each probed change of the template.
+const QStringList Remocoes{
+    QStringLiteral("DROP TABLE INVENTARIO"),
+    QStringLiteral("ALTER TABLE ANIMAIS DROP DATA_REIDENTIFICACAO"),
+    QStringLiteral("ALTER TABLE ANIMAIS DROP SISBOV_ANTERIOR"),
+    QStringLiteral("ALTER TABLE ANIMAIS DROP LISTAR"),
+    QStringLiteral("ALTER TABLE CATEGORIAS DROP SEXO"),
+    QStringLiteral("ALTER TABLE FAZENDAS DROP TIPO_PESO"),
+    QStringLiteral("ALTER TABLE ORIGEM_DESTINOS DROP SINIGAN"),
+    QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = 'EVE_PESA_ELETRO'"),
+    QStringLiteral("DELETE FROM OPCOES WHERE ID_OPCOES IN (5, 6)"),
+    QStringLiteral("ALTER TABLE DIAGNOSTICOS DROP OBSERVACAO"),
+    QStringLiteral("ALTER TABLE FAZENDAS DROP USAR_ULTIMO_CAD"),
+    QStringLiteral("ALTER TABLE FAZENDAS DROP LABEL_BRINCO"),
+    QStringLiteral("ALTER TABLE MOVIMENTACOES DROP NUMERO_DE_GUIA"),
+    QStringLiteral("DELETE FROM TAREFAS WHERE ID_TAREFA IN (117, 118)"),
+    // the generator stays: its step must not stop at it
+    QStringLiteral("DROP TABLE PRODUCAO_LEITE"),
+    QStringLiteral("DROP TABLE SESSOES_TRABALHO"),
+    QStringLiteral("DELETE FROM ERAS"),
+    QStringLiteral("DELETE FROM RACAS WHERE CODIGO IN ('CRU', 'CAN')"),
+    QStringLiteral("DELETE FROM EVENTOS_SANITARIOS WHERE CODIGO IN ('ANT', 'RAV')"),
+    QStringLiteral("DELETE FROM GRAUS_DE_SANGUE"),
+    QStringLiteral("DELETE FROM LABORATORIOS"),
+    QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'raça' WHERE ID_TAREFA = 8"),
+    QStringLiteral("ALTER TABLE MOVIMENTACOES_EXTERNAS DROP FG_ID_DESTINO"),
+};
+
+std::vector<int> Todos()
+{
+    std::vector<int> v;
+    for (int i = 1; i <= 29; ++i)
+        v.push_back(i);
+    return v;
+}
+
+const std::vector<int> Sempre{5, 13, 29};
+
+} // namespace
+
+TEST(HerdliftBanco, EveryScriptOfTheStepsShipsBesideTheProgram)
+{
+    std::set<QString> nomes;
+    for (const Passo &p : PassosAtualizacao()) {
+        for (bool br : {true, false}) {
+            for (const QString &s : p.scriptsDoPais(br))
+                nomes.insert(s);
+        }
+    }
+    for (const QString &nome : nomes)
+        EXPECT_TRUE(QFileInfo(QDir(pastaProgramas()).filePath(nome)).isFile()) << nome.toStdString();
+}
+
+TEST(HerdliftBanco, CurrentDatabaseRunsOnlyTheStepsWithoutProbeAndStaysAsItWas)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    const QStringList esquema = Esquema(banco.banco());
+    const auto dados = Dados(banco.banco());
+
+    const ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+    EXPECT_EQ(r.executados, Sempre);
+    EXPECT_EQ(Esquema(banco.banco()), esquema);
+    EXPECT_EQ(Dados(banco.banco()), dados);
+}
+
+TEST(HerdliftBanco, SomeChangesMissingRunOnlyTheirStepsThenOnlyTheAlwaysSteps)
+{
+    BancoTeste modelo;
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    executarTodos(banco.banco(), {QStringLiteral("DROP TABLE INVENTARIO"),
+                                  QStringLiteral("ALTER TABLE ANIMAIS DROP LISTAR"),
+                                  QStringLiteral("DELETE FROM OPCOES WHERE ID_OPCOES = 5"),
+                                  QStringLiteral("DELETE FROM TAREFAS WHERE ID_TAREFA = 117"),
+                                  QStringLiteral("DELETE FROM ERAS"),
+                                  QStringLiteral("ALTER TABLE MOVIMENTACOES_EXTERNAS DROP FG_ID_DESTINO")});
+
+    ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+    EXPECT_EQ(r.executados, (std::vector<int>{1, 3, 5, 9, 13, 16, 20, 28, 29}));
+    EXPECT_EQ(Esquema(banco.banco()), Esquema(modelo.banco()));
+    EXPECT_EQ(Dados(banco.banco()), Dados(modelo.banco()));
+
+    const QStringList esquema = Esquema(banco.banco());
+    const auto dados = Dados(banco.banco());
+    r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.erro.toStdString();
+    EXPECT_EQ(r.executados, Sempre);
+    EXPECT_EQ(Esquema(banco.banco()), esquema);
+    EXPECT_EQ(Dados(banco.banco()), dados);
+}
+
+TEST(HerdliftBanco, EveryChangeMissingRunsEveryStepAndGivesTheCurrentSchema)
+{
+    BancoTeste modelo;
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    executarTodos(banco.banco(), Remocoes);
+
+    const ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+    EXPECT_EQ(r.executados, Todos());
+    EXPECT_EQ(Esquema(banco.banco()), Esquema(modelo.banco()));
+
+    // The rows come back as the template has them, but for the caption of
+    // task 10, which the old task renames leave in their own words.
+    auto dados = Dados(banco.banco());
+    auto esperado = Dados(modelo.banco());
+    EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT DESCRICAO FROM TAREFAS WHERE ID_TAREFA = 10")).toString(),
+              QStringLiteral("Brinco/Manejo Mae"));
+    executarSql(banco.banco(), QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'Manejo/Brinco Mãe' WHERE ID_TAREFA = 10"));
+    dados = Dados(banco.banco());
+    for (auto i = esperado.cbegin(); i != esperado.cend(); ++i)
+        EXPECT_EQ(dados.value(i.key()), i.value()) << i.key().toStdString();
+
+    EXPECT_EQ(atualizar(banco, true).executados, Sempre);
+}
+
+TEST(HerdliftBanco, OtherCountriesGetTheSpanishVariants)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    // the CAN breed is there, the rabies vaccine is not
+    executarTodos(banco.banco(), {QStringLiteral("ALTER TABLE FAZENDAS DROP LABEL_BRINCO"),
+                                  QStringLiteral("DELETE FROM EVENTOS_SANITARIOS WHERE CODIGO = 'RAV'"),
+                                  QStringLiteral("DELETE FROM GRAUS_DE_SANGUE")});
+
+    const ResultadoAtualizacao r = atualizar(banco, false);
+    ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+    EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 14, 24, 25, 29}));
+    const QSqlDatabase bd = banco.banco();
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT LABEL_BRINCO FROM FAZENDAS")).toString(), QStringLiteral("Manejo/Caravana"));
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT DESCRICAO FROM EVENTOS_SANITARIOS WHERE CODIGO = 'RAV'")).toString(),
+              QStringLiteral("RABIA"));
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT DESCRICAO FROM GRAUS_DE_SANGUE WHERE ID_GRSANGUE = 3")).toString(),
+              QStringLiteral("MEDIA SANGRE"));
+    EXPECT_EQ(consultar(bd, QStringLiteral("SELECT ID_TAREFA, DESCRICAO, ES_CAPTION FROM TAREFAS "
+                                           "WHERE ID_TAREFA IN (9, 10, 13) ORDER BY 1")),
+              (QStringList{QStringLiteral("9|Manejo/Brinco Pai|Manejo/Caravana Padre"),
+                           QStringLiteral("10|Manejo/Brinco Mãe|Manejo/Caravana Madre"),
+                           QStringLiteral("13|Manejo/Brinco|Manejo/Caravana")}));
+}
+
+TEST(HerdliftBanco, FixedRowsAreAddedOnlyWhereMissing)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    const QSqlDatabase bd = banco.banco();
+    // a second weighing card (step 8 runs: not exactly one), breed 98 taken
+    // by a breed of the farm's own, and the crossbred code gone
+    executarTodos(bd, {QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA) "
+                                      "VALUES (1001, 'EVE_PESA_ELETRO', 2, 101)"),
+                       QStringLiteral("UPDATE RACAS SET CODIGO = 'MIN', DESCRICAO = 'MESTICA DA FAZENDA' WHERE ID_RACA = 98")});
+
+    const ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.erro.toStdString();
+    EXPECT_EQ(r.executados, (std::vector<int>{5, 8, 13, 21, 29}));
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO WHERE TAG = 'EVE_PESA_ELETRO'")).toInt(), 2)
+        << "no third card";
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT DESCRICAO FROM RACAS WHERE ID_RACA = 98")).toString(),
+              QStringLiteral("MESTICA DA FAZENDA"));
+    EXPECT_GE(valorUnico(bd, QStringLiteral("SELECT ID_RACA FROM RACAS WHERE CODIGO = 'CRU'")).toInt(), 1000);
+}
+
+TEST(HerdliftBanco, StatementsOfObjectsThatExistAreSkipped)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    ExecutorRoteiro executor(banco.banco());
+    struct Caso { const char *comando; bool aplicado; };
+    const Caso casos[] = {
+        {"CREATE TABLE ANIMAIS (X INTEGER)", true},
+        {"create table nova_tabela (x integer)", false},
+        {"/* a note */ CREATE TABLE ANIMAIS (X INTEGER)", true},
+        {"ALTER TABLE ANIMAIS ADD LISTAR VARCHAR(1)", true},
+        {"alter table animais add nova_coluna integer", false},
+        {"ALTER TABLE PRODUCAO_LEITE ADD CONSTRAINT PK_PRODUCAO_LEITE PRIMARY KEY (PK_PRODUCAO_LEITE)", true},
+        {"ALTER TABLE PRODUCAO_LEITE ADD CONSTRAINT PK_OUTRA PRIMARY KEY (PK_PRODUCAO_LEITE)", false},
+        {"CREATE GENERATOR GEN_ANIMAL", true},
+        {"CREATE SEQUENCE GEN_NOVO", false},
+        {"CREATE DESCENDING INDEX IX_ANIMAIS_COD_ANIMAL_DESC ON ANIMAIS (COD_ANIMAL)", true},
+        {"CREATE UNIQUE INDEX IX_NOVO ON ANIMAIS (TAG)", false},
+        {"ALTER TABLE EVENTOS_SANITARIOS ALTER COLUMN DESCRICAO TYPE VARCHAR(50)", true},
+        {"ALTER TABLE EVENTOS_SANITARIOS ALTER DESCRICAO TYPE VARCHAR(40)", true},
+        {"ALTER TABLE EVENTOS_SANITARIOS ALTER COLUMN DESCRICAO TYPE VARCHAR(60)", false},
+        {"UPDATE ANIMAIS SET LISTAR = 'N'", false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(executor.jaAplicado(QString::fromUtf8(c.comando)), c.aplicado) << c.comando;
+}
+
+TEST(HerdliftBanco, AMissingOrFailingScriptStopsTheUpgradeAtItsStep)
+{
+    struct Caso { const char *nome; bool apagar; const char *conteudo; const char *textoErro; };
+    const Caso casos[] = {
+        {"missing", true, "", "alter_table_animais_listar.sql"},
+        {"failing", false, "ALTER TABLE ANIMAIS ADD LISTAR TIPO_QUE_NAO_EXISTE;", "TIPO_QUE_NAO_EXISTE"},
+    };
+    for (const Caso &c : casos) {
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        instalarRoteiros(banco.pasta());
+        const QString roteiro = banco.pasta() + QStringLiteral("alter_table_animais_listar.sql");
+        if (c.apagar)
+            QFile::remove(roteiro);
+        else
+            escrever(roteiro, c.conteudo);
+        executarTodos(banco.banco(), {QStringLiteral("DROP TABLE INVENTARIO"),
+                                      QStringLiteral("ALTER TABLE ANIMAIS DROP LISTAR"),
+                                      QStringLiteral("DELETE FROM ERAS")});
+
+        const ResultadoAtualizacao r = atualizar(banco, true);
+        EXPECT_FALSE(r.sucesso()) << c.nome;
+        EXPECT_EQ(r.passoFalho, 3) << c.nome;
+        EXPECT_EQ(r.executados, (std::vector<int>{1})) << c.nome;
+        EXPECT_TRUE(r.erro.contains(QLatin1String(c.textoErro))) << c.nome << ": " << r.erro.toStdString();
+        EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM ERAS")).toInt(), 0)
+            << c.nome << ": the steps after it did not run";
+    }
+}
+
+TEST(HerdliftBanco, ScriptsAreReadFromTheProgramFolderNotTheWorkingFolder)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    executarSql(banco.banco(), QStringLiteral("DROP TABLE INVENTARIO"));
+    QTemporaryDir outra;
+    escrever(outra.filePath(QStringLiteral("create_inventario.sql")), "CREATE TABLE INVENTARIO (X TIPO_RUIM);");
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(outra.path());
+    const ResultadoAtualizacao r = AtualizarEsquema(banco.pasta(), true);
+    QDir::setCurrent(antes);
+    ASSERT_TRUE(r.sucesso()) << r.erro.toStdString();
+    EXPECT_EQ(r.executados, (std::vector<int>{1, 5, 13, 29}));
+}
+
+TEST(HerdliftBanco, WindowShowsTheFinishedTextAndWritesTheConfiguredAddress)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    escrever(banco.pasta() + QStringLiteral("Pradelinko.Ini"), "PORTASERIAL=3\r\n");
+    GravadorMensagens gravador;
+    {
+        TfmUPDATE janela(banco.pasta());
+        EXPECT_EQ(janela.labeVersao->text(), QStringLiteral("BOVANTA X.X.X"));
+        EXPECT_EQ(janela.mmMSG->toPlainText(), TextoInstrucoes());
+        EXPECT_FALSE(janela.btPRO->isEnabled());
+        janela.iniciar();
+        EXPECT_EQ(janela.mmMSG->toPlainText(), TextoFinalizado());
+        EXPECT_TRUE(janela.btPRO->isEnabled());
+        EXPECT_FALSE(janela.btINI->isEnabled());
+        EXPECT_EQ(ler(banco.pasta() + QStringLiteral("Pradelinko.Ini")), QByteArray("PORTASERIAL=3\r\n"))
+            << "no address configured: the file is not touched";
+    }
+
+    escrever(banco.pasta() + QStringLiteral("update.ini"), "2.3.4\r\nbr\r\n192.0.2.10\r\n");
+    TfmUPDATE janela(banco.pasta());
+    EXPECT_EQ(janela.labeVersao->text(), QStringLiteral("BOVANTA 2.3.4"));
+    janela.iniciar();
+    EXPECT_EQ(janela.mmMSG->toPlainText(), TextoFinalizado());
+    EXPECT_EQ(ler(banco.pasta() + QStringLiteral("Pradelinko.Ini")), QByteArray("PORTASERIAL=3\r\nIP=192.0.2.10\r\n"));
+    EXPECT_TRUE(gravador.textos.empty());
+}
+
+TEST(HerdliftBanco, WindowReportsAFailedConnectionOrStepInsteadOfSuccess)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    GravadorMensagens gravador;
+    {
+        QFile::remove(banco.pasta() + QStringLiteral("alter_table_categorias_sexo.sql"));
+        executarSql(banco.banco(), QStringLiteral("ALTER TABLE CATEGORIAS DROP SEXO"));
+        TfmUPDATE janela(banco.pasta());
+        janela.iniciar();
+        EXPECT_NE(janela.mmMSG->toPlainText(), TextoFinalizado());
+        EXPECT_TRUE(janela.mmMSG->toPlainText().contains(QStringLiteral("Passo / Paso 4")));
+        EXPECT_TRUE(janela.btPRO->isEnabled());
+        ASSERT_EQ(gravador.textos.size(), 1u);
+        EXPECT_TRUE(gravador.textos[0].texto.contains(QStringLiteral("alter_table_categorias_sexo.sql")));
+    }
+
+    gravador.limpar();
+    escrever(banco.pasta() + QStringLiteral("configuracoes.ini"),
+             "[bdbanco]\ndatabasename=" + (banco.pasta() + QStringLiteral("nao_existe")).toUtf8() + "\nserver=\n");
+    TfmUPDATE janela(banco.pasta());
+    janela.iniciar();
+    EXPECT_FALSE(janela.resultado().conectou);
+    EXPECT_TRUE(janela.mmMSG->toPlainText().startsWith(QStringLiteral("A atualização NÃO foi concluída")));
+    EXPECT_EQ(gravador.textos.size(), 1u);
+}

@@ -1,0 +1,111 @@
+#include "tfmupdate.h"
+
+#include "dados/errobd.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta::herdlift {
+
+QString TextoInstrucoes()
+{
+    return QStringLiteral("Instruções\n"
+                          "1) Necessário finalizar o BOVANTA antes de prosseguir\n"
+                          "2) Clique em iniciar para que as atualizações sejam concluídas\n"
+                          "\n"
+                          "Instrucciones \n"
+                          "1) Debe terminar antes de continuar la BOVANTA \n"
+                          "2) Haga clic para iniciar la actualización se han completado");
+}
+
+QString TextoFinalizado()
+{
+    return QStringLiteral("Finalizado com sucesso, clique em OK\n"
+                          "\n"
+                          "Se ha completado correctamente, haga clic en OK");
+}
+
+namespace {
+
+QString textoFalha(const ResultadoAtualizacao &r)
+{
+    QString texto = QStringLiteral("A atualização NÃO foi concluída, clique em OK\n"
+                                   "\n"
+                                   "La actualización NO se ha completado, haga clic en OK\n"
+                                   "\n");
+    if (!r.conectou)
+        texto += QStringLiteral("Sem conexão com o banco de dados / Sin conexión con la base de datos:\n");
+    else
+        texto += QStringLiteral("Passo / Paso %1:\n").arg(r.passoFalho);
+    return texto + r.erro;
+}
+
+} // namespace
+
+TfmUPDATE::TfmUPDATE(const QString &pastaPrograma, QWidget *pai)
+    : QDialog(pai), m_pasta(pastaPrograma), m_update(LerArquivoUpdate(pastaPrograma))
+{
+    setObjectName(QStringLiteral("fmUPDATE"));
+    setWindowTitle(QStringLiteral("Pradelinko - Update BOVANTA"));
+
+    auto *funcoes = new QWidget(this);
+    funcoes->setObjectName(QStringLiteral("pnFUN"));
+    btINI = new QPushButton(QStringLiteral("Iniciar"), funcoes);
+    btINI->setObjectName(QStringLiteral("btINI"));
+    btPRO = new QPushButton(QStringLiteral("OK"), funcoes);
+    btPRO->setObjectName(QStringLiteral("btPRO"));
+    btPRO->setEnabled(false);
+    labeVersao = new QLabel(QStringLiteral("BOVANTA X.X.X"), funcoes);
+    labeVersao->setObjectName(QStringLiteral("labeVersao"));
+    if (!m_update.versao.isEmpty())
+        labeVersao->setText(QStringLiteral("BOVANTA ") + m_update.versao);
+    auto *linha = new QHBoxLayout(funcoes);
+    linha->addWidget(labeVersao);
+    linha->addStretch();
+    linha->addWidget(btINI);
+    linha->addWidget(btPRO);
+
+    mmMSG = new QPlainTextEdit(TextoInstrucoes(), this);
+    mmMSG->setObjectName(QStringLiteral("mmMSG"));
+    mmMSG->setReadOnly(true);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(mmMSG, 1);
+    coluna->addWidget(funcoes);
+    setFixedSize(520, 300);
+
+    connect(btINI, &QPushButton::clicked, this, &TfmUPDATE::iniciar);
+    connect(btPRO, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfmUPDATE::iniciar()
+{
+    btINI->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_resultado = AtualizarEsquema(m_pasta, m_update.br(), [this](int passo) {
+        mmMSG->setPlainText(QStringLiteral("%1 / 29").arg(passo));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QApplication::restoreOverrideCursor();
+
+    // The address is written after the steps, as it always was, unless a step failed.
+    QString erroEndereco;
+    if (m_resultado.passoFalho == 0 && !m_update.enderecoServidor.isEmpty()
+        && !GravarEnderecoServidor(m_pasta, m_update.enderecoServidor, &erroEndereco)) {
+        m_resultado.concluido = false;
+        m_resultado.erro = erroEndereco;
+    }
+    btPRO->setEnabled(true);
+    if (m_resultado.sucesso()) {
+        mmMSG->setPlainText(TextoFinalizado());
+        return;
+    }
+    mmMSG->setPlainText(textoFalha(m_resultado));
+    MostrarErro(m_resultado.erro);
+}
+
+} // namespace bovanta::herdlift

@@ -1,0 +1,46 @@
+#pragma once
+// The upgrade program's window: the instructions, "Iniciar" to run the
+// upgrade once, "OK" to close.
+#include "arquivoupdate.h"
+#include "atualizador.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace bovanta::herdlift {
+
+class TfmUPDATE : public QDialog
+{
+    Q_OBJECT
+public:
+    // Reads update.ini of the program folder.
+    explicit TfmUPDATE(const QString &pastaPrograma, QWidget *pai = nullptr);
+
+    // "Iniciar": runs the upgrade, writes the server address (when update.ini
+    // gives one), enables "OK" and shows how it ended: the finished text only
+    // when every step was done, otherwise the failure and its reason (also
+    // in the error box).
+    void iniciar();
+
+    const ArquivoUpdate &arquivoUpdate() const { return m_update; }
+    const ResultadoAtualizacao &resultado() const { return m_resultado; }
+
+    QPushButton *btINI;
+    QPushButton *btPRO;
+    QLabel *labeVersao;
+    QPlainTextEdit *mmMSG;
+
+private:
+    QString m_pasta;
+    ArquivoUpdate m_update;
+    ResultadoAtualizacao m_resultado;
+};
+
+// The memo's texts.
+QString TextoInstrucoes();
+QString TextoFinalizado();
+
+} // namespace bovanta::herdlift

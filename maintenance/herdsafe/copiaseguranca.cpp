@@ -1,0 +1,229 @@
+#include "copiaseguranca.h"
+
+#include "base/travaprograma.h"
+#include "base/variaveis.h"
+#include "nomecopia.h"
+#include "travabanco.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryFile>
+
+namespace bovanta::herdsafe {
+
+namespace {
+
+ResultadoCopia recusa(unsigned mensagem, const QString &extra = QString())
+{
+    ResultadoCopia r;
+    r.desfecho = ResultadoCopia::Recusado;
+    r.mensagem = mensagem;
+    r.extra = extra;
+    return r;
+}
+
+ResultadoCopia falha(unsigned mensagem, const QString &extra)
+{
+    ResultadoCopia r;
+    r.desfecho = ResultadoCopia::Falhou;
+    r.mensagem = mensagem;
+    r.extra = extra;
+    return r;
+}
+
+// A folder where a file can be written now (a removable drive that is not
+// there, or a folder without rights, is not).
+bool pastaGravavel(const QString &pasta)
+{
+    if (!QDir().mkpath(pasta))
+        return false;
+    QTemporaryFile teste(QDir(pasta).filePath(QStringLiteral(".gravavel-XXXXXX")));
+    return teste.open();
+}
+
+QString linhas(const QStringList &l)
+{
+    return l.join(QLatin1Char('\n'));
+}
+
+// A server on this machine opens the database by a path of this machine.
+bool servidorLocal(const QString &servidor)
+{
+    const QString s = servidor.trimmed();
+    if (s.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (s.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0)
+        return true;
+    // the loopback addresses
+    return s.startsWith(QLatin1String("127.")) || s == QLatin1String("::1") || s == QLatin1String("[::1]");
+}
+
+// Moves a file, replacing the target. Renames when it can; across file
+// systems it copies, and removes the original only after the copy is whole.
+bool mover(const QString &de, const QString &para, QString &erro)
+{
+    if (QFileInfo::exists(para) && !QFile::remove(para)) {
+        erro = QStringLiteral("%1: não foi possível substituir").arg(QDir::toNativeSeparators(para));
+        return false;
+    }
+    QFile origem(de);
+    if (origem.rename(para))
+        return true;
+    erro = QDir::toNativeSeparators(de) + QStringLiteral(" -> ") + QDir::toNativeSeparators(para) + QStringLiteral(": ")
+           + origem.errorString();
+    return false;
+}
+
+} // namespace
+
+QString TextoBancoEmUso()
+{
+    if (Pais == QLatin1String("br"))
+        return QStringLiteral("O sistema não conseguiu deletar o arquivo BOVANTA.FDB \n"
+                              "para fazer a restauração.\n"
+                              "\n"
+                              "Verifique se todos os usuários estão fora do sistema e repita o \n"
+                              "procedimento.\n"
+                              "\n"
+                              "A restauração será abortada.");
+    return QStringLiteral("El sistema no pudo borrar el archivo BOVANTA.FDB para hacer la\n"
+                          "restauración.\n"
+                          "\n"
+                          "Asegúrese de que todos los usuarios están fuera del sistema y repita \n"
+                          "el procedimiento.\n"
+                          "\n"
+                          "La restauración se aborta.");
+}
+
+ServicoCopiaSeguranca::ServicoCopiaSeguranca(QString pastaPrograma, ParametrosConexao banco, QString gbak)
+    : m_pasta(std::move(pastaPrograma)), m_banco(std::move(banco)), m_gbak(std::move(gbak))
+{
+    if (!m_pasta.endsWith(QLatin1Char('/')))
+        m_pasta += QLatin1Char('/');
+}
+
+QString ServicoCopiaSeguranca::pastaPadraoBackups() const
+{
+    return m_pasta + QStringLiteral("BACKUP");
+}
+
+QString ServicoCopiaSeguranca::logBackup(const QString &nome) const
+{
+    return m_pasta + QStringLiteral("logs/backup_") + nome + QStringLiteral(".log");
+}
+
+QString ServicoCopiaSeguranca::copiaDeSeguranca(const QDateTime &quando) const
+{
+    const QString base = m_pasta + QStringLiteral("tmp/BOVANTA_") + quando.toString(QStringLiteral("yyMMddHHmm"));
+    // A second restore within the same minute must not overwrite the copy
+    // of the database the first one replaced: it may be the only one left.
+    QString nome = base + QStringLiteral(".fdb");
+    for (int n = 2; QFileInfo::exists(nome); ++n)
+        nome = base + QStringLiteral("_%1.fdb").arg(n);
+    return nome;
+}
+
+QString ServicoCopiaSeguranca::arquivoRestauracao() const
+{
+    return QFileInfo(m_banco.arquivo).absolutePath() + QStringLiteral("/BOVANTA_RESTAURACAO.FDB");
+}
+
+bool ServicoCopiaSeguranca::programaPrincipalAberto() const
+{
+    return ProgramaEmExecucao(m_pasta, QString::fromLatin1(ProgramaPrincipal));
+}
+
+ResultadoCopia ServicoCopiaSeguranca::backup(const QString &pasta, const QString &nome) const
+{
+    if (const unsigned m = RecusaNomeCopia(pasta, nome))
+        return recusa(m);
+    if (programaPrincipalAberto())
+        return recusa(msg::ProgramaPrincipalAberto);
+    if (!ProgramaExecutavel(m_gbak))
+        return recusa(msg::GbakNaoEncontrado);
+    if (!pastaGravavel(pasta) || !QDir().mkpath(m_pasta + QStringLiteral("logs")))
+        return recusa(msg::DispositivoNaoPronto, QDir::toNativeSeparators(pasta));
+
+    const QString log = logBackup(nome);
+    QFile::remove(log);
+    const QString destino = ArquivoCopia(pasta, nome);
+    const QStringList argumentos{QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-y"), log,
+                                 BancoParaGbak(m_banco), destino};
+    const ResultadoGbak r = ExecutorGbak(m_gbak).executar(argumentos, m_banco.usuario, m_banco.senha, log);
+    if (!r.sucesso() || !QFileInfo(destino).isFile()) {
+        // what a failed run leaves is no backup: nobody must restore it, and
+        // it must not block a new attempt under the same name
+        QFile::remove(destino);
+        return falha(msg::BackupFalhou, linhas(r.ultimasLinhas));
+    }
+    ResultadoCopia feito;
+    feito.desfecho = ResultadoCopia::Feito;
+    feito.mensagem = msg::BackupFeito;
+    feito.arquivo = destino;
+    return feito;
+}
+
+ResultadoCopia ServicoCopiaSeguranca::restaurar(const QString &copia) const
+{
+    if (programaPrincipalAberto())
+        return recusa(msg::ProgramaPrincipalAberto);
+    if (!QFileInfo(copia).isFile() || !QFileInfo(copia).isReadable())
+        return recusa(msg::DispositivoNaoPronto, QDir::toNativeSeparators(copia));
+    if (!ProgramaExecutavel(m_gbak))
+        return recusa(msg::GbakNaoEncontrado);
+    // The files are swapped here: a server's database must be a file of this machine.
+    if (m_banco.remoto() && (!servidorLocal(m_banco.servidor) || !QFileInfo(QFileInfo(m_banco.arquivo).absolutePath()).isDir()))
+        return recusa(msg::RestauracaoNoServidor, m_banco.servidor + QLatin1Char(':') + m_banco.arquivo);
+
+    const QString vivo = m_banco.arquivo;
+    const bool existe = QFileInfo::exists(vivo);
+    TravaBanco trava(vivo);
+    if (existe && !trava.adquirir()) {
+        ResultadoCopia r = recusa(0);
+        r.textoCaixa = TextoBancoEmUso();
+        return r;
+    }
+    if (!pastaGravavel(QFileInfo(vivo).absolutePath()) || !QDir().mkpath(m_pasta + QStringLiteral("tmp")))
+        return recusa(msg::DispositivoNaoPronto, QDir::toNativeSeparators(QFileInfo(vivo).absolutePath()));
+
+    const QString novo = arquivoRestauracao();
+    if (QFileInfo::exists(novo) && !QFile::remove(novo))
+        return falha(msg::RestauracaoNaoSubstituiu, QDir::toNativeSeparators(novo));
+
+    ParametrosConexao alvo = m_banco;
+    alvo.arquivo = novo;
+    const QStringList argumentos{QStringLiteral("-c"), QStringLiteral("-v"), copia, BancoParaGbak(alvo)};
+    const ResultadoGbak r = ExecutorGbak(m_gbak).executar(argumentos, m_banco.usuario, m_banco.senha);
+    if (!r.sucesso() || QFileInfo(novo).size() <= 0) {
+        QFile::remove(novo);
+        return falha(msg::RestauracaoFalhou, linhas(r.ultimasLinhas));
+    }
+
+    QString erro;
+    QString seguranca;
+    if (existe) {
+        seguranca = copiaDeSeguranca(agora());
+        if (!mover(vivo, seguranca, erro)) {
+            QFile::remove(novo);
+            return falha(msg::RestauracaoNaoSubstituiu, erro);
+        }
+    }
+    if (!mover(novo, vivo, erro)) {
+        QString volta;
+        if (existe && !mover(seguranca, vivo, volta))
+            erro += QLatin1Char('\n') + volta;
+        QFile::remove(novo);
+        return falha(msg::RestauracaoNaoSubstituiu, erro);
+    }
+    trava.liberar();
+
+    ResultadoCopia feito;
+    feito.desfecho = ResultadoCopia::Feito;
+    feito.mensagem = msg::RestauracaoFeita;
+    feito.arquivo = seguranca;
+    return feito;
+}
+
+} // namespace bovanta::herdsafe

@@ -1,0 +1,260 @@
+// The backup program on a real farm database: a backup and restore round trip
+// with the machine's gbak, the refusal of a restore while the database is
+// open, and the main window's start, checks and log.
+#include "bancoteste.h"
+#include "configcopia.h"
+#include "copiaseguranca.h"
+#include "gbakfalso.h"
+#include "gravadormensagens.h"
+#include "tfmcopseg.h"
+#include "tfmcopseg_backup.h"
+#include "tfmcopseg_restore.h"
+
+#include "base/arquivoini.h"
+#include "base/travaprograma.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using namespace bovanta::herdsafe;
+using namespace bovanta::teste;
+
+namespace {
+
+void inserirAnimais(const QSqlDatabase &banco, int de, int ate)
+{
+    for (int i = de; i <= ate; ++i)
+        executarSql(banco,
+                    QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                                   "VALUES (?, ?, ?, 6, 1)"),
+                    {i, QStringLiteral("%1").arg(i, 15, 10, QLatin1Char('0')), QStringLiteral("VACA %1").arg(i)});
+}
+
+struct Contagens
+{
+    int animais = 0, categorias = 0, tarefas = 0;
+    bool operator==(const Contagens &) const = default;
+};
+
+Contagens contar(const QSqlDatabase &banco)
+{
+    return {valorUnico(banco, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(),
+            valorUnico(banco, QStringLiteral("SELECT COUNT(*) FROM CATEGORIAS")).toInt(),
+            valorUnico(banco, QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt()};
+}
+
+void configurarGbak(const BancoTeste &banco, const QString &gbak)
+{
+    ArquivoIni(banco.pasta() + QStringLiteral("configuracoes.ini"))
+        .writeString(QStringLiteral("firebird"), QStringLiteral("gbak"), gbak);
+}
+
+} // namespace
+
+TEST(HerdsafeBanco, BackupAndRestoreRoundTripWithTheMachinesGbak)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    inserirAnimais(banco.banco(), 2001, 2040);
+    const Contagens antes = contar(banco.banco());
+    ASSERT_EQ(antes.animais, 40);
+
+    CarregarConfiguracoesCopia(banco.pasta());
+    ServicoCopiaSeguranca servico(banco.pasta(), LerParametrosConexao(banco.pasta()), GbakPadrao());
+    const QString pasta = servico.pastaPadraoBackups();
+    // the embedded engine opens a database for one process at a time
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+    const ResultadoCopia copia = servico.backup(pasta, QStringLiteral("BKP_TESTE"));
+    ASSERT_TRUE(copia.feito()) << copia.extra.toStdString();
+    EXPECT_GT(QFileInfo(pasta + QStringLiteral("/BKP_TESTE.fbk")).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(banco.pasta() + QStringLiteral("logs/backup_BKP_TESTE.log")));
+
+    // Changes after the backup are undone by the restore.
+    ASSERT_TRUE(banco.reconectar()) << banco.erro().toStdString();
+    executarSql(banco.banco(), QStringLiteral("DELETE FROM ANIMAIS WHERE ID_ANIMAL > 2010"));
+    inserirAnimais(banco.banco(), 3001, 3002);
+    executarSql(banco.banco(), QStringLiteral("DELETE FROM TAREFAS WHERE ID_TAREFA = 121"));
+    ASSERT_NE(contar(banco.banco()), antes);
+    conexao = banco.banco();
+    conexao.close();
+
+    const ResultadoCopia restauracao = servico.restaurar(pasta + QStringLiteral("/BKP_TESTE.fbk"));
+    ASSERT_TRUE(restauracao.feito()) << restauracao.extra.toStdString() << restauracao.textoCaixa.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(restauracao.arquivo)) << "the replaced database is kept in tmp/";
+    EXPECT_TRUE(restauracao.arquivo.startsWith(banco.pasta() + QStringLiteral("tmp/BOVANTA_")));
+
+    ASSERT_TRUE(banco.reconectar()) << banco.erro().toStdString();
+    EXPECT_EQ(contar(banco.banco()), antes);
+    EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE ID_ANIMAL > 3000")).toInt(), 0);
+}
+
+TEST(HerdsafeBanco, RestoreRefusedWhileSomeoneHasTheDatabaseOpen)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    GbakFalso gbak;
+    ServicoCopiaSeguranca servico(banco.pasta(), LerParametrosConexao(banco.pasta()), gbak.caminho());
+    EscreverArquivo(servico.pastaPadraoBackups() + QStringLiteral("/B.fbk"), "backup");
+
+    const ResultadoCopia r = servico.restaurar(servico.pastaPadraoBackups() + QStringLiteral("/B.fbk"));
+    EXPECT_EQ(r.desfecho, ResultadoCopia::Recusado);
+    EXPECT_FALSE(r.textoCaixa.isEmpty());
+    EXPECT_FALSE(gbak.executou());
+    EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM CATEGORIAS")).toInt(), 18);
+
+    // Once nobody has it open, the same restore goes ahead (to gbak: the
+    // stand-in's file is no database, whatever comes of it).
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+    const ResultadoCopia depois = servico.restaurar(servico.pastaPadraoBackups() + QStringLiteral("/B.fbk"));
+    EXPECT_TRUE(depois.textoCaixa.isEmpty());
+    EXPECT_TRUE(gbak.executou());
+}
+
+TEST(HerdsafeBanco, WindowEndsWhileTheMainProgramRuns)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    GravadorMensagens gravador;
+    TfmCOPSEG janela(banco.pasta());
+    ASSERT_TRUE(janela.iniciar());
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("BOVANTA - Cópia de Segurança"));
+    EXPECT_TRUE(janela.btCOP->isEnabled());
+    EXPECT_TRUE(janela.cnBD().isOpen());
+
+    janela.verificarAoAtivar();
+    EXPECT_TRUE(gravador.chamadas.empty());
+    EXPECT_FALSE(janela.encerrado());
+
+    MarcaExecucao principal(banco.pasta(), QStringLiteral("Bovanta"));
+    ASSERT_TRUE(principal.marcada());
+    bool pediuFim = false;
+    QObject::connect(&janela, &TfmCOPSEG::encerrar, [&] { pediuFim = true; });
+    janela.verificarAoAtivar();
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{127}));
+    EXPECT_TRUE(janela.encerrado());
+    EXPECT_TRUE(pediuFim);
+}
+
+TEST(HerdsafeBanco, WindowSearchesForAMissingGbakAndRemembersIt)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    GbakFalso gbak;
+    configurarGbak(banco, QStringLiteral("C:\\Arquivos de programas\\Firebird\\Firebird_2_0\\bin\\gbak.exe"));
+    GravadorMensagens gravador;
+    {
+        TfmCOPSEG janela(banco.pasta());
+        ASSERT_TRUE(janela.iniciar());
+        janela.busca.usarPath = false;
+        janela.busca.raizes = {QFileInfo(gbak.caminho()).absolutePath()};
+        janela.verificarAoAtivar();
+        EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{185}));
+        EXPECT_EQ(janela.configuracoes().gbak, gbak.caminho());
+        EXPECT_TRUE(janela.btCOP->isEnabled());
+        EXPECT_TRUE(janela.btRES->isEnabled());
+        EXPECT_FALSE(janela.pnPROC->isVisibleTo(&janela));
+    }
+    EXPECT_EQ(CarregarConfiguracoesCopia(banco.pasta()).gbak, gbak.caminho());
+
+    // Found nowhere: the tool stays unavailable, with a message saying so.
+    gravador.limpar();
+    configurarGbak(banco, banco.pasta() + QStringLiteral("nao_ha/gbak"));
+    TfmCOPSEG janela(banco.pasta());
+    ASSERT_TRUE(janela.iniciar());
+    janela.busca.usarPath = false;
+    janela.busca.raizes = {banco.pasta() + QStringLiteral("bd")};
+    janela.verificarAoAtivar();
+    janela.verificarAoAtivar();
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{185, 903})) << "searched once";
+    EXPECT_FALSE(janela.btCOP->isEnabled());
+    EXPECT_FALSE(janela.btRES->isEnabled());
+    EXPECT_EQ(CarregarConfiguracoesCopia(banco.pasta()).gbak, banco.pasta() + QStringLiteral("nao_ha/gbak"));
+}
+
+TEST(HerdsafeBanco, WindowPutsEachDoneOperationOnTopOfTheLog)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    configurarGbak(banco, GbakPadrao());
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+
+    GravadorMensagens gravador;
+    gravador.respostas = {RespostaOK, RespostaSim};
+    TfmCOPSEG janela(banco.pasta());
+    ASSERT_TRUE(janela.iniciar());
+    janela.agora = [] { return QDateTime(QDate(2024, 3, 5), QTime(8, 30)); };
+    QString pastaBackup;
+    janela.executarDialogo = [&](QDialog &d) {
+        EXPECT_FALSE(janela.btCOP->isEnabled()) << "the main window's buttons are off meanwhile";
+        EXPECT_FALSE(janela.cnBD().isOpen());
+        auto &b = dynamic_cast<TfmCOPSEG_BACKUP &>(d);
+        pastaBackup = b.pasta();
+        b.edNOME->setText(QStringLiteral("BKP_JANELA"));
+        b.iniciar();
+        return d.result();
+    };
+    janela.backup();
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{121}));
+    EXPECT_TRUE(janela.btCOP->isEnabled());
+    EXPECT_TRUE(janela.cnBD().isOpen());
+
+    janela.agora = [] { return QDateTime(QDate(2024, 3, 6), QTime(9, 45)); };
+    janela.executarDialogo = [&](QDialog &d) {
+        auto &r = dynamic_cast<TfmCOPSEG_RESTORE &>(d);
+        r.selecionarArquivo(pastaBackup + QStringLiteral("/BKP_JANELA.fbk"));
+        r.iniciar();
+        return d.result();
+    };
+    janela.restaurar();
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{121, 123, 124}));
+    EXPECT_TRUE(janela.cnBD().isOpen()) << "connected again to the restored database";
+    QSqlQuery q(janela.cnBD());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM CATEGORIAS")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 18);
+
+    const QStringList linhas = janela.mmLOG->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(linhas.size(), 8);
+    EXPECT_EQ(linhas[0], QStringLiteral("# Informações sobre restauração de cópia em: 06/03/2024 09:45"));
+    EXPECT_EQ(linhas[4], QStringLiteral("* Informações sobre a cópia de segurança realizada em: 05/03/2024 08:30"));
+    EXPECT_EQ(linhas[6], QStringLiteral("Nome do arquivo da cópia de segurança (sem extensão): BKP_JANELA"));
+    EXPECT_EQ(LerArquivo(banco.pasta() + QStringLiteral("logs/backup.log")), janela.mmLOG->toPlainText().toUtf8());
+
+    // A new window shows the saved log.
+    janela.close();
+    TfmCOPSEG outra(banco.pasta());
+    ASSERT_TRUE(outra.iniciar());
+    EXPECT_EQ(outra.mmLOG->toPlainText(), janela.mmLOG->toPlainText());
+}
+
+TEST(HerdsafeBanco, WindowWithoutADatabaseFileOffersOnlyTheRestore)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+    if (BancoTeste::modoServidor())
+        GTEST_SKIP() << "a server's database is not looked for as a file";
+    QFile::remove(banco.arquivo());
+    GravadorMensagens gravador;
+    TfmCOPSEG janela(banco.pasta());
+    ASSERT_TRUE(janela.iniciar());
+    EXPECT_FALSE(janela.btCOP->isEnabled());
+    EXPECT_TRUE(janela.btRES->isEnabled());
+    EXPECT_TRUE(gravador.textos.empty());
+
+    // A database that is there but cannot be opened ends the program.
+    EscreverArquivo(banco.arquivo(), "not a database");
+    TfmCOPSEG outra(banco.pasta());
+    EXPECT_FALSE(outra.iniciar());
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    EXPECT_TRUE(QFileInfo::exists(banco.pasta() + QStringLiteral("logs/errorlog_cnBD_CopiaSeguranca.log")));
+}

@@ -1,0 +1,309 @@
+#include "tfmcopseg.h"
+
+#include "apoiojanela.h"
+#include "base/variaveis.h"
+#include "dados/errobd.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "textoscopia.h"
+#include "tfmcopseg_backup.h"
+#include "tfmcopseg_restore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace bovanta::herdsafe {
+
+TfmCOPSEG::TfmCOPSEG(const QString &pastaPrograma, QWidget *pai)
+    : QWidget(pai)
+    , m_pasta(pastaPrograma.endsWith(QLatin1Char('/')) ? pastaPrograma : pastaPrograma + QLatin1Char('/'))
+    , m_registro(RegistroCopias::arquivoPadrao(m_pasta))
+    , m_nomeConexao(QStringLiteral("herdsafe-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    setObjectName(QStringLiteral("fmCOPSEG"));
+
+    pnCAD = new QFrame(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    lbLOG = new QLabel(pnCAD);
+    lbLOG->setObjectName(QStringLiteral("lbLOG"));
+    mmLOG = new QPlainTextEdit(pnCAD);
+    mmLOG->setObjectName(QStringLiteral("mmLOG"));
+    mmLOG->setReadOnly(true);
+    lbLOG->setBuddy(mmLOG);
+    auto *cad = new QVBoxLayout(pnCAD);
+    cad->addWidget(lbLOG);
+    cad->addWidget(mmLOG, 1);
+
+    pnPROC = new QFrame(this);
+    pnPROC->setObjectName(QStringLiteral("pnPROC"));
+    pnPROC->setFrameShape(QFrame::StyledPanel);
+    lbPC1 = new QLabel(pnPROC);
+    lbPC1->setObjectName(QStringLiteral("lbPC1"));
+    lbPC2 = new QLabel(pnPROC);
+    lbPC2->setObjectName(QStringLiteral("lbPC2"));
+    lbPC3 = new QLabel(pnPROC);
+    lbPC3->setObjectName(QStringLiteral("lbPC3"));
+    edFILE = new QLineEdit(QString::fromLatin1(NomeGbak), pnPROC);
+    edFILE->setObjectName(QStringLiteral("edFILE"));
+    edPATH = new QLineEdit(pnPROC);
+    edPATH->setObjectName(QStringLiteral("edPATH"));
+    edRES = new QLineEdit(pnPROC);
+    edRES->setObjectName(QStringLiteral("edRES"));
+    auto *proc = new QGridLayout(pnPROC);
+    const std::pair<QLabel *, QLineEdit *> linhas[] = {{lbPC1, edFILE}, {lbPC2, edPATH}, {lbPC3, edRES}};
+    int n = 0;
+    for (const auto &[rotulo, edicao] : linhas) {
+        edicao->setReadOnly(true);
+        rotulo->setBuddy(edicao);
+        proc->addWidget(rotulo, n, 0);
+        proc->addWidget(edicao, n, 1);
+        ++n;
+    }
+    pnPROC->setVisible(false);
+
+    pnFUN = new QFrame(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btCOP = BotaoFuncao(pnFUN, "btCOP", QString());
+    btRES = BotaoFuncao(pnFUN, "btRES", QString());
+    btFEC = BotaoFuncao(pnFUN, "btFEC", QString());
+    auto *fun = new QHBoxLayout(pnFUN);
+    fun->addWidget(btCOP);
+    fun->addWidget(btRES);
+    fun->addStretch();
+    fun->addWidget(btFEC);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(pnCAD, 1);
+    coluna->addWidget(pnPROC);
+    coluna->addWidget(pnFUN);
+    resize(720, 480);
+
+    connect(btCOP, &QPushButton::clicked, this, &TfmCOPSEG::backup);
+    connect(btRES, &QPushButton::clicked, this, &TfmCOPSEG::restaurar);
+    connect(btFEC, &QPushButton::clicked, this, &QWidget::close);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F1) {
+            if (btCOP->isEnabled())
+                btCOP->click();
+            return true;
+        }
+        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F2) {
+            if (btRES->isEnabled())
+                btRES->click();
+            return true;
+        }
+        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
+            close();
+            return true;
+        }
+        return false;
+    });
+}
+
+TfmCOPSEG::~TfmCOPSEG()
+{
+    desconectar();
+    m_banco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_nomeConexao);
+}
+
+bool TfmCOPSEG::iniciar()
+{
+    m_config = CarregarConfiguracoesCopia(m_pasta);
+    setWindowTitle(QStringLiteral("BOVANTA - ") + TextoIdiomaCopia(494));
+    btCOP->setText(TextoIdiomaCopia(495));
+    btRES->setText(TextoIdiomaCopia(496));
+    btFEC->setText(TextoIdiomaCopia(102));
+    lbLOG->setText(TextoIdiomaCopia(498));
+    lbPC1->setText(TextoIdiomaCopia(594));
+    lbPC2->setText(TextoIdiomaCopia(595));
+    lbPC3->setText(TextoIdiomaCopia(596));
+    Colorir(pnFUN, CorFuncoes);
+    Colorir(pnCAD, CorPainelSuperior);
+
+    m_servico = std::make_unique<ServicoCopiaSeguranca>(m_pasta, LerParametrosConexao(m_pasta), m_config.gbak);
+    if (!bancoExiste()) {
+        // nothing to connect to yet: a restore can bring the database back
+        btCOP->setEnabled(false);
+    } else {
+        if (!conectar())
+            return false;
+        btCOP->setEnabled(true);
+    }
+
+    m_registro.carregar();
+    mmLOG->setPlainText(m_registro.texto());
+    return true;
+}
+
+bool TfmCOPSEG::bancoExiste() const
+{
+    return m_servico->banco().remoto() || QFileInfo::exists(m_servico->banco().arquivo);
+}
+
+bool TfmCOPSEG::conectar()
+{
+    if (!m_banco.isValid())
+        m_banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_nomeConexao);
+    QString erro;
+    if (ConectarBanco(m_banco, m_pasta, &erro))
+        return true;
+    registrarErroBD(erro);
+    MostrarErro(erro);
+    return false;
+}
+
+void TfmCOPSEG::desconectar()
+{
+    if (m_banco.isValid() && m_banco.isOpen())
+        m_banco.close();
+}
+
+void TfmCOPSEG::registrarErroBD(const QString &texto)
+{
+    // one file per failing component, as the database errors of this program
+    // have always been kept
+    const QString arquivo = m_pasta + QStringLiteral("logs/errorlog_cnBD_CopiaSeguranca.log");
+    QDir().mkpath(m_pasta + QStringLiteral("logs"));
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(QStringLiteral("ErrorMessage\n%1\n").arg(texto).toUtf8());
+    f.commit();
+}
+
+void TfmCOPSEG::habilitarBotoes(bool habilitar)
+{
+    btCOP->setEnabled(habilitar && m_gbakDisponivel && bancoExiste());
+    btRES->setEnabled(habilitar && m_gbakDisponivel);
+    btFEC->setEnabled(habilitar);
+}
+
+void TfmCOPSEG::terminar()
+{
+    m_encerrado = true;
+    emit encerrar();
+    close();
+}
+
+void TfmCOPSEG::verificarAoAtivar()
+{
+    if (m_verificando || m_encerrado)
+        return;
+    m_verificando = true;
+    const auto fim = qScopeGuard([this] { m_verificando = false; });
+
+    if (m_servico && m_servico->programaPrincipalAberto()) {
+        MostrarMensagem(false, msg::ProgramaPrincipalAberto);
+        terminar();
+        return;
+    }
+    if (ProgramaExecutavel(m_config.gbak) || m_procurouGbak)
+        return;
+
+    m_procurouGbak = true;
+    btCOP->setEnabled(false);
+    btRES->setEnabled(false);
+    MostrarMensagem(false, msg::GbakNaoEncontradoProcurar);
+    pnPROC->setVisible(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int passo = 0;
+    const QString achado = LocalizarGbak(busca, [this, &passo](const QString &raiz, const QString &pasta) {
+        edPATH->setText(QDir::toNativeSeparators(raiz));
+        edRES->setText(QDir::toNativeSeparators(pasta));
+        if (++passo % 50 == 0)
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QApplication::restoreOverrideCursor();
+    pnPROC->setVisible(false);
+
+    if (achado.isEmpty()) {
+        m_gbakDisponivel = false;
+        habilitarBotoes(true);
+        MostrarMensagem(false, msg::GbakNaoEncontrado);
+        return;
+    }
+    m_config.gbak = achado;
+    GravarCaminhoGbak(m_pasta, achado);
+    m_servico = std::make_unique<ServicoCopiaSeguranca>(m_pasta, m_servico->banco(), achado);
+    m_gbakDisponivel = true;
+    habilitarBotoes(true);
+}
+
+void TfmCOPSEG::backup()
+{
+    if (!m_servico)
+        return;
+    habilitarBotoes(false);
+    const auto fim = qScopeGuard([this] { habilitarBotoes(true); });
+    TfmCOPSEG_BACKUP dialogo(*m_servico, this);
+    // gbak and this program must not both hold the database: the embedded
+    // engine opens a database file for one process at a time
+    desconectar();
+    const int r = executarDialogo(dialogo);
+    if (bancoExiste())
+        conectar();
+    if (dialogo.resultado().mensagem == msg::ProgramaPrincipalAberto) {
+        terminar();
+        return;
+    }
+    if (r == QDialog::Accepted && dialogo.resultado().feito()) {
+        if (!m_registro.adicionarNoTopo(RegistroCopias::entradaBackup(agora(), dialogo.pasta(), dialogo.nome())))
+            MostrarMensagem(false, msg::DispositivoNaoPronto, QLatin1Char('\n') + m_registro.arquivo());
+        mmLOG->setPlainText(m_registro.texto());
+    }
+}
+
+void TfmCOPSEG::restaurar()
+{
+    if (!m_servico)
+        return;
+    habilitarBotoes(false);
+    const auto fim = qScopeGuard([this] { habilitarBotoes(true); });
+    TfmCOPSEG_RESTORE dialogo(*m_servico, this);
+    desconectar();
+    const int r = executarDialogo(dialogo);
+    if (bancoExiste())
+        conectar();
+    if (dialogo.resultado().mensagem == msg::ProgramaPrincipalAberto) {
+        terminar();
+        return;
+    }
+    if (r == QDialog::Accepted && dialogo.resultado().feito()) {
+        if (!m_registro.adicionarNoTopo(
+                RegistroCopias::entradaRestauracao(agora(), dialogo.copia(), dialogo.dataCopia())))
+            MostrarMensagem(false, msg::DispositivoNaoPronto, QLatin1Char('\n') + m_registro.arquivo());
+        mmLOG->setPlainText(m_registro.texto());
+    }
+}
+
+void TfmCOPSEG::changeEvent(QEvent *evento)
+{
+    QWidget::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow() && !m_verificando)
+        QTimer::singleShot(0, this, &TfmCOPSEG::verificarAoAtivar);
+}
+
+void TfmCOPSEG::closeEvent(QCloseEvent *evento)
+{
+    desconectar();
+    QWidget::closeEvent(evento);
+}
+
+} // namespace bovanta::herdsafe

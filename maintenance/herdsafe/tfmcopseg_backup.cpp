@@ -1,0 +1,139 @@
+#include "tfmcopseg_backup.h"
+
+#include "apoiojanela.h"
+#include "base/variaveis.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "nomecopia.h"
+#include "textoscopia.h"
+#include "tfmcopseg_local.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace bovanta::herdsafe {
+
+TfmCOPSEG_BACKUP::TfmCOPSEG_BACKUP(const ServicoCopiaSeguranca &servico, QWidget *pai)
+    : QDialog(pai), m_servico(servico)
+{
+    setObjectName(QStringLiteral("fmCOPSEG_BACKUP"));
+    setWindowTitle(TextoIdiomaCopia(494));
+
+    lbPATH = new QLabel(TextoIdiomaCopia(503), this);
+    lbPATH->setObjectName(QStringLiteral("lbPATH"));
+    edLOCAL = new QLineEdit(QDir::toNativeSeparators(servico.pastaPadraoBackups()), this);
+    edLOCAL->setObjectName(QStringLiteral("edLOCAL"));
+    edLOCAL->setReadOnly(true);
+    lbPATH->setBuddy(edLOCAL);
+    lbNOME = new QLabel(TextoIdiomaCopia(499), this);
+    lbNOME->setObjectName(QStringLiteral("lbNOME"));
+    edNOME = new QLineEdit(this);
+    edNOME->setObjectName(QStringLiteral("edNOME"));
+    edNOME->setMaxLength(TamanhoMaximoNome);
+    edNOME->setValidator(new ValidadorNomeCopia(edNOME));
+    lbNOME->setBuddy(edNOME);
+
+    auto *funcoes = new QWidget(this);
+    funcoes->setObjectName(QStringLiteral("pnFUN"));
+    auto *linha = new QHBoxLayout(funcoes);
+    btPATH = BotaoFuncao(funcoes, "btPATH", TextoIdiomaCopia(500));
+    btINI = BotaoFuncao(funcoes, "btINI", TextoIdiomaCopia(501));
+    btFEC = BotaoFuncao(funcoes, "btFEC", TextoIdiomaCopia(102));
+    linha->addWidget(btPATH);
+    linha->addWidget(btINI);
+    linha->addWidget(btFEC);
+    Colorir(funcoes, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(lbPATH);
+    coluna->addWidget(edLOCAL);
+    coluna->addWidget(lbNOME);
+    coluna->addWidget(edNOME);
+    coluna->addStretch();
+    coluna->addWidget(funcoes);
+    resize(560, 200);
+
+    connect(btPATH, &QPushButton::clicked, this, &TfmCOPSEG_BACKUP::escolherPasta);
+    connect(btINI, &QPushButton::clicked, this, &TfmCOPSEG_BACKUP::iniciar);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F1) {
+            if (btPATH->isEnabled())
+                btPATH->click();
+            return true;
+        }
+        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F2) {
+            if (btINI->isEnabled())
+                btINI->click();
+            return true;
+        }
+        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
+            reject();
+            return true;
+        }
+        return false;
+    });
+    preparar();
+}
+
+void TfmCOPSEG_BACKUP::showEvent(QShowEvent *evento)
+{
+    preparar();
+    QDialog::showEvent(evento);
+}
+
+void TfmCOPSEG_BACKUP::preparar()
+{
+    edNOME->setText(NomePadraoCopia(hoje()));
+}
+
+QString TfmCOPSEG_BACKUP::pasta() const
+{
+    return QDir::fromNativeSeparators(edLOCAL->text());
+}
+
+QString TfmCOPSEG_BACKUP::nome() const
+{
+    return edNOME->text();
+}
+
+void TfmCOPSEG_BACKUP::escolherPasta()
+{
+    TfmCOPSEG_LOCAL local(pasta(), this);
+    if (executarDialogo(local) == QDialog::Accepted && !local.pasta().isEmpty())
+        edLOCAL->setText(QDir::toNativeSeparators(local.pasta()));
+}
+
+void TfmCOPSEG_BACKUP::iniciar()
+{
+    if (const unsigned recusa = RecusaNomeCopia(pasta(), nome())) {
+        MostrarMensagem(false, recusa);
+        if (recusa == MensagemNomeVazio)
+            edNOME->setFocus();
+        return;
+    }
+    btINI->setEnabled(false);
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_resultado = m_servico.backup(pasta(), nome());
+    QApplication::restoreOverrideCursor();
+    btINI->setEnabled(true);
+
+    if (m_resultado.mensagem) {
+        QString extra = m_resultado.extra;
+        if (!extra.isEmpty())
+            extra.prepend(QLatin1Char('\n'));
+        MostrarMensagem(false, m_resultado.mensagem, extra);
+    }
+    if (m_resultado.feito())
+        accept();
+    else if (m_resultado.mensagem == msg::ProgramaPrincipalAberto || m_resultado.mensagem == msg::GbakNaoEncontrado)
+        reject();
+}
+
+} // namespace bovanta::herdsafe

@@ -1,0 +1,101 @@
+#include "tfmcopseg_local.h"
+
+#include "apoiojanela.h"
+#include "base/variaveis.h"
+#include "janelas/teclas.h"
+#include "textoscopia.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace bovanta::herdsafe {
+
+TfmCOPSEG_LOCAL::TfmCOPSEG_LOCAL(const QString &inicial, QWidget *pai)
+    : QDialog(pai), m_modelo(new QFileSystemModel(this)), m_pasta(QDir::cleanPath(inicial))
+{
+    setObjectName(QStringLiteral("fmCOPSEG_LOCAL"));
+    setWindowTitle(TextoIdiomaCopia(502));
+
+    cbUNI = new QComboBox(this);
+    cbUNI->setObjectName(QStringLiteral("cbUNI"));
+    QStringList volumes;
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        if (v.isValid() && v.isReady() && !volumes.contains(v.rootPath()))
+            volumes << v.rootPath();
+    }
+    volumes.sort();
+    cbUNI->addItems(volumes);
+
+    m_modelo->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+    tvPASTAS = new QTreeView(this);
+    tvPASTAS->setObjectName(QStringLiteral("tvPASTAS"));
+    tvPASTAS->setModel(m_modelo);
+    for (int c = 1; c < m_modelo->columnCount(); ++c)
+        tvPASTAS->hideColumn(c);
+    tvPASTAS->header()->hide();
+
+    auto *funcoes = new QWidget(this);
+    funcoes->setObjectName(QStringLiteral("pnFUN"));
+    auto *linha = new QHBoxLayout(funcoes);
+    btOK = BotaoFuncao(funcoes, "btOK", TextoIdiomaCopia(152));
+    btCAN = BotaoFuncao(funcoes, "btCAN", TextoIdiomaCopia(3));
+    linha->addWidget(btOK);
+    linha->addWidget(btCAN);
+    linha->addStretch();
+    Colorir(funcoes, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(cbUNI);
+    coluna->addWidget(tvPASTAS, 1);
+    coluna->addWidget(funcoes);
+    resize(420, 460);
+
+    connect(cbUNI, &QComboBox::textActivated, this, &TfmCOPSEG_LOCAL::mostrarVolume);
+    connect(tvPASTAS, &QTreeView::clicked, this,
+            [this](const QModelIndex &i) { m_pasta = m_modelo->filePath(i); });
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        if (e->key() == Qt::Key_F1)
+            btOK->click();
+        else if (e->key() == Qt::Key_F2)
+            btCAN->click();
+        else
+            return false;
+        return true;
+    });
+
+    definirPasta(m_pasta);
+}
+
+void TfmCOPSEG_LOCAL::mostrarVolume(const QString &raiz)
+{
+    tvPASTAS->setRootIndex(m_modelo->setRootPath(raiz));
+}
+
+void TfmCOPSEG_LOCAL::definirPasta(const QString &pasta)
+{
+    m_pasta = QDir::cleanPath(pasta);
+    const QString volume = QStorageInfo(QFileInfo::exists(m_pasta) ? m_pasta : QDir::rootPath()).rootPath();
+    const int i = cbUNI->findText(volume);
+    if (i >= 0)
+        cbUNI->setCurrentIndex(i);
+    mostrarVolume(volume.isEmpty() ? QDir::rootPath() : volume);
+    const QModelIndex indice = m_modelo->index(m_pasta);
+    if (indice.isValid()) {
+        tvPASTAS->setCurrentIndex(indice);
+        tvPASTAS->scrollTo(indice);
+    }
+}
+
+} // namespace bovanta::herdsafe

@@ -1,0 +1,124 @@
+#include "auxiliarjanelas.h"
+
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/modeloconsulta.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+
+namespace bovanta {
+
+void ColorirEdit(QLineEdit *edit, const QColor &cor)
+{
+    if (!edit)
+        return;
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, cor.isValid() ? cor : QColor(Qt::white));
+    edit->setPalette(p);
+}
+
+QLineEdit *CriarEdit(QWidget *pai, const char *nome, int tamanhoMaximo)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    if (tamanhoMaximo > 0)
+        e->setMaxLength(tamanhoMaximo);
+    return e;
+}
+
+QLabel *CriarRotulo(QWidget *pai, const char *nome, const QString &texto, QWidget *campo)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(QLatin1String(nome));
+    if (campo)
+        l->setBuddy(campo);
+    return l;
+}
+
+QPushButton *CriarBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    if (!dica.isEmpty())
+        b->setToolTip(dica);
+    return b;
+}
+
+void TornarMaiusculo(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &texto) {
+        const QString maiusculo = texto.toUpper();
+        if (maiusculo == texto)
+            return;
+        const int pos = edit->cursorPosition();
+        edit->setText(maiusculo);
+        edit->setCursorPosition(pos);
+    });
+}
+
+void LigarGrade(QTableView *grade, Consulta *consulta)
+{
+    auto *modelo = new ModeloConsulta(consulta, grade);
+    QAbstractItemModel *antigo = grade->model();
+    grade->setModel(modelo);
+    if (antigo && antigo != modelo)
+        antigo->deleteLater();
+    auto seguindo = std::make_shared<bool>(false);
+    QPointer<QTableView> g(grade);
+    const auto seguirConsulta = [g, modelo, seguindo](int linha) {
+        if (!g || *seguindo)
+            return;
+        *seguindo = true;
+        if (linha >= 0 && linha < modelo->rowCount())
+            g->selectionModel()->setCurrentIndex(modelo->index(linha, qMax(0, g->currentIndex().column())),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            g->selectionModel()->clearSelection();
+        *seguindo = false;
+    };
+    QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
+                     [consulta, seguindo](const QModelIndex &atual) {
+                         if (*seguindo || !atual.isValid() || consulta->linhaAtual() == atual.row())
+                             return;
+                         *seguindo = true;
+                         consulta->irPara(atual.row());
+                         *seguindo = false;
+                     });
+    QObject::connect(consulta, &Consulta::linhaAtualMudou, grade, seguirConsulta);
+    QObject::connect(consulta, &Consulta::resetDone, grade,
+                     [consulta, seguirConsulta] { seguirConsulta(consulta->linhaAtual()); });
+    seguirConsulta(consulta->linhaAtual());
+}
+
+QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta)
+{
+    auto *g = new QTableView(pai);
+    g->setObjectName(QLatin1String(nome));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->horizontalHeader()->setStretchLastSection(true);
+    if (CorGrade.isValid()) {
+        g->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
+    }
+    if (consulta)
+        LigarGrade(g, consulta);
+    return g;
+}
+
+void FocarInicio(QLineEdit *edit)
+{
+    edit->setFocus();
+    edit->setCursorPosition(0);
+}
+
+} // namespace bovanta

@@ -1,0 +1,87 @@
+#pragma once
+// The reference list windows as one table: for each window its table and
+// shared data set, its captions, the rows it never deletes, the rows that
+// still use one of its rows, what its select key writes and which lookup of
+// the animal card follows it when it closes.
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace bovanta {
+
+// A column of another table that holds keys of the list's table.
+struct UsoRegistro
+{
+    QString tabela;
+    QString coluna;
+};
+
+// A row the list never deletes, and the message that says so.
+struct ProtecaoLinha
+{
+    enum Tipo {
+        ChaveAte,     // key <= valor
+        ChaveAbaixo,  // key < valor
+        ChaveIgual,   // key == valor
+        CodigoIgual,  // CODIGO == codigo
+    };
+    Tipo tipo;
+    int valor = 0;
+    QString codigo;
+    unsigned mensagem = 92;
+
+    bool protege(const QVariant &chave, const QString &codigoLinha) const;
+};
+
+enum class EditorLista {
+    Geral,        // the shared code/description editor
+    Dieta,        // the diet editor with its composition
+    Raca,         // the breed window
+    Laboratorio,  // the laboratory editor
+};
+
+struct ConfiguracaoLista
+{
+    QString classe;      // window class, e.g. "TfmLOTES"
+    QString tabela;      // e.g. "LOTES"
+    QString componente;  // shared data set of the central data module, e.g. "qrLOT"
+    QString chave;       // e.g. "ID_LOTE"
+    int textoTitulo = 0;        // caption of the window
+    int textoTituloEditor = 0;  // first part of the editor's caption
+    EditorLista editor = EditorLista::Geral;
+    int tarefa = 0;             // reader task whose option is a row of the table; 0 none
+
+    std::vector<ProtecaoLinha> protecoes;
+    // Every column of the database that refers to a row of the table. A row
+    // referred to by any of them is never deleted (the refusal is
+    // mensagemUso, as is a row named by a task card of the list's task).
+    std::vector<UsoRegistro> usos;
+    unsigned mensagemUso = 204;
+    // Rows that belong to the row and go with it when it is deleted.
+    std::vector<UsoRegistro> dependentes;
+    unsigned mensagemPergunta = 3;
+
+    // Select mode. Empty colunaAnimal: the animal is not written.
+    bool somenteMenu = false;
+    QString colunaAnimal;       // column of qrANI that receives the chosen key
+    bool retornaChave = false;  // RetornoDialogo receives the chosen key
+    // Lookup of the animal card refreshed when the window closes; empty none.
+    QString lookup;
+
+    // "No current row" is told by a null key instead of a null CODIGO.
+    bool semLinhaPelaChave = false;
+    // Select button: caption and hint; a text number, or a fixed text.
+    int textoSelecionar = 244;
+    int dicaSelecionar = 308;
+    QString legendaSelecionarFixa, dicaSelecionarFixa;
+
+    // The protection that refuses the row, or none.
+    const ProtecaoLinha *protecao(const QVariant &chave, const QString &codigo) const;
+};
+
+// The sixteen list windows, in the order of the reference tables.
+const std::vector<ConfiguracaoLista> &ConfiguracoesListas();
+// The configuration of a window class; null when none.
+const ConfiguracaoLista *ConfiguracaoDaLista(const QString &classe);
+
+} // namespace bovanta

@@ -1,0 +1,266 @@
+#include "controlelistareferencia.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "dados/rotinasbd.h"
+#include "dados/transacao.h"
+#include "mensagens/mensagens.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+// Appointments keep the option of their task as the task cards do.
+bool ApontamentoUsaOpcao(const QSqlDatabase &banco, int tarefa, const QVariant &opcao, QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FIRST 1 1 FROM APONTAMENTOS WHERE FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"));
+    q.bindValue(QStringLiteral(":P00"), tarefa);
+    q.bindValue(QStringLiteral(":P01"), opcao);
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text();
+        return true;
+    }
+    return q.next();
+}
+
+bool semLinha(const ConfiguracaoLista &config, const QVariant &chave, const QVariant &codigo)
+{
+    return config.semLinhaPelaChave ? chave.isNull() : codigo.isNull();
+}
+
+// Sets the error text and tells whether a check failed.
+bool falhou(const QString &erroLocal, QString *erro)
+{
+    if (erroLocal.isEmpty())
+        return false;
+    if (erro)
+        *erro = erroLocal;
+    return true;
+}
+
+} // namespace
+
+QString CondicaoBusca(TipoBusca tipo, int ordenacao)
+{
+    const QString coluna = qAbs(ordenacao) == 1 ? QStringLiteral("CODIGO") : QStringLiteral("DESCRICAO");
+    return coluna + (tipo == TipoBusca::ComecaPor ? QStringLiteral(" STARTING WITH :P00")
+                                                  : QStringLiteral(" CONTAINING :P00"));
+}
+
+bool LinhaEmUso(const QSqlDatabase &banco, const ConfiguracaoLista &config, const QVariant &chave, QString *erro)
+{
+    if (erro)
+        erro->clear();
+    for (const UsoRegistro &u : config.usos) {
+        QString e;
+        if (RegistroEmUso(banco, u.tabela, u.coluna, chave, &e)) {
+            falhou(e, erro);
+            return true;
+        }
+    }
+    if (config.tarefa > 0) {
+        QString e;
+        if (TarefaOpcaoEmUso(banco, config.tarefa, chave.toInt(), &e)) {
+            falhou(e, erro);
+            return true;
+        }
+        if (ApontamentoUsaOpcao(banco, config.tarefa, chave, &e)) {
+            falhou(e, erro);
+            return true;
+        }
+    }
+    return false;
+}
+
+unsigned RecusaEditarLinha(const QSqlDatabase &banco, const ConfiguracaoLista &config, const QVariant &chave,
+                           const QVariant &codigo, QString *erro)
+{
+    if (erro)
+        erro->clear();
+    // A row named by a task card keeps its code and description as the card shows them.
+    if (config.tarefa > 0 && !chave.isNull()) {
+        QString e;
+        const bool usada = TarefaOpcaoEmUso(banco, config.tarefa, chave.toInt(), &e);
+        if (falhou(e, erro))
+            return 239;
+        if (usada)
+            return 239;
+    }
+    if (semLinha(config, chave, codigo) || chave.isNull())
+        return 62;
+    return 0;
+}
+
+unsigned RecusaExcluirLinha(const QSqlDatabase &banco, const ConfiguracaoLista &config, const QVariant &chave,
+                            const QVariant &codigo, QString *erro)
+{
+    if (erro)
+        erro->clear();
+    if (semLinha(config, chave, codigo) || chave.isNull())
+        return 62;
+    if (const ProtecaoLinha *p = config.protecao(chave, codigo.toString()))
+        return p->mensagem;
+    if (LinhaEmUso(banco, config, chave, erro))
+        return config.mensagemUso;
+    return 0;
+}
+
+ControleListaReferencia::ControleListaReferencia(const ConfiguracaoLista &config, Consulta *consulta)
+    : m_config(config), m_consulta(consulta)
+{
+}
+
+QSqlDatabase ControleListaReferencia::banco() const
+{
+    const QString nome = m_consulta->conexao();
+    return QSqlDatabase::database(nome.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : nome,
+                                  false);
+}
+
+bool ControleListaReferencia::preparar()
+{
+    if (m_consulta->editando())
+        m_consulta->cancelar();
+    m_consulta->definirOrdenacoes({TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC"),
+                                   TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC")});
+    m_consulta->definirFiltro(QString());
+    // An open data set is read again by the change of ordering itself.
+    const bool estavaAberta = m_consulta->ativa();
+    const bool ordenou = m_consulta->selecionarOrdenacao(2);
+    return estavaAberta ? ordenou : m_consulta->abrir();
+}
+
+bool ControleListaReferencia::buscar(const QString &texto, TipoBusca tipo)
+{
+    if (m_consulta->editando())
+        return false;
+    if (texto.isEmpty()) {
+        m_consulta->definirFiltro(QString());
+    } else {
+        // Typed text is a parameter, never part of the statement.
+        m_consulta->definirFiltro(CondicaoBusca(tipo, m_consulta->ordenacao()),
+                                  {{QStringLiteral("P00"), texto}});
+    }
+    return m_consulta->abrir();
+}
+
+bool ControleListaReferencia::mudarOrdenacao(int entrada)
+{
+    if (m_consulta->editando())
+        return false;
+    if (entrada != qAbs(m_consulta->ordenacao()))
+        m_consulta->selecionarOrdenacao(entrada);
+    return buscar(QString(), TipoBusca::ComecaPor);
+}
+
+QVariant ControleListaReferencia::chaveAtual() const
+{
+    return m_consulta->valor(m_config.chave);
+}
+
+QVariant ControleListaReferencia::codigoAtual() const
+{
+    return m_consulta->valor(QStringLiteral("CODIGO"));
+}
+
+unsigned ControleListaReferencia::recusaEditar() const
+{
+    QString erro;
+    const unsigned r = RecusaEditarLinha(banco(), m_config, chaveAtual(), codigoAtual(), &erro);
+    if (!erro.isEmpty())
+        MostrarErro(erro);
+    return r;
+}
+
+ControleListaReferencia::Exclusao ControleListaReferencia::excluir()
+{
+    QString erro;
+    const QVariant chave = chaveAtual();
+    if (const unsigned recusa = RecusaExcluirLinha(banco(), m_config, chave, codigoAtual(), &erro)) {
+        if (!erro.isEmpty())
+            MostrarErro(erro);   // the check itself failed: say why nothing is deleted
+        else
+            MostrarMensagem(false, recusa);
+        return Exclusao::Recusada;
+    }
+    if (MostrarMensagem(true, m_config.mensagemPergunta) != RespostaSim)
+        return Exclusao::NaoConfirmada;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    {
+        Transacao transacao(m_consulta->conexao());
+        bool ok = transacao.ativa();
+        QSqlError falha = transacao.erro();
+        for (const UsoRegistro &d : m_config.dependentes) {
+            if (!ok)
+                break;
+            QSqlQuery q(banco());
+            // Table and column are the program's own constants; the key is bound.
+            q.prepare(QStringLiteral("DELETE FROM ") + d.tabela + QStringLiteral(" WHERE ") + d.coluna
+                      + QStringLiteral(" = :P00"));
+            q.bindValue(QStringLiteral(":P00"), chave);
+            if (!q.exec()) {
+                ok = false;
+                falha = q.lastError();
+            }
+        }
+        if (ok && !m_consulta->excluir()) {
+            ok = false;
+            falha = m_consulta->ultimoErro();
+        }
+        if (ok && !transacao.confirmar()) {
+            ok = false;
+            falha = transacao.erro();
+            m_consulta->atualizar();   // the row is back in the database
+        }
+        if (!ok) {
+            transacao.desfazer();
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+            TratarErroBD(falha, m_consulta);
+            return Exclusao::Falhou;
+        }
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    return Exclusao::Excluida;
+}
+
+bool ControleListaReferencia::selecionar(Consulta *qrANI) const
+{
+    if (m_config.somenteMenu)
+        return false;
+    const QVariant chave = chaveAtual();
+    if (chave.isNull())
+        return false;
+    if (!m_config.colunaAnimal.isEmpty() && qrANI && qrANI->editando())
+        qrANI->definirValor(m_config.colunaAnimal, chave);
+    if (m_config.retornaChave)
+        RetornoDialogo = chave.toInt();
+    return true;
+}
+
+void ControleListaReferencia::fechar(const std::function<void(const QString &)> &atualizarLookup)
+{
+    if (!m_consulta)
+        return;
+    if (!m_config.lookup.isEmpty() && atualizarLookup)
+        atualizarLookup(m_config.lookup);
+    if (!m_consulta->filtro().isEmpty()) {
+        m_consulta->definirFiltro(QString());
+        if (m_consulta->ativa() && !m_consulta->editando())
+            m_consulta->atualizar();
+    }
+}
+
+} // namespace bovanta

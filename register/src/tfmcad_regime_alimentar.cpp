@@ -1,0 +1,363 @@
+#include "tfmcad_regime_alimentar.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "tfmcomposicao_regime.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+// The composition being edited, as the grid shows it.
+class ModeloComposicao : public QAbstractTableModel
+{
+public:
+    ModeloComposicao(ComposicaoDieta *c, QObject *pai) : QAbstractTableModel(pai), m_c(c) {}
+    void recarregar()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &p) const override { return p.isValid() ? 0 : int(m_c->linhas().size()); }
+    int columnCount(const QModelIndex &p) const override { return p.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &i, int papel) const override
+    {
+        if (!i.isValid() || papel != Qt::DisplayRole)
+            return QVariant();
+        const LinhaComposicao &l = m_c->linhas()[size_t(i.row())];
+        switch (i.column()) {
+        case 0:
+            return l.codigoInsumo;
+        case 1:
+            return l.descricaoInsumo;
+        default:
+            return CentesimosParaTexto(l.centesimos);
+        }
+    }
+    QVariant headerData(int s, Qt::Orientation o, int papel) const override
+    {
+        if (papel != Qt::DisplayRole || o != Qt::Horizontal)
+            return QVariant();
+        switch (s) {
+        case 0:
+            return TextoIdioma(770);
+        case 1:
+            return TextoIdioma(769);
+        default:
+            return TextoIdioma(401) + QStringLiteral(" (%)");
+        }
+    }
+
+private:
+    ComposicaoDieta *m_c;
+};
+
+namespace {
+QSqlDatabase bancoDe(const Consulta *q)
+{
+    const QString n = q ? q->conexao() : QString();
+    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
+}
+} // namespace
+
+TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmCAD_REGIME_ALIMENTAR"));
+    CarregarConfiguracoes();
+
+    pnCAD = new QWidget(this);
+    edCOD = CriarEdit(pnCAD, "edCOD", 20);
+    edDES = CriarEdit(pnCAD, "edDES", 60);
+    edCusto = CriarEdit(pnCAD, "edCusto", 16);
+    InstalarFiltroNumerico(edCusto);
+    TornarMaiusculo(edCOD);
+    TornarMaiusculo(edDES);
+    ColorirEdit(edCOD, CorObrigatorio);
+    lbCOD = CriarRotulo(pnCAD, "lbCOD", TextoIdioma(79) + QStringLiteral(" *"), edCOD);
+    lbDES = CriarRotulo(pnCAD, "lbDES", TextoIdioma(247), edDES);
+    lbCUS = CriarRotulo(pnCAD, "lbCUS", TextoIdioma(772), edCusto);
+
+    m_modelo = new ModeloComposicao(&m_composicao, this);
+    gdCPR = new QTableView(pnCAD);
+    gdCPR->setObjectName(QStringLiteral("gdCPR"));
+    gdCPR->setModel(m_modelo);
+    gdCPR->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gdCPR->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gdCPR->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbCOM = CriarRotulo(pnCAD, "lbCOM", TextoIdioma(771), gdCPR);
+    btINC = CriarBotao(pnCAD, "btINC", QStringLiteral("F5 - Incluir"));
+    btEDT = CriarBotao(pnCAD, "btEDT", QStringLiteral("F6 - Editar"));
+    btEXC = CriarBotao(pnCAD, "btEXC", QStringLiteral("F7 - Excluir"));
+    lblTot = CriarRotulo(pnCAD, "lblTot", TextoIdioma(656) + QLatin1Char(':'));
+    lblVal = CriarRotulo(pnCAD, "lblVal", QString());
+
+    auto *g = new QGridLayout(pnCAD);
+    g->addWidget(lbCOD, 0, 0);
+    g->addWidget(edCOD, 0, 1);
+    g->addWidget(lbDES, 1, 0);
+    g->addWidget(edDES, 1, 1, 1, 3);
+    g->addWidget(lbCUS, 2, 0);
+    g->addWidget(edCusto, 2, 1);
+    g->addWidget(lbCOM, 3, 0, 1, 4);
+    g->addWidget(gdCPR, 4, 0, 1, 4);
+    auto *comandos = new QHBoxLayout;
+    comandos->addWidget(btINC);
+    comandos->addWidget(btEDT);
+    comandos->addWidget(btEXC);
+    comandos->addStretch();
+    comandos->addWidget(lblTot);
+    comandos->addWidget(lblVal);
+    g->addLayout(comandos, 5, 0, 1, 4);
+    Colorir(pnCAD, CorCadastro);
+
+    pnFUN = new QWidget(this);
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    auto *linha = new QHBoxLayout(pnFUN);
+    linha->addWidget(btGRA);
+    linha->addWidget(btCAN);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+    resize(520, 420);
+
+    connect(btINC, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::incluirLinha);
+    connect(btEDT, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::editarLinha);
+    connect(btEXC, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::excluirLinha);
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+}
+
+TfmCAD_REGIME_ALIMENTAR::~TfmCAD_REGIME_ALIMENTAR() = default;
+
+bool TfmCAD_REGIME_ALIMENTAR::tecla(QKeyEvent *e)
+{
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        if (btGRA->isEnabled())
+            gravar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        if (btCAN->isEnabled())
+            cancelar();
+        return true;
+    }
+    return false;
+}
+
+QString TfmCAD_REGIME_ALIMENTAR::textoTotal() const
+{
+    return CentesimosParaTexto(m_composicao.total()) + QLatin1Char('%');
+}
+
+void TfmCAD_REGIME_ALIMENTAR::atualizarComposicao()
+{
+    const int atual = linhaAtual();
+    m_modelo->recarregar();
+    lblVal->setText(textoTotal());
+    selecionarLinha(qMin(atual, int(m_composicao.linhas().size()) - 1));
+}
+
+int TfmCAD_REGIME_ALIMENTAR::linhaAtual() const
+{
+    const QModelIndex i = gdCPR->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TfmCAD_REGIME_ALIMENTAR::selecionarLinha(int indice)
+{
+    if (indice < 0 || indice >= m_modelo->rowCount(QModelIndex())) {
+        gdCPR->setCurrentIndex(QModelIndex());
+        return;
+    }
+    gdCPR->setCurrentIndex(m_modelo->index(indice, 0));
+}
+
+bool TfmCAD_REGIME_ALIMENTAR::preparar(Consulta *qrREG, const QString &titulo, ModoGeral modo)
+{
+    m_tabela = qrREG;
+    m_encerrando = false;
+    CancelandoEdicao = false;
+    if (!titulo.isEmpty())
+        setWindowTitle(titulo);
+    QString erro;
+    const bool ok = qrREG && m_composicao.carregar(bancoDe(qrREG), qrREG->valor(qrREG->chave()), &erro);
+    if (!erro.isEmpty())
+        MostrarErro(erro);
+    if (!m_campos || m_campos->consulta() != qrREG) {
+        delete m_campos;   // at once: its edits must not write into another data set
+        m_campos = nullptr;
+        if (qrREG) {
+            m_campos = new LigacaoCampos(this, qrREG, {
+                {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+                {QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
+                {QStringLiteral("edCusto"), QStringLiteral("CUSTO"), {.casas = 2}},
+            });
+            Q_ASSERT(m_campos->naoEncontrados().isEmpty());
+        }
+    }
+    if (m_campos)
+        m_campos->carregar();
+    m_modelo->recarregar();
+    lblVal->setText(textoTotal());
+    selecionarLinha(m_composicao.linhas().empty() ? -1 : 0);
+    habilitarComandos(true);
+
+    const EstadoCamposGeral estado = EstadoEdicaoGeral(qrREG ? qrREG->estado() : Consulta::Navegando,
+                                                       modo == ModoGeral::SemCodigo ? ModoGeral::Padrao : modo);
+    edCOD->setEnabled(estado.codigoHabilitado);
+    edDES->setEnabled(estado.descricaoHabilitada);
+    if (estado.focoNoCodigo)
+        edCOD->setFocus();
+    else
+        FocarInicio(edDES);
+    return ok;
+}
+
+int TfmCAD_REGIME_ALIMENTAR::executar(Consulta *qrREG, const QString &titulo, ModoGeral modo)
+{
+    RetornoDialogo = 0;
+    preparar(qrREG, titulo, modo);
+    exec();
+    m_tabela = nullptr;
+    return RetornoDialogo;
+}
+
+void TfmCAD_REGIME_ALIMENTAR::habilitarComandos(bool habilitar)
+{
+    for (QPushButton *b : {btINC, btEDT, btEXC, btGRA, btCAN})
+        b->setEnabled(habilitar);
+}
+
+void TfmCAD_REGIME_ALIMENTAR::abrirLinha(int indice)
+{
+    habilitarComandos(false);
+    TfmCOMPOSICAO_REGIME editor(m_tabela ? m_tabela->conexao() : QString(), this);
+    editor.preparar(&m_composicao, indice);
+    if (aoAbrirLinha)
+        aoAbrirLinha(editor);
+    else
+        editor.exec();
+    habilitarComandos(true);
+    atualizarComposicao();
+    if (indice < 0)
+        selecionarLinha(int(m_composicao.linhas().size()) - 1);
+}
+
+void TfmCAD_REGIME_ALIMENTAR::incluirLinha()
+{
+    if (focusWidget())
+        focusWidget()->clearFocus();
+    if (const unsigned recusa = m_composicao.recusaIncluir()) {
+        MostrarMensagem(false, recusa);
+        return;
+    }
+    abrirLinha(-1);
+}
+
+void TfmCAD_REGIME_ALIMENTAR::editarLinha()
+{
+    const int i = linhaAtual();
+    if (i < 0) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    abrirLinha(i);
+}
+
+void TfmCAD_REGIME_ALIMENTAR::excluirLinha()
+{
+    const int i = linhaAtual();
+    if (i < 0) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    if (MostrarMensagem(true, 3) != RespostaSim)
+        return;
+    m_composicao.excluirLinha(i);
+    atualizarComposicao();
+}
+
+bool TfmCAD_REGIME_ALIMENTAR::gravar()
+{
+    if (!m_tabela || !m_tabela->editando() || !m_campos)
+        return false;
+    if (const unsigned recusa = m_composicao.recusaGravar(edCOD->text())) {
+        MostrarMensagem(false, recusa);
+        if (recusa == 21)
+            edCOD->setFocus();
+        return false;
+    }
+    if (!m_campos->validar())
+        return false;
+    // The diet row and its composition rows go in one transaction.
+    QSqlError erro;
+    if (!m_composicao.gravar(*m_tabela, &erro)) {
+        TratarErroBD(erro, m_tabela);
+        // The diet row could not stay as it was (the commit failed after it
+        // was posted): nothing was written, the editor closes.
+        if (!m_tabela->editando() || ClassificarErroBD(erro) == TipoErroBD::NaoGravou) {
+            if (m_tabela->editando())
+                CancelarRegistro(*m_tabela);
+            fechar(0, QDialog::Rejected);
+        }
+        return false;
+    }
+    m_tabela->atualizar();
+    if (dmBovanta && dmBovanta->qrCPR->ativa())
+        dmBovanta->qrCPR->atualizar();
+    fechar(1, QDialog::Accepted);
+    return true;
+}
+
+void TfmCAD_REGIME_ALIMENTAR::cancelar()
+{
+    CancelandoEdicao = true;
+    if (m_tabela && m_tabela->editando())
+        CancelarRegistro(*m_tabela);
+    m_composicao = ComposicaoDieta();   // nothing of it was written
+    m_modelo->recarregar();
+    fechar(0, QDialog::Rejected);
+}
+
+void TfmCAD_REGIME_ALIMENTAR::fechar(int retorno, int resultado)
+{
+    RetornoDialogo = retorno;
+    m_encerrando = true;
+    done(resultado);
+}
+
+void TfmCAD_REGIME_ALIMENTAR::reject()
+{
+    if (m_encerrando) {
+        QDialog::reject();
+        return;
+    }
+    cancelar();
+}
+
+} // namespace bovanta

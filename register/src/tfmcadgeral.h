@@ -1,0 +1,32 @@
+#pragma once
+// A dialog that asks for one code for a given description (the caller sets
+// the proposed code, its maximum length, the description and the prompt, and
+// reads the code afterwards). It checks nothing; its OK button closes it.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace bovanta {
+
+class TfmCadGeral : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmCadGeral(QWidget *pai = nullptr);
+
+    QLineEdit *edDesc;   // read-only
+    QLineEdit *edCod;
+    QLabel *lbCad;
+    QPushButton *Button1;
+
+    // Fills the dialog for one question and runs it; gives the code typed.
+    QString perguntar(const QString &titulo, const QString &descricao, const QString &codigoProposto,
+                      int tamanhoMaximo, const QString &rotulo);
+
+    // Only the OK button closes the dialog: the caller needs a code back.
+    void reject() override {}
+};
+
+} // namespace bovanta

@@ -1,0 +1,271 @@
+#include "tfmcadraca.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "tfmimportar_raca.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+QSqlDatabase bancoDe(const Consulta *q)
+{
+    const QString n = q ? q->conexao() : QString();
+    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
+}
+
+QLineEdit *numerico(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome, 6);
+    e->setValidator(new QIntValidator(0, 99999, e));
+    return e;
+}
+
+} // namespace
+
+TfmCADRACA::TfmCADRACA(QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmCADRACA"));
+    CarregarConfiguracoes();
+
+    pnCAD = new QWidget(this);
+    edCOD = CriarEdit(pnCAD, "edCOD", 20);
+    edDES = CriarEdit(pnCAD, "edDES", 30);
+    TornarMaiusculo(edCOD);
+    TornarMaiusculo(edDES);
+    ColorirEdit(edCOD, CorObrigatorio);
+    lbCOD = CriarRotulo(pnCAD, "lbCOD", TextoIdioma(79) + QStringLiteral(" *"), edCOD);
+    lbDES = CriarRotulo(pnCAD, "lbDES", TextoIdioma(247), edDES);
+    edTP1 = numerico(pnCAD, "edTP1");
+    edTP2 = numerico(pnCAD, "edTP2");
+    edTP3 = numerico(pnCAD, "edTP3");
+    ColorirEdit(edTP2, CorObrigatorio);
+    lbGES = CriarRotulo(pnCAD, "lbGES", TextoIdioma(42));
+    lbMIN = CriarRotulo(pnCAD, "lbMIN", TextoIdioma(76), edTP1);
+    lbMED = CriarRotulo(pnCAD, "lbMED", TextoIdioma(114), edTP2);
+    lbMAX = CriarRotulo(pnCAD, "lbMAX", TextoIdioma(115), edTP3);
+
+    // Kept in the row, not shown.
+    edSIS = CriarEdit(pnCAD, "edSIS");
+    lbSIS = CriarRotulo(pnCAD, "lbSIS", TextoIdioma(1), edSIS);
+    edIDA = numerico(pnCAD, "edIDA");
+    edPES = CriarEdit(pnCAD, "edPES");
+    lbUnidadePeso = CriarRotulo(pnCAD, "lbUnidadePeso", TextoIdioma(138));
+    for (int i = 1; i <= 5; ++i) {
+        edPM << CriarEdit(pnCAD, QStringLiteral("edPM%1").arg(i).toLatin1().constData());
+        edPF << CriarEdit(pnCAD, QStringLiteral("edPF%1").arg(i).toLatin1().constData());
+    }
+    for (QWidget *w : {static_cast<QWidget *>(edSIS), static_cast<QWidget *>(lbSIS), static_cast<QWidget *>(edIDA),
+                       static_cast<QWidget *>(edPES), static_cast<QWidget *>(lbUnidadePeso)})
+        w->setVisible(false);
+    for (QLineEdit *e : edPM + edPF)
+        e->setVisible(false);
+
+    auto *g = new QGridLayout(pnCAD);
+    g->addWidget(lbCOD, 0, 0);
+    g->addWidget(edCOD, 0, 1);
+    g->addWidget(lbDES, 1, 0);
+    g->addWidget(edDES, 1, 1, 1, 3);
+    g->addWidget(lbGES, 2, 0, 1, 4);
+    g->addWidget(lbMIN, 3, 0);
+    g->addWidget(lbMED, 3, 1);
+    g->addWidget(lbMAX, 3, 2);
+    g->addWidget(edTP1, 4, 0);
+    g->addWidget(edTP2, 4, 1);
+    g->addWidget(edTP3, 4, 2);
+    Colorir(pnCAD, CorCadastro);
+
+    pnFUN = new QWidget(this);
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    btIMP = CriarBotao(pnFUN, "btIMP", TextoIdioma(560));
+    auto *linha = new QHBoxLayout(pnFUN);
+    linha->addWidget(btGRA);
+    linha->addWidget(btCAN);
+    linha->addWidget(btIMP);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    connect(btIMP, &QPushButton::clicked, this, [this] { importar(); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+}
+
+bool TfmCADRACA::tecla(QKeyEvent *e)
+{
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        if (btGRA->isEnabled())
+            gravar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        cancelar();
+        return true;
+    }
+    return false;
+}
+
+void TfmCADRACA::preparar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
+{
+    m_tabela = qrRAC;
+    m_encerrando = false;
+    CancelandoEdicao = false;
+    if (!titulo.isEmpty())
+        setWindowTitle(titulo);
+    const QSqlDatabase banco = bancoDe(qrRAC);
+    {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        const bool libras = q.exec(QStringLiteral("SELECT FIRST 1 TIPO_PESO FROM FAZENDAS ORDER BY ID_FAZENDA"))
+                            && q.next() && q.value(0).toString().trimmed() == QLatin1String("L");
+        lbUnidadePeso->setText(libras ? QStringLiteral("Lb") : TextoIdioma(138));
+    }
+    if (!m_campos || m_campos->consulta() != qrRAC) {
+        delete m_campos;   // at once: its edits must not write into another data set
+        m_campos = nullptr;
+    }
+    if (!qrRAC)
+        return;
+    if (!m_campos) {
+        // The hidden parameters are bound too, so the import's values show
+        // in them; nobody types there.
+        QList<CampoLigado> campos = {
+            {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+            {QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
+            {QStringLiteral("edTP1"), QStringLiteral("GESTACAO_MINIMA")},
+            {QStringLiteral("edTP2"), QStringLiteral("GESTACAO_MEDIA"), {.obrigatorio = true}},
+            {QStringLiteral("edTP3"), QStringLiteral("GESTACAO_MAXIMA")},
+            {QStringLiteral("edSIS"), QStringLiteral("SISBOV")},
+            {QStringLiteral("edIDA"), QStringLiteral("IDADE_REPRODUCAO")},
+            {QStringLiteral("edPES"), QStringLiteral("PESO_REPRODUCAO")},
+        };
+        for (int i = 1; i <= 5; ++i) {
+            campos.append({QStringLiteral("edPM%1").arg(i), QStringLiteral("PESOM%1").arg(i)});
+            campos.append({QStringLiteral("edPF%1").arg(i), QStringLiteral("PESOF%1").arg(i)});
+        }
+        m_campos = new LigacaoCampos(this, qrRAC, campos);
+        Q_ASSERT(m_campos->naoEncontrados().isEmpty());
+    }
+    // A new breed of the task cards starts from the farm's default breed.
+    if (qrRAC->estado() == Consulta::Inserindo && modo == ModoRaca::TabelaPeao) {
+        if (const auto p = LerParametrosRaca(banco, RacaPadraoFazenda(banco)))
+            CopiarParametrosRaca(*qrRAC, *p);
+    }
+    m_campos->carregar();
+
+    const EstadoCamposRaca estado = EstadoEdicaoRaca(qrRAC->estado(), qrRAC->valor(QStringLiteral("ID_RACA")), modo);
+    edCOD->setEnabled(estado.codigoHabilitado);
+    edDES->setEnabled(estado.descricaoHabilitada);
+    btGRA->setEnabled(true);
+    switch (estado.foco) {
+    case EstadoCamposRaca::Codigo:
+        edCOD->setFocus();
+        break;
+    case EstadoCamposRaca::Descricao:
+        FocarInicio(edDES);
+        break;
+    case EstadoCamposRaca::GestacaoMinima:
+        edTP1->setFocus();
+        break;
+    }
+}
+
+int TfmCADRACA::executar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
+{
+    RetornoDialogo = 0;
+    preparar(qrRAC, titulo, modo);
+    exec();
+    m_tabela = nullptr;
+    return RetornoDialogo;
+}
+
+bool TfmCADRACA::gravar()
+{
+    if (!m_tabela || !m_tabela->editando() || !m_campos)
+        return false;
+    if (!m_campos->validar())
+        return false;
+    if (const unsigned recusa = RecusaGravarRaca(m_tabela->valor(QStringLiteral("CODIGO")))) {
+        MostrarMensagem(false, recusa);
+        edCOD->setFocus();
+        return false;
+    }
+    if (!GravarRegistro(*m_tabela)) {
+        // A row that cannot be written at all (or one read again after a
+        // failed commit) leaves nothing to correct here: the window closes.
+        if (!m_tabela->editando() || ClassificarErroBD(m_tabela->ultimoErro()) == TipoErroBD::NaoGravou) {
+            if (m_tabela->editando())
+                CancelarRegistro(*m_tabela);
+            fechar(0, QDialog::Rejected);
+        }
+        return false;
+    }
+    m_tabela->atualizar();
+    fechar(1, QDialog::Accepted);
+    return true;
+}
+
+void TfmCADRACA::cancelar()
+{
+    CancelandoEdicao = true;
+    if (m_tabela && m_tabela->editando())
+        CancelarRegistro(*m_tabela);
+    fechar(0, QDialog::Rejected);
+}
+
+void TfmCADRACA::fechar(int retorno, int resultado)
+{
+    RetornoDialogo = retorno;
+    m_encerrando = true;
+    done(resultado);
+}
+
+void TfmCADRACA::reject()
+{
+    if (m_encerrando) {
+        QDialog::reject();
+        return;
+    }
+    cancelar();
+}
+
+void TfmCADRACA::importar()
+{
+    if (!m_tabela || !m_tabela->editando())
+        return;
+    // What was typed so far is already in the row and stays; the import
+    // overwrites its five values. A number still half typed is said first.
+    if (!m_campos || !m_campos->validar())
+        return;
+    RetornoDialogo = 0;
+    auto *dialogo = new TfmIMPORTAR_RACA(m_tabela, this);
+    dialogo->move(pos() + QPoint(30, 30));
+    dialogo->exec();
+    m_campos->carregar();
+}
+
+} // namespace bovanta

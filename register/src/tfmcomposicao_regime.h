@@ -1,0 +1,48 @@
+#pragma once
+// The editor of one composition row of a diet: the supply and its share.
+// It works on the diet editor's composition (nothing is written to the
+// database until the diet is saved) and is made for each use.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace bovanta {
+
+class ComposicaoDieta;
+class Consulta;
+class PreVisualizacaoTeclas;
+
+class TfmCOMPOSICAO_REGIME : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmCOMPOSICAO_REGIME(const QString &conexao, QWidget *pai = nullptr);
+
+    Consulta *qrINSUMOS;
+    QComboBox *cbINSUMO;     // supply codes; item data: ID_INSUMO
+    QLineEdit *edINSUMO;     // the chosen supply's description
+    QLineEdit *edVALOR;
+    QLabel *lbINSUMO, *lbVALOR, *lbPORCENTO;
+    QPushButton *btGRA, *btCAN;
+
+    // Prepares the row at `indice` of the composition (-1: a new row, which
+    // proposes the share still missing).
+    void preparar(ComposicaoDieta *composicao, int indice);
+    // F1: refusals 241, 39, 242, 243, or the row goes into the composition
+    // and the editor closes.
+    bool confirmar();
+    void cancelar();
+
+private:
+    bool tecla(QKeyEvent *evento);
+    void mostrarDescricao();
+
+    ComposicaoDieta *m_composicao = nullptr;
+    int m_indice = -1;
+    PreVisualizacaoTeclas *m_teclas = nullptr;
+};
+
+} // namespace bovanta

@@ -1,0 +1,213 @@
+#include "tfmgeral.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+EstadoCamposGeral EstadoEdicaoGeral(Consulta::Estado estado, ModoGeral modo)
+{
+    EstadoCamposGeral e;
+    switch (modo) {
+    case ModoGeral::TabelaPeao:
+        e = {true, false, true};
+        break;
+    case ModoGeral::SemCodigo:
+        e = {false, true, false};
+        break;
+    case ModoGeral::Padrao:
+        if (estado == Consulta::Inserindo)
+            e = {true, true, true};
+        else
+            e = {false, true, false};
+        break;
+    }
+    return e;
+}
+
+unsigned RecusaGravarGeral(const QString &textoCodigo)
+{
+    return textoCodigo.trimmed().isEmpty() ? 21 : 0;
+}
+
+TfmGERAL::TfmGERAL(QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmGERAL"));
+    CarregarConfiguracoes();
+
+    pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    edCOD = CriarEdit(pnCAD, "edCOD", 20);
+    edDES = CriarEdit(pnCAD, "edDES", 60);
+    lbCOD = CriarRotulo(pnCAD, "lbCOD", TextoIdioma(79), edCOD);
+    lbDES = CriarRotulo(pnCAD, "lbDES", TextoIdioma(247), edDES);
+    TornarMaiusculo(edCOD);
+    TornarMaiusculo(edDES);
+    ColorirEdit(edCOD, CorObrigatorio);
+    auto *grade = new QGridLayout(pnCAD);
+    grade->addWidget(lbCOD, 0, 0);
+    grade->addWidget(edCOD, 1, 0);
+    grade->addWidget(lbDES, 2, 0);
+    grade->addWidget(edDES, 3, 0);
+    edDES->setMinimumWidth(320);
+    Colorir(pnCAD, CorCadastro);
+
+    pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    auto *linha = new QHBoxLayout(pnFUN);
+    linha->addWidget(btGRA);
+    linha->addWidget(btCAN);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+}
+
+TfmGERAL::~TfmGERAL() = default;
+
+bool TfmGERAL::tecla(QKeyEvent *e)
+{
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        if (btGRA->isEnabled())
+            gravar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        cancelar();
+        return true;
+    }
+    return false;
+}
+
+void TfmGERAL::aplicarLayout(ModoGeral modo)
+{
+    const bool semCodigo = modo == ModoGeral::SemCodigo;
+    lbCOD->setVisible(!semCodigo);
+    edCOD->setVisible(!semCodigo);
+    // The old binding goes at once: its edits must not write into the row
+    // of the previous caller (nor the hidden code's "0" into this one).
+    delete m_campos;
+    m_campos = nullptr;
+    if (TabelaEdicao) {
+        QList<CampoLigado> campos;
+        if (!semCodigo)
+            campos.append({QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}});
+        campos.append({QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}});
+        m_campos = new LigacaoCampos(this, TabelaEdicao, campos);
+        Q_ASSERT(m_campos->naoEncontrados().isEmpty());
+    }
+    adjustSize();
+}
+
+void TfmGERAL::preparar(const ChamadaGeral &chamada)
+{
+    TabelaEdicao = chamada.tabela;
+    m_modo = chamada.modo;
+    m_encerrando = false;
+    CancelandoEdicao = false;
+    if (!chamada.titulo.isEmpty())
+        setWindowTitle(chamada.titulo);
+    aplicarLayout(m_modo);
+    if (m_modo == ModoGeral::SemCodigo)
+        edCOD->setText(QStringLiteral("0"));   // keeps the code check of the save satisfied
+
+    // Every showing decides both edits afresh: nothing left by an earlier
+    // caller (or by another window's globals) carries over.
+    const EstadoCamposGeral estado =
+        EstadoEdicaoGeral(TabelaEdicao ? TabelaEdicao->estado() : Consulta::Navegando, m_modo);
+    edCOD->setEnabled(estado.codigoHabilitado);
+    edDES->setEnabled(estado.descricaoHabilitada);
+    btGRA->setEnabled(true);
+    if (estado.focoNoCodigo)
+        edCOD->setFocus();
+    else
+        FocarInicio(edDES);
+}
+
+int TfmGERAL::executar(const ChamadaGeral &chamada)
+{
+    RetornoDialogo = 0;
+    preparar(chamada);
+    exec();
+    TabelaEdicao = nullptr;
+    return RetornoDialogo;
+}
+
+bool TfmGERAL::gravar()
+{
+    if (!TabelaEdicao || !TabelaEdicao->editando() || !m_campos)
+        return false;
+    if (const unsigned recusa = RecusaGravarGeral(edCOD->text())) {
+        MostrarMensagem(false, recusa);
+        if (edCOD->isVisible() || !isVisible())
+            edCOD->setFocus();
+        return false;
+    }
+    if (!m_campos->validar())
+        return false;
+    if (!GravarRegistro(*TabelaEdicao)) {
+        // A row that cannot be written at all (or one read again after a
+        // failed commit) leaves nothing to correct here: the editor closes.
+        if (!TabelaEdicao->editando() || ClassificarErroBD(TabelaEdicao->ultimoErro()) == TipoErroBD::NaoGravou) {
+            if (TabelaEdicao->editando())
+                CancelarRegistro(*TabelaEdicao);
+            fechar(0, QDialog::Rejected);
+        }
+        return false;
+    }
+    TabelaEdicao->atualizar();
+    fechar(1, QDialog::Accepted);
+    return true;
+}
+
+void TfmGERAL::cancelar()
+{
+    CancelandoEdicao = true;
+    if (TabelaEdicao && TabelaEdicao->editando())
+        CancelarRegistro(*TabelaEdicao);
+    fechar(0, QDialog::Rejected);
+}
+
+void TfmGERAL::fechar(int retorno, int resultado)
+{
+    RetornoDialogo = retorno;
+    m_encerrando = true;
+    done(resultado);
+}
+
+void TfmGERAL::reject()
+{
+    // The close box and Esc cancel the row as F2 does.
+    if (m_encerrando) {
+        QDialog::reject();
+        return;
+    }
+    cancelar();
+}
+
+} // namespace bovanta

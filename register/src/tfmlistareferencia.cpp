@@ -1,0 +1,378 @@
+#include "tfmlistareferencia.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/errobd.h"
+#include "janelas/botoes.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "tdmcadanimal.h"
+#include "tfmcad_regime_alimentar.h"
+#include "tfmcadlab.h"
+#include "tfmcadraca.h"
+#include "tfmgeral.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+Consulta *consultaDe(const QString &classe)
+{
+    const ConfiguracaoLista *c = ConfiguracaoDaLista(classe);
+    Q_ASSERT(c && dmBovanta);
+    return dmBovanta->consulta(c->componente);
+}
+
+// The shared editor of the class, made on first use and kept.
+template <typename T>
+T *editorCompartilhado(const char *classe)
+{
+    return qobject_cast<T *>(RegistroJanelas::global().obter(QLatin1String(classe)));
+}
+
+QPushButton *botaoTag(QWidget *pai, const char *nome, const QString &texto, const QString &dica)
+{
+    QPushButton *b = CriarBotao(pai, nome, texto, dica);
+    b->setProperty(PropriedadeTag, 1);
+    return b;
+}
+
+} // namespace
+
+TfmListaReferencia::TfmListaReferencia(const QString &classe, QWidget *pai)
+    : QDialog(pai),
+      m_controle(std::make_unique<ControleListaReferencia>(*ConfiguracaoDaLista(classe), consultaDe(classe)))
+{
+    setObjectName(classe.mid(1));
+    setAttribute(Qt::WA_DeleteOnClose);
+    CarregarConfiguracoes();
+    const ConfiguracaoLista &cfg = configuracao();
+    Consulta *q = consulta();
+
+    // Search bar.
+    auto *busca = new QWidget(this);
+    cbPES = new QComboBox(busca);
+    cbPES->setObjectName(QStringLiteral("cbPES"));
+    lbREF = CriarRotulo(busca, "lbREF", TextoIdioma(78), cbPES);
+    edBus = CriarEdit(busca, "edBus");
+    TornarMaiusculo(edBus);
+    lbCRI = CriarRotulo(busca, "lbCRI", QString(), edBus);
+    btBUS = CriarBotao(busca, "btBUS", QStringLiteral("..."));
+    rbOPC1 = new QRadioButton(TextoIdioma(87), busca);
+    rbOPC1->setObjectName(QStringLiteral("rbOPC1"));
+    rbOPC2 = new QRadioButton(TextoIdioma(88), busca);
+    rbOPC2->setObjectName(QStringLiteral("rbOPC2"));
+    rbOPC1->setChecked(true);
+    auto *gb = new QGridLayout(busca);
+    gb->addWidget(lbREF, 0, 0);
+    gb->addWidget(cbPES, 0, 1);
+    gb->addWidget(rbOPC1, 0, 2);
+    gb->addWidget(rbOPC2, 0, 3);
+    gb->addWidget(lbCRI, 1, 0);
+    gb->addWidget(edBus, 1, 1, 1, 2);
+    gb->addWidget(btBUS, 1, 3);
+
+    gdGRID = CriarGrade(this, "gdGRID", q);
+
+    // Buttons; the tagged ones are switched together while an editor runs.
+    pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btINC = botaoTag(pnFUN, "btINC", TextoIdioma(90), TextoIdioma(91));
+    btEDT = botaoTag(pnFUN, "btEDT", TextoIdioma(92), TextoIdioma(93));
+    btEXC = botaoTag(pnFUN, "btEXC", TextoIdioma(94), TextoIdioma(95));
+    const QString legendaSel = cfg.legendaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.textoSelecionar)
+                                                                   : cfg.legendaSelecionarFixa;
+    const QString dicaSel = cfg.dicaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.dicaSelecionar) : cfg.dicaSelecionarFixa;
+    btSEL = botaoTag(pnFUN, "btSEL", legendaSel, dicaSel);
+    btSEL->setVisible(false);
+    btFEC = botaoTag(pnFUN, "btFEC", TextoIdioma(102), TextoIdioma(103));
+    btIMP = CriarBotao(pnFUN, "btIMP", QString());
+    btIMP->setVisible(false);   // kept in the layout, no action
+    auto *linha = new QHBoxLayout(pnFUN);
+    for (QPushButton *b : {btINC, btEDT, btEXC, btSEL, btIMP, btFEC})
+        linha->addWidget(b);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(busca);
+    coluna->addWidget(gdGRID, 1);
+
+    // Diets: the composition of the current diet below its list.
+    if (cfg.editor == EditorLista::Dieta && dmBovanta) {
+        Consulta *cpr = dmBovanta->qrCPR;
+        lblCOM = CriarRotulo(this, "lblCOM", TextoIdioma(786));
+        grdCOMP = CriarGrade(this, "grdCOMP", cpr);
+        coluna->addWidget(lblCOM);
+        coluna->addWidget(grdCOMP, 1);
+    }
+    coluna->addWidget(pnFUN);
+    resize(620, 480);
+
+    setWindowTitle(TextoIdioma(cfg.textoTitulo));
+
+    connect(q, &Consulta::ordenacoesDefinidas, this, [this] { sincronizarCombo(); });
+    connect(q, &Consulta::ordenacaoMudou, this, [this] { sincronizarCombo(); });
+    m_controle->preparar();
+    sincronizarCombo();
+    atualizarRotuloCriterio();
+
+    // Grid titles.
+    q->definirTitulo(QStringLiteral("CODIGO"), TextoIdioma(79));
+    q->definirTitulo(QStringLiteral("DESCRICAO"), TextoIdioma(247));
+    q->definirVisivel(cfg.chave, false);
+    if (cfg.editor == EditorLista::Dieta) {
+        q->definirTitulo(QStringLiteral("CUSTO"), TextoIdioma(772));
+        Consulta *cpr = dmBovanta->qrCPR;
+        if (!cpr->ativa())
+            cpr->abrir();
+        cpr->definirTitulo(QStringLiteral("DESCINSUMO"), QStringLiteral("Insumo"));
+        cpr->definirTitulo(QStringLiteral("VALOR"), QStringLiteral("%"));
+        for (const QString &c : cpr->colunas())
+            cpr->definirVisivel(c, c == QLatin1String("DESCINSUMO") || c == QLatin1String("VALOR"));
+    }
+    if (cfg.editor == EditorLista::Raca) {
+        const bool br = Pais == QLatin1String("br");
+        q->definirTitulo(QStringLiteral("SISBOV"), TextoIdioma(1));
+        q->definirTitulo(QStringLiteral("GESTACAO_MINIMA"), br ? QStringLiteral("Gest. Mín.") : TextoIdioma(338));
+        q->definirTitulo(QStringLiteral("GESTACAO_MEDIA"), br ? QStringLiteral("Gest. Méd.") : TextoIdioma(339));
+        q->definirTitulo(QStringLiteral("GESTACAO_MAXIMA"), br ? QStringLiteral("Gest. Máx.") : TextoIdioma(340));
+        q->definirTitulo(QStringLiteral("IDADE_REPRODUCAO"), TextoIdioma(341));
+        q->definirTitulo(QStringLiteral("PESO_REPRODUCAO"), TextoIdioma(342));
+        for (int i = 1; i <= 5; ++i) {
+            q->definirTitulo(QStringLiteral("PESOM%1").arg(i), TextoIdioma(342 + i));
+            q->definirTitulo(QStringLiteral("PESOF%1").arg(i), TextoIdioma(347 + i));
+        }
+        for (const QString &c : q->colunas())
+            q->definirVisivel(c, c == QLatin1String("CODIGO") || c == QLatin1String("DESCRICAO"));
+        gdGRID->setColumnWidth(0, 50);
+        gdGRID->setColumnWidth(1, 220);
+    }
+
+    connect(cbPES, &QComboBox::activated, this, &TfmListaReferencia::mudarOrdenacao);
+    connect(rbOPC1, &QRadioButton::clicked, this, [this] {
+        atualizarRotuloCriterio();
+        edBus->setFocus();
+    });
+    connect(rbOPC2, &QRadioButton::clicked, this, [this] {
+        atualizarRotuloCriterio();
+        edBus->setFocus();
+    });
+    connect(edBus, &QLineEdit::returnPressed, this, &TfmListaReferencia::buscar);
+    connect(btBUS, &QPushButton::clicked, this, &TfmListaReferencia::buscar);
+    connect(btINC, &QPushButton::clicked, this, &TfmListaReferencia::incluir);
+    connect(btEDT, &QPushButton::clicked, this, &TfmListaReferencia::editar);
+    connect(btEXC, &QPushButton::clicked, this, &TfmListaReferencia::excluir);
+    connect(btSEL, &QPushButton::clicked, this, &TfmListaReferencia::selecionar);
+    connect(btFEC, &QPushButton::clicked, this, &TfmListaReferencia::fechar);
+    connect(gdGRID, &QTableView::doubleClicked, this, &TfmListaReferencia::editar);
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+}
+
+TfmListaReferencia::~TfmListaReferencia()
+{
+    // Also when the window goes without being closed (the program ends).
+    if (!m_fechada)
+        m_controle->fechar({});
+}
+
+bool TfmListaReferencia::modoSelecao() const
+{
+    return property(PropriedadeTag).toInt() == 1 && !configuracao().somenteMenu;
+}
+
+void TfmListaReferencia::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    const int tag = property(PropriedadeTag).toInt();
+    if (tag == 0 || tag == 1)
+        btSEL->setVisible(modoSelecao());
+    // A window closed without F5 leaves no choice behind.
+    if (modoSelecao())
+        RetornoDialogo = 0;
+    edBus->setFocus();
+}
+
+bool TfmListaReferencia::tecla(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
+        fechar();
+        return true;
+    }
+    if (!SemModificador(e->modifiers()))
+        return false;
+    switch (e->key()) {
+    case Qt::Key_F1:
+        incluir();
+        return true;
+    case Qt::Key_F2:
+        editar();
+        return true;
+    case Qt::Key_F3:
+        excluir();
+        return true;
+    case Qt::Key_F5:
+        if (btSEL->isVisible())
+            selecionar();
+        return true;
+    default:
+        return false;
+    }
+}
+
+TipoBusca TfmListaReferencia::tipoBusca() const
+{
+    return rbOPC2->isChecked() ? TipoBusca::Contem : TipoBusca::ComecaPor;
+}
+
+void TfmListaReferencia::atualizarRotuloCriterio()
+{
+    lbCRI->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(tipoBusca() == TipoBusca::Contem ? 256 : 255));
+}
+
+void TfmListaReferencia::sincronizarCombo()
+{
+    const QSignalBlocker bloqueio(cbPES);
+    const QStringList nomes = consulta()->nomesOrdenacoes();
+    QStringList atuais;
+    for (int i = 0; i < cbPES->count(); ++i)
+        atuais << cbPES->itemText(i);
+    if (atuais != nomes) {
+        cbPES->clear();
+        cbPES->addItems(nomes);
+    }
+    const int n = qAbs(consulta()->ordenacao());
+    if (n > 0 && cbPES->currentIndex() != n - 1)
+        cbPES->setCurrentIndex(n - 1);
+}
+
+void TfmListaReferencia::buscar()
+{
+    setUpdatesEnabled(false);
+    m_controle->buscar(edBus->text(), tipoBusca());
+    sincronizarCombo();
+    setUpdatesEnabled(true);
+}
+
+void TfmListaReferencia::mudarOrdenacao(int indice)
+{
+    {
+        const QSignalBlocker bloqueio(edBus);
+        edBus->clear();
+    }
+    edBus->setFocus();
+    atualizarRotuloCriterio();
+    setUpdatesEnabled(false);
+    m_controle->mudarOrdenacao(indice + 1);
+    sincronizarCombo();
+    setUpdatesEnabled(true);
+}
+
+QString TfmListaReferencia::tituloEditor(bool inclusao) const
+{
+    return TextoIdioma(configuracao().textoTituloEditor) + QStringLiteral(" - ") + TextoIdioma(inclusao ? 190 : 289);
+}
+
+void TfmListaReferencia::abrirEditor(bool inclusao)
+{
+    Consulta *q = consulta();
+    const bool preparado = inclusao ? q->inserir() : q->editar();
+    if (!preparado) {
+        if (q->ultimoErro().isValid())
+            TratarErroBD(q->ultimoErro(), q);
+        return;
+    }
+    const QString titulo = tituloEditor(inclusao);
+    switch (configuracao().editor) {
+    case EditorLista::Geral:
+        if (auto *e = editorCompartilhado<TfmGERAL>("TfmGERAL"))
+            e->executar({q, titulo, ModoGeral::Padrao});
+        break;
+    case EditorLista::Dieta:
+        if (auto *e = editorCompartilhado<TfmCAD_REGIME_ALIMENTAR>("TfmCAD_REGIME_ALIMENTAR"))
+            e->executar(q, titulo);
+        break;
+    case EditorLista::Raca:
+        if (auto *e = editorCompartilhado<TfmCADRACA>("TfmCADRACA"))
+            e->executar(q, titulo, ModoRaca::Normal);
+        break;
+    case EditorLista::Laboratorio:
+        if (auto *e = editorCompartilhado<TfmCADLAB>("TfmCADLAB"))
+            e->executar(q, titulo);
+        break;
+    }
+    // Whatever happened in the editor, the row is not left half edited.
+    if (q->editando())
+        q->cancelar();
+}
+
+void TfmListaReferencia::incluir()
+{
+    HabilitarBotoes(this, false);
+    abrirEditor(true);
+    HabilitarBotoes(this, true);
+}
+
+void TfmListaReferencia::editar()
+{
+    if (const unsigned recusa = m_controle->recusaEditar()) {
+        MostrarMensagem(false, recusa);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    abrirEditor(false);
+    HabilitarBotoes(this, true);
+}
+
+void TfmListaReferencia::excluir()
+{
+    HabilitarBotoes(this, false);
+    m_controle->excluir();
+    HabilitarBotoes(this, true);
+    btEXC->setEnabled(true);
+}
+
+bool TfmListaReferencia::selecionar()
+{
+    if (!modoSelecao())
+        return false;
+    const bool escolheu = m_controle->selecionar(dmBovanta ? dmBovanta->qrANI : nullptr);
+    if (escolheu)
+        accept();
+    return escolheu;
+}
+
+void TfmListaReferencia::fechar()
+{
+    reject();
+}
+
+void TfmListaReferencia::done(int resultado)
+{
+    if (!m_fechada) {
+        m_fechada = true;
+        m_controle->fechar([](const QString &lookup) {
+            if (dmCadAnimal)
+                dmCadAnimal->atualizarLookup(lookup);
+        });
+        BloquearBotoesPrincipais(false);
+    }
+    QDialog::done(resultado);
+}
+
+} // namespace bovanta

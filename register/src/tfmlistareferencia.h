@@ -1,0 +1,81 @@
+#pragma once
+// The list window of a reference table: a grid over the table's shared data
+// set, the ordering and search above it, and the keys to include, edit,
+// delete and (in select mode, Tag 1) hand a row back. What each table
+// changes comes from its row of ConfiguracoesListas(); each table has its own
+// window class (tfmlistasreferencia.h), as the menu and the other windows
+// know them by class name.
+#include "controlelistareferencia.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QWidget;
+
+namespace bovanta {
+
+class Consulta;
+class PreVisualizacaoTeclas;
+
+class TfmListaReferencia : public QDialog
+{
+    Q_OBJECT
+public:
+    // classe: the window class, whose row of the table says what it lists.
+    // The data set is the central data module's shared one of that table.
+    TfmListaReferencia(const QString &classe, QWidget *pai = nullptr);
+    ~TfmListaReferencia() override;
+
+    ControleListaReferencia &controle() { return *m_controle; }
+    const ConfiguracaoLista &configuracao() const { return m_controle->configuracao(); }
+    Consulta *consulta() const { return m_controle->consulta(); }
+
+    QTableView *gdGRID;
+    QLabel *lbREF, *lbCRI;
+    QComboBox *cbPES;
+    QLineEdit *edBus;
+    QPushButton *btBUS;
+    QRadioButton *rbOPC1, *rbOPC2;
+    QPushButton *btINC, *btEDT, *btEXC, *btSEL, *btFEC, *btIMP;
+    QWidget *pnFUN;
+    // Diets only: the current diet's composition.
+    QLabel *lblCOM = nullptr;
+    QTableView *grdCOMP = nullptr;
+
+    // Select mode: the Tag (dynamic property "Tag") 1.
+    bool modoSelecao() const;
+
+    // The window's keys and buttons.
+    void incluir();     // F1
+    void editar();      // F2
+    void excluir();     // F3
+    bool selecionar();  // F5, only in select mode
+    void fechar();      // Ctrl+F
+    void buscar();      // Enter in the search box
+    void mudarOrdenacao(int indice);   // an entry of cbPES chosen
+    TipoBusca tipoBusca() const;
+
+    void done(int resultado) override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    bool tecla(QKeyEvent *evento);
+    void atualizarRotuloCriterio();
+    void sincronizarCombo();
+    void abrirEditor(bool inclusao);
+    QString tituloEditor(bool inclusao) const;
+
+    std::unique_ptr<ControleListaReferencia> m_controle;
+    PreVisualizacaoTeclas *m_teclas = nullptr;
+    bool m_fechada = false;
+};
+
+} // namespace bovanta

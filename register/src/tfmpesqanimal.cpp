@@ -1,0 +1,206 @@
+#include "tfmpesqanimal.h"
+
+#include "auxiliarjanelas.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "janelas/teclas.h"
+#include "localizacaoincremental.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+const char *const colunasBusca[] = {"COD_ANIMAL", "NOME", "RGN", "RGD"};
+}
+
+QStringList SqlPesquisaAnimal()
+{
+    return {QStringLiteral("SELECT ID_ANIMAL"), QStringLiteral(", COD_ANIMAL"), QStringLiteral(", NOME"),
+            QStringLiteral(", RGN"), QStringLiteral(", RGD"), QStringLiteral(", CODSISBOV"),
+            QStringLiteral(", FG_ID_LOTE AS ID_LOTE"), QStringLiteral(", FG_ID_LOCAL AS ID_LOCAL"),
+            QStringLiteral(", FG_ID_REGIME_ALIMENTAR AS ID_REGIME"),
+            QStringLiteral(", FG_ID_CATEGORIA AS ID_CATEGORIA"), QStringLiteral(", FG_ID_PELAGEM AS ID_PELAGEM"),
+            QStringLiteral(", FG_ID_REBANHO AS ID_REBANHO"), QStringLiteral(", SEXO "),
+            QStringLiteral("FROM ANIMAIS ")};
+}
+
+TfmPESQANIMAL::TfmPESQANIMAL(const QString &conexao, QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmPESQANIMAL"));
+    setWindowTitle(TextoIdioma(99));
+
+    qrPESQ_ANI = new Consulta(conexao, this);
+    qrPESQ_ANI->setObjectName(QStringLiteral("qrPESQ_ANI"));
+    qrPESQ_ANI->definirSQL(SqlPesquisaAnimal());
+    qrPESQ_ANI->definirOrdenacoes({QStringLiteral("COD_ANIMAL=COD_ANIMAL;COD_ANIMAL DESC"),
+                                   QStringLiteral("NOME=NOME;NOME DESC"), QStringLiteral("RGN=RGN;RGN DESC"),
+                                   QStringLiteral("RGD=RGD;RGD DESC")});
+    qrPESQ_ANI->selecionarOrdenacao(1);
+
+    auto *topo = new QWidget(this);
+    edBUSCA = CriarEdit(topo, "edBUSCA", 20);
+    lbBUSCA = CriarRotulo(topo, "lbBUSCA", TextoIdioma(75) + QLatin1Char(':'), edBUSCA);
+    lbOPC = CriarRotulo(topo, "lbOPC", TextoIdioma(243));
+    m_grupo = new QButtonGroup(this);
+    auto *opcoes = new QHBoxLayout;
+    const QString textos[] = {TextoIdioma(64), RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco,
+                              TextoIdioma(118), TextoIdioma(119)};
+    for (int i = 0; i < 4; ++i) {
+        auto *r = new QRadioButton(textos[i], topo);
+        r->setObjectName(QStringLiteral("rgOPC%1").arg(i));
+        rgOPC << r;
+        m_grupo->addButton(r, i);
+        opcoes->addWidget(r);
+    }
+    rgOPC.first()->setChecked(true);
+    auto *gradeTopo = new QGridLayout(topo);
+    gradeTopo->addWidget(lbBUSCA, 0, 0);
+    gradeTopo->addWidget(edBUSCA, 0, 1);
+    gradeTopo->addWidget(lbOPC, 1, 0);
+    gradeTopo->addLayout(opcoes, 1, 1);
+
+    gdPESQ = CriarGrade(this, "gdPESQ", qrPESQ_ANI);
+
+    auto *fun = new QWidget(this);
+    btSEL = CriarBotao(fun, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
+    btCAN = CriarBotao(fun, "btCAN", TextoIdioma(3));
+    auto *linha = new QHBoxLayout(fun);
+    linha->addWidget(btSEL);
+    linha->addWidget(btCAN);
+    Colorir(fun, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(topo);
+    coluna->addWidget(gdPESQ, 1);
+    coluna->addWidget(fun);
+    resize(560, 420);
+
+    connect(edBUSCA, &QLineEdit::textChanged, this, &TfmPESQANIMAL::localizar);
+    connect(m_grupo, &QButtonGroup::idClicked, this, &TfmPESQANIMAL::escolherColuna);
+    connect(btSEL, &QPushButton::clicked, this, &TfmPESQANIMAL::selecionar);
+    connect(btCAN, &QPushButton::clicked, this, &TfmPESQANIMAL::cancelar);
+    connect(gdPESQ, &QTableView::doubleClicked, this, &TfmPESQANIMAL::selecionar);
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+
+    qrPESQ_ANI->abrir();
+    qrPESQ_ANI->definirTitulo(QStringLiteral("COD_ANIMAL"), TextoIdioma(64));
+    qrPESQ_ANI->definirTitulo(QStringLiteral("NOME"), TextoIdioma(304));
+    qrPESQ_ANI->definirTitulo(QStringLiteral("RGN"), TextoIdioma(118));
+    qrPESQ_ANI->definirTitulo(QStringLiteral("RGD"), TextoIdioma(119));
+    for (const char *oculta : {"ID_ANIMAL", "CODSISBOV", "ID_LOTE", "ID_LOCAL", "ID_REGIME", "ID_CATEGORIA",
+                               "ID_PELAGEM", "ID_REBANHO", "SEXO"})
+        qrPESQ_ANI->definirVisivel(QLatin1String(oculta), false);
+}
+
+bool TfmPESQANIMAL::definirCondicao(const CondicaoPesquisaAnimal &condicao)
+{
+    qrPESQ_ANI->fechar();
+    qrPESQ_ANI->definirFiltro(condicao.condicao, condicao.parametros);
+    return qrPESQ_ANI->abrir();
+}
+
+QVariant TfmPESQANIMAL::escolher(const CondicaoPesquisaAnimal &condicao)
+{
+    RetornoDialogo = 0;
+    if (!definirCondicao(condicao))
+        return QVariant();
+    exec();
+    return RetornoDialogo > 0 ? qrPESQ_ANI->valor(QStringLiteral("ID_ANIMAL")) : QVariant();
+}
+
+void TfmPESQANIMAL::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    m_escolhido = false;
+    RetornoDialogo = 0;
+    {
+        const QSignalBlocker bloqueio(edBUSCA);
+        edBUSCA->clear();
+    }
+    edBUSCA->setFocus();
+    if (qrPESQ_ANI->ativa())
+        qrPESQ_ANI->atualizar();
+    else
+        qrPESQ_ANI->abrir();
+}
+
+void TfmPESQANIMAL::escolherColuna(int coluna)
+{
+    if (coluna < 0 || coluna > 3)
+        return;
+    const int item = coluna + 1;
+    const int atual = qrPESQ_ANI->ordenacao();
+    m_coluna = coluna;
+    rgOPC.at(coluna)->setChecked(true);
+    qrPESQ_ANI->selecionarOrdenacao(atual == item ? -item : item);
+    {
+        const QSignalBlocker bloqueio(edBUSCA);
+        edBUSCA->clear();
+    }
+    edBUSCA->setFocus();
+    qrPESQ_ANI->primeiro();
+}
+
+void TfmPESQANIMAL::localizar(const QString &texto)
+{
+    const int item = m_coluna + 1;
+    const int ordem = qrPESQ_ANI->ordenacao();
+    const SentidoOrdem sentido = ordem == item    ? SentidoOrdem::Crescente
+                                 : ordem == -item ? SentidoOrdem::Decrescente
+                                                  : SentidoOrdem::Outro;
+    LocalizarIncremental(*qrPESQ_ANI, QLatin1String(colunasBusca[m_coluna]), texto, sentido);
+}
+
+void TfmPESQANIMAL::selecionar()
+{
+    if (qrPESQ_ANI->valor(QStringLiteral("ID_ANIMAL")).isNull())
+        return;
+    m_escolhido = true;
+    RetornoDialogo = 1;
+    accept();
+}
+
+void TfmPESQANIMAL::cancelar()
+{
+    m_escolhido = false;
+    RetornoDialogo = 0;
+    QDialog::reject();
+}
+
+void TfmPESQANIMAL::reject()
+{
+    cancelar();
+}
+
+bool TfmPESQANIMAL::tecla(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
+        cancelar();
+        return true;
+    }
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        selecionar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        cancelar();
+        return true;
+    }
+    return false;
+}
+
+} // namespace bovanta

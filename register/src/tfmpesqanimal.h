@@ -1,0 +1,68 @@
+#pragma once
+// The animal picker: a grid of animals with a type-ahead search and the
+// choice of the search column. Each caller gives only its condition (see
+// condicaopesquisaanimal.h); the chosen animal is the current row of
+// qrPESQ_ANI and RetornoDialogo is 1 after a choice, 0 otherwise.
+#include "condicaopesquisaanimal.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace bovanta {
+
+class Consulta;
+class PreVisualizacaoTeclas;
+
+// The picker's statement, before any caller's condition.
+QStringList SqlPesquisaAnimal();
+
+class TfmPESQANIMAL : public QDialog
+{
+    Q_OBJECT
+public:
+    // conexao: the program's connection (the central data module's).
+    explicit TfmPESQANIMAL(const QString &conexao, QWidget *pai = nullptr);
+
+    Consulta *qrPESQ_ANI;
+    QTableView *gdPESQ;
+    QLabel *lbBUSCA, *lbOPC;
+    QLineEdit *edBUSCA;
+    QList<QRadioButton *> rgOPC;   // COD_ANIMAL, NOME, RGN, RGD
+    QPushButton *btSEL, *btCAN;
+
+    // Replaces the condition of the previous caller and reopens the list.
+    bool definirCondicao(const CondicaoPesquisaAnimal &condicao);
+    // The whole call: condition, modal run; the chosen ID_ANIMAL or null.
+    QVariant escolher(const CondicaoPesquisaAnimal &condicao);
+
+    // Search column 0..3 chosen (as a click on the option): its ordering,
+    // descending when it was already the ascending one; the search box is
+    // emptied and the first row becomes current.
+    void escolherColuna(int coluna);
+    int colunaBusca() const { return m_coluna; }
+    // The type-ahead search over the chosen column.
+    void localizar(const QString &texto);
+
+    void selecionar();
+    void cancelar();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    bool tecla(QKeyEvent *evento);
+
+    QButtonGroup *m_grupo;
+    int m_coluna = 0;
+    bool m_escolhido = false;
+    PreVisualizacaoTeclas *m_teclas = nullptr;
+};
+
+} // namespace bovanta

@@ -1,0 +1,224 @@
+#include "tfmpesqgeral.h"
+
+#include "auxiliarjanelas.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "janelas/teclas.h"
+#include "localizacaoincremental.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+std::optional<DefinicaoPesquisaGeral> DefinicaoTipoChamada(int tipo)
+{
+    DefinicaoPesquisaGeral d;
+    switch (tipo) {
+    case 0:
+    case 1:
+    case 2:
+        d.sql = {QStringLiteral("SELECT ID_ANIMAL,COD_ANIMAL,NOME FROM ANIMAIS")};
+        if (tipo == 1)
+            d.sql << QStringLiteral("WHERE SEXO = 'M'");
+        if (tipo == 2)
+            d.sql << QStringLiteral("WHERE SEXO = 'F'");
+        d.textoCodigo = TextoIdioma(64);
+        d.textoNome = TextoIdioma(304);
+        d.colunaCodigo = QStringLiteral("COD_ANIMAL");
+        d.colunaNome = QStringLiteral("NOME");
+        d.titulos = {QStringLiteral("COD_ANIMAL=") + TextoIdioma(64), QStringLiteral("NOME=") + TextoIdioma(304)};
+        d.ocultas = {QStringLiteral("ID_ANIMAL")};
+        return d;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9: {
+        static const char *const tabelas[] = {"LOCAIS", "LOTES", "CATEGORIAS", "REGIMES_ALIMENTARES",
+                                              "GRAUS_DE_SANGUE", nullptr, "REBANHOS"};
+        d.sql = {QStringLiteral("SELECT CODIGO,DESCRICAO FROM ") + QLatin1String(tabelas[tipo - 3])};
+        d.textoCodigo = TextoIdioma(79);
+        d.textoNome = TextoIdioma(247);
+        d.colunaCodigo = QStringLiteral("CODIGO");
+        d.colunaNome = QStringLiteral("DESCRICAO");
+        d.titulos = {QStringLiteral("CODIGO=") + TextoIdioma(79), QStringLiteral("DESCRICAO=") + TextoIdioma(247)};
+        return d;
+    }
+    case 8:
+        d.sql = {QStringLiteral("SELECT CODIGO,NOME FROM ORIGEM_DESTINOS")};
+        d.textoCodigo = TextoIdioma(64);
+        d.textoNome = TextoIdioma(80);
+        d.colunaCodigo = QStringLiteral("CODIGO");
+        d.colunaNome = QStringLiteral("NOME");
+        return d;
+    default:
+        return std::nullopt;
+    }
+}
+
+TfmPESQGERAL::TfmPESQGERAL(const QString &conexao, QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmPESQGERAL"));
+    setWindowTitle(TextoIdioma(99));
+    qrPES = new Consulta(conexao, this);
+    qrPES->setObjectName(QStringLiteral("qrPES"));
+
+    auto *topo = new QWidget(this);
+    edBUSCA = CriarEdit(topo, "edBUSCA", 15);
+    TornarMaiusculo(edBUSCA);
+    lbLOCALIZAR = CriarRotulo(topo, "lbLOCALIZAR", TextoIdioma(75) + QLatin1Char(':'), edBUSCA);
+    lbCLAS = CriarRotulo(topo, "lbCLAS", TextoIdioma(243));
+    rbCOD = new QRadioButton(topo);
+    rbCOD->setObjectName(QStringLiteral("rbCOD"));
+    rbNOM = new QRadioButton(topo);
+    rbNOM->setObjectName(QStringLiteral("rbNOM"));
+    rbCOD->setChecked(true);
+    auto *g = new QGridLayout(topo);
+    g->addWidget(lbCLAS, 0, 0);
+    g->addWidget(rbCOD, 0, 1);
+    g->addWidget(rbNOM, 0, 2);
+    g->addWidget(lbLOCALIZAR, 1, 0);
+    g->addWidget(edBUSCA, 1, 1, 1, 2);
+    Colorir(topo, CorCadastro);
+
+    gdPESQ = CriarGrade(this, "gdPESQ", qrPES);
+
+    auto *fun = new QWidget(this);
+    btSEL = CriarBotao(fun, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
+    btCAN = CriarBotao(fun, "btCAN", TextoIdioma(3));
+    auto *linha = new QHBoxLayout(fun);
+    linha->addWidget(btSEL);
+    linha->addWidget(btCAN);
+    Colorir(fun, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(topo);
+    coluna->addWidget(gdPESQ, 1);
+    coluna->addWidget(fun);
+    resize(520, 400);
+
+    connect(edBUSCA, &QLineEdit::textChanged, this, &TfmPESQGERAL::localizar);
+    connect(rbCOD, &QRadioButton::clicked, this, [this] { escolherCodigo(true); });
+    connect(rbNOM, &QRadioButton::clicked, this, [this] { escolherCodigo(false); });
+    connect(btSEL, &QPushButton::clicked, this, &TfmPESQGERAL::selecionar);
+    connect(btCAN, &QPushButton::clicked, this, &TfmPESQGERAL::cancelar);
+    connect(gdPESQ, &QTableView::doubleClicked, this, &TfmPESQGERAL::selecionar);
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+}
+
+bool TfmPESQGERAL::preparar(int tipoChamada, const QStringList &ordenacoes)
+{
+    TipoChamada = tipoChamada;
+    RetornoDialogo = 0;
+    lbCLAS->setText(TextoIdioma(243));
+    {
+        const QSignalBlocker bloqueio(edBUSCA);
+        edBUSCA->clear();
+    }
+    edBUSCA->setFocus();
+    qrPES->fechar();
+    m_definicao = DefinicaoTipoChamada(tipoChamada);
+    if (!m_definicao) {
+        qrPES->definirSQL({});
+        return false;
+    }
+    qrPES->definirSQL(m_definicao->sql);
+    qrPES->definirOrdenacoes(ordenacoes.isEmpty()
+                                 ? QStringList{m_definicao->colunaCodigo + QLatin1Char('=') + m_definicao->colunaCodigo,
+                                               m_definicao->colunaNome + QLatin1Char('=') + m_definicao->colunaNome}
+                                 : ordenacoes);
+    qrPES->selecionarOrdenacao(1);
+    rbCOD->setText(m_definicao->textoCodigo);
+    rbNOM->setText(m_definicao->textoNome);
+    rbCOD->setChecked(true);
+    const bool aberta = qrPES->abrir();
+    for (const QString &c : qrPES->colunas())
+        qrPES->definirVisivel(c, true);
+    for (const QString &t : m_definicao->titulos)
+        qrPES->definirTitulo(t.section(QLatin1Char('='), 0, 0), t.section(QLatin1Char('='), 1));
+    for (const QString &c : m_definicao->ocultas)
+        qrPES->definirVisivel(c, false);
+    qrPES->definirVisivel(QStringLiteral("DB_KEY"), false);
+    return aberta;
+}
+
+int TfmPESQGERAL::pesquisar(int tipoChamada, const QString &titulo, const QStringList &ordenacoes)
+{
+    setWindowTitle(TextoIdioma(99) + QStringLiteral(" - ") + titulo);
+    preparar(tipoChamada, ordenacoes);
+    exec();
+    return RetornoDialogo;
+}
+
+void TfmPESQGERAL::escolherCodigo(bool porCodigo)
+{
+    (porCodigo ? rbCOD : rbNOM)->setChecked(true);
+    qrPES->selecionarOrdenacao(porCodigo ? 1 : 2);
+    {
+        const QSignalBlocker bloqueio(edBUSCA);
+        edBUSCA->clear();
+    }
+    edBUSCA->setFocus();
+}
+
+void TfmPESQGERAL::localizar(const QString &texto)
+{
+    if (!m_definicao)
+        return;
+    const bool porCodigo = rbCOD->isChecked();
+    const int item = porCodigo ? 1 : 2;
+    const int ordem = qrPES->ordenacao();
+    const SentidoOrdem sentido = ordem == item    ? SentidoOrdem::Crescente
+                                 : ordem == -item ? SentidoOrdem::Decrescente
+                                                  : SentidoOrdem::Outro;
+    LocalizarIncremental(*qrPES, porCodigo ? m_definicao->colunaCodigo : m_definicao->colunaNome, texto, sentido);
+}
+
+void TfmPESQGERAL::selecionar()
+{
+    RetornoDialogo = 1;
+    accept();
+}
+
+void TfmPESQGERAL::cancelar()
+{
+    RetornoDialogo = 0;
+    QDialog::reject();
+}
+
+void TfmPESQGERAL::reject()
+{
+    cancelar();
+}
+
+bool TfmPESQGERAL::tecla(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
+        cancelar();
+        return true;
+    }
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        selecionar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        cancelar();
+        return true;
+    }
+    return false;
+}
+
+} // namespace bovanta

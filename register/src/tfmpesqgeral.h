@@ -1,0 +1,67 @@
+#pragma once
+// The general picker: a searchable grid of animals, of one reference table or
+// of establishments, by call kind (TipoChamada). The caller reads the chosen
+// row from qrPES when RetornoDialogo is 1.
+#include <QDialog>
+#include <QStringList>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace bovanta {
+
+class Consulta;
+class PreVisualizacaoTeclas;
+
+// What one call kind lists.
+struct DefinicaoPesquisaGeral
+{
+    QStringList sql;
+    QString textoCodigo, textoNome;     // captions of the two radio buttons
+    QString colunaCodigo, colunaNome;   // the search columns
+    QStringList titulos;                // "COLUMN=title"
+    QStringList ocultas;
+};
+// Kinds 0 to 9; nothing for any other.
+std::optional<DefinicaoPesquisaGeral> DefinicaoTipoChamada(int tipoChamada);
+
+class TfmPESQGERAL : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmPESQGERAL(const QString &conexao, QWidget *pai = nullptr);
+
+    Consulta *qrPES;
+    QTableView *gdPESQ;
+    QLabel *lbCLAS, *lbLOCALIZAR;
+    QRadioButton *rbCOD, *rbNOM;
+    QLineEdit *edBUSCA;
+    QPushButton *btSEL, *btCAN;
+
+    // Builds the list of the kind for one showing (the global TipoChamada is
+    // set too, for the windows that read it). ordenacoes: the caller's
+    // ordering items (item 1 by the code column, item 2 by the name); empty
+    // gives those two. False for an unknown kind (the list is then empty).
+    bool preparar(int tipoChamada, const QStringList &ordenacoes = {});
+    // Caption text 99 + " - " + titulo, preparar, the modal run; gives RetornoDialogo.
+    int pesquisar(int tipoChamada, const QString &titulo, const QStringList &ordenacoes = {});
+
+    // Search by code (item 1) or by name (item 2).
+    void escolherCodigo(bool porCodigo);
+    void localizar(const QString &texto);
+    void selecionar();
+    void cancelar();
+    void reject() override;
+
+private:
+    bool tecla(QKeyEvent *evento);
+
+    std::optional<DefinicaoPesquisaGeral> m_definicao;
+    PreVisualizacaoTeclas *m_teclas = nullptr;
+};
+
+} // namespace bovanta

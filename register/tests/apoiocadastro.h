@@ -1,0 +1,49 @@
+#pragma once
+// Fixture of the register's database tests: a fresh farm database, the
+// central data module and the card's data module as the program makes them,
+// the register's windows registered, and message boxes answered by a recorder.
+#include "bancoteste.h"
+#include "base/variaveis.h"
+#include "dados/dmbovanta.h"
+#include "gravadormensagens.h"
+#include "registrarjanelascadastro.h"
+#include "tdmcadanimal.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace bovanta::teste {
+
+class CadastroTeste : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        PastaPrograma = banco.pasta();
+        Pais = QStringLiteral("br");
+        RetornoDialogo = 0;
+        dmBovanta = &dm;
+        dmCadAnimal = &cad;
+        RegistrarJanelasCadastro();
+    }
+    void TearDown() override
+    {
+        // Windows that free themselves when closed go before the data modules.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QVariant valor(const QString &sql) { return valorUnico(banco.banco(), sql); }
+    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(banco.banco(), sql, valores); }
+    int contar(const QString &sql) { return valor(sql).toInt(); }
+
+    BancoTeste banco;
+    TdmBovanta dm{banco.nomeConexao()};
+    TdmCadAnimal cad{dm};
+    GravadorMensagens gravador;
+};
+
+} // namespace bovanta::teste

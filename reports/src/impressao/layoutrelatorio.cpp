@@ -1,0 +1,151 @@
+#include "impressao/layoutrelatorio.h"
+
+#include "base/conversoes.h"
+
+#include <QPageSize>
+
+namespace bovanta {
+
+TabelaDados::TabelaDados(const QStringList &colunas)
+    : m_colunas(colunas)
+{
+}
+
+void TabelaDados::adicionar(const QVariantList &linha)
+{
+    m_linhas.push_back(linha);
+}
+
+int TabelaDados::indiceColuna(const QString &nome) const
+{
+    for (int i = 0; i < m_colunas.size(); ++i) {
+        if (m_colunas.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant TabelaDados::valor(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= quantidade() || coluna < 0)
+        return {};
+    const QVariantList &l = m_linhas[size_t(linha)];
+    return coluna < l.size() ? l.at(coluna) : QVariant();
+}
+
+TextoCampo CampoFixo(const QString &texto)
+{
+    return [texto](const ContextoImpressao &) { return texto; };
+}
+
+TextoCampo CampoColuna(const QString &coluna)
+{
+    return [coluna](const ContextoImpressao &c) { return c.texto(coluna); };
+}
+
+TextoCampo CampoColuna(const QString &coluna, std::function<QString(const QVariant &)> formato)
+{
+    return [coluna, formato = std::move(formato)](const ContextoImpressao &c) { return formato(c.valor(coluna)); };
+}
+
+TextoCampo CampoPagina(const QString &prefixo)
+{
+    return [prefixo](const ContextoImpressao &c) { return prefixo + QString::number(c.pagina()); };
+}
+
+TextoCampo CampoDataImpressao(const QString &prefixo)
+{
+    return [prefixo](const ContextoImpressao &c) { return prefixo + FormatarData(c.dataImpressao().date()); };
+}
+
+TextoCampo CampoTotal(const QString &nome, std::function<QString(double)> formato)
+{
+    return [nome, formato = std::move(formato)](const ContextoImpressao &c) { return formato(c.total(nome)); };
+}
+
+Faixa::Faixa(TipoFaixa tipo_, double altura_, const QString &nome_)
+    : tipo(tipo_)
+    , nome(nome_)
+    , altura(altura_)
+{
+}
+
+Elemento &Faixa::texto(const QString &nome_, double x, double y, double largura, double altura_, TextoCampo texto_,
+                       Qt::Alignment alinhamento, double pontos, bool negrito)
+{
+    Elemento e;
+    e.tipo = Elemento::Texto;
+    e.nome = nome_;
+    e.area = QRectF(x, y, largura, altura_);
+    e.texto = std::move(texto_);
+    if (!(alinhamento & Qt::AlignVertical_Mask))
+        alinhamento |= Qt::AlignVCenter;
+    e.alinhamento = alinhamento;
+    e.fonte.pontos = pontos;
+    e.fonte.negrito = negrito;
+    elementos.push_back(std::move(e));
+    return elementos.back();
+}
+
+Elemento &Faixa::linha(double x1, double y1, double x2, double y2, double espessura)
+{
+    Elemento e;
+    e.tipo = Elemento::Linha;
+    e.area = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    e.espessura = espessura;
+    elementos.push_back(std::move(e));
+    return elementos.back();
+}
+
+Elemento &Faixa::caixa(double x, double y, double largura, double altura_, double espessura)
+{
+    Elemento e;
+    e.tipo = Elemento::Caixa;
+    e.area = QRectF(x, y, largura, altura_);
+    e.espessura = espessura;
+    elementos.push_back(std::move(e));
+    return elementos.back();
+}
+
+LayoutRelatorio::LayoutRelatorio()
+{
+    fonte.familia = QStringLiteral("Arial");
+    fonte.pontos = 8;
+}
+
+Faixa &LayoutRelatorio::adicionar(TipoFaixa tipo, double altura, const QString &nome)
+{
+    faixas.emplace_back(tipo, altura, nome);
+    return faixas.back();
+}
+
+const Faixa *LayoutRelatorio::faixa(TipoFaixa tipo) const
+{
+    for (const Faixa &f : faixas) {
+        if (f.tipo == tipo)
+            return &f;
+    }
+    return nullptr;
+}
+
+Faixa *LayoutRelatorio::faixa(TipoFaixa tipo)
+{
+    for (Faixa &f : faixas) {
+        if (f.tipo == tipo)
+            return &f;
+    }
+    return nullptr;
+}
+
+QSizeF LayoutRelatorio::tamanhoPagina() const
+{
+    const QSizeF a4 = QPageSize::size(QPageSize::A4, QPageSize::Millimeter);
+    return orientacao == QPageLayout::Landscape ? a4.transposed() : a4;
+}
+
+double LayoutRelatorio::larguraUtil() const
+{
+    return tamanhoPagina().width() - margens.left() - margens.right();
+}
+
+} // namespace bovanta

@@ -1,0 +1,196 @@
+#pragma once
+// A printed report's layout: the page (A4 portrait or landscape, margins, the
+// default font), and the bands that print on it, each a strip of fixed height
+// holding texts, lines and boxes. Measures are millimetres; an element's x is
+// taken from the left margin and its y from the top of its band.
+//
+// Bands print in this order: the page header at the top of every page, the
+// title once (first page), the column header on every page, then for each
+// row the headers of the groups that open, the detail, the footers of the
+// groups that close; the summary after the last row; the page footer at the
+// bottom of every page.
+//
+// A text element gets its text from the report's data while the pages are
+// laid out (ContextoImpressao): a literal, a column of the current row, a
+// running total, the page number or the print date.
+#include <QColor>
+#include <QDateTime>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace bovanta {
+
+enum class TipoFaixa {
+    CabecalhoPagina,
+    Titulo,
+    CabecalhoColunas,
+    CabecalhoGrupo,
+    Detalhe,
+    RodapeGrupo,
+    Resumo,
+    RodapePagina,
+};
+
+// Empty family and size 0 take the layout's own.
+struct Fonte
+{
+    QString familia;
+    double pontos = 0;
+    bool negrito = false;
+    bool italico = false;
+    bool operator==(const Fonte &) const = default;
+};
+
+// The rows a report prints: columns by name, values by row and column.
+class FonteDados
+{
+public:
+    virtual ~FonteDados() = default;
+    virtual int quantidade() const = 0;
+    // Index of a column (names compared without regard to case); -1 when none.
+    virtual int indiceColuna(const QString &nome) const = 0;
+    virtual QVariant valor(int linha, int coluna) const = 0;
+};
+
+// Rows held by the report itself.
+class TabelaDados : public FonteDados
+{
+public:
+    explicit TabelaDados(const QStringList &colunas = {});
+    void adicionar(const QVariantList &linha);
+    const QStringList &colunas() const { return m_colunas; }
+
+    int quantidade() const override { return int(m_linhas.size()); }
+    int indiceColuna(const QString &nome) const override;
+    QVariant valor(int linha, int coluna) const override;
+
+private:
+    QStringList m_colunas;
+    std::vector<QVariantList> m_linhas;
+};
+
+// What a text element can read while its band is laid out.
+class ContextoImpressao
+{
+public:
+    virtual ~ContextoImpressao() = default;
+    // The row the band prints: the detail's row, the first row of the group
+    // a group header opens, the last row of the group a footer closes; -1
+    // in the page bands, the title and the summary.
+    virtual int linha() const = 0;
+    // A column of that row; null when there is no row or no such column.
+    virtual QVariant valor(const QString &coluna) const = 0;
+    QString texto(const QString &coluna) const { return valor(coluna).toString(); }
+    virtual int pagina() const = 0;
+    virtual QDateTime dataImpressao() const = 0;
+    // A running total (LayoutRelatorio::totais): what the detail rows
+    // printed so far added to it (since its group opened, for a group total).
+    virtual double total(const QString &nome) const = 0;
+    // Number of rows of the group the band belongs to (group header and footer).
+    virtual int linhasGrupo() const = 0;
+};
+
+using TextoCampo = std::function<QString(const ContextoImpressao &)>;
+using CondicaoImpressao = std::function<bool(const ContextoImpressao &)>;
+
+// Text sources for the common cases.
+TextoCampo CampoFixo(const QString &texto);
+TextoCampo CampoColuna(const QString &coluna);
+TextoCampo CampoColuna(const QString &coluna, std::function<QString(const QVariant &)> formato);
+// prefixo + the page number.
+TextoCampo CampoPagina(const QString &prefixo);
+// prefixo + the print date in the short date format.
+TextoCampo CampoDataImpressao(const QString &prefixo = QString());
+TextoCampo CampoTotal(const QString &nome, std::function<QString(double)> formato);
+
+struct Elemento
+{
+    enum Tipo { Texto, Linha, Caixa };
+    Tipo tipo = Texto;
+    QString nome;
+    QRectF area; // a line runs from the area's top-left to its bottom-right
+    TextoCampo texto;
+    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    Fonte fonte;
+    double espessura = 0.2; // lines and box borders, mm
+    QColor cor = Qt::black;
+    QColor fundo; // boxes; invalid: not filled
+    CondicaoImpressao visivel; // empty: always
+};
+
+class Faixa
+{
+public:
+    Faixa() = default;
+    Faixa(TipoFaixa tipo, double altura, const QString &nome = QString());
+
+    TipoFaixa tipo = TipoFaixa::Detalhe;
+    QString nome;
+    double altura = 0;
+    std::vector<Elemento> elementos;
+    CondicaoImpressao visivel; // empty: always
+
+    // Adds a text element in the layout's font family, of the given size
+    // (0: the layout's size) and weight.
+    Elemento &texto(const QString &nome, double x, double y, double largura, double altura, TextoCampo texto,
+                    Qt::Alignment alinhamento = Qt::AlignLeft, double pontos = 0, bool negrito = false);
+    Elemento &linha(double x1, double y1, double x2, double y2, double espessura = 0.2);
+    Elemento &caixa(double x, double y, double largura, double altura, double espessura = 0.2);
+};
+
+// Rows with the same key print as one group, opened by its header and
+// closed by its footer. Outer groups come first in LayoutRelatorio::grupos.
+struct Grupo
+{
+    QString nome;
+    std::function<QVariant(const ContextoImpressao &)> chave;
+    Faixa cabecalho; // height 0: none
+    Faixa rodape;    // height 0: none
+    bool repetirCabecalho = false; // the header again on a page the group continues on
+};
+
+// A running total: each detail row adds valor(row) to it. With a group it
+// starts again at 0 whenever that group opens.
+struct Agregado
+{
+    QString nome;
+    std::function<double(const ContextoImpressao &)> valor;
+    QString grupo;
+};
+
+class LayoutRelatorio
+{
+public:
+    LayoutRelatorio();
+
+    // The report's title: the preview window's caption, the print job's and
+    // the PDF file's name.
+    QString titulo;
+    QPageLayout::Orientation orientacao = QPageLayout::Portrait;
+    QMarginsF margens{10, 10, 10, 10}; // mm
+    Fonte fonte;
+
+    // One of each kind except the group bands. A band added stays where it
+    // is: references to it hold while more are added.
+    std::deque<Faixa> faixas;
+    std::vector<Grupo> grupos;
+    std::vector<Agregado> totais;
+
+    Faixa &adicionar(TipoFaixa tipo, double altura, const QString &nome = QString());
+    const Faixa *faixa(TipoFaixa tipo) const;
+    Faixa *faixa(TipoFaixa tipo);
+
+    // The paper (A4) in mm, turned by the orientation.
+    QSizeF tamanhoPagina() const;
+    // Width between the margins.
+    double larguraUtil() const;
+};
+
+} // namespace bovanta

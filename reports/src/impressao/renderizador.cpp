@@ -1,0 +1,219 @@
+#include "impressao/renderizador.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace bovanta {
+
+namespace {
+
+constexpr double MmPorPolegada = 25.4;
+constexpr int ResolucaoPDF = 600;
+
+QPageLayout paginaA4(QPageLayout::Orientation orientacao)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), orientacao, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Qt's PDF engine compresses each finished page through two 10 MB buffers.
+// With the C library's default thresholds each of them is mapped, touched
+// and returned to the system again page after page, which costs more than
+// drawing the page; while a PDF is written they stay in the heap instead.
+class BuffersDePagina
+{
+public:
+    BuffersDePagina()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+    }
+    ~BuffersDePagina()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    BuffersDePagina(const BuffersDePagina &) = delete;
+    BuffersDePagina &operator=(const BuffersDePagina &) = delete;
+};
+
+} // namespace
+
+RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPaintDevice &dispositivo,
+                                         double pixelsPorMm)
+    : m_modelo(modelo)
+    , m_escala(pixelsPorMm)
+{
+    // Points are 1/72 inch on the device; the drawing may be scaled (zoom),
+    // and the fonts with it.
+    const double dpi = dispositivo.logicalDpiY() > 0 ? dispositivo.logicalDpiY() : 96;
+    const double fator = pixelsPorMm * MmPorPolegada / dpi;
+    m_fontes.reserve(modelo.estilos.size());
+    for (const EstiloImpresso &e : modelo.estilos) {
+        QFont f(e.fonte.familia);
+        f.setStyleHint(QFont::SansSerif);
+        f.setPointSizeF(qMax(0.5, e.fonte.pontos * fator));
+        f.setBold(e.fonte.negrito);
+        f.setItalic(e.fonte.italico);
+        m_fontes.push_back(f);
+        const QFontMetricsF fm(f, &dispositivo);
+        m_metricas.push_back({fm.ascent(), fm.height()});
+    }
+}
+
+void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
+{
+    if (indice < 0 || indice >= int(m_modelo.paginas.size()))
+        return;
+    const double k = m_escala;
+    const auto px = [k](const QRectF &r) {
+        return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+    };
+    p.save();
+    p.fillRect(QRectF(0, 0, m_modelo.tamanho.width() * k, m_modelo.tamanho.height() * k), Qt::white);
+    int fonteAtual = -1;
+    QColor corAtual;
+    for (const FaixaImpressa &f : m_modelo.paginas[size_t(indice)].faixas) {
+        for (const ItemImpresso &item : f.itens) {
+            const EstiloImpresso &s = m_modelo.estilos[size_t(item.estilo)];
+            switch (item.tipo) {
+            case Elemento::Texto:
+                if (item.texto.isEmpty())
+                    break;
+                if (fonteAtual != item.estilo) {
+                    p.setFont(m_fontes[size_t(item.estilo)]);
+                    fonteAtual = item.estilo;
+                }
+                if (corAtual != s.cor || p.pen().style() != Qt::SolidLine) {
+                    p.setPen(s.cor);
+                    corAtual = s.cor;
+                }
+                if ((s.alinhamento & Qt::AlignHorizontal_Mask) == Qt::AlignLeft
+                    && (s.alinhamento & Qt::AlignVertical_Mask) == Qt::AlignVCenter) {
+                    // The common case without laying the text out in a box first.
+                    const QRectF r = px(item.area);
+                    const Metricas &m = m_metricas[size_t(item.estilo)];
+                    p.drawText(QPointF(r.left(), r.top() + (r.height() - m.altura) / 2 + m.ascendente), item.texto);
+                } else {
+                    p.drawText(px(item.area), int(s.alinhamento) | Qt::TextSingleLine | Qt::TextDontClip,
+                               item.texto);
+                }
+                break;
+            case Elemento::Linha: {
+                QPen caneta(s.cor, qMax(1.0, s.espessura * k));
+                p.setPen(caneta);
+                corAtual = QColor();
+                const QRectF r = px(item.area);
+                p.drawLine(r.topLeft(), r.bottomRight());
+                break;
+            }
+            case Elemento::Caixa: {
+                const QRectF r = px(item.area);
+                if (s.fundo.isValid())
+                    p.fillRect(r, s.fundo);
+                if (s.espessura > 0) {
+                    p.setPen(QPen(s.cor, qMax(1.0, s.espessura * k)));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(r);
+                }
+                corAtual = QColor();
+                break;
+            }
+            }
+        }
+    }
+    p.restore();
+}
+
+bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro)
+{
+    QFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly)) {
+        if (erro)
+            *erro = saida.errorString();
+        return false;
+    }
+    const BuffersDePagina buffers;
+    QPdfWriter pdf(&saida);
+    pdf.setPageLayout(paginaA4(modelo.orientacao));
+    pdf.setResolution(ResolucaoPDF);
+    pdf.setTitle(modelo.titulo);
+    pdf.setCreator(QStringLiteral("Bovanta"));
+    QPainter p;
+    if (!p.begin(&pdf)) {
+        if (erro)
+            *erro = saida.errorString();
+        return false;
+    }
+    const RenderizadorPaginas r(modelo, pdf, pdf.resolution() / MmPorPolegada);
+    for (int i = 0; i < int(modelo.paginas.size()); ++i) {
+        if (i > 0)
+            pdf.newPage();
+        r.desenhar(p, i);
+    }
+    p.end();
+    saida.close();
+    if (saida.error() != QFileDevice::NoError) {
+        if (erro)
+            *erro = saida.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
+{
+    impressora.setFullPage(true);
+    impressora.setPageLayout(paginaA4(modelo.orientacao));
+    if (impressora.docName().isEmpty())
+        impressora.setDocName(modelo.titulo);
+    const int total = int(modelo.paginas.size());
+    int primeira = 1, ultima = total;
+    if (impressora.printRange() == QPrinter::PageRange && impressora.fromPage() > 0) {
+        primeira = qMax(1, impressora.fromPage());
+        ultima = qMin(total, impressora.toPage() > 0 ? impressora.toPage() : total);
+    }
+    if (primeira > ultima)
+        return;
+    // Printing on this system goes through the same PDF engine.
+    const BuffersDePagina buffers;
+    QPainter p;
+    if (!p.begin(&impressora))
+        return;
+    const RenderizadorPaginas r(modelo, impressora, impressora.resolution() / MmPorPolegada);
+    for (int n = primeira; n <= ultima; ++n) {
+        if (n > primeira)
+            impressora.newPage();
+        r.desenhar(p, n - 1);
+    }
+    p.end();
+}
+
+QString NomeArquivoPDF(const QString &titulo)
+{
+    static const QRegularExpression proibidos(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString nome = titulo;
+    nome.replace(proibidos, QStringLiteral("-"));
+    nome = nome.simplified();
+    while (nome.startsWith(QLatin1Char('.')))
+        nome.remove(0, 1);
+    if (nome.isEmpty())
+        nome = QStringLiteral("relatorio");
+    return nome + QStringLiteral(".pdf");
+}
+
+} // namespace bovanta

@@ -1,0 +1,52 @@
+#pragma once
+// Draws a report's pages with QPainter: on the preview, on a printer, into a
+// PDF file. The same drawing for all three; only the scale differs.
+#include "impressao/paginas.h"
+
+#include <QFont>
+#include <QString>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+
+namespace bovanta {
+
+class RenderizadorPaginas
+{
+public:
+    // dispositivo: what the painter paints on (its resolution sizes the
+    // fonts); pixelsPorMm: the scale of the drawing on it.
+    RenderizadorPaginas(const ModeloPaginas &modelo, const QPaintDevice &dispositivo, double pixelsPorMm);
+
+    // Page `indice` (0-based) with the paper's top-left corner at the
+    // painter's origin; the paper is filled white first.
+    void desenhar(QPainter &pintor, int indice) const;
+    double pixelsPorMm() const { return m_escala; }
+
+private:
+    const ModeloPaginas &m_modelo;
+    double m_escala;
+    struct Metricas
+    {
+        double ascendente = 0;
+        double altura = 0;
+    };
+    std::vector<QFont> m_fontes; // one per style
+    std::vector<Metricas> m_metricas;
+};
+
+// Writes every page into a PDF file (A4, the layout's orientation, the
+// report's title as the document title). False, with the reason in *erro,
+// when the file cannot be written.
+bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro = nullptr);
+
+// Prints the pages the printer's settings ask for (its page range, else all).
+void ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora);
+
+// A file name for the report's PDF: its title without the characters file
+// names cannot hold, and ".pdf".
+QString NomeArquivoPDF(const QString &titulo);
+
+} // namespace bovanta

@@ -1,0 +1,331 @@
+#include "impressao/visualizacao.h"
+
+#include "impressao/renderizador.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/errobd.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+std::shared_ptr<Visualizador> &visualizadorInstalado()
+{
+    static std::shared_ptr<Visualizador> v;
+    return v;
+}
+
+// The preview's own words, which the text tables do not hold.
+QString legenda(const char *portugues, const char *espanhol)
+{
+    return QString::fromUtf8(Pais == QLatin1String("br") ? portugues : espanhol);
+}
+
+constexpr int Espaco = 12; // pixels around and between pages
+constexpr double ZoomMinimo = 0.1, ZoomMaximo = 8.0;
+
+// Where the last PDF went, for the next one.
+QString &pastaPDF()
+{
+    static QString pasta;
+    return pasta;
+}
+
+} // namespace
+
+std::shared_ptr<Visualizador> InstalarVisualizador(std::shared_ptr<Visualizador> novo)
+{
+    std::shared_ptr<Visualizador> anterior = std::move(visualizadorInstalado());
+    visualizadorInstalado() = std::move(novo);
+    return anterior;
+}
+
+void VisualizarRelatorio(const ModeloPaginas &modelo, QWidget *pai)
+{
+    if (const std::shared_ptr<Visualizador> v = visualizadorInstalado()) {
+        v->mostrar(modelo, pai);
+        return;
+    }
+    TfmVisualizacao janela(modelo, pai);
+    janela.exec();
+}
+
+// The pages one below the other; only those in view are drawn.
+class PaginasVisiveis : public QWidget
+{
+public:
+    PaginasVisiveis(const ModeloPaginas &modelo, QWidget *pai)
+        : QWidget(pai)
+        , m_modelo(modelo)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    double pixelsPorMm() const { return m_escala; }
+    void definirEscala(double pixelsPorMm)
+    {
+        m_escala = pixelsPorMm;
+        m_renderizador.reset();
+        resize(int(m_modelo.tamanho.width() * m_escala) + 2 * Espaco,
+               int(m_modelo.paginas.size()) * (alturaPagina() + Espaco) + Espaco);
+        update();
+    }
+    int alturaPagina() const { return int(m_modelo.tamanho.height() * m_escala); }
+    // The page whose area holds the height y of this widget.
+    int paginaEm(int y) const
+    {
+        const int passo = alturaPagina() + Espaco;
+        return passo > 0 ? qBound(0, y / passo, qMax(0, int(m_modelo.paginas.size()) - 1)) : 0;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override
+    {
+        QPainter p(this);
+        p.fillRect(evento->rect(), palette().color(QPalette::Dark));
+        if (m_modelo.paginas.empty() || m_escala <= 0)
+            return;
+        if (!m_renderizador)
+            m_renderizador = std::make_unique<RenderizadorPaginas>(m_modelo, *this, m_escala);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const int passo = alturaPagina() + Espaco;
+        const int primeira = paginaEm(evento->rect().top());
+        const int ultima = paginaEm(evento->rect().bottom());
+        for (int i = primeira; i <= ultima; ++i) {
+            const int topo = Espaco + i * passo;
+            p.save();
+            p.translate(Espaco, topo);
+            m_renderizador->desenhar(p, i);
+            p.setPen(Qt::black);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(0, 0, m_modelo.tamanho.width() * m_escala, alturaPagina()));
+            p.restore();
+        }
+    }
+
+private:
+    const ModeloPaginas &m_modelo;
+    double m_escala = 0;
+    std::unique_ptr<RenderizadorPaginas> m_renderizador;
+};
+
+TfmVisualizacao::TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai)
+    : QDialog(pai)
+    , m_modelo(modelo)
+{
+    setObjectName(QStringLiteral("fmVisualizacao"));
+    setWindowTitle(modelo.titulo.isEmpty() ? TextoIdioma(632) : modelo.titulo);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+
+    auto *barra = new QWidget(this);
+    auto *linha = new QHBoxLayout(barra);
+    linha->setContentsMargins(4, 4, 4, 4);
+    auto *menos = new QPushButton(QStringLiteral("-"), barra);
+    menos->setObjectName(QStringLiteral("btZoomMenos"));
+    cbZoom = new QComboBox(barra);
+    cbZoom->setObjectName(QStringLiteral("cbZoom"));
+    cbZoom->addItem(legenda("Largura da página", "Ancho de página"), 0.0);
+    cbZoom->addItem(legenda("Página inteira", "Página entera"), -1.0);
+    for (int pct : {50, 75, 100, 125, 150, 200, 300})
+        cbZoom->addItem(QStringLiteral("%1 %").arg(pct), pct / 100.0);
+    auto *mais = new QPushButton(QStringLiteral("+"), barra);
+    mais->setObjectName(QStringLiteral("btZoomMais"));
+    m_rotuloPagina = new QLabel(barra);
+    m_rotuloPagina->setObjectName(QStringLiteral("lbPagina"));
+    btIMP = new QPushButton(legenda("Imprimir", "Imprimir"), barra);
+    btIMP->setObjectName(QStringLiteral("btIMP"));
+    btIMP->setToolTip(TextoIdioma(290));
+    btPDF = new QPushButton(legenda("Salvar PDF", "Guardar PDF"), barra);
+    btPDF->setObjectName(QStringLiteral("btPDF"));
+    btFEC = new QPushButton(TextoIdioma(103), barra);
+    btFEC->setObjectName(QStringLiteral("btFEC"));
+    for (QPushButton *b : {menos, mais, btIMP, btPDF, btFEC})
+        b->setAutoDefault(false);
+    menos->setFixedWidth(32);
+    mais->setFixedWidth(32);
+    linha->addWidget(menos);
+    linha->addWidget(cbZoom);
+    linha->addWidget(mais);
+    linha->addSpacing(12);
+    linha->addWidget(m_rotuloPagina);
+    linha->addStretch();
+    linha->addWidget(btIMP);
+    linha->addWidget(btPDF);
+    linha->addWidget(btFEC);
+
+    m_rolagem = new QScrollArea(this);
+    m_rolagem->setObjectName(QStringLiteral("scPaginas"));
+    m_rolagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_rolagem->setBackgroundRole(QPalette::Dark);
+    m_paginas = new PaginasVisiveis(m_modelo, m_rolagem);
+    m_rolagem->setWidget(m_paginas);
+    m_rolagem->setWidgetResizable(false);
+    m_rolagem->viewport()->installEventFilter(this);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(barra);
+    coluna->addWidget(m_rolagem, 1);
+
+    connect(cbZoom, &QComboBox::activated, this, [this](int i) { definirZoom(cbZoom->itemData(i).toDouble()); });
+    connect(menos, &QPushButton::clicked, this, [this] { definirZoom(qMax(ZoomMinimo, zoom() / 1.25)); });
+    connect(mais, &QPushButton::clicked, this, [this] { definirZoom(qMin(ZoomMaximo, zoom() * 1.25)); });
+    connect(btIMP, &QPushButton::clicked, this, &TfmVisualizacao::imprimir);
+    connect(btPDF, &QPushButton::clicked, this, &TfmVisualizacao::salvarPDF);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_rolagem->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { atualizarPagina(); });
+
+    if (const QScreen *tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        resize(qMin(area.width(), 1000), area.height() * 9 / 10);
+    }
+    definirZoom(0);
+}
+
+TfmVisualizacao::~TfmVisualizacao() = default;
+
+double TfmVisualizacao::zoom() const
+{
+    const double dpi = m_paginas->logicalDpiX() > 0 ? m_paginas->logicalDpiX() : 96;
+    return m_paginas->pixelsPorMm() * 25.4 / dpi;
+}
+
+void TfmVisualizacao::definirZoom(double z)
+{
+    m_zoom = z;
+    int i = cbZoom->findData(z);
+    if (i < 0) {
+        // A zoom reached with + or - is shown as one more item, replaced each time.
+        const QString texto = QStringLiteral("%1 %").arg(qRound(z * 100));
+        i = cbZoom->count() - 1;
+        if (cbZoom->itemData(i, Qt::UserRole + 1).toBool()) {
+            cbZoom->setItemText(i, texto);
+            cbZoom->setItemData(i, z);
+        } else {
+            cbZoom->addItem(texto, z);
+            i = cbZoom->count() - 1;
+            cbZoom->setItemData(i, true, Qt::UserRole + 1);
+        }
+    }
+    cbZoom->setCurrentIndex(i);
+    aplicarZoom();
+}
+
+void TfmVisualizacao::aplicarZoom()
+{
+    const QSize vista = m_rolagem->viewport()->size();
+    const QSizeF papel = m_modelo.tamanho.isValid() ? m_modelo.tamanho : QSizeF(210, 297);
+    const double dpi = m_paginas->logicalDpiX() > 0 ? m_paginas->logicalDpiX() : 96;
+    double escala;
+    if (m_zoom == 0)
+        escala = (vista.width() - 2.0 * Espaco - m_rolagem->verticalScrollBar()->sizeHint().width()) / papel.width();
+    else if (m_zoom < 0)
+        escala = qMin((vista.width() - 2.0 * Espaco) / papel.width(), (vista.height() - 2.0 * Espaco) / papel.height());
+    else
+        escala = m_zoom * dpi / 25.4;
+    const int pagina = m_paginas->paginaEm(m_rolagem->verticalScrollBar()->value());
+    m_paginas->definirEscala(qBound(ZoomMinimo * dpi / 25.4, escala, ZoomMaximo * dpi / 25.4));
+    m_rolagem->verticalScrollBar()->setValue(pagina * (m_paginas->alturaPagina() + Espaco));
+    atualizarPagina();
+}
+
+void TfmVisualizacao::atualizarPagina()
+{
+    const int total = int(m_modelo.paginas.size());
+    const int atual = total == 0 ? 0 : m_paginas->paginaEm(m_rolagem->verticalScrollBar()->value() + Espaco) + 1;
+    m_rotuloPagina->setText(QStringLiteral("%1 %2 / %3").arg(TextoIdioma(283)).arg(atual).arg(total));
+}
+
+bool TfmVisualizacao::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // The fitting zooms follow the size of the view.
+    if (objeto == m_rolagem->viewport() && evento->type() == QEvent::Resize && m_zoom <= 0)
+        aplicarZoom();
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TfmVisualizacao::keyPressEvent(QKeyEvent *evento)
+{
+    QScrollBar *barra = m_rolagem->verticalScrollBar();
+    const int passo = m_paginas->alturaPagina() + Espaco;
+    switch (evento->key()) {
+    case Qt::Key_PageDown:
+        barra->setValue(barra->value() + passo);
+        return;
+    case Qt::Key_PageUp:
+        barra->setValue(barra->value() - passo);
+        return;
+    case Qt::Key_Home:
+        barra->setValue(0);
+        return;
+    case Qt::Key_End:
+        barra->setValue(barra->maximum());
+        return;
+    case Qt::Key_Plus:
+        definirZoom(qMin(ZoomMaximo, zoom() * 1.25));
+        return;
+    case Qt::Key_Minus:
+        definirZoom(qMax(ZoomMinimo, zoom() / 1.25));
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
+}
+
+void TfmVisualizacao::imprimir()
+{
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setDocName(m_modelo.titulo);
+    impressora.setFullPage(true);
+    impressora.setPageOrientation(m_modelo.orientacao);
+    impressora.setFromTo(1, int(m_modelo.paginas.size()));
+    QPrintDialog dialogo(&impressora, this);
+    dialogo.setMinMax(1, qMax(1, int(m_modelo.paginas.size())));
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ImprimirPaginas(m_modelo, impressora);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmVisualizacao::salvarPDF()
+{
+    QString pasta = pastaPDF();
+    if (pasta.isEmpty())
+        pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString arquivo = QFileDialog::getSaveFileName(this, btPDF->text(),
+                                                   QDir(pasta).filePath(NomeArquivoPDF(m_modelo.titulo)),
+                                                   QStringLiteral("PDF (*.pdf)"));
+    if (arquivo.isEmpty())
+        return;
+    if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".pdf");
+    pastaPDF() = QFileInfo(arquivo).absolutePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString erro;
+    const bool ok = GravarPDF(m_modelo, arquivo, &erro);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        MostrarErro(QDir::toNativeSeparators(arquivo) + QStringLiteral("\n") + erro);
+}
+
+} // namespace bovanta

@@ -1,0 +1,70 @@
+#pragma once
+// The preview every report opens: its pages, zoomable and scrollable, with
+// print (the system's print dialog), save as PDF (a file dialog proposing the
+// report's title as the file name) and close. It is modal: the report that
+// opened it goes on when it closes.
+//
+// Reports call VisualizarRelatorio; what it does is the installed
+// Visualizador's: the program shows the window, tests record the pages.
+#include "impressao/paginas.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace bovanta {
+
+class Visualizador
+{
+public:
+    virtual ~Visualizador() = default;
+    virtual void mostrar(const ModeloPaginas &modelo, QWidget *pai) = 0;
+};
+
+// Installs the visualizer; returns the previous one. With none installed
+// the preview window is shown.
+std::shared_ptr<Visualizador> InstalarVisualizador(std::shared_ptr<Visualizador> novo);
+
+// Shows the pages and returns when the user has closed them.
+void VisualizarRelatorio(const ModeloPaginas &modelo, QWidget *pai = nullptr);
+
+class PaginasVisiveis;
+
+class TfmVisualizacao : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai = nullptr);
+    ~TfmVisualizacao() override;
+
+    // Zoom as a factor (1 = 100 %); 0 fits the page width, -1 the whole page.
+    void definirZoom(double zoom);
+    double zoom() const;
+
+    QPushButton *btIMP = nullptr;
+    QPushButton *btPDF = nullptr;
+    QPushButton *btFEC = nullptr;
+    QComboBox *cbZoom = nullptr;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void imprimir();
+    void salvarPDF();
+    void aplicarZoom();
+    void atualizarPagina();
+
+    const ModeloPaginas &m_modelo;
+    QScrollArea *m_rolagem = nullptr;
+    PaginasVisiveis *m_paginas = nullptr;
+    QLabel *m_rotuloPagina = nullptr;
+    double m_zoom = 0;
+};
+
+} // namespace bovanta

@@ -1,0 +1,20 @@
+#pragma once
+// Small widget helpers of the report windows.
+#include <QColor>
+#include <QString>
+
+class QDateEdit;
+class QWidget;
+
+namespace bovanta {
+
+// Fills the widget's background with the colour (an invalid colour leaves it).
+void ColorirPainel(QWidget *painel, const QColor &cor);
+
+// A date picker with a calendar, in the program's short date format.
+QDateEdit *NovoSeletorData(const QString &nome, QWidget *pai);
+
+// The connection the report windows of the program use: the central data module's.
+QString ConexaoRelatorios();
+
+} // namespace bovanta

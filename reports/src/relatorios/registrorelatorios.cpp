@@ -1,0 +1,27 @@
+#include "relatorios/registrorelatorios.h"
+
+#include "relatorios/apoiojanelas.h"
+#include "relatorios/tfmfpl.h"
+#include "relatorios/tfmpexistenciaselecionar.h"
+#include "relatorios/tfmpfpl.h"
+#include "relatorios/tfmpinvselecionar.h"
+#include "janelas/registrojanelas.h"
+
+namespace bovanta {
+
+void RegistrarJanelasRelatorios()
+{
+    RegistrarJanelasRelatorios(RegistroJanelas::global());
+}
+
+void RegistrarJanelasRelatorios(RegistroJanelas &registro)
+{
+    registro.registrar(QStringLiteral("TfmFPL"), [](QWidget *pai) { return new TfmFPL(ConexaoRelatorios(), pai); });
+    registro.registrar(QStringLiteral("TfmPExistenciaSelecionar"),
+                       [](QWidget *pai) { return new TfmPExistenciaSelecionar(ConexaoRelatorios(), pai); });
+    registro.registrar(QStringLiteral("TfmPInvSelecionar"),
+                       [](QWidget *pai) { return new TfmPInvSelecionar(ConexaoRelatorios(), pai); });
+    registro.registrarAcao(QStringLiteral("imPPL"), [&registro](const QString &) { ImprimirPesagemPorLote(registro); });
+}
+
+} // namespace bovanta

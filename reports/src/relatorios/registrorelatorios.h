@@ -1,0 +1,13 @@
+#pragma once
+// Makes this subsystem's report windows and menu routines known to the
+// window registry: the weighings-by-group report ("imPPL", period window
+// TfmFPL), the stock-existence report (TfmPExistenciaSelecionar) and the
+// inventory report (TfmPInvSelecionar). Called once at start-up.
+namespace bovanta {
+
+class RegistroJanelas;
+
+void RegistrarJanelasRelatorios();
+void RegistrarJanelasRelatorios(RegistroJanelas &registro);
+
+} // namespace bovanta

@@ -1,0 +1,34 @@
+#pragma once
+// The period window of the weighings-by-group report: the period and the
+// by-sex choice; OK runs the statistics and writes the buffer file, then
+// closes with OK. Kept for the next use, with the user's last choice.
+#include <QDialog>
+
+class QCheckBox;
+class QDateEdit;
+class QPushButton;
+
+namespace bovanta {
+
+class TfmFPL : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmFPL(const QString &conexao, QWidget *pai = nullptr);
+
+    QDateEdit *dtINI = nullptr;
+    QDateEdit *dtFIM = nullptr;
+    QCheckBox *cbSER = nullptr;
+    QPushButton *btCON = nullptr;
+    QPushButton *btCAN = nullptr;
+
+    // OK: the statistics into the buffer file. On success the window closes
+    // with OK; on a database or file error the error is shown, the buttons
+    // work again and the window stays open.
+    void executar();
+
+private:
+    QString m_conexao;
+};
+
+} // namespace bovanta

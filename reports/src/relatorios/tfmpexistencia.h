@@ -1,0 +1,31 @@
+#pragma once
+// The layout of the stock-existence report: one detail band per category
+// or group with its start count, entries, exits, births, deaths, net moves
+// and end count, and the summed weights at both dates when asked for; the
+// summary adds them up (moves: the number of moves).
+#include "relatorios/existencia.h"
+#include "impressao/layoutrelatorio.h"
+#include "impressao/paginas.h"
+
+namespace bovanta {
+
+class TfmPExistencia
+{
+public:
+    ParametrosExistencia parametros;
+    std::vector<LinhaExistencia> linhas;
+
+    // text 867 + " - " + text 425.
+    static QString tituloRelatorio();
+
+    LayoutRelatorio layout() const;
+    // Columns ANI, SALDO, ENTRADA, SAIDA, NASC, BAIXA, MOV, TOTALANI,
+    // SALDOPESO, TOTALANIPESO (numbers), MOVMAIS, MOVMENOS.
+    TabelaDados dados() const;
+    ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
+};
+
+// "#,##0.00".
+QString FormatarPesoExistencia(double valor);
+
+} // namespace bovanta

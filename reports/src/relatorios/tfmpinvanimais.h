@@ -1,0 +1,42 @@
+#pragma once
+// The layout of the inventory report: the inventory's lines grouped by
+// state, each group headed by its name and count ("Faltantes:",
+// "Excedentes:", "Presentes:"), the animal's internal number, management
+// number, breed, sex, category and farm on each line, the number of lines
+// at the end.
+#include "relatorios/inventarioanimais.h"
+#include "impressao/layoutrelatorio.h"
+#include "impressao/paginas.h"
+#include "dados/consulta.h"
+
+#include <QHash>
+
+namespace bovanta {
+
+class TfmPInvAnimais
+{
+public:
+    explicit TfmPInvAnimais(const QString &conexao = QString());
+
+    // Reads the inventory's lines for the selection and the count of each
+    // state; false on a database error (ultimoErro()).
+    bool preparar(int idInventario, SelecaoInventario selecao);
+    QSqlError ultimoErro() const { return m_erro; }
+
+    const Consulta &qrInvDados() const { return m_qrInvDados; }
+    QString descricao;            // the inventory's
+    QHash<QString, int> contagens; // lines per state
+
+    LayoutRelatorio layout() const;
+    ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
+
+    // "Faltantes:", "Excedentes:", "Presentes:" for A, E, P.
+    static QString rotuloEstado(const QString &estado);
+
+private:
+    QString m_conexao;
+    Consulta m_qrInvDados;
+    QSqlError m_erro;
+};
+
+} // namespace bovanta

@@ -1,0 +1,43 @@
+#pragma once
+// The selection window of the inventory report: which inventory, and all
+// its lines, only the missing or only the present ones. F1 previews the
+// report, F2 closes. The window frees itself (and its layout) when closed.
+#include "relatorios/inventarioanimais.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace bovanta {
+
+class TfmPInvAnimais;
+
+class TfmPInvSelecionar : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmPInvSelecionar(const QString &conexao, QWidget *pai = nullptr);
+    ~TfmPInvSelecionar() override;
+
+    QComboBox *cbInventario = nullptr; // item data: ID_INVENTARIO
+    QRadioButton *rbTodos = nullptr;
+    QRadioButton *rbFaltantes = nullptr;
+    QRadioButton *rbPresentes = nullptr;
+    QPushButton *btOK = nullptr;
+    QPushButton *btFEC = nullptr;
+
+    SelecaoInventario selecao() const;
+    // F1: the chosen inventory's report into the preview. False when no
+    // inventory is chosen or on a database error (shown).
+    bool imprimir();
+    const TfmPInvAnimais *relatorio() const { return m_relatorio.get(); }
+
+private:
+    QString m_conexao;
+    std::unique_ptr<TfmPInvAnimais> m_relatorio;
+};
+
+} // namespace bovanta

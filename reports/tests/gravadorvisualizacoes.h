@@ -1,0 +1,43 @@
+#pragma once
+// Test helper: stands in for the report preview. Keeps a copy of every page
+// model a report opened, never shows a window.
+//
+//   GravadorVisualizacoes previas;   // installed until it goes out of scope
+//   ... code that opens a report ...
+//   ASSERT_EQ(previas.modelos.size(), 1u);
+#include "impressao/visualizacao.h"
+
+#include <memory>
+#include <vector>
+
+namespace bovanta {
+
+class GravadorVisualizacoes
+{
+    struct Registro : Visualizador
+    {
+        std::vector<ModeloPaginas> modelos;
+        void mostrar(const ModeloPaginas &modelo, QWidget *) override { modelos.push_back(modelo); }
+    };
+    std::shared_ptr<Registro> m_registro = std::make_shared<Registro>();
+    std::shared_ptr<Visualizador> m_anterior;
+
+public:
+    GravadorVisualizacoes() { m_anterior = InstalarVisualizador(m_registro); }
+    ~GravadorVisualizacoes() { InstalarVisualizador(m_anterior); }
+    GravadorVisualizacoes(const GravadorVisualizacoes &) = delete;
+    GravadorVisualizacoes &operator=(const GravadorVisualizacoes &) = delete;
+
+    std::vector<ModeloPaginas> &modelos = m_registro->modelos;
+};
+
+// The texts of one element in every band of a kind, page after page.
+inline QStringList TextosDe(const ModeloPaginas &m, TipoFaixa tipo, const QString &nome)
+{
+    QStringList t;
+    for (const FaixaImpressa *f : m.faixasDoTipo(tipo))
+        t << f->texto(nome);
+    return t;
+}
+
+} // namespace bovanta

@@ -1,0 +1,334 @@
+// The stock-existence report on a farm database: start and end counts from
+// the present count and the events, the period's columns, the rows listed,
+// the weights, and the page model the selection window previews.
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "gravadorvisualizacoes.h"
+#include "impressaoqt.h"
+#include "relatorios/existencia.h"
+#include "relatorios/tfmpexistencia.h"
+#include "relatorios/tfmpexistenciaselecionar.h"
+#include "base/variaveis.h"
+
+#include <QDateEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+
+namespace {
+
+QDate d(const char *texto)
+{
+    return QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
+}
+
+constexpr int Fazenda = 1;
+constexpr int Outra = 2;
+// Categories of the template.
+constexpr int BZA = 2, NOV = 4, MOR = 5, VAC = 6, VEN = 14;
+
+const QVariant Nulo = QVariant(QMetaType(QMetaType::Int));
+
+class Existencia : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
+                 "VALUES (2, 'OUT', 'OUTRA', 'N')");
+        executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L01', 'LOTE 1')");
+        executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L02', 'LOTE 2')");
+    }
+
+    void executar(const char *sql, const QVariantList &valores = {})
+    {
+        executarSql(bd.banco(), QString::fromLatin1(sql), valores);
+    }
+
+    struct Animal
+    {
+        int id;
+        const char *nascimento;
+        QVariant categoria;
+        QVariant inicial; // category at registration
+        QVariant lote = Nulo;
+        QVariant loteInicial = Nulo;
+        int fazenda = Fazenda;
+    };
+    void animal(const Animal &a)
+    {
+        executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, DATA_NASCIMENTO, FG_ID_CATEGORIA, "
+                 "FG_ID_CATEGORIA_INICIAL, FG_ID_LOTE, FG_ID_LOTE_INICIAL, FG_ID_FAZENDA) "
+                 "VALUES (?, ?, ?, 'F', ?, ?, ?, ?, ?, ?)",
+                 {a.id, QString::number(a.id), QString::number(a.id), d(a.nascimento), a.categoria, a.inicial,
+                  a.lote, a.loteInicial, a.fazenda});
+    }
+    void mudarCategoria(int animal, const char *data, int de, int para)
+    {
+        executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
+                 "FG_ID_CATEGORIA_ANTERIOR, FG_ID_CATEGORIA_ATUAL, FG_ID_FAZENDA) VALUES (?, ?, ?, '08:00', '1', ?, ?, 1)",
+                 {++m_id, animal, d(data), de, para});
+    }
+    void mudarLote(int animal, const char *data, int de, int para)
+    {
+        executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
+                 "FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL, FG_ID_FAZENDA) VALUES (?, ?, ?, '08:00', '5', ?, ?, 1)",
+                 {++m_id, animal, d(data), de, para});
+    }
+    // An entry (into the farm) or an exit (out of it).
+    void externa(int animal, const char *data, bool entrada)
+    {
+        executar("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_ORIGEM, "
+                 "FG_ID_DESTINO) VALUES (?, ?, ?, '10:00', ?, ?, ?)",
+                 {++m_id, animal, d(data), entrada ? QStringLiteral("E") : QStringLiteral("S"),
+                  entrada ? Outra : Fazenda, entrada ? Fazenda : Outra});
+    }
+    void morte(int animal, const char *data, int categoriaAnterior)
+    {
+        executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, FG_ID_EVENTO, DATA, "
+                 "ID_CATEGORIA_ANTERIOR) VALUES (?, ?, '0', 84, ?, ?)",
+                 {++m_id, animal, d(data), categoriaAnterior});
+    }
+    void pesagem(int animal, const char *data, double peso, QVariant categoria, QVariant lote = Nulo)
+    {
+        executar("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, FG_ID_CATEGORIA, FG_ID_LOTE, "
+                 "TIPO_LANCAMENTO) VALUES (?, ?, ?, ?, ?, ?, 'M')",
+                 {++m_id, animal, d(data), peso, categoria, lote});
+    }
+
+    ParametrosExistencia ano2024(AgrupamentoExistencia agrupar = AgrupamentoExistencia::Categoria)
+    {
+        ParametrosExistencia p;
+        p.inicio = d("2024-01-01");
+        p.fim = d("2024-12-31");
+        p.hoje = d("2025-06-01");
+        p.fazenda = Fazenda;
+        p.agrupar = agrupar;
+        return p;
+    }
+
+    std::vector<LinhaExistencia> calcular(const ParametrosExistencia &p)
+    {
+        CalculoExistencia calculo(bd.nomeConexao());
+        std::vector<LinhaExistencia> linhas;
+        EXPECT_TRUE(calculo.calcular(p, linhas)) << calculo.ultimoErro().text().toStdString();
+        return linhas;
+    }
+
+    // "start entries exits births deaths moves end" of a row.
+    static QString figuras(const std::vector<LinhaExistencia> &linhas, const char *codigo)
+    {
+        for (const LinhaExistencia &l : linhas) {
+            if (l.codigo == QLatin1String(codigo))
+                return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                    .arg(l.saldoInicial)
+                    .arg(l.entradas)
+                    .arg(l.saidas)
+                    .arg(l.nascimentos)
+                    .arg(l.baixas)
+                    .arg(l.movimentos())
+                    .arg(l.saldoFinal);
+        }
+        return QStringLiteral("no row ") + QLatin1String(codigo);
+    }
+
+    BancoTeste bd;
+    int m_id = 0;
+};
+
+TEST_F(Existencia, ACalfBornAndGoneInThePeriodStartsAndEndsAtZero)
+{
+    // Born in March, left by an exit in May: its farm is now the destination.
+    animal({10, "2024-03-10", BZA, BZA, Nulo, Nulo, Outra});
+    externa(10, "2024-05-20", false);
+    // A cow there all along.
+    animal({11, "2020-05-01", VAC, NOV});
+    const auto linhas = calcular(ano2024());
+    EXPECT_EQ(figuras(linhas, "BZA"), QStringLiteral("0 0 1 1 0 0 0"));
+    EXPECT_EQ(figuras(linhas, "VAC"), QStringLiteral("1 0 0 0 0 0 1"));
+}
+
+TEST_F(Existencia, AMoveBetweenCategoriesIsMinusOneInOnePlusOneInTheOtherAndOneMoveInAll)
+{
+    animal({20, "2022-02-01", NOV, BZA});
+    mudarCategoria(20, "2024-06-01", BZA, NOV);
+    const auto linhas = calcular(ano2024());
+    EXPECT_EQ(figuras(linhas, "BZA"), QStringLiteral("1 0 0 0 0 -1 0"));
+    EXPECT_EQ(figuras(linhas, "NOV"), QStringLiteral("0 0 0 0 0 1 1"));
+    const TotaisExistencia t = SomarExistencia(linhas);
+    EXPECT_EQ(t.movimentos, 1);
+    EXPECT_EQ(t.saldoInicial, 1);
+    EXPECT_EQ(t.saldoFinal, 1);
+}
+
+TEST_F(Existencia, EventsOnTheEndDateFallAfterThePeriodAndOnTheStartDateInIt)
+{
+    // Born on the first day: a birth of the period.
+    animal({30, "2024-01-01", BZA, BZA});
+    // Entered on the last day: not an entry of the period, not in the end count.
+    animal({31, "2019-01-01", VAC, VAC});
+    externa(31, "2024-12-31", true);
+    // Died on the last day: still in the end count, no death in the period.
+    animal({32, "2019-01-01", MOR, VAC});
+    mudarCategoria(32, "2024-12-31", VAC, MOR);
+    morte(32, "2024-12-31", VAC);
+    // Moved on the last day: in the old category at the end date.
+    animal({33, "2019-01-01", NOV, VAC});
+    mudarCategoria(33, "2024-12-31", VAC, NOV);
+    // Died after the end date, before today.
+    animal({34, "2019-01-01", MOR, VAC});
+    morte(34, "2025-02-01", VAC);
+
+    const auto linhas = calcular(ano2024());
+    EXPECT_EQ(figuras(linhas, "BZA"), QStringLiteral("0 0 0 1 0 0 1"));
+    EXPECT_EQ(figuras(linhas, "VAC"), QStringLiteral("3 0 0 0 0 0 3"));
+    EXPECT_EQ(figuras(linhas, "NOV"), QStringLiteral("0 0 0 0 0 0 0"));
+}
+
+TEST_F(Existencia, AnExitCountsInTheCategoryTheAnimalHadOnItsDate)
+{
+    animal({40, "2022-01-01", NOV, BZA, Nulo, Nulo, Outra});
+    mudarCategoria(40, "2024-04-01", BZA, NOV);
+    externa(40, "2024-05-01", false);
+    // An entry before any move counts in the category it was registered with.
+    animal({41, "2022-01-01", NOV, BZA});
+    externa(41, "2024-02-01", true);
+    mudarCategoria(41, "2024-03-01", BZA, NOV);
+
+    const auto linhas = calcular(ano2024());
+    EXPECT_EQ(figuras(linhas, "BZA"), QStringLiteral("1 1 0 0 0 -2 0"));
+    EXPECT_EQ(figuras(linhas, "NOV"), QStringLiteral("0 0 1 0 0 2 1"));
+}
+
+TEST_F(Existencia, CategoriesListSoldButNeverDeadAndGroupsCountOnlyLiveAnimals)
+{
+    animal({50, "2020-01-01", VAC, VAC, 1, 1});
+    animal({51, "2020-01-01", MOR, VAC, 1, 1});
+    animal({52, "2020-01-01", VEN, VAC, 1, 1});
+    animal({53, "2020-01-01", Nulo, Nulo, 1, 1});
+    animal({54, "2020-01-01", VAC, VAC, 2, 2, Outra}); // another farm's
+
+    std::vector<LinhaExistencia> porCategoria = calcular(ano2024());
+    QStringList codigos;
+    for (const LinhaExistencia &l : porCategoria)
+        codigos << l.codigo;
+    EXPECT_FALSE(codigos.contains(QStringLiteral("MOR")));
+    EXPECT_TRUE(codigos.contains(QStringLiteral("VEN")));
+    EXPECT_EQ(codigos.size(), 17);
+    EXPECT_EQ(figuras(porCategoria, "VEN"), QStringLiteral("1 0 0 0 0 0 1"));
+    EXPECT_EQ(figuras(porCategoria, "VAC"), QStringLiteral("1 0 0 0 0 0 1"));
+
+    const auto porLote = calcular(ano2024(AgrupamentoExistencia::Lote));
+    ASSERT_EQ(porLote.size(), 2u);
+    EXPECT_EQ(figuras(porLote, "L01"), QStringLiteral("2 0 0 0 0 0 2"));
+    EXPECT_EQ(figuras(porLote, "L02"), QStringLiteral("0 0 0 0 0 0 0"));
+}
+
+TEST_F(Existencia, GroupsCountTheirMovesEntriesExitsAndDeaths)
+{
+    animal({60, "2020-01-01", VAC, VAC, 2, 1});
+    mudarLote(60, "2024-03-01", 1, 2);
+    animal({61, "2020-01-01", VAC, VAC, 1, 1});
+    externa(61, "2024-04-01", true);
+    animal({62, "2020-01-01", MOR, VAC, 2, 2});
+    morte(62, "2024-05-01", VAC);
+    animal({63, "2020-01-01", VAC, VAC, 2, 2, Outra});
+    externa(63, "2024-06-01", false);
+
+    const auto linhas = calcular(ano2024(AgrupamentoExistencia::Lote));
+    EXPECT_EQ(figuras(linhas, "L01"), QStringLiteral("1 1 0 0 0 -1 1"));
+    EXPECT_EQ(figuras(linhas, "L02"), QStringLiteral("2 0 1 0 1 1 1"));
+    EXPECT_EQ(SomarExistencia(linhas).movimentos, 1);
+}
+
+TEST_F(Existencia, WeightsSumTheLatestWeighingsBeforeEachDate)
+{
+    animal({70, "2020-01-01", VAC, VAC, 1, 1});
+    pesagem(70, "2023-11-01", 400, VAC, 1);
+    pesagem(70, "2023-12-31", 410, VAC, 1);   // latest before the start
+    pesagem(70, "2024-06-01", 450, VAC, 1);
+    pesagem(70, "2024-06-01", 452.5, VAC, 1); // twice on its latest date before the end
+    pesagem(70, "2024-12-31", 999, VAC, 1);   // on the end date: after it
+    animal({71, "2020-01-01", NOV, NOV, 1, 1});
+    pesagem(71, "2024-02-01", 300, NOV, 1);
+
+    ParametrosExistencia p = ano2024();
+    p.peso = true;
+    const auto porCategoria = calcular(p);
+    for (const LinhaExistencia &l : porCategoria) {
+        if (l.codigo == QLatin1String("VAC")) {
+            EXPECT_DOUBLE_EQ(l.pesoInicial, 410);
+            EXPECT_DOUBLE_EQ(l.pesoFinal, 902.5);
+        } else if (l.codigo == QLatin1String("NOV")) {
+            EXPECT_DOUBLE_EQ(l.pesoInicial, 0);
+            EXPECT_DOUBLE_EQ(l.pesoFinal, 300);
+        }
+    }
+    p.agrupar = AgrupamentoExistencia::Lote;
+    const auto porLote = calcular(p);
+    EXPECT_DOUBLE_EQ(porLote.at(0).pesoInicial, 410);
+    EXPECT_DOUBLE_EQ(porLote.at(0).pesoFinal, 1202.5);
+}
+
+TEST_F(Existencia, TheSelectionWindowPreviewsThePeriodsColumnsAndTotals)
+{
+    animal({20, "2022-02-01", NOV, BZA, 1, 1});
+    mudarCategoria(20, "2024-06-01", BZA, NOV);
+    pesagem(20, "2024-07-01", 1234.5, NOV, 1);
+    IdFazenda = Fazenda;
+
+    TfmPExistenciaSelecionar janela(bd.nomeConexao());
+    janela.dtIni->setDate(d("2024-01-01"));
+    janela.dtFim->setDate(d("2024-12-31"));
+    struct Caso
+    {
+        bool lotes, peso;
+        QStringList titulos;
+        QStringList resumo;
+    };
+    const Caso casos[] = {
+        {false, false,
+         {"Categoria", "01/01/2024", "Entradas", "Saídas", "Nascimentos", "Baixas", "Movimentações", "31/12/2024"},
+         {"Total", "1", "0", "0", "0", "0", "1", "1"}},
+        {true, true,
+         {"Lote", "01/01/2024", "Entradas", "Saídas", "Nascimentos", "Baixas", "Movimentações", "31/12/2024", "Peso",
+          "Peso"},
+         {"Total", "1", "0", "0", "0", "0", "0", "1", "0,00", "1.234,50"}},
+    };
+    for (const Caso &c : casos) {
+        GravadorMensagens mensagens;
+        GravadorVisualizacoes previas;
+        janela.rbLotes->setChecked(c.lotes);
+        janela.rbCategorias->setChecked(!c.lotes);
+        janela.rbPeso->setChecked(c.peso);
+        janela.rbTotal->setChecked(!c.peso);
+        ASSERT_TRUE(janela.imprimir());
+        ASSERT_EQ(previas.modelos.size(), 1u);
+        const ModeloPaginas &m = previas.modelos[0];
+        EXPECT_EQ(m.titulo, QStringLiteral("Relatório de Existência - Animais"));
+        // Ten columns need the paper turned.
+        EXPECT_EQ(m.orientacao, c.peso ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const FaixaImpressa *titulo = m.faixasDoTipo(TipoFaixa::Titulo).at(0);
+        EXPECT_EQ(titulo->texto(QStringLiteral("lbTITULO")), QStringLiteral("Relatório de Existência"));
+        EXPECT_EQ(titulo->texto(QStringLiteral("lbPERIODO")), QStringLiteral("Data: 01/01/2024 - 31/12/2024"));
+        EXPECT_EQ(m.faixasDoTipo(TipoFaixa::CabecalhoColunas).at(0)->textos(), c.titulos);
+        EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Resumo).at(0)->textos(), c.resumo);
+        EXPECT_EQ(m.faixasDoTipo(TipoFaixa::RodapePagina).at(0)->textos(), QStringList({"BOVANTA", "Página: 1"}));
+        if (!c.lotes) {
+            QStringList bza;
+            for (const FaixaImpressa *f : m.faixasDoTipo(TipoFaixa::Detalhe)) {
+                if (f->texto(QStringLiteral("lbANI")) == QLatin1String("BZA"))
+                    bza = f->textos();
+            }
+            EXPECT_EQ(bza, QStringList({"BZA", "1", "0", "0", "0", "0", "-1", "0"}));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The inventory report on a farm database: the selection window lists the
+// inventories, and previews the chosen one's lines grouped by state in the
+// order missing, excess, present, each group with its count.
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "gravadorvisualizacoes.h"
+#include "impressaoqt.h"
+#include "relatorios/tfmpinvanimais.h"
+#include "relatorios/tfmpinvselecionar.h"
+#include "base/variaveis.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+
+namespace {
+
+class RelatorioInventario : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        RotuloBrinco = QStringLiteral("Manejo/Brinco");
+        executar("INSERT INTO INVENTARIOS (ID_INVENTARIO, DESCRICAO, DATA, HORA, ESTADO) "
+                 "VALUES (1, 'PASTO 3', '2024-05-01', '08:00', 'A')");
+        executar("INSERT INTO INVENTARIOS (ID_INVENTARIO, DESCRICAO, DATA, HORA, ESTADO) "
+                 "VALUES (2, 'VAZIO', '2024-06-01', '08:00', 'E')");
+        // Internal numbers in the reverse of the states' order, so the
+        // grouping cannot come from the animals' order.
+        linha(6, 'A');
+        linha(5, 'P');
+        linha(4, 'A');
+        linha(3, 'E');
+        linha(2, 'P');
+        linha(1, 'P');
+    }
+
+    void executar(const char *sql, const QVariantList &valores = {})
+    {
+        executarSql(bd.banco(), QString::fromLatin1(sql), valores);
+    }
+    void linha(int animal, char estado)
+    {
+        executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_RACA, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                 "VALUES (?, ?, ?, 'F', 1, 6, 1)",
+                 {animal, QStringLiteral("C%1").arg(animal), QStringLiteral("M%1").arg(animal)});
+        executar("INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) VALUES (1, ?, ?)",
+                 {animal, QString(QLatin1Char(estado))});
+    }
+
+    BancoTeste bd;
+};
+
+TEST_F(RelatorioInventario, LinesAreGroupedByStateWithTheirCounts)
+{
+    TfmPInvSelecionar janela(bd.nomeConexao());
+    ASSERT_EQ(janela.cbInventario->count(), 2);
+    EXPECT_EQ(janela.cbInventario->itemText(0), QStringLiteral("VAZIO"));
+    EXPECT_EQ(janela.cbInventario->itemText(1), QStringLiteral("PASTO 3"));
+    EXPECT_TRUE(janela.rbTodos->isChecked());
+
+    struct Caso
+    {
+        const char *nome;
+        int inventario;
+        QRadioButton *escolha;
+        QStringList faixas; // group headers and internal numbers, in print order
+        QString total;
+    };
+    const Caso casos[] = {
+        {"all", 1, janela.rbTodos,
+         {"Faltantes: 2", "C4", "C6", "Excedentes: 1", "C3", "Presentes: 3", "C1", "C2", "C5"},
+         QStringLiteral("Total de Animais: 6")},
+        {"only missing", 1, janela.rbFaltantes, {"Faltantes: 2", "C4", "C6"}, QStringLiteral("Total de Animais: 2")},
+        {"only present", 1, janela.rbPresentes, {"Presentes: 3", "C1", "C2", "C5"},
+         QStringLiteral("Total de Animais: 3")},
+        {"no lines", 2, janela.rbTodos, {}, QStringLiteral("Total de Animais: 0")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        GravadorMensagens mensagens;
+        GravadorVisualizacoes previas;
+        janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(c.inventario));
+        c.escolha->setChecked(true);
+        ASSERT_TRUE(janela.imprimir());
+        EXPECT_TRUE(mensagens.chamadas.empty());
+        ASSERT_EQ(previas.modelos.size(), 1u);
+        const ModeloPaginas &m = previas.modelos[0];
+        QStringList faixas;
+        for (const PaginaImpressa &p : m.paginas) {
+            for (const FaixaImpressa &f : p.faixas) {
+                if (f.tipo == TipoFaixa::CabecalhoGrupo)
+                    faixas << f.texto(QStringLiteral("lbESTADO"));
+                else if (f.tipo == TipoFaixa::Detalhe)
+                    faixas << f.texto(QStringLiteral("lbCOD_ANIMAL"));
+            }
+        }
+        EXPECT_EQ(faixas, c.faixas);
+        EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), QStringList({c.total}));
+    }
+}
+
+TEST_F(RelatorioInventario, EachLineShowsTheAnimalUnderTheTitleOfItsInventory)
+{
+    TfmPInvSelecionar janela(bd.nomeConexao());
+    janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(1));
+    GravadorVisualizacoes previas;
+    ASSERT_TRUE(janela.imprimir());
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const ModeloPaginas &m = previas.modelos[0];
+    EXPECT_EQ(m.titulo, QStringLiteral("Inventário: PASTO 3"));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")), QStringList({"Inventário: PASTO 3"}));
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::CabecalhoColunas).at(0)->textos(),
+              QStringList({"Número Interno", "Manejo/Brinco", "Raça", "Sexo", "Categoria", "Fazenda"}));
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Detalhe).at(0)->textos(),
+              QStringList({"C4", "M4", "NELORE", "F", "VACA", "FAZENDA"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::RodapePagina, QStringLiteral("lbPAGINA")), QStringList({"Página: 1"}));
+}
+
+TEST_F(RelatorioInventario, WithoutInventoriesThereIsNothingToPrint)
+{
+    executar("DELETE FROM INVENTARIOANIMAIS");
+    executar("DELETE FROM INVENTARIOS");
+    TfmPInvSelecionar janela(bd.nomeConexao());
+    EXPECT_EQ(janela.cbInventario->count(), 0);
+    EXPECT_FALSE(janela.btOK->isEnabled());
+    GravadorVisualizacoes previas;
+    EXPECT_FALSE(janela.imprimir());
+    EXPECT_TRUE(previas.modelos.empty());
+}
+
+} // namespace

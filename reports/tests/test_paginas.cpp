@@ -1,0 +1,241 @@
+// The page model: rows that overflow a page go on to the next with the page
+// header and column titles again and the page numbers right; groups open and
+// close around their rows with their own counts and totals; a group header
+// never stays alone at the foot of a page.
+#include "impressao/paginas.h"
+#include "impressaoqt.h"
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+
+namespace {
+
+const QDateTime Impressao(QDate(2025, 3, 7), QTime(10, 30));
+
+// A4 portrait, 10 mm margins: 277 mm between them. Page header 10, title 20
+// (first page), column titles 10, footer 10: the first page holds 22 detail
+// rows of 10 mm (220 of 227 mm), every later page 24 (240 of 247 mm).
+LayoutRelatorio layoutSimples(double alturaResumo = 10)
+{
+    LayoutRelatorio l;
+    l.titulo = QStringLiteral("Lista");
+    l.adicionar(TipoFaixa::CabecalhoPagina, 10).texto(QStringLiteral("lbDATA"), 100, 0, 90, 5, CampoDataImpressao(),
+                                                      Qt::AlignRight);
+    l.adicionar(TipoFaixa::Titulo, 20).texto(QStringLiteral("lbTIT"), 0, 0, 190, 8, CampoFixo(QStringLiteral("LISTA")));
+    l.adicionar(TipoFaixa::CabecalhoColunas, 10).texto(QStringLiteral("lbTCOD"), 0, 0, 40, 5,
+                                                       CampoFixo(QStringLiteral("Código")));
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 10);
+    d.texto(QStringLiteral("lbCOD"), 0, 0, 40, 5, CampoColuna(QStringLiteral("COD")));
+    d.texto(QStringLiteral("lbVAL"), 150, 0, 40, 5, CampoColuna(QStringLiteral("VAL")), Qt::AlignRight);
+    l.adicionar(TipoFaixa::Resumo, alturaResumo)
+        .texto(QStringLiteral("lbSOMA"), 150, 0, 40, 5, CampoTotal(QStringLiteral("VAL"), [](double v) {
+                   return QString::number(v);
+               }), Qt::AlignRight);
+    l.totais.push_back({QStringLiteral("VAL"), [](const ContextoImpressao &c) { return c.valor(QStringLiteral("VAL")).toDouble(); }, QString()});
+    l.adicionar(TipoFaixa::RodapePagina, 10).texto(QStringLiteral("lbPAG"), 150, 2, 40, 5,
+                                                   CampoPagina(QStringLiteral("Página: ")), Qt::AlignRight);
+    return l;
+}
+
+TabelaDados linhas(int n)
+{
+    TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL")});
+    for (int i = 1; i <= n; ++i)
+        t.adicionar({QStringLiteral("A%1").arg(i), i});
+    return t;
+}
+
+// "H T C 1..22 F" for a page: page header, title, column titles, detail rows
+// by their code number, summary "S", footer "F".
+QString resumoPagina(const PaginaImpressa &p)
+{
+    QStringList partes;
+    for (const FaixaImpressa &f : p.faixas) {
+        switch (f.tipo) {
+        case TipoFaixa::CabecalhoPagina: partes << QStringLiteral("H"); break;
+        case TipoFaixa::Titulo: partes << QStringLiteral("T"); break;
+        case TipoFaixa::CabecalhoColunas: partes << QStringLiteral("C"); break;
+        case TipoFaixa::Detalhe: partes << f.texto(QStringLiteral("lbCOD")).mid(1); break;
+        case TipoFaixa::Resumo: partes << QStringLiteral("S"); break;
+        case TipoFaixa::RodapePagina: partes << QStringLiteral("F"); break;
+        default: partes << QStringLiteral("?"); break;
+        }
+    }
+    return partes.join(QLatin1Char(' '));
+}
+
+QString sequencia(int de, int ate)
+{
+    QStringList n;
+    for (int i = de; i <= ate; ++i)
+        n << QString::number(i);
+    return n.join(QLatin1Char(' '));
+}
+
+TEST(Paginas, RowsThatOverflowGoOnWithHeadersRepeatedAndPagesNumbered)
+{
+    struct Caso
+    {
+        const char *nome;
+        int linhas;
+        std::vector<QString> paginas;
+    };
+    const Caso casos[] = {
+        {"no row: the frame and the summary", 0, {QStringLiteral("H T C S F")}},
+        {"one page", 3, {QStringLiteral("H T C 1 2 3 S F")}},
+        {"first page full: the summary goes on", 22,
+         {QStringLiteral("H T C ") + sequencia(1, 22) + QStringLiteral(" F"), QStringLiteral("H C S F")}},
+        {"three pages", 60,
+         {QStringLiteral("H T C ") + sequencia(1, 22) + QStringLiteral(" F"),
+          QStringLiteral("H C ") + sequencia(23, 46) + QStringLiteral(" F"),
+          QStringLiteral("H C ") + sequencia(47, 60) + QStringLiteral(" S F")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ModeloPaginas m = MontarPaginas(layoutSimples(), linhas(c.linhas), Impressao);
+        ASSERT_EQ(m.paginas.size(), c.paginas.size());
+        for (size_t i = 0; i < m.paginas.size(); ++i) {
+            const PaginaImpressa &p = m.paginas[i];
+            EXPECT_EQ(resumoPagina(p), c.paginas[i]) << "page " << i + 1;
+            EXPECT_EQ(p.numero, int(i) + 1);
+            EXPECT_EQ(p.faixasDoTipo(TipoFaixa::RodapePagina).at(0)->texto(QStringLiteral("lbPAG")),
+                      QStringLiteral("Página: %1").arg(i + 1));
+            EXPECT_EQ(p.faixasDoTipo(TipoFaixa::CabecalhoPagina).at(0)->texto(QStringLiteral("lbDATA")),
+                      QStringLiteral("07/03/2025"));
+        }
+    }
+}
+
+TEST(Paginas, BandsStackFromTheTopMarginAndTheFooterSitsAtTheBottom)
+{
+    const ModeloPaginas m = MontarPaginas(layoutSimples(), linhas(30), Impressao);
+    ASSERT_EQ(m.paginas.size(), 2u);
+    EXPECT_DOUBLE_EQ(m.tamanho.width(), 210);
+    EXPECT_DOUBLE_EQ(m.tamanho.height(), 297);
+    for (const PaginaImpressa &p : m.paginas) {
+        double y = 10;
+        for (const FaixaImpressa &f : p.faixas) {
+            if (f.tipo == TipoFaixa::RodapePagina) {
+                EXPECT_DOUBLE_EQ(f.topo, 297 - 10 - 10);
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(f.topo, y);
+            EXPECT_LE(f.topo + f.altura, 297 - 10 - 10 + 1e-9);
+            y += f.altura;
+        }
+    }
+    // Elements keep their place inside the band, from the left margin.
+    const FaixaImpressa *primeira = m.paginas[0].faixasDoTipo(TipoFaixa::Detalhe).at(0);
+    ASSERT_EQ(primeira->itens.size(), 2u);
+    EXPECT_EQ(primeira->itens[1].area, QRectF(10 + 150, primeira->topo, 40, 5));
+    EXPECT_EQ(m.estilos.at(size_t(primeira->itens[1].estilo)).alinhamento, Qt::AlignRight | Qt::AlignVCenter);
+    // The running total covers every row.
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Resumo).at(0)->texto(QStringLiteral("lbSOMA")), QStringLiteral("465"));
+}
+
+TEST(Paginas, LandscapeTurnsThePaper)
+{
+    LayoutRelatorio l = layoutSimples();
+    l.orientacao = QPageLayout::Landscape;
+    const ModeloPaginas m = MontarPaginas(l, linhas(30), Impressao);
+    EXPECT_DOUBLE_EQ(m.tamanho.width(), 297);
+    EXPECT_DOUBLE_EQ(m.tamanho.height(), 210);
+    // 210 - 20 - 10 (footer) - 40 (header, title, titles) = 140: 14 rows first.
+    EXPECT_EQ(m.paginas[0].faixasDoTipo(TipoFaixa::Detalhe).size(), 14u);
+}
+
+// Rows grouped by GRUPO; the header shows the group and its row count, the
+// footer the group's total, the summary the report's.
+LayoutRelatorio layoutGrupos()
+{
+    LayoutRelatorio l = layoutSimples();
+    Grupo g;
+    g.nome = QStringLiteral("GRUPO");
+    g.chave = [](const ContextoImpressao &c) { return c.valor(QStringLiteral("GRUPO")); };
+    g.cabecalho = Faixa(TipoFaixa::CabecalhoGrupo, 10);
+    g.cabecalho.texto(QStringLiteral("lbGRUPO"), 0, 0, 80, 5, [](const ContextoImpressao &c) {
+        return c.texto(QStringLiteral("GRUPO")) + QStringLiteral(": ") + QString::number(c.linhasGrupo());
+    });
+    g.rodape = Faixa(TipoFaixa::RodapeGrupo, 10);
+    g.rodape.texto(QStringLiteral("lbSUB"), 150, 0, 40, 5,
+                   CampoTotal(QStringLiteral("SUB"), [](double v) { return QString::number(v); }), Qt::AlignRight);
+    l.grupos.push_back(g);
+    l.totais.push_back({QStringLiteral("SUB"),
+                        [](const ContextoImpressao &c) { return c.valor(QStringLiteral("VAL")).toDouble(); },
+                        QStringLiteral("GRUPO")});
+    return l;
+}
+
+TEST(Paginas, GroupsOpenAndCloseAroundTheirRowsWithTheirOwnTotals)
+{
+    TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
+    t.adicionar({QStringLiteral("A1"), 1, QStringLiteral("X")});
+    t.adicionar({QStringLiteral("A2"), 2, QStringLiteral("X")});
+    t.adicionar({QStringLiteral("A3"), 4, QStringLiteral("Y")});
+    t.adicionar({QStringLiteral("A4"), 8, QStringLiteral("X")});
+    const ModeloPaginas m = MontarPaginas(layoutGrupos(), t, Impressao);
+    ASSERT_EQ(m.paginas.size(), 1u);
+    QStringList ordem;
+    for (const FaixaImpressa &f : m.paginas[0].faixas) {
+        if (f.tipo == TipoFaixa::CabecalhoGrupo)
+            ordem << f.texto(QStringLiteral("lbGRUPO"));
+        else if (f.tipo == TipoFaixa::Detalhe)
+            ordem << f.texto(QStringLiteral("lbCOD"));
+        else if (f.tipo == TipoFaixa::RodapeGrupo)
+            ordem << QStringLiteral("=") + f.texto(QStringLiteral("lbSUB"));
+        else if (f.tipo == TipoFaixa::Resumo)
+            ordem << QStringLiteral("total ") + f.texto(QStringLiteral("lbSOMA"));
+    }
+    // A key that comes back later opens a new group: the rows are taken as ordered.
+    EXPECT_EQ(ordem, QStringList({"X: 2", "A1", "A2", "=3", "Y: 1", "A3", "=4", "X: 1", "A4", "=8", "total 15"}));
+}
+
+TEST(Paginas, AGroupHeaderMovesToTheNextPageWithItsFirstRow)
+{
+    // 21 rows of X fill the first page but one row's height: Y's header and
+    // first row do not both fit there, and neither stays behind.
+    TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
+    for (int i = 1; i <= 19; ++i)
+        t.adicionar({QStringLiteral("A%1").arg(i), 1, QStringLiteral("X")});
+    t.adicionar({QStringLiteral("A20"), 1, QStringLiteral("Y")});
+    LayoutRelatorio l = layoutGrupos();
+    l.grupos[0].rodape.altura = 0; // no group footer
+    l.faixa(TipoFaixa::Resumo)->altura = 0; // no summary
+    const ModeloPaginas m = MontarPaginas(l, t, Impressao);
+    // Page 1: header X + 19 rows = 200 of 227 mm; Y needs 20 mm with 27 left: fits.
+    ASSERT_EQ(m.paginas.size(), 1u);
+
+    TabelaDados t2({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
+    for (int i = 1; i <= 20; ++i)
+        t2.adicionar({QStringLiteral("A%1").arg(i), 1, QStringLiteral("X")});
+    t2.adicionar({QStringLiteral("A21"), 1, QStringLiteral("Y")});
+    // Page 1: header X + 20 rows = 210 of 227 mm; 17 left, Y needs 20.
+    const ModeloPaginas m2 = MontarPaginas(l, t2, Impressao);
+    ASSERT_EQ(m2.paginas.size(), 2u);
+    const auto cabecalhos1 = m2.paginas[0].faixasDoTipo(TipoFaixa::CabecalhoGrupo);
+    const auto cabecalhos2 = m2.paginas[1].faixasDoTipo(TipoFaixa::CabecalhoGrupo);
+    ASSERT_EQ(cabecalhos1.size(), 1u);
+    ASSERT_EQ(cabecalhos2.size(), 1u);
+    EXPECT_EQ(cabecalhos2[0]->texto(QStringLiteral("lbGRUPO")), QStringLiteral("Y: 1"));
+    EXPECT_EQ(m2.paginas[1].faixasDoTipo(TipoFaixa::Detalhe).at(0)->texto(QStringLiteral("lbCOD")),
+              QStringLiteral("A21"));
+}
+
+TEST(Paginas, ElementsAndBandsCanBeLeftOutByTheirCondition)
+{
+    LayoutRelatorio l = layoutSimples();
+    Faixa *d = l.faixa(TipoFaixa::Detalhe);
+    d->elementos[1].visivel = [](const ContextoImpressao &c) { return c.valor(QStringLiteral("VAL")).toInt() % 2 == 0; };
+    d->visivel = [](const ContextoImpressao &c) { return c.valor(QStringLiteral("VAL")).toInt() != 3; };
+    const ModeloPaginas m = MontarPaginas(l, linhas(4), Impressao);
+    const auto detalhes = m.faixasDoTipo(TipoFaixa::Detalhe);
+    ASSERT_EQ(detalhes.size(), 3u);
+    EXPECT_EQ(detalhes[0]->textos(), QStringList({"A1"}));
+    EXPECT_EQ(detalhes[1]->textos(), QStringList({"A2", "2"}));
+    EXPECT_EQ(detalhes[2]->textos(), QStringList({"A4", "4"}));
+    // A row left out still counts in the totals: they follow the data.
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Resumo).at(0)->texto(QStringLiteral("lbSOMA")), QStringLiteral("10"));
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// The reports reach the main menu through the window registry: once
+// registered, their three items are enabled and open their windows.
+#include "relatorios/registrorelatorios.h"
+#include "relatorios/tfmfpl.h"
+#include "relatorios/tfmpexistenciaselecionar.h"
+#include "impressaoqt.h"
+#include "janelas/menuprincipal.h"
+#include "janelas/registrojanelas.h"
+#include "base/variaveis.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+
+namespace {
+
+TEST(RegistroRelatorios, TheThreeReportItemsOfTheMenuBecomeAvailable)
+{
+    Pais = QStringLiteral("br");
+    RegistroJanelas registro;
+    QMenuBar barra;
+    MenuPrincipal antes(&barra, registro);
+    antes.construir();
+    for (const char *item : {"imPPL", "miteExistencia", "im0004s"})
+        EXPECT_FALSE(antes.acao(QLatin1String(item))->isEnabled()) << item;
+
+    RegistrarJanelasRelatorios(registro);
+    antes.atualizarDisponibilidade();
+    for (const char *item : {"imPPL", "miteExistencia", "im0004s"})
+        EXPECT_TRUE(antes.acao(QLatin1String(item))->isEnabled()) << item;
+    // Reports of the report filter are not this library's.
+    EXPECT_FALSE(antes.acao(QStringLiteral("im0004a"))->isEnabled());
+}
+
+TEST(RegistroRelatorios, ThePeriodAndExistenceWindowsAreKeptBetweenUses)
+{
+    RegistroJanelas registro;
+    RegistrarJanelasRelatorios(registro);
+    QDialog *fpl = registro.obter(QStringLiteral("TfmFPL"));
+    ASSERT_NE(qobject_cast<TfmFPL *>(fpl), nullptr);
+    EXPECT_EQ(registro.obter(QStringLiteral("TfmFPL")), fpl);
+    QDialog *existencia = registro.obter(QStringLiteral("TfmPExistenciaSelecionar"));
+    ASSERT_NE(qobject_cast<TfmPExistenciaSelecionar *>(existencia), nullptr);
+    EXPECT_EQ(registro.obter(QStringLiteral("TfmPExistenciaSelecionar")), existencia);
+    delete fpl;
+    delete existencia;
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// Drawing the pages: a PDF written from a page model holds the report's
+// texts page by page (read back with pdftotext), and the file name proposed
+// for a report's PDF.
+#include "impressao/renderizador.h"
+#include "impressaoqt.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+
+namespace {
+
+LayoutRelatorio layoutComAcentos()
+{
+    LayoutRelatorio l;
+    l.titulo = QStringLiteral("Relatório de Teste");
+    l.adicionar(TipoFaixa::Titulo, 12).texto(QStringLiteral("lbTIT"), 0, 0, 190, 8,
+                                             CampoFixo(QStringLiteral("RELATÓRIO DE PESAGENS")), Qt::AlignHCenter, 12, true);
+    l.adicionar(TipoFaixa::CabecalhoColunas, 7).linha(0, 6, 190, 6);
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 6);
+    d.texto(QStringLiteral("lbLOTE"), 0, 0, 50, 5, CampoColuna(QStringLiteral("LOTE")));
+    d.texto(QStringLiteral("lbPESO"), 140, 0, 50, 5, CampoColuna(QStringLiteral("PESO")), Qt::AlignRight);
+    d.caixa(0, 0, 190, 6, 0.1);
+    l.adicionar(TipoFaixa::RodapePagina, 8).texto(QStringLiteral("lbPAG"), 140, 2, 50, 5,
+                                                  CampoPagina(QStringLiteral("Página: ")), Qt::AlignRight);
+    return l;
+}
+
+TEST(Renderizador, APdfHoldsEveryPageWithItsTexts)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    for (int i = 1; i <= 60; ++i)
+        t.adicionar({QStringLiteral("Ñ.Inf %1").arg(i), QStringLiteral("%1,50").arg(1000 + i)});
+    const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t);
+    ASSERT_EQ(m.paginas.size(), 2u);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("teste.pdf"));
+    QString erro;
+    ASSERT_TRUE(GravarPDF(m, pdf, &erro)) << erro.toStdString();
+
+    for (int pagina = 1; pagina <= 2; ++pagina) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(pagina),
+                                              QStringLiteral("-l"), QString::number(pagina), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(texto.contains(QStringLiteral("RELATÓRIO DE PESAGENS")), pagina == 1);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Página: %1").arg(pagina)));
+        const FaixaImpressa *primeira = m.paginas[size_t(pagina - 1)].faixasDoTipo(TipoFaixa::Detalhe).front();
+        const FaixaImpressa *ultima = m.paginas[size_t(pagina - 1)].faixasDoTipo(TipoFaixa::Detalhe).back();
+        for (const FaixaImpressa *f : {primeira, ultima}) {
+            EXPECT_TRUE(texto.contains(f->texto(QStringLiteral("lbLOTE")))) << f->texto(QStringLiteral("lbLOTE")).toStdString();
+            EXPECT_TRUE(texto.contains(f->texto(QStringLiteral("lbPESO"))));
+        }
+    }
+
+    // The document carries the report's title.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (info.waitForFinished(30000) && info.exitCode() == 0) {
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Relatório de Teste")));
+    }
+}
+
+TEST(Renderizador, ARightAlignedNumberEndsAtTheRightOfItsArea)
+{
+    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    t.adicionar({QStringLiteral("X"), QStringLiteral("8.888,88")});
+    const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t);
+    // 2 pixels a mm: the page is 420 x 594.
+    QImage img(420, 594, QImage::Format_RGB32);
+    img.setDotsPerMeterX(2000);
+    img.setDotsPerMeterY(2000);
+    img.fill(Qt::red);
+    QPainter p(&img);
+    RenderizadorPaginas(m, img, 2.0).desenhar(p, 0);
+    p.end();
+    // The paper is white, and the ink of the number lies in the right part of its area.
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::white));
+    const FaixaImpressa *d = m.faixasDoTipo(TipoFaixa::Detalhe).at(0);
+    const QRectF area = d->itens.at(1).area;
+    int maisEsquerda = 10000, maisDireita = -1;
+    for (int x = int(area.left() * 2) + 2; x < int(area.right() * 2) - 1; ++x) {
+        for (int y = int(area.top() * 2) + 2; y < int(area.bottom() * 2) - 1; ++y) {
+            if (img.pixelColor(x, y).lightness() < 128) {
+                maisEsquerda = qMin(maisEsquerda, x);
+                maisDireita = qMax(maisDireita, x);
+            }
+        }
+    }
+    ASSERT_GE(maisDireita, 0) << "nothing drawn";
+    EXPECT_GT(maisDireita, int(area.right() * 2) - 8);
+    EXPECT_GT(maisEsquerda, int(area.center().x() * 2));
+}
+
+TEST(Renderizador, ThePdfFileNameIsTheTitleWithoutWhatFileNamesCannotHold)
+{
+    const struct
+    {
+        const char *titulo;
+        const char *arquivo;
+    } casos[] = {
+        {"Relatório de Existência - Animais", "Relatório de Existência - Animais.pdf"},
+        {"Inventário: Pasto 3/4", "Inventário- Pasto 3-4.pdf"},
+        {"  a\\b*c?  ", "a-b-c-.pdf"},
+        {"", "relatorio.pdf"},
+        {"..", "relatorio.pdf"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(NomeArquivoPDF(QString::fromUtf8(c.titulo)), QString::fromUtf8(c.arquivo)) << c.titulo;
+}
+
+} // namespace
