@@ -211,7 +211,6 @@ TEST_F(JanelasReproducao, RepeatClosesTheOpenCoveringOnlyWhenSaved)
         EXPECT_FALSE(gravador.textos.empty());   // the database error was shown
         // The database accepts rows again: the same entry saves.
         executar(QStringLiteral("DROP TRIGGER T_TESTE"));
-        e->show();
         e->gravar();
         return e->result();
     };

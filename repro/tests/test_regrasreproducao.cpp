@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::executarSql;
@@ -290,8 +292,9 @@ TEST(VerificacaoDiagnostico, DateCheckTable)
         EXPECT_EQ(r.coberturaJulgada, c.julgada ? d(c.julgada) : QDate()) << c.nome;
         EXPECT_EQ(r.estimada, c.estimada) << c.nome;
         EXPECT_EQ(r.marcarPrenhe, c.prenhe) << c.nome;
-        if (r.estimada)
+        if (r.estimada) {
             EXPECT_EQ(r.touro, Touro) << c.nome;
+        }
     }
 }
 
