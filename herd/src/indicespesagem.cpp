@@ -17,7 +17,7 @@ double Arrobas(double peso, bool libras)
 
 namespace {
 
-std::optional<double> ganhoDiario(double peso, const QDate &data, const PesagemReferencia &ref)
+std::optional<double> ganhoDiario(double peso, const QDate &data, const ReferenciaPeso &ref)
 {
     const qint64 dias = ref.data.daysTo(data);
     if (dias == 0 || !ref.data.isValid() || !data.isValid())

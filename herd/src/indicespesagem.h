@@ -23,7 +23,7 @@ struct ParametrosPeso
     double pesoCabeceira = 0;     // PESO_CABECEIRA, carcass arrobas (upper class limit)
 };
 
-struct PesagemReferencia
+struct ReferenciaPeso
 {
     QDate data;
     double peso = 0;
@@ -34,8 +34,8 @@ struct EntradaIndices
     double peso = 0;
     QDate data;                                  // the weighing's date
     QDate nascimento;                            // invalid when the animal has none
-    std::optional<PesagemReferencia> anterior;   // the previous weighing
-    std::optional<PesagemReferencia> primeira;   // the first weighing (weight > 0)
+    std::optional<ReferenciaPeso> anterior;   // the previous weighing
+    std::optional<ReferenciaPeso> primeira;   // the first weighing (weight > 0)
     ParametrosPeso parametros;
     bool comIdades = true;                       // the session variant computes no ages
     bool comDiasAbate = true;                    //   and no days to slaughter

@@ -15,9 +15,10 @@ enum class TipoMovimentoPesagem { Lote = 0, Local = 1, Regime = 2 };
 // The movement kind (MOVIMENTACOES.TIPO) of each: 5, 4, 3.
 int CodigoTipoMovimento(TipoMovimentoPesagem tipo);
 
-// One movement row of the animal from anterior to novo (0: none), dated
-// momento, on the farm. False with erro when the row was not written.
-bool EscreverMovimentoPesagem(const QSqlDatabase &banco, TipoMovimentoPesagem tipo, const QVariant &animal,
-                              int anterior, int novo, const QDateTime &momento, int fazenda, QSqlError &erro);
+// The animal takes the new value (0: none) and its movement row records the
+// change from anterior, dated momento, on the farm; inside the caller's open
+// transaction. False with erro when either was not written.
+bool MoverAnimalPesagem(const QSqlDatabase &banco, TipoMovimentoPesagem tipo, const QVariant &animal, int anterior,
+                        int novo, const QDateTime &momento, int fazenda, QSqlError &erro);
 
 } // namespace bovanta

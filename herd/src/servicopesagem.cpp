@@ -18,11 +18,11 @@ bool falhou(QSqlQuery &q, QSqlError *erro)
     return false;
 }
 
-std::optional<PesagemReferencia> lerReferencia(QSqlQuery &q)
+std::optional<ReferenciaPeso> lerReferencia(QSqlQuery &q)
 {
     if (!q.next())
         return std::nullopt;
-    return PesagemReferencia{q.value(0).toDate(), q.value(1).toDouble()};
+    return ReferenciaPeso{q.value(0).toDate(), q.value(1).toDouble()};
 }
 
 } // namespace
@@ -133,30 +133,6 @@ QString PerguntaMovimentacao(const AlteracoesManejo &a, const QString &pais)
            + QStringLiteral("    OBS: Las alteraciones tambien serán aplicadas al registro del animal.");
 }
 
-namespace {
-
-// The animal takes the new value of one kind and the movement row records it.
-bool moverAnimal(const QSqlDatabase &banco, const GravacaoPesagem &g, TipoMovimentoPesagem tipo, int anterior,
-                 int novo, QSqlError &erro)
-{
-    static const char *const colunas[] = {"FG_ID_LOTE", "FG_ID_LOCAL", "FG_ID_REGIME_ALIMENTAR"};
-    const char *coluna = colunas[int(tipo)];
-    QSqlQuery q(banco);
-    if (!q.prepare(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(QLatin1String(coluna)))) {
-        erro = q.lastError();
-        return false;
-    }
-    q.bindValue(QStringLiteral(":P00"), novo > 0 ? QVariant(novo) : QVariant(QMetaType(QMetaType::Int)));
-    q.bindValue(QStringLiteral(":P01"), g.animal);
-    if (!q.exec()) {
-        erro = q.lastError();
-        return false;
-    }
-    return EscreverMovimentoPesagem(banco, tipo, g.animal, anterior, novo, g.momento, g.fazenda, erro);
-}
-
-} // namespace
-
 bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
 {
     erro = QSqlError();
@@ -175,7 +151,7 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
             {g.alteracoes.regime, TipoMovimentoPesagem::Regime, g.inicio.regime, g.agora.regime},
         };
         for (const auto &p : passos) {
-            if (p.mudou && !moverAnimal(banco, g, p.tipo, p.anterior, p.novo, erro)) {
+            if (p.mudou && !MoverAnimalPesagem(banco, p.tipo, g.animal, p.anterior, p.novo, g.momento, g.fazenda, erro)) {
                 t.desfazer();
                 return false;
             }

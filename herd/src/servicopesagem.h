@@ -26,8 +26,8 @@ enum class ReferenciaAnterior {
 
 struct PesagensReferencia
 {
-    std::optional<PesagemReferencia> anterior;
-    std::optional<PesagemReferencia> primeira;   // only when its weight is > 0
+    std::optional<ReferenciaPeso> anterior;
+    std::optional<ReferenciaPeso> primeira;   // only when its weight is > 0
 };
 
 // Reads the previous and the first weighing of the animal. False with erro
@@ -46,7 +46,7 @@ struct DadosPesagem
     QVariant peso;
     QDate data;
     QDate nascimento;                             // invalid when the animal has none
-    std::optional<PesagemReferencia> anterior;
+    std::optional<ReferenciaPeso> anterior;
     bool inserindo = true;
     bool mesmaDataConfirmada = false;             // Yes given to message 55
     QDate hoje = QDate::currentDate();

@@ -27,8 +27,8 @@ EntradaIndices novilho(double peso, ParametrosPeso p = {})
     EntradaIndices e;
     e.peso = peso;
     e.data = Hoje;
-    e.anterior = PesagemReferencia{Hoje.addDays(-30), 400};
-    e.primeira = PesagemReferencia{Hoje.addDays(-100), 300};
+    e.anterior = ReferenciaPeso{Hoje.addDays(-30), 400};
+    e.primeira = ReferenciaPeso{Hoje.addDays(-100), 300};
     e.parametros = p;
     return e;
 }
@@ -123,12 +123,12 @@ TEST(VerificarPesagem, OrdemDasRecusas)
         {"sem animal", com([](DadosPesagem &d) { d.animal = QVariant(); d.peso = QVariant(); }), 11, false},
         {"sem peso", com([](DadosPesagem &d) { d.peso = QVariant(); }), 24, false},
         {"peso zero", com([](DadosPesagem &d) { d.peso = 0.0; }), 24, false},
-        {"anterior depois", com([](DadosPesagem &d) { d.anterior = PesagemReferencia{Hoje.addDays(1), 1}; d.data = Hoje; }), 56, false},
-        {"mesma data incluindo", com([](DadosPesagem &d) { d.anterior = PesagemReferencia{Hoje, 1}; }), 55, true},
-        {"mesma data confirmada", com([](DadosPesagem &d) { d.anterior = PesagemReferencia{Hoje, 1}; d.mesmaDataConfirmada = true; }), 0, false},
-        {"mesma data editando", com([](DadosPesagem &d) { d.anterior = PesagemReferencia{Hoje, 1}; d.inserindo = false; }), 0, false},
+        {"anterior depois", com([](DadosPesagem &d) { d.anterior = ReferenciaPeso{Hoje.addDays(1), 1}; d.data = Hoje; }), 56, false},
+        {"mesma data incluindo", com([](DadosPesagem &d) { d.anterior = ReferenciaPeso{Hoje, 1}; }), 55, true},
+        {"mesma data confirmada", com([](DadosPesagem &d) { d.anterior = ReferenciaPeso{Hoje, 1}; d.mesmaDataConfirmada = true; }), 0, false},
+        {"mesma data editando", com([](DadosPesagem &d) { d.anterior = ReferenciaPeso{Hoje, 1}; d.inserindo = false; }), 0, false},
         {"nascimento depois sem anterior", com([](DadosPesagem &d) { d.nascimento = Hoje.addDays(1); }), 6, false},
-        {"nascimento depois com anterior", com([](DadosPesagem &d) { d.nascimento = Hoje.addDays(1); d.anterior = PesagemReferencia{Hoje.addDays(-9), 1}; }), 0, false},
+        {"nascimento depois com anterior", com([](DadosPesagem &d) { d.nascimento = Hoje.addDays(1); d.anterior = ReferenciaPeso{Hoje.addDays(-9), 1}; }), 0, false},
         {"data futura", com([](DadosPesagem &d) { d.data = Hoje.addDays(1); }), 9, false},
         {"aceita", base, 0, false},
     };

@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
         PastaPrograma = bd.pasta();
         Pais = QStringLiteral("br");
         IdFazenda = 3;
@@ -79,6 +80,7 @@ protected:
     {
         dmBovanta = nullptr;
         dmSELECTS = nullptr;
+        qunsetenv("BOVANTA_PASTA");
     }
 
     void pesagem(int id, QVariant sessao, int animal, const QDate &data, double peso)
@@ -99,7 +101,7 @@ protected:
         while (q.next()) {
             QStringList c;
             for (int i = 0; i < 8; ++i)
-                c << q.value(i).toString();
+                c << (q.value(i).isNull() ? QString() : q.value(i).toString());
             r << c.join(u',');
             EXPECT_EQ(q.value(8).toDate(), Hoje);
         }

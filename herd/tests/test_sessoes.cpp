@@ -45,6 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
         PastaPrograma = bd.pasta();
         Pais = QStringLiteral("br");
         RotuloBrinco = QStringLiteral("Manejo");
@@ -53,7 +54,11 @@ protected:
             executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) VALUES (?, ?, ?, 'M')"),
                         {id, QStringLiteral("0000000000000%1").arg(id), QStringLiteral("BOI %1").arg(id)});
     }
-    void TearDown() override { dmBovanta = nullptr; }
+    void TearDown() override
+    {
+        dmBovanta = nullptr;
+        qunsetenv("BOVANTA_PASTA");
+    }
 
     void sessao(int id, const char *descricao, const char *data = "2026-03-01")
     {
@@ -183,7 +188,7 @@ TEST_F(Sessoes, ExportacaoComAspasBarraEPesoDecimal)
     pesagem(1, 1, 10, "2026-03-01", 312.5);
     sanitario(1, 1, 11, "0");
 
-    EXPECT_EQ(NomeArquivoExportacao(QStringLiteral("LOTE \"A\"/B: 1 <x>?*\\|")), QStringLiteral("LOTE _A__B_ 1 _x____"));
+    EXPECT_EQ(NomeArquivoExportacao(QStringLiteral("LOTE \"A\"/B: 1 <x>?*\\|")), QStringLiteral("LOTE _A__B_ 1 _x_____"));
 
     const auto bytes = ExportacaoSessao(*dm.curExportarSessao, 1, RotuloBrinco);
     ASSERT_TRUE(bytes.has_value());
@@ -259,6 +264,7 @@ TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)
     janela.hide();
     janela.show();
     EXPECT_TRUE(janela.btEDT->isEnabled());
+    ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 7));
     tecla(janela.gdGRID, Qt::Key_F2);
     EXPECT_EQ(titulo, QStringLiteral("Inseminações - Sessão: D'ÁGUA"));
     ModoOperacao.clear();
