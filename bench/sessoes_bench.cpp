@@ -1,6 +1,6 @@
 // sessoes_bench: the work sessions on a large farm.
 //
-//   sessoes_bench <copy of a farm database file> [--vezes=N]
+//   sessoes_bench <copy of a farm database file> [--vezes=N] [--so-gravacao]
 //
 // 1. Opening the session list with its totals: the sessions window made and
 //    shown (its list opened, the totals computed by the database) until its
@@ -171,7 +171,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bench::Argumentos args = bench::LerArgumentos(app.arguments(), "sessoes_bench", 7);
+    QStringList argumentos = app.arguments();
+    const bool soGravacao = argumentos.removeAll(QStringLiteral("--so-gravacao")) > 0;
+    const bench::Argumentos args = bench::LerArgumentos(argumentos, "sessoes_bench", 7);
     QSqlDatabase bd = bench::abrirBanco(args.arquivo);
     Pais = QStringLiteral("br");
     IdFazenda = 1;
@@ -183,7 +185,7 @@ int main(int argc, char **argv)
     // ---- 1. the session list ----
     std::vector<double> direto, janela;
     int linhasDireto = 0, linhasJanela = 0;
-    {
+    if (!soGravacao) {
         // The statement as the window runs it (its ordering, no search).
         auto *j = new TfmSESSOES_TRABALHO(dm.qrSPE, dm.curExportarSessao);
         const QString sql = dm.qrSPE->textoSQL();
@@ -196,8 +198,9 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    std::printf("session list (%d sessions; window rows %d): direct %.1f ms, window %.1f ms, ratio %.2f\n",
-                linhasDireto, linhasJanela, mediana(direto), mediana(janela), mediana(janela) / mediana(direto));
+    if (!soGravacao)
+        std::printf("session list (%d sessions; window rows %d): direct %.1f ms, window %.1f ms, ratio %.2f\n",
+                    linhasDireto, linhasJanela, mediana(direto), mediana(janela), mediana(janela) / mediana(direto));
 
     // ---- 2. one weighing saved with a group change ----
     if (!dm.qrSPE->ativa() && !dm.qrSPE->abrir())
@@ -209,10 +212,13 @@ int main(int argc, char **argv)
         falhar(dm.qrPES->ultimoErro());
     dm.qrPES->buscarTudo();
     std::vector<double> cru, servico;
-    for (int i = 0; i < args.vezes; ++i) {
+    // One of each first: statements prepared and column facts read once, as in a running program.
+    gravarDireto(bd, escolherAlvo(bd, sessao, 0), 399);
+    gravarServico(dm, escolherAlvo(bd, sessao, 1), 399);
+    for (int i = 1; i <= args.vezes; ++i) {
         cru.push_back(gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i));
         servico.push_back(gravarServico(dm, escolherAlvo(bd, sessao, 2 * i + 1), 400 + i));
-        std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i + 1, cru.back(), servico.back());
+        std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i, cru.back(), servico.back());
         std::fflush(stdout);
     }
     std::printf("weighing with a group change: raw statements %.2f ms, save %.2f ms, ratio %.2f\n", mediana(cru),
