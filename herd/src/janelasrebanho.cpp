@@ -2,7 +2,9 @@
 
 #include "dados/dmbovanta.h"
 #include "janelas/registrojanelas.h"
+#include "base/variaveis.h"
 #include "tfminventarios.h"
+#include "tfmmovimentacoes.h"
 
 namespace bovanta {
 
@@ -13,6 +15,10 @@ void RegistrarJanelasRebanho()
                 [](QWidget *pai) -> QDialog * {
                     return dmBovanta ? new TfmInventarios(dmBovanta->qrInv, pai) : nullptr;
                 });
+    // The kind comes from the menu item that opens the list.
+    r.registrar(QStringLiteral("TfmMOVIMENTACOES"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmMOVIMENTACOES(dmBovanta->qrMOV, TipoChamada, pai) : nullptr;
+    });
 }
 
 } // namespace bovanta
