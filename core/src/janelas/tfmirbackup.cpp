@@ -2,7 +2,7 @@
 
 #include "base/textos.h"
 #include "base/variaveis.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/desktop.h"
 #include "janelas/teclas.h"
 

@@ -4,7 +4,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/errobd.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
 #include "regras/rede.h"

@@ -1,7 +1,7 @@
 #include "janelas/tfmnovafazenda.h"
 
 #include "base/variaveis.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/desktop.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"

@@ -1,0 +1,42 @@
+#pragma once
+// Small widget helpers shared by the windows: making a named widget,
+// colouring a panel, forcing the case of an edit, and reading the settings
+// again as a window opens. Binding edits to columns is LigacaoCampos'.
+#include <QColor>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+#include <utility>
+
+namespace bovanta {
+
+// A widget of type W made with the arguments given and the parent last,
+// carrying the object name.
+template <class W, class... A>
+W *CriarWidget(QWidget *pai, const char *nome, A &&...argumentos)
+{
+    auto *w = new W(std::forward<A>(argumentos)..., pai);
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+
+// A window's reading of configuracoes.ini as it is now, from the program
+// folder in use; a bad value is shown and the rest is still loaded.
+void RecarregarConfiguracoes();
+
+// Fills the widget's background with the colour (an invalid colour leaves it).
+void Colorir(QWidget *w, const QColor &cor);
+
+// Forces what is typed or pasted into an edit to upper (or lower) case.
+class ValidadorCaixa : public QValidator
+{
+    Q_OBJECT
+public:
+    ValidadorCaixa(bool maiusculas, QObject *pai) : QValidator(pai), m_maiusculas(maiusculas) {}
+    State validate(QString &texto, int &posicao) const override;
+
+private:
+    bool m_maiusculas;
+};
+
+} // namespace bovanta
