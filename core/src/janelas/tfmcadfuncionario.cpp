@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -96,15 +95,9 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
     Colorir(this, CorCadastro);
     Colorir(dados, CorCadastro);
 
-    auto *botoes = new QWidget(this);
-    auto *linha = new QHBoxLayout(botoes);
-    btGRA = CriarWidget<QPushButton>(botoes, "btGRA", TextoIdioma(2));
-    btCAN = CriarWidget<QPushButton>(botoes, "btCAN", TextoIdioma(3));
-    for (QPushButton *b : {btGRA, btCAN}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(botoes, CorFuncoes);
+    btGRA = CriarWidget<QPushButton>(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    auto *botoes = PainelFuncoes(this, {btGRA, btCAN});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(dados);
     coluna->addWidget(botoes);
@@ -115,17 +108,7 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
     connect(btCAN, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::cancelar);
     connect(btSENHA, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::trocarSenha);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        return false;
+        return TeclasF1F2(e, [this] { gravar(); }, [this] { cancelar(); });
     });
 }
 

@@ -225,16 +225,10 @@ TfmPARAMETROS::TfmPARAMETROS(TdmBovanta *dm, QWidget *pai) : QDialog(pai), m_dm(
 
     Colorir(pagina, CorCadastro);
 
-    auto *rodape = new QWidget(this);
-    auto *linha = new QHBoxLayout(rodape);
-    btGRA = CriarWidget<QPushButton>(rodape, "btGRA", TextoIdioma(2));
-    btCAN = CriarWidget<QPushButton>(rodape, "btCAN", TextoIdioma(3));
-    btREI = CriarWidget<QPushButton>(rodape, "btREI", QStringLiteral("F12 - ") + TextoIdioma(863));
-    for (QPushButton *b : {btGRA, btCAN, btREI}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(rodape, CorFuncoes);
+    btGRA = CriarWidget<QPushButton>(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    btREI = CriarWidget<QPushButton>(this, "btREI", QStringLiteral("F12 - ") + TextoIdioma(863));
+    auto *rodape = PainelFuncoes(this, {btGRA, btCAN, btREI});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(pcPAGINAS, 1);
     coluna->addWidget(rodape);

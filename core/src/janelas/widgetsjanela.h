@@ -6,7 +6,11 @@
 #include <QString>
 #include <QValidator>
 #include <QWidget>
+#include <initializer_list>
 #include <utility>
+
+class QPushButton;
+class QTableView;
 
 namespace bovanta {
 
@@ -26,6 +30,14 @@ void RecarregarConfiguracoes();
 
 // Fills the widget's background with the colour (an invalid colour leaves it).
 void Colorir(QWidget *w, const QColor &cor);
+
+// The function-key row at the foot of a dialog: the buttons side by side
+// (none of them reacting to Enter by itself) on a panel of CorFuncoes.
+QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes);
+
+// Makes the row current in a grid of whole rows, keeping the current
+// column; false (and nothing changed) for a row the grid does not have.
+bool SelecionarLinhaGrade(QTableView *grade, int linha);
 
 // Forces what is typed or pasted into an edit to upper (or lower) case.
 class ValidadorCaixa : public QValidator
