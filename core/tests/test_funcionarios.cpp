@@ -149,6 +149,9 @@ TEST_F(Funcionarios, NoListGridOrEditWindowHoldsThePassword)
     ASSERT_TRUE(dm.qrFUN->editar());
     TfmCADFUNCIONARIO *cad = lista->janelaEdicao();
     cad->show();
+    // The edits follow the row; the password box alone stays empty.
+    EXPECT_EQ(cad->edLOGIN->text(), "JOSE");
+    EXPECT_EQ(cad->edNOME->text(), "JOSE DA SILVA");
     EXPECT_EQ(cad->edSENHA->text(), "");
     EXPECT_FALSE(cad->edSENHA->isEnabled());
     EXPECT_TRUE(cad->btSENHA->isEnabled());

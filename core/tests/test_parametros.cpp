@@ -2,6 +2,7 @@
 #include "mensagens_registro.h"
 #include "base/arquivoini.h"
 #include "base/configuracoes.h"
+#include "base/conversoes.h"
 #include "base/variaveis.h"
 #include "dados/dmbovanta.h"
 #include "janelas/tfmatualizapesagens.h"
@@ -141,6 +142,29 @@ TEST_F(Parametros, CancelDropsTheRowButKeepsTheVisualTagLength)
     EXPECT_EQ(texto("SELECT LABEL_BRINCO FROM FAZENDAS"), "Brinco");
     EXPECT_EQ(ini().readString("mascaras", "tbrinco"), "4");
     EXPECT_FALSE(dm.qrCON->editando());
+}
+
+TEST_F(Parametros, AHalfTypedNumberIsNamedBeforeAnythingIsWritten)
+{
+    teste::Gravadores g;
+    auto janela = abrir();
+    // The edits show the stored row.
+    EXPECT_EQ(janela->edLABEL_BRINCO->text(), "Brinco");
+    EXPECT_EQ(TextoParaReal(janela->edPESO_ABATE->text()), 450);
+    janela->seINICIO->setValue(4);
+    janela->edLABEL_BRINCO->setText(QStringLiteral("Outro"));
+    janela->edVALOR_ARROBA->setText(QStringLiteral(","));
+    EXPECT_FALSE(janela->gravar());
+    EXPECT_EQ(g.mensagens.textos.size(), 1u);
+    EXPECT_TRUE(dm.qrCON->editando());
+    EXPECT_EQ(texto("SELECT LABEL_BRINCO FROM FAZENDAS"), "Brinco");
+    EXPECT_NE(ini().readString("copia_tag", "inicio"), "4");
+
+    // Corrected, the same window saves.
+    janela->edVALOR_ARROBA->setText(QStringLiteral("12,5"));
+    ASSERT_TRUE(janela->gravar());
+    EXPECT_EQ(texto("SELECT LABEL_BRINCO FROM FAZENDAS"), "Outro");
+    EXPECT_DOUBLE_EQ(valorUnico(bd.banco(), "SELECT VALOR_ARROBA FROM FAZENDAS").toDouble(), 12.5);
 }
 
 TEST_F(Parametros, ManagementNumberLengthAsksBeforePadding)

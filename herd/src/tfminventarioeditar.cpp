@@ -10,6 +10,7 @@
 #include "janelas/registrojanelas.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
+#include "janelas/widgetsjanela.h"
 #include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
 
@@ -38,16 +39,6 @@ constexpr unsigned MensagemConfirmar = 140;
 // The picker offers the animals that may still be on the farm.
 const char *const CondicaoPicker =
     "WHERE (FG_ID_CATEGORIA <> '14' AND FG_ID_CATEGORIA <> '5')  OR FG_ID_CATEGORIA IS NULL";
-
-void colorir(QWidget *w, const QColor &cor)
-{
-    if (!cor.isValid())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    w->setAutoFillBackground(true);
-    w->setPalette(p);
-}
 
 void corTexto(QLabel *l, const QColor &cor)
 {
@@ -160,7 +151,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     // ---- counts and reader state ----
     auto *pnCON = new QWidget(this);
     pnCON->setObjectName(QStringLiteral("pnCON"));
-    colorir(pnCON, CorPainelSuperior);
+    Colorir(pnCON, CorPainelSuperior);
     auto *contagens = new QGridLayout(pnCON);
     const auto contagem = [&](int coluna, int texto, const char *nome, QLabel *&valor) {
         auto *rotulo = new QLabel(TextoIdioma(texto) + QLatin1Char(':'), pnCON);
@@ -234,7 +225,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     // ---- commands ----
     auto *pnFUN = new QWidget(this);
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    colorir(pnFUN, CorFuncoes);
+    Colorir(pnFUN, CorFuncoes);
     auto *funcoes = new QHBoxLayout(pnFUN);
     btINC = botao(pnFUN, "btINC", TextoIdioma(90), TextoIdioma(91));
     btEXC = botao(pnFUN, "btEXC", TextoIdioma(94), TextoIdioma(95));
@@ -347,18 +338,10 @@ bool TfmInventarioEditar::tecla(int t, Qt::KeyboardModifiers m)
     }
     if (!SemModificador(m))
         return false;
-    const std::pair<int, QPushButton *> teclas[] = {
-        {Qt::Key_F1, btINC}, {Qt::Key_F3, btEXC}, {Qt::Key_F4, btFIL},      {Qt::Key_F5, btEnd},
+    return TeclaDeBotao(t, {
+        {Qt::Key_F1, btINC}, {Qt::Key_F3, btEXC}, {Qt::Key_F4, btFIL}, {Qt::Key_F5, btEnd},
         {Qt::Key_F6, btDadosOff}, {Qt::Key_F7, btArquivo}, {Qt::Key_F8, btConL},
-    };
-    for (const auto &[k, b] : teclas) {
-        if (k == t) {
-            if (b->isEnabled())
-                b->click();
-            return true;
-        }
-    }
-    return false;
+    });
 }
 
 void TfmInventarioEditar::seguirLinhaAtual(int linha)
@@ -366,9 +349,7 @@ void TfmInventarioEditar::seguirLinhaAtual(int linha)
     if (m_seguindo || !gdGRID->selectionModel())
         return;
     m_seguindo = true;
-    if (linha >= 0 && linha < m_modelo->rowCount())
-        gdGRID->selectionModel()->setCurrentIndex(m_modelo->index(linha, qMax(0, gdGRID->currentIndex().column())),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SelecionarLinhaGrade(gdGRID, linha);
     m_seguindo = false;
 }
 

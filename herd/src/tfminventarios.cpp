@@ -8,6 +8,7 @@
 #include "dados/modeloconsulta.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
+#include "janelas/widgetsjanela.h"
 #include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
 #include "servicoinventario.h"
@@ -35,16 +36,6 @@ constexpr unsigned MensagemEncerrado = 264;
 constexpr unsigned MensagemConfirmar = 140;
 constexpr int TamanhoDescricao = 100;
 
-void colorir(QWidget *w, const QColor &cor)
-{
-    if (!cor.isValid())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    w->setAutoFillBackground(true);
-    w->setPalette(p);
-}
-
 QPushButton *botao(QWidget *pai, const char *nome, int texto, int dica)
 {
     auto *b = new QPushButton(TextoIdioma(texto), pai);
@@ -64,7 +55,7 @@ public:
         setObjectName(QStringLiteral("fmDescricaoInventario"));
         setWindowTitle(TextoIdioma(538) + QStringLiteral(" - ") + TextoIdioma(190));
         auto *pnCAD = new QWidget(this);
-        colorir(pnCAD, CorCadastro);
+        Colorir(pnCAD, CorCadastro);
         auto *cad = new QVBoxLayout(pnCAD);
         auto *lbDES = new QLabel(TextoIdioma(247), pnCAD);
         lbDES->setObjectName(QStringLiteral("lbDES"));
@@ -75,7 +66,7 @@ public:
         cad->addWidget(lbDES);
         cad->addWidget(edDES);
         auto *pnFUN = new QWidget(this);
-        colorir(pnFUN, CorFuncoes);
+        Colorir(pnFUN, CorFuncoes);
         auto *fun = new QHBoxLayout(pnFUN);
         auto *btGRA = new QPushButton(TextoIdioma(2), pnFUN);
         btGRA->setObjectName(QStringLiteral("btGRA"));
@@ -221,7 +212,7 @@ TfmInventarios::TfmInventarios(Consulta *qrInv_, QWidget *pai)
     // ---- commands ----
     auto *pnFUN = new QWidget(this);
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    colorir(pnFUN, CorFuncoes);
+    Colorir(pnFUN, CorFuncoes);
     auto *fun = new QHBoxLayout(pnFUN);
     btINC = botao(pnFUN, "btINC", 90, 91);
     btEDT = botao(pnFUN, "btEDT", 92, 93);
@@ -279,15 +270,7 @@ bool TfmInventarios::tecla(int t, Qt::KeyboardModifiers m)
     }
     if (!SemModificador(m))
         return false;
-    const std::pair<int, QPushButton *> teclas[] = {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}};
-    for (const auto &[k, b] : teclas) {
-        if (k == t) {
-            if (b->isEnabled())
-                b->click();
-            return true;
-        }
-    }
-    return false;
+    return TeclaDeBotao(t, {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}});
 }
 
 bool TfmInventarios::haLinhaAtual() const
@@ -300,9 +283,7 @@ void TfmInventarios::seguirLinhaAtual(int linha)
     if (m_seguindo || !gdGRID->selectionModel())
         return;
     m_seguindo = true;
-    if (linha >= 0 && linha < m_modelo->rowCount())
-        gdGRID->selectionModel()->setCurrentIndex(m_modelo->index(linha, qMax(0, gdGRID->currentIndex().column())),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SelecionarLinhaGrade(gdGRID, linha);
     m_seguindo = false;
 }
 

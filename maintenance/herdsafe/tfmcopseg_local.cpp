@@ -24,23 +24,9 @@ TfmCOPSEG_LOCAL::TfmCOPSEG_LOCAL(const QString &inicial, QWidget *pai)
     setObjectName(QStringLiteral("fmCOPSEG_LOCAL"));
     setWindowTitle(TextoIdiomaCopia(502));
 
-    cbUNI = new QComboBox(this);
-    cbUNI->setObjectName(QStringLiteral("cbUNI"));
-    QStringList volumes;
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (v.isValid() && v.isReady() && !volumes.contains(v.rootPath()))
-            volumes << v.rootPath();
-    }
-    volumes.sort();
-    cbUNI->addItems(volumes);
+    cbUNI = CriarComboVolumes(this);
 
-    m_modelo->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-    tvPASTAS = new QTreeView(this);
-    tvPASTAS->setObjectName(QStringLiteral("tvPASTAS"));
-    tvPASTAS->setModel(m_modelo);
-    for (int c = 1; c < m_modelo->columnCount(); ++c)
-        tvPASTAS->hideColumn(c);
-    tvPASTAS->header()->hide();
+    tvPASTAS = CriarArvorePastas(this, m_modelo);
 
     auto *funcoes = new QWidget(this);
     funcoes->setObjectName(QStringLiteral("pnFUN"));

@@ -45,23 +45,9 @@ TfmCOPSEG_RESTORE::TfmCOPSEG_RESTORE(const ServicoCopiaSeguranca &servico, QWidg
 
     lbTIT = new QLabel(TextoIdiomaCopia(508), this);
     lbTIT->setObjectName(QStringLiteral("lbTIT"));
-    cbUNI = new QComboBox(this);
-    cbUNI->setObjectName(QStringLiteral("cbUNI"));
-    QStringList volumes;
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (v.isValid() && v.isReady() && !volumes.contains(v.rootPath()))
-            volumes << v.rootPath();
-    }
-    volumes.sort();
-    cbUNI->addItems(volumes);
+    cbUNI = CriarComboVolumes(this);
 
-    m_pastas->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-    tvPASTAS = new QTreeView(this);
-    tvPASTAS->setObjectName(QStringLiteral("tvPASTAS"));
-    tvPASTAS->setModel(m_pastas);
-    for (int c = 1; c < m_pastas->columnCount(); ++c)
-        tvPASTAS->hideColumn(c);
-    tvPASTAS->header()->hide();
+    tvPASTAS = CriarArvorePastas(this, m_pastas);
 
     m_arquivos->setFilter(QDir::Files);
     m_arquivos->setNameFilters({QStringLiteral("*.fbk")});

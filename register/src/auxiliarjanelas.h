@@ -1,7 +1,7 @@
 #pragma once
 // Small widget helpers of the register's windows: named widgets, colours,
 // upper-case edits and a grid that follows its data set's current row.
-#include "janelas/camposjanela.h"   // Colorir
+#include "janelas/widgetsjanela.h"   // Colorir
 
 #include <QColor>
 #include <QString>

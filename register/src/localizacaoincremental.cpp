@@ -4,6 +4,12 @@
 
 namespace bovanta {
 
+SentidoOrdem SentidoDoItem(const Consulta &consulta, int item)
+{
+    const int ordem = consulta.ordenacao();
+    return ordem == item ? SentidoOrdem::Crescente : ordem == -item ? SentidoOrdem::Decrescente : SentidoOrdem::Outro;
+}
+
 int LocalizarIncremental(Consulta &consulta, const QString &coluna, const QString &texto, SentidoOrdem sentido)
 {
     if (texto.isEmpty() || !consulta.ativa())

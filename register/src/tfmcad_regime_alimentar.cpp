@@ -79,7 +79,7 @@ QSqlDatabase bancoDe(const Consulta *q)
 } // namespace
 
 TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
-    : QDialog(pai)
+    : DialogoEdicao(pai)
 {
     setObjectName(QStringLiteral("fmCAD_REGIME_ALIMENTAR"));
     CarregarConfiguracoes();
@@ -129,13 +129,9 @@ TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
     g->addLayout(comandos, 5, 0, 1, 4);
     Colorir(pnCAD, CorCadastro);
 
-    pnFUN = new QWidget(this);
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    auto *linha = new QHBoxLayout(pnFUN);
-    linha->addWidget(btGRA);
-    linha->addWidget(btCAN);
-    Colorir(pnFUN, CorFuncoes);
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    pnFUN = PainelFuncoes(this, {btGRA, btCAN});
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(pnCAD);
@@ -147,27 +143,10 @@ TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
     connect(btEXC, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::excluirLinha);
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return teclaEdicao(e, btGRA, btCAN); });
 }
 
 TfmCAD_REGIME_ALIMENTAR::~TfmCAD_REGIME_ALIMENTAR() = default;
-
-bool TfmCAD_REGIME_ALIMENTAR::tecla(QKeyEvent *e)
-{
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        if (btGRA->isEnabled())
-            gravar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        if (btCAN->isEnabled())
-            cancelar();
-        return true;
-    }
-    return false;
-}
 
 QString TfmCAD_REGIME_ALIMENTAR::textoTotal() const
 {
@@ -200,8 +179,7 @@ void TfmCAD_REGIME_ALIMENTAR::selecionarLinha(int indice)
 bool TfmCAD_REGIME_ALIMENTAR::preparar(Consulta *qrREG, const QString &titulo, ModoGeral modo)
 {
     m_tabela = qrREG;
-    m_encerrando = false;
-    CancelandoEdicao = false;
+    iniciarEdicao();
     if (!titulo.isEmpty())
         setWindowTitle(titulo);
     QString erro;
@@ -318,13 +296,7 @@ bool TfmCAD_REGIME_ALIMENTAR::gravar()
     QSqlError erro;
     if (!m_composicao.gravar(*m_tabela, &erro)) {
         TratarErroBD(erro, m_tabela);
-        // The diet row could not stay as it was (the commit failed after it
-        // was posted): nothing was written, the editor closes.
-        if (!m_tabela->editando() || ClassificarErroBD(erro) == TipoErroBD::NaoGravou) {
-            if (m_tabela->editando())
-                CancelarRegistro(*m_tabela);
-            fechar(0, QDialog::Rejected);
-        }
+        falhaAoGravar(*m_tabela, erro);
         return false;
     }
     m_tabela->atualizar();
@@ -336,28 +308,10 @@ bool TfmCAD_REGIME_ALIMENTAR::gravar()
 
 void TfmCAD_REGIME_ALIMENTAR::cancelar()
 {
-    CancelandoEdicao = true;
-    if (m_tabela && m_tabela->editando())
-        CancelarRegistro(*m_tabela);
+    descartar(m_tabela);
     m_composicao = ComposicaoDieta();   // nothing of it was written
     m_modelo->recarregar();
     fechar(0, QDialog::Rejected);
-}
-
-void TfmCAD_REGIME_ALIMENTAR::fechar(int retorno, int resultado)
-{
-    RetornoDialogo = retorno;
-    m_encerrando = true;
-    done(resultado);
-}
-
-void TfmCAD_REGIME_ALIMENTAR::reject()
-{
-    if (m_encerrando) {
-        QDialog::reject();
-        return;
-    }
-    cancelar();
 }
 
 } // namespace bovanta

@@ -7,7 +7,7 @@
 #include "composicaodieta.h"
 #include "tfmgeral.h"
 
-#include <QDialog>
+#include "janelas/dialogoedicao.h"
 #include <QPointer>
 #include <functional>
 
@@ -23,7 +23,7 @@ class LigacaoCampos;
 class PreVisualizacaoTeclas;
 class TfmCOMPOSICAO_REGIME;
 
-class TfmCAD_REGIME_ALIMENTAR : public QDialog
+class TfmCAD_REGIME_ALIMENTAR : public DialogoEdicao
 {
     Q_OBJECT
 public:
@@ -57,24 +57,20 @@ public:
     // The row editor of one command; replaced by tests.
     std::function<int(TfmCOMPOSICAO_REGIME &editor)> aoAbrirLinha;
 
-    bool gravar();
-    void cancelar();
-    void reject() override;
+    bool gravar() override;
+    void cancelar() override;
 
     QString textoTotal() const;
 
 private:
-    bool tecla(QKeyEvent *evento);
     void atualizarComposicao();
     void abrirLinha(int indice);
     void habilitarComandos(bool habilitar);
-    void fechar(int retorno, int resultado);
 
     QPointer<Consulta> m_tabela;
     ComposicaoDieta m_composicao;
     LigacaoCampos *m_campos = nullptr;   // bound to the data set of the current showing
     class ModeloComposicao *m_modelo = nullptr;
-    bool m_encerrando = false;
     PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 

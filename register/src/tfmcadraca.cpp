@@ -12,7 +12,6 @@
 #include "tfmimportar_raca.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,7 +40,7 @@ QLineEdit *numerico(QWidget *pai, const char *nome)
 } // namespace
 
 TfmCADRACA::TfmCADRACA(QWidget *pai)
-    : QDialog(pai)
+    : DialogoEdicao(pai)
 {
     setObjectName(QStringLiteral("fmCADRACA"));
     CarregarConfiguracoes();
@@ -93,15 +92,10 @@ TfmCADRACA::TfmCADRACA(QWidget *pai)
     g->addWidget(edTP3, 4, 2);
     Colorir(pnCAD, CorCadastro);
 
-    pnFUN = new QWidget(this);
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    btIMP = CriarBotao(pnFUN, "btIMP", TextoIdioma(560));
-    auto *linha = new QHBoxLayout(pnFUN);
-    linha->addWidget(btGRA);
-    linha->addWidget(btCAN);
-    linha->addWidget(btIMP);
-    Colorir(pnFUN, CorFuncoes);
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    btIMP = CriarBotao(this, "btIMP", TextoIdioma(560));
+    pnFUN = PainelFuncoes(this, {btGRA, btCAN, btIMP});
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(pnCAD);
@@ -110,30 +104,13 @@ TfmCADRACA::TfmCADRACA(QWidget *pai)
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
     connect(btIMP, &QPushButton::clicked, this, [this] { importar(); });
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
-}
-
-bool TfmCADRACA::tecla(QKeyEvent *e)
-{
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        if (btGRA->isEnabled())
-            gravar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        cancelar();
-        return true;
-    }
-    return false;
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return teclaEdicao(e, btGRA); });
 }
 
 void TfmCADRACA::preparar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
 {
     m_tabela = qrRAC;
-    m_encerrando = false;
-    CancelandoEdicao = false;
+    iniciarEdicao();
     if (!titulo.isEmpty())
         setWindowTitle(titulo);
     const QSqlDatabase banco = bancoDe(qrRAC);
@@ -215,13 +192,7 @@ bool TfmCADRACA::gravar()
         return false;
     }
     if (!GravarRegistro(*m_tabela)) {
-        // A row that cannot be written at all (or one read again after a
-        // failed commit) leaves nothing to correct here: the window closes.
-        if (!m_tabela->editando() || ClassificarErroBD(m_tabela->ultimoErro()) == TipoErroBD::NaoGravou) {
-            if (m_tabela->editando())
-                CancelarRegistro(*m_tabela);
-            fechar(0, QDialog::Rejected);
-        }
+        falhaAoGravar(*m_tabela, m_tabela->ultimoErro());
         return false;
     }
     m_tabela->atualizar();
@@ -231,26 +202,8 @@ bool TfmCADRACA::gravar()
 
 void TfmCADRACA::cancelar()
 {
-    CancelandoEdicao = true;
-    if (m_tabela && m_tabela->editando())
-        CancelarRegistro(*m_tabela);
+    descartar(m_tabela);
     fechar(0, QDialog::Rejected);
-}
-
-void TfmCADRACA::fechar(int retorno, int resultado)
-{
-    RetornoDialogo = retorno;
-    m_encerrando = true;
-    done(resultado);
-}
-
-void TfmCADRACA::reject()
-{
-    if (m_encerrando) {
-        QDialog::reject();
-        return;
-    }
-    cancelar();
 }
 
 void TfmCADRACA::importar()

@@ -6,7 +6,7 @@
 // mode passed for that showing.
 #include "regrasraca.h"
 
-#include <QDialog>
+#include "janelas/dialogoedicao.h"
 #include <QPointer>
 
 class QLabel;
@@ -19,7 +19,7 @@ namespace bovanta {
 class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
-class TfmCADRACA : public QDialog
+class TfmCADRACA : public DialogoEdicao
 {
     Q_OBJECT
 public:
@@ -37,21 +37,16 @@ public:
     // preparar and the modal run; gives RetornoDialogo (1 saved, 0 cancelled).
     int executar(Consulta *qrRAC, const QString &titulo, ModoRaca modo);
 
-    bool gravar();
-    void cancelar();
+    bool gravar() override;
+    void cancelar() override;
     // The import dialog over this breed; the edits show what it copied.
     void importar();
-    void reject() override;
 
     Consulta *tabela() const { return m_tabela; }
 
 private:
-    bool tecla(QKeyEvent *evento);
-    void fechar(int retorno, int resultado);
-
     QPointer<Consulta> m_tabela;
     LigacaoCampos *m_campos = nullptr;   // bound to the data set of the current showing
-    bool m_encerrando = false;
     PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 

@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,13 +55,9 @@ TfmCOMPOSICAO_REGIME::TfmCOMPOSICAO_REGIME(const QString &conexao, QWidget *pai)
     g->addWidget(lbPORCENTO, 3, 1);
     Colorir(cad, CorCadastro);
 
-    auto *fun = new QWidget(this);
-    btGRA = CriarBotao(fun, "btGRA", TextoIdioma(562));
-    btCAN = CriarBotao(fun, "btCAN", TextoIdioma(3));
-    auto *linha = new QHBoxLayout(fun);
-    linha->addWidget(btGRA);
-    linha->addWidget(btCAN);
-    Colorir(fun, CorFuncoes);
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(562));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    auto *fun = PainelFuncoes(this, {btGRA, btCAN});
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(cad);
@@ -76,17 +71,7 @@ TfmCOMPOSICAO_REGIME::TfmCOMPOSICAO_REGIME(const QString &conexao, QWidget *pai)
 
 bool TfmCOMPOSICAO_REGIME::tecla(QKeyEvent *e)
 {
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        confirmar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        cancelar();
-        return true;
-    }
-    return false;
+    return TeclasF1F2(e, [this] { confirmar(); }, [this] { cancelar(); });
 }
 
 void TfmCOMPOSICAO_REGIME::mostrarDescricao()

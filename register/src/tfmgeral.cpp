@@ -11,7 +11,6 @@
 #include "mensagens/mensagens.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +45,7 @@ unsigned RecusaGravarGeral(const QString &textoCodigo)
 }
 
 TfmGERAL::TfmGERAL(QWidget *pai)
-    : QDialog(pai)
+    : DialogoEdicao(pai)
 {
     setObjectName(QStringLiteral("fmGERAL"));
     CarregarConfiguracoes();
@@ -68,14 +67,10 @@ TfmGERAL::TfmGERAL(QWidget *pai)
     edDES->setMinimumWidth(320);
     Colorir(pnCAD, CorCadastro);
 
-    pnFUN = new QWidget(this);
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    pnFUN = PainelFuncoes(this, {btGRA, btCAN});
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    auto *linha = new QHBoxLayout(pnFUN);
-    linha->addWidget(btGRA);
-    linha->addWidget(btCAN);
-    Colorir(pnFUN, CorFuncoes);
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(pnCAD);
@@ -83,26 +78,10 @@ TfmGERAL::TfmGERAL(QWidget *pai)
 
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return teclaEdicao(e, btGRA); });
 }
 
 TfmGERAL::~TfmGERAL() = default;
-
-bool TfmGERAL::tecla(QKeyEvent *e)
-{
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        if (btGRA->isEnabled())
-            gravar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        cancelar();
-        return true;
-    }
-    return false;
-}
 
 void TfmGERAL::aplicarLayout(ModoGeral modo)
 {
@@ -128,8 +107,7 @@ void TfmGERAL::preparar(const ChamadaGeral &chamada)
 {
     TabelaEdicao = chamada.tabela;
     m_modo = chamada.modo;
-    m_encerrando = false;
-    CancelandoEdicao = false;
+    iniciarEdicao();
     if (!chamada.titulo.isEmpty())
         setWindowTitle(chamada.titulo);
     aplicarLayout(m_modo);
@@ -171,13 +149,7 @@ bool TfmGERAL::gravar()
     if (!m_campos->validar())
         return false;
     if (!GravarRegistro(*TabelaEdicao)) {
-        // A row that cannot be written at all (or one read again after a
-        // failed commit) leaves nothing to correct here: the editor closes.
-        if (!TabelaEdicao->editando() || ClassificarErroBD(TabelaEdicao->ultimoErro()) == TipoErroBD::NaoGravou) {
-            if (TabelaEdicao->editando())
-                CancelarRegistro(*TabelaEdicao);
-            fechar(0, QDialog::Rejected);
-        }
+        falhaAoGravar(*TabelaEdicao, TabelaEdicao->ultimoErro());
         return false;
     }
     TabelaEdicao->atualizar();
@@ -187,27 +159,8 @@ bool TfmGERAL::gravar()
 
 void TfmGERAL::cancelar()
 {
-    CancelandoEdicao = true;
-    if (TabelaEdicao && TabelaEdicao->editando())
-        CancelarRegistro(*TabelaEdicao);
+    descartar(TabelaEdicao);
     fechar(0, QDialog::Rejected);
-}
-
-void TfmGERAL::fechar(int retorno, int resultado)
-{
-    RetornoDialogo = retorno;
-    m_encerrando = true;
-    done(resultado);
-}
-
-void TfmGERAL::reject()
-{
-    // The close box and Esc cancel the row as F2 does.
-    if (m_encerrando) {
-        QDialog::reject();
-        return;
-    }
-    cancelar();
 }
 
 } // namespace bovanta

@@ -5,7 +5,7 @@
 // outcome in RetornoDialogo (1 saved, 0 cancelled).
 #include "dados/consulta.h"
 
-#include <QDialog>
+#include "janelas/dialogoedicao.h"
 #include <QPointer>
 
 class QLabel;
@@ -44,7 +44,7 @@ struct ChamadaGeral
     ModoGeral modo = ModoGeral::Padrao;
 };
 
-class TfmGERAL : public QDialog
+class TfmGERAL : public DialogoEdicao
 {
     Q_OBJECT
 public:
@@ -66,21 +66,16 @@ public:
     int executar(const ChamadaGeral &chamada);
 
     // F1: refusal 21, or the row is posted (RetornoDialogo 1) and the editor closes.
-    bool gravar();
+    bool gravar() override;
     // F2: the row is cancelled (RetornoDialogo 0) and the editor closes.
-    void cancelar();
-
-    void reject() override;
+    void cancelar() override;
 
 private:
-    bool tecla(QKeyEvent *evento);
     void aplicarLayout(ModoGeral modo);
-    void fechar(int retorno, int resultado);
 
     // Rebuilt for every showing: the data set and the bound columns change with the caller.
     LigacaoCampos *m_campos = nullptr;
     ModoGeral m_modo = ModoGeral::Padrao;
-    bool m_encerrando = false;
     PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 

@@ -73,13 +73,9 @@ TfmPESQANIMAL::TfmPESQANIMAL(const QString &conexao, QWidget *pai)
 
     gdPESQ = CriarGrade(this, "gdPESQ", qrPESQ_ANI);
 
-    auto *fun = new QWidget(this);
-    btSEL = CriarBotao(fun, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
-    btCAN = CriarBotao(fun, "btCAN", TextoIdioma(3));
-    auto *linha = new QHBoxLayout(fun);
-    linha->addWidget(btSEL);
-    linha->addWidget(btCAN);
-    Colorir(fun, CorFuncoes);
+    btSEL = CriarBotao(this, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    auto *fun = PainelFuncoes(this, {btSEL, btCAN});
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(topo);
@@ -156,11 +152,7 @@ void TfmPESQANIMAL::escolherColuna(int coluna)
 void TfmPESQANIMAL::localizar(const QString &texto)
 {
     const int item = m_coluna + 1;
-    const int ordem = qrPESQ_ANI->ordenacao();
-    const SentidoOrdem sentido = ordem == item    ? SentidoOrdem::Crescente
-                                 : ordem == -item ? SentidoOrdem::Decrescente
-                                                  : SentidoOrdem::Outro;
-    LocalizarIncremental(*qrPESQ_ANI, QLatin1String(colunasBusca[m_coluna]), texto, sentido);
+    LocalizarIncremental(*qrPESQ_ANI, QLatin1String(colunasBusca[m_coluna]), texto, SentidoDoItem(*qrPESQ_ANI, item));
 }
 
 void TfmPESQANIMAL::selecionar()
@@ -186,21 +178,7 @@ void TfmPESQANIMAL::reject()
 
 bool TfmPESQANIMAL::tecla(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-        cancelar();
-        return true;
-    }
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        selecionar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        cancelar();
-        return true;
-    }
-    return false;
+    return TeclasF1F2(e, [this] { selecionar(); }, [this] { cancelar(); }, [this] { cancelar(); });
 }
 
 } // namespace bovanta

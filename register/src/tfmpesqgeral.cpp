@@ -8,7 +8,6 @@
 #include "localizacaoincremental.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,13 +93,9 @@ TfmPESQGERAL::TfmPESQGERAL(const QString &conexao, QWidget *pai)
 
     gdPESQ = CriarGrade(this, "gdPESQ", qrPES);
 
-    auto *fun = new QWidget(this);
-    btSEL = CriarBotao(fun, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
-    btCAN = CriarBotao(fun, "btCAN", TextoIdioma(3));
-    auto *linha = new QHBoxLayout(fun);
-    linha->addWidget(btSEL);
-    linha->addWidget(btCAN);
-    Colorir(fun, CorFuncoes);
+    btSEL = CriarBotao(this, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    auto *fun = PainelFuncoes(this, {btSEL, btCAN});
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(topo);
@@ -178,11 +173,8 @@ void TfmPESQGERAL::localizar(const QString &texto)
         return;
     const bool porCodigo = rbCOD->isChecked();
     const int item = porCodigo ? 1 : 2;
-    const int ordem = qrPES->ordenacao();
-    const SentidoOrdem sentido = ordem == item    ? SentidoOrdem::Crescente
-                                 : ordem == -item ? SentidoOrdem::Decrescente
-                                                  : SentidoOrdem::Outro;
-    LocalizarIncremental(*qrPES, porCodigo ? m_definicao->colunaCodigo : m_definicao->colunaNome, texto, sentido);
+    LocalizarIncremental(*qrPES, porCodigo ? m_definicao->colunaCodigo : m_definicao->colunaNome, texto,
+                         SentidoDoItem(*qrPES, item));
 }
 
 void TfmPESQGERAL::selecionar()
@@ -204,21 +196,7 @@ void TfmPESQGERAL::reject()
 
 bool TfmPESQGERAL::tecla(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-        cancelar();
-        return true;
-    }
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        selecionar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        cancelar();
-        return true;
-    }
-    return false;
+    return TeclasF1F2(e, [this] { selecionar(); }, [this] { cancelar(); }, [this] { cancelar(); });
 }
 
 } // namespace bovanta

@@ -8,16 +8,18 @@
 
 namespace bovanta {
 
-bool GravarRegistro(Consulta &consulta)
+namespace {
+
+// Posting or deleting the row, in one transaction with what the data set's
+// hooks write; a database error is shown and nothing is written.
+bool emTransacao(Consulta &consulta, bool (Consulta::*acao)())
 {
-    if (!consulta.editando())
-        return true;
     Transacao t(consulta.conexao());
     if (!t.ativa()) {
         TratarErroBD(t.erro(), &consulta);
         return false;
     }
-    if (!consulta.gravar()) {
+    if (!(consulta.*acao)()) {
         t.desfazer();
         TratarErroBD(consulta.ultimoErro(), &consulta);
         return false;
@@ -32,6 +34,13 @@ bool GravarRegistro(Consulta &consulta)
     return true;
 }
 
+} // namespace
+
+bool GravarRegistro(Consulta &consulta)
+{
+    return !consulta.editando() || emTransacao(consulta, &Consulta::gravar);
+}
+
 bool ExcluirRegistro(Consulta &consulta, unsigned mensagemConfirmacao, const RecusaRegistro &recusa)
 {
     if (!consulta.ativa() || consulta.linhaAtual() < 0)
@@ -44,24 +53,7 @@ bool ExcluirRegistro(Consulta &consulta, unsigned mensagemConfirmacao, const Rec
     }
     if (mensagemConfirmacao > 0 && MostrarMensagem(true, mensagemConfirmacao) != RespostaSim)
         return false;
-    Transacao t(consulta.conexao());
-    if (!t.ativa()) {
-        TratarErroBD(t.erro(), &consulta);
-        return false;
-    }
-    if (!consulta.excluir()) {
-        t.desfazer();
-        TratarErroBD(consulta.ultimoErro(), &consulta);
-        return false;
-    }
-    if (!t.confirmar()) {
-        // The buffer took the change the database refused: read again
-        // what the database holds.
-        TratarErroBD(t.erro(), &consulta);
-        consulta.atualizar();
-        return false;
-    }
-    return true;
+    return emTransacao(consulta, &Consulta::excluir);
 }
 
 void CancelarRegistro(Consulta &consulta)

@@ -1,5 +1,6 @@
 #include "janelas/teclas.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -42,6 +43,38 @@ bool SemModificador(Qt::KeyboardModifiers m)
 {
     m &= ~Qt::KeypadModifier;
     return m == Qt::NoModifier;
+}
+
+bool TeclasF1F2(const QKeyEvent *e, const std::function<void()> &f1, const std::function<void()> &f2,
+                const std::function<void()> &fechar)
+{
+    if (fechar && e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
+        fechar();
+        return true;
+    }
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        f1();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        f2();
+        return true;
+    }
+    return false;
+}
+
+bool TeclaDeBotao(int tecla, std::initializer_list<std::pair<int, QAbstractButton *>> teclas)
+{
+    for (const auto &[k, botao] : teclas) {
+        if (k == tecla) {
+            if (botao->isEnabled())
+                botao->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace bovanta

@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
+class QAbstractButton;
 class QKeyEvent;
 
 namespace bovanta {
@@ -29,5 +32,14 @@ private:
 bool SomenteCtrl(Qt::KeyboardModifiers modificadores);
 // No modifier at all (the keypad flag is ignored).
 bool SemModificador(Qt::KeyboardModifiers modificadores);
+
+// The keys of a dialog's function row: Ctrl+F runs fechar (when given), F1
+// and F2 without modifiers run f1 and f2. True when the key was one of them.
+bool TeclasF1F2(const QKeyEvent *evento, const std::function<void()> &f1, const std::function<void()> &f2,
+                const std::function<void()> &fechar = {});
+
+// A function key that stands for a button: the key clicks its button when
+// that is enabled. True when the key is in the table (enabled or not).
+bool TeclaDeBotao(int tecla, std::initializer_list<std::pair<int, QAbstractButton *>> teclas);
 
 } // namespace bovanta

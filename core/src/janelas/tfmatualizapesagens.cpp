@@ -2,7 +2,7 @@
 
 #include "base/textos.h"
 #include "base/variaveis.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -7,13 +7,13 @@
 #include "dados/transacao.h"
 #include "janelas/teclas.h"
 #include "janelas/tfmtrocasenha.h"
+#include "janelas/widgetsjanela.h"
 #include "mensagens/mensagens.h"
 #include "regras/funcionarios.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,16 +22,20 @@
 
 namespace bovanta {
 
-const TabelaCampos &TfmCADFUNCIONARIO::campos()
+QList<CampoLigado> TfmCADFUNCIONARIO::campos()
 {
-    static const TabelaCampos tabela = {
-        {"edLOGIN", "LOGIN"},       {"edNOME", "NOME"},         {"edENDERECO", "ENDERECO"},
-        {"edBAIRRO", "BAIRRO"},     {"edCIDADE", "CIDADE"},     {"edUF", "UF"},
-        {"edCEP", "CEP"},           {"edTELEFONE", "TELEFONE"}, {"edEMAIL", "EMAIL"},
-        {"edCPF", "CPF"},           {"edRG", "RG"},             {"ckINSEMINADOR", "INSEMINADOR"},
+    // The case of login, name and address is forced as typed or pasted by
+    // the edits' validators; the e-mail's likewise, to lower case.
+    const OpcoesCampo maiusculas{.maiusculas = true};
+    return {
+        {"edLOGIN", "LOGIN", maiusculas},       {"edNOME", "NOME", maiusculas},
+        {"edENDERECO", "ENDERECO", maiusculas}, {"edBAIRRO", "BAIRRO", maiusculas},
+        {"edCIDADE", "CIDADE", maiusculas},     {"edUF", "UF", maiusculas},
+        {"edCEP", "CEP"},                       {"edTELEFONE", "TELEFONE"},
+        {"edEMAIL", "EMAIL"},                   {"edCPF", "CPF"},
+        {"edRG", "RG"},                         {"ckINSEMINADOR", "INSEMINADOR"},
         {"mmOBERVACOES", "OBERVACOES"},
     };
-    return tabela;
 }
 
 TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidget *pai)
@@ -91,60 +95,42 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
     Colorir(this, CorCadastro);
     Colorir(dados, CorCadastro);
 
-    auto *botoes = new QWidget(this);
-    auto *linha = new QHBoxLayout(botoes);
-    btGRA = CriarWidget<QPushButton>(botoes, "btGRA", TextoIdioma(2));
-    btCAN = CriarWidget<QPushButton>(botoes, "btCAN", TextoIdioma(3));
-    for (QPushButton *b : {btGRA, btCAN}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(botoes, CorFuncoes);
+    btGRA = CriarWidget<QPushButton>(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    auto *botoes = PainelFuncoes(this, {btGRA, btCAN});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(dados);
     coluna->addWidget(botoes);
+
+    m_campos = new LigacaoCampos(this, m_fun, campos());
 
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::cancelar);
     connect(btSENHA, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::trocarSenha);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        return false;
+        return TeclasF1F2(e, [this] { gravar(); }, [this] { cancelar(); });
     });
 }
 
 void TfmCADFUNCIONARIO::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
-    CarregarCampos(*m_fun, this, campos());
     edSENHA->clear();
     const bool semSenha = m_fun->estado() == Consulta::Inserindo
         || m_fun->valor(QStringLiteral("TEM_SENHA")).toString().trimmed() != QLatin1String("S");
     edSENHA->setEnabled(semSenha);
     btSENHA->setEnabled(!semSenha);
-    QPalette p = edNOME->palette();
-    if (CorObrigatorio.isValid())
-        p.setColor(QPalette::Base, CorObrigatorio);
-    edNOME->setPalette(p);
     edNOME->setFocus();
 }
 
 bool TfmCADFUNCIONARIO::gravar()
 {
-    if (!m_fun->editando())
+    // The bound edits wrote each change into the row as it was typed; the
+    // columns' case holds whatever way the text arrived.
+    if (!m_fun->editando() || !m_campos->validar())
         return false;
-    GravarCampos(*m_fun, this, campos(), [](const QString &coluna, const QString &texto) {
-        return texto.isEmpty() ? QVariant() : ValorFuncionario(coluna, texto);
-    });
+    for (const CampoLigado &c : campos())
+        m_fun->definirValor(c.coluna, ValorFuncionario(c.coluna, m_fun->valor(c.coluna)));
 
     QString faltantes;
     CamposObrigatoriosFaltantes(QStringLiteral("FUNCIONARIOS"),

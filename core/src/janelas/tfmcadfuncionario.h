@@ -5,7 +5,7 @@
 // it only through TfmTROCA_SENHA. Either way the password's hash is stored
 // when the row is saved, in the same transaction.
 #include "dados/consulta.h"
-#include "janelas/camposjanela.h"
+#include "janelas/ligacaocampos.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -29,8 +29,8 @@ public:
     // The dialog result when the row could not be posted or cancelled.
     static constexpr int ResultadoAbortado = 3;
 
-    // The edits and the columns they show.
-    static const TabelaCampos &campos();
+    // The edits and the columns they are bound to (the password is none of them).
+    static QList<CampoLigado> campos();
 
     QLineEdit *edLOGIN, *edNOME, *edENDERECO, *edBAIRRO, *edCIDADE, *edUF, *edCEP, *edTELEFONE,
         *edEMAIL, *edCPF, *edRG;
@@ -58,6 +58,7 @@ protected:
 private:
     Consulta *m_fun;
     QSqlDatabase m_banco;
+    LigacaoCampos *m_campos = nullptr;
     QPointer<TfmTROCA_SENHA> m_troca;
 };
 

@@ -3,7 +3,7 @@
 #include "base/conversoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/teclas.h"
 #include "regras/calculadoradatas.h"
 

@@ -7,7 +7,7 @@
 #include "dados/errobd.h"
 #include "dados/modeloconsulta.h"
 #include "janelas/botoes.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/teclas.h"
 #include "janelas/tfmcadfuncionario.h"
 #include "mensagens/mensagens.h"

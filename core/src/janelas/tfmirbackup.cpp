@@ -2,11 +2,10 @@
 
 #include "base/textos.h"
 #include "base/variaveis.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/desktop.h"
 #include "janelas/teclas.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -21,15 +20,9 @@ TfmIrBackup::TfmIrBackup(const QString &pastaPrograma, PassosEntregaBackup passo
     setWindowTitle(TextoIdioma(494));
     lbMSG = CriarWidget<QLabel>(this, "lbMSG", TextoIdioma(922));
     lbMSG->setWordWrap(true);
-    auto *rodape = new QWidget(this);
-    auto *linha = new QHBoxLayout(rodape);
-    btOK = CriarWidget<QPushButton>(rodape, "btOK", TextoIdioma(152));
-    btCAN = CriarWidget<QPushButton>(rodape, "btCAN", TextoIdioma(3));
-    for (QPushButton *b : {btOK, btCAN}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(rodape, CorFuncoes);
+    btOK = CriarWidget<QPushButton>(this, "btOK", TextoIdioma(152));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    auto *rodape = PainelFuncoes(this, {btOK, btCAN});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(lbMSG);
     coluna->addWidget(rodape);
@@ -38,21 +31,7 @@ TfmIrBackup::TfmIrBackup(const QString &pastaPrograma, PassosEntregaBackup passo
     connect(btOK, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-            reject();
-            return true;
-        }
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            confirmar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            reject();
-            return true;
-        }
-        return false;
+        return TeclasF1F2(e, [this] { confirmar(); }, [this] { reject(); }, [this] { reject(); });
     });
 }
 

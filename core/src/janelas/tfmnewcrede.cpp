@@ -4,7 +4,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/errobd.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
 #include "regras/rede.h"
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,16 +45,10 @@ TfmNEWcrede::TfmNEWcrede(const QString &pastaPrograma, QWidget *pai) : QDialog(p
     Colorir(this, CorCadastro);
     Colorir(dados, CorCadastro);
 
-    auto *rodape = new QWidget(this);
-    auto *linha = new QHBoxLayout(rodape);
-    btGRA = CriarWidget<QPushButton>(rodape, "btGRA", TextoIdioma(2));
-    btCAN = CriarWidget<QPushButton>(rodape, "btCAN", TextoIdioma(3));
-    btTES = CriarWidget<QPushButton>(rodape, "btTES", TextoIdioma(435));
-    for (QPushButton *b : {btGRA, btCAN, btTES}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(rodape, CorFuncoes);
+    btGRA = CriarWidget<QPushButton>(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    btTES = CriarWidget<QPushButton>(this, "btTES", TextoIdioma(435));
+    auto *rodape = PainelFuncoes(this, {btGRA, btCAN, btTES});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(dados);
     coluna->addWidget(rodape);
@@ -68,18 +61,11 @@ TfmNEWcrede::TfmNEWcrede(const QString &pastaPrograma, QWidget *pai) : QDialog(p
     connect(btGRA, &QPushButton::clicked, this, &TfmNEWcrede::GravarConfiguracaoRede);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
+        const auto gravar = [this] {
             if (btGRA->isEnabled())
                 GravarConfiguracaoRede();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            reject();
-            return true;
-        }
-        return false;
+        };
+        return TeclasF1F2(e, gravar, [this] { reject(); });
     });
     CarregarConfiguracaoRede();
 }

@@ -1,14 +1,13 @@
 #include "janelas/tfmnovafazenda.h"
 
 #include "base/variaveis.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/desktop.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
 #include "regras/novafazenda.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,15 +28,9 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
     Colorir(this, CorCadastro);
     Colorir(dados, CorCadastro);
 
-    auto *rodape = new QWidget(this);
-    auto *linha = new QHBoxLayout(rodape);
-    btOK = CriarWidget<QPushButton>(rodape, "btOK", QStringLiteral("F1 - OK"));
-    btCAN = CriarWidget<QPushButton>(rodape, "btCAN", QStringLiteral("F2 - Cancelar"));
-    for (QPushButton *b : {btOK, btCAN}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(rodape, CorFuncoes);
+    btOK = CriarWidget<QPushButton>(this, "btOK", QStringLiteral("F1 - OK"));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", QStringLiteral("F2 - Cancelar"));
+    auto *rodape = PainelFuncoes(this, {btOK, btCAN});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(dados);
     coluna->addWidget(rodape);
@@ -45,17 +38,7 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
     connect(btOK, &QPushButton::clicked, this, [this] { confirmar(); });
     connect(btCAN, &QPushButton::clicked, this, &TfmNOVA_FAZENDA::cancelar);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            confirmar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        return false;
+        return TeclasF1F2(e, [this] { confirmar(); }, [this] { cancelar(); });
     });
 }
 

@@ -9,7 +9,8 @@
 #include "dados/errobd.h"
 #include "dados/rotinasbd.h"
 #include "dados/transacao.h"
-#include "janelas/camposjanela.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/desktop.h"
 #include "janelas/registrojanelas.h"
 #include "janelas/rotinasjanela.h"
@@ -42,9 +43,11 @@ namespace bovanta {
 
 namespace {
 
-const TabelaCampos &camposFazenda()
+// The columns of the FAZENDAS row edited here; the breed, the reproduction
+// control and the weight unit are the window's own widgets.
+QList<CampoLigado> camposFazenda()
 {
-    static const TabelaCampos tabela = {
+    return {
         {"edDIAGNOSTICO_GESTACAO", "DIAGNOSTICO_GESTACAO"},
         {"edPERIODO_DESMAMA1", "PERIODO_DESMAMA1"},
         {"edPERIODO_DESMAMA2", "PERIODO_DESMAMA2"},
@@ -59,26 +62,6 @@ const TabelaCampos &camposFazenda()
         {"ckUSAR_ULTIMO_CAD", "USAR_ULTIMO_CAD"},
         {"edLABEL_BRINCO", "LABEL_BRINCO"},
     };
-    return tabela;
-}
-
-bool colunaDecimal(const QString &coluna)
-{
-    static const QStringList decimais = {QStringLiteral("VALOR_ARROBA"), QStringLiteral("RENDIMENTO_CARCACA"),
-                                         QStringLiteral("PESO_ABATE"), QStringLiteral("PESO_FUNDO"),
-                                         QStringLiteral("PESO_CABECEIRA")};
-    return decimais.contains(coluna);
-}
-
-QVariant valorFazenda(const QString &coluna, const QString &texto)
-{
-    if (texto.trimmed().isEmpty())
-        return QVariant();
-    if (colunaDecimal(coluna))
-        return TextoParaReal(texto);
-    if (coluna == QLatin1String("LABEL_BRINCO"))
-        return texto;
-    return TextoParaInteiro(texto);
 }
 
 QString unidadeGuardada(const Consulta &con)
@@ -242,16 +225,10 @@ TfmPARAMETROS::TfmPARAMETROS(TdmBovanta *dm, QWidget *pai) : QDialog(pai), m_dm(
 
     Colorir(pagina, CorCadastro);
 
-    auto *rodape = new QWidget(this);
-    auto *linha = new QHBoxLayout(rodape);
-    btGRA = CriarWidget<QPushButton>(rodape, "btGRA", TextoIdioma(2));
-    btCAN = CriarWidget<QPushButton>(rodape, "btCAN", TextoIdioma(3));
-    btREI = CriarWidget<QPushButton>(rodape, "btREI", QStringLiteral("F12 - ") + TextoIdioma(863));
-    for (QPushButton *b : {btGRA, btCAN, btREI}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(rodape, CorFuncoes);
+    btGRA = CriarWidget<QPushButton>(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    btREI = CriarWidget<QPushButton>(this, "btREI", QStringLiteral("F12 - ") + TextoIdioma(863));
+    auto *rodape = PainelFuncoes(this, {btGRA, btCAN, btREI});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(pcPAGINAS, 1);
     coluna->addWidget(rodape);
@@ -288,6 +265,7 @@ TfmPARAMETROS::TfmPARAMETROS(TdmBovanta *dm, QWidget *pai) : QDialog(pai), m_dm(
 
     if (!m_con->ativa() && !m_con->abrir())
         TratarErroBD(m_con->ultimoErro(), m_con);
+    m_campos = new LigacaoCampos(this, m_con, camposFazenda());
     carregarRacas();
 }
 
@@ -310,7 +288,6 @@ void TfmPARAMETROS::carregar()
         TratarErroBD(m_con->ultimoErro(), m_con);
         return;
     }
-    CarregarCampos(*m_con, this, camposFazenda());
     (UnidadePeso == QLatin1String("L") ? rbLB : rbKG)->setChecked(true);
     const QString controle = m_con->valor(QStringLiteral("CONTROLE_REPRODUCAO")).toString().trimmed().toUpper();
     rbIDADE->setChecked(controle == QLatin1String("I"));
@@ -362,17 +339,20 @@ void TfmPARAMETROS::habilitarBotoes(bool habilitar)
         b->setEnabled(habilitar);
 }
 
-void TfmPARAMETROS::voltarAEditar()
+void TfmPARAMETROS::voltarAEditar(const QVariantMap &digitado)
 {
-    // The stored row again; the widgets keep what the user typed for the next try.
+    // The stored row again, with what the user typed for the next try.
     m_con->atualizar();
-    m_con->editar();
+    if (m_con->editar())
+        for (auto i = digitado.cbegin(); i != digitado.cend(); ++i)
+            m_con->definirValor(i.key(), i.value());
     habilitarBotoes(true);
 }
 
 bool TfmPARAMETROS::gravar()
 {
-    if (!btGRA->isEnabled() || !m_con->editando())
+    // A half-typed number is named before anything is written.
+    if (!btGRA->isEnabled() || !m_con->editando() || !m_campos->validar())
         return false;
     const QString ini = ArquivoConfiguracoes();
     ConfiguracaoParametros c;
@@ -408,12 +388,6 @@ bool TfmPARAMETROS::gravar()
 
     if (edLABEL_BRINCO->text().trimmed().isEmpty())
         edLABEL_BRINCO->setText(RotuloBrincoPadrao(Pais));
-    try {
-        GravarCampos(*m_con, this, camposFazenda(), valorFazenda);
-    } catch (const ErroConversao &) {
-        TratarExcecao(std::current_exception());
-        return false;
-    }
     m_con->definirValor(QStringLiteral("CONTROLE_REPRODUCAO"),
                         rbIDADE->isChecked() ? QVariant(QStringLiteral("I"))
                         : rbPESO->isChecked() ? QVariant(QStringLiteral("P"))
@@ -426,6 +400,11 @@ bool TfmPARAMETROS::gravar()
     // The row is stored with the old unit: the conversion sets the new one
     // together with the weights it converts.
     m_con->definirValor(QStringLiteral("TIPO_PESO"), antiga);
+    QVariantMap digitado;
+    for (const CampoLigado &c : camposFazenda())
+        digitado.insert(c.coluna, m_con->valor(c.coluna));
+    for (const char *coluna : {"CONTROLE_REPRODUCAO", "FG_ID_RACA"})
+        digitado.insert(QLatin1String(coluna), m_con->valor(QLatin1String(coluna)));
 
     if (mudouUnidade) {
         habilitarBotoes(false);
@@ -437,14 +416,14 @@ bool TfmPARAMETROS::gravar()
         TratarErroBD(m_con->ultimoErro(), m_con);
         habilitarBotoes(true);
         if (!m_con->editando())
-            voltarAEditar();
+            voltarAEditar(digitado);
         return false;
     }
     QString erro;
     if (!AtualizarTarefasRotulo(m_dm->cnBD(), Pais, rotulo, &erro)) {
         transacao.desfazer();
         MostrarErro(erro);
-        voltarAEditar();
+        voltarAEditar(digitado);
         return false;
     }
     if (mudouUnidade) {
@@ -454,13 +433,13 @@ bool TfmPARAMETROS::gravar()
             transacao.desfazer();
             MostrarErro(conversao.erro().isEmpty() ? QStringLiteral("Os pesos não foram convertidos.")
                                                    : conversao.erro());
-            voltarAEditar();
+            voltarAEditar(digitado);
             return false;
         }
     }
     if (!transacao.confirmar()) {
         TratarErroBD(transacao.erro(), m_con);
-        voltarAEditar();
+        voltarAEditar(digitado);
         return false;
     }
     m_con->atualizar();

@@ -10,6 +10,7 @@
 #include "regras/entregabackup.h"
 
 #include <QDialog>
+#include <QVariantMap>
 #include <functional>
 
 class QCheckBox;
@@ -25,6 +26,7 @@ class QTabWidget;
 namespace bovanta {
 
 class Consulta;
+class LigacaoCampos;
 class TdmBovanta;
 
 class TfmPARAMETROS : public QDialog
@@ -75,11 +77,12 @@ private:
     void carregarRacas();
     void escolherRaca();
     void mostrarDescricaoRaca();
-    void voltarAEditar();
+    void voltarAEditar(const QVariantMap &digitado);
     void habilitarBotoes(bool habilitar);
 
     TdmBovanta *m_dm;
     Consulta *m_con;
+    LigacaoCampos *m_campos = nullptr;
     bool m_encerrando = false;
 };
 

@@ -3,7 +3,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "base/versao.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/teclas.h"
 
 #include <QKeyEvent>

@@ -2,13 +2,12 @@
 
 #include "base/textos.h"
 #include "base/variaveis.h"
-#include "janelas/camposjanela.h"
+#include "janelas/widgetsjanela.h"
 #include "janelas/desktop.h"
 #include "janelas/teclas.h"
 #include "regras/funcionarios.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,15 +35,9 @@ TfmTROCA_SENHA::TfmTROCA_SENHA(QSqlDatabase banco, QWidget *pai) : QDialog(pai),
     form->addRow(TextoIdioma(429), edSENHA_NOVA);
     Colorir(dados, CorCadastro);
 
-    auto *botoes = new QWidget(this);
-    auto *linha = new QHBoxLayout(botoes);
-    btOK = CriarWidget<QPushButton>(botoes, "btOK", TextoIdioma(152));
-    btCAN = CriarWidget<QPushButton>(botoes, "btCAN", TextoIdioma(3));
-    for (QPushButton *b : {btOK, btCAN}) {
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    }
-    Colorir(botoes, CorFuncoes);
+    btOK = CriarWidget<QPushButton>(this, "btOK", TextoIdioma(152));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    auto *botoes = PainelFuncoes(this, {btOK, btCAN});
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(dados);
     coluna->addWidget(botoes);
@@ -52,17 +45,7 @@ TfmTROCA_SENHA::TfmTROCA_SENHA(QSqlDatabase banco, QWidget *pai) : QDialog(pai),
     connect(btOK, &QPushButton::clicked, this, &TfmTROCA_SENHA::confirmar);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            confirmar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            reject();
-            return true;
-        }
-        return false;
+        return TeclasF1F2(e, [this] { confirmar(); }, [this] { reject(); });
     });
 }
 

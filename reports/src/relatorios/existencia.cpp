@@ -3,6 +3,7 @@
 #include "dados/consulta.h"
 
 #include <cmath>
+#include <functional>
 
 namespace bovanta {
 
@@ -206,56 +207,51 @@ void parametros(Consulta &c, const ParametrosExistencia &p)
 
 } // namespace
 
-bool CalculoExistencia::contar(ContagemExistencia tipo, const ParametrosExistencia &p, QHash<qint64, Contagem> &saida)
+namespace {
+
+// Runs the count statement of the kind and hands every row that has a key
+// to 'linha'; the database's error, or none.
+QSqlError percorrerContagem(const QString &conexao, ContagemExistencia tipo, const ParametrosExistencia &p,
+                            const std::function<void(const Consulta &c, int i, qint64 chave)> &linha)
 {
-    Consulta c(m_conexao);
+    Consulta c(conexao);
     c.definirSQL(SqlContagemExistencia(tipo, p.agrupar));
     parametros(c, p);
-    if (!c.abrir()) {
-        m_erro = c.ultimoErro();
-        return false;
-    }
+    if (!c.abrir())
+        return c.ultimoErro();
     c.buscarTudo();
     const int id = c.indiceColuna(QStringLiteral("ID"));
-    const int qtd = c.indiceColuna(QStringLiteral("QTD"));
-    const int depois = c.indiceColuna(QStringLiteral("QTD_DEPOIS"));
     for (int i = 0; i < c.quantidadeCarregada(); ++i) {
         const QVariant chave = c.valorEm(i, id);
-        if (chave.isNull())
-            continue;
-        Contagem &n = saida[chave.toLongLong()];
-        n.periodo = c.valorEm(i, qtd).toInt();
+        if (!chave.isNull())
+            linha(c, i, chave.toLongLong());
+    }
+    return c.ultimoErro();
+}
+
+} // namespace
+
+bool CalculoExistencia::contar(ContagemExistencia tipo, const ParametrosExistencia &p, QHash<qint64, Contagem> &saida)
+{
+    const QSqlError erro = percorrerContagem(m_conexao, tipo, p, [&saida](const Consulta &c, int i, qint64 chave) {
+        const int depois = c.indiceColuna(QStringLiteral("QTD_DEPOIS"));
+        Contagem &n = saida[chave];
+        n.periodo = c.valorEm(i, c.indiceColuna(QStringLiteral("QTD"))).toInt();
         n.depois = depois >= 0 ? c.valorEm(i, depois).toInt() : 0;
-    }
-    if (c.ultimoErro().isValid()) {
-        m_erro = c.ultimoErro();
-        return false;
-    }
-    return true;
+    });
+    if (erro.isValid())
+        m_erro = erro;
+    return !erro.isValid();
 }
 
 bool CalculoExistencia::somarPeso(ContagemExistencia tipo, const ParametrosExistencia &p, QHash<qint64, double> &saida)
 {
-    Consulta c(m_conexao);
-    c.definirSQL(SqlContagemExistencia(tipo, p.agrupar));
-    parametros(c, p);
-    if (!c.abrir()) {
-        m_erro = c.ultimoErro();
-        return false;
-    }
-    c.buscarTudo();
-    const int id = c.indiceColuna(QStringLiteral("ID"));
-    const int qtd = c.indiceColuna(QStringLiteral("QTD"));
-    for (int i = 0; i < c.quantidadeCarregada(); ++i) {
-        const QVariant chave = c.valorEm(i, id);
-        if (!chave.isNull())
-            saida[chave.toLongLong()] = c.valorEm(i, qtd).toDouble();
-    }
-    if (c.ultimoErro().isValid()) {
-        m_erro = c.ultimoErro();
-        return false;
-    }
-    return true;
+    const QSqlError erro = percorrerContagem(m_conexao, tipo, p, [&saida](const Consulta &c, int i, qint64 chave) {
+        saida[chave] = c.valorEm(i, c.indiceColuna(QStringLiteral("QTD"))).toDouble();
+    });
+    if (erro.isValid())
+        m_erro = erro;
+    return !erro.isValid();
 }
 
 bool CalculoExistencia::calcular(const ParametrosExistencia &p, std::vector<LinhaExistencia> &linhas)

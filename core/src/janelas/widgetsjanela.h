@@ -1,17 +1,16 @@
 #pragma once
-// Small widget helpers of the administration windows: making a named widget,
-// colouring a panel, and moving the current row of a data set into the edits
-// of a window and back, by one table of object name and column.
-#include "dados/consulta.h"
-
+// Small widget helpers shared by the windows: making a named widget,
+// colouring a panel, forcing the case of an edit, and reading the settings
+// again as a window opens. Binding edits to columns is LigacaoCampos'.
 #include <QColor>
 #include <QString>
 #include <QValidator>
 #include <QWidget>
-#include <functional>
 #include <initializer_list>
 #include <utility>
-#include <vector>
+
+class QPushButton;
+class QTableView;
 
 namespace bovanta {
 
@@ -32,6 +31,14 @@ void RecarregarConfiguracoes();
 // Fills the widget's background with the colour (an invalid colour leaves it).
 void Colorir(QWidget *w, const QColor &cor);
 
+// The function-key row at the foot of a dialog: the buttons side by side
+// (none of them reacting to Enter by itself) on a panel of CorFuncoes.
+QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes);
+
+// Makes the row current in a grid of whole rows, keeping the current
+// column; false (and nothing changed) for a row the grid does not have.
+bool SelecionarLinhaGrade(QTableView *grade, int linha);
+
 // Forces what is typed or pasted into an edit to upper (or lower) case.
 class ValidadorCaixa : public QValidator
 {
@@ -43,25 +50,5 @@ public:
 private:
     bool m_maiusculas;
 };
-
-// One edit of a window and the column it shows.
-struct CampoColuna
-{
-    const char *widget;
-    const char *coluna;
-};
-using TabelaCampos = std::vector<CampoColuna>;
-
-// Line edits (text; numbers with every decimal and the decimal comma; dates
-// dd/mm/yyyy), plain-text
-// edits and check boxes ('S' ticked, 'N' not) found by object name.
-void CarregarCampos(const Consulta &dados, const QWidget *janela, const TabelaCampos &campos);
-
-// How a typed text becomes the column's value; empty text is null by default.
-using ConverterCampo = std::function<QVariant(const QString &coluna, const QString &texto)>;
-
-// Writes the widgets into the row being inserted or edited.
-void GravarCampos(Consulta &dados, const QWidget *janela, const TabelaCampos &campos,
-                  const ConverterCampo &converter = {});
 
 } // namespace bovanta
