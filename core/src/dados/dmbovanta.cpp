@@ -264,44 +264,56 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     }), QStringLiteral("ESTOQUE_SEMENS"), QStringLiteral("ID_ESTOQSEMEN"), QStringLiteral("GEN_ESTOQUE_SEMEN"));
 
     // ---- work sessions and what is recorded in them ------------------------------
-    // Totals are computed as the sessions are read: the animals with any record
-    // in the session, per kind, and the weight of each animal's latest weighing
-    // date in the session (its largest weight on that date).
+    // Totals are computed as the sessions are read, from one row per animal
+    // and kind of record in each session: the animals with any record, per
+    // kind, and the weight of each animal's latest weighing date in the
+    // session (its largest weight on that date; empty without weighings).
+    // Every table is read once from start to end and grouped, instead of
+    // being looked up session by session: on a large farm the look-ups jump
+    // across the whole table for each session.
     qrSPE = criar("qrSPE", linhas({
-        "SELECT S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO,",
-        "  COUNT(DISTINCT X.ANIMAL) AS TOTAL_ANIMAIS,",
-        "  COALESCE((SELECT SUM(P.PESO) FROM PESAGENS P",
-        "    WHERE P.FG_ID_SESSAO = S.ID_SESSAO AND NOT EXISTS (SELECT 1 FROM PESAGENS P2",
-        "      WHERE P2.FG_ID_SESSAO = S.ID_SESSAO AND P2.FG_ID_ANIMAL = P.FG_ID_ANIMAL",
-        "        AND (P2.DATA > P.DATA OR (P2.DATA = P.DATA AND (P2.PESO > P.PESO",
-        "          OR (P2.PESO = P.PESO AND P2.ID_PESAGENS > P.ID_PESAGENS)))))), 0) AS TOTAL_PESO,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'P' THEN X.ANIMAL END) AS TOTAL_PES,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'S' THEN X.ANIMAL END) AS TOTAL_SANIT,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'R' THEN X.ANIMAL END) AS TOTAL_REP,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'M' THEN X.ANIMAL END) AS TOTAL_MOV",
-        "FROM SESSOES_TRABALHO S",
-        "LEFT JOIN (",
-        "  SELECT FG_ID_SESSAO AS SESSAO, FG_ID_ANIMAL AS ANIMAL, 'P' AS K FROM PESAGENS WHERE FG_ID_SESSAO IS NOT NULL",
-        "  UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 'S' FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO IS NOT NULL",
-        "  UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 'R' FROM COBERTURAS WHERE FG_ID_SESSAO IS NOT NULL",
-        "  UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 'M' FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_SESSAO IS NOT NULL",
-        ") X ON X.SESSAO = S.ID_SESSAO",
+        "SELECT S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO, T.TOTAL_ANIMAIS, T.TOTAL_PESO,",
+        "  T.TOTAL_PES, T.TOTAL_SANIT, T.TOTAL_REP, T.TOTAL_MOV",
+        "FROM (",
+        "  SELECT U.SESSAO, COUNT(U.ANIMAL) AS TOTAL_ANIMAIS, SUM(U.PESO) AS TOTAL_PESO,",
+        "    SUM(U.P) AS TOTAL_PES, SUM(U.S) AS TOTAL_SANIT, SUM(U.R) AS TOTAL_REP, SUM(U.M) AS TOTAL_MOV",
+        "  FROM (",
+        "    SELECT V.SESSAO, V.ANIMAL, MAX(V.PESO) AS PESO,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.P) END AS P,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.S) END AS S,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.R) END AS R,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.M) END AS M",
+        "    FROM (",
+        "      SELECT W.FG_ID_SESSAO AS SESSAO, W.FG_ID_ANIMAL AS ANIMAL, W.PESO, 1 AS P, 0 AS S, 0 AS R, 0 AS M",
+        "      FROM (SELECT FG_ID_SESSAO, FG_ID_ANIMAL, PESO, ROW_NUMBER() OVER (PARTITION BY FG_ID_SESSAO, FG_ID_ANIMAL",
+        "        ORDER BY DATA DESC, PESO DESC) AS N FROM PESAGENS WHERE FG_ID_SESSAO IS NOT NULL) W WHERE W.N = 1",
+        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 1, 0, 0 FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO IS NOT NULL",
+        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 0, 1, 0 FROM COBERTURAS WHERE FG_ID_SESSAO IS NOT NULL",
+        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 0, 0, 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_SESSAO IS NOT NULL",
+        "      UNION ALL SELECT ID_SESSAO, NULL, NULL, 0, 0, 0, 0 FROM SESSOES_TRABALHO",
+        "    ) V",
+        "    GROUP BY V.SESSAO, V.ANIMAL",
+        "  ) U",
+        "  GROUP BY U.SESSAO",
+        ") T",
+        "JOIN SESSOES_TRABALHO S ON S.ID_SESSAO = T.SESSAO",
         "WHERE 1 = 1",
-        "GROUP BY S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO",
     }), QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("ID_SESSAO"), QStringLiteral("GEN_SESSAO_TRABALHO"));
     qrSPE->definirColunasGravaveis({QStringLiteral("ID_SESSAO"), QStringLiteral("DATA"), QStringLiteral("HORA"),
                                     QStringLiteral("DESCRICAO"), QStringLiteral("TOTAL_ANIMAIS"), QStringLiteral("TOTAL_PESO")});
     qrSPE->definirGravarTodasAoEditar(true);
+    // Reading one saved session again computes every session's totals: the
+    // editor refreshes the whole list after a save instead.
+    qrSPE->definirReleituraAposGravar(false);
     qrSPE->definirOrdenacoes({QStringLiteral("Data=S.DATA, S.HORA;S.DATA DESC, S.HORA DESC"),
                               QStringLiteral("Descrição=S.DESCRICAO;S.DESCRICAO DESC")});
     ligarCombo(qrSPE, {QStringLiteral("TfmSESSOES_TRABALHO")});
 
     qrPES = criar("qrPES", linhas({
-        "SELECT P.*, CT.CODIGO AS CATEGORIA, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME,",
+        "SELECT P.*, A.FG_ID_CATEGORIA AS CATEGORIA, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME,",
         "  RG.CODIGO AS REGIME, LC.CODIGO AS LOCAL, LT.CODIGO AS LOTE, SP.CODIGO AS SITUACAO",
         "FROM PESAGENS P",
         "LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL",
-        "LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA",
         "LEFT JOIN REGIMES_ALIMENTARES RG ON RG.ID_REGIME = P.FG_ID_REGIME_ALIMENTAR",
         "LEFT JOIN LOCAIS LC ON LC.ID_LOCAL = P.FG_ID_LOCAL",
         "LEFT JOIN LOTES LT ON LT.ID_LOTE = P.FG_ID_LOTE",
@@ -525,57 +537,55 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "left join animais on fg_id_origem_destino = id_origem_destino",
         "where id_animal = :P00",
     }));
-    // The records of one work session (:P00) per animal, for its export: the
-    // operation ("cobertura", "movimentação", "pesagem", "sanitario") orders
-    // them within an animal, then date, time and record.
-    curExportarSessao = criar("curExportarSessao", linhas({
-        "select a.id_animal as id, a.cod_animal, a.nome, x.id_registro, x.operacao, x.data, x.hora, x.tipo,",
-        "  x.dado1, x.resp1, x.dado2, x.resp2, x.dado3, x.resp3",
-        "from (",
-        "  select p.fg_id_animal as animal, p.id_pesagens as id_registro,",
-        "    cast('pesagem' as varchar(20)) as operacao, p.data, p.hora,",
-        "    cast(case p.tipo_lancamento when 'M' then 'Pesagem Manual' when 'E' then 'Pesagem Eletronica'",
-        "      else 'Pesagem' end as varchar(40)) as tipo,",
-        "    cast('Peso' as varchar(40)) as dado1,",
-        "    cast(replace(cast(cast(p.peso as numeric(15,2)) as varchar(30)), '.', ',') as varchar(60)) as resp1,",
-        "    cast('Situação a Pesagem' as varchar(40)) as dado2, cast(sp.descricao as varchar(60)) as resp2,",
-        "    cast(null as varchar(40)) as dado3, cast(null as varchar(60)) as resp3",
-        "  from pesagens p",
-        "  left join situacoes_pesagens sp on sp.id_situacao_pesagem = p.fg_id_situacao_pesagem",
-        "  where p.fg_id_sessao = :P00",
-        "  union all",
-        "  select d.fg_id_animal, d.id_dado_sanitario, 'sanitario', d.data, d.hora,",
-        "    case d.tipo when '0' then 'Morte' when '1' then 'Medicação' when '2' then 'Vacinação' end,",
-        "    case d.tipo when '1' then 'Medicamento' when '2' then 'Vacina' end, e.descricao,",
-        "    case when d.tipo <> '0' then 'Laboratório' end, case when d.tipo <> '0' then l.descricao end,",
-        "    case when d.tipo <> '0' then 'Série' end, case when d.tipo <> '0' then d.serie end",
-        "  from dados_sanitarios d",
-        "  left join eventos_sanitarios e on e.id_evento_sanitario = d.fg_id_evento",
-        "  left join laboratorios l on l.id_laboratorio = d.fg_id_laboratorio",
-        "  where d.fg_id_sessao = :P00",
-        "  union all",
-        "  select c.fg_id_animal, c.id_cobertura, 'cobertura', c.data, c.hora,",
-        "    case c.tipo when '0' then 'Monta Controlada' when '1' then 'Inseminação Artificial'",
-        "      when '2' then 'Monta Natural' end,",
-        "    'Estado', case c.controle when '0' then 'Em aberto' when '1' then 'Vazia' when '2' then 'Prenha'",
-        "      when '3' then 'Pariu' end,",
-        "    'Touro', t.cod_animal, 'Inseminador', f.nome",
-        "  from coberturas c",
-        "  left join animais t on t.id_animal = c.fg_id_touro",
-        "  left join funcionarios f on f.id_funcionario = c.fg_id_funcionario",
-        "  where c.fg_id_sessao = :P00",
-        "  union all",
-        "  select m.fg_id_animal, m.id_mov, 'movimentação', m.data, m.hora,",
-        "    case m.tipo when 'E' then 'Entrada' when 'S' then 'Saída' end,",
-        "    'Origem', o.nome, 'Destino', de.nome, null, null",
-        "  from movimentacoes_externas m",
-        "  left join origem_destinos o on o.id_origem_destino = m.fg_id_origem",
-        "  left join origem_destinos de on de.id_origem_destino = m.fg_id_destino",
-        "  where m.fg_id_sessao = :P00",
-        ") x",
-        "join animais a on a.id_animal = x.animal",
-        "order by a.id_animal, x.operacao, x.data, x.hora, x.id_registro",
-    }));
+    curExportarSessao = criar("curExportarSessao", {
+        QStringLiteral("SELECT X.ID_ANIMAL, A.COD_ANIMAL, A.NOME, X.ID_REGISTRO, X.OPERACAO, X.DATA, X.HORA, X.TIPO,"),
+        QStringLiteral("  X.DADO1, X.RESP1, X.DADO2, X.RESP2, X.DADO3, X.RESP3, X.PESO"),
+        QStringLiteral("FROM ("),
+        QStringLiteral("  SELECT P.FG_ID_ANIMAL AS ID_ANIMAL, P.ID_PESAGENS AS ID_REGISTRO,"),
+        QStringLiteral("    CAST('pesagem' AS VARCHAR(20)) AS OPERACAO, P.DATA, P.HORA,"),
+        QStringLiteral("    CAST(CASE P.TIPO_LANCAMENTO WHEN 'M' THEN 'Pesagem Manual' WHEN 'E' THEN 'Pesagem Eletronica'"),
+        QStringLiteral("      ELSE 'Pesagem' END AS VARCHAR(40)) AS TIPO,"),
+        QStringLiteral("    CAST('Peso' AS VARCHAR(40)) AS DADO1, CAST(NULL AS VARCHAR(100)) AS RESP1,"),
+        QStringLiteral("    CAST('Situação a Pesagem' AS VARCHAR(40)) AS DADO2, CAST(SP.DESCRICAO AS VARCHAR(100)) AS RESP2,"),
+        QStringLiteral("    CAST(NULL AS VARCHAR(40)) AS DADO3, CAST(NULL AS VARCHAR(100)) AS RESP3, P.PESO"),
+        QStringLiteral("  FROM PESAGENS P"),
+        QStringLiteral("  LEFT JOIN SITUACOES_PESAGENS SP ON SP.ID_SITUACAO_PESAGEM = P.FG_ID_SITUACAO_PESAGEM"),
+        QStringLiteral("  WHERE P.FG_ID_SESSAO = :P00"),
+        QStringLiteral("  UNION ALL"),
+        QStringLiteral("  SELECT D.FG_ID_ANIMAL, D.ID_DADO_SANITARIO, 'sanitario', D.DATA, D.HORA,"),
+        QStringLiteral("    CASE D.TIPO WHEN '0' THEN 'Morte' WHEN '1' THEN 'Medicação' WHEN '2' THEN 'Vacinação' END,"),
+        QStringLiteral("    CASE D.TIPO WHEN '1' THEN 'Medicamento' WHEN '2' THEN 'Vacina' END, E.DESCRICAO,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE 'Laboratório' END,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE L.DESCRICAO END,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE 'Série' END,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE D.SERIE END, NULL"),
+        QStringLiteral("  FROM DADOS_SANITARIOS D"),
+        QStringLiteral("  LEFT JOIN EVENTOS_SANITARIOS E ON E.ID_EVENTO_SANITARIO = D.FG_ID_EVENTO"),
+        QStringLiteral("  LEFT JOIN LABORATORIOS L ON L.ID_LABORATORIO = D.FG_ID_LABORATORIO"),
+        QStringLiteral("  WHERE D.FG_ID_SESSAO = :P00"),
+        QStringLiteral("  UNION ALL"),
+        QStringLiteral("  SELECT C.FG_ID_ANIMAL, C.ID_COBERTURA, 'cobertura', C.DATA, C.HORA,"),
+        QStringLiteral("    CASE C.TIPO WHEN '0' THEN 'Monta Controlada' WHEN '1' THEN 'Inseminação Artificial'"),
+        QStringLiteral("      WHEN '2' THEN 'Monta Natural' END,"),
+        QStringLiteral("    'Estado', CASE C.CONTROLE WHEN '0' THEN 'Em aberto' WHEN '1' THEN 'Vazia' WHEN '2' THEN 'Prenha'"),
+        QStringLiteral("      WHEN '3' THEN 'Pariu' END,"),
+        QStringLiteral("    'Touro', T.COD_ANIMAL, 'Inseminador', F.NOME, NULL"),
+        QStringLiteral("  FROM COBERTURAS C"),
+        QStringLiteral("  LEFT JOIN ANIMAIS T ON T.ID_ANIMAL = C.FG_ID_TOURO"),
+        QStringLiteral("  LEFT JOIN FUNCIONARIOS F ON F.ID_FUNCIONARIO = C.FG_ID_FUNCIONARIO"),
+        QStringLiteral("  WHERE C.FG_ID_SESSAO = :P00"),
+        QStringLiteral("  UNION ALL"),
+        QStringLiteral("  SELECT M.FG_ID_ANIMAL, M.ID_MOV, 'movimentação', M.DATA, M.HORA,"),
+        QStringLiteral("    CASE M.TIPO WHEN 'E' THEN 'Entrada' WHEN 'S' THEN 'Saída' END,"),
+        QStringLiteral("    'Origem', O.NOME, 'Destino', DS.NOME, NULL, NULL, NULL"),
+        QStringLiteral("  FROM MOVIMENTACOES_EXTERNAS M"),
+        QStringLiteral("  LEFT JOIN ORIGEM_DESTINOS O ON O.ID_ORIGEM_DESTINO = M.FG_ID_ORIGEM"),
+        QStringLiteral("  LEFT JOIN ORIGEM_DESTINOS DS ON DS.ID_ORIGEM_DESTINO = M.FG_ID_DESTINO"),
+        QStringLiteral("  WHERE M.FG_ID_SESSAO = :P00"),
+        QStringLiteral(") X"),
+        QStringLiteral("LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = X.ID_ANIMAL"),
+        QStringLiteral("ORDER BY X.ID_ANIMAL, X.OPERACAO, X.DATA, X.HORA, X.ID_REGISTRO"),
+    });
     // General-purpose statement of the reader downloads' writers: the caller
     // writes its SQL before each use.
     sqlDADOS = criar("sqlDADOS", {});
