@@ -311,6 +311,15 @@ TEST_F(LeituraListas, JumpingToTheEndOfALargeListAndBackGivesTheRightRows)
         const auto valor = [&] { return c.valor(coluna).isNull() ? QString() : c.valor(coluna).toString(); };
 
         ASSERT_TRUE(c.selecionarOrdenacao(k.ordenacao));
+        // Walking down from the top passes the first window, the first keys
+        // and then all keys, with no row twice and none left out (an index
+        // serves the code ordering: its first window comes with the rows).
+        ASSERT_TRUE(c.abrir());
+        QStringList vistos;
+        for (c.primeiro(); !c.fim(); c.proximo())
+            vistos << valor();
+        EXPECT_EQ(vistos, esperados);
+
         ASSERT_TRUE(c.abrir());
         EXPECT_EQ(modelo.rowCount(), 100);
         ASSERT_TRUE(c.ultimo());

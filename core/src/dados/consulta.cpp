@@ -577,6 +577,23 @@ struct GuardaLeitura
     std::optional<LeituraCurta> leitura;
 };
 
+// The ordering as the statements of the keyed reads write it: bare names of
+// the first table qualified by its alias; an item named in the select list
+// ("RC.CODIGO AS RACA" ordered by RACA) stays a name, and its text joins
+// `itens` (when given) for the statements that select the keys alone.
+QString ordemDaLeitura(const SelectAnalisado &a, const QSet<QString> &colunasPrincipal, const QString &ordem,
+                       QStringList *itens)
+{
+    QSet<QString> qualificar = colunasPrincipal;
+    for (const QString &n : NomesSoltos(ordem))
+        if (a.itensNomeados.contains(n)) {
+            if (itens)
+                *itens << a.itensNomeados.value(n);
+            qualificar.remove(n);
+        }
+    return QualificarNomes(ordem, qualificar, a.alias);
+}
+
 } // namespace
 
 QString Consulta::textoChave(const QVariant &v)
@@ -742,18 +759,11 @@ QString Consulta::textoChaves(bool todas) const
 {
     const SelectAnalisado &a = m_leitura->sel;
     QStringList itens{m_leitura->chaveQualificada};
-    QString ordem;
-    if (m_ordenacao != 0) {
-        const Ordenacao &o = m_ordenacoes.at(size_t(qAbs(m_ordenacao) - 1));
-        ordem = m_ordenacao > 0 ? o.asc : o.desc;
-        QSet<QString> qualificar = m_leitura->colunasPrincipal;
-        for (const QString &n : NomesSoltos(ordem))
-            if (a.itensNomeados.contains(n)) {
-                itens << a.itensNomeados.value(n);   // ordered by a named item: it comes along
-                qualificar.remove(n);
-            }
-        ordem = QualificarNomes(ordem, qualificar, a.alias);
-    }
+    const QString ordem = m_ordenacao == 0 ? QString()
+        : ordemDaLeitura(a, m_leitura->colunasPrincipal,
+                         m_ordenacao > 0 ? m_ordenacoes.at(size_t(m_ordenacao - 1)).asc
+                                         : m_ordenacoes.at(size_t(-m_ordenacao - 1)).desc,
+                         &itens);
     const QString lista = itens.join(u", ");
     QString sql = u"SELECT "_qs + lista + u'\n' + a.origem;
     const QString juncoes = juncoesNecessarias(lista + u'\n' + a.condicao + u'\n' + ordem);
@@ -841,7 +851,7 @@ bool Consulta::lerChaves(bool todas)
         }
     }
     auto &entradas = m_linhasDados.entradas;
-    if (!todas) {
+    if (!todas && entradas.empty()) {
         m_chavesCompletas = int(chaves.size()) < primeirasChaves();
         entradas.clear();
         entradas.reserve(chaves.size());
@@ -885,7 +895,7 @@ bool Consulta::lerChaves(bool todas)
             novas.push_back(Entrada{std::move(c), nullptr, -1});
     entradas = std::move(novas);
     m_linhasDados.emMemoria = emMemoria;
-    m_chavesCompletas = true;
+    m_chavesCompletas = todas || int(chaves.size()) < primeirasChaves();
     return true;
 }
 
@@ -894,10 +904,21 @@ bool Consulta::garantirChaves(int linhas)
     if (m_chavesCompletas || linhas <= int(m_linhasDados.entradas.size()))
         return true;
     m_erro = QSqlError();
-    if (lerChaves(true))
-        return true;
-    falhaBusca(m_erro);
-    return false;
+    // A list opened with its first window alone learns the first keys before
+    // all of them.
+    while (!m_chavesCompletas && linhas > int(m_linhasDados.entradas.size())) {
+        const int antes = int(m_linhasDados.entradas.size());
+        const bool todas = antes >= primeirasChaves() || linhas > primeirasChaves();
+        if (!lerChaves(todas)) {
+            falhaBusca(m_erro);
+            return false;
+        }
+        if (!todas && int(m_linhasDados.entradas.size()) <= antes && !m_chavesCompletas && !lerChaves(true)) {
+            falhaBusca(m_erro);
+            return false;
+        }
+    }
+    return true;
 }
 
 void Consulta::expor(int quantidade)
@@ -1036,6 +1057,75 @@ bool Consulta::abrirPorChaves()
 {
     m_colunas.clear();
     m_indices.clear();
+    const int janela = qBound(1, m_lote, MaximoJanela);
+    {
+        // When the engine reaches the rows in the list's ordering through an
+        // index (its plan sorts nothing), the first window is read whole in
+        // that ordering, as fast as the list's own statement would; the keys
+        // after it are read when the grid goes past it. An ordering that
+        // needs a sort reads the keys first, so the sort carries keys alone.
+        const SelectAnalisado &a = m_leitura->sel;
+        QString lista = a.listaSelecao;
+        if (lista == u"*"_qs) {
+            QStringList fontes{a.alias + u".*"_qs};
+            for (const JuncaoSql &j : a.juncoes)
+                fontes << j.alias + u".*"_qs;
+            lista = fontes.join(u", ");
+        }
+        const QString ordem = m_ordenacao == 0 ? QString()
+            : ordemDaLeitura(a, m_leitura->colunasPrincipal,
+                             m_ordenacao > 0 ? m_ordenacoes.at(size_t(m_ordenacao - 1)).asc
+                                             : m_ordenacoes.at(size_t(-m_ordenacao - 1)).desc,
+                             nullptr);
+        QString sql = u"SELECT "_qs + lista + u",\n  "_qs + m_leitura->chaveQualificada + u" AS CHAVE__, "_qs
+                      + a.alias + u".RDB$RECORD_VERSION AS VERSAO__\n"_qs + a.origem;
+        const QString juncoes = juncoesNecessarias(lista + u'\n' + a.condicao + u'\n' + ordem);
+        if (!juncoes.isEmpty())
+            sql += u'\n' + juncoes;
+        if (!a.condicao.isEmpty())
+            sql += u"\nWHERE "_qs + a.condicao;
+        if (!ordem.isEmpty())
+            sql += u"\nORDER BY "_qs + ordem;
+        sql += u"\nROWS "_qs + QString::number(janela);
+        auto &entradas = m_linhasDados.entradas;
+        QSqlQuery q(bancoDe(m_conexao));
+        q.setForwardOnly(true);
+        GuardaLeitura g(m_conexao);
+        static const QRegularExpression ordena(u"\\bSORT\\s*\\("_qs);
+        LimparCodigosMotor();
+        bool semOrdenar = false;
+        if (q.prepare(sql)) {
+            const QString plano = PlanoDaConsulta(q);
+            semOrdenar = !plano.isEmpty() && !plano.contains(ordena);
+        }
+        if (semOrdenar) {
+            for (const QString &nome : nomesParametros(sql)) {
+                const QString chave = nome.toUpper();
+                q.bindValue(u':' + nome, m_parametrosLeitura.contains(chave) ? m_parametrosLeitura.value(chave)
+                                                                             : m_parametros.value(chave));
+            }
+            if (q.exec()) {
+                lerColunas(q, 2);
+                const int n = int(m_colunas.size());
+                while (temColuna(m_chave) && q.next()) {
+                    auto l = std::make_unique<Linha>(n);
+                    for (int i = 0; i < n; ++i)
+                        (*l)[i] = q.value(i);
+                    entradas.push_back(Entrada{q.value(n), std::move(l), q.value(n + 1).isNull() ? -1 : q.value(n + 1).toLongLong()});
+                }
+                if (temColuna(m_chave) && !q.lastError().isValid()) {
+                    m_chavesCompletas = int(entradas.size()) < janela;
+                    m_linhasDados.emMemoria = int(entradas.size());
+                    m_linhasDados.expostas = qMin(m_lote, int(entradas.size()));
+                    return true;
+                }
+            }
+        }
+        // Whatever went wrong here, the keys-first reading below tells again.
+        entradas.clear();
+        m_colunas.clear();
+        m_indices.clear();
+    }
     if (!lerChaves(false))
         return false;
     auto &entradas = m_linhasDados.entradas;

@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QStringList>
 #include <atomic>
 #include <cstdarg>
@@ -81,6 +83,31 @@ QList<qint64> CodigosMotor()
     for (ISC_STATUS c : codigos)
         r << qint64(c);
     return r;
+}
+
+QString PlanoDaConsulta(const QSqlQuery &consulta)
+{
+    const QSqlResult *r = consulta.result();
+    if (!r)
+        return QString();
+    // The Firebird driver hands its statement handle over as the library's
+    // integer (other drivers as pointers).
+    const QVariant h = r->handle();
+    if (h.metaType().id() != QMetaType::UInt)
+        return QString();
+    isc_stmt_handle comando = h.value<uint>();
+    if (!comando)
+        return QString();
+    ISC_STATUS_ARRAY status;
+    char item = isc_info_sql_get_plan;
+    std::vector<char> resposta(16384);
+    if (isc_dsql_sql_info(status, &comando, 1, &item, short(resposta.size()), resposta.data()) != 0
+        || resposta[0] != char(isc_info_sql_get_plan))
+        return QString();
+    const int tamanho = int(isc_vax_integer(resposta.data() + 1, 2));
+    if (tamanho <= 0 || tamanho > int(resposta.size()) - 3)
+        return QString();
+    return QString::fromUtf8(resposta.data() + 3, tamanho).trimmed();
 }
 
 QSqlError ComCodigosMotor(const QSqlError &erro)

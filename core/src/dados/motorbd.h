@@ -15,6 +15,8 @@
 #include <QList>
 #include <QSqlError>
 
+class QSqlQuery;
+
 namespace bovanta {
 
 // Seconds a statement waits for a row another transaction holds before it
@@ -50,5 +52,9 @@ QList<qint64> CodigosMotor();
 // SQL code in nativeErrorCode ("335544336,335544451,-913"); unchanged when no
 // codes were kept since the last LimparCodigosMotor().
 QSqlError ComCodigosMotor(const QSqlError &erro);
+
+// The engine's plan of a prepared statement ("PLAN SORT (ANIMAIS NATURAL)");
+// empty when the query is not a prepared Firebird statement.
+QString PlanoDaConsulta(const QSqlQuery &consulta);
 
 } // namespace bovanta
