@@ -223,4 +223,35 @@ TEST_F(Movimentacoes, ExternalRowsAndTheSharedStatement)
               u"21/22"_qs);
 }
 
+TEST_F(Movimentacoes, TheLatestExternalMovementGivesTheFarmAndReidentificationMovesForward)
+{
+    executar(u"UPDATE ANIMAIS SET DATA_REIDENTIFICACAO = '2026-04-20' WHERE ID_ANIMAL = 1001"_qs);
+    auto externo = [&](int id, const char *data, const char *hora, const char *tipo, QVariant destino) {
+        executar(u"INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_DESTINO) "
+                 "VALUES (?, ?, ?, ?, ?, ?)"_qs,
+                 {id, Boi, d(data), hora ? QVariant(QTime::fromString(QString::fromLatin1(hora), u"HH:mm"_qs))
+                                         : QVariant(QMetaType(QMetaType::QTime)),
+                  QString::fromLatin1(tipo), destino});
+    };
+    auto fazenda = [&] { return valor(u"SELECT FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs).toInt(); };
+    ServicoMovimentacoes s(bd.banco());
+    Transacao t(bd.nomeConexao());
+    ASSERT_TRUE(s.aplicarUltimoMovimentoExterno(Boi, 3));
+    EXPECT_EQ(fazenda(), 1);   // no entries or exits: the farm stays
+
+    externo(1, "2026-03-01", "08:00", "E", 1);
+    externo(2, "2026-03-10", "08:00", "S", 7);
+    externo(3, "2026-03-10", nullptr, "E", 1);   // same day without time: earlier
+    ASSERT_TRUE(s.aplicarUltimoMovimentoExterno(Boi, 3));
+    EXPECT_EQ(fazenda(), 7);
+    externo(4, "2026-03-10", "09:00", "E", 1);
+    ASSERT_TRUE(s.aplicarUltimoMovimentoExterno(Boi, 3));
+    EXPECT_EQ(fazenda(), 3);
+
+    ASSERT_TRUE(s.adiarReidentificacao(Boi, d("2026-03-10")));   // 9 April: the later date stays
+    EXPECT_EQ(valor(u"SELECT DATA_REIDENTIFICACAO FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs).toDate(), d("2026-04-20"));
+    ASSERT_TRUE(s.adiarReidentificacao(Boi, d("2026-04-01")));
+    EXPECT_EQ(valor(u"SELECT DATA_REIDENTIFICACAO FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs).toDate(), d("2026-05-01"));
+}
+
 } // namespace

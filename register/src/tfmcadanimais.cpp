@@ -426,14 +426,6 @@ void TfmCADANIMAIS::showEvent(QShowEvent *evento)
     edCodigo->setFocus();
 }
 
-void TfmCADANIMAIS::changeEvent(QEvent *evento)
-{
-    QDialog::changeEvent(evento);
-    // Animals added meanwhile (in a picker's list) show as parents at once.
-    if (evento->type() == QEvent::ActivationChange && isActiveWindow() && m_ani->editando())
-        m_campos->carregar();
-}
-
 void TfmCADANIMAIS::atualizarDescricoes()
 {
     if (!m_ani->ativa())

@@ -145,6 +145,27 @@ TEST_F(CartaoAnimal, ARefusalKeepsTheCardOpenAndWritesNothing)
     EXPECT_EQ(dm.qrANI->estado(), Consulta::Navegando);
 }
 
+TEST_F(CartaoAnimal, AFailedExitRowShowsTheErrorAndKeepsTheCardOpen)
+{
+    executar(u"CREATE EXCEPTION E_FALHA_TESTE 'falha injetada'"_qs);
+    executar(u"CREATE TRIGGER T_FALHA_TESTE FOR MOVIMENTACOES_EXTERNAS BEFORE INSERT AS "
+             "BEGIN IF (NEW.TIPO = 'S') THEN EXCEPTION E_FALHA_TESTE; END"_qs);
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 502));
+    gravador.respostas = {RespostaSim};
+    aoMostrar([this](TfmCADANIMAIS &c) {
+        dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 5);
+        EXPECT_FALSE(c.gravar());
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_EQ(dm.qrANI->estado(), Consulta::Editando);
+        ASSERT_EQ(gravador.textos.size(), 1u);
+        EXPECT_TRUE(gravador.textos[0].texto.contains(u"falha injetada"_qs));
+    });
+    EXPECT_FALSE(EditarAnimal(*dm.qrANI));
+    EXPECT_TRUE(valor(u"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = 502"_qs).isNull());
+    EXPECT_EQ(valor(u"SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 502"_qs).toString(), u"VACA1"_qs);
+    EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS"_qs), 0);
+}
+
 TEST_F(CartaoAnimal, DraftingAndListingMarksAndTheManagementNumberZeros)
 {
     TfmCADANIMAIS c(dm, cad);

@@ -202,4 +202,40 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
     return id;
 }
 
+bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazenda)
+{
+    if (!emTransacao())
+        return false;
+    QSqlQuery q(m_banco);
+    q.setForwardOnly(true);
+    if (!executar(q,
+                  QStringLiteral("SELECT FIRST 1 TIPO, FG_ID_DESTINO FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 "
+                                 "ORDER BY DATA DESC NULLS LAST, HORA DESC NULLS LAST, ID_MOV DESC"),
+                  {animal}))
+        return falha(q.lastError().text());
+    if (!q.next())
+        return true;
+    const QVariant fazenda = q.value(0).toString() == QLatin1String("S") ? idOuNulo(q.value(1)) : idOuNulo(idFazenda);
+    q.finish();
+    QSqlQuery u(m_banco);
+    if (!executar(u, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {fazenda, animal}))
+        return falha(u.lastError().text());
+    return true;
+}
+
+bool ServicoMovimentacoes::adiarReidentificacao(int animal, const QDate &dataMovimento)
+{
+    if (!emTransacao())
+        return false;
+    if (!dataMovimento.isValid())
+        return true;
+    QSqlQuery u(m_banco);
+    if (!executar(u,
+                  QStringLiteral("UPDATE ANIMAIS SET DATA_REIDENTIFICACAO = :P00 WHERE ID_ANIMAL = :P01 "
+                                 "AND (DATA_REIDENTIFICACAO IS NULL OR DATA_REIDENTIFICACAO < :P02)"),
+                  {dataMovimento.addDays(30), animal, dataMovimento.addDays(30)}))
+        return falha(u.lastError().text());
+    return true;
+}
+
 } // namespace bovanta

@@ -128,6 +128,14 @@ public:
 
     // Inserts an entry or exit row (key from GEN_MOV_EXT); gives the key.
     std::optional<int> inserirMovimentoExterno(const MovimentoExterno &e);
+    // The animal's farm after its entries and exits changed: its latest
+    // external movement (by date, time, then key) decides; after an exit the
+    // farm is that exit's destination, otherwise the farm chosen at login.
+    // An animal without external movements keeps its farm.
+    bool aplicarUltimoMovimentoExterno(int animal, int idFazenda);
+    // The re-identification date becomes the later of its own and the
+    // movement date + 30 days.
+    bool adiarReidentificacao(int animal, const QDate &dataMovimento);
 
     // Text of the last failure (empty after a success).
     const QString &ultimoErro() const { return m_erro; }
