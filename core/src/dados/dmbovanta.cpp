@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QWidget>
 
 namespace bovanta {
@@ -62,7 +64,7 @@ QStringList linhas(std::initializer_list<const char *> l)
 {
     QStringList r;
     for (const char *s : l)
-        r << QString::fromLatin1(s);
+        r << QString::fromUtf8(s);
     return r;
 }
 
@@ -529,7 +531,8 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "order by data, hora",
     }));
     curFaz = criar("curFaz", linhas({
-        "select custo_anual / media_animais as custo_diario",
+        // a farm without an average head count (0) has no daily cost rather than an error
+        "select custo_anual / nullif(media_animais, 0) as custo_diario",
         "from origem_destinos",
         "left join animais on fg_id_origem_destino = id_origem_destino",
         "where id_animal = :P00",
@@ -583,6 +586,9 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         QStringLiteral("LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = X.ID_ANIMAL"),
         QStringLiteral("ORDER BY X.ID_ANIMAL, X.OPERACAO, X.DATA, X.HORA, X.ID_REGISTRO"),
     });
+    // General-purpose statement of the reader downloads' writers: the caller
+    // writes its SQL before each use.
+    sqlDADOS = criar("sqlDADOS", {});
 }
 
 TdmBovanta::~TdmBovanta()
@@ -620,7 +626,9 @@ Consulta *TdmBovanta::consulta(const QString &nome) const
 
 bool TdmBovanta::atualizarQuantidade()
 {
-    curQtdAni->definirParametro(QStringLiteral("P00"), m_fazendaQtd);
+    // The live count shown is always the login farm's, whichever farm the
+    // last head-count execution recorded.
+    curQtdAni->definirParametro(QStringLiteral("P00"), IdFazenda);
     if (!curQtdAni->abrir())
         return false;
     m_quantidade = curQtdAni->valor(QStringLiteral("QTD")).toInt();
@@ -646,43 +654,42 @@ bool TdmBovanta::ExecutarQtdAni(int idFazenda, const QDate &hoje)
         return false;
 
     // After: the farm's automatic average, when it has one. The farm is
-    // looked up among the rows qrORI holds; its current row is left as found.
+    // looked for among the rows qrORI holds, without moving its current row
+    // and without posting an edit someone has pending on it.
     curHistQtd->definirParametro(QStringLiteral("P00"), idFazenda);
     if (!qrORI->ativa() && !qrORI->abrir())
         return false;
-    if (qrORI->editando() && !qrORI->gravar())
-        return false;
-    const int linhaAntes = qrORI->linhaAtual();
-    const auto voltar = [&] {
-        if (linhaAntes >= 0)
-            qrORI->irPara(linhaAntes);
-    };
-    if (!qrORI->localizar(QStringLiteral("ID_ORIGEM_DESTINO"), idFazenda)) {
-        voltar();
+    const int linha = qrORI->linhaDaChave(idFazenda);
+    if (linha < 0)
         return true;
-    }
-    if (qrORI->valor(QStringLiteral("AUTO_CALC_MEDIA")).toString().trimmed() != QLatin1String("T")) {
-        voltar();
+    const int colAuto = qrORI->indiceColuna(QStringLiteral("AUTO_CALC_MEDIA"));
+    if (qrORI->valorEm(linha, colAuto).toString().trimmed() != QLatin1String("T"))
         return true;
-    }
-    if (!curHistQtd->abrir()) {
-        voltar();
+    if (!curHistQtd->abrir())
         return false;
-    }
     curHistQtd->buscarTudo();
     QList<QPair<QDate, int>> historico;
     for (curHistQtd->primeiro(); !curHistQtd->fim(); curHistQtd->proximo())
         historico.append({curHistQtd->valor(QStringLiteral("DATA")).toDate(),
                           curHistQtd->valor(QStringLiteral("QUANTIDADE")).toInt()});
     curHistQtd->fechar();
-    bool ok = true;
-    if (const auto media = MediaAnimais(historico, hoje)) {
-        ok = qrORI->editar() && qrORI->definirValor(QStringLiteral("MEDIA_ANIMAIS"), *media) && qrORI->gravar();
-        if (!ok)
-            qrORI->cancelar();
+    const auto media = MediaAnimais(historico, hoje);
+    if (!media)
+        return true;
+    if (qrORI->editando() && qrORI->linhaAtual() == linha) {
+        // The farm's row is being edited: the average goes with that edit's save.
+        return qrORI->definirValor(QStringLiteral("MEDIA_ANIMAIS"), *media);
     }
-    voltar();
-    return ok;
+    QSqlQuery q(cnBD());
+    q.prepare(QStringLiteral("UPDATE ORIGEM_DESTINOS SET MEDIA_ANIMAIS = :P00 WHERE ID_ORIGEM_DESTINO = :P01"));
+    q.bindValue(QStringLiteral(":P00"), *media);
+    q.bindValue(QStringLiteral(":P01"), idFazenda);
+    if (!q.exec()) {
+        m_erroConexao = q.lastError().text();
+        return false;
+    }
+    qrORI->relerLinha(linha);
+    return true;
 }
 
 } // namespace bovanta

@@ -54,7 +54,7 @@ public:
         *qrPAR, *qrABO, *qrTAB, *qrAPT, *qrGTA, *qrInv;
     // Cursors and statements.
     Consulta *curQtdAni, *sqlQtdAni, *curHistQtd, *curCustoVar, *curDieta,
-        *curDiasNaFazenda, *curFaz;
+        *curDiasNaFazenda, *curFaz, *sqlDADOS;
     // The records of one work session (:P00) for its export, one row each
     // with the animal: ID_ANIMAL, COD_ANIMAL, NOME, ID_REGISTRO, OPERACAO,
     // DATA, HORA, TIPO, DADO1, RESP1, DADO2, RESP2, DADO3, RESP3, and PESO

@@ -1,0 +1,42 @@
+#include "janelasreproducao.h"
+
+#include "dados/dmbovanta.h"
+#include "janelas/registrojanelas.h"
+#include "tfmcadcoberturas.h"
+#include "tfmcaddiagnosticos.h"
+#include "tfmcoberturas.h"
+#include "tfmdiagnosticos.h"
+#include "tfmtmpgestacao.h"
+
+namespace bovanta {
+
+namespace {
+
+template <typename F>
+FabricaJanela fabrica(F criar)
+{
+    return [criar](QWidget *pai) -> QDialog * { return dmBovanta ? criar(pai) : nullptr; };
+}
+
+} // namespace
+
+void RegistrarJanelasReproducao()
+{
+    RegistroJanelas &r = RegistroJanelas::global();
+    r.registrar(QStringLiteral("TfmCOBERTURAS"),
+                fabrica([](QWidget *p) { return new TfmCOBERTURAS(dmBovanta->qrCOB, p); }));
+    r.registrar(QStringLiteral("TfmINSEMINACOES"),
+                fabrica([](QWidget *p) { return new TfmINSEMINACOES(dmBovanta->qrCOB, p); }));
+    r.registrar(QStringLiteral("TfmDIAGNOSTICOS"),
+                fabrica([](QWidget *p) { return new TfmDIAGNOSTICOS(dmBovanta->qrDIA, dmBovanta->qrSPE, p); }));
+    r.registrar(QStringLiteral("TfmCADCOBERTURAS"),
+                fabrica([](QWidget *p) { return new TfmCADCOBERTURAS(dmBovanta->qrCOB, p); }));
+    r.registrar(QStringLiteral("TfmCADINSEMINACOES"),
+                fabrica([](QWidget *p) { return new TfmCADINSEMINACOES(dmBovanta->qrCOB, p); }));
+    r.registrar(QStringLiteral("TfmCADDIAGNOSTICOS"),
+                fabrica([](QWidget *p) { return new TfmCADDIAGNOSTICOS(dmBovanta->qrDIA, dmBovanta->qrSPE, p); }));
+    r.registrar(QStringLiteral("TfmTMPGESTACAO"),
+                fabrica([](QWidget *p) { return new TfmTMPGESTACAO(dmBovanta->nomeConexao(), p); }));
+}
+
+} // namespace bovanta
