@@ -2,8 +2,10 @@
 
 #include "dados/dmbovanta.h"
 #include "janelas/registrojanelas.h"
+#include "base/variaveis.h"
 #include "tfmcadpesagens.h"
 #include "tfminventarios.h"
+#include "tfmmovimentacoes.h"
 #include "tfmpesagens.h"
 #include "tfmsessoes_trabalho.h"
 
@@ -34,6 +36,10 @@ void RegistrarJanelasRebanho()
     });
     r.registrar(QStringLiteral("TfmCADPESAGENS"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmCADPESAGENS(dmBovanta->qrPES, pai) : nullptr;
+    });
+    // The kind comes from the menu item that opens the list.
+    r.registrar(QStringLiteral("TfmMOVIMENTACOES"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmMOVIMENTACOES(dmBovanta->qrMOV, TipoChamada, pai) : nullptr;
     });
 }
 
