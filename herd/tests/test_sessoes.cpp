@@ -178,6 +178,19 @@ TEST_F(Sessoes, ExclusaoRecusadaComORelatorioDoQueASessaoGuarda)
     tecla(janela.gdGRID, Qt::Key_F3);
     EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{3});
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO WHERE ID_SESSAO = 4")).toInt(), 0);
+
+    // A delete the database refuses shows its error; the session stays.
+    sessao(5, "E");
+    executarSql(bd.banco(), QStringLiteral("CREATE EXCEPTION E_SESSAO_TESTE 'sessao presa'"));
+    executarSql(bd.banco(), QStringLiteral("CREATE TRIGGER T_SESSAO_TESTE FOR SESSOES_TRABALHO BEFORE DELETE AS "
+                                           "BEGIN EXCEPTION E_SESSAO_TESTE; END"));
+    ASSERT_TRUE(dm.qrSPE->atualizar());
+    ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 5));
+    mensagens.limpar();
+    mensagens.respostas = {RespostaSim};
+    tecla(janela.gdGRID, Qt::Key_F3);
+    EXPECT_FALSE(mensagens.textos.empty());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO WHERE ID_SESSAO = 5")).toInt(), 1);
 }
 
 TEST_F(Sessoes, ExportacaoComAspasBarraEPesoDecimal)
