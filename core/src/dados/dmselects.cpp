@@ -17,6 +17,31 @@ QStringList linhas(std::initializer_list<const char *> l)
 
 } // namespace
 
+const QStringList &TdmSELECTS::SqlInsereMovimento()
+{
+    static const QStringList sql = linhas({
+        "INSERT INTO MOVIMENTACOES(ID_MOVIMENTO,/*PK*/",
+        "  FG_ID_ANIMAL, DATA, HORA, TIPO,",
+        "  FG_ID_LOCAL_ANTERIOR, FG_ID_LOCAL_ATUAL, FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL,",
+        "  FG_ID_REGIME_ANTERIOR, FG_ID_REGIME_ATUAL, FG_ID_CATEGORIA_ANTERIOR, FG_ID_CATEGORIA_ATUAL,",
+        "  FG_ID_ORIGEM_DESTINO_ANTERIOR, FG_ID_ORIGEM_DESTINO_ATUAL, FG_ID_REBANHO_ANTERIOR, FG_ID_REBANHO_ATUAL,",
+        "  NUMERO_DE_GUIA, FG_ID_FAZENDA)",
+        "VALUES ((SELECT GEN_ID(GEN_MOVIMENTACAO, 1) FROM RDB$DATABASE), :P00, :P01, :P02, :P03,",
+        "  :P04, :P05, :P06, :P07, :P08, :P09, :P10, :P11, :P12, :P13, :P14, :P15, :P16, :P17)",
+    });
+    return sql;
+}
+
+const QStringList &TdmSELECTS::SqlInserePesagem()
+{
+    static const QStringList sql = linhas({
+        "INSERT INTO PESAGENS(ID_PESAGENS,/*PK*/",
+        "  FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, FG_ID_LOTE, FG_ID_CATEGORIA)",
+        "VALUES ((SELECT GEN_ID(GEN_PESAGEM, 1) FROM RDB$DATABASE), :P00, NULL, :P01, :P02, :P03, :P04, :P05)",
+    });
+    return sql;
+}
+
 Consulta *TdmSELECTS::criar(const char *nome, const QStringList &sql)
 {
     auto *c = new Consulta(m_conexao, this);
@@ -45,15 +70,8 @@ TdmSELECTS::TdmSELECTS(const QString &conexao, QObject *pai)
         "UPDATE ANIMAIS SET FG_ID_CATEGORIA = :P00",
         "WHERE ID_ANIMAL = :P01",
     }));
-    sql_INSERE_MOVIMENTO = criar("sql_INSERE_MOVIMENTO", linhas({
-        "INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO,",
-        "  FG_ID_CATEGORIA_ANTERIOR, FG_ID_CATEGORIA_ATUAL, FG_ID_REGIME_ANTERIOR, FG_ID_REGIME_ATUAL,",
-        "  FG_ID_LOCAL_ANTERIOR, FG_ID_LOCAL_ATUAL, FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL,",
-        "  FG_ID_ORIGEM_DESTINO_ANTERIOR, FG_ID_ORIGEM_DESTINO_ATUAL, FG_ID_REBANHO_ANTERIOR, FG_ID_REBANHO_ATUAL,",
-        "  NUMERO_DE_GUIA, FG_ID_FAZENDA, TIPO_VENDA)",
-        "VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), :P00, :P01, :P02, :P03,",
-        "  :P04, :P05, :P06, :P07, :P08, :P09, :P10, :P11, :P12, :P13, :P14, :P15, :P16, :P17, '0')",
-    }));
+    sql_INSERE_MOVIMENTO = criar("sql_INSERE_MOVIMENTO", SqlInsereMovimento());
+    sqlInserePesagem = criar("sqlInserePesagem", SqlInserePesagem());
     sqlINSERE_ANIMAL = criar("sqlINSERE_ANIMAL", linhas({
         "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, DATA_ENTRADA, TAG, CODSISBOV, APARTE, DATA_NASCIMENTO,",
         "  FG_ID_CATEGORIA, SEXO, LATITUDE, LONGITUDE, ORIGEM, APTIDAO, CASTRADO, FG_ID_FAZENDA, NOME,",

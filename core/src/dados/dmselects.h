@@ -19,7 +19,7 @@ public:
     Consulta *qrGERAL, *qrGERAL2, *qrGERAL3, *curGeral, *sqlGERAL, *sqlGERAL2;
 
     Consulta *qrMOV;
-    Consulta *sqlATUALIZA_CATEGORIA, *sql_INSERE_MOVIMENTO, *sqlINSERE_ANIMAL;
+    Consulta *sqlATUALIZA_CATEGORIA, *sql_INSERE_MOVIMENTO, *sqlINSERE_ANIMAL, *sqlInserePesagem;
     Consulta *sqlINS_COB, *sqlUPD_COB, *sqlATUCOB_2;
     Consulta *qrNROCOB, *qrPRENHA, *qrULTIMA_COBERTURA, *qrCOB1;
     Consulta *qrULTIMO_DIAG, *qrULT_DIA1, *qrULTIMA_PRENHEZ, *qrBUSCA_DIAG, *sqlUPD_DIAG;
@@ -32,6 +32,16 @@ public:
     Consulta *qrBUSCA_CHIP, *qrBUSCA_TAREFA, *qrINV, *qrDNS_LOTE;
 
     QList<Consulta *> consultas() const { return m_todas; }
+
+    // The shared movement insert (key taken inside the statement): :P00
+    // animal, :P01 date, :P02 time, :P03 kind, :P04/:P05 location,
+    // :P06/:P07 group, :P08/:P09 regime, :P10/:P11 category, :P12/:P13 farm,
+    // :P14/:P15 herd, :P16 guide number, :P17 farm of the row. Writers fill
+    // it through ServicoMovimentacoes (regras/movimentacoes.h).
+    static const QStringList &SqlInsereMovimento();
+    // The weighing copy: :P00 animal, :P01 date, :P02 time, :P03 weight,
+    // :P04 group, :P05 category; no work session.
+    static const QStringList &SqlInserePesagem();
 
     // Whether a row of tabela has coluna = id (a code still in use). Table
     // and column come from the program's own constants; id is bound.

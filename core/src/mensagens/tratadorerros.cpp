@@ -96,6 +96,11 @@ void TratarExcecao(std::exception_ptr erro) noexcept
     }
 }
 
+void MostrarTexto(AcaoErro::Tipo tipo, const QString &texto) noexcept
+{
+    mostrarTexto(tipo, texto);
+}
+
 MostradorTexto InstalarMostradorTexto(MostradorTexto novo)
 {
     MostradorTexto anterior = std::move(mostradorAtual());

@@ -36,6 +36,8 @@ void TratarExcecao(std::exception_ptr erro) noexcept;
 // installs the message boxes; tests install a recorder. Returns the previous one.
 using MostradorTexto = std::function<void(AcaoErro::Tipo tipo, const QString &texto)>;
 MostradorTexto InstalarMostradorTexto(MostradorTexto novo);
+// Shows a plain text through the installed shower (never blocks a test).
+void MostrarTexto(AcaoErro::Tipo tipo, const QString &texto) noexcept;
 // The message boxes of the program: caption "Bovanta", error icon for the error box.
 void MostrarTextoEmCaixa(AcaoErro::Tipo tipo, const QString &texto);
 

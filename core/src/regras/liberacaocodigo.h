@@ -1,0 +1,47 @@
+#pragma once
+// Freeing an animal's internal number for a new animal: the animal that
+// left the herd (dead, sold) is renamed "(A)" + characters 4 to 15 of its
+// number, or "(B)"... up to "(Z)" when the earlier ones are taken, so its
+// old number can be given again. The one routine of the whole system for
+// it: the animal card's exit, the death entry and the write-offs all call
+// it, inside their own transaction (it begins and commits none).
+#include <QSqlDatabase>
+#include <QString>
+
+namespace bovanta {
+
+struct ResultadoLiberacao
+{
+    enum Situacao {
+        Liberado,         // renamed to codigoNovo
+        JaLiberado,       // the number already carries a "(X)" prefix: changed nothing
+        LimiteAtingido,   // "(A)" to "(Z)" are all taken: changed nothing
+        SemAnimal,        // no such animal, or it has no internal number
+        ErroBanco,        // database error in erro; the caller rolls back
+    };
+    Situacao situacao = ErroBanco;
+    QString codigoAnterior;
+    QString codigoNovo;
+    QString erro;
+};
+
+// Whether an internal number is already a freed one ("(" letter ")" ...).
+bool CodigoJaLiberado(const QString &codigo);
+// The candidate for a letter: "(" + letra + ")" + characters 4 to 15 of the
+// number (a number shorter than 4 characters gives the bare prefix).
+QString CodigoLiberado(const QString &codigo, QChar letra);
+
+// Renames the animal (by its id, so no other animal is touched) to the
+// first candidate from "(A)" to "(Z)" that no animal of the database holds
+// as its internal number or its tag; COD_ANIMAL and TAG both take it. An
+// animal whose number was freed before is left alone, so a number is never
+// freed twice. Runs in the caller's transaction.
+ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal);
+
+// The plain text shown when all 26 letters are taken.
+QString TextoLimiteRemarcacoes(const QString &codigo);
+// Shows what the user needs to hear of a release: the limit text (a plain
+// box); nothing for the other outcomes (a database error is the caller's).
+void AvisarResultadoLiberacao(const ResultadoLiberacao &r);
+
+} // namespace bovanta

@@ -1,0 +1,205 @@
+#include "regras/movimentacoes.h"
+#include "dados/dmselects.h"
+#include "dados/transacao.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+QVariant nulo(QMetaType::Type tipo)
+{
+    return QVariant(QMetaType(tipo));
+}
+
+QVariant idOuNulo(const QVariant &valor)
+{
+    bool ok = false;
+    const qlonglong id = valor.toLongLong(&ok);
+    if (valor.isNull() || !ok || id <= 0)
+        return nulo(QMetaType::Int);
+    return QVariant(static_cast<int>(id));
+}
+
+QString nomeParametro(int i)
+{
+    return QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+bool executar(QSqlQuery &q, const QString &sql, const QVector<QVariant> &valores)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(nomeParametro(i), valores.at(i));
+    return q.exec();
+}
+
+} // namespace
+
+std::optional<ColunasMovimento> ColunasDoTipo(int tipo)
+{
+    switch (tipo) {
+    case MovimentoCategoria:
+        return ColunasMovimento{u"FG_ID_CATEGORIA_ANTERIOR"_qs, u"FG_ID_CATEGORIA_ATUAL"_qs, u"FG_ID_CATEGORIA"_qs, 10};
+    case MovimentoMotivoAparte:
+    case MovimentoVenda:
+        return ColunasMovimento{u"FG_ID_CATEGORIA_ANTERIOR"_qs, u"FG_ID_CATEGORIA_ATUAL"_qs, QString(), 10};
+    case MovimentoRegime:
+        return ColunasMovimento{u"FG_ID_REGIME_ANTERIOR"_qs, u"FG_ID_REGIME_ATUAL"_qs,
+                                u"FG_ID_REGIME_ALIMENTAR"_qs, 8};
+    case MovimentoLocal:
+        return ColunasMovimento{u"FG_ID_LOCAL_ANTERIOR"_qs, u"FG_ID_LOCAL_ATUAL"_qs, u"FG_ID_LOCAL"_qs, 4};
+    case MovimentoLote:
+        return ColunasMovimento{u"FG_ID_LOTE_ANTERIOR"_qs, u"FG_ID_LOTE_ATUAL"_qs, u"FG_ID_LOTE"_qs, 6};
+    case MovimentoFazenda:
+        return ColunasMovimento{u"FG_ID_ORIGEM_DESTINO_ANTERIOR"_qs, u"FG_ID_ORIGEM_DESTINO_ATUAL"_qs,
+                                u"FG_ID_FAZENDA"_qs, 12};
+    case MovimentoRebanho:
+        return ColunasMovimento{u"FG_ID_REBANHO_ANTERIOR"_qs, u"FG_ID_REBANHO_ATUAL"_qs, u"FG_ID_REBANHO"_qs, 14};
+    default:
+        return std::nullopt;
+    }
+}
+
+QVector<QVariant> ParametrosInsereMovimento(const Movimento &m)
+{
+    QVector<QVariant> p(18, nulo(QMetaType::Int));
+    p[0] = m.animal;
+    p[1] = m.data.isValid() ? QVariant(m.data) : nulo(QMetaType::QDate);
+    p[2] = m.hora.isValid() ? QVariant(m.hora) : nulo(QMetaType::QTime);
+    p[3] = QString::number(m.tipo);
+    p[16] = nulo(QMetaType::QString);
+    if (const auto colunas = ColunasDoTipo(m.tipo)) {
+        p[colunas->parametroAnterior] = idOuNulo(m.anterior);
+        p[colunas->parametroAnterior + 1] = idOuNulo(m.atual);
+    }
+    if (m.tipo == MovimentoFazenda && !m.guia.trimmed().isEmpty())
+        p[16] = m.guia.trimmed();
+    p[17] = idOuNulo(m.fazenda);
+    return p;
+}
+
+ServicoMovimentacoes::ServicoMovimentacoes(QSqlDatabase banco) : m_banco(std::move(banco)) {}
+
+bool ServicoMovimentacoes::falha(const QString &texto)
+{
+    m_erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+    return false;
+}
+
+bool ServicoMovimentacoes::emTransacao()
+{
+    m_erro.clear();
+    if (!m_banco.isOpen())
+        return falha(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    // A writer that forgot its transaction would commit each row alone.
+    if (!Transacao::emTransacao(m_banco.connectionName()))
+        return falha(QStringLiteral("Movimentação gravada fora de uma transação."));
+    return true;
+}
+
+bool ServicoMovimentacoes::inserirMovimento(const Movimento &m)
+{
+    if (!emTransacao())
+        return false;
+    if (m.animal <= 0 || !ColunasDoTipo(m.tipo) || !m.data.isValid())
+        return falha(QStringLiteral("Movimentação sem animal, tipo ou data."));
+    QSqlQuery q(m_banco);
+    if (!executar(q, TdmSELECTS::SqlInsereMovimento().join(u'\n'), ParametrosInsereMovimento(m)))
+        return falha(q.lastError().text());
+    return true;
+}
+
+bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
+{
+    if (!inserirMovimento(m))
+        return false;
+    const QString coluna = ColunasDoTipo(m.tipo)->animal;
+    if (coluna.isEmpty())
+        return true;
+    // The column name comes from the kind's table above, never from outside.
+    QSqlQuery q(m_banco);
+    if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna),
+                  {idOuNulo(m.atual), m.animal}))
+        return falha(q.lastError().text());
+    if (q.numRowsAffected() == 0)
+        return falha(QStringLiteral("Animal %1 não encontrado.").arg(m.animal));
+    return true;
+}
+
+bool ServicoMovimentacoes::lerPesagemReferencia(int animal, const QDate &dataReferencia,
+                                                std::optional<PesagemReferencia> &saida)
+{
+    m_erro.clear();
+    saida.reset();
+    QSqlQuery q(m_banco);
+    q.setForwardOnly(true);
+    // The weight the animal has at the reference date is its latest weighing
+    // up to it, not its first one.
+    if (!executar(q,
+                  QStringLiteral("SELECT FIRST 1 ID_PESAGENS, DATA, PESO, FG_ID_CATEGORIA, FG_ID_LOTE FROM PESAGENS "
+                                 "WHERE FG_ID_ANIMAL = :P00 AND DATA <= :P01 AND PESO IS NOT NULL "
+                                 "ORDER BY DATA DESC, HORA DESC NULLS LAST, ID_PESAGENS DESC"),
+                  {animal, dataReferencia}))
+        return falha(q.lastError().text());
+    if (q.next())
+        saida = PesagemReferencia{q.value(0).toInt(), q.value(1).toDate(), q.value(2), q.value(3), q.value(4)};
+    return true;
+}
+
+bool ServicoMovimentacoes::copiarPesagem(const CopiaPesagem &c, bool *copiada)
+{
+    if (copiada)
+        *copiada = false;
+    if (!emTransacao())
+        return false;
+    if (c.animal <= 0 || !c.dataReferencia.isValid())
+        return falha(QStringLiteral("Cópia de pesagem sem animal ou data."));
+    std::optional<PesagemReferencia> fonte;
+    if (!lerPesagemReferencia(c.animal, c.dataReferencia, fonte))
+        return false;
+    if (!fonte)
+        return true;
+    QSqlQuery q(m_banco);
+    if (!executar(q, TdmSELECTS::SqlInserePesagem().join(u'\n'),
+                  {c.animal, c.data.isValid() ? QVariant(c.data) : nulo(QMetaType::QDate),
+                   c.hora.isValid() ? QVariant(c.hora) : nulo(QMetaType::QTime), fonte->peso, idOuNulo(c.lote),
+                   idOuNulo(c.categoria)}))
+        return falha(q.lastError().text());
+    if (copiada)
+        *copiada = true;
+    return true;
+}
+
+std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const MovimentoExterno &e)
+{
+    if (!emTransacao())
+        return std::nullopt;
+    if (e.animal <= 0 || (e.tipo != 'E' && e.tipo != 'S')) {
+        falha(QStringLiteral("Entrada ou saída sem animal ou tipo."));
+        return std::nullopt;
+    }
+    QSqlQuery gerador(m_banco);
+    if (!gerador.exec(QStringLiteral("SELECT GEN_ID(GEN_MOV_EXT, 1) FROM RDB$DATABASE")) || !gerador.next()) {
+        falha(gerador.lastError().text());
+        return std::nullopt;
+    }
+    const int id = gerador.value(0).toInt();
+    QSqlQuery q(m_banco);
+    if (!executar(q,
+                  QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, "
+                                 "FG_ID_GTA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO) "
+                                 "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06, :P07, :P08)"),
+                  {id, idOuNulo(e.sessao), e.animal, e.data.isValid() ? QVariant(e.data) : nulo(QMetaType::QDate),
+                   e.hora.isValid() ? QVariant(e.hora) : nulo(QMetaType::QTime), idOuNulo(e.gta),
+                   QString(QLatin1Char(e.tipo)), idOuNulo(e.origem), idOuNulo(e.destino)})) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    return id;
+}
+
+} // namespace bovanta

@@ -1,0 +1,126 @@
+// Freeing an internal number: the first free "(A)".."(Z)" against the whole
+// herd, nothing changed when all 26 are taken, never twice for one animal,
+// and only the animal named is renamed.
+#include "bancoteste.h"
+#include "dados/transacao.h"
+#include "gravadormensagens.h"
+#include "regras/liberacaocodigo.h"
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+constexpr int Morto = 1001;
+
+class Liberacao : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(bd.ok()) << bd.erro().toStdString(); }
+
+    void animal(int id, const QString &codigo, const QString &tag)
+    {
+        executarSql(bd.banco(), u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, FG_ID_CATEGORIA) VALUES (?, ?, ?, 5)"_qs,
+                    {id, codigo, tag});
+    }
+    QString codigo(int id, const char *coluna = "COD_ANIMAL")
+    {
+        return valorUnico(bd.banco(), u"SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = %2"_qs.arg(QLatin1String(coluna)).arg(id))
+            .toString();
+    }
+
+    BancoTeste bd;
+};
+
+TEST_F(Liberacao, FirstFreeLetterAgainstTheWholeHerd)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString numero;
+        QStringList tomadosNumero;   // internal numbers other animals hold
+        QStringList tomadosTag;      // tags other animals hold
+        ResultadoLiberacao::Situacao situacao;
+        QString esperado;            // the animal's number afterwards
+    };
+    QStringList todas;
+    for (char l = 'A'; l <= 'Z'; ++l)
+        todas << u"(%1)456789012345"_qs.arg(QLatin1Char(l));
+    const Caso casos[] = {
+        {"nothing taken", u"123456789012345"_qs, {}, {}, ResultadoLiberacao::Liberado, u"(A)456789012345"_qs},
+        {"(A) taken", u"123456789012345"_qs, {u"(A)456789012345"_qs}, {}, ResultadoLiberacao::Liberado,
+         u"(B)456789012345"_qs},
+        {"(A) and (B) taken, (C) free", u"123456789012345"_qs, {u"(A)456789012345"_qs, u"(B)456789012345"_qs}, {},
+         ResultadoLiberacao::Liberado, u"(C)456789012345"_qs},
+        {"(A) taken as a tag only", u"123456789012345"_qs, {}, {u"(A)456789012345"_qs},
+         ResultadoLiberacao::Liberado, u"(B)456789012345"_qs},
+        {"another tail does not count", u"123456789012345"_qs, {u"(A)456789012399"_qs}, {},
+         ResultadoLiberacao::Liberado, u"(A)456789012345"_qs},
+        {"all 26 taken", u"123456789012345"_qs, todas, {}, ResultadoLiberacao::LimiteAtingido,
+         u"123456789012345"_qs},
+        {"short number", u"12"_qs, {}, {}, ResultadoLiberacao::Liberado, u"(A)"_qs},
+        {"seven characters", u"ABC1234"_qs, {}, {}, ResultadoLiberacao::Liberado, u"(A)1234"_qs},
+        {"already freed", u"(A)456789012345"_qs, {}, {}, ResultadoLiberacao::JaLiberado, u"(A)456789012345"_qs},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executarSql(bd.banco(), u"DELETE FROM ANIMAIS"_qs);
+        animal(Morto, c.numero, c.numero);
+        int id = 2000;
+        for (const QString &n : c.tomadosNumero) {
+            ++id;
+            animal(id, n, u"T%1"_qs.arg(id));
+        }
+        for (const QString &t : c.tomadosTag) {
+            ++id;
+            animal(id, u"N%1"_qs.arg(id), t);
+        }
+
+        Transacao t(bd.nomeConexao());
+        const ResultadoLiberacao r = LiberarCodigoAnimal(bd.banco(), Morto);
+        ASSERT_TRUE(t.confirmar());
+        EXPECT_EQ(r.situacao, c.situacao) << r.erro.toStdString();
+        EXPECT_EQ(r.codigoAnterior, c.numero);
+        EXPECT_EQ(codigo(Morto), c.esperado);
+        EXPECT_EQ(codigo(Morto, "TAG"), c.esperado);
+        EXPECT_EQ(r.codigoNovo, c.situacao == ResultadoLiberacao::Liberado ? c.esperado : QString());
+    }
+}
+
+TEST_F(Liberacao, NeverTwiceForOneAnimalAndOnlyThatAnimal)
+{
+    animal(Morto, u"123456789012345"_qs, u"123456789012345"_qs);
+    animal(Morto + 1, u"123456789012345"_qs, u"123456789012345"_qs);   // a duplicate left by old data
+    EXPECT_EQ(LiberarCodigoAnimal(bd.banco(), Morto).codigoNovo, u"(A)456789012345"_qs);
+    EXPECT_EQ(codigo(Morto + 1), u"123456789012345"_qs);
+    const ResultadoLiberacao segunda = LiberarCodigoAnimal(bd.banco(), Morto);
+    EXPECT_EQ(segunda.situacao, ResultadoLiberacao::JaLiberado);
+    EXPECT_EQ(codigo(Morto), u"(A)456789012345"_qs);
+    // The duplicate frees its own number next to the first one.
+    EXPECT_EQ(LiberarCodigoAnimal(bd.banco(), Morto + 1).codigoNovo, u"(B)456789012345"_qs);
+    EXPECT_EQ(LiberarCodigoAnimal(bd.banco(), 4242).situacao, ResultadoLiberacao::SemAnimal);
+}
+
+TEST_F(Liberacao, TheLimitIsToldInAPlainBox)
+{
+    GravadorMensagens gravador;
+    ResultadoLiberacao r;
+    r.situacao = ResultadoLiberacao::LimiteAtingido;
+    r.codigoAnterior = u"123456789012345"_qs;
+    AvisarResultadoLiberacao(r);
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    EXPECT_EQ(gravador.textos[0].tipo, AcaoErro::TextoSimples);
+    EXPECT_EQ(gravador.textos[0].texto, u"Limite máximo de remarcações atingida! =>123456789012345"_qs);
+    r.situacao = ResultadoLiberacao::Liberado;
+    AvisarResultadoLiberacao(r);
+    EXPECT_EQ(gravador.textos.size(), 1u);
+    EXPECT_TRUE(CodigoJaLiberado(u"(Z)1"_qs));
+    EXPECT_FALSE(CodigoJaLiberado(u"(1)1"_qs));
+    EXPECT_FALSE(CodigoJaLiberado(u"A(B)"_qs));
+}
+
+} // namespace
