@@ -7,6 +7,7 @@
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
 #include "janelasrebanho.h"
+#include "janelasreproducao.h"
 #include "janelas/janelasadministracao.h"
 #include "janelas/menuprincipal.h"
 #include "base/pastaprograma.h"
@@ -134,6 +135,7 @@ int main(int argc, char **argv)
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
                                            [&janela](const QString &) { janela.aplicarFiltro(); });
     RegistrarJanelasCadastro();
+    RegistrarJanelasReproducao();
     RegistrarJanelasRebanho();
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarRotuloBrinco"), [&janela, &dm](const QString &) {
         janela.atualizarRotuloBrinco(dm.qrCON->valor(QStringLiteral("LABEL_BRINCO")).toString());

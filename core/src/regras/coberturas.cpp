@@ -338,6 +338,25 @@ std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &
     return id;
 }
 
+bool ServicoCoberturas::GravarCoberturaNumerada(int animal, const NumeracaoCobertura &numeracao,
+                                                const std::function<bool(QString &erro)> &gravarLinha)
+{
+    erro_.clear();
+    TransacaoBD transacao(banco_);
+    if (!transacao.iniciar())
+        return falha(transacao.erro());
+    if (numeracao.repeticao && !AtualizarControle(animal, numeracao.dataAberta, ControleVazia))
+        return false;
+    QString erroLinha;
+    if (!gravarLinha(erroLinha)) {
+        transacao.desfazer();
+        return falha(erroLinha);
+    }
+    if (!transacao.confirmar())
+        return falha(transacao.erro());
+    return true;
+}
+
 std::optional<int> ServicoCoberturas::FecharCoberturaAberta(int animal)
 {
     const auto aberta = LerCoberturaAberta(animal);
@@ -368,6 +387,45 @@ std::optional<int> ServicoCoberturas::AtualizarControle(int animal, const QDate 
 std::optional<int> ServicoCoberturas::RegistrarDiagnostico(int animal, const QDate &dataCobertura, bool prenhe)
 {
     return AtualizarControle(animal, dataCobertura, prenhe ? ControlePrenhe : ControleVazia);
+}
+
+std::optional<int> ServicoCoberturas::atualizarPorDiagnostico(int animal, const QDate &dataCobertura, char controle)
+{
+    erro_.clear();
+    QSqlQuery q(banco_);
+    q.prepare(SqlUpdCob + QStringLiteral(" AND (CONTROLE IS NULL OR CONTROLE NOT IN ('3','4'))"));
+    q.bindValue(QStringLiteral(":P00"), codigo(controle));
+    q.bindValue(QStringLiteral(":P01"), animal);
+    q.bindValue(QStringLiteral(":P02"), dataOuNulo(dataCobertura));
+    if (!q.exec()) {
+        falha(q.lastError().text());
+        return std::nullopt;
+    }
+    return q.numRowsAffected();
+}
+
+bool ServicoCoberturas::GravarDiagnostico(const DiagnosticoAGravar &d,
+                                          const std::function<bool(QString &erro)> &gravarLinha)
+{
+    erro_.clear();
+    TransacaoBD transacao(banco_);
+    if (!transacao.iniciar())
+        return falha(transacao.erro());
+    if (d.estimada) {
+        if (!RegistrarDiagnosticoEstimado(d.animal, d.dataCobertura, d.prenhe, d.data, d.touro, d.sessao))
+            return false;
+    } else if (d.dataCobertura.isValid()) {
+        if (!atualizarPorDiagnostico(d.animal, d.dataCobertura, d.prenhe ? ControlePrenhe : ControleVazia))
+            return false;
+    }
+    QString erroLinha;
+    if (!gravarLinha(erroLinha)) {
+        transacao.desfazer();
+        return falha(erroLinha);
+    }
+    if (!transacao.confirmar())
+        return falha(transacao.erro());
+    return true;
 }
 
 std::optional<int> ServicoCoberturas::RegistrarParto(int animal, const QDate &dataCobertura)
@@ -431,7 +489,8 @@ bool ServicoCoberturas::RegistrarDiagnosticoEstimado(int animal, const QDate &da
     if (q.next() && !q.value(0).isNull()) {
         const QDate anterior = q.value(0).toDate();
         q.finish();
-        if (!AtualizarControle(animal, anterior, ControleVazia))
+        // A covering of an earlier cycle that calved or aborted stays so.
+        if (!atualizarPorDiagnostico(animal, anterior, ControleVazia))
             return false;
     }
     if (!transacao.confirmar())
@@ -679,21 +738,26 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
                          idDiagnostico, r))
             return false;
 
-        // The female's latest remaining diagnosis decides the covering's state.
+        // The latest remaining diagnosis of this same covering decides its
+        // state; a diagnosis of another covering of the female says nothing
+        // about this one.
         QSqlQuery u(banco_);
         u.setForwardOnly(true);
         u.prepare(QStringLiteral(
-            "SELECT DATA,DATA_COBERTURA,PRENHA "
-            "FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00 AND DATA = (SELECT MAX(DATA) FROM DIAGNOSTICOS "
-            "WHERE FG_ID_ANIMAL = :P00)"));
+            "SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
+            "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
+            "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"));
         u.bindValue(QStringLiteral(":P00"), animal);
+        u.bindValue(QStringLiteral(":P01"), dataOuNulo(dataCobertura));
         if (!u.exec()) {
             r.erro = u.lastError().text();
             return false;
         }
-        const bool positivo = u.next() && u.value(2).toString().trimmed() == QLatin1String("S");
+        char controle = ControleAberta;
+        if (u.next())
+            controle = u.value(0).toString().trimmed() == QLatin1String("S") ? ControlePrenhe : ControleVazia;
         u.finish();
-        if (!AtualizarControle(animal, dataCobertura, positivo ? ControlePrenhe : ControleAberta)) {
+        if (!AtualizarControle(animal, dataCobertura, controle)) {
             r.erro = erro_;
             return false;
         }

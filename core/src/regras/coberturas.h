@@ -98,6 +98,18 @@ struct ResultadoExclusao
     QString erro;          // database error text, else empty
 };
 
+// What the save of a pregnancy diagnosis changes in the coverings.
+struct DiagnosticoAGravar
+{
+    int animal = 0;
+    QDate data;               // the diagnosis's date
+    bool prenhe = false;
+    QDate dataCobertura;      // the judged covering (or the estimated one)
+    bool estimada = false;    // dataCobertura is an estimate to insert
+    QVariant touro;           // bull of the estimated covering
+    QVariant sessao;          // work session of the estimated covering
+};
+
 class ServicoCoberturas
 {
 public:
@@ -167,6 +179,13 @@ public:
     // number; on a repeat the open covering of numeracao.dataAberta becomes
     // '1' in the same transaction. Gives the new ID_COBERTURA.
     std::optional<int> GravarNovaCobertura(const DadosCobertura &dados, const NumeracaoCobertura &numeracao);
+    // Saves a new covering or insemination that an entry window posts from
+    // its own data set: on a repeat the open covering of numeracao.dataAberta
+    // becomes '1' and then gravarLinha posts the new row, both in one
+    // transaction. gravarLinha returns false with its error text to roll the
+    // whole back, so a failed post leaves the open covering open.
+    bool GravarCoberturaNumerada(int animal, const NumeracaoCobertura &numeracao,
+                                 const std::function<bool(QString &erro)> &gravarLinha);
     // Closes ('1') the female's open covering, if any (batch coverings).
     // Gives the number of rows changed.
     std::optional<int> FecharCoberturaAberta(int animal);
@@ -184,6 +203,14 @@ public:
     bool RegistrarDiagnosticoEstimado(int animal, const QDate &dataEstimada, bool prenhe,
                                       const QDate &dataDiagnostico, const QVariant &touro,
                                       const QVariant &sessao);
+    // The whole save of a diagnosis, in one transaction: with an estimated
+    // covering, that covering is inserted and the covering of the female's
+    // latest earlier diagnosis becomes '1'; otherwise the judged covering
+    // becomes '2' or '1'. Then gravarLinha posts the diagnosis row (false with
+    // its error text rolls everything back). A calved or aborted covering is
+    // never changed by a diagnosis.
+    bool GravarDiagnostico(const DiagnosticoAGravar &diagnostico,
+                           const std::function<bool(QString &erro)> &gravarLinha);
     // Birth and abortion: the covering becomes '3' or '4'.
     std::optional<int> RegistrarParto(int animal, const QDate &dataCobertura);
     std::optional<int> RegistrarAborto(int animal, const QDate &dataCobertura);
@@ -212,8 +239,9 @@ public:
     // aborted, 33 when a later diagnosis of the female exists, 62 when the row
     // no longer exists; 0 when it may be deleted.
     std::optional<unsigned> RecusaExcluirDiagnostico(int idDiagnostico);
-    // Deletes a diagnosis; its covering becomes '2' when the female's latest
-    // remaining diagnosis is positive, else '0'.
+    // Deletes a diagnosis; its covering follows the latest remaining
+    // diagnosis of that same covering: '2' positive, '1' negative, '0' when
+    // none remains. Diagnoses of the female's other coverings play no part.
     ResultadoExclusao ExcluirDiagnostico(int idDiagnostico);
     // Deletes a birth or an abortion (PARTOS row); its covering becomes '0'.
     ResultadoExclusao ExcluirParto(int idParto);
@@ -224,6 +252,9 @@ public:
     QSqlDatabase banco() const { return banco_; }
 
 private:
+    // AtualizarControle for a diagnosis: a covering that calved or aborted
+    // keeps its state.
+    std::optional<int> atualizarPorDiagnostico(int animal, const QDate &dataCobertura, char controle);
     bool registrarEstimada(int animal, const QDate &data, char controle, const QVariant &touro,
                            const QVariant &sessao);
     bool falha(const QString &texto);

@@ -1,0 +1,175 @@
+#include "regrascobertura.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+bool falhar(const QSqlQuery &q, QString *erro)
+{
+    if (erro)
+        *erro = q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+std::optional<CoberturaAnterior> LerCoberturaAnterior(QSqlDatabase banco, int animal, QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FIRST 1 DATA, HORA, DATACIO, HORACIO, IDADE, CONTROLE FROM COBERTURAS "
+                             "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, ID_COBERTURA DESC"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    if (!q.exec()) {
+        falhar(q, erro);
+        return std::nullopt;
+    }
+    CoberturaAnterior c;
+    if (q.next()) {
+        c.existe = true;
+        c.data = q.value(0).toDate();
+        c.hora = q.value(1).toTime();
+        c.dataCio = q.value(2).toDate();
+        c.horaCio = q.value(3).toTime();
+        c.idade = q.value(4).toString();
+        c.controle = q.value(5).toString().trimmed();
+    }
+    return c;
+}
+
+std::optional<FatosCobertura> LerFatosCobertura(QSqlDatabase banco, int animal, QString *erro)
+{
+    FatosCobertura f;
+    ServicoCoberturas servico(banco);
+    const auto parametros = servico.LerParametrosReproducao();
+    if (!parametros) {
+        if (erro)
+            *erro = servico.ultimoErro();
+        return std::nullopt;
+    }
+    f.parametros = *parametros;
+    if (animal <= 0)
+        return f;
+
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT DATA_NASCIMENTO, (SELECT MAX(DATA) FROM PARTOS WHERE FG_ID_ANIMAL = :P00) "
+                             "FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    if (!q.exec()) {
+        falhar(q, erro);
+        return std::nullopt;
+    }
+    if (q.next()) {
+        f.nascimento = q.value(0).toDate();
+        f.ultimoParto = q.value(1).toDate();
+    }
+    q.finish();
+
+    const auto aberta = servico.LerCoberturaAberta(animal);
+    if (!aberta) {
+        if (erro)
+            *erro = servico.ultimoErro();
+        return std::nullopt;
+    }
+    f.aberta = *aberta;
+    const auto anterior = LerCoberturaAnterior(banco, animal, erro);
+    if (!anterior)
+        return std::nullopt;
+    f.anterior = *anterior;
+    return f;
+}
+
+QString TextoIdade(const QDate &nascimento, const QDate &data)
+{
+    if (!nascimento.isValid() || !data.isValid())
+        return QString();
+    const qint64 dias = nascimento.daysTo(data);
+    return QStringLiteral("%1m %2d").arg(dias / 30).arg(dias % 30);
+}
+
+bool PerguntarPesoReprodutivo(const QVariant &pesoRaca, const QVariant &ultimoPeso)
+{
+    const double peso = ultimoPeso.isNull() ? 0.0 : ultimoPeso.toDouble();
+    if (peso <= 0.0)
+        return true;
+    return !pesoRaca.isNull() && pesoRaca.toDouble() > peso;
+}
+
+std::optional<PesoFemea> LerPesoFemea(QSqlDatabase banco, int animal, QString *erro)
+{
+    PesoFemea p;
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT R.PESO_REPRODUCAO FROM ANIMAIS A LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA "
+                             "WHERE A.ID_ANIMAL = :P00"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    if (!q.exec()) {
+        falhar(q, erro);
+        return std::nullopt;
+    }
+    if (q.next())
+        p.pesoRaca = q.value(0);
+    q.finish();
+    // Of several weighings on her latest date, the largest.
+    q.prepare(QStringLiteral("SELECT MAX(PESO) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
+                             "DATA = (SELECT MAX(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00)"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    if (!q.exec()) {
+        falhar(q, erro);
+        return std::nullopt;
+    }
+    if (q.next())
+        p.ultimoPeso = q.value(0);
+    return p;
+}
+
+VerificacaoDataCobertura VerificarDataCobertura(const FatosCobertura &f, const QDate &data)
+{
+    VerificacaoDataCobertura v;
+    if (!data.isValid()) {
+        v.recusa = 12;
+        return v;
+    }
+    if (f.ultimoParto.isValid() && f.ultimoParto >= data) {
+        v.recusa = 115;
+        return v;
+    }
+    if (f.aberta.existe) {
+        v.perguntarRepeticao = true;
+        v.numeracao.numero = f.aberta.numero + 1;
+        v.numeracao.repeticao = true;
+        v.numeracao.dataAberta = f.aberta.data;
+    }
+    return v;
+}
+
+unsigned RecusaGravarCobertura(const FatosCobertura &f, const CoberturaAGravar &c, const QDate &hoje)
+{
+    bool ok = false;
+    const int animal = c.animal.toInt(&ok);
+    if (c.animal.isNull() || !ok || animal <= 0)
+        return 11;
+    if (!c.dataValida || !c.data.isValid())
+        return 12;
+    if (c.nova && f.ultimoParto.isValid() && f.ultimoParto >= c.data)
+        return 115;
+    if (c.data > hoje)
+        return 9;
+    if (f.nascimento.isValid() && f.nascimento > c.data)
+        return 6;
+    if (c.nova && !c.inseminacao && f.aberta.existe && f.aberta.data == c.data)
+        return 42;
+    if (c.nova) {
+        if (ServicoCoberturas::DescansoImpedeCobertura(f.parametros, f.ultimoParto, c.data))
+            return 4;
+        if (f.anterior.existe && f.anterior.data.isValid() && c.data < f.anterior.data)
+            return 13;
+    }
+    return 0;
+}
+
+} // namespace bovanta

@@ -1,0 +1,709 @@
+#include "tfmcadcoberturas.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "condicaopesquisaanimal.h"
+#include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "regrascobertura.h"
+#include "tfmpesqanimal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+const QString MascaraData = QStringLiteral("99/99/9999");
+const QString MascaraHora = QStringLiteral("99:99");
+
+QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);   // display boxes hand the focus on
+    return e;
+}
+
+QString textoData(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString textoHora(const QTime &t)
+{
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QSqlDatabase bancoDe(const Consulta *c)
+{
+    return QSqlDatabase::database(c->conexao(), false);
+}
+
+} // namespace
+
+TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, QWidget *pai) : TfmCADCOBERTURAS(qrCOB_, false, pai) {}
+
+TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *pai)
+    : QDialog(pai), qrCOB(qrCOB_), m_inseminacao(inseminacao)
+{
+    setObjectName(inseminacao ? QStringLiteral("fmCADINSEMINACOES") : QStringLiteral("fmCADCOBERTURAS"));
+    setWindowTitle(inseminacao ? QStringLiteral("<Cadastro de Inseminações>") : QStringLiteral("<Cadastro de Coberturas>"));
+    CarregarConfiguracoes();
+
+    const QString conexao = qrCOB->conexao();
+    qrANI_COB = new Consulta(conexao, this);
+    qrANI_COB->setObjectName(QStringLiteral("qrANI_COB"));
+    qrANI_COB->definirSQL({QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO,"),
+                           QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
+                           QStringLiteral("FROM ANIMAIS A"),
+                           QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
+                           QStringLiteral("WHERE A.SEXO = 'F' AND A.FG_ID_CATEGORIA <> 14 AND A.FG_ID_CATEGORIA <> 5")});
+    qrANI_COB->definirOrdenacoes({QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
+                                  QStringLiteral("NOME=lpad(A.NOME,30,'0');lpad(A.NOME,30,'0') DESC")});
+    qrANI_COB->selecionarOrdenacao(1);
+
+    qrTOU = new Consulta(conexao, this);
+    qrTOU->setObjectName(QStringLiteral("qrTOU"));
+    qrTOU->definirSQL({QStringLiteral("SELECT T.ID_ANIMAL, T.COD_ANIMAL, T.NOME, T.ORIGEM, T.FG_ID_ORIGEM_DESTINO,"),
+                       QStringLiteral("  T.FG_ID_CATEGORIA, CT.DESCRICAO AS CATEGORIA"),
+                       QStringLiteral("FROM ANIMAIS T"),
+                       QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = T.FG_ID_CATEGORIA"),
+                       QStringLiteral("WHERE T.SEXO = 'M'")});
+    qrTOU->definirOrdenacoes({QStringLiteral("COD_ANIMAL=T.COD_ANIMAL;T.COD_ANIMAL DESC"),
+                              QStringLiteral("NOME=T.NOME;T.NOME DESC")});
+    qrTOU->selecionarOrdenacao(1);
+
+    qrFUN = new Consulta(conexao, this);
+    qrFUN->setObjectName(QStringLiteral("qrFUN"));
+    qrFUN->definirSQL({QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS"),
+                       QStringLiteral("WHERE INSEMINADOR = 'S'")});
+    qrFUN->definirOrdenacoes({QStringLiteral("LOGIN=LOGIN;LOGIN DESC")});
+    qrFUN->selecionarOrdenacao(1);
+
+    montar();
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+}
+
+TfmCADCOBERTURAS::~TfmCADCOBERTURAS() = default;
+
+TfmCADINSEMINACOES::TfmCADINSEMINACOES(Consulta *qrCOB_, QWidget *pai) : TfmCADCOBERTURAS(qrCOB_, true, pai) {}
+
+void TfmCADCOBERTURAS::montar()
+{
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *grade = new QGridLayout(pnCAD);
+
+    // ---- female ----
+    cbANI = new QComboBox(pnCAD);
+    cbANI->setObjectName(QStringLiteral("cbANI"));
+    QFont grande = cbANI->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    cbANI->setFont(grande);
+    cbANI->setMinimumWidth(180);
+    cbNome = new QComboBox(pnCAD);
+    cbNome->setObjectName(QStringLiteral("cbNome"));
+    btPESQ1 = CriarBotao(pnCAD, "btPESQ1", QStringLiteral("..."));
+    edCOD = somenteLeitura(pnCAD, "edCOD");
+    lbINA = new QLabel(pnCAD);
+    lbINA->setObjectName(QStringLiteral("lbINA"));
+    edNOME = somenteLeitura(pnCAD, "edNOME");
+    edCATA = somenteLeitura(pnCAD, "edCATA");
+    grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 0, 0);
+    grade->addWidget(cbANI, 1, 0);
+    grade->addWidget(edCOD, 1, 0);
+    grade->addWidget(btPESQ1, 1, 1);
+    grade->addWidget(lbINA, 1, 2);
+    grade->addWidget(CriarRotulo(pnCAD, "lbNome", RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco,
+                                 m_inseminacao ? static_cast<QWidget *>(edNOME) : cbNome), 0, 3);
+    grade->addWidget(m_inseminacao ? static_cast<QWidget *>(edNOME) : cbNome, 1, 3);
+    grade->addWidget(CriarRotulo(pnCAD, "lbCATA", TextoIdioma(84), edCATA), 0, 4);
+    grade->addWidget(edCATA, 1, 4);
+    edCOD->hide();
+    (m_inseminacao ? static_cast<QWidget *>(cbNome) : edNOME)->hide();
+    if (!m_inseminacao) {
+        edCATA->hide();
+        pnCAD->findChild<QLabel *>(QStringLiteral("lbCATA"))->hide();
+    }
+
+    // ---- current covering ----
+    auto *gbATU = new QGroupBox(TextoIdioma(821) + QLatin1Char(':'), pnCAD);
+    gbATU->setObjectName(QStringLiteral("gbATU"));
+    auto *atu = new QGridLayout(gbATU);
+    edDTCOB1 = CriarEdit(gbATU, "edDTCOB1");
+    edDTCOB1->setInputMask(MascaraData);
+    ColorirEdit(edDTCOB1, CorObrigatorio);
+    edHRCOB1 = CriarEdit(gbATU, "edHRCOB1");
+    edHRCOB1->setInputMask(MascaraHora);
+    edDTCIO1 = CriarEdit(gbATU, "edDTCIO1");
+    edDTCIO1->setInputMask(MascaraData);
+    edHRCIO1 = CriarEdit(gbATU, "edHRCIO1");
+    edHRCIO1->setInputMask(MascaraHora);
+    edIDADE1 = somenteLeitura(gbATU, "edIDADE1");
+    edCOBNRO = somenteLeitura(gbATU, "edCOBNRO");
+    atu->addWidget(CriarRotulo(gbATU, "lbDTCOB1", TextoIdioma(4), edDTCOB1), 0, 0);
+    atu->addWidget(edDTCOB1, 1, 0);
+    atu->addWidget(CriarRotulo(gbATU, "lbHRCOB1", TextoIdioma(224), edHRCOB1), 0, 1);
+    atu->addWidget(edHRCOB1, 1, 1);
+    atu->addWidget(CriarRotulo(gbATU, "lbDTCIO1", TextoIdioma(823) + QLatin1Char(':'), edDTCIO1), 0, 2);
+    atu->addWidget(edDTCIO1, 1, 2);
+    atu->addWidget(CriarRotulo(gbATU, "lbHRCIO1", TextoIdioma(224), edHRCIO1), 0, 3);
+    atu->addWidget(edHRCIO1, 1, 3);
+    atu->addWidget(CriarRotulo(gbATU, "lbIDADE1", TextoIdioma(197) + QLatin1Char(':'), edIDADE1), 0, 4);
+    atu->addWidget(edIDADE1, 1, 4);
+    atu->addWidget(CriarRotulo(gbATU, "lbCOBNRO", TextoIdioma(822) + QLatin1Char(':'), edCOBNRO), 0, 5);
+    atu->addWidget(edCOBNRO, 1, 5);
+    grade->addWidget(gbATU, 2, 0, 1, 5);
+
+    // ---- previous covering ----
+    auto *gbANT = new QGroupBox(TextoIdioma(819) + QLatin1Char(':'), pnCAD);
+    gbANT->setObjectName(QStringLiteral("gbANT"));
+    auto *ant = new QGridLayout(gbANT);
+    edDTCOB2 = somenteLeitura(gbANT, "edDTCOB2");
+    edHRCOB2 = somenteLeitura(gbANT, "edHRCOB2");
+    edDTCIO2 = somenteLeitura(gbANT, "edDTCIO2");
+    edHRCIO2 = somenteLeitura(gbANT, "edHRCIO2");
+    edIDADE2 = somenteLeitura(gbANT, "edIDADE2");
+    ant->addWidget(CriarRotulo(gbANT, "lbDTCOB2", TextoIdioma(4), edDTCOB2), 0, 0);
+    ant->addWidget(edDTCOB2, 1, 0);
+    ant->addWidget(CriarRotulo(gbANT, "lbHRCOB2", TextoIdioma(224), edHRCOB2), 0, 1);
+    ant->addWidget(edHRCOB2, 1, 1);
+    ant->addWidget(CriarRotulo(gbANT, "lbDTCIO2", TextoIdioma(823) + QLatin1Char(':'), edDTCIO2), 0, 2);
+    ant->addWidget(edDTCIO2, 1, 2);
+    ant->addWidget(CriarRotulo(gbANT, "lbHRCIO2", TextoIdioma(224), edHRCIO2), 0, 3);
+    ant->addWidget(edHRCIO2, 1, 3);
+    ant->addWidget(CriarRotulo(gbANT, "lbIDADE2", TextoIdioma(197) + QLatin1Char(':'), edIDADE2), 0, 4);
+    ant->addWidget(edIDADE2, 1, 4);
+    if (!m_inseminacao) {
+        edIDADE2->hide();
+        gbANT->findChild<QLabel *>(QStringLiteral("lbIDADE2"))->hide();
+    }
+    grade->addWidget(gbANT, 3, 0, 1, 5);
+
+    // ---- bull ----
+    cbTOU = new QComboBox(pnCAD);
+    cbTOU->setObjectName(QStringLiteral("cbTOU"));
+    btPESQ2 = CriarBotao(pnCAD, "btPESQ2", QStringLiteral("..."));
+    edREG = somenteLeitura(pnCAD, "edREG");
+    edCATT = somenteLeitura(pnCAD, "edCATT");
+    grade->addWidget(CriarRotulo(pnCAD, "lbTOU", TextoIdioma(206), cbTOU), 4, 0);
+    grade->addWidget(cbTOU, 5, 0);
+    grade->addWidget(btPESQ2, 5, 1);
+    grade->addWidget(edREG, 5, 3);
+    grade->addWidget(CriarRotulo(pnCAD, "lbCATT", TextoIdioma(84), edCATT), 4, 4);
+    grade->addWidget(edCATT, 5, 4);
+
+    // ---- inseminator (inseminations only) ----
+    cbFUN = new QComboBox(pnCAD);
+    cbFUN->setObjectName(QStringLiteral("cbFUN"));
+    btPESQ3 = CriarBotao(pnCAD, "btPESQ3", QStringLiteral("..."));
+    edFUN = somenteLeitura(pnCAD, "edFUN");
+    auto *lbFUN = CriarRotulo(pnCAD, "lbFUN", TextoIdioma(208), cbFUN);
+    grade->addWidget(lbFUN, 6, 0);
+    grade->addWidget(cbFUN, 7, 0);
+    grade->addWidget(btPESQ3, 7, 1);
+    grade->addWidget(edFUN, 7, 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{cbFUN, btPESQ3, edFUN, lbFUN})
+        w->setVisible(m_inseminacao);
+    btPESQ3->setEnabled(RegistroJanelas::global().disponivel(QStringLiteral("TfmFUNCIONARIOS")));
+    Colorir(pnCAD, CorCadastro);
+
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    btFEC = CriarBotao(pnFUN, "btFEC", TextoIdioma(102));
+    btFEC->hide();
+    auto *linha = new QHBoxLayout(pnFUN);
+    linha->addStretch(1);
+    linha->addWidget(btGRA);
+    linha->addWidget(btCAN);
+    linha->addWidget(btFEC);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+
+    QList<CampoLigado> campos = {
+        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
+         {.obrigatorio = true, .referencia = qrANI_COB, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
+          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        {QStringLiteral("edDTCOB1"), QStringLiteral("DATA"), {.obrigatorio = true}},
+        {QStringLiteral("edHRCOB1"), QStringLiteral("HORA")},
+        {QStringLiteral("edDTCIO1"), QStringLiteral("DATACIO")},
+        {QStringLiteral("edHRCIO1"), QStringLiteral("HORACIO")},
+        {QStringLiteral("edCOBNRO"), QStringLiteral("NROCOBERTURA")},
+        {QStringLiteral("cbTOU"), QStringLiteral("FG_ID_TOURO"),
+         {.referencia = qrTOU, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
+          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+    };
+    if (m_inseminacao) {
+        campos.append({QStringLiteral("edIDADE1"), QStringLiteral("IDADE")});
+        campos.append({QStringLiteral("cbFUN"), QStringLiteral("FG_ID_FUNCIONARIO"),
+                       {.referencia = qrFUN, .chaveReferencia = QStringLiteral("ID_FUNCIONARIO"),
+                        .exibicaoReferencia = QStringLiteral("LOGIN")}});
+    } else {
+        campos.append({QStringLiteral("cbNome"), QStringLiteral("FG_ID_ANIMAL"),
+                       {.referencia = qrANI_COB, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
+                        .exibicaoReferencia = QStringLiteral("NOME")}});
+    }
+    m_campos = new LigacaoCampos(this, qrCOB, campos);
+    edIDADE1->setReadOnly(true);
+    edCOBNRO->setReadOnly(true);
+
+    // The binding writes the row first (connected before), then the rules run.
+    for (QComboBox *cb : {cbANI, cbNome}) {
+        connect(cb, &QComboBox::activated, this, [this] { femeaEscolhida(); });
+    }
+    connect(cbTOU, &QComboBox::currentIndexChanged, this, [this] { atualizarTouro(); });
+    connect(cbFUN, &QComboBox::currentIndexChanged, this, [this] { atualizarInseminador(); });
+    connect(cbANI, &QComboBox::currentIndexChanged, this, [this] { atualizarFemea(); });
+    connect(btPESQ1, &QPushButton::clicked, this, &TfmCADCOBERTURAS::pesquisarFemea);
+    connect(btPESQ2, &QPushButton::clicked, this, &TfmCADCOBERTURAS::pesquisarTouro);
+    connect(btPESQ3, &QPushButton::clicked, this, &TfmCADCOBERTURAS::pesquisarInseminador);
+    connect(btGRA, &QPushButton::clicked, this, &TfmCADCOBERTURAS::gravar);
+    connect(btCAN, &QPushButton::clicked, this, &TfmCADCOBERTURAS::cancelar);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    edDTCOB1->installEventFilter(this);
+}
+
+bool TfmCADCOBERTURAS::tecla(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
+        if (btFEC->isVisible())
+            reject();
+        return true;
+    }
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        if (btGRA->isVisible() && btGRA->isEnabled())
+            gravar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        if (btCAN->isVisible() && btCAN->isEnabled())
+            cancelar();
+        return true;
+    }
+    return false;
+}
+
+bool TfmCADCOBERTURAS::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == edDTCOB1 && evento->type() == QEvent::FocusOut && m_nova && edDTCOB1->isEnabled()
+        && !CancelandoEdicao && !m_verificando && isVisible()) {
+        // Leaving the date to the cancel button must not ask anything.
+        auto *foco = QApplication::focusWidget();
+        const QDate data = qrCOB->valor(QStringLiteral("DATA")).toDate();
+        if (foco != btCAN && (m_dataVerificada != data || !data.isValid()))
+            sairData();
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+int TfmCADCOBERTURAS::femea() const
+{
+    const QVariant v = qrCOB->valor(QStringLiteral("FG_ID_ANIMAL"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void TfmCADCOBERTURAS::showEvent(QShowEvent *evento)
+{
+    CancelandoEdicao = false;
+    m_nova = qrCOB->estado() == Consulta::Inserindo;
+    m_numeracao = NumeracaoCobertura{};
+    m_dataVerificada = QDate();
+    if (!m_somenteConsulta) {
+        btGRA->show();
+        btCAN->show();
+        btFEC->hide();
+        btGRA->setEnabled(true);
+    }
+    cbANI->setEnabled(m_nova);
+    cbNome->setEnabled(m_nova);
+    btPESQ1->setEnabled(m_nova);
+    edDTCOB1->setEnabled(m_nova);
+
+    // A new covering offers live bulls only; an existing one shows its bull
+    // whatever became of him. Inseminations offer every male (semen of a dead
+    // or sold bull may still be used).
+    qrTOU->definirFiltro(m_nova && !m_inseminacao
+                             ? QStringLiteral("T.FG_ID_CATEGORIA <> 14 AND T.FG_ID_CATEGORIA <> 5")
+                             : QString());
+    for (Consulta *c : {qrANI_COB, qrTOU, qrFUN})
+        if (c->ativa() ? !c->atualizar() : !c->abrir())
+            TratarErroBD(c->ultimoErro(), c);
+    m_campos->carregar();
+    if (m_nova) {
+        if (qrCOB->nulo(QStringLiteral("DATA")))
+            qrCOB->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        cbANI->setFocus();
+    }
+    calcularIdade();
+    atualizarFemea();
+    atualizarTouro();
+    atualizarInseminador();
+    atualizarAnterior();
+    QDialog::showEvent(evento);
+}
+
+void TfmCADCOBERTURAS::closeEvent(QCloseEvent *evento)
+{
+    if (qrCOB->editando())
+        cancelar();
+    QDialog::closeEvent(evento);
+}
+
+void TfmCADCOBERTURAS::definirSomenteConsulta(const QString &codigo, const QDate &nascimento)
+{
+    m_somenteConsulta = true;
+    btGRA->hide();
+    btCAN->hide();
+    btFEC->show();
+    edCOD->setText(codigo);
+    edCOD->show();
+    cbANI->hide();
+    cbNome->setEnabled(false);
+    btPESQ1->hide();
+    lbINA->setText(QStringLiteral("(") + TextoIdioma(105) + QStringLiteral(")"));
+    const QString idade = m_inseminacao ? qrCOB->valor(QStringLiteral("IDADE")).toString()
+                                        : TextoIdade(nascimento, qrCOB->valor(QStringLiteral("DATA")).toDate());
+    edIDADE1->setText(idade);
+}
+
+void TfmCADCOBERTURAS::calcularIdade()
+{
+    if (m_somenteConsulta)
+        return;
+    if (m_inseminacao && !m_nova)
+        return;   // an existing insemination shows its stored age
+    QDate nascimento;
+    if (const int id = femea(); id > 0) {
+        const int antes = qrANI_COB->linhaAtual();
+        if (qrANI_COB->localizar(QStringLiteral("ID_ANIMAL"), id))
+            nascimento = qrANI_COB->valor(QStringLiteral("DATA_NASCIMENTO")).toDate();
+        qrANI_COB->irPara(antes);
+    }
+    const QString idade = TextoIdade(nascimento, qrCOB->valor(QStringLiteral("DATA")).toDate());
+    if (m_inseminacao && qrCOB->editando())
+        qrCOB->definirValor(QStringLiteral("IDADE"), idade.isEmpty() ? QVariant() : QVariant(idade));
+    else
+        edIDADE1->setText(idade);
+}
+
+void TfmCADCOBERTURAS::atualizarFemea()
+{
+    QString nome, categoria;
+    if (const int id = femea(); id > 0 && qrANI_COB->localizar(QStringLiteral("ID_ANIMAL"), id)) {
+        nome = qrANI_COB->valor(QStringLiteral("NOME")).toString();
+        categoria = qrANI_COB->valor(QStringLiteral("CODCATEG")).toString();
+    }
+    edNOME->setText(nome);
+    edCATA->setText(categoria);
+}
+
+void TfmCADCOBERTURAS::atualizarTouro()
+{
+    QString nome, categoria;
+    const QVariant touro = qrCOB->valor(QStringLiteral("FG_ID_TOURO"));
+    if (!touro.isNull() && qrTOU->localizar(QStringLiteral("ID_ANIMAL"), touro)) {
+        nome = qrTOU->valor(QStringLiteral("NOME")).toString();
+        categoria = qrTOU->valor(QStringLiteral("CATEGORIA")).toString();
+    }
+    edREG->setText(nome);
+    edCATT->setText(categoria);
+}
+
+void TfmCADCOBERTURAS::atualizarInseminador()
+{
+    QString nome;
+    const QVariant f = qrCOB->valor(QStringLiteral("FG_ID_FUNCIONARIO"));
+    if (!f.isNull() && qrFUN->localizar(QStringLiteral("ID_FUNCIONARIO"), f))
+        nome = qrFUN->valor(QStringLiteral("NOME")).toString();
+    edFUN->setText(nome);
+}
+
+void TfmCADCOBERTURAS::atualizarAnterior()
+{
+    CoberturaAnterior a;
+    if (const int id = femea(); id > 0) {
+        QString erro;
+        const auto lida = LerCoberturaAnterior(bancoDe(qrCOB), id, &erro);
+        if (!lida) {
+            MostrarErro(erro);
+            return;
+        }
+        a = *lida;
+        // An existing covering's previous one is the one before it.
+        if (!m_nova && a.existe && a.data == qrCOB->valor(QStringLiteral("DATA")).toDate())
+            a = CoberturaAnterior{};
+    }
+    edDTCOB2->setText(textoData(a.data));
+    edHRCOB2->setText(textoHora(a.hora));
+    edDTCIO2->setText(textoData(a.dataCio));
+    edHRCIO2->setText(textoHora(a.horaCio));
+    edIDADE2->setText(a.idade);
+}
+
+void TfmCADCOBERTURAS::femeaEscolhida()
+{
+    if (!m_nova || CancelandoEdicao || femea() <= 0)
+        return;
+    m_dataVerificada = QDate();
+    m_numeracao = NumeracaoCobertura{};
+    calcularIdade();
+    atualizarFemea();
+    if (!m_inseminacao) {
+        QString erro;
+        const auto parametros = ServicoCoberturas(bancoDe(qrCOB)).LerParametrosReproducao();
+        if (parametros && parametros->controlePorPeso) {
+            const auto peso = LerPesoFemea(bancoDe(qrCOB), femea(), &erro);
+            if (!peso) {
+                MostrarErro(erro);
+                return;
+            }
+            if (PerguntarPesoReprodutivo(peso->pesoRaca, peso->ultimoPeso)) {
+                const QString ultimo = peso->ultimoPeso.isNull() ? QString() : FormatarReal(peso->ultimoPeso.toDouble(), 2, true);
+                if (MostrarMensagem(true, 108, ultimo) != RespostaSim) {
+                    cbANI->setFocus();
+                    return;
+                }
+            }
+        }
+    }
+    atualizarAnterior();
+    edDTCOB1->setFocus();
+}
+
+bool TfmCADCOBERTURAS::sairData()
+{
+    if (!m_nova || m_verificando)
+        return true;
+    m_verificando = true;
+    struct Fim { bool &b; ~Fim() { b = false; } } fim{m_verificando};
+
+    const QDate data = qrCOB->valor(QStringLiteral("DATA")).toDate();
+    if (!data.isValid()) {
+        MostrarMensagem(false, 12);
+        edDTCOB1->setFocus();
+        return false;
+    }
+    calcularIdade();
+    QString erro;
+    const auto fatos = LerFatosCobertura(bancoDe(qrCOB), femea(), &erro);
+    if (!fatos) {
+        MostrarErro(erro);
+        return false;
+    }
+    const VerificacaoDataCobertura v = VerificarDataCobertura(*fatos, data);
+    if (v.recusa) {
+        MostrarMensagem(false, v.recusa);
+        if (v.recusa == 115)
+            qrCOB->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        edDTCOB1->setFocus();
+        return false;
+    }
+    if (v.perguntarRepeticao && MostrarMensagem(true, 53) != RespostaSim) {
+        qrCOB->definirValor(QStringLiteral("FG_ID_ANIMAL"), QVariant());
+        m_numeracao = NumeracaoCobertura{};
+        m_dataVerificada = QDate();
+        atualizarFemea();
+        atualizarAnterior();
+        cbANI->setFocus();
+        return false;
+    }
+    m_numeracao = v.numeracao;
+    m_dataVerificada = data;
+    qrCOB->definirValor(QStringLiteral("NROCOBERTURA"), m_numeracao.numero);
+    if (m_numeracao.repeticao)
+        edDTCOB1->setEnabled(false);
+    if (!m_inseminacao)
+        cbTOU->setFocus();
+    return true;
+}
+
+void TfmCADCOBERTURAS::gravar()
+{
+    if (!qrCOB->editando())
+        return;
+    setFocus();   // a pending exit check runs first
+    if (femea() <= 0) {
+        MostrarMensagem(false, 11);
+        cbANI->setFocus();
+        return;
+    }
+    if (!m_campos->validar())
+        return;
+    const QDate data = qrCOB->valor(QStringLiteral("DATA")).toDate();
+    if (m_nova && (m_dataVerificada != data || !data.isValid()) && !sairData())
+        return;
+
+    QString erro;
+    const auto fatos = LerFatosCobertura(bancoDe(qrCOB), femea(), &erro);
+    if (!fatos) {
+        MostrarErro(erro);
+        return;
+    }
+    const CoberturaAGravar c{femea(), data.isValid(), data, m_nova, m_inseminacao};
+    if (const unsigned recusa = RecusaGravarCobertura(*fatos, c, QDate::currentDate())) {
+        MostrarMensagem(false, recusa);
+        if (recusa == 42)
+            edDTCOB1->setEnabled(true);
+        if (recusa == 13)
+            qrCOB->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        (recusa == 11 ? static_cast<QWidget *>(cbANI) : edDTCOB1)->setFocus();
+        return;
+    }
+    if (m_inseminacao) {
+        qrCOB->definirValor(QStringLiteral("TIPO"), QStringLiteral("1"));
+        if (m_nova)
+            qrCOB->definirValor(QStringLiteral("CONTROLE"), QStringLiteral("0"));
+    }
+
+    bool gravou = false;
+    if (m_nova) {
+        ServicoCoberturas servico(bancoDe(qrCOB));
+        bool erroDaLinha = false;
+        gravou = servico.GravarCoberturaNumerada(femea(), m_numeracao, [this, &erroDaLinha](QString &e) {
+            if (qrCOB->gravar())
+                return true;
+            erroDaLinha = true;
+            e = qrCOB->ultimoErro().text();
+            return false;
+        });
+        if (!gravou) {
+            if (erroDaLinha) {
+                TratarErroBD(qrCOB->ultimoErro(), qrCOB);
+                if (ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoGravou) {
+                    done(3);
+                    return;
+                }
+            } else {
+                MostrarErro(servico.ultimoErro());
+            }
+            // The row may have been taken into the buffer: it stays pending
+            // for the user to correct or cancel.
+            btGRA->setEnabled(false);
+            cbANI->setFocus();
+            return;
+        }
+    } else {
+        gravou = GravarRegistro(*qrCOB);
+        if (!gravou) {
+            if (ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoGravou) {
+                done(3);
+                return;
+            }
+            btGRA->setEnabled(false);
+            return;
+        }
+    }
+    edDTCOB1->setEnabled(true);
+    accept();
+}
+
+void TfmCADCOBERTURAS::cancelar()
+{
+    CancelandoEdicao = true;
+    edDTCOB1->setEnabled(true);
+    if (qrCOB->editando())
+        CancelarRegistro(*qrCOB);
+    if (qrCOB->editando() && ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoCancelou) {
+        done(3);
+        return;
+    }
+    if (isVisible())
+        QDialog::reject();
+}
+
+bool TfmCADCOBERTURAS::escolherAnimal(int chamador, int &id)
+{
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return false;
+    btGRA->setEnabled(false);
+    btCAN->setEnabled(false);
+    const QVariant escolhido = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal(chamador)));
+    btGRA->setEnabled(true);
+    btCAN->setEnabled(true);
+    if (escolhido.isNull() || RetornoDialogo <= 0)
+        return false;
+    id = escolhido.toInt();
+    return true;
+}
+
+void TfmCADCOBERTURAS::pesquisarFemea()
+{
+    if (!qrCOB->editando() || !m_nova)
+        return;
+    int id = 0;
+    if (!escolherAnimal(int(ChamadorPesquisaAnimal::InseminacaoFemea), id))
+        return;
+    qrCOB->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+    femeaEscolhida();
+}
+
+void TfmCADCOBERTURAS::pesquisarTouro()
+{
+    if (!qrCOB->editando())
+        return;
+    // Inseminations may use the semen of any male; a controlled mating needs a live bull.
+    int id = 0;
+    if (!escolherAnimal(int(m_inseminacao ? ChamadorPesquisaAnimal::InseminacaoTouro : ChamadorPesquisaAnimal::GestacaoTouro),
+                        id))
+        return;
+    if (!qrTOU->atualizar())
+        TratarErroBD(qrTOU->ultimoErro(), qrTOU);
+    qrCOB->definirValor(QStringLiteral("FG_ID_TOURO"), id);
+    m_campos->carregar();
+    atualizarTouro();
+}
+
+void TfmCADCOBERTURAS::pesquisarInseminador()
+{
+    if (!qrCOB->editando())
+        return;
+    QDialog *lista = RegistroJanelas::global().obter(QStringLiteral("TfmFUNCIONARIOS"));
+    if (!lista)
+        return;
+    btGRA->setEnabled(false);
+    btCAN->setEnabled(false);
+    lista->setProperty("Tag", 1);
+    RetornoDialogo = 0;
+    lista->exec();
+    btGRA->setEnabled(true);
+    btCAN->setEnabled(true);
+    if (RetornoDialogo > 0) {
+        if (!qrFUN->atualizar())
+            TratarErroBD(qrFUN->ultimoErro(), qrFUN);
+        qrCOB->definirValor(QStringLiteral("FG_ID_FUNCIONARIO"), RetornoDialogo);
+        m_campos->carregar();
+        atualizarInseminador();
+    }
+}
+
+} // namespace bovanta

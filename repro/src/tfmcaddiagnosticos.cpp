@@ -1,0 +1,459 @@
+#include "tfmcaddiagnosticos.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "condicaopesquisaanimal.h"
+#include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "tfmpesqanimal.h"
+#include "tfmtmpgestacao.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString textoData(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidget *pai)
+    : QDialog(pai), qrDIA(qrDIA_), qrSPE(qrSPE_)
+{
+    setObjectName(QStringLiteral("fmCADDIAGNOSTICOS"));
+    setWindowTitle(TextoIdioma(218));
+    CarregarConfiguracoes();
+
+    qrANI_DIA = new Consulta(qrDIA->conexao(), this);
+    qrANI_DIA->setObjectName(QStringLiteral("qrANI_DIA"));
+    qrANI_DIA->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
+                           QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5"),
+                           QStringLiteral("ORDER BY COD_ANIMAL")});
+
+    pedirGestacao = [this](const QDate &data) -> std::optional<RespostaGestacao> {
+        DataAuxiliar = data.toString(QStringLiteral("dd/MM/yyyy"));
+        TipoChamada = 2;
+        TouroEscolhido = 0;
+        TfmTMPGESTACAO dialogo(qrDIA->conexao(), this);
+        dialogo.exec();
+        if (RetornoDialogo != 1)
+            return std::nullopt;
+        return RespostaGestacao{DiasGestacaoTexto.toInt(), DiasGestacaoTexto, TouroEscolhido};
+    };
+
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *grade = new QGridLayout(pnCAD);
+    cbANI = new QComboBox(pnCAD);
+    cbANI->setObjectName(QStringLiteral("cbANI"));
+    cbANI->setMinimumWidth(180);
+    btPESQ1 = CriarBotao(pnCAD, "btPESQ1", QStringLiteral("..."));
+    edNOME = somenteLeitura(pnCAD, "edNOME");
+    grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 0, 0);
+    grade->addWidget(cbANI, 1, 0);
+    grade->addWidget(btPESQ1, 1, 1);
+    grade->addWidget(CriarRotulo(pnCAD, "lbNOME", RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, edNOME), 0, 2);
+    grade->addWidget(edNOME, 1, 2);
+
+    edDATA = CriarEdit(pnCAD, "edDATA");
+    edDATA->setInputMask(QStringLiteral("99/99/9999"));
+    ColorirEdit(edDATA, CorObrigatorio);
+    edHORA = CriarEdit(pnCAD, "edHORA");
+    edHORA->setInputMask(QStringLiteral("99:99"));
+    grade->addWidget(CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4) + QStringLiteral(" *"), edDATA), 2, 0);
+    grade->addWidget(edDATA, 3, 0);
+    grade->addWidget(CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA), 2, 2);
+    grade->addWidget(edHORA, 3, 2);
+
+    auto *rgDIAGNOSTICO = new QGroupBox(TextoIdioma(38), pnCAD);
+    rgDIAGNOSTICO->setObjectName(QStringLiteral("rgDIAGNOSTICO"));
+    rbVAZIA = new QRadioButton(TextoIdioma(215), rgDIAGNOSTICO);
+    rbVAZIA->setObjectName(QStringLiteral("rbVAZIA"));
+    rbPRENHE = new QRadioButton(TextoIdioma(358), rgDIAGNOSTICO);
+    rbPRENHE->setObjectName(QStringLiteral("rbPRENHE"));
+    auto *rg = new QHBoxLayout(rgDIAGNOSTICO);
+    rg->addWidget(rbVAZIA);
+    rg->addWidget(rbPRENHE);
+    grade->addWidget(rgDIAGNOSTICO, 4, 0, 1, 3);
+
+    edULTCOB = somenteLeitura(pnCAD, "edULTCOB");
+    edTEMPO = somenteLeitura(pnCAD, "edTEMPO");
+    grade->addWidget(CriarRotulo(pnCAD, "lbULTCOB", TextoIdioma(204), edULTCOB), 5, 0);
+    grade->addWidget(edULTCOB, 6, 0);
+    grade->addWidget(CriarRotulo(pnCAD, "lbTEMPO", TextoIdioma(220) + QStringLiteral(" (") + TextoIdioma(225).toLower()
+                                     + QLatin1Char(')'), edTEMPO), 5, 2);
+    grade->addWidget(edTEMPO, 6, 2);
+    edULTIMO_TOQUE = somenteLeitura(pnCAD, "edULTIMO_TOQUE");
+    edULTIMA_PRENHEZ = somenteLeitura(pnCAD, "edULTIMA_PRENHEZ");
+    grade->addWidget(CriarRotulo(pnCAD, "lbULTIMO_TOQUE", TextoIdioma(38), edULTIMO_TOQUE), 7, 0);
+    grade->addWidget(edULTIMO_TOQUE, 8, 0);
+    grade->addWidget(CriarRotulo(pnCAD, "lbULTIMA_PRENHEZ", TextoIdioma(358), edULTIMA_PRENHEZ), 7, 2);
+    grade->addWidget(edULTIMA_PRENHEZ, 8, 2);
+    edOBS = new QPlainTextEdit(pnCAD);
+    edOBS->setObjectName(QStringLiteral("edOBS"));
+    edOBS->setTabChangesFocus(true);
+    edOBS->setMaximumHeight(70);
+    grade->addWidget(CriarRotulo(pnCAD, "lbOBS", TextoIdioma(136), edOBS), 9, 0);
+    grade->addWidget(edOBS, 10, 0, 1, 3);
+    Colorir(pnCAD, CorCadastro);
+
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    auto *linha = new QHBoxLayout(pnFUN);
+    linha->addStretch(1);
+    linha->addWidget(btGRA);
+    linha->addWidget(btCAN);
+    Colorir(pnFUN, CorFuncoes);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+
+    m_campos = new LigacaoCampos(this, qrDIA, {
+        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
+         {.obrigatorio = true, .referencia = qrANI_DIA, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
+          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
+        {QStringLiteral("edHORA"), QStringLiteral("HORA")},
+        {QStringLiteral("edOBS"), QStringLiteral("OBSERVACAO")},
+    });
+
+    connect(cbANI, &QComboBox::activated, this, [this] { femeaEscolhida(); });
+    connect(cbANI, &QComboBox::currentIndexChanged, this, [this] { atualizarNome(); });
+    connect(rbVAZIA, &QRadioButton::clicked, this, [this] { escolherPrenha(false); });
+    connect(rbPRENHE, &QRadioButton::clicked, this, [this] { escolherPrenha(true); });
+    connect(btPESQ1, &QPushButton::clicked, this, &TfmCADDIAGNOSTICOS::pesquisarFemea);
+    connect(btGRA, &QPushButton::clicked, this, &TfmCADDIAGNOSTICOS::gravar);
+    connect(btCAN, &QPushButton::clicked, this, &TfmCADDIAGNOSTICOS::cancelar);
+    edDATA->installEventFilter(this);
+    edOBS->installEventFilter(this);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        if (e->key() == Qt::Key_F1) {
+            if (btGRA->isEnabled())
+                gravar();
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            if (btCAN->isEnabled())
+                cancelar();
+            return true;
+        }
+        return false;
+    });
+}
+
+TfmCADDIAGNOSTICOS::~TfmCADDIAGNOSTICOS() = default;
+
+int TfmCADDIAGNOSTICOS::femea() const
+{
+    const QVariant v = qrDIA->valor(QStringLiteral("FG_ID_ANIMAL"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void TfmCADDIAGNOSTICOS::mostrarCobertura(const QDate &data, std::optional<int> dias)
+{
+    edULTCOB->setText(textoData(data));
+    edTEMPO->setText(dias ? QString::number(*dias) : QString());
+}
+
+void TfmCADDIAGNOSTICOS::showEvent(QShowEvent *evento)
+{
+    CancelandoEdicao = false;
+    m_nova = qrDIA->estado() == Consulta::Inserindo;
+    m_confirmado = false;
+    m_dataVerificada = QDate();
+    m_resultado = ResultadoDiagnostico{};
+    mostrarCobertura(QDate(), std::nullopt);
+    if (qrANI_DIA->ativa() ? !qrANI_DIA->atualizar() : !qrANI_DIA->abrir())
+        TratarErroBD(qrANI_DIA->ultimoErro(), qrANI_DIA);
+    m_campos->carregar();
+    cbANI->setEnabled(m_nova);
+    edDATA->setEnabled(m_nova);
+    btPESQ1->setEnabled(m_nova);
+    const QString prenha = qrDIA->valor(QStringLiteral("PRENHA")).toString().trimmed();
+    rbPRENHE->setChecked(prenha == QLatin1String("S"));
+    rbVAZIA->setChecked(prenha == QLatin1String("N"));
+    if (m_nova) {
+        btGRA->setEnabled(false);
+        if (qrDIA->nulo(QStringLiteral("DATA")))
+            qrDIA->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        cbANI->setFocus();
+    } else {
+        btGRA->setEnabled(true);
+        // The covering judged: the female's covering of the stored date.
+        const QDate data = qrDIA->valor(QStringLiteral("DATA_COBERTURA")).toDate();
+        QSqlQuery q(QSqlDatabase::database(qrDIA->conexao(), false));
+        q.prepare(QStringLiteral("SELECT FIRST 1 DATA FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
+        q.bindValue(QStringLiteral(":P00"), femea());
+        q.bindValue(QStringLiteral(":P01"), data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate)));
+        if (q.exec() && q.next()) {
+            const QDate cobertura = q.value(0).toDate();
+            mostrarCobertura(cobertura, int(cobertura.daysTo(qrDIA->valor(QStringLiteral("DATA")).toDate())));
+        }
+    }
+    atualizarNome();
+    atualizarHistorico();
+    QDialog::showEvent(evento);
+}
+
+void TfmCADDIAGNOSTICOS::closeEvent(QCloseEvent *evento)
+{
+    if (qrDIA->editando())
+        cancelar();
+    QDialog::closeEvent(evento);
+}
+
+bool TfmCADDIAGNOSTICOS::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if ((objeto == edDATA || objeto == edOBS) && evento->type() == QEvent::FocusOut && m_nova && isVisible()
+        && !CancelandoEdicao && !m_verificando && QApplication::focusWidget() != btCAN
+        && (!m_confirmado || m_dataVerificada != qrDIA->valor(QStringLiteral("DATA")).toDate()))
+        verificarData();
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TfmCADDIAGNOSTICOS::atualizarNome()
+{
+    QString nome;
+    if (const int id = femea(); id > 0 && qrANI_DIA->localizar(QStringLiteral("ID_ANIMAL"), id))
+        nome = qrANI_DIA->valor(QStringLiteral("NOME")).toString();
+    edNOME->setText(nome);
+}
+
+void TfmCADDIAGNOSTICOS::atualizarHistorico()
+{
+    edULTIMO_TOQUE->clear();
+    edULTIMA_PRENHEZ->clear();
+    if (femea() <= 0)
+        return;
+    const QSqlDatabase banco = QSqlDatabase::database(qrDIA->conexao(), false);
+    if (const auto u = AbrirUltimoDiagnostico(banco, femea(), 2); u && u->existe)
+        edULTIMO_TOQUE->setText(textoData(u->data));
+    if (const auto p = AbrirUltimaPrenhez(banco, femea()); p && p->existe)
+        edULTIMA_PRENHEZ->setText(textoData(p->data));
+}
+
+void TfmCADDIAGNOSTICOS::habilitarGravar()
+{
+    btGRA->setEnabled(!m_nova || (m_confirmado && !qrDIA->nulo(QStringLiteral("PRENHA"))));
+}
+
+void TfmCADDIAGNOSTICOS::escolherPrenha(bool prenhe)
+{
+    if (!qrDIA->editando())
+        return;
+    qrDIA->definirValor(QStringLiteral("PRENHA"), prenhe ? QStringLiteral("S") : QStringLiteral("N"));
+    rbPRENHE->setChecked(prenhe);
+    rbVAZIA->setChecked(!prenhe);
+    habilitarGravar();
+}
+
+void TfmCADDIAGNOSTICOS::femeaEscolhida()
+{
+    if (!m_nova || femea() <= 0)
+        return;
+    m_confirmado = false;
+    m_dataVerificada = QDate();
+    mostrarCobertura(QDate(), std::nullopt);
+    const QSqlDatabase banco = QSqlDatabase::database(qrDIA->conexao(), false);
+    QString erro;
+    const auto cobertura = AbrirUltimaCobertura(banco, femea(), &erro);
+    if (!cobertura) {
+        MostrarErro(erro);
+        return;
+    }
+    if (cobertura->existe)
+        edULTCOB->setText(textoData(cobertura->data));
+    atualizarNome();
+    atualizarHistorico();
+    habilitarGravar();
+    // A covering on the very day of the diagnosis cannot be judged yet.
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
+    q.bindValue(QStringLiteral(":P00"), femea());
+    q.bindValue(QStringLiteral(":P01"), qrDIA->valor(QStringLiteral("DATA")).toDate());
+    if (q.exec() && q.next() && q.value(0).toInt() > 0)
+        MostrarMensagem(false, 20);
+    edDATA->setFocus();
+}
+
+bool TfmCADDIAGNOSTICOS::verificarData()
+{
+    if (!m_nova || m_verificando || !edDATA->isEnabled())
+        return m_confirmado;
+    const QDate data = qrDIA->valor(QStringLiteral("DATA")).toDate();
+    if (!data.isValid() || femea() <= 0)
+        return false;
+    m_verificando = true;
+    struct Fim { bool &b; ~Fim() { b = false; } } fim{m_verificando};
+    CancelandoEdicao = false;
+    m_confirmado = false;
+
+    QString erro;
+    const auto fatos = LerFatosDiagnostico(QSqlDatabase::database(qrDIA->conexao(), false), femea(), &erro);
+    if (!fatos) {
+        MostrarErro(erro);
+        return false;
+    }
+    PerguntasDiagnostico perguntas;
+    perguntas.avisar = [](unsigned m) { MostrarMensagem(false, m); };
+    perguntas.perguntar = [](unsigned m) { return MostrarMensagem(true, m) == RespostaSim; };
+    perguntas.pedirGestacao = pedirGestacao;
+    m_resultado = VerificarDataDiagnostico(*fatos, data, QDate::currentDate(), perguntas);
+    mostrarCobertura(m_resultado.coberturaJulgada, m_resultado.dias);
+    if (m_resultado.dataHoje)
+        qrDIA->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+    if (m_resultado.marcarPrenhe)
+        escolherPrenha(true);
+    m_confirmado = m_resultado.confirmado;
+    Confirmado = m_confirmado;
+    if (!m_confirmado)
+        CancelandoEdicao = true;
+    else
+        m_dataVerificada = data;
+    switch (m_resultado.foco) {
+    case FocoDiagnostico::Femea: cbANI->setFocus(); break;
+    case FocoDiagnostico::Data: edDATA->setFocus(); break;
+    case FocoDiagnostico::Escolha: rbVAZIA->setFocus(); break;
+    case FocoDiagnostico::Nenhum: break;
+    }
+    habilitarGravar();
+    return m_confirmado;
+}
+
+void TfmCADDIAGNOSTICOS::gravar()
+{
+    if (!qrDIA->editando())
+        return;
+    setFocus();
+    if (femea() <= 0) {
+        MostrarMensagem(false, 11);
+        cbANI->setFocus();
+        return;
+    }
+    if (!m_campos->validar())
+        return;
+    const QDate data = qrDIA->valor(QStringLiteral("DATA")).toDate();
+    if (m_nova && (!m_confirmado || m_dataVerificada != data)) {
+        CancelandoEdicao = false;
+        if (!verificarData())
+            return;
+    }
+    if (qrDIA->nulo(QStringLiteral("PRENHA"))) {
+        MostrarMensagem(false, 0);
+        rbVAZIA->setFocus();
+        return;
+    }
+    const bool prenhe = qrDIA->valor(QStringLiteral("PRENHA")).toString().trimmed() == QLatin1String("S");
+    DiagnosticoAGravar g;
+    g.animal = femea();
+    g.data = data;
+    g.prenhe = prenhe;
+    if (m_nova) {
+        g.dataCobertura = m_resultado.coberturaJulgada;
+        g.estimada = m_resultado.estimada;
+        g.touro = m_resultado.touro > 0 ? QVariant(m_resultado.touro) : QVariant();
+        if (qrSPE && qrSPE->ativa() && qrSPE->linhaAtual() >= 0)
+            g.sessao = qrSPE->valor(QStringLiteral("ID_SESSAO"));
+        qrDIA->definirValor(QStringLiteral("DATA_COBERTURA"),
+                            g.dataCobertura.isValid() ? QVariant(g.dataCobertura) : QVariant());
+    } else {
+        g.dataCobertura = QDate::fromString(edULTCOB->text(), QStringLiteral("dd/MM/yyyy"));
+    }
+
+    ServicoCoberturas servico(QSqlDatabase::database(qrDIA->conexao(), false));
+    bool erroDaLinha = false;
+    const bool gravou = servico.GravarDiagnostico(g, [this, &erroDaLinha](QString &e) {
+        if (qrDIA->gravar())
+            return true;
+        erroDaLinha = true;
+        e = qrDIA->ultimoErro().text();
+        return false;
+    });
+    if (!gravou) {
+        if (erroDaLinha) {
+            TratarErroBD(qrDIA->ultimoErro(), qrDIA);
+            if (ClassificarErroBD(qrDIA->ultimoErro()) == TipoErroBD::NaoGravou) {
+                done(3);
+                return;
+            }
+        } else {
+            MostrarErro(servico.ultimoErro());
+        }
+        btGRA->setEnabled(false);
+        cbANI->setFocus();
+        return;
+    }
+    accept();
+}
+
+void TfmCADDIAGNOSTICOS::cancelar()
+{
+    CancelandoEdicao = true;
+    if (qrDIA->editando())
+        CancelarRegistro(*qrDIA);
+    if (qrDIA->editando() && ClassificarErroBD(qrDIA->ultimoErro()) == TipoErroBD::NaoCancelou) {
+        done(3);
+        return;
+    }
+    if (isVisible())
+        QDialog::reject();
+}
+
+void TfmCADDIAGNOSTICOS::pesquisarFemea()
+{
+    if (!qrDIA->editando() || !m_nova)
+        return;
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return;
+    btGRA->setEnabled(false);
+    btCAN->setEnabled(false);
+    const QVariant id = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal::Diagnostico));
+    btCAN->setEnabled(true);
+    if (!id.isNull() && RetornoDialogo > 0) {
+        qrDIA->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+        femeaEscolhida();
+    }
+    habilitarGravar();
+}
+
+} // namespace bovanta

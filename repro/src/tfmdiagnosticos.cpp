@@ -1,0 +1,133 @@
+#include "tfmdiagnosticos.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "dados/rotinasbd.h"
+#include "janelas/rotinasjanela.h"
+#include "mensagens/mensagens.h"
+#include "regras/coberturas.h"
+#include "tfmcaddiagnosticos.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace bovanta {
+
+TfmDIAGNOSTICOS::TfmDIAGNOSTICOS(Consulta *qrDIA, Consulta *qrSPE, QWidget *pai)
+    : TfmListaReproducao(qrDIA, QStringLiteral("D.FG_ID_ANIMAL"), QStringLiteral("D.DATA"), pai), m_sessoes(qrSPE)
+{
+    setObjectName(QStringLiteral("fmDIAGNOSTICOS"));
+    setWindowTitle(TextoIdioma(218));
+    mostrarEntrada = [](TfmCADDIAGNOSTICOS *e) { return e->exec(); };
+    const QString manejo = RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco;
+    definirColunas({
+        {QStringLiteral("ANIMAL"), TextoIdioma(64)},
+        {QStringLiteral("DNOME"), manejo},
+        {QStringLiteral("DATA"), TextoIdioma(4)},
+        {QStringLiteral("HORA"), TextoIdioma(224)},
+        {QStringLiteral("DATA_COBERTURA"), TextoIdioma(200)},
+        {QStringLiteral("PRENHA"), TextoIdioma(186),
+         [](const QVariant &v) { return TextoIdioma(v.toString().trimmed() == QLatin1String("S") ? 245 : 246); }},
+        {QStringLiteral("OBSERVACAO"), TextoIdioma(136)},
+    });
+    definirOrdenacoes({
+        {TextoIdioma(64), QStringLiteral("ANIMAL,D.DATA DESC"), QStringLiteral("ANIMAL DESC"), QStringLiteral("COD_ANIMAL")},
+        {TextoIdioma(4), QStringLiteral("D.DATA DESC"), QStringLiteral("D.DATA DESC"), QString()},
+        {manejo, QStringLiteral("DNOME,D.DATA DESC"), QStringLiteral("DNOME DESC"), QStringLiteral("NOME")},
+    });
+    btIMP->hide();
+    btIMP->setProperty("Tag", 0);
+    btIMP->setEnabled(false);
+}
+
+int TfmDIAGNOSTICOS::mostrar(TfmCADDIAGNOSTICOS *entrada)
+{
+    const int r = mostrarEntrada ? mostrarEntrada(entrada) : entrada->exec();
+    if (dados()->editando())
+        dados()->cancelar();
+    return r;
+}
+
+void TfmDIAGNOSTICOS::incluir()
+{
+    if (!dados()->ativa())
+        reabrir();
+    HabilitarBotoes(this, false);
+    std::unique_ptr<TfmCADDIAGNOSTICOS> entrada(new TfmCADDIAGNOSTICOS(dados(), m_sessoes, this));
+    entrada->setWindowTitle(TextoIdioma(218) + QStringLiteral(" - ") + TextoIdioma(190));
+    if (dados()->inserir())
+        mostrar(entrada.get());
+    else
+        TratarErroBD(dados()->ultimoErro(), dados());
+    HabilitarBotoes(this, true);
+}
+
+void TfmDIAGNOSTICOS::editar()
+{
+    if (!haLinhaAtual()) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    const QSqlDatabase banco = QSqlDatabase::database(dados()->conexao(), false);
+    const int femea = dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
+    if (AnimalInativo(banco, femea)) {
+        MostrarMensagem(false, 51);
+        return;
+    }
+    // A diagnosis whose covering ended in a birth or an abortion stays as it is.
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01"));
+    q.bindValue(QStringLiteral(":P00"), femea);
+    q.bindValue(QStringLiteral(":P01"), dados()->valor(QStringLiteral("DATA_COBERTURA")));
+    if (!q.exec()) {
+        TratarErroBD(q.lastError());
+        return;
+    }
+    if (q.next() && q.value(0).toInt() > 0) {
+        MostrarMensagem(false, 130);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    std::unique_ptr<TfmCADDIAGNOSTICOS> entrada(new TfmCADDIAGNOSTICOS(dados(), m_sessoes, this));
+    entrada->setWindowTitle(TextoIdioma(218) + QStringLiteral(" - ") + TextoIdioma(289));
+    if (dados()->editar())
+        mostrar(entrada.get());
+    else
+        TratarErroBD(dados()->ultimoErro(), dados());
+    HabilitarBotoes(this, true);
+}
+
+void TfmDIAGNOSTICOS::excluir()
+{
+    if (!haLinhaAtual()) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    const int id = dados()->valor(QStringLiteral("ID_DIAGNOSTICO")).toInt();
+    ServicoCoberturas servico(QSqlDatabase::database(dados()->conexao(), false));
+    const auto recusa = servico.RecusaExcluirDiagnostico(id);
+    if (!recusa) {
+        MostrarErro(servico.ultimoErro());
+    } else if (*recusa) {
+        MostrarMensagem(false, *recusa);
+    } else if (MostrarMensagem(true, 3) == RespostaSim) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ResultadoExclusao r = servico.ExcluirDiagnostico(id);
+        QApplication::restoreOverrideCursor();
+        if (r.recusa)
+            MostrarMensagem(false, r.recusa);
+        else if (!r.erro.isEmpty())
+            MostrarErro(r.erro);
+        reabrir();
+    }
+    HabilitarBotoes(this, true);
+}
+
+} // namespace bovanta

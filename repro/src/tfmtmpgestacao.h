@@ -1,0 +1,46 @@
+#pragma once
+// The gestation dialog: for a covering nobody recorded, how many days the
+// female has been pregnant (TipoChamada other than 1) and which bull covered
+// her (optional). Its contract is the shared globals: in, TipoChamada and
+// DataAuxiliar (the reference date, dd/mm/yyyy); out, RetornoDialogo (1
+// confirmed, 0 otherwise), DataAuxiliar (the reference minus the days),
+// DiasGestacaoTexto and TouroEscolhido (left as it was without a bull).
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace bovanta {
+
+class Consulta;
+
+class TfmTMPGESTACAO : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmTMPGESTACAO(const QString &conexao, QWidget *pai = nullptr);
+
+    void confirmar();   // F1
+    void cancelar();    // F2
+    void pesquisarTouro();
+    void reject() override;
+
+    Consulta *qrANI_GES;
+    QLabel *lbTMPGES, *lbDIAS, *lbTOURO;
+    QLineEdit *edTEMPO, *edNOME;
+    QComboBox *cbANI;
+    QWidget *pnTOURO;
+    QPushButton *btPESQ_ANI, *btGRA, *btCAN;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    bool m_confirmado = false;
+};
+
+} // namespace bovanta
