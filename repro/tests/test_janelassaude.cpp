@@ -2,11 +2,16 @@
 #include "dados/consulta.h"
 #include "janelas/registrojanelas.h"
 #include "janelassaude.h"
+#include "base/arquivoini.h"
+#include "base/configuracoes.h"
+#include "dados/transacao.h"
+#include "regras/liberacaocodigo.h"
 #include "tfmeventosmedidas.h"
 #include "tfmeventossanitarios.h"
 #include "tfmmoveventossanitarios.h"
 #include "tfmproducaoleite.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -19,12 +24,44 @@ using namespace bovanta::teste;
 
 namespace {
 
+// Stands in for the death entry of the herd windows: records the write-off
+// of the animal it is given and, as the real one may, frees its number itself.
+class MorteFalsa : public QDialog
+{
+public:
+    explicit MorteFalsa(QWidget *pai) : QDialog(pai)
+    {
+        ckLIBERA = new QCheckBox(this);
+        ckLIBERA->setObjectName(QStringLiteral("ckLIBERA"));
+        ckLIBERA->setChecked(true);
+    }
+    int exec() override
+    {
+        Consulta &q = *dmBovanta->qrDAD_SAN;
+        q.definirValor(QStringLiteral("FG_ID_ANIMAL"), animal);
+        q.definirValor(QStringLiteral("TIPO"), QStringLiteral("0"));
+        q.definirValor(QStringLiteral("FG_ID_EVENTO"), 84);
+        q.definirValor(QStringLiteral("DATA"), QDate(2024, 3, 1));
+        Transacao t(q.conexao());
+        if (!q.gravar())
+            return Rejected;
+        if (liberaPropria && ckLIBERA->isChecked())
+            LiberarCodigoAnimal(QSqlDatabase::database(q.conexao()), animal);
+        return t.confirmar() ? Accepted : Rejected;
+    }
+    QCheckBox *ckLIBERA;
+    inline static int animal = 0;
+    inline static bool liberaPropria = false;
+};
+
 class JanelasSaude : public CadastroTeste
 {
 protected:
     void SetUp() override
     {
         CadastroTeste::SetUp();
+        // Windows load the settings of the program folder when they are made.
+        qputenv("BOVANTA_PASTA", banco.pasta().toLocal8Bit());
         RegistrarJanelasSaude();
         executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, ORIGEM, FG_ID_FAZENDA, DATA_NASCIMENTO) "
                  "VALUES (10, '076000000000010', 'MIMOSA', 'F', 6, 'N', 1, '2020-01-01')"_qs);
@@ -34,6 +71,11 @@ protected:
         // The work-sessions window leaves its query on the session it opens.
         ASSERT_TRUE(dm.qrSPE->abrir());
         ASSERT_TRUE(dm.qrSPE->localizar(u"ID_SESSAO"_qs, 1));
+    }
+    void TearDown() override
+    {
+        CadastroTeste::TearDown();
+        qunsetenv("BOVANTA_PASTA");
     }
     template <typename T>
     QPointer<T> janela(const char *classe)
@@ -231,4 +273,31 @@ TEST_F(JanelasSaude, ABodyMeasureAndAMilkProductionAreRecorded)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("\"076000000000010\";\"MIMOSA\";"));
     leite->fechar();
+}
+
+TEST_F(JanelasSaude, AWriteOffFreesTheMakersNumberOnceWhoeverFreesItFirst)
+{
+    ArquivoIni(ArquivoConfiguracoes()).writeString(u"tag"_qs, u"fabricante"_qs, u"982"_qs);
+    RegistroJanelas::global().registrar(u"TfmCADMORTES"_qs, [](QWidget *pai) -> QDialog * { return new MorteFalsa(pai); });
+    const struct { int id; const char *codigo; bool liberaPropria; const char *depois; } casos[] = {
+        {20, "982000000000020", true, "(A)000000000020"},    // the death entry freed it: not again
+        {21, "982000000000021", false, "(A)000000000021"},   // the list frees it
+        {22, "076000000000022", false, "076000000000022"},   // not the maker's tag
+    };
+    TipoEventoSanitario = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, SEXO, FG_ID_CATEGORIA) VALUES (?, ?, ?, 'F', 6)"_qs,
+                 {c.id, QString::fromLatin1(c.codigo), QString::fromLatin1(c.codigo)});
+        MorteFalsa::animal = c.id;
+        MorteFalsa::liberaPropria = c.liberaPropria;
+        QPointer<TfmMOV_EVENTOS_SANITARIOS> baixas = janela<TfmMOV_EVENTOS_SANITARIOS>("TfmMOV_EVENTOS_SANITARIOS");
+        ASSERT_TRUE(baixas->btINC->isEnabled());
+        baixas->incluir();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = %1").arg(c.id)).toString(),
+                  QString::fromLatin1(c.depois));
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1 AND TIPO = '0'").arg(c.id)), 1);
+        fechar(baixas);
+    }
+    EXPECT_TRUE(gravador.textos.empty());
 }

@@ -1,5 +1,6 @@
 #include "janelassaude.h"
 
+#include "dados/dmbovanta.h"
 #include "janelas/registrojanelas.h"
 #include "tfmeventosmedidas.h"
 #include "tfmeventossanitarios.h"
@@ -13,7 +14,8 @@ namespace {
 template <typename T>
 void registrar(RegistroJanelas &r, const char *classe)
 {
-    r.registrar(QLatin1String(classe), [](QWidget *pai) -> QDialog * { return new T(pai); });
+    // The windows work on the central data module's data sets.
+    r.registrar(QLatin1String(classe), [](QWidget *pai) -> QDialog * { return dmBovanta ? new T(pai) : nullptr; });
 }
 
 } // namespace

@@ -82,7 +82,12 @@ QString CodigoFabricanteTags();
 // Whether a write-off frees its animal's internal number: the user asked
 // for it, and the number has 15 characters and begins with the maker's code.
 bool LiberaNumeroAposBaixa(bool pedido, const QString &codigoAnimal, const QString &fabricante);
-// Frees that internal number through the system's one number-freeing routine.
-void LiberarNumeroAposBaixa(const QString &codigoAnimal);
+// After a write-off: frees the animal's internal number through the
+// system's one number-freeing routine, in a transaction of its own, when
+// LiberaNumeroAposBaixa says so for the number the animal holds now (a
+// number the death entry freed already begins with "(": nothing happens).
+// The limit message is shown; false with the error on a database error.
+bool LiberarNumeroAposBaixa(const QSqlDatabase &banco, int idAnimal, bool pedido, const QString &fabricante,
+                            QSqlError *erro);
 
 } // namespace bovanta

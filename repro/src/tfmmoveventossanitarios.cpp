@@ -421,11 +421,13 @@ void TfmMOV_EVENTOS_SANITARIOS::abrirBaixa(bool inclusao)
     // it a second time.
     if (inclusao && morte && resultado == QDialog::Accepted) {
         auto *libera = morte->findChild<QAbstractButton *>(QStringLiteral("ckLIBERA"));
-        const QVariant idAnimal = q->valor(QStringLiteral("FG_ID_ANIMAL"));
-        const auto a = LerAnimal(QSqlDatabase::database(q->conexao()), idAnimal);
-        if (a && LiberaNumeroAposBaixa(libera && libera->isChecked(), a->codigo, CodigoFabricanteTags()))
-            LiberarNumeroAposBaixa(a->codigo);
+        QSqlError erro;
+        if (!LiberarNumeroAposBaixa(QSqlDatabase::database(q->conexao()), q->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(),
+                                    libera && libera->isChecked(), CodigoFabricanteTags(), &erro))
+            TratarErroBD(erro);
         q->atualizar();
+        if (dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
+            dmBovanta->qrANI->atualizar();
     }
     if (inclusao && morte)
         morte->deleteLater();

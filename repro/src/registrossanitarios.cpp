@@ -6,6 +6,7 @@
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "dados/transacao.h"
+#include "regras/liberacaocodigo.h"
 
 
 namespace bovanta {
@@ -168,9 +169,26 @@ bool LiberaNumeroAposBaixa(bool pedido, const QString &codigoAnimal, const QStri
     return pedido && !fabricante.isEmpty() && codigoAnimal.size() == 15 && codigoAnimal.startsWith(fabricante);
 }
 
-void LiberarNumeroAposBaixa(const QString &codigoAnimal)
+bool LiberarNumeroAposBaixa(const QSqlDatabase &banco, int idAnimal, bool pedido, const QString &fabricante,
+                            QSqlError *erro)
 {
-    Q_UNUSED(codigoAnimal);
+    const auto animal = LerAnimal(banco, idAnimal);
+    if (!animal || !LiberaNumeroAposBaixa(pedido, animal->codigo, fabricante))
+        return true;
+    Transacao t(banco.connectionName());
+    const ResultadoLiberacao r = LiberarCodigoAnimal(banco, idAnimal);
+    if (r.situacao == ResultadoLiberacao::ErroBanco) {
+        if (erro)
+            *erro = QSqlError(r.erro, QString(), QSqlError::TransactionError);
+        return false;
+    }
+    if (!t.confirmar()) {
+        if (erro)
+            *erro = t.erro();
+        return false;
+    }
+    AvisarResultadoLiberacao(r);
+    return true;
 }
 
 } // namespace bovanta
