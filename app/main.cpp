@@ -1,5 +1,6 @@
 #include "janelas/botoes.h"
 #include "janelas/caixasmensagem.h"
+#include "janelas/comandosanimais.h"
 #include "base/configuracoes.h"
 #include "base/erros.h"
 #include "dados/dmbovanta.h"
@@ -163,6 +164,13 @@ int main(int argc, char **argv)
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
+    // F1 and F2 of the main window open the animal card.
+    QObject::connect(&janela, &TfmANIMAIS::comandoAnimal, &app, [&dm](int comando) {
+        if (comando == 1)
+            IncluirAnimal(*dm.qrANI, dm.cnBD(), IdFazenda);
+        else if (comando == 2)
+            EditarAnimal(*dm.qrANI);
+    });
     // SIGTERM or SIGINT: the main window's close (its close steps, the database
     // closed), then every event loop ends, a dialog's or a message box's too.
     QObject::connect(&sinais, &SinaisEncerramento::encerrar, &app, [&janela] {

@@ -57,7 +57,7 @@ inline Argumentos LerArgumentos(const QStringList &argumentos, const char *progr
     for (const QString &a : argumentos.mid(1)) {
         if (a.startsWith(QLatin1String("--vezes=")))
             r.vezes = qMax(1, a.mid(8).toInt());
-        else
+        else if (!a.startsWith(QLatin1String("--")))   // options of the benchmark itself
             r.arquivo = a;
     }
     if (r.arquivo.isEmpty()) {

@@ -106,6 +106,7 @@ TEST_F(DmBovantaTest, SavingAnAnimalKeepsItsInitialValuesAndRefreshesTheLiveCoun
 {
     QList<int> contagens;
     dm.aoAtualizarQuantidade = [&](int n) { contagens << n; };
+    IdFazenda = 1;
     ASSERT_TRUE(dm.ExecutarQtdAni(1, QDate(2026, 3, 21)));
     ASSERT_TRUE(dm.qrANI->abrir());
     ASSERT_TRUE(dm.qrANI->inserir());
@@ -128,6 +129,7 @@ TEST_F(DmBovantaTest, SavingAnAnimalKeepsItsInitialValuesAndRefreshesTheLiveCoun
     EXPECT_EQ(valor(QStringLiteral("select FG_ID_CATEGORIA_INICIAL from ANIMAIS where ID_ANIMAL = %1").arg(id)).toInt(), 4);
     EXPECT_EQ(contagens, (QList<int>{1, 0}));
     EXPECT_EQ(TextoQuantidadeAnimais(12).right(4), u": 12"_qs);
+    IdFazenda = 0;
 }
 
 TEST_F(DmBovantaTest, MovementsSavedThroughTheSharedQueryCarryTheLoginFarm)
@@ -225,6 +227,151 @@ TEST_F(DmBovantaTest, ListWindowComboFollowsTheOrdering)
     // Another list's ordering leaves this combo alone.
     dm.qrLOC->selecionarOrdenacao(1);
     EXPECT_EQ(cbPES->currentIndex(), 2);
+}
+
+TEST_F(DmBovantaTest, LiveCountAfterASaveIsTheLoginFarmsWhicheverFarmWasCountedLast)
+{
+    executar(u"insert into ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) values (2, 'F2', 'OUTRA', 'S')"_qs);
+    for (int id = 1; id <= 3; ++id)
+        executar(QStringLiteral("insert into ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) values (%1, 1, 1)").arg(id));
+    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) values (9, 2, 1)"_qs);
+    QList<int> contagens;
+    dm.aoAtualizarQuantidade = [&](int n) { contagens << n; };
+    IdFazenda = 1;
+    // The origin editor recounts another farm (its average was switched on).
+    ASSERT_TRUE(dm.ExecutarQtdAni(2, QDate(2026, 3, 21)));
+    EXPECT_EQ(dm.quantidadeAnimais(), 1);
+    ASSERT_TRUE(dm.qrANI->abrir());
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 2));
+    ASSERT_TRUE(dm.qrANI->editar());
+    dm.qrANI->definirValor(u"NOME"_qs, u"X"_qs);
+    ASSERT_TRUE(dm.qrANI->gravar()) << dm.qrANI->ultimoErro().text().toStdString();
+    EXPECT_EQ(contagens, QList<int>{3});
+    IdFazenda = 0;
+}
+
+TEST_F(DmBovantaTest, HeadCountLeavesAnotherWindowsPendingEditUnposted)
+{
+    executar(u"update ORIGEM_DESTINOS set AUTO_CALC_MEDIA = 'T', MEDIA_ANIMAIS = 0 where ID_ORIGEM_DESTINO = 1"_qs);
+    executar(u"insert into ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) values (2, 'F2', 'OUTRA', 'S')"_qs);
+    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) values (1, 1, 1)"_qs);
+    const QDate hoje(2026, 3, 21);
+    struct Caso { const char *nome; int linhaEditada; };
+    // qrORI is ordered by code: F2 (row 0), then farm 1 (row 1).
+    const Caso casos[] = {{"another establishment being edited", 0}, {"the farm itself being edited", 1}};
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executar(u"update ORIGEM_DESTINOS set MEDIA_ANIMAIS = 0 where ID_ORIGEM_DESTINO = 1"_qs);
+        ASSERT_TRUE(dm.qrORI->abrir());
+        ASSERT_TRUE(dm.qrORI->irPara(k.linhaEditada));
+        ASSERT_TRUE(dm.qrORI->editar());
+        const QString digitado = u"AINDA DIGITANDO %1"_qs.arg(k.linhaEditada);
+        dm.qrORI->definirValor(u"NOME"_qs, digitado);
+        ASSERT_TRUE(dm.ExecutarQtdAni(1, hoje)) << dm.erro().toStdString();
+        EXPECT_EQ(dm.qrORI->estado(), Consulta::Editando);
+        EXPECT_EQ(dm.qrORI->linhaAtual(), k.linhaEditada);
+        EXPECT_EQ(valor(u"select count(*) from ORIGEM_DESTINOS where NOME = '%1'"_qs.arg(digitado)).toInt(), 0);
+        if (k.linhaEditada == 1) {
+            // The average goes with the farm's own save.
+            EXPECT_DOUBLE_EQ(dm.qrORI->valor(u"MEDIA_ANIMAIS"_qs).toDouble(), 1.0);
+            EXPECT_DOUBLE_EQ(valor(u"select MEDIA_ANIMAIS from ORIGEM_DESTINOS where ID_ORIGEM_DESTINO = 1"_qs).toDouble(), 0.0);
+        } else {
+            EXPECT_DOUBLE_EQ(valor(u"select MEDIA_ANIMAIS from ORIGEM_DESTINOS where ID_ORIGEM_DESTINO = 1"_qs).toDouble(), 1.0);
+            EXPECT_DOUBLE_EQ(dm.qrORI->valorEm(1, dm.qrORI->indiceColuna(u"MEDIA_ANIMAIS"_qs)).toDouble(), 1.0);
+        }
+        ASSERT_TRUE(dm.qrORI->gravar()) << dm.qrORI->ultimoErro().text().toStdString();
+        EXPECT_DOUBLE_EQ(valor(u"select MEDIA_ANIMAIS from ORIGEM_DESTINOS where ID_ORIGEM_DESTINO = 1"_qs).toDouble(), 1.0);
+    }
+}
+
+TEST_F(DmBovantaTest, DailyCostOfAFarmWithoutAverageIsEmpty)
+{
+    executar(u"update ORIGEM_DESTINOS set CUSTO_ANUAL = 3650, MEDIA_ANIMAIS = 0 where ID_ORIGEM_DESTINO = 1"_qs);
+    executar(u"insert into ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS, CUSTO_ANUAL, MEDIA_ANIMAIS) values (2, 'F2', 'OUTRA', 'S', 3650, 10)"_qs);
+    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_ORIGEM_DESTINO) values (1, 1)"_qs);
+    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_ORIGEM_DESTINO) values (2, 2)"_qs);
+    for (const auto &[animal, custo] : {std::pair{1, QVariant()}, std::pair{2, QVariant(365.0)}}) {
+        dm.curFaz->definirParametro(u"P00"_qs, animal);
+        ASSERT_TRUE(dm.curFaz->abrir()) << dm.curFaz->ultimoErro().text().toStdString();
+        EXPECT_EQ(dm.curFaz->nulo(u"CUSTO_DIARIO"_qs), custo.isNull()) << animal;
+        if (!custo.isNull()) {
+            EXPECT_DOUBLE_EQ(dm.curFaz->valor(u"CUSTO_DIARIO"_qs).toDouble(), custo.toDouble());
+        }
+    }
+}
+
+TEST_F(DmBovantaTest, NoSharedDataSetCarriesPasswords)
+{
+    executar(u"update FUNCIONARIOS set SENHA = 'segredo' where ID_FUNCIONARIO = 1"_qs);
+    ASSERT_TRUE(dm.qrFUN->abrir());
+    EXPECT_FALSE(dm.qrFUN->vazia());
+    EXPECT_TRUE(dm.qrFUN->temColuna(u"LOGIN"_qs));
+    for (Consulta *c : dm.consultas()) {
+        if (!c->abrir())
+            continue;
+        EXPECT_FALSE(c->temColuna(u"SENHA"_qs)) << c->objectName().toStdString();
+        for (int i = 0; i < c->quantidadeCarregada(); ++i)
+            for (int col = 0; col < c->colunas().size(); ++col)
+                EXPECT_NE(c->valorEm(i, col).toString(), u"segredo"_qs) << c->objectName().toStdString();
+        c->fechar();
+    }
+    // A staff member saved through the list keeps the password it has.
+    ASSERT_TRUE(dm.qrFUN->abrir());
+    ASSERT_TRUE(dm.qrFUN->localizar(u"ID_FUNCIONARIO"_qs, 1));
+    ASSERT_TRUE(dm.qrFUN->editar());
+    dm.qrFUN->definirValor(u"EMAIL"_qs, u"a@b"_qs);
+    ASSERT_TRUE(dm.qrFUN->gravar()) << dm.qrFUN->ultimoErro().text().toStdString();
+    EXPECT_EQ(valor(u"select SENHA from FUNCIONARIOS where ID_FUNCIONARIO = 1"_qs).toString(), u"segredo"_qs);
+}
+
+TEST_F(DmBovantaTest, SessionExportListsEachRecordOfTheSessionPerAnimal)
+{
+    const char *registros[] = {
+        "insert into SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) values (1, '2026-03-01', 'S1')",
+        "insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME) values (10, 'A10', '0010')",
+        "insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME) values (20, 'A20', '0020')",
+        "insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME) values (30, 'TOURO', null)",
+        "insert into SITUACOES_PESAGENS (ID_SITUACAO_PESAGEM, CODIGO, DESCRICAO) values (900, 'N', 'NORMAL')",
+        "insert into EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) values (900, 'V', 'AFTOSA', 'S')",
+        "insert into LABORATORIOS (ID_LABORATORIO, CODIGO, DESCRICAO) values (900, 'L', 'LAB X')",
+        "insert into ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) values (2, 'V', 'VIZINHO', 'S')",
+        "insert into PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) values (5, 1, 20, '2026-03-01', '10:00', 312.5, 'E', 900)",
+        "insert into PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, PESO, TIPO_LANCAMENTO) values (4, 1, 10, '2026-03-01', '09:00', 200, 'M')",
+        "insert into PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, PESO) values (6, null, 10, '2026-03-01', '09:00', 999)",
+        "insert into DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_EVENTO, FG_ID_LABORATORIO, SERIE) values (7, 1, 10, '2026-03-01', '08:00', '2', 900, 900, 'S-1')",
+        "insert into COBERTURAS (ID_COBERTURA, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, TIPO, CONTROLE, FG_ID_TOURO, FG_ID_FUNCIONARIO) values (8, 1, 10, '2026-03-01', '11:00', '1', '2', 30, 1)",
+        "insert into MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO) values (9, 1, 20, '2026-03-01', '07:00', 'E', 2, 1)",
+    };
+    for (const char *r : registros)
+        executar(QString::fromUtf8(r));
+    const QString inseminador = valor(u"select NOME from FUNCIONARIOS where ID_FUNCIONARIO = 1"_qs).toString();
+    const QString fazenda = valor(u"select NOME from ORIGEM_DESTINOS where ID_ORIGEM_DESTINO = 1"_qs).toString();
+    dm.curExportarSessao->definirParametro(u"P00"_qs, 1);
+    ASSERT_TRUE(dm.curExportarSessao->abrir()) << dm.curExportarSessao->ultimoErro().text().toStdString();
+    QList<QStringList> linhas;
+    for (dm.curExportarSessao->primeiro(); !dm.curExportarSessao->fim(); dm.curExportarSessao->proximo()) {
+        QStringList l;
+        for (const char *col : {"ID", "COD_ANIMAL", "NOME", "ID_REGISTRO", "OPERACAO", "TIPO", "DADO1", "RESP1",
+                                "DADO2", "RESP2", "DADO3", "RESP3"})
+            l << dm.curExportarSessao->valor(QString::fromLatin1(col)).toString();
+        l << dm.curExportarSessao->valor(u"HORA"_qs).toTime().toString(u"HH:mm"_qs);
+        linhas << l;
+    }
+    const QList<QStringList> esperadas = {
+        {u"10"_qs, u"A10"_qs, u"0010"_qs, u"8"_qs, u"cobertura"_qs, u"Inseminação Artificial"_qs, u"Estado"_qs, u"Prenha"_qs,
+         u"Touro"_qs, u"TOURO"_qs, u"Inseminador"_qs, inseminador, u"11:00"_qs},
+        {u"10"_qs, u"A10"_qs, u"0010"_qs, u"4"_qs, u"pesagem"_qs, u"Pesagem Manual"_qs, u"Peso"_qs, u"200,00"_qs,
+         u"Situação a Pesagem"_qs, QString(), QString(), QString(), u"09:00"_qs},
+        {u"10"_qs, u"A10"_qs, u"0010"_qs, u"7"_qs, u"sanitario"_qs, u"Vacinação"_qs, u"Vacina"_qs, u"AFTOSA"_qs,
+         u"Laboratório"_qs, u"LAB X"_qs, u"Série"_qs, u"S-1"_qs, u"08:00"_qs},
+        {u"20"_qs, u"A20"_qs, u"0020"_qs, u"9"_qs, u"movimentação"_qs, u"Entrada"_qs, u"Origem"_qs, u"VIZINHO"_qs,
+         u"Destino"_qs, fazenda, QString(), QString(), u"07:00"_qs},
+        {u"20"_qs, u"A20"_qs, u"0020"_qs, u"5"_qs, u"pesagem"_qs, u"Pesagem Eletronica"_qs, u"Peso"_qs, u"312,50"_qs,
+         u"Situação a Pesagem"_qs, u"NORMAL"_qs, QString(), QString(), u"10:00"_qs},
+    };
+    EXPECT_EQ(linhas, esperadas);
+    ASSERT_NE(dm.consulta(u"sqlDADOS"_qs), nullptr);
+    EXPECT_EQ(dm.sqlDADOS, dm.consulta(u"sqlDADOS"_qs));
 }
 
 TEST_F(DmBovantaTest, ListWindowMadeAfterTheOrderingsFindsThemWhenItOpensTheList)

@@ -154,3 +154,25 @@ TEST(ErroBD, TratarErroBDShowsTheMessagesAndRestoresTheCursor)
     EXPECT_EQ(gravador.textos[0].tipo, AcaoErro::CaixaErro);
     EXPECT_EQ(gravador.textos[0].texto, u"I/O error"_qs);
 }
+
+TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)
+{
+    struct Caso { QString codigo; TipoErroBD tipo; unsigned mensagem; };
+    const Caso casos[] = {
+        // deadlock, update conflict, concurrent transaction, SQL code: another user holds the row
+        {u"335544336,335544451,335544878,-913"_qs, TipoErroBD::RegistroEmUso, MensagemRegistroEmUso},
+        {u"-913"_qs, TipoErroBD::RegistroEmUso, MensagemRegistroEmUso},
+        {u"335544510,-901"_qs, TipoErroBD::RegistroEmUso, MensagemRegistroEmUso},
+        {Consulta::CodigoRegistroAlterado, TipoErroBD::RegistroAlterado, MensagemRegistroAlterado},
+        // several codes of a duplicate key still read as one
+        {u"335544665,335544838,-803"_qs, TipoErroBD::Duplicidade, 41},
+        {u"335544321,-802"_qs, TipoErroBD::Outro, 0},
+    };
+    for (const Caso &k : casos) {
+        const QSqlError e(u"driver"_qs, u"engine text"_qs, QSqlError::StatementError, k.codigo);
+        EXPECT_EQ(ClassificarErroBD(e), k.tipo) << k.codigo.toStdString();
+        const auto avisos = AvisosErroBD(e);
+        ASSERT_EQ(avisos.size(), 1u);
+        EXPECT_EQ(avisos.front().mensagem, k.mensagem) << k.codigo.toStdString();
+    }
+}

@@ -321,6 +321,20 @@ TEST_F(Banco, PrimaryKeysAndGenerators)
     EXPECT_EQ(geradores.size(), comGerador);
 }
 
+TEST_F(Banco, LookupsOfAnimalsByNumberHaveIndexes)
+{
+    // The management-name and management-number look-ups (qrBUSCA_ANI_MAN)
+    // and the internal-number look-ups must not scan the herd.
+    for (const char *coluna : {"NOME", "NRO_MANEJO", "COD_ANIMAL", "TAG"}) {
+        const QStringList indices = listar(db(), QStringLiteral(
+            "SELECT i.RDB$INDEX_NAME FROM RDB$INDICES i "
+            "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+            "WHERE i.RDB$RELATION_NAME = 'ANIMAIS' AND s.RDB$FIELD_POSITION = 0 AND s.RDB$FIELD_NAME = ? "
+            "AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0"), {QString::fromLatin1(coluna)});
+        EXPECT_FALSE(indices.isEmpty()) << coluna;
+    }
+}
+
 TEST_F(Banco, TextColumnsAreUtf8WithTheWidthsRelyOn)
 {
     const QStringList foraDeUtf8 = listar(db(), QStringLiteral(

@@ -1,9 +1,11 @@
 #include "registrarjanelascadastro.h"
 
 #include "dados/dmbovanta.h"
+#include "tdmcadanimal.h"
 #include "janelas/registrojanelas.h"
 #include "tfmcad_regime_alimentar.h"
 #include "tfmcadgeral.h"
+#include "tfmcadanimais.h"
 #include "tfmcadlab.h"
 #include "tfmcadraca.h"
 #include "tfmgeral.h"
@@ -55,6 +57,9 @@ void RegistrarJanelasCadastro()
     r.registrar(QStringLiteral("TfmCAD_REGIME_ALIMENTAR"), fabrica<TfmCAD_REGIME_ALIMENTAR>());
     r.registrar(QStringLiteral("TfmPESQGERAL"),
                 [](QWidget *pai) -> QDialog * { return new TfmPESQGERAL(conexao(), pai); });
+    r.registrar(QStringLiteral("TfmCADANIMAIS"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta && dmCadAnimal ? new TfmCADANIMAIS(*dmBovanta, *dmCadAnimal, pai) : nullptr;
+    });
     r.registrar(QStringLiteral("TfmPESQANIMAL"),
                 [](QWidget *pai) -> QDialog * { return new TfmPESQANIMAL(conexao(), pai); });
 }

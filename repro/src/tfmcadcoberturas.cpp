@@ -378,6 +378,19 @@ void TfmCADCOBERTURAS::closeEvent(QCloseEvent *evento)
     QDialog::closeEvent(evento);
 }
 
+void TfmCADCOBERTURAS::hideEvent(QHideEvent *evento)
+{
+    // A window kept for another use starts editable again.
+    if (m_somenteConsulta) {
+        m_somenteConsulta = false;
+        edCOD->hide();
+        cbANI->show();
+        btPESQ1->show();
+        lbINA->clear();
+    }
+    QDialog::hideEvent(evento);
+}
+
 void TfmCADCOBERTURAS::definirSomenteConsulta(const QString &codigo, const QDate &nascimento)
 {
     m_somenteConsulta = true;

@@ -65,6 +65,7 @@ protected:
     TfmCADCOBERTURAS(Consulta *qrCOB, bool inseminacao, QWidget *pai);
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
+    void hideEvent(QHideEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

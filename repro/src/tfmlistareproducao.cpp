@@ -11,7 +11,7 @@
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
 
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -210,12 +210,16 @@ void TfmListaReproducao::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
 }
 
-void TfmListaReproducao::closeEvent(QCloseEvent *evento)
+void TfmListaReproducao::hideEvent(QHideEvent *evento)
 {
-    // The search goes with the window; the shared data set stays as it was.
-    if (m_dados->estado() == Consulta::Navegando || !m_dados->ativa())
+    // The search goes with the window (however it was closed); the shared
+    // data set stays as it was for the other windows.
+    if (!m_dados->filtro().isEmpty() && (m_dados->estado() == Consulta::Navegando || !m_dados->ativa())) {
         m_dados->definirFiltro(QString());
-    QDialog::closeEvent(evento);
+        if (m_dados->ativa() && !m_dados->atualizar())
+            TratarErroBD(m_dados->ultimoErro(), m_dados);
+    }
+    QDialog::hideEvent(evento);
 }
 
 bool TfmListaReproducao::tecla(int t, Qt::KeyboardModifiers m)
@@ -306,8 +310,8 @@ void TfmListaReproducao::pesquisar()
     if (!ok)
         TratarErroBD(m_dados->ultimoErro(), m_dados);
     cbPES->setCurrentIndex(item);
-    if (!m_dados->ativa() && !m_dados->abrir())
-        TratarErroBD(m_dados->ultimoErro(), m_dados);
+    if (ok)
+        reabrir();
 }
 
 } // namespace bovanta

@@ -79,7 +79,7 @@ protected:
     void definirOrdenacoes(const QList<OrdenacaoLista> &ordenacoes);
     bool haLinhaAtual() const;
     void showEvent(QShowEvent *evento) override;
-    void closeEvent(QCloseEvent *evento) override;
+    void hideEvent(QHideEvent *evento) override;
     // Reopens or refreshes the data set, showing a database error.
     void reabrir();
 

@@ -121,6 +121,8 @@ protected:
 QString textoDaColuna(TfmListaReproducao &lista, int linha, int titulo)
 {
     QAbstractItemModel *m = lista.gdGRID->model();
+    while (m->canFetchMore({}))
+        m->fetchMore({});
     for (int c = 0; c < m->columnCount(); ++c)
         if (m->headerData(c, Qt::Horizontal).toString() == TextoIdioma(titulo))
             return m->data(m->index(linha, c)).toString();
@@ -172,6 +174,7 @@ TEST_F(JanelasReproducao, MatingInseminationAndDiagnosisInOneSession)
 
     // The coverings list shows the states; ordered by date, latest first.
     listaCoberturas.mudarOrdenacao(1);
+    listaCoberturas.dtINI->setDate(hoje.addDays(-100));
     listaCoberturas.pesquisar();
     EXPECT_EQ(textoDaColuna(listaCoberturas, 0, 38), TextoIdioma(358));
     EXPECT_EQ(textoDaColuna(listaCoberturas, 1, 38), TextoIdioma(215));
@@ -387,6 +390,53 @@ TEST_F(JanelasReproducao, GestationDialog)
     fechado.show();
     fechado.close();
     EXPECT_EQ(RetornoDialogo, 0);
+}
+
+TEST_F(JanelasReproducao, SearchStaysWithinTheWorkSession)
+{
+    executar(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (12, CURRENT_DATE, 'OUTRA')"));
+    executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA) "
+                            "VALUES (777, 'V777', 'BONECA', 'F', 17)"));
+    cobertura(Vaca, hoje.addDays(-60), 1, '1');
+    cobertura(777, hoje.addDays(-10), 1, '0');
+    executar(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE, FG_ID_SESSAO) "
+                            "VALUES (9999, ?, ?, 2, '0', 12)"),
+             {Vaca, hoje.addDays(-10)});
+    TfmCOBERTURAS lista(dm.qrCOB);
+    lista.show();
+    auto linhas = [this] {
+        dm.qrCOB->buscarTudo();
+        return dm.qrCOB->quantidadeCarregada();
+    };
+    EXPECT_EQ(linhas(), 2);
+    struct Caso
+    {
+        const char *nome;
+        int ordenacao;   // 0 code, 2 name
+        bool contendo;
+        const char *texto;
+        int linhas;
+    } casos[] = {
+        {"code starting with", 0, false, "V5", 1},
+        {"code containing", 0, true, "77", 1},
+        {"empty: the whole session", 0, false, "", 2},
+        {"name starting with", 2, false, "BON", 1},
+        {"a quote is only text", 2, true, "O'B", 0},
+    };
+    for (const Caso &c : casos) {
+        lista.mudarOrdenacao(c.ordenacao);
+        (c.contendo ? lista.rbCON : lista.rbCOM)->setChecked(true);
+        lista.edPES->setText(QString::fromLatin1(c.texto));
+        lista.pesquisar();
+        EXPECT_EQ(linhas(), c.linhas) << c.nome;
+    }
+    lista.mudarOrdenacao(1);
+    lista.dtINI->setDate(hoje.addDays(-10));
+    lista.dtFIM->setDate(hoje.addDays(-10));
+    lista.pesquisar();
+    EXPECT_EQ(linhas(), 1);
+    lista.hide();
+    EXPECT_TRUE(dm.qrCOB->filtro().isEmpty());
 }
 
 } // namespace

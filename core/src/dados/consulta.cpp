@@ -1,4 +1,6 @@
 #include "dados/consulta.h"
+#include "dados/analisesql.h"
+#include "dados/motorbd.h"
 #include "dados/transacao.h"
 
 #include "base/conversoes.h"
@@ -9,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <limits>
+#include <optional>
 
 namespace bovanta {
 
@@ -155,6 +159,7 @@ QString PadraoContendo(const QString &texto)
 const QString Consulta::CodigoRegistroNaoLocalizado = QStringLiteral("bovanta:registro_nao_localizado");
 const QString Consulta::CodigoNaoGravou = QStringLiteral("bovanta:nao_gravou");
 const QString Consulta::CodigoNaoCancelou = QStringLiteral("bovanta:nao_cancelou");
+const QString Consulta::CodigoRegistroAlterado = QStringLiteral("bovanta:registro_alterado");
 const QString Consulta::CodigoEdicaoPendente = QStringLiteral("bovanta:edicao_pendente");
 
 Consulta::Consulta(const QString &conexao, QObject *pai)
@@ -168,12 +173,10 @@ Consulta::~Consulta()
     vivas().remove(this);
 }
 
-void Consulta::antesDoFimDaTransacao(const QString &conexao)
+void Consulta::antesDoFimDaTransacao(const QString &)
 {
-    const QString nome = nomeDe(conexao);
-    for (Consulta *c : vivas())
-        if (c->m_cursor && c->m_cursorEmTransacao && nomeDe(c->m_conexao) == nome)
-            c->buscarTudo();
+    // Lists hold no cursor across a transaction: each read is complete when
+    // it returns, so nothing has to be fetched before the transaction ends.
 }
 
 bool Consulta::definirConexao(const QString &conexao)
@@ -383,8 +386,9 @@ QStringList Consulta::nomesParametros(const QString &sql)
 
 bool Consulta::executar(QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &extras)
 {
+    LimparCodigosMotor();
     if (!q.prepare(sql)) {
-        m_erro = q.lastError();
+        m_erro = ComCodigosMotor(q.lastError());
         return false;
     }
     for (const QString &nome : nomesParametros(sql)) {
@@ -393,7 +397,7 @@ bool Consulta::executar(QSqlQuery &q, const QString &sql, const QHash<QString, Q
         q.bindValue(u':' + nome, v);
     }
     if (!q.exec()) {
-        m_erro = q.lastError();
+        m_erro = ComCodigosMotor(q.lastError());
         return false;
     }
     return true;
@@ -548,12 +552,49 @@ bool Consulta::proximoValorGerador(QVariant &valor)
 
 // ---- opening ----------------------------------------------------------------------
 
+// What the keyed reads know of the open statement.
+struct Consulta::Leitura
+{
+    SelectAnalisado sel;
+    QString chaveQualificada;       // ALIAS.KEY
+    QSet<QString> colunasPrincipal; // columns of the first source
+    std::vector<bool> opcional;     // per join: a LEFT JOIN on the joined table's key
+};
+
+namespace {
+
+constexpr int MaximoJanela = 500;
+
+// Keeps a read's transaction short and read-only, unless the read belongs to
+// the explicit transaction of a user action.
+struct GuardaLeitura
+{
+    explicit GuardaLeitura(const QString &conexao)
+    {
+        if (!Transacao::emTransacao(conexao))
+            leitura.emplace();
+    }
+    std::optional<LeituraCurta> leitura;
+};
+
+} // namespace
+
+QString Consulta::textoChave(const QVariant &v)
+{
+    return v.toString();
+}
+
 void Consulta::lerColunas(const QSqlQuery &q)
+{
+    lerColunas(q, 0);
+}
+
+void Consulta::lerColunas(const QSqlQuery &q, int extrasNoFim)
 {
     const QSqlRecord r = q.record();
     m_colunas.clear();
     m_indices.clear();
-    for (int i = 0; i < r.count(); ++i) {
+    for (int i = 0; i < r.count() - extrasNoFim; ++i) {
         const QString nome = r.fieldName(i).trimmed().toUpper();
         m_colunas << nome;
         if (!m_indices.contains(nome))
@@ -566,7 +607,7 @@ void Consulta::lerOrigens(const QSqlRecord &r)
 {
     m_tabelasOrigem.clear();
     m_tiposDriver.clear();
-    for (int i = 0; i < r.count(); ++i) {
+    for (int i = 0; i < qMin(r.count(), int(m_colunas.size())); ++i) {
         m_tabelasOrigem << r.field(i).tableName().trimmed().toUpper();
         m_tiposDriver << tipoDoDriver(r.field(i));
     }
@@ -581,20 +622,505 @@ Consulta::Linha Consulta::lerLinha(const QSqlQuery &q) const
     return l;
 }
 
+int Consulta::linhasEmMemoria() const
+{
+    if (m_emMemoria > 0)
+        return m_emMemoria;
+    return qMax(2000, 4 * qMin(m_lote, MaximoJanela));
+}
+
+QSet<QString> Consulta::colunasTabela(const QString &tabela) const
+{
+    static QHash<QString, QSet<QString>> cache;
+    const QString k = nomeDe(m_conexao) + u'|' + tabela;
+    const auto it = cache.constFind(k);
+    if (it != cache.cend())
+        return *it;
+    QSet<QString> r;
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    if (q.prepare(u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T"_qs)) {
+        q.bindValue(u":T"_qs, tabela);
+        if (q.exec())
+            while (q.next())
+                r.insert(q.value(0).toString().trimmed().toUpper());
+    }
+    if (!r.isEmpty())
+        cache.insert(k, r);
+    return r;
+}
+
+QString Consulta::chavePrimaria(const QString &tabela) const
+{
+    static QHash<QString, QString> cache;
+    const QString k = nomeDe(m_conexao) + u'|' + tabela;
+    const auto it = cache.constFind(k);
+    if (it != cache.cend())
+        return *it;
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    QStringList colunas;
+    bool lido = false;
+    if (q.prepare(u"SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C\n"
+                  "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME\n"
+                  "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"_qs)) {
+        q.bindValue(u":T"_qs, tabela);
+        if (q.exec()) {
+            lido = true;
+            while (q.next())
+                colunas << q.value(0).toString().trimmed().toUpper();
+        }
+    }
+    // Only a one-column key makes a join on it yield at most one row.
+    const QString r = colunas.size() == 1 ? colunas.first() : QString();
+    if (lido)
+        cache.insert(k, r);
+    return r;
+}
+
+bool Consulta::prepararLeitura()
+{
+    m_porChaves = false;
+    m_leitura.reset();
+    if (m_chave.isEmpty() || m_tabela.isEmpty())
+        return false;
+    // A statement's own ORDER BY, in force while no ordering item is
+    // chosen, stays in the text analysed: such a statement is read whole.
+    const QString base = textoBase(m_ordenacao == 0);
+    SelectAnalisado a = AnalisarSelect(base);
+    if (!a.simples || a.tabela != m_tabela)
+        return false;
+    auto l = std::make_shared<Leitura>();
+    l->chaveQualificada = a.alias + u'.' + m_chave;
+    l->colunasPrincipal = colunasTabela(m_tabela);
+    if (l->colunasPrincipal.isEmpty() || !l->colunasPrincipal.contains(m_chave))
+        return false;
+    for (const JuncaoSql &j : a.juncoes)
+        l->opcional.push_back(j.esquerda && !j.colunaLigada.isEmpty() && chavePrimaria(j.tabela) == j.colunaLigada);
+    l->sel = std::move(a);
+    m_leitura = l;
+    return true;
+}
+
+// The joins a statement needs when it uses the text `usados` (its select
+// list, condition and ordering): a LEFT JOIN on the joined table's key
+// neither adds nor removes rows, so it stays out when nothing names it.
+QString Consulta::juncoesNecessarias(const QString &usados) const
+{
+    const SelectAnalisado &a = m_leitura->sel;
+    bool todas = false;
+    for (const QString &n : NomesSoltos(usados))
+        if (!m_leitura->colunasPrincipal.contains(n) && !a.itensNomeados.contains(n)) {
+            todas = true;   // a bare name that may be a joined table's column
+            break;
+        }
+    QSet<QString> citados = AliasesCitados(usados);
+    std::vector<bool> manter(a.juncoes.size());
+    for (size_t i = 0; i < manter.size(); ++i)
+        manter[i] = todas || !m_leitura->opcional[i] || citados.contains(a.juncoes[i].alias);
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (size_t i = 0; i < manter.size(); ++i)
+            if (manter[i])
+                citados.unite(a.juncoes[i].referencias);
+        for (size_t i = 0; i < manter.size(); ++i)
+            if (!manter[i] && citados.contains(a.juncoes[i].alias)) {
+                manter[i] = true;
+                mudou = true;
+            }
+    }
+    QStringList r;
+    for (size_t i = 0; i < manter.size(); ++i)
+        if (manter[i])
+            r << a.juncoes[i].texto;
+    return r.join(u'\n');
+}
+
+QString Consulta::textoChaves(bool todas) const
+{
+    const SelectAnalisado &a = m_leitura->sel;
+    QStringList itens{m_leitura->chaveQualificada};
+    QString ordem;
+    if (m_ordenacao != 0) {
+        const Ordenacao &o = m_ordenacoes.at(size_t(qAbs(m_ordenacao) - 1));
+        ordem = m_ordenacao > 0 ? o.asc : o.desc;
+        QSet<QString> qualificar = m_leitura->colunasPrincipal;
+        for (const QString &n : NomesSoltos(ordem))
+            if (a.itensNomeados.contains(n)) {
+                itens << a.itensNomeados.value(n);   // ordered by a named item: it comes along
+                qualificar.remove(n);
+            }
+        ordem = QualificarNomes(ordem, qualificar, a.alias);
+    }
+    const QString lista = itens.join(u", ");
+    QString sql = u"SELECT "_qs + lista + u'\n' + a.origem;
+    const QString juncoes = juncoesNecessarias(lista + u'\n' + a.condicao + u'\n' + ordem);
+    if (!juncoes.isEmpty())
+        sql += u'\n' + juncoes;
+    if (!a.condicao.isEmpty())
+        sql += u"\nWHERE "_qs + a.condicao;
+    if (!ordem.isEmpty())
+        sql += u"\nORDER BY "_qs + ordem;
+    if (!todas)
+        sql += u"\nROWS "_qs + QString::number(primeirasChaves());
+    return sql;
+}
+
+QString Consulta::textoContagem() const
+{
+    const SelectAnalisado &a = m_leitura->sel;
+    QString sql = u"SELECT COUNT(*)\n"_qs + a.origem;
+    const QString juncoes = juncoesNecessarias(a.condicao);
+    if (!juncoes.isEmpty())
+        sql += u'\n' + juncoes;
+    if (!a.condicao.isEmpty())
+        sql += u"\nWHERE "_qs + a.condicao;
+    return sql;
+}
+
+QString Consulta::textoJanela(int quantidade) const
+{
+    const SelectAnalisado &a = m_leitura->sel;
+    QString lista = a.listaSelecao;
+    if (lista == u"*"_qs) {
+        // "*" takes no further item: name every source instead.
+        QStringList fontes{a.alias + u".*"_qs};
+        for (const JuncaoSql &j : a.juncoes)
+            fontes << j.alias + u".*"_qs;
+        lista = fontes.join(u", ");
+    }
+    QString sql = u"SELECT "_qs + lista + u",\n  "_qs + m_leitura->chaveQualificada + u" AS CHAVE__, "_qs + a.alias
+                  + u".RDB$RECORD_VERSION AS VERSAO__\n"_qs + a.origem;
+    const QString juncoes = juncoesNecessarias(lista + u'\n' + a.condicao);
+    if (!juncoes.isEmpty())
+        sql += u'\n' + juncoes;
+    sql += u"\nWHERE "_qs;
+    if (!a.condicao.isEmpty())
+        sql += u'(' + a.condicao + u"\n) AND "_qs;
+    if (quantidade <= 0) {
+        sql += u"1 = 0"_qs;
+    } else {
+        QStringList marcas;
+        for (int i = 0; i < quantidade; ++i)
+            marcas << u":K__"_qs + QString::number(i);
+        sql += m_leitura->chaveQualificada + u" IN ("_qs + marcas.join(u", ") + u')';
+    }
+    return sql;
+}
+
+// Keys read when the list opens: a few screens, so that an ordering an
+// index serves shows its first rows at once; the rest are read when the grid
+// goes past them.
+int Consulta::primeirasChaves() const
+{
+    return qMax(300, 3 * m_lote);
+}
+
+void Consulta::falhaBusca(const QSqlError &erro)
+{
+    m_erro = erro;
+    emit erroAoBuscar(erro);
+}
+
+bool Consulta::lerChaves(bool todas)
+{
+    std::vector<QVariant> chaves;
+    {
+        QSqlQuery q(bancoDe(m_conexao));
+        q.setForwardOnly(true);
+        GuardaLeitura g(m_conexao);
+        if (!executar(q, textoChaves(todas), m_parametrosLeitura))
+            return false;
+        while (q.next())
+            chaves.push_back(q.value(0));
+        if (q.lastError().isValid()) {
+            m_erro = q.lastError();
+            return false;
+        }
+    }
+    auto &entradas = m_linhasDados.entradas;
+    if (!todas) {
+        m_chavesCompletas = int(chaves.size()) < primeirasChaves();
+        entradas.clear();
+        entradas.reserve(chaves.size());
+        for (QVariant &c : chaves)
+            entradas.push_back(Entrada{std::move(c), nullptr, -1});
+        return true;
+    }
+    // The rows already handed to the grid keep their places; the others
+    // follow in the order just read (rows written meanwhile by others find
+    // their place there, rows gone stay empty until the list is refreshed).
+    const int expostas = m_linhasDados.expostas;
+    std::vector<Entrada> novas;
+    novas.reserve(chaves.size() + size_t(expostas));
+    // Integer keys (the usual case) are compared as numbers, others as text.
+    const auto inteira = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Short
+               || t == QMetaType::UInt || t == QMetaType::ULongLong;
+    };
+    QSet<qint64> vistosNumeros;
+    QSet<QString> vistosTextos;
+    const auto guardar = [&](const QVariant &v) {
+        if (inteira(v))
+            vistosNumeros.insert(v.toLongLong());
+        else
+            vistosTextos.insert(textoChave(v));
+    };
+    const auto visto = [&](const QVariant &v) {
+        return inteira(v) ? vistosNumeros.contains(v.toLongLong()) : vistosTextos.contains(textoChave(v));
+    };
+    for (int i = 0; i < expostas; ++i) {
+        if (!entradas[size_t(i)].chave.isNull())
+            guardar(entradas[size_t(i)].chave);
+        novas.push_back(std::move(entradas[size_t(i)]));
+    }
+    int emMemoria = 0;
+    for (const Entrada &e : novas)
+        emMemoria += e.linha ? 1 : 0;
+    for (QVariant &c : chaves)
+        if (!visto(c))
+            novas.push_back(Entrada{std::move(c), nullptr, -1});
+    entradas = std::move(novas);
+    m_linhasDados.emMemoria = emMemoria;
+    m_chavesCompletas = true;
+    return true;
+}
+
+bool Consulta::garantirChaves(int linhas)
+{
+    if (m_chavesCompletas || linhas <= int(m_linhasDados.entradas.size()))
+        return true;
+    m_erro = QSqlError();
+    if (lerChaves(true))
+        return true;
+    falhaBusca(m_erro);
+    return false;
+}
+
+void Consulta::expor(int quantidade)
+{
+    const int antes = m_linhasDados.expostas;
+    const int depois = int(qMin<qint64>(qint64(antes) + qMax(0, quantidade), qint64(m_linhasDados.entradas.size())));
+    if (depois <= antes)
+        return;
+    emit aboutToAppend(antes, depois - 1);
+    m_linhasDados.expostas = depois;
+    emit appended();
+}
+
+bool Consulta::lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas)
+{
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    // Later windows read with the parameters the keys were read with.
+    QHash<QString, QVariant> extras = m_parametrosLeitura;
+    for (int i = 0; i < chaves.size(); ++i)
+        extras.insert(u"K__"_qs + QString::number(i), chaves.at(i));
+    if (!executar(q, textoJanela(int(chaves.size())), extras))
+        return false;
+    if (m_colunas.isEmpty())
+        lerColunas(q, 2);
+    const int n = int(m_colunas.size());
+    while (q.next()) {
+        Linha l(n);
+        for (int i = 0; i < n; ++i)
+            l[i] = q.value(i);
+        lidas.insert(textoChave(q.value(n)), {std::move(l), q.value(n + 1).isNull() ? -1 : q.value(n + 1).toLongLong()});
+    }
+    if (q.lastError().isValid()) {
+        m_erro = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool Consulta::carregarJanela(int linha)
+{
+    auto &entradas = m_linhasDados.entradas;
+    if (linha < 0 || linha >= int(entradas.size()))
+        return false;
+    const int n = int(m_colunas.size());
+    const int c = indiceColuna(m_chave);
+    if (!m_porChaves) {
+        entradas[size_t(linha)].linha = std::make_unique<Linha>(n);
+        ++m_linhasDados.emMemoria;
+        return true;
+    }
+    const int janela = qBound(1, m_lote, MaximoJanela);
+    const int inicio = linha - linha % janela;
+    const int fim = qMin(inicio + janela, int(entradas.size()));
+    QVariantList chaves;
+    for (int i = inicio; i < fim; ++i)
+        if (!entradas[size_t(i)].linha && !entradas[size_t(i)].chave.isNull())
+            chaves << entradas[size_t(i)].chave;
+    QHash<QString, std::pair<Linha, qint64>> lidas;
+    const QSqlError antes = m_erro;
+    const bool ok = chaves.isEmpty() || lerLinhasPorChave(chaves, lidas);
+    for (int i = inicio; i < fim; ++i) {
+        Entrada &e = entradas[size_t(i)];
+        if (e.linha)
+            continue;
+        const auto it = lidas.find(textoChave(e.chave));
+        if (it != lidas.end() && !e.chave.isNull()) {
+            e.linha = std::make_unique<Linha>(std::move(it->first));
+            e.versao = it->second;
+        } else {
+            // Gone since the keys were read (or unreadable): an empty row.
+            e.linha = std::make_unique<Linha>(n);
+            if (c >= 0)
+                (*e.linha)[c] = e.chave;
+            e.versao = -1;
+        }
+        ++m_linhasDados.emMemoria;
+    }
+    if (!ok)
+        falhaBusca(m_erro);
+    else
+        m_erro = antes;
+    liberarDistantes(linha);
+    return ok;
+}
+
+void Consulta::liberarDistantes(int centro)
+{
+    auto &l = m_linhasDados;
+    const int limite = linhasEmMemoria();
+    if (!m_porChaves || l.emMemoria <= limite)
+        return;
+    const int meio = limite / 2;
+    for (int i = 0; i < int(l.entradas.size()); ++i) {
+        Entrada &e = l.entradas[size_t(i)];
+        if (e.linha && qAbs(i - centro) > meio && i != m_linhaEdicao && !e.chave.isNull()) {
+            e.linha.reset();
+            --l.emMemoria;
+        }
+    }
+}
+
+Consulta::Linha &Consulta::Linhas::operator[](size_t i)
+{
+    if (!entradas[i].linha)
+        m_dono->carregarJanela(int(i));
+    return *entradas[i].linha;
+}
+
+void Consulta::Linhas::insert(Posicao p, const Linha &linha)
+{
+    const int c = m_dono->indiceColuna(m_dono->m_chave);
+    Entrada e{c >= 0 ? linha.value(c) : QVariant(), std::make_unique<Linha>(linha), -1};
+    entradas.insert(entradas.begin() + p.i, std::move(e));
+    ++expostas;
+    ++emMemoria;
+}
+
+void Consulta::Linhas::erase(Posicao p)
+{
+    if (entradas[size_t(p.i)].linha)
+        --emMemoria;
+    entradas.erase(entradas.begin() + p.i);
+    --expostas;
+}
+
+void Consulta::Linhas::clear()
+{
+    entradas.clear();
+    expostas = 0;
+    emMemoria = 0;
+}
+
+bool Consulta::abrirPorChaves()
+{
+    m_colunas.clear();
+    m_indices.clear();
+    if (!lerChaves(false))
+        return false;
+    auto &entradas = m_linhasDados.entradas;
+    const int primeiras = qMin(qBound(1, m_lote, MaximoJanela), int(entradas.size()));
+    QVariantList chaves;
+    for (int i = 0; i < primeiras; ++i)
+        chaves << entradas[size_t(i)].chave;
+    QHash<QString, std::pair<Linha, qint64>> lidas;
+    if (!lerLinhasPorChave(chaves, lidas))
+        return false;
+    if (!temColuna(m_chave))
+        return false;   // rows cannot be told apart: read the statement as it is
+    const int n = int(m_colunas.size());
+    for (int i = 0; i < primeiras; ++i) {
+        Entrada &e = entradas[size_t(i)];
+        const auto it = lidas.find(textoChave(e.chave));
+        if (it != lidas.end()) {
+            e.linha = std::make_unique<Linha>(std::move(it->first));
+            e.versao = it->second;
+        } else {
+            e.linha = std::make_unique<Linha>(n);
+            (*e.linha)[indiceColuna(m_chave)] = e.chave;
+        }
+    }
+    m_linhasDados.emMemoria = primeiras;
+    m_linhasDados.expostas = qMin(m_lote, int(entradas.size()));
+    return true;
+}
+
+bool Consulta::abrirInteira()
+{
+    m_porChaves = false;
+    m_chavesCompletas = true;
+    m_linhasDados.clear();
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    if (!executar(q, textoSQL()))
+        return false;
+    lerColunas(q);
+    const int c = indiceColuna(m_chave);
+    auto &entradas = m_linhasDados.entradas;
+    while (q.next()) {
+        auto l = std::make_unique<Linha>(lerLinha(q));
+        QVariant chave = c >= 0 ? l->at(c) : QVariant();
+        entradas.push_back(Entrada{std::move(chave), std::move(l), -1});
+    }
+    // A row the engine fails to produce ends the reading: the rows before it
+    // stay, and abrir() reports the error (erroAoBuscar).
+    if (q.lastError().isValid())
+        m_erro = ComCodigosMotor(q.lastError());
+    m_linhasDados.emMemoria = int(entradas.size());
+    m_linhasDados.expostas = qMin(m_lote, int(entradas.size()));
+    return true;
+}
+
 bool Consulta::abrir()
 {
     if (!resolverEdicaoPendente() || !liberarDetalhes())
         return false;
     emit aboutToReset();
-    m_cursor.reset();
     m_linhasDados.clear();
     m_atual = -1;
     m_erro = QSqlError();
+    m_conflito = false;
+    m_chavesCompletas = true;
+    m_parametrosLeitura = m_parametros;
     const bool estavaFechada = m_estado == Fechada;
 
-    auto cursor = std::make_unique<QSqlQuery>(bancoDe(m_conexao));
-    cursor->setForwardOnly(true);
-    if (!executar(*cursor, textoSQL())) {
+    bool ok = false;
+    if (prepararLeitura()) {
+        m_porChaves = true;
+        ok = abrirPorChaves();
+        if (!ok) {
+            // Whatever the keyed reading cannot do, the statement as written does.
+            m_linhasDados.clear();
+            m_chavesCompletas = true;
+            m_erro = QSqlError();
+        }
+    }
+    if (!ok)
+        ok = abrirInteira();
+    if (!ok) {
+        m_porChaves = false;
+        m_linhasDados.clear();
         m_estado = Fechada;
         emit resetDone();
         emit linhaAtualMudou(-1);
@@ -602,20 +1128,7 @@ bool Consulta::abrir()
             emit estadoMudou(Fechada);
         return false;
     }
-    lerColunas(*cursor);
-    m_cursor = std::move(cursor);
-    m_cursorEmTransacao = Transacao::emTransacao(m_conexao);
     m_estado = Navegando;
-    // First batch without per-batch signals: the reset covers it.
-    for (int k = 0; k < m_lote && m_cursor; ++k) {
-        if (m_cursor->next()) {
-            m_linhasDados.push_back(lerLinha(*m_cursor));
-        } else {
-            if (m_cursor->lastError().isValid())
-                m_erro = m_cursor->lastError();
-            m_cursor.reset();
-        }
-    }
     m_atual = m_linhasDados.empty() ? -1 : 0;
     m_fim = m_linhasDados.empty();
     emit resetDone();
@@ -624,6 +1137,25 @@ bool Consulta::abrir()
     if (m_erro.isValid())
         emit erroAoBuscar(m_erro);
     return true;
+}
+
+int Consulta::contarLinhas()
+{
+    if (ativa() && !m_porChaves)
+        return int(m_linhasDados.entradas.size());
+    if (!ativa() && !prepararLeitura())
+        return -1;
+    if (!m_leitura)
+        return -1;
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    if (!executar(q, textoContagem(), ativa() ? m_parametrosLeitura : m_parametros) || !q.next()) {
+        if (q.lastError().isValid())
+            m_erro = q.lastError();
+        return -1;
+    }
+    return q.value(0).toInt();
 }
 
 bool Consulta::executarComando()
@@ -639,13 +1171,14 @@ bool Consulta::executarComando()
 
 bool Consulta::fechar()
 {
-    if (m_estado == Fechada && !m_cursor)
+    if (m_estado == Fechada && m_linhasDados.entradas.empty())
         return true;
     if (!resolverEdicaoPendente() || !liberarDetalhes())
         return false;
     emit aboutToReset();
-    m_cursor.reset();
     m_linhasDados.clear();
+    m_porChaves = false;
+    m_chavesCompletas = true;
     m_atual = -1;
     m_fim = true;
     m_estado = Fechada;
@@ -673,41 +1206,20 @@ bool Consulta::atualizar()
 
 int Consulta::buscarMais(int n)
 {
-    if (!m_cursor || n <= 0)
+    if (!ativa() || n <= 0)
         return 0;
-    std::vector<Linha> novas;
-    novas.reserve(size_t(n));
-    bool falhou = false;
-    while (int(novas.size()) < n && m_cursor) {
-        if (m_cursor->next()) {
-            novas.push_back(lerLinha(*m_cursor));
-        } else {
-            if (m_cursor->lastError().isValid()) {
-                m_erro = m_cursor->lastError();
-                falhou = true;
-            }
-            m_cursor.reset();
-        }
-    }
-    if (novas.empty()) {
-        if (falhou)
-            emit erroAoBuscar(m_erro);
-        return 0;
-    }
-    const int primeira = int(m_linhasDados.size());
-    emit aboutToAppend(primeira, primeira + int(novas.size()) - 1);
-    for (auto &l : novas)
-        m_linhasDados.push_back(std::move(l));
-    emit appended();
-    if (falhou)
-        emit erroAoBuscar(m_erro);
-    return int(novas.size());
+    const int antes = m_linhasDados.expostas;
+    garantirChaves(antes + n);
+    expor(n);
+    return m_linhasDados.expostas - antes;
 }
 
 void Consulta::buscarTudo()
 {
-    while (m_cursor)
-        buscarMais(qMax(m_lote, 1000));
+    if (!ativa())
+        return;
+    garantirChaves(std::numeric_limits<int>::max());
+    expor(int(m_linhasDados.entradas.size()));
 }
 
 bool Consulta::vazia() const
@@ -735,7 +1247,7 @@ bool Consulta::irPara(int linha)
         return false;
     if (editando() && !gravar())
         return false;
-    if (linha >= int(m_linhasDados.size()) && m_cursor)
+    if (linha >= int(m_linhasDados.size()))
         buscarMais(linha - int(m_linhasDados.size()) + m_lote);
     if (linha >= int(m_linhasDados.size()))
         return false;
@@ -782,13 +1294,64 @@ bool Consulta::localizar(const QString &coluna, const QVariant &alvo)
     const int c = indiceColuna(coluna);
     if (c < 0 || !ativa())
         return false;
+    const auto igual = [&alvo](const QVariant &v) {
+        return !v.isNull() && (v == alvo || (v.typeId() != alvo.typeId() && v.toString() == alvo.toString()));
+    };
+    if (m_porChaves && coluna.trimmed().compare(m_chave, Qt::CaseInsensitive) == 0) {
+        // The key is known without reading the rows.
+        for (int volta = 0; volta < 2; ++volta) {
+            const auto &entradas = m_linhasDados.entradas;
+            for (int i = 0; i < int(entradas.size()); ++i)
+                if (igual(entradas[size_t(i)].chave)) {
+                    if (i >= int(m_linhasDados.size()))
+                        expor(i + 1 - int(m_linhasDados.size()));
+                    return irPara(i);
+                }
+            if (m_chavesCompletas || !garantirChaves(std::numeric_limits<int>::max()))
+                return false;
+        }
+        return false;
+    }
     for (int i = 0;; ++i) {
         if (i >= int(m_linhasDados.size()) && buscarMais(qMax(m_lote, 1000)) == 0)
             return false;
-        const QVariant &v = m_linhasDados[size_t(i)][c];
-        if (!v.isNull() && (v == alvo || (v.typeId() != alvo.typeId() && v.toString() == alvo.toString())))
+        if (igual(m_linhasDados[size_t(i)][c]))
             return irPara(i);
     }
+}
+
+int Consulta::linhaDaChave(const QVariant &alvo)
+{
+    const int c = indiceColuna(m_chave);
+    if (c < 0 || !ativa() || alvo.isNull())
+        return -1;
+    const QString procurada = textoChave(alvo);
+    for (int volta = 0; volta < 2; ++volta) {
+        const auto &entradas = m_linhasDados.entradas;
+        for (int i = 0; i < int(entradas.size()); ++i) {
+            const QVariant chave = m_porChaves || entradas[size_t(i)].linha == nullptr
+                                       ? entradas[size_t(i)].chave
+                                       : entradas[size_t(i)].linha->at(c);
+            if (!chave.isNull() && textoChave(chave) == procurada) {
+                if (i >= int(m_linhasDados.size()))
+                    expor(i + 1 - int(m_linhasDados.size()));
+                return i;
+            }
+        }
+        if (m_chavesCompletas || !garantirChaves(std::numeric_limits<int>::max()))
+            break;
+    }
+    return -1;
+}
+
+bool Consulta::relerLinha(int linha)
+{
+    if (!ativa() || linha < 0 || linha >= int(m_linhasDados.size()) || (editando() && linha == m_linhaEdicao))
+        return false;
+    const bool ok = reler(linha);
+    if (ok)
+        emit rowChanged(linha);
+    return ok;
 }
 
 bool Consulta::localizarInicio(const QString &coluna, const QString &inicio)
@@ -850,17 +1413,15 @@ void Consulta::definirVisivel(const QString &coluna, bool mostrar)
 
 QVariant Consulta::valor(const QString &coluna) const
 {
-    const int c = indiceColuna(coluna);
-    if (c < 0 || m_atual < 0 || m_atual >= int(m_linhasDados.size()))
-        return QVariant();
-    return m_linhasDados[size_t(m_atual)][c];
+    return valorEm(m_atual, indiceColuna(coluna));
 }
 
 QVariant Consulta::valorEm(int linha, int coluna) const
 {
     if (linha < 0 || linha >= int(m_linhasDados.size()) || coluna < 0 || coluna >= m_colunas.size())
         return QVariant();
-    return m_linhasDados[size_t(linha)][coluna];
+    // A row out of memory is read (with its window) when asked for.
+    return const_cast<Consulta *>(this)->m_linhasDados[size_t(linha)][coluna];
 }
 
 bool Consulta::definirValor(const QString &coluna, const QVariant &v)
@@ -1125,6 +1686,7 @@ bool Consulta::gravar()
         return false;
     }
     const Linha &linha = m_linhasDados[size_t(m_linhaEdicao)];
+    const qint64 versaoLida = m_porChaves ? m_linhasDados.entradas[size_t(m_linhaEdicao)].versao : -1;
     const QStringList cols = gravaveis();
     QHash<QString, QVariant> valores;
     QStringList partes;
@@ -1174,6 +1736,12 @@ bool Consulta::gravar()
         if (!partes.isEmpty()) {
             valores.insert(u"K__"_qs, m_original[indiceColuna(m_chave)]);
             sql = "UPDATE " + m_tabela + " SET " + partes.join(", ") + "\nWHERE " + m_chave + " = :K__";
+            // Written over only as it was read: a change by another user since
+            // then is not overwritten.
+            if (versaoLida >= 0) {
+                valores.insert(u"RV__"_qs, versaoLida);
+                sql += u" AND RDB$RECORD_VERSION = :RV__"_qs;
+            }
         }
     }
     if (!sql.isEmpty()) {
@@ -1181,37 +1749,97 @@ bool Consulta::gravar()
         if (!executar(q, sql, valores))
             return false;
         if (m_estado == Editando && q.numRowsAffected() == 0) {
-            m_erro = QSqlError(QString(), QStringLiteral("record was not found"),
-                               QSqlError::StatementError, CodigoRegistroNaoLocalizado);
+            m_conflito = versaoLida >= 0 && versaoAtual(m_original[indiceColuna(m_chave)]) >= 0;
+            if (m_conflito)
+                m_erro = QSqlError(QString(), QStringLiteral("record was changed by another user"),
+                                   QSqlError::StatementError, CodigoRegistroAlterado);
+            else
+                m_erro = QSqlError(QString(), QStringLiteral("record was not found"),
+                                   QSqlError::StatementError, CodigoRegistroNaoLocalizado);
             return false;
         }
     }
     const int gravada = m_linhaEdicao;
     m_linhaEdicao = -1;
     m_original = Linha();
+    m_conflito = false;
     definirEstado(Navegando);
     if (m_reler)
         reler(gravada);
+    else if (m_porChaves)
+        lembrarVersao(gravada);
     emit rowChanged(gravada);
     if (depoisDeGravar)
         depoisDeGravar(*this);
     return true;
 }
 
+qint64 Consulta::versaoAtual(const QVariant &chave)
+{
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    const QSqlError antes = m_erro;
+    // Table and key are the program's own constants; the key value is bound.
+    if (!executar(q, "SELECT RDB$RECORD_VERSION FROM " + m_tabela + " WHERE " + m_chave + " = :K__",
+                  {{u"K__"_qs, chave}})) {
+        m_erro = antes;
+        return -1;
+    }
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+void Consulta::lembrarVersao(int linha)
+{
+    Entrada &e = m_linhasDados.entradas[size_t(linha)];
+    e.chave = m_linhasDados[size_t(linha)][indiceColuna(m_chave)];
+    e.versao = e.chave.isNull() ? -1 : versaoAtual(e.chave);
+}
+
+// Reads one saved row again by its key (joined columns follow). A failure
+// is reported (erroAoBuscar) and leaves the row as it was written.
 bool Consulta::reler(int linha)
 {
     if (m_chave.isEmpty() || !temColuna(m_chave))
         return false;
+    const QVariant chave = m_linhasDados[size_t(linha)][indiceColuna(m_chave)];
+    if (chave.isNull())
+        return false;
+    if (m_leitura) {
+        QHash<QString, std::pair<Linha, qint64>> lidas;
+        if (!lerLinhasPorChave({chave}, lidas)) {
+            falhaBusca(m_erro);
+            return false;
+        }
+        Entrada &e = m_linhasDados.entradas[size_t(linha)];
+        e.chave = chave;
+        const auto it = lidas.find(textoChave(chave));
+        if (it == lidas.end()) {
+            // Written, but outside the list's condition: kept as written.
+            e.versao = versaoAtual(chave);
+            return true;
+        }
+        *e.linha = std::move(it->first);
+        e.versao = it->second;
+        return true;
+    }
+    // A statement the keyed reads do not take apart (grouped, united): the
+    // row is found in it as a whole.
     QSqlQuery q(bancoDe(m_conexao));
     q.setForwardOnly(true);
-    const QVariant chave = m_linhasDados[size_t(linha)][indiceColuna(m_chave)];
+    GuardaLeitura g(m_conexao);
     const QString sql = "SELECT * FROM (\n" + textoBase(false) + "\n) Q__ WHERE Q__." + m_chave + " = :K__";
-    const QSqlError antes = m_erro;
-    if (!executar(q, sql, {{u"K__"_qs, chave}}) || !q.next()) {
-        m_erro = antes;  // the row was written; only the re-read failed
+    if (!executar(q, sql, {{u"K__"_qs, chave}})) {
+        falhaBusca(m_erro);
         return false;
     }
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            falhaBusca(q.lastError());
+        return !q.lastError().isValid();
+    }
     m_linhasDados[size_t(linha)] = lerLinha(q);
+    m_linhasDados.entradas[size_t(linha)].chave = chave;
     return true;
 }
 
@@ -1233,6 +1861,10 @@ void Consulta::cancelar()
     } else {
         m_linhasDados[size_t(linha)] = m_original;
         m_original = Linha();
+        // After a post refused because another user changed the row, the
+        // cancelled row shows what is stored now.
+        if (m_conflito && reler(linha))
+            m_conflito = false;
         emit rowChanged(linha);
         emit estadoMudou(Navegando);
     }
@@ -1266,7 +1898,7 @@ bool Consulta::excluir()
     emit aboutToRemoveRow(linha);
     m_linhasDados.erase(m_linhasDados.begin() + linha);
     emit rowRemoved(linha);
-    if (linha >= int(m_linhasDados.size()) && m_cursor)
+    if (linha >= int(m_linhasDados.size()) && !tudoCarregado())
         buscarMais(m_lote);
     const int novo = m_linhasDados.empty() ? -1 : qMin(linha, int(m_linhasDados.size()) - 1);
     mudarAtual(novo, true);

@@ -4,6 +4,18 @@
 // current row shared by whoever holds the query, and insert/edit/post/cancel/
 // delete on one table of the statement.
 //
+// A data set with a table and key whose statement is a plain SELECT (no
+// UNION, GROUP BY or DISTINCT, and no ORDER BY of its own in force while
+// no ordering item is chosen) reads by keys: opening
+// reads the keys of the first rows in the current ordering (the statement's
+// select list reduced to the key and the ordering's columns, joins nothing
+// else needs left out), and the rows themselves are read by key, a window at
+// a time, when they are first shown. All keys are read when the list goes
+// past the first ones (jumping to its end, for instance); only the windows
+// near the rows in use stay in memory. Every read runs in its own short
+// read-only transaction, so an open list holds no transaction. Other
+// statements are read whole when they open.
+//
 // A row being inserted or edited is never dropped behind the user's back:
 // reopening, refreshing, closing, changing the statement, its condition,
 // filter or ordering, and moving the master of a detail that is editing
@@ -136,10 +148,20 @@ public:
     // Rows fetched when the query opens and by each step of navigation.
     void definirTamanhoLote(int linhas) { m_lote = qMax(1, linhas); }
     int tamanhoLote() const { return m_lote; }
+    // Rows of a list read by keys that stay in memory at most (besides the
+    // row being edited); windows far from the one in use are dropped and
+    // read again when shown.
+    void definirLinhasEmMemoria(int linhas) { m_emMemoria = qMax(1, linhas); }
+    int linhasEmMemoria() const;
+    // Number of rows of the statement as it is open, without reading them
+    // (a count when not all keys are read yet); -1 on error (ultimoErro()).
+    int contarLinhas();
+    // Whether the open statement is read by keys (see above).
+    bool lidaPorChaves() const { return m_porChaves; }
 
     // ---- rows -----------------------------------------------------------
     int quantidadeCarregada() const { return int(m_linhasDados.size()); }
-    bool tudoCarregado() const { return !m_cursor; }
+    bool tudoCarregado() const { return m_chavesCompletas && int(m_linhasDados.entradas.size()) == m_linhasDados.expostas; }
     // Fetches up to n further rows; returns how many came.
     int buscarMais(int n);
     void buscarTudo();
@@ -154,6 +176,12 @@ public:
     bool fim() const { return m_fim; }
     // Moves to the first row (from the start) whose column equals valor.
     bool localizar(const QString &coluna, const QVariant &valor);
+    // The row holding the key, without moving to it (rows up to it are
+    // handed to the grid); -1 when the list has no such row.
+    int linhaDaChave(const QVariant &chave);
+    // Reads the row again from the database (not the row being edited);
+    // false, with erroAoBuscar, when the read fails.
+    bool relerLinha(int linha);
     // Type-ahead: moves to the first row, from the current one (included)
     // on and then from the top, whose column's text begins with inicio
     // without regard to case (dates as dd/mm/yyyy). Fetches rows as it
@@ -208,6 +236,7 @@ public:
     static const QString CodigoRegistroNaoLocalizado; // row to update/delete is gone
     static const QString CodigoNaoGravou;             // the row cannot be posted
     static const QString CodigoNaoCancelou;
+    static const QString CodigoRegistroAlterado;      // changed by another user since it was read
     static const QString CodigoEdicaoPendente;         // refused: a row is being edited
 
     Gancho antesDeEditar;   // before an edit begins
@@ -250,14 +279,50 @@ signals:
     void ordenacoesDefinidas(const QStringList &nomes);
     void ordenacaoMudou(int numero);
     void tituloMudou();
+    // Reading rows failed after the open succeeded (a window of rows, the
+    // rest of the keys, the re-read of a saved row); ultimoErro() is set.
     void erroAoBuscar(const QSqlError &erro);
 
 private:
     struct Ordenacao { QString nome, asc, desc; };
     using Linha = QVector<QVariant>;
+    struct Entrada
+    {
+        QVariant chave;
+        std::unique_ptr<Linha> linha;   // null while not in memory
+        qint64 versao = -1;             // the row version read with it; -1 unknown
+    };
+    // The rows of the list in order: every key known, the rows near the ones
+    // in use in memory. size() is the number of rows handed to the grid.
+    class Linhas
+    {
+    public:
+        struct Posicao
+        {
+            int i;
+            Posicao operator+(int d) const { return {i + d}; }
+        };
+        explicit Linhas(Consulta *dono) : m_dono(dono) {}
+        size_t size() const { return size_t(expostas); }
+        bool empty() const { return expostas == 0; }
+        Posicao begin() const { return {0}; }
+        Linha &operator[](size_t i);
+        void insert(Posicao p, const Linha &linha);
+        void erase(Posicao p);
+        void clear();
+
+        std::vector<Entrada> entradas;
+        int expostas = 0;
+        int emMemoria = 0;
+
+    private:
+        Consulta *m_dono;
+    };
+    friend class Linhas;
 
     bool executar(QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &extras = {});
     void lerColunas(const QSqlQuery &q);
+    void lerColunas(const QSqlQuery &q, int extrasNoFim);
     void lerOrigens(const QSqlRecord &r);
     Linha lerLinha(const QSqlQuery &q) const;
     void definirEstado(Estado e);
@@ -275,6 +340,28 @@ private:
     void completarJuncoes(int coluna);
     struct Juncao { QString sql; QStringList colunas; };
     const QHash<QString, Juncao> &juncoes();
+
+    // ---- keyed reads ----
+    bool prepararLeitura();
+    bool abrirPorChaves();
+    bool abrirInteira();
+    bool lerChaves(bool todas);
+    bool garantirChaves(int linhas);
+    void expor(int quantidade);
+    bool carregarJanela(int linha);
+    bool lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas);
+    void liberarDistantes(int centro);
+    void falhaBusca(const QSqlError &erro);
+    int primeirasChaves() const;
+    QString textoJanela(int quantidade) const;
+    QString textoChaves(bool todas) const;
+    QString textoContagem() const;
+    QString juncoesNecessarias(const QString &alemDe) const;
+    QSet<QString> colunasTabela(const QString &tabela) const;
+    QString chavePrimaria(const QString &tabela) const;
+    qint64 versaoAtual(const QVariant &chave);
+    void lembrarVersao(int linha);
+    static QString textoChave(const QVariant &v);
 
     QString m_conexao;
     QStringList m_linhas;
@@ -298,17 +385,25 @@ private:
     bool m_reler = true;
     bool m_gravarTodas = false;
 
-    std::unique_ptr<QSqlQuery> m_cursor;
     QStringList m_colunas;
     QHash<QString, int> m_indices;
     QHash<QString, QString> m_titulos;
     QSet<QString> m_ocultas;
-    std::vector<Linha> m_linhasDados;
+    Linhas m_linhasDados{this};
     int m_atual = -1;
     bool m_fim = true;
     int m_lote = 100;
+    int m_emMemoria = 0;
     int m_afetadas = 0;
-    bool m_cursorEmTransacao = false;
+
+    // keyed reads of the open statement
+    bool m_porChaves = false;
+    bool m_chavesCompletas = true;
+    QString m_analisado;            // the statement the fields below were made from
+    struct Leitura;
+    std::shared_ptr<Leitura> m_leitura;
+    bool m_conflito = false;        // the last post found the row changed by another user
+    QHash<QString, QVariant> m_parametrosLeitura;   // the parameters the list was opened with
 
     Estado m_estado = Fechada;
     Linha m_original;   // the row as it was before edit

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QWidget>
 
 namespace bovanta {
@@ -62,7 +64,7 @@ QStringList linhas(std::initializer_list<const char *> l)
 {
     QStringList r;
     for (const char *s : l)
-        r << QString::fromLatin1(s);
+        r << QString::fromUtf8(s);
     return r;
 }
 
@@ -262,44 +264,56 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     }), QStringLiteral("ESTOQUE_SEMENS"), QStringLiteral("ID_ESTOQSEMEN"), QStringLiteral("GEN_ESTOQUE_SEMEN"));
 
     // ---- work sessions and what is recorded in them ------------------------------
-    // Totals are computed as the sessions are read: the animals with any record
-    // in the session, per kind, and the weight of each animal's latest weighing
-    // date in the session (its largest weight on that date).
+    // Totals are computed as the sessions are read, from one row per animal
+    // and kind of record in each session: the animals with any record, per
+    // kind, and the weight of each animal's latest weighing date in the
+    // session (its largest weight on that date; empty without weighings).
+    // Every table is read once from start to end and grouped, instead of
+    // being looked up session by session: on a large farm the look-ups jump
+    // across the whole table for each session.
     qrSPE = criar("qrSPE", linhas({
-        "SELECT S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO,",
-        "  COUNT(DISTINCT X.ANIMAL) AS TOTAL_ANIMAIS,",
-        "  COALESCE((SELECT SUM(P.PESO) FROM PESAGENS P",
-        "    WHERE P.FG_ID_SESSAO = S.ID_SESSAO AND NOT EXISTS (SELECT 1 FROM PESAGENS P2",
-        "      WHERE P2.FG_ID_SESSAO = S.ID_SESSAO AND P2.FG_ID_ANIMAL = P.FG_ID_ANIMAL",
-        "        AND (P2.DATA > P.DATA OR (P2.DATA = P.DATA AND (P2.PESO > P.PESO",
-        "          OR (P2.PESO = P.PESO AND P2.ID_PESAGENS > P.ID_PESAGENS)))))), 0) AS TOTAL_PESO,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'P' THEN X.ANIMAL END) AS TOTAL_PES,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'S' THEN X.ANIMAL END) AS TOTAL_SANIT,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'R' THEN X.ANIMAL END) AS TOTAL_REP,",
-        "  COUNT(DISTINCT CASE WHEN X.K = 'M' THEN X.ANIMAL END) AS TOTAL_MOV",
-        "FROM SESSOES_TRABALHO S",
-        "LEFT JOIN (",
-        "  SELECT FG_ID_SESSAO AS SESSAO, FG_ID_ANIMAL AS ANIMAL, 'P' AS K FROM PESAGENS WHERE FG_ID_SESSAO IS NOT NULL",
-        "  UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 'S' FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO IS NOT NULL",
-        "  UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 'R' FROM COBERTURAS WHERE FG_ID_SESSAO IS NOT NULL",
-        "  UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 'M' FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_SESSAO IS NOT NULL",
-        ") X ON X.SESSAO = S.ID_SESSAO",
+        "SELECT S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO, T.TOTAL_ANIMAIS, T.TOTAL_PESO,",
+        "  T.TOTAL_PES, T.TOTAL_SANIT, T.TOTAL_REP, T.TOTAL_MOV",
+        "FROM (",
+        "  SELECT U.SESSAO, COUNT(U.ANIMAL) AS TOTAL_ANIMAIS, SUM(U.PESO) AS TOTAL_PESO,",
+        "    SUM(U.P) AS TOTAL_PES, SUM(U.S) AS TOTAL_SANIT, SUM(U.R) AS TOTAL_REP, SUM(U.M) AS TOTAL_MOV",
+        "  FROM (",
+        "    SELECT V.SESSAO, V.ANIMAL, MAX(V.PESO) AS PESO,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.P) END AS P,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.S) END AS S,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.R) END AS R,",
+        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.M) END AS M",
+        "    FROM (",
+        "      SELECT W.FG_ID_SESSAO AS SESSAO, W.FG_ID_ANIMAL AS ANIMAL, W.PESO, 1 AS P, 0 AS S, 0 AS R, 0 AS M",
+        "      FROM (SELECT FG_ID_SESSAO, FG_ID_ANIMAL, PESO, ROW_NUMBER() OVER (PARTITION BY FG_ID_SESSAO, FG_ID_ANIMAL",
+        "        ORDER BY DATA DESC, PESO DESC) AS N FROM PESAGENS WHERE FG_ID_SESSAO IS NOT NULL) W WHERE W.N = 1",
+        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 1, 0, 0 FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO IS NOT NULL",
+        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 0, 1, 0 FROM COBERTURAS WHERE FG_ID_SESSAO IS NOT NULL",
+        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 0, 0, 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_SESSAO IS NOT NULL",
+        "      UNION ALL SELECT ID_SESSAO, NULL, NULL, 0, 0, 0, 0 FROM SESSOES_TRABALHO",
+        "    ) V",
+        "    GROUP BY V.SESSAO, V.ANIMAL",
+        "  ) U",
+        "  GROUP BY U.SESSAO",
+        ") T",
+        "JOIN SESSOES_TRABALHO S ON S.ID_SESSAO = T.SESSAO",
         "WHERE 1 = 1",
-        "GROUP BY S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO",
     }), QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("ID_SESSAO"), QStringLiteral("GEN_SESSAO_TRABALHO"));
     qrSPE->definirColunasGravaveis({QStringLiteral("ID_SESSAO"), QStringLiteral("DATA"), QStringLiteral("HORA"),
                                     QStringLiteral("DESCRICAO"), QStringLiteral("TOTAL_ANIMAIS"), QStringLiteral("TOTAL_PESO")});
     qrSPE->definirGravarTodasAoEditar(true);
+    // Reading one saved session again computes every session's totals: the
+    // editor refreshes the whole list after a save instead.
+    qrSPE->definirReleituraAposGravar(false);
     qrSPE->definirOrdenacoes({QStringLiteral("Data=S.DATA, S.HORA;S.DATA DESC, S.HORA DESC"),
                               QStringLiteral("Descrição=S.DESCRICAO;S.DESCRICAO DESC")});
     ligarCombo(qrSPE, {QStringLiteral("TfmSESSOES_TRABALHO")});
 
     qrPES = criar("qrPES", linhas({
-        "SELECT P.*, CT.CODIGO AS CATEGORIA, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME,",
+        "SELECT P.*, A.FG_ID_CATEGORIA AS CATEGORIA, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME,",
         "  RG.CODIGO AS REGIME, LC.CODIGO AS LOCAL, LT.CODIGO AS LOTE, SP.CODIGO AS SITUACAO",
         "FROM PESAGENS P",
         "LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL",
-        "LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA",
         "LEFT JOIN REGIMES_ALIMENTARES RG ON RG.ID_REGIME = P.FG_ID_REGIME_ALIMENTAR",
         "LEFT JOIN LOCAIS LC ON LC.ID_LOCAL = P.FG_ID_LOCAL",
         "LEFT JOIN LOTES LT ON LT.ID_LOTE = P.FG_ID_LOTE",
@@ -517,11 +531,64 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "order by data, hora",
     }));
     curFaz = criar("curFaz", linhas({
-        "select custo_anual / media_animais as custo_diario",
+        // a farm without an average head count (0) has no daily cost rather than an error
+        "select custo_anual / nullif(media_animais, 0) as custo_diario",
         "from origem_destinos",
         "left join animais on fg_id_origem_destino = id_origem_destino",
         "where id_animal = :P00",
     }));
+    curExportarSessao = criar("curExportarSessao", {
+        QStringLiteral("SELECT X.ID_ANIMAL, A.COD_ANIMAL, A.NOME, X.ID_REGISTRO, X.OPERACAO, X.DATA, X.HORA, X.TIPO,"),
+        QStringLiteral("  X.DADO1, X.RESP1, X.DADO2, X.RESP2, X.DADO3, X.RESP3, X.PESO"),
+        QStringLiteral("FROM ("),
+        QStringLiteral("  SELECT P.FG_ID_ANIMAL AS ID_ANIMAL, P.ID_PESAGENS AS ID_REGISTRO,"),
+        QStringLiteral("    CAST('pesagem' AS VARCHAR(20)) AS OPERACAO, P.DATA, P.HORA,"),
+        QStringLiteral("    CAST(CASE P.TIPO_LANCAMENTO WHEN 'M' THEN 'Pesagem Manual' WHEN 'E' THEN 'Pesagem Eletronica'"),
+        QStringLiteral("      ELSE 'Pesagem' END AS VARCHAR(40)) AS TIPO,"),
+        QStringLiteral("    CAST('Peso' AS VARCHAR(40)) AS DADO1, CAST(NULL AS VARCHAR(100)) AS RESP1,"),
+        QStringLiteral("    CAST('Situação a Pesagem' AS VARCHAR(40)) AS DADO2, CAST(SP.DESCRICAO AS VARCHAR(100)) AS RESP2,"),
+        QStringLiteral("    CAST(NULL AS VARCHAR(40)) AS DADO3, CAST(NULL AS VARCHAR(100)) AS RESP3, P.PESO"),
+        QStringLiteral("  FROM PESAGENS P"),
+        QStringLiteral("  LEFT JOIN SITUACOES_PESAGENS SP ON SP.ID_SITUACAO_PESAGEM = P.FG_ID_SITUACAO_PESAGEM"),
+        QStringLiteral("  WHERE P.FG_ID_SESSAO = :P00"),
+        QStringLiteral("  UNION ALL"),
+        QStringLiteral("  SELECT D.FG_ID_ANIMAL, D.ID_DADO_SANITARIO, 'sanitario', D.DATA, D.HORA,"),
+        QStringLiteral("    CASE D.TIPO WHEN '0' THEN 'Morte' WHEN '1' THEN 'Medicação' WHEN '2' THEN 'Vacinação' END,"),
+        QStringLiteral("    CASE D.TIPO WHEN '1' THEN 'Medicamento' WHEN '2' THEN 'Vacina' END, E.DESCRICAO,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE 'Laboratório' END,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE L.DESCRICAO END,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE 'Série' END,"),
+        QStringLiteral("    CASE WHEN D.TIPO = '0' THEN NULL ELSE D.SERIE END, NULL"),
+        QStringLiteral("  FROM DADOS_SANITARIOS D"),
+        QStringLiteral("  LEFT JOIN EVENTOS_SANITARIOS E ON E.ID_EVENTO_SANITARIO = D.FG_ID_EVENTO"),
+        QStringLiteral("  LEFT JOIN LABORATORIOS L ON L.ID_LABORATORIO = D.FG_ID_LABORATORIO"),
+        QStringLiteral("  WHERE D.FG_ID_SESSAO = :P00"),
+        QStringLiteral("  UNION ALL"),
+        QStringLiteral("  SELECT C.FG_ID_ANIMAL, C.ID_COBERTURA, 'cobertura', C.DATA, C.HORA,"),
+        QStringLiteral("    CASE C.TIPO WHEN '0' THEN 'Monta Controlada' WHEN '1' THEN 'Inseminação Artificial'"),
+        QStringLiteral("      WHEN '2' THEN 'Monta Natural' END,"),
+        QStringLiteral("    'Estado', CASE C.CONTROLE WHEN '0' THEN 'Em aberto' WHEN '1' THEN 'Vazia' WHEN '2' THEN 'Prenha'"),
+        QStringLiteral("      WHEN '3' THEN 'Pariu' END,"),
+        QStringLiteral("    'Touro', T.COD_ANIMAL, 'Inseminador', F.NOME, NULL"),
+        QStringLiteral("  FROM COBERTURAS C"),
+        QStringLiteral("  LEFT JOIN ANIMAIS T ON T.ID_ANIMAL = C.FG_ID_TOURO"),
+        QStringLiteral("  LEFT JOIN FUNCIONARIOS F ON F.ID_FUNCIONARIO = C.FG_ID_FUNCIONARIO"),
+        QStringLiteral("  WHERE C.FG_ID_SESSAO = :P00"),
+        QStringLiteral("  UNION ALL"),
+        QStringLiteral("  SELECT M.FG_ID_ANIMAL, M.ID_MOV, 'movimentação', M.DATA, M.HORA,"),
+        QStringLiteral("    CASE M.TIPO WHEN 'E' THEN 'Entrada' WHEN 'S' THEN 'Saída' END,"),
+        QStringLiteral("    'Origem', O.NOME, 'Destino', DS.NOME, NULL, NULL, NULL"),
+        QStringLiteral("  FROM MOVIMENTACOES_EXTERNAS M"),
+        QStringLiteral("  LEFT JOIN ORIGEM_DESTINOS O ON O.ID_ORIGEM_DESTINO = M.FG_ID_ORIGEM"),
+        QStringLiteral("  LEFT JOIN ORIGEM_DESTINOS DS ON DS.ID_ORIGEM_DESTINO = M.FG_ID_DESTINO"),
+        QStringLiteral("  WHERE M.FG_ID_SESSAO = :P00"),
+        QStringLiteral(") X"),
+        QStringLiteral("LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = X.ID_ANIMAL"),
+        QStringLiteral("ORDER BY X.ID_ANIMAL, X.OPERACAO, X.DATA, X.HORA, X.ID_REGISTRO"),
+    });
+    // General-purpose statement of the reader downloads' writers: the caller
+    // writes its SQL before each use.
+    sqlDADOS = criar("sqlDADOS", {});
 }
 
 TdmBovanta::~TdmBovanta()
@@ -559,7 +626,9 @@ Consulta *TdmBovanta::consulta(const QString &nome) const
 
 bool TdmBovanta::atualizarQuantidade()
 {
-    curQtdAni->definirParametro(QStringLiteral("P00"), m_fazendaQtd);
+    // The live count shown is always the login farm's, whichever farm the
+    // last head-count execution recorded.
+    curQtdAni->definirParametro(QStringLiteral("P00"), IdFazenda);
     if (!curQtdAni->abrir())
         return false;
     m_quantidade = curQtdAni->valor(QStringLiteral("QTD")).toInt();
@@ -585,43 +654,42 @@ bool TdmBovanta::ExecutarQtdAni(int idFazenda, const QDate &hoje)
         return false;
 
     // After: the farm's automatic average, when it has one. The farm is
-    // looked up among the rows qrORI holds; its current row is left as found.
+    // looked for among the rows qrORI holds, without moving its current row
+    // and without posting an edit someone has pending on it.
     curHistQtd->definirParametro(QStringLiteral("P00"), idFazenda);
     if (!qrORI->ativa() && !qrORI->abrir())
         return false;
-    if (qrORI->editando() && !qrORI->gravar())
-        return false;
-    const int linhaAntes = qrORI->linhaAtual();
-    const auto voltar = [&] {
-        if (linhaAntes >= 0)
-            qrORI->irPara(linhaAntes);
-    };
-    if (!qrORI->localizar(QStringLiteral("ID_ORIGEM_DESTINO"), idFazenda)) {
-        voltar();
+    const int linha = qrORI->linhaDaChave(idFazenda);
+    if (linha < 0)
         return true;
-    }
-    if (qrORI->valor(QStringLiteral("AUTO_CALC_MEDIA")).toString().trimmed() != QLatin1String("T")) {
-        voltar();
+    const int colAuto = qrORI->indiceColuna(QStringLiteral("AUTO_CALC_MEDIA"));
+    if (qrORI->valorEm(linha, colAuto).toString().trimmed() != QLatin1String("T"))
         return true;
-    }
-    if (!curHistQtd->abrir()) {
-        voltar();
+    if (!curHistQtd->abrir())
         return false;
-    }
     curHistQtd->buscarTudo();
     QList<QPair<QDate, int>> historico;
     for (curHistQtd->primeiro(); !curHistQtd->fim(); curHistQtd->proximo())
         historico.append({curHistQtd->valor(QStringLiteral("DATA")).toDate(),
                           curHistQtd->valor(QStringLiteral("QUANTIDADE")).toInt()});
     curHistQtd->fechar();
-    bool ok = true;
-    if (const auto media = MediaAnimais(historico, hoje)) {
-        ok = qrORI->editar() && qrORI->definirValor(QStringLiteral("MEDIA_ANIMAIS"), *media) && qrORI->gravar();
-        if (!ok)
-            qrORI->cancelar();
+    const auto media = MediaAnimais(historico, hoje);
+    if (!media)
+        return true;
+    if (qrORI->editando() && qrORI->linhaAtual() == linha) {
+        // The farm's row is being edited: the average goes with that edit's save.
+        return qrORI->definirValor(QStringLiteral("MEDIA_ANIMAIS"), *media);
     }
-    voltar();
-    return ok;
+    QSqlQuery q(cnBD());
+    q.prepare(QStringLiteral("UPDATE ORIGEM_DESTINOS SET MEDIA_ANIMAIS = :P00 WHERE ID_ORIGEM_DESTINO = :P01"));
+    q.bindValue(QStringLiteral(":P00"), *media);
+    q.bindValue(QStringLiteral(":P01"), idFazenda);
+    if (!q.exec()) {
+        m_erroConexao = q.lastError().text();
+        return false;
+    }
+    qrORI->relerLinha(linha);
+    return true;
 }
 
 } // namespace bovanta

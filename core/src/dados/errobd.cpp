@@ -9,12 +9,14 @@ namespace bovanta {
 
 namespace {
 
-// Engine status codes and the SQL codes the driver may report instead.
+// Engine status codes and the SQL codes the driver may report instead; the
+// error may carry several codes separated by commas.
 bool codigoEm(const QString &codigo, std::initializer_list<const char *> lista)
 {
-    for (const char *c : lista)
-        if (codigo == QLatin1String(c))
-            return true;
+    for (const QStringView parte : QStringView(codigo).split(u','))
+        for (const char *c : lista)
+            if (parte.trimmed() == QLatin1String(c))
+                return true;
     return false;
 }
 
@@ -31,6 +33,13 @@ TipoErroBD ClassificarErroBD(const QSqlError &erro)
         return TipoErroBD::NaoGravou;
     if (codigo == Consulta::CodigoNaoCancelou)
         return TipoErroBD::NaoCancelou;
+    if (codigo == Consulta::CodigoRegistroAlterado)
+        return TipoErroBD::RegistroAlterado;
+    // 335544510 lock time-out, 335544345 lock conflict, 335544336 deadlock,
+    // 335544451 update conflict (what a write gets when another transaction
+    // held the row past the lock wait); SQL code -913.
+    if (codigoEm(codigo, {"335544510", "335544345", "335544336", "335544451", "-913"}))
+        return TipoErroBD::RegistroEmUso;
     // 335544665 unique/primary key constraint, 335544349 unique index; SQL code -803.
     if (codigoEm(codigo, {"335544665", "335544349", "-803"}))
         return TipoErroBD::Duplicidade;
@@ -73,6 +82,10 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
         return {{23, QString()}};
     case TipoErroBD::NaoCancelou:
         return {{24, QString()}};
+    case TipoErroBD::RegistroEmUso:
+        return {{MensagemRegistroEmUso, QString()}};
+    case TipoErroBD::RegistroAlterado:
+        return {{MensagemRegistroAlterado, QString()}};
     case TipoErroBD::RegistroNaoLocalizado:
         return {{0, QStringLiteral("O registro solicitado não está mais disponível, possivelmente foi excluído por outro usuário!")}};
     case TipoErroBD::ValorObrigatorio: {

@@ -19,10 +19,18 @@ enum class TipoErroBD {
     RegistroNaoLocalizado, // the row to update or delete is gone
     NaoGravou,             // the data set could not post its row
     NaoCancelou,           // the data set could not cancel its row
+    RegistroEmUso,         // another user holds the row (lock wait timed out, update conflict)
+    RegistroAlterado,      // another user changed the row since it was read
     Outro,
 };
 
+// nativeErrorCode may hold one code or several separated by commas (the
+// engine's status codes and the SQL code, as the data-set layer reports them).
 TipoErroBD ClassificarErroBD(const QSqlError &erro);
+
+// Numbered messages of the two concurrency errors.
+inline constexpr unsigned MensagemRegistroEmUso = 906;
+inline constexpr unsigned MensagemRegistroAlterado = 907;
 
 // The column named by a missing-value error (upper case), empty when none.
 QString ColunaDoErro(const QSqlError &erro);

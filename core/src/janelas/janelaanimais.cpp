@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <memory>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -413,10 +414,18 @@ void TfmANIMAIS::ligarDados(TdmBovanta *dm)
             gdGRID->horizontalHeader()->setSortIndicator(secao, n > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     connect(controle_, &ListaAnimaisControle::legendaMudou, this, [this] { modelo_->repintar(); });
-    // Rows are read while the grid paints; an error there is shown once the
-    // painting is over (the rows read so far stay on screen).
-    connect(controle_->consulta(), &Consulta::erroAoBuscar, controle_,
-            [c = controle_](const QSqlError &erro) { TratarErroBD(erro, c->consulta()); }, Qt::QueuedConnection);
+    // Rows are read while the grid paints: the message waits until the paint
+    // is over, and errors that come meanwhile make one message.
+    auto avisoPendente = std::make_shared<bool>(false);
+    connect(controle_->consulta(), &Consulta::erroAoBuscar, this, [this, avisoPendente](const QSqlError &erro) {
+        if (*avisoPendente)
+            return;
+        *avisoPendente = true;
+        QMetaObject::invokeMethod(this, [this, avisoPendente, erro] {
+            *avisoPendente = false;
+            TratarErroBD(erro, controle_ ? controle_->consulta() : nullptr);
+        }, Qt::QueuedConnection);
+    });
     dm->aoAtualizarQuantidade = [this](int quantidade) { definirPainelVivos(TextoQuantidadeAnimais(quantidade)); };
 
     // The list settings, then the list layout, come first among the close steps.

@@ -1,0 +1,242 @@
+// lista_grande: the animal list on a large herd through the data-set layer,
+// each case beside the raw statements that read the same rows, in the same run:
+//  - the first screen in every ordering, beside the raw statement of the
+//    list's keys in that ordering (all keys read);
+//  - jumping to the last row and back to the first, beside the raw statement
+//    reading those two screens of whole rows (ROWS m TO n), with the memory
+//    the jump adds;
+//  - saving one animal at row 200 000 (update and re-read of that row),
+//    beside the raw update and the raw read of that row by its key.
+//
+//   lista_grande <copy of a farm database> [--vezes=N] [--so-gravacao]
+//
+// The save is timed without the live-animal recount the central data module
+// runs after every save of the list (login_lista measures that count);
+// --so-gravacao runs the save case alone; --telas-indice runs the first
+// screen of the four orderings indexes serve, also beside the list's whole
+// statement run raw (first 50 rows, as the list read them before it read by keys).
+//
+// The save case writes to the database: run it on a copy.
+#include "apoio_bench.h"
+#include "dados/dmbovanta.h"
+#include "dados/modeloconsulta.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+
+using namespace bovanta;
+using bench::mediana;
+using bench::primeiraTela;
+
+namespace {
+
+const QString condicao = QStringLiteral(
+    "(ANIMAIS.COD_ANIMAL LIKE :PBUSCA ESCAPE '\\' OR ANIMAIS.NOME LIKE :PBUSCA ESCAPE '\\')");
+
+double rssMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() > 1 ? campos.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// Runs a statement and reads `linhas` rows (all when negative) with every column.
+double bruto(QSqlDatabase &bd, const QString &sql, int linhas, const QVariantMap &parametros = {})
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        bench::falhar(q.lastError().text() + QLatin1Char('\n') + sql);
+    for (const QString &nome : Consulta::nomesParametros(sql))
+        q.bindValue(QLatin1Char(':') + nome, parametros.value(nome.toUpper(), QStringLiteral("%")));
+    if (!q.exec())
+        bench::falhar(q.lastError().text() + QLatin1Char('\n') + sql);
+    const int colunas = q.record().count();
+    QVariant lixo;
+    for (int n = 0; (linhas < 0 || n < linhas) && q.next(); ++n)
+        for (int i = 0; i < colunas; ++i)
+            lixo = q.value(i);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The grid's reads of one screen of rows from `inicio`.
+void lerTela(ModeloConsulta &m, int inicio)
+{
+    QVariant lixo;
+    for (int r = inicio; r < inicio + primeiraTela && r < m.rowCount(); ++r)
+        for (int col = 0; col < m.columnCount(); ++col)
+            lixo = m.data(m.index(r, col));
+}
+
+double primeiraTelaCamada(Consulta &c, ModeloConsulta &m)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!c.abrir())
+        bench::falhar(c.ultimoErro().text());
+    while (m.rowCount() < primeiraTela && m.canFetchMore(QModelIndex()))
+        m.fetchMore(QModelIndex());
+    lerTela(m, 0);
+    const double ms = t.nsecsElapsed() / 1e6;
+    c.fechar();
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto [arquivo, vezes] = bench::LerArgumentos(app.arguments(), "lista_grande", 5);
+    QSqlDatabase bd = bench::abrirBanco(arquivo);
+    {
+        QSqlQuery q(bd);
+        q.exec(QStringLiteral("select count(*) from animais"));
+        q.next();
+        std::printf("animals in the database: %d\n", q.value(0).toInt());
+    }
+
+    TdmBovanta dm(QStringLiteral("cnBD"));
+    Consulta &ani = *dm.qrANI;
+    ani.definirOrdenacoes({QStringLiteral("Número Interno=COD_ANIMAL;COD_ANIMAL DESC"),
+                           QStringLiteral("Manejo=lpad(animais.NOME,30,'0');lpad(animais.NOME,30,'0') DESC"),
+                           QStringLiteral("Raça=RACA;RACA DESC"),
+                           QStringLiteral("Categoria=CATEGORIA;CATEGORIA DESC")});
+    ani.definirFiltro(condicao, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}});
+    ModeloConsulta modelo(&ani);
+    const bool soGravacao = app.arguments().contains(QStringLiteral("--so-gravacao"));
+    if (app.arguments().contains(QStringLiteral("--telas-indice"))) {
+        std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
+        std::printf("%-34s %14s %12s %7s\n", "ordering", "raw statement", "layer", "ratio");
+        for (int numero : {1, -1, 2, -2}) {
+            ani.selecionarOrdenacao(numero);
+            const QString sql = ani.textoSQL();
+            std::vector<double> d, c;
+            bruto(bd, sql, primeiraTela);
+            for (int i = 0; i < vezes; ++i) {
+                d.push_back(bruto(bd, sql, primeiraTela));
+                c.push_back(primeiraTelaCamada(ani, modelo));
+            }
+            std::printf("%-34d %14.1f %12.1f %7.2f\n", numero, mediana(d), mediana(c), mediana(c) / mediana(d));
+        }
+        return 0;
+    }
+
+    // ---- first screen per ordering ------------------------------------------
+    struct Ordem { const char *nome; int numero; const char *juncao; const char *chaves; };
+    const Ordem ordens[] = {
+        {"internal number", 1, "", "ANIMAIS.COD_ANIMAL"},
+        {"internal number, descending", -1, "", "ANIMAIS.COD_ANIMAL DESC"},
+        {"management number (start-up)", 2, "", "lpad(animais.NOME,30,'0')"},
+        {"management number, descending", -2, "", "lpad(animais.NOME,30,'0') DESC"},
+        {"breed", 3, "LEFT JOIN RACAS RC ON RC.ID_RACA = ANIMAIS.FG_ID_RACA", "RC.CODIGO"},
+        {"breed, descending", -3, "LEFT JOIN RACAS RC ON RC.ID_RACA = ANIMAIS.FG_ID_RACA", "RC.CODIGO DESC"},
+        {"category", 4, "LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = ANIMAIS.FG_ID_CATEGORIA", "CT.CODIGO"},
+        {"category, descending", -4, "LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = ANIMAIS.FG_ID_CATEGORIA", "CT.CODIGO DESC"},
+    };
+    std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
+    std::printf("%-34s %12s %12s %7s\n", "ordering", "raw keys", "layer", "ratio");
+    for (const Ordem &o : ordens) {
+        if (soGravacao)
+            break;
+        const QString chaves = QStringLiteral("SELECT ANIMAIS.ID_ANIMAL FROM ANIMAIS %1\nWHERE %2\nORDER BY %3")
+                                   .arg(QLatin1String(o.juncao), condicao, QLatin1String(o.chaves));
+        ani.selecionarOrdenacao(o.numero);
+        std::vector<double> d, c;
+        bruto(bd, chaves, -1);   // warm the page cache once
+        for (int i = 0; i < vezes; ++i) {
+            if (i % 2) {
+                c.push_back(primeiraTelaCamada(ani, modelo));
+                d.push_back(bruto(bd, chaves, -1));
+            } else {
+                d.push_back(bruto(bd, chaves, -1));
+                c.push_back(primeiraTelaCamada(ani, modelo));
+            }
+        }
+        std::printf("%-34s %12.1f %12.1f %7.2f\n", o.nome, mediana(d), mediana(c), mediana(c) / mediana(d));
+        std::fflush(stdout);
+    }
+
+    // ---- jump to the last row and back --------------------------------------
+    std::printf("\njump to the last row and back to the first (start-up ordering), median of %d runs\n", vezes);
+    ani.selecionarOrdenacao(2);
+    const QString inteira = ani.textoSQL();
+    if (!soGravacao) {
+        std::vector<double> d, c, memoria;
+        for (int i = 0; i < vezes; ++i) {
+            if (!ani.abrir())
+                bench::falhar(ani.ultimoErro().text());
+            lerTela(modelo, 0);
+            const double antes = rssMb();
+            QElapsedTimer t;
+            t.start();
+            ani.ultimo();
+            const int n = modelo.rowCount();
+            lerTela(modelo, n - primeiraTela);
+            ani.primeiro();
+            lerTela(modelo, 0);
+            c.push_back(t.nsecsElapsed() / 1e6);
+            memoria.push_back(rssMb() - antes);
+            ani.fechar();
+            // The raw reads of the same two screens of whole rows.
+            double ms = bruto(bd, inteira + QStringLiteral("\nROWS %1 TO %2").arg(n - primeiraTela + 1).arg(n), -1);
+            ms += bruto(bd, inteira + QStringLiteral("\nROWS 1 TO %1").arg(primeiraTela), -1);
+            d.push_back(ms);
+        }
+        std::printf("%-34s %12s %12s %7s %14s\n", "case", "raw rows", "layer", "ratio", "memory (MB)");
+        std::printf("%-34s %12.1f %12.1f %7.2f %14.1f\n", "last screen, then first screen", mediana(d), mediana(c),
+                    mediana(c) / mediana(d), mediana(memoria));
+        std::fflush(stdout);
+    }
+
+    // ---- save at row 200 000 ---------------------------------------------------
+    std::printf("\nsave of one animal at row 200 000 (update and re-read), median of %d runs\n", vezes);
+    {
+        ani.depoisDeGravar = nullptr;
+        if (!ani.abrir())
+            bench::falhar(ani.ultimoErro().text());
+        const int linha = qMin(200000, ani.contarLinhas() - 1);
+        if (!ani.irPara(linha))
+            bench::falhar(ani.ultimoErro().text());
+        const QVariant id = ani.valor(QStringLiteral("ID_ANIMAL"));
+        const double antes = rssMb();
+        std::vector<double> d, c;
+        for (int i = 0; i < vezes; ++i) {
+            QElapsedTimer t;
+            t.start();
+            ani.editar();
+            ani.definirValor(QStringLiteral("OBSERVACAO"), QStringLiteral("bench %1").arg(i));
+            if (!ani.gravar())
+                bench::falhar(ani.ultimoErro().text());
+            c.push_back(t.nsecsElapsed() / 1e6);
+            // Raw: the same update, then the row read by its key.
+            t.restart();
+            QSqlQuery u(bd);
+            u.prepare(QStringLiteral("UPDATE ANIMAIS SET OBSERVACAO = :P0 WHERE ID_ANIMAL = :P1"));
+            u.bindValue(QStringLiteral(":P0"), QStringLiteral("raw %1").arg(i));
+            u.bindValue(QStringLiteral(":P1"), id);
+            if (!u.exec())
+                bench::falhar(u.lastError().text());
+            double ms = t.nsecsElapsed() / 1e6;
+            const QString porChave = ani.sql().join(QLatin1Char('\n')) + QStringLiteral(" AND ANIMAIS.ID_ANIMAL = :PID");
+            ms += bruto(bd, porChave, -1, {{QStringLiteral("PID"), id}});
+            d.push_back(ms);
+            ani.relerLinha(ani.linhaAtual());   // the raw update changed the row
+        }
+        std::printf("%-34s %12s %12s %7s %14s\n", "case", "raw", "layer", "ratio", "memory (MB)");
+        std::printf("%-34s %12.1f %12.1f %7.2f %14.1f\n", "update and re-read of row 200 000", mediana(d),
+                    mediana(c), mediana(c) / mediana(d), rssMb() - antes);
+        ani.fechar();
+    }
+    return 0;
+}

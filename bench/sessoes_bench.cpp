@@ -1,0 +1,227 @@
+// sessoes_bench: the work sessions on a large farm.
+//
+//   sessoes_bench <copy of a farm database file> [--vezes=N] [--so-gravacao]
+//
+// 1. Opening the session list with its totals: the sessions window made and
+//    shown (its list opened, the totals computed by the database) until its
+//    grid holds every session's row, beside the list's statement run
+//    directly (forward-only query, every row read).
+// 2. Saving one weighing with a group change: the weighing's save (update of
+//    the weighing and re-read of its row, the animal's new group and the
+//    movement row, one transaction), beside the same rows written by plain
+//    statements (update of the weighing, update of the animal, insert of the
+//    movement row, one transaction).
+// The two sides alternate; the medians of N runs (default 7) are printed.
+// The program writes weighings and movements: run it on a copy.
+#include "apoio_bench.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/dmselects.h"
+#include "dados/modeloconsulta.h"
+#include "base/variaveis.h"
+#include "mensagens/mensagens.h"
+#include "servicopesagem.h"
+#include "tfmsessoes_trabalho.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <cstdio>
+
+using namespace bovanta;
+using bench::mediana;
+
+namespace {
+
+[[noreturn]] void falhar(const QSqlError &e)
+{
+    bench::falhar(e.text());
+}
+
+double listaDireta(QSqlDatabase &bd, const QString &sql, int &linhas)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        falhar(q.lastError());
+    const int colunas = q.record().count();
+    QVariant lixo;
+    linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        for (int i = 0; i < colunas; ++i)
+            lixo = q.value(i);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    q.finish();
+    return ms;
+}
+
+double listaJanela(TdmBovanta &dm, int &linhas)
+{
+    dm.qrSPE->fechar();
+    QElapsedTimer t;
+    t.start();
+    auto *janela = new TfmSESSOES_TRABALHO(dm.qrSPE, dm.curExportarSessao);
+    janela->show();
+    QAbstractItemModel *m = janela->gdGRID->model();
+    while (m->canFetchMore(QModelIndex()))
+        m->fetchMore(QModelIndex());
+    QVariant lixo;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            lixo = m->data(m->index(r, c));
+    linhas = m->rowCount();
+    const double ms = t.nsecsElapsed() / 1e6;
+    janela->reject();
+    delete janela;
+    return ms;
+}
+
+// A weighing of the session and its animal, with a group other than the animal's.
+struct Alvo
+{
+    int pesagem = 0, animal = 0, loteAnimal = 0;
+};
+
+Alvo escolherAlvo(QSqlDatabase &bd, int sessao, int n)
+{
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT P.ID_PESAGENS, P.FG_ID_ANIMAL, A.FG_ID_LOTE FROM PESAGENS P "
+                               "JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE P.FG_ID_SESSAO = %1 "
+                               "ORDER BY P.ID_PESAGENS ROWS %2 TO %2").arg(sessao).arg(n + 1)))
+        falhar(q.lastError());
+    if (!q.next())
+        bench::falhar(QStringLiteral("the session has too few weighings"));
+    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+}
+
+int outroLote(int lote)
+{
+    return lote % 40 + 1;
+}
+
+double gravarDireto(QSqlDatabase &bd, const Alvo &a, double peso)
+{
+    const int novo = outroLote(a.loteAnimal);
+    QElapsedTimer t;
+    t.start();
+    bd.transaction();
+    QSqlQuery p(bd), u(bd), m(bd);
+    p.prepare(QStringLiteral("UPDATE PESAGENS SET PESO = ?, FG_ID_LOTE = ? WHERE ID_PESAGENS = ?"));
+    p.addBindValue(peso);
+    p.addBindValue(novo);
+    p.addBindValue(a.pesagem);
+    u.prepare(QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ? WHERE ID_ANIMAL = ?"));
+    u.addBindValue(novo);
+    u.addBindValue(a.animal);
+    m.prepare(QStringLiteral("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
+                             "FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL, FG_ID_FAZENDA) "
+                             "VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), ?, CURRENT_DATE, CURRENT_TIME, '5', ?, ?, ?)"));
+    m.addBindValue(a.animal);
+    m.addBindValue(a.loteAnimal);
+    m.addBindValue(novo);
+    m.addBindValue(IdFazenda);
+    if (!p.exec() || !u.exec() || !m.exec()) {
+        const QSqlError e = p.lastError().isValid() ? p.lastError() : u.lastError().isValid() ? u.lastError() : m.lastError();
+        bd.rollback();
+        falhar(e);
+    }
+    if (!bd.commit())
+        falhar(bd.lastError());
+    return t.nsecsElapsed() / 1e6;
+}
+
+double gravarServico(TdmBovanta &dm, const Alvo &a, double peso)
+{
+    Consulta &qrPES = *dm.qrPES;
+    if (!qrPES.localizar(QStringLiteral("ID_PESAGENS"), a.pesagem))
+        bench::falhar(QStringLiteral("weighing not in the list"));
+    const int novo = outroLote(a.loteAnimal);
+    QElapsedTimer t;
+    t.start();
+    if (!qrPES.editar())
+        falhar(qrPES.ultimoErro());
+    GravacaoPesagem g;
+    g.animal = a.animal;
+    g.inicio = {a.loteAnimal, qrPES.valor(QStringLiteral("FG_ID_LOCAL")).toInt(),
+                qrPES.valor(QStringLiteral("FG_ID_REGIME_ALIMENTAR")).toInt()};
+    qrPES.definirValor(QStringLiteral("PESO"), peso);
+    qrPES.definirValor(QStringLiteral("FG_ID_LOTE"), novo);
+    g.agora = g.inicio;
+    g.agora.lote = novo;
+    g.alteracoes = CompararManejo(g.inicio, g.agora);
+    g.moverAnimal = true;
+    g.fazenda = IdFazenda;
+    QSqlError erro;
+    if (!GravarPesagem(qrPES, g, erro))
+        falhar(erro);
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList argumentos = app.arguments();
+    const bool soGravacao = argumentos.removeAll(QStringLiteral("--so-gravacao")) > 0;
+    const bench::Argumentos args = bench::LerArgumentos(argumentos, "sessoes_bench", 7);
+    QSqlDatabase bd = bench::abrirBanco(args.arquivo);
+    Pais = QStringLiteral("br");
+    IdFazenda = 1;
+    TdmSELECTS selects;
+    TdmBovanta dm;
+    dmSELECTS = &selects;
+    dmBovanta = &dm;
+
+    // ---- 1. the session list ----
+    std::vector<double> direto, janela;
+    int linhasDireto = 0, linhasJanela = 0;
+    if (!soGravacao) {
+        // The statement as the window runs it (its ordering, no search).
+        auto *j = new TfmSESSOES_TRABALHO(dm.qrSPE, dm.curExportarSessao);
+        const QString sql = dm.qrSPE->textoSQL();
+        delete j;
+        listaDireta(bd, sql, linhasDireto);   // warm the cache once
+        for (int i = 0; i < args.vezes; ++i) {
+            direto.push_back(listaDireta(bd, sql, linhasDireto));
+            janela.push_back(listaJanela(dm, linhasJanela));
+            std::printf("  list run %d: direct %.1f ms, window %.1f ms\n", i + 1, direto.back(), janela.back());
+            std::fflush(stdout);
+        }
+    }
+    if (!soGravacao)
+        std::printf("session list (%d sessions; window rows %d): direct %.1f ms, window %.1f ms, ratio %.2f\n",
+                    linhasDireto, linhasJanela, mediana(direto), mediana(janela), mediana(janela) / mediana(direto));
+
+    // ---- 2. one weighing saved with a group change ----
+    if (!dm.qrSPE->ativa() && !dm.qrSPE->abrir())
+        falhar(dm.qrSPE->ultimoErro());
+    const int sessao = 200;
+    if (!dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), sessao))
+        bench::falhar(QStringLiteral("session 200 not found"));
+    if (!dm.qrPES->ativa() && !dm.qrPES->abrir())
+        falhar(dm.qrPES->ultimoErro());
+    dm.qrPES->buscarTudo();
+    std::vector<double> cru, servico;
+    // One of each first: statements prepared and column facts read once, as in a running program.
+    gravarDireto(bd, escolherAlvo(bd, sessao, 0), 399);
+    gravarServico(dm, escolherAlvo(bd, sessao, 1), 399);
+    for (int i = 1; i <= args.vezes; ++i) {
+        cru.push_back(gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i));
+        servico.push_back(gravarServico(dm, escolherAlvo(bd, sessao, 2 * i + 1), 400 + i));
+        std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i, cru.back(), servico.back());
+        std::fflush(stdout);
+    }
+    std::printf("weighing with a group change: raw statements %.2f ms, save %.2f ms, ratio %.2f\n", mediana(cru),
+                mediana(servico), mediana(servico) / mediana(cru));
+    return 0;
+}

@@ -1,0 +1,143 @@
+#include "dados/motorbd.h"
+
+#include <ibase.h>
+
+#include <QStringList>
+#include <atomic>
+#include <cstdarg>
+#include <vector>
+
+namespace bovanta {
+
+namespace {
+
+std::atomic<int> esperaBloqueio{5};
+thread_local bool somenteLeitura = false;
+thread_local bool codigosGuardados = false;
+thread_local std::vector<ISC_STATUS> codigos;
+
+// The library's own layout of one database entry of isc_start_multiple.
+struct EntradaTeb
+{
+    isc_db_handle *banco;
+    int tamanho;
+    const char *parametros;
+};
+
+std::vector<char> parametrosTransacao(bool leitura)
+{
+    const int espera = esperaBloqueio.load();
+    std::vector<char> p = {char(isc_tpb_version3), char(leitura ? isc_tpb_read : isc_tpb_write),
+                           char(isc_tpb_read_committed), char(isc_tpb_rec_version), char(isc_tpb_wait)};
+    if (espera > 0) {
+        p.push_back(char(isc_tpb_lock_timeout));
+        p.push_back(char(4));
+        for (int i = 0; i < 4; ++i)
+            p.push_back(char((unsigned(espera) >> (8 * i)) & 0xFF));
+    }
+    return p;
+}
+
+} // namespace
+
+void DefinirEsperaBloqueio(int segundos)
+{
+    esperaBloqueio.store(qMax(0, segundos));
+}
+
+int EsperaBloqueio()
+{
+    return esperaBloqueio.load();
+}
+
+LeituraCurta::LeituraCurta() : m_antes(somenteLeitura)
+{
+    somenteLeitura = true;
+}
+
+LeituraCurta::~LeituraCurta()
+{
+    somenteLeitura = m_antes;
+}
+
+namespace {
+std::atomic<bool> transacaoSubstituida{false};
+}
+
+bool TransacoesDoProgramaAtivas()
+{
+    return transacaoSubstituida.load();
+}
+
+void LimparCodigosMotor()
+{
+    codigosGuardados = false;
+    codigos.clear();
+}
+
+QList<qint64> CodigosMotor()
+{
+    QList<qint64> r;
+    for (ISC_STATUS c : codigos)
+        r << qint64(c);
+    return r;
+}
+
+QSqlError ComCodigosMotor(const QSqlError &erro)
+{
+    if (!erro.isValid() || !codigosGuardados || codigos.empty())
+        return erro;
+    QStringList partes;
+    for (ISC_STATUS c : codigos)
+        partes << QString::number(qint64(c));
+    const QString sqlcode = erro.nativeErrorCode().trimmed();
+    if (!sqlcode.isEmpty() && !partes.contains(sqlcode))
+        partes << sqlcode;
+    return QSqlError(erro.driverText(), erro.databaseText(), erro.type(), partes.join(QLatin1Char(',')));
+}
+
+} // namespace bovanta
+
+// ---- the client library entry points the program replaces ----------------
+//
+// Both keep the library's contract: isc_start_transaction hands the entries
+// to isc_start_multiple (as the library does itself), putting the program's
+// parameters where the caller gave none; isc_sqlcode answers as the library
+// does and keeps the status codes for ComCodigosMotor().
+
+extern "C" __attribute__((visibility("default"))) ISC_STATUS ISC_EXPORT_VARARG
+isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transacao, short quantidade, ...)
+{
+    bovanta::transacaoSubstituida.store(true);
+    const std::vector<char> proprios = bovanta::parametrosTransacao(bovanta::somenteLeitura);
+    std::vector<bovanta::EntradaTeb> entradas(size_t(quantidade > 0 ? quantidade : 0));
+    va_list args;
+    va_start(args, quantidade);
+    for (auto &e : entradas) {
+        e.banco = va_arg(args, isc_db_handle *);
+        e.tamanho = va_arg(args, int);
+        e.parametros = va_arg(args, const char *);
+        if (e.tamanho <= 0 || !e.parametros) {
+            e.parametros = proprios.data();
+            e.tamanho = int(proprios.size());
+        }
+    }
+    va_end(args);
+    return isc_start_multiple(status, transacao, quantidade, entradas.data());
+}
+
+extern "C" __attribute__((visibility("default"))) ISC_LONG ISC_EXPORT isc_sqlcode(const ISC_STATUS *status)
+{
+    bovanta::codigos.clear();
+    for (const ISC_STATUS *p = status; p && *p != isc_arg_end && bovanta::codigos.size() < 8;) {
+        const ISC_STATUS tipo = p[0];
+        if (tipo == isc_arg_gds && p[1] != 0)
+            bovanta::codigos.push_back(p[1]);
+        // a counted string takes two slots after its tag, every other argument one
+        p += tipo == isc_arg_cstring ? 3 : 2;
+    }
+    bovanta::codigosGuardados = true;
+    ISC_ULONG codigo = 0;
+    isc_sqlcode_s(status, &codigo);
+    return ISC_LONG(codigo);
+}

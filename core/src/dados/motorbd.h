@@ -1,0 +1,54 @@
+#pragma once
+// How the program's transactions are started on the Firebird client library.
+//
+// The Qt driver starts every transaction (the one of each single statement
+// and the explicit one of a user action) without transaction parameters,
+// which the engine takes as a snapshot that waits forever for a locked row.
+// This program wants read committed (record versions), a lock wait of a few
+// seconds, and short read-only transactions for the reads of its lists. The
+// library's transaction start is therefore replaced within the program (see
+// motorbd.cpp): a start without parameters gets the program's parameters.
+//
+// The driver reports an error by its SQL code only; the engine's status codes
+// of the last error on the current thread are kept here so the data-set layer
+// can classify errors by them.
+#include <QList>
+#include <QSqlError>
+
+namespace bovanta {
+
+// Seconds a statement waits for a row another transaction holds before it
+// fails with a lock time-out (default 5). Takes effect for transactions
+// started afterwards.
+void DefinirEsperaBloqueio(int segundos);
+int EsperaBloqueio();
+
+// While an instance lives, transactions started on this thread are read-only
+// (read committed): used around the reads of the lists, whose transaction
+// ends as soon as the read is done.
+class LeituraCurta
+{
+public:
+    LeituraCurta();
+    ~LeituraCurta();
+    LeituraCurta(const LeituraCurta &) = delete;
+    LeituraCurta &operator=(const LeituraCurta &) = delete;
+
+private:
+    bool m_antes;
+};
+
+// Whether the program's transaction parameters are in force (the replacement
+// is linked into the running program).
+bool TransacoesDoProgramaAtivas();
+
+// Engine status codes of the last error reported on this thread.
+void LimparCodigosMotor();
+QList<qint64> CodigosMotor();
+
+// The error with the engine's status codes of the last error in front of its
+// SQL code in nativeErrorCode ("335544336,335544451,-913"); unchanged when no
+// codes were kept since the last LimparCodigosMotor().
+QSqlError ComCodigosMotor(const QSqlError &erro);
+
+} // namespace bovanta

@@ -1,0 +1,174 @@
+#include "servicopesagem.h"
+
+#include "base/textos.h"
+#include "dados/consulta.h"
+#include "dados/transacao.h"
+#include "movimentopesagem.h"
+
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+bool falhou(QSqlQuery &q, QSqlError *erro)
+{
+    if (erro)
+        *erro = q.lastError();
+    return false;
+}
+
+std::optional<ReferenciaPeso> lerReferencia(QSqlQuery &q)
+{
+    if (!q.next())
+        return std::nullopt;
+    return ReferenciaPeso{q.value(0).toDate(), q.value(1).toDouble()};
+}
+
+} // namespace
+
+bool CarregarPesagensReferencia(const QSqlDatabase &banco, const QVariant &idAnimal, ReferenciaAnterior tipo,
+                                const QDate &data, PesagensReferencia &saida, QSqlError *erro)
+{
+    saida = {};
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    QString sql;
+    switch (tipo) {
+    case ReferenciaAnterior::Ultima:
+        sql = QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND DATA = "
+                             "(SELECT MAX(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00) ORDER BY ID_PESAGENS DESC");
+        break;
+    case ReferenciaAnterior::AntesDaData:
+        sql = QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 "
+                             "ORDER BY DATA DESC, ID_PESAGENS DESC ROWS 1");
+        break;
+    case ReferenciaAnterior::UltimaSessao:
+        sql = QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND DATA = "
+                             "(SELECT MAX(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO IS NOT NULL) "
+                             "ORDER BY ID_PESAGENS DESC");
+        break;
+    }
+    if (!q.prepare(sql))
+        return falhou(q, erro);
+    q.bindValue(QStringLiteral(":P00"), idAnimal);
+    if (tipo == ReferenciaAnterior::AntesDaData)
+        q.bindValue(QStringLiteral(":P01"), data);
+    if (!q.exec())
+        return falhou(q, erro);
+    saida.anterior = lerReferencia(q);
+
+    QSqlQuery p(banco);
+    p.setForwardOnly(true);
+    if (!p.prepare(QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND DATA = "
+                                  "(SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00) ORDER BY ID_PESAGENS")))
+        return falhou(p, erro);
+    p.bindValue(QStringLiteral(":P00"), idAnimal);
+    if (!p.exec())
+        return falhou(p, erro);
+    if (auto primeira = lerReferencia(p); primeira && primeira->peso > 0)
+        saida.primeira = primeira;
+    return true;
+}
+
+bool LerParametrosPeso(const QSqlDatabase &banco, ParametrosPeso &saida, QSqlError *erro)
+{
+    saida = {};
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT TIPO_PESO, PESO_ABATE, RENDIMENTO_CARCACA, PESO_FUNDO, PESO_CABECEIRA "
+                               "FROM FAZENDAS ORDER BY ID_FAZENDA ROWS 1")))
+        return falhou(q, erro);
+    if (q.next()) {
+        saida.libras = q.value(0).toString().trimmed() == QLatin1String("L");
+        saida.pesoAbate = q.value(1).toDouble();
+        saida.rendimentoCarcaca = q.value(2).toDouble();
+        saida.pesoFundo = q.value(3).toDouble();
+        saida.pesoCabeceira = q.value(4).toDouble();
+    }
+    return true;
+}
+
+RecusaPesagem VerificarPesagem(const DadosPesagem &d)
+{
+    if (d.animal.isNull() || d.animal.toInt() == 0)
+        return {11, false, RecusaPesagem::Animal};
+    if (d.peso.isNull() || d.peso.toDouble() <= 0)
+        return {24, false, RecusaPesagem::Peso};
+    if (!d.data.isValid())
+        return {12, false, RecusaPesagem::Data};
+    if (d.anterior) {
+        if (d.anterior->data > d.data)
+            return {56, false, RecusaPesagem::Data};
+        if (d.inserindo && d.anterior->data == d.data && !d.mesmaDataConfirmada)
+            return {55, true, RecusaPesagem::Data};
+    } else if (d.nascimento.isValid() && d.nascimento > d.data) {
+        return {6, false, RecusaPesagem::Data};
+    }
+    if (d.data > d.hoje)
+        return {9, false, RecusaPesagem::Data};
+    return {};
+}
+
+AlteracoesManejo CompararManejo(const ValoresManejo &inicio, const ValoresManejo &agora)
+{
+    return {inicio.lote != agora.lote, inicio.local != agora.local, inicio.regime != agora.regime};
+}
+
+QString PerguntaMovimentacao(const AlteracoesManejo &a, const QString &pais)
+{
+    const QString cr = QStringLiteral("\r");
+    QString linhas;
+    const std::pair<bool, int> itens[] = {{a.lote, 81}, {a.local, 82}, {a.regime, 19}};
+    for (const auto &[mudou, texto] : itens) {
+        if (mudou)
+            linhas += QStringLiteral("    - ") + TextoIdioma(texto) + cr;
+    }
+    if (pais == QLatin1String("br"))
+        return cr + QStringLiteral("    Os seguintes campos foram alterados:") + cr + cr + linhas + cr + cr
+               + QStringLiteral("    Deseja gerar uma movimentação para estes dados ?")
+               + QStringLiteral("    OBS: As alterações também serão aplicadas ao registro do animal.");
+    return cr + QStringLiteral("    Los siguientes campos fueron alterados:") + cr + cr + linhas + cr + cr
+           + QStringLiteral("    Desea gerar una movimentación para estos datos ?")
+           + QStringLiteral("    OBS: Las alteraciones tambien serán aplicadas al registro del animal.");
+}
+
+bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
+{
+    erro = QSqlError();
+    if (!qrPES.editando())
+        return true;
+    Transacao t(qrPES.conexao());
+    if (!t.ativa()) {
+        erro = t.erro();
+        return false;
+    }
+    const QSqlDatabase banco = QSqlDatabase::database(qrPES.conexao(), false);
+    if (g.moverAnimal) {
+        const struct { bool mudou; TipoMovimentoPesagem tipo; int anterior, novo; } passos[] = {
+            {g.alteracoes.lote, TipoMovimentoPesagem::Lote, g.inicio.lote, g.agora.lote},
+            {g.alteracoes.local, TipoMovimentoPesagem::Local, g.inicio.local, g.agora.local},
+            {g.alteracoes.regime, TipoMovimentoPesagem::Regime, g.inicio.regime, g.agora.regime},
+        };
+        for (const auto &p : passos) {
+            if (p.mudou && !MoverAnimalPesagem(banco, p.tipo, g.animal, p.anterior, p.novo, g.momento, g.fazenda, erro)) {
+                t.desfazer();
+                return false;
+            }
+        }
+    }
+    if (!qrPES.gravar()) {
+        erro = qrPES.ultimoErro();
+        t.desfazer();
+        return false;
+    }
+    if (!t.confirmar()) {
+        // The buffer took the row the database refused: read again what it holds.
+        erro = t.erro();
+        qrPES.atualizar();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bovanta

@@ -1,0 +1,192 @@
+#include "sessoestrabalho.h"
+
+#include "base/codificacao.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "dados/consulta.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace bovanta {
+
+std::optional<DestinoSessao> DestinoDaSessao(const QString &modo, int tipoEventoSanitario, const QString &descricao)
+{
+    const QString sessao = QStringLiteral("Sessão: ") + descricao;
+    const QString traco = QStringLiteral(" - ");
+    if (modo == QLatin1String("Pesagem"))
+        return DestinoSessao{QStringLiteral("TfmPESAGENS"), TextoIdioma(35) + traco + sessao, std::nullopt};
+    if (modo == QLatin1String("Sanitario") || modo == QLatin1String("Baixa")) {
+        // Write-offs are the sanitary list of kind 0 whichever item chose them.
+        const int texto = modo == QLatin1String("Baixa") || tipoEventoSanitario == 0 ? 796
+                          : tipoEventoSanitario == 1                                  ? 48
+                                                                                     : 47;
+        return DestinoSessao{QStringLiteral("TfmMOV_EVENTOS_SANITARIOS"),
+                             TextoIdioma(242) + traco + TextoIdioma(texto) + traco + sessao, 0};
+    }
+    if (modo == QLatin1String("Inseminacao"))
+        return DestinoSessao{QStringLiteral("TfmINSEMINACOES"), QStringLiteral("Inseminações - ") + sessao, 0};
+    if (modo == QLatin1String("Cobertura"))
+        return DestinoSessao{QStringLiteral("TfmCOBERTURAS"), QStringLiteral("Coberturas - ") + sessao, 0};
+    if (modo == QLatin1String("Diagnosticos"))
+        return DestinoSessao{QStringLiteral("TfmDIAGNOSTICOS"), QStringLiteral("Diagnosticos - ") + sessao, 0};
+    if (modo == QLatin1String("Partos"))
+        return DestinoSessao{QStringLiteral("TfmPARTOS"), TextoIdioma(219), 0};
+    if (modo == QLatin1String("Entrada") || modo == QLatin1String("Saida"))
+        return DestinoSessao{QStringLiteral("TfmMOVIMENTACAO_CURRAL"), QStringLiteral("Movimentação  - ") + sessao, 0};
+    if (modo == QLatin1String("Manejo") || modo == QLatin1String("Curral"))
+        return DestinoSessao{QStringLiteral("TformModuloManejo"), QString(), std::nullopt, true,
+                             modo == QLatin1String("Curral")};
+    return std::nullopt;
+}
+
+namespace {
+
+// Whether the statement finds a row for the session; false with erro set on failure.
+bool existe(const QSqlDatabase &banco, const QString &sql, const QVariant &sessao, QSqlError &erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        erro = q.lastError();
+        return false;
+    }
+    q.bindValue(0, sessao);
+    if (!q.exec()) {
+        erro = q.lastError();
+        return false;
+    }
+    return q.next();
+}
+
+} // namespace
+
+RecusaExclusaoSessao RecusaExcluirSessao(const QSqlDatabase &banco, const QVariant &idSessao)
+{
+    RecusaExclusaoSessao r;
+    const QString cr = QStringLiteral("\r");
+    const QString linha = cr + QString(10, u' ') + QStringLiteral("- ");
+    QString relatorio = QString(5, u' ') + TextoIdioma(871);
+    bool recusar = false;
+    QSqlError erro;
+    const auto ha = [&](const char *tabela, const char *chave, const char *condicao) {
+        if (erro.isValid())
+            return false;
+        const QString sql = QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE FG_ID_SESSAO = ? %3")
+                                .arg(QLatin1String(chave), QLatin1String(tabela), QLatin1String(condicao));
+        return existe(banco, sql, idSessao, erro);
+    };
+    const auto acrescentar = [&](int texto) {
+        relatorio += linha + TextoIdioma(texto);
+        recusar = true;
+    };
+
+    if (ha("PESAGENS", "ID_PESAGENS", ""))
+        acrescentar(35);
+    if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "")) {
+        if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '1'"))
+            acrescentar(869);
+        if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '2'"))
+            acrescentar(870);
+        // Write-offs hold the animal's death: the session must not vanish under them.
+        if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '0'"))
+            acrescentar(796);
+    }
+    if (ha("COBERTURAS", "ID_COBERTURA", "")) {
+        recusar = true;   // whatever their kind
+        if (ha("COBERTURAS", "ID_COBERTURA", "AND (TIPO = '0' OR TIPO = '2')"))
+            acrescentar(293);
+        if (ha("COBERTURAS", "ID_COBERTURA", "AND TIPO = '1'"))
+            acrescentar(766);
+    }
+    // Entries and exits are the animals' history on the farm: kept with their session.
+    if (ha("MOVIMENTACOES_EXTERNAS", "ID_MOV", ""))
+        acrescentar(41);
+
+    if (erro.isValid()) {
+        r.erro = erro;
+        return r;
+    }
+    if (recusar) {
+        r.mensagem = 92;
+        r.relatorio = relatorio + cr + QString(5, u' ') + TextoIdioma(872) + cr;
+    }
+    return r;
+}
+
+QString NomeArquivoExportacao(const QString &descricao)
+{
+    QString nome = descricao;
+    for (const QChar c : QStringLiteral("\"*/:<>?\\|"))
+        nome.replace(c, u'_');
+    return nome;
+}
+
+QString CampoCSV(const QString &campo)
+{
+    if (!campo.contains(u',') && !campo.contains(u'"') && !campo.contains(u'\n') && !campo.contains(u'\r'))
+        return campo;
+    QString dentro = campo;
+    dentro.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + dentro + u'"';
+}
+
+namespace {
+
+QString textoCampo(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return FormatarData(v.toDate());
+    case QMetaType::QTime:
+        return FormatarHora(v.toTime());
+    case QMetaType::QDateTime:
+        return FormatarDataHora(v.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return RealParaTexto(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> ExportacaoSessao(Consulta &cursor, const QVariant &idSessao, const QString &rotuloBrinco,
+                                           QSqlError *erro)
+{
+    cursor.fechar();
+    cursor.definirParametro(QStringLiteral("P00"), idSessao);
+    if (!cursor.abrir()) {
+        if (erro)
+            *erro = cursor.ultimoErro();
+        return std::nullopt;
+    }
+    cursor.buscarTudo();
+    QStringList linhas;
+    linhas << QStringLiteral("Número Interno,") + CampoCSV(rotuloBrinco) + QStringLiteral(",Data,Hora,Operação,")
+                  + QStringLiteral("Dado,Resultado,Dado,Resultado,Dado,Resultado");
+    static const char *const colunas[] = {"COD_ANIMAL", "NOME", "DATA", "HORA", "TIPO", "DADO1",
+                                          "RESP1", "DADO2", "RESP2", "DADO3", "RESP3"};
+    for (int linha = 0; linha < cursor.quantidadeCarregada(); ++linha) {
+        cursor.irPara(linha);
+        QStringList campos;
+        for (const char *c : colunas) {
+            QVariant v = cursor.valor(QLatin1String(c));
+            if (qstrcmp(c, "RESP1") == 0 && v.isNull())
+                v = cursor.valor(QStringLiteral("PESO"));
+            campos << CampoCSV(textoCampo(v));
+        }
+        linhas << campos.join(u',');
+    }
+    cursor.fechar();
+    QByteArray bytes;
+    for (const QString &l : linhas)
+        bytes += CodificarWindows1252(l) + "\r\n";
+    return bytes;
+}
+
+} // namespace bovanta

@@ -1,0 +1,461 @@
+#include "tfmmovimentacoes.h"
+
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/errobd.h"
+#include "dados/modeloconsulta.h"
+#include "desfazermovimento.h"
+#include "janelas/botoes.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+void colorir(QWidget *w, const QColor &cor)
+{
+    if (!cor.isValid())
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, cor);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+
+QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, int dica)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setToolTip(TextoIdioma(dica));
+    b->setAutoDefault(false);
+    b->setProperty(PropriedadeTag, 1);
+    return b;
+}
+
+QSqlDatabase bancoDe(const Consulta *q)
+{
+    const QString n = q ? q->conexao() : QString();
+    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
+}
+
+} // namespace
+
+QString CondicaoBuscaMovimentos(int ordenacao, bool contem, bool vazio, bool umaData)
+{
+    if (ordenacao == 2)
+        return umaData ? QStringLiteral("WHERE M.DATA = :P00 AND M.TIPO = :P01")
+                       : QStringLiteral("WHERE (M.DATA BETWEEN :P00 AND :P02) AND M.TIPO = :P01");
+    if (vazio)
+        return QStringLiteral("WHERE M.TIPO = :P01");
+    const QString coluna = ordenacao == 3 ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL");
+    return QStringLiteral("WHERE M.FG_ID_ANIMAL IN (SELECT ID_ANIMAL FROM ANIMAIS WHERE %1 %2 :P00) AND M.TIPO = :P01")
+        .arg(coluna, contem ? QStringLiteral("CONTAINING") : QStringLiteral("STARTING WITH"));
+}
+
+int TextoTipoMovimento(int tipo)
+{
+    switch (tipo) {
+    case 1: return 25;
+    case 4: return 17;
+    case 5: return 18;
+    case 8: return 26;
+    default: return 0;
+    }
+}
+
+TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
+    : QDialog(pai), qrMOV(consulta), m_tipo(tipo)
+{
+    setObjectName(QStringLiteral("fmMOVIMENTACOES"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    qrMOV->fechar();
+    CarregarConfiguracoes();
+    setWindowTitle(TextoIdioma(235) + QStringLiteral(" - ") + TextoIdioma(TextoTipoMovimento(m_tipo)));
+
+    const std::pair<const char *, int> titulos[] = {
+        {"ANIMAL", 64}, {"DNOME", 304}, {"DATA", 4}, {"HORA", 224}, {"LOCAL_ANTERIOR", 227}, {"LOCAL_ATUAL", 228},
+        {"LOTE_ANTERIOR", 229}, {"LOTE_ATUAL", 230}, {"CATEGORIA_ANTERIOR", 354}, {"CATEGORIA_ATUAL", 238},
+        {"REGIME_ANTERIOR", 231}, {"REGIME_ATUAL", 232}, {"FAZENDA_ANTERIOR", 355}, {"FAZENDA_ATUAL", 356},
+        {"REBANHO_ANTERIOR", 817}, {"REBANHO_ATUAL", 816}, {"COMPRADOR", 241}, {"VALOR", 240}, {"PESO", 196},
+        {"NUMERO_DE_GUIA", 6}};
+    for (const auto &[coluna, texto] : titulos)
+        qrMOV->definirTitulo(QLatin1String(coluna), texto == 304 ? RotuloBrinco : TextoIdioma(texto));
+    qrMOV->definirOrdenacoes({
+        TextoIdioma(64) + QStringLiteral("=M.FG_ID_ANIMAL,M.DATA DESC;M.FG_ID_ANIMAL DESC"),
+        TextoIdioma(4) + QStringLiteral("=M.DATA DESC;M.DATA DESC"),
+        RotuloBrinco + QStringLiteral("=DNOME,M.DATA DESC;DNOME DESC"),
+    });
+    qrMOV->selecionarOrdenacao(1);
+
+    // ---- search ----
+    auto *pnPES = new QWidget(this);
+    auto *pes = new QHBoxLayout(pnPES);
+    auto *lbPES = new QLabel(TextoIdioma(78), pnPES);
+    lbPES->setObjectName(QStringLiteral("lbPES"));
+    cbPES = new QComboBox(pnPES);
+    cbPES->setObjectName(QStringLiteral("cbPES"));
+    cbPES->addItems(qrMOV->nomesOrdenacoes());
+    lbPES->setBuddy(cbPES);
+    lbCRI = new QLabel(pnPES);
+    lbCRI->setObjectName(QStringLiteral("lbCRI"));
+    edBus = new QLineEdit(pnPES);
+    edBus->setObjectName(QStringLiteral("edBus"));
+    lbCRI->setBuddy(edBus);
+    rbOPC1 = new QRadioButton(TextoIdioma(87), pnPES);
+    rbOPC1->setObjectName(QStringLiteral("rbOPC1"));
+    rbOPC1->setChecked(true);
+    rbOPC2 = new QRadioButton(TextoIdioma(88), pnPES);
+    rbOPC2->setObjectName(QStringLiteral("rbOPC2"));
+    dtDATA1 = new QDateEdit(QDate::currentDate(), pnPES);
+    dtDATA1->setObjectName(QStringLiteral("dtDATA1"));
+    lbDATA = new QLabel(TextoIdioma(264), pnPES);
+    lbDATA->setObjectName(QStringLiteral("lbDATA"));
+    dtDATA2 = new QDateEdit(QDate::currentDate(), pnPES);
+    dtDATA2->setObjectName(QStringLiteral("dtDATA2"));
+    for (QDateEdit *d : {dtDATA1, dtDATA2}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    btBUS = new QPushButton(TextoIdioma(99), pnPES);
+    btBUS->setObjectName(QStringLiteral("btBUS"));
+    btBUS->setAutoDefault(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{lbPES, cbPES, lbCRI, edBus, rbOPC1, rbOPC2, dtDATA1, lbDATA,
+                                                       dtDATA2, btBUS})
+        pes->addWidget(w);
+    pes->addStretch(1);
+    connect(cbPES, &QComboBox::activated, this, &TfmMOVIMENTACOES::mudarOrdenacao);
+    connect(edBus, &QLineEdit::returnPressed, this, &TfmMOVIMENTACOES::pesquisar);
+    connect(edBus, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        if (texto != texto.toUpper()) {
+            const int pos = edBus->cursorPosition();
+            edBus->setText(texto.toUpper());
+            edBus->setCursorPosition(pos);
+        }
+    });
+    connect(btBUS, &QPushButton::clicked, this, &TfmMOVIMENTACOES::pesquisar);
+    for (QRadioButton *r : {rbOPC1, rbOPC2})
+        connect(r, &QRadioButton::clicked, this, [this] {
+            atualizarCriterio();
+            edBus->setFocus();
+        });
+
+    // ---- grid ----
+    gdGRID = new QTableView(this);
+    gdGRID->setObjectName(QStringLiteral("gdGRID"));
+    gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
+    gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gdGRID->verticalHeader()->setVisible(false);
+    if (CorGrade.isValid())
+        gdGRID->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
+    m_modelo = new ModeloConsulta(qrMOV, this);
+    gdGRID->setModel(m_modelo);
+    connect(gdGRID->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
+        if (!m_seguindo && atual.isValid())
+            qrMOV->irPara(atual.row());
+    });
+    connect(qrMOV, &Consulta::linhaAtualMudou, this, &TfmMOVIMENTACOES::seguirLinhaAtual);
+    connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACOES::editar);
+
+    // ---- commands ----
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    colorir(pnFUN, CorFuncoes);
+    auto *fun = new QHBoxLayout(pnFUN);
+    btINC = botao(pnFUN, "btINC", TextoIdioma(90), 91);
+    btEDT = botao(pnFUN, "btEDT", TextoIdioma(92), 93);
+    btEXC = botao(pnFUN, "btEXC", TextoIdioma(94), 95);
+    btFIL = botao(pnFUN, "btFIL", TextoIdioma(815), 97);
+    btSEL = botao(pnFUN, "btSEL", TextoIdioma(244), 308);
+    btSEL->setVisible(false);
+    btFEC = botao(pnFUN, "btFEC", TextoIdioma(102), 103);
+    for (QPushButton *b : {btINC, btEDT, btEXC, btFIL, btSEL, btFEC})
+        fun->addWidget(b);
+    // The kind's editors and the animal filter belong to other windows:
+    // their buttons stay off until those are there.
+    const RegistroJanelas &r = RegistroJanelas::global();
+    btINC->setEnabled(r.disponivel(editorDoTipo(false)));
+    btEDT->setEnabled(r.disponivel(editorDoTipo(true)));
+    btFIL->setEnabled(r.disponivel(QStringLiteral("TfmLSTANI")));
+    connect(btINC, &QPushButton::clicked, this, &TfmMOVIMENTACOES::incluir);
+    connect(btEDT, &QPushButton::clicked, this, &TfmMOVIMENTACOES::editar);
+    connect(btEXC, &QPushButton::clicked, this, &TfmMOVIMENTACOES::excluir);
+    connect(btFIL, &QPushButton::clicked, this, &TfmMOVIMENTACOES::filtrar);
+    connect(btFEC, &QPushButton::clicked, this, &TfmMOVIMENTACOES::reject);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->addWidget(pnPES);
+    coluna->addWidget(gdGRID, 1);
+    coluna->addWidget(pnFUN);
+    resize(860, 500);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e->key(), e->modifiers()); });
+
+    // Every movement of the kind, by internal number.
+    mudarOrdenacao(0);
+}
+
+TfmMOVIMENTACOES::~TfmMOVIMENTACOES() = default;
+
+void TfmMOVIMENTACOES::mostrarColunas()
+{
+    const char *par = m_tipo == 1   ? "CATEGORIA"
+                      : m_tipo == 4 ? "LOCAL"
+                      : m_tipo == 5 ? "LOTE"
+                      : m_tipo == 8 ? "REBANHO"
+                      : m_tipo == 3 ? "REGIME"
+                                    : "FAZENDA";
+    const QStringList visiveis{u"ANIMAL"_qs, u"DNOME"_qs, u"DATA"_qs, QLatin1String(par) + u"_ANTERIOR"_qs,
+                               QLatin1String(par) + u"_ATUAL"_qs};
+    for (const QString &c : qrMOV->colunas())
+        qrMOV->definirVisivel(c, visiveis.contains(c));
+}
+
+void TfmMOVIMENTACOES::reabrir(const QString &condicao, const QVariant &p00, const QVariant &p02)
+{
+    if (qrMOV->editando())
+        return;
+    setUpdatesEnabled(false);
+    qrMOV->fechar();
+    qrMOV->substituirCondicao(condicao);
+    qrMOV->definirParametro(QStringLiteral("P00"), p00);
+    qrMOV->definirParametro(QStringLiteral("P01"), QString::number(m_tipo));
+    qrMOV->definirParametro(QStringLiteral("P02"), p02);
+    if (!qrMOV->abrir())
+        TratarErroBD(qrMOV->ultimoErro(), qrMOV);
+    mostrarColunas();
+    setUpdatesEnabled(true);
+}
+
+void TfmMOVIMENTACOES::pesquisar()
+{
+    const int ordem = cbPES->currentIndex() + 1;
+    if (ordem == 2) {
+        reabrir(CondicaoBuscaMovimentos(2, false, false), dtDATA1->date(), dtDATA2->date());
+        return;
+    }
+    const QString texto = edBus->text();
+    reabrir(CondicaoBuscaMovimentos(ordem, rbOPC2->isChecked(), texto.isEmpty()), texto, QVariant());
+}
+
+void TfmMOVIMENTACOES::pesquisarData()
+{
+    reabrir(CondicaoBuscaMovimentos(2, false, false, true), dtDATA1->date(), QVariant());
+}
+
+void TfmMOVIMENTACOES::mudarOrdenacao(int indice)
+{
+    if (qrMOV->editando())
+        return;
+    const int ordem = indice + 1;
+    const bool porData = ordem == 2;
+    edBus->setVisible(!porData);
+    rbOPC1->setVisible(!porData);
+    rbOPC2->setVisible(!porData);
+    dtDATA1->setVisible(porData);
+    lbDATA->setVisible(porData);
+    dtDATA2->setVisible(porData);
+    qrMOV->selecionarOrdenacao(ordem);
+    if (cbPES->currentIndex() != indice)
+        cbPES->setCurrentIndex(indice);
+    atualizarCriterio();
+    if (porData) {
+        dtDATA2->setDate(QDate::currentDate());
+        dtDATA1->setFocus();
+        return;
+    }
+    edBus->clear();
+    edBus->setFocus();
+    pesquisar();
+}
+
+void TfmMOVIMENTACOES::atualizarCriterio()
+{
+    if (cbPES->currentIndex() == 1)
+        lbCRI->setText(TextoIdioma(415) + QLatin1Char(':'));
+    else
+        lbCRI->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(rbOPC2->isChecked() ? 256 : 255));
+}
+
+void TfmMOVIMENTACOES::seguirLinhaAtual(int linha)
+{
+    if (m_seguindo || !gdGRID->selectionModel())
+        return;
+    m_seguindo = true;
+    if (linha >= 0 && linha < m_modelo->rowCount())
+        gdGRID->selectionModel()->setCurrentIndex(m_modelo->index(linha, qMax(0, gdGRID->currentIndex().column())),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_seguindo = false;
+}
+
+QString TfmMOVIMENTACOES::editorDoTipo(bool edicao) const
+{
+    switch (m_tipo) {
+    case 1: return QStringLiteral("TfmCADMOVIMENTACOES_CATEGORIAS");
+    case 4: return edicao ? QStringLiteral("TfmCADMOVIMENTACOES_LOCAIS") : QStringLiteral("TfmCad_Mov_Interna_Locais");
+    case 5: return QStringLiteral("TfmCADMOVIMENTACOES_LOTES");
+    case 8: return edicao ? QString() : QStringLiteral("TfmCad_Mov_Interna_Rebanhos");
+    default: return QString();
+    }
+}
+
+void TfmMOVIMENTACOES::incluir()
+{
+    QDialog *editor = RegistroJanelas::global().obter(editorDoTipo(false));
+    if (!editor)
+        return;
+    HabilitarBotoes(this, false);
+    if (qrMOV->inserir())
+        editor->exec();
+    if (qrMOV->editando())
+        qrMOV->cancelar();
+    HabilitarBotoes(this, true);
+}
+
+void TfmMOVIMENTACOES::editar()
+{
+    if (!qrMOV->ativa() || qrMOV->vazia() || qrMOV->valor(QStringLiteral("ID_MOVIMENTO")).isNull()) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    // The animal's own category, not the code the list shows.
+    bool permitida = true;
+    {
+        QSqlQuery q(bancoDe(qrMOV));
+        q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+        q.bindValue(QStringLiteral(":P00"), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
+        if (q.exec() && q.next()) {
+            const int c = q.value(0).toInt();
+            if (!q.value(0).isNull() && (c == 5 || c == 14)) {
+                MostrarMensagem(false, 222);
+                permitida = false;
+            }
+        }
+    }
+    if (QDialog *editor = RegistroJanelas::global().obter(editorDoTipo(true))) {
+        editor->setProperty("EdicaoPermitida", permitida);
+        if (!permitida || qrMOV->editar())
+            editor->exec();
+        if (qrMOV->editando())
+            qrMOV->cancelar();
+    }
+    HabilitarBotoes(this, true);
+}
+
+void TfmMOVIMENTACOES::excluir()
+{
+    const QVariant id = qrMOV->ativa() ? qrMOV->valor(QStringLiteral("ID_MOVIMENTO")) : QVariant();
+    if (id.isNull()) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    const QSqlDatabase banco = bancoDe(qrMOV);
+    QString erro;
+    const auto recusa = RecusaDesfazerMovimento(banco, id.toInt(), &erro);
+    if (!recusa) {
+        MostrarTexto(AcaoErro::CaixaErro, erro);
+        return;
+    }
+    if (*recusa) {
+        MostrarMensagem(false, *recusa);
+        return;
+    }
+    if (MostrarMensagem(true, 3) != RespostaSim)
+        return;
+    btEXC->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ResultadoDesfazerMovimento r = DesfazerMovimento(banco, id.toInt());
+    QApplication::restoreOverrideCursor();
+    btEXC->setEnabled(true);
+    if (r.recusa)
+        MostrarMensagem(false, r.recusa);
+    else if (!r.erro.isEmpty())
+        MostrarTexto(AcaoErro::CaixaErro, r.erro);
+    if (!r.desfeito)
+        return;
+    qrMOV->atualizar();
+    // The animal list shows the value put back.
+    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
+        dmBovanta->qrANI->atualizar();
+}
+
+void TfmMOVIMENTACOES::filtrar()
+{
+    QDialog *filtro = RegistroJanelas::global().obter(QStringLiteral("TfmLSTANI"));
+    if (!filtro)
+        return;
+    HabilitarBotoes(this, false);
+    TipoListagem = QStringLiteral("MANEJO");
+    filtro->setWindowTitle(TextoIdioma(454) + QStringLiteral(" - ") + TextoIdioma(TextoTipoMovimento(m_tipo)).toUpper());
+    if (auto *imprimir = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))
+        imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));
+    if (auto *inativos = filtro->findChild<QCheckBox *>(QStringLiteral("ckINATIVO"))) {
+        inativos->setChecked(true);
+        inativos->setEnabled(false);
+    }
+    filtro->exec();
+    HabilitarBotoes(this, true);
+}
+
+bool TfmMOVIMENTACOES::tecla(int t, Qt::KeyboardModifiers m)
+{
+    if (t == Qt::Key_F && SomenteCtrl(m)) {
+        reject();
+        return true;
+    }
+    if (t == Qt::Key_Control) {
+        (edBus->isVisible() ? static_cast<QWidget *>(edBus) : dtDATA1)->setFocus();
+        return false;
+    }
+    if ((t == Qt::Key_Return || t == Qt::Key_Enter) && dtDATA1->hasFocus()) {
+        pesquisarData();
+        return true;
+    }
+    if (!SemModificador(m))
+        return false;
+    const std::pair<int, QPushButton *> teclas[] = {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}};
+    for (const auto &[k, b] : teclas) {
+        if (k == t) {
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfmMOVIMENTACOES::done(int resultado)
+{
+    // Every way of closing gives the main window its buttons back.
+    if (!m_fechada) {
+        m_fechada = true;
+        BloquearBotoesPrincipais(false);
+    }
+    QDialog::done(resultado);
+}
+
+} // namespace bovanta

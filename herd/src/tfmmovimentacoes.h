@@ -1,0 +1,81 @@
+#pragma once
+// The movements list of one kind (category 1, location 4, group 5, herd 8,
+// the kind the menu put in TipoChamada when the window was made): search
+// by internal number or management number (starts with / contains) or by
+// date, F1 and F2 open the kind's movement editor when it is there, F3
+// undoes the animal's latest movement of the kind, the filter button selects
+// animals for the operations on selected animals, Ctrl+F closes. The window
+// frees itself when closed.
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace bovanta {
+
+class Consulta;
+class ModeloConsulta;
+
+// The condition line of a search. ordenacao: 1 internal number, 2 date,
+// 3 management number; contem: "contains" instead of "starts with";
+// vazio: the search box is empty; umaData: Enter in the first date picker.
+// The values go in as :P00 (text or first date), :P01 (kind), :P02 (last date).
+QString CondicaoBuscaMovimentos(int ordenacao, bool contem, bool vazio, bool umaData = false);
+
+// The caption word of a kind: 25, 17, 18, 26 for 1, 4, 5, 8.
+int TextoTipoMovimento(int tipo);
+
+class TfmMOVIMENTACOES : public QDialog
+{
+    Q_OBJECT
+public:
+    // qrMOV: the central data module's movements; tipo: the list's kind.
+    TfmMOVIMENTACOES(Consulta *qrMOV, int tipo, QWidget *pai = nullptr);
+    ~TfmMOVIMENTACOES() override;
+
+    int tipo() const { return m_tipo; }
+
+    void incluir();    // F1
+    void editar();     // F2
+    void excluir();    // F3: undo the animal's latest movement of the kind
+    void filtrar();    // the filter button
+    // Enter in the search box or the search button.
+    void pesquisar();
+    // Enter in the first date picker: that date alone.
+    void pesquisarData();
+    void mudarOrdenacao(int indice);
+
+    Consulta *qrMOV;
+    QComboBox *cbPES;
+    QLabel *lbCRI, *lbDATA;
+    QLineEdit *edBus;
+    QRadioButton *rbOPC1, *rbOPC2;
+    QDateEdit *dtDATA1, *dtDATA2;
+    QPushButton *btBUS;
+    QTableView *gdGRID;
+    QPushButton *btINC, *btEDT, *btEXC, *btFIL, *btSEL, *btFEC;
+
+protected:
+    void done(int resultado) override;
+
+private:
+    bool tecla(int t, Qt::KeyboardModifiers m);
+    void atualizarCriterio();
+    void mostrarColunas();
+    void seguirLinhaAtual(int linha);
+    QString editorDoTipo(bool edicao) const;
+    void reabrir(const QString &condicao, const QVariant &p00, const QVariant &p02);
+
+    int m_tipo;
+    ModeloConsulta *m_modelo = nullptr;
+    bool m_seguindo = false;
+    bool m_fechada = false;
+};
+
+} // namespace bovanta

@@ -1,0 +1,294 @@
+#include "tfmsessoes_trabalho.h"
+
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "dados/modeloconsulta.h"
+#include "delegadonumero.h"
+#include "janelas/botoes.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+#include "sessoestrabalho.h"
+#include "tfmgeral.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTableView>
+
+namespace bovanta {
+
+namespace {
+
+constexpr unsigned MensagemNadaSelecionado = 62;
+constexpr unsigned MensagemJanelaIndisponivel = 930;
+constexpr unsigned MensagemArquivoNaoGravado = 931;
+
+} // namespace
+
+TfmSESSOES_TRABALHO::TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarSessao, QWidget *pai)
+    : ListaPesquisa(qrSPE, pai), m_qrSPE(qrSPE), m_cursor(curExportarSessao)
+{
+    setObjectName(QStringLiteral("fmSESSOES_TRABALHO"));
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+    setWindowTitle(TextoIdioma(790));
+
+    executarEditor = [](TfmGERAL &editor, const ChamadaGeral &chamada) { return editor.executar(chamada); };
+    escolherArquivo = [](QWidget *janela, const QString &proposta) {
+        return QFileDialog::getSaveFileName(janela, TextoIdioma(465), proposta, QStringLiteral("Arquivo CSV (*.csv)"));
+    };
+    mostrarJanela = [](QDialog *janela) { janela->exec(); };
+
+    const std::pair<const char *, int> titulos[] = {
+        {"DATA", 4}, {"HORA", 224}, {"DESCRICAO", 247}, {"TOTAL_PESO", 791}, {"TOTAL_PES", 35},
+        {"TOTAL_SANIT", 46}, {"TOTAL_REP", 293}, {"TOTAL_MOV", 41}, {"TOTAL_ANIMAIS", 421},
+    };
+    for (const auto &[coluna, texto] : titulos)
+        m_qrSPE->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
+    m_qrSPE->definirVisivel(QStringLiteral("ID_SESSAO"), false);
+    m_qrSPE->definirOrdenacoes({
+        TextoIdioma(4) + QStringLiteral("=DATA DESC, HORA DESC;DATA DESC, HORA DESC"),
+        TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC"),
+    });
+    m_qrSPE->selecionarOrdenacao(1);
+    cbPES->clear();
+    cbPES->addItems(m_qrSPE->nomesOrdenacoes());
+    // A search of an earlier opening does not hide sessions from this one.
+    m_qrSPE->substituirCondicao(QStringLiteral("WHERE 1 = 1"));
+    if (!m_qrSPE->ativa() && !m_qrSPE->abrir())
+        TratarErroBD(m_qrSPE->ultimoErro());
+    gdGRID->setItemDelegate(new DelegadoNumero({QStringLiteral("TOTAL_PESO")}, m_modelo, gdGRID));
+
+    btINC = botao("btINC", TextoIdioma(90), TextoIdioma(91));
+    btEDT = botao("btEDT", TextoIdioma(92), TextoIdioma(93));
+    btEXC = botao("btEXC", TextoIdioma(94), TextoIdioma(95));
+    btREN = botao("btREN", QStringLiteral("F4 - ") + TextoIdioma(880), TextoIdioma(881));
+    btExportar = botao("btExportar", QStringLiteral("F6 - ") + TextoIdioma(886), TextoIdioma(465));
+    btFEC = botao("btFEC", TextoIdioma(102), TextoIdioma(103));
+    connect(btINC, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::incluir);
+    connect(btEDT, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::abrirLista);
+    connect(btEXC, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::excluir);
+    connect(btREN, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::renomear);
+    connect(btExportar, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::exportar);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    connect(gdGRID, &QTableView::doubleClicked, this, [this] {
+        if (btEDT->isEnabled())
+            abrirLista();
+    });
+
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        return teclaLista(e, {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC},
+                              {Qt::Key_F4, btREN}, {Qt::Key_F6, btExportar}});
+    });
+    resize(900, 480);
+}
+
+void TfmSESSOES_TRABALHO::showEvent(QShowEvent *evento)
+{
+    habilitarEdicao();
+    mudarOrdenacao(qMax(0, qAbs(m_qrSPE->ordenacao()) - 1));
+    int largura = 10;
+    for (int c = 0; c < gdGRID->horizontalHeader()->count(); ++c)
+        largura += gdGRID->horizontalHeader()->sectionSize(c);
+    if (const QScreen *tela = screen())
+        largura = qMin(largura, tela->availableGeometry().width() - 10);
+    resize(qMax(largura, width()), height());
+    ListaPesquisa::showEvent(evento);
+}
+
+void TfmSESSOES_TRABALHO::habilitarEdicao()
+{
+    // A kind whose list is not built yet keeps F2 off (and says so when asked).
+    const auto destino = DestinoDaSessao(ModoOperacao, TipoEventoSanitario, QString());
+    const bool disponivel = destino && RegistroJanelas::global().disponivel(destino->classe);
+    btEDT->setProperty(PropriedadeTag, disponivel ? 1 : 0);
+    btEDT->setEnabled(disponivel);
+}
+
+bool TfmSESSOES_TRABALHO::haSessao() const
+{
+    return m_qrSPE->ativa() && m_qrSPE->linhaAtual() >= 0 && !m_qrSPE->nulo(QStringLiteral("ID_SESSAO"));
+}
+
+void TfmSESSOES_TRABALHO::pesquisar()
+{
+    if (!m_qrSPE->ativa() || m_qrSPE->estado() != Consulta::Navegando)
+        return;
+    setUpdatesEnabled(false);
+    m_qrSPE->fechar();
+    if (porData()) {
+        m_qrSPE->substituirCondicao(QStringLiteral("WHERE DATA BETWEEN :P00 AND :P01"));
+        m_qrSPE->definirParametro(QStringLiteral("P00"), dtDATA1->date());
+        m_qrSPE->definirParametro(QStringLiteral("P01"), dtDATA2->date());
+    } else if (edBus->text().isEmpty()) {
+        m_qrSPE->substituirCondicao(QStringLiteral("WHERE 1 = 1"));
+    } else {
+        m_qrSPE->substituirCondicao(rbOPC1->isChecked() ? QStringLiteral("WHERE DESCRICAO STARTING WITH :P00")
+                                                         : QStringLiteral("WHERE DESCRICAO CONTAINING :P00"));
+        m_qrSPE->definirParametro(QStringLiteral("P00"), edBus->text());
+    }
+    reabrir();
+    setUpdatesEnabled(true);
+}
+
+void TfmSESSOES_TRABALHO::pesquisarDia()
+{
+    if (!m_qrSPE->ativa() || m_qrSPE->estado() != Consulta::Navegando)
+        return;
+    setUpdatesEnabled(false);
+    m_qrSPE->fechar();
+    m_qrSPE->substituirCondicao(QStringLiteral("WHERE DATA = :P00"));
+    m_qrSPE->definirParametro(QStringLiteral("P00"), dtDATA1->date());
+    reabrir();
+    setUpdatesEnabled(true);
+}
+
+void TfmSESSOES_TRABALHO::atualizarLista()
+{
+    if (m_qrSPE->ativa() && m_qrSPE->estado() == Consulta::Navegando && !m_qrSPE->atualizar())
+        TratarErroBD(m_qrSPE->ultimoErro());
+}
+
+void TfmSESSOES_TRABALHO::editarDescricao(bool novo)
+{
+    if (!novo && !haSessao()) {
+        MostrarMensagem(false, MensagemNadaSelecionado);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    const bool comecou = novo ? m_qrSPE->inserir() : m_qrSPE->editar();
+    if (!comecou) {
+        TratarErroBD(m_qrSPE->ultimoErro());
+    } else {
+        if (novo) {
+            m_qrSPE->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+            m_qrSPE->definirValor(QStringLiteral("HORA"), QTime::currentTime());
+        }
+        TfmGERAL editor(this);
+        ChamadaGeral chamada;
+        chamada.tabela = m_qrSPE;
+        chamada.titulo = TextoIdioma(790) + QStringLiteral(" - ") + TextoIdioma(190);
+        chamada.modo = ModoGeral::SemCodigo;
+        executarEditor(editor, chamada);
+        // Whatever the editor did, no row stays pending behind the list.
+        if (m_qrSPE->editando())
+            CancelarRegistro(*m_qrSPE);
+    }
+    HabilitarBotoes(this, true);
+    habilitarEdicao();
+}
+
+void TfmSESSOES_TRABALHO::incluir()
+{
+    editarDescricao(true);
+}
+
+void TfmSESSOES_TRABALHO::renomear()
+{
+    editarDescricao(false);
+}
+
+void TfmSESSOES_TRABALHO::abrirLista()
+{
+    if (!haSessao()) {
+        MostrarMensagem(false, MensagemNadaSelecionado);
+        return;
+    }
+    const QString descricao = m_qrSPE->valor(QStringLiteral("DESCRICAO")).toString();
+    const auto destino = DestinoDaSessao(ModoOperacao, TipoEventoSanitario, descricao);
+    QDialog *janela = destino ? RegistroJanelas::global().obter(destino->classe) : nullptr;
+    if (!janela) {
+        MostrarMensagem(false, MensagemJanelaIndisponivel);
+        return;
+    }
+    if (destino->tag)
+        janela->setProperty("Tag", *destino->tag);
+    if (!destino->titulo.isEmpty())
+        janela->setWindowTitle(destino->titulo);
+    if (destino->moduloManejo) {
+        janela->setProperty("IdSessao", m_qrSPE->valor(QStringLiteral("ID_SESSAO")).toString());
+        if (QWidget *painel = janela->findChild<QWidget *>(QStringLiteral("paneCurral")))
+            painel->setVisible(destino->painelCurral);
+    }
+    const QVariant sessao = m_qrSPE->valor(QStringLiteral("ID_SESSAO"));
+    mostrarJanela(janela);
+    // What was recorded changes the totals.
+    atualizarLista();
+    m_qrSPE->localizar(QStringLiteral("ID_SESSAO"), sessao);
+}
+
+void TfmSESSOES_TRABALHO::excluir()
+{
+    if (!haSessao()) {
+        MostrarMensagem(false, MensagemNadaSelecionado);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    const RecusaExclusaoSessao recusa = RecusaExcluirSessao(QSqlDatabase::database(m_qrSPE->conexao(), false),
+                                                           m_qrSPE->valor(QStringLiteral("ID_SESSAO")));
+    if (recusa.erro.isValid()) {
+        TratarErroBD(recusa.erro);
+    } else if (recusa.mensagem) {
+        MostrarMensagem(false, recusa.mensagem, QStringLiteral("\r\r") + recusa.relatorio);
+    } else {
+        // The question, the delete in one transaction, and a database error shown.
+        ExcluirRegistro(*m_qrSPE, 3);
+    }
+    HabilitarBotoes(this, true);
+    habilitarEdicao();
+}
+
+void TfmSESSOES_TRABALHO::exportar()
+{
+    if (!haSessao()) {
+        MostrarMensagem(false, MensagemNadaSelecionado);
+        return;
+    }
+    const QString proposta = NomeArquivoExportacao(m_qrSPE->valor(QStringLiteral("DESCRICAO")).toString());
+    QString caminho = escolherArquivo(this, proposta);
+    if (caminho.isEmpty())
+        return;
+    if (QFileInfo(caminho).suffix().isEmpty())
+        caminho += QStringLiteral(".csv");
+    QSqlError erro;
+    const auto bytes = ExportacaoSessao(*m_cursor, m_qrSPE->valor(QStringLiteral("ID_SESSAO")), RotuloBrinco, &erro);
+    if (!bytes) {
+        TratarErroBD(erro);
+        return;
+    }
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(*bytes) != bytes->size() || !arquivo.commit())
+        MostrarMensagem(false, MensagemArquivoNaoGravado,
+                        QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + arquivo.errorString());
+}
+
+void TfmSESSOES_TRABALHO::done(int resultado)
+{
+    if (!m_fechada) {
+        m_fechada = true;
+        BloquearBotoesPrincipais(false);
+    }
+    ListaPesquisa::done(resultado);
+}
+
+} // namespace bovanta

@@ -1,0 +1,273 @@
+// Work sessions on a farm database: the totals of the list, the refusal to
+// delete a session that holds records, the export's exact bytes, and the
+// list window's commands as its keys run them.
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "sessoestrabalho.h"
+#include "tfmgeral.h"
+#include "tfmsessoes_trabalho.h"
+
+#include "base/codificacao.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "janelas/registrojanelas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(alvo, &e);
+}
+
+class Sessoes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
+        PastaPrograma = bd.pasta();
+        Pais = QStringLiteral("br");
+        RotuloBrinco = QStringLiteral("Manejo");
+        dmBovanta = &dm;
+        for (int id : {10, 11, 12})
+            executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) VALUES (?, ?, ?, 'M')"),
+                        {id, QStringLiteral("0000000000000%1").arg(id), QStringLiteral("BOI %1").arg(id)});
+    }
+    void TearDown() override
+    {
+        dmBovanta = nullptr;
+        qunsetenv("BOVANTA_PASTA");
+    }
+
+    void sessao(int id, const char *descricao, const char *data = "2026-03-01")
+    {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, HORA, DESCRICAO) "
+                                               "VALUES (?, ?, '07:30', ?)"),
+                    {id, QDate::fromString(QLatin1String(data), Qt::ISODate), QString::fromUtf8(descricao)});
+    }
+    void pesagem(int id, int sessao, int animal, const char *data, double peso)
+    {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, PESO, "
+                                               "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) VALUES (?, ?, ?, ?, '08:30', ?, 'M', 1)"),
+                    {id, sessao, animal, QDate::fromString(QLatin1String(data), Qt::ISODate), peso});
+    }
+    void sanitario(int id, int sessao, int animal, const char *tipo)
+    {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_SESSAO, FG_ID_ANIMAL, TIPO, DATA) "
+                                               "VALUES (?, ?, ?, ?, '2026-03-01')"),
+                    {id, sessao, animal, QString::fromLatin1(tipo)});
+    }
+    void externa(int id, int sessao, int animal)
+    {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, TIPO, DATA) "
+                                               "VALUES (?, ?, ?, 'E', '2026-03-01')"),
+                    {id, sessao, animal});
+    }
+
+    // The sessions list's row of a session.
+    QVariantMap totais(int id)
+    {
+        Consulta &q = *dm.qrSPE;
+        if (q.ativa())
+            EXPECT_TRUE(q.atualizar());
+        else
+            EXPECT_TRUE(q.abrir()) << q.ultimoErro().text().toStdString();
+        EXPECT_TRUE(q.localizar(QStringLiteral("ID_SESSAO"), id));
+        QVariantMap r;
+        for (const char *c : {"TOTAL_ANIMAIS", "TOTAL_PESO", "TOTAL_PES", "TOTAL_SANIT", "TOTAL_REP", "TOTAL_MOV"})
+            r.insert(QLatin1String(c), q.valor(QLatin1String(c)));
+        return r;
+    }
+
+    BancoTeste bd;
+    TdmBovanta dm{bd.nomeConexao()};
+    GravadorMensagens mensagens;
+};
+
+TEST_F(Sessoes, TotaisContamCadaAnimalUmaVezComOPesoDaUltimaData)
+{
+    sessao(1, "PESAGEM DE MARCO");
+    sessao(2, "VAZIA");
+    // Animal 10: two dates; on the latest two weighings, the greater counts.
+    pesagem(1, 1, 10, "2026-02-01", 500);
+    pesagem(2, 1, 10, "2026-03-01", 300);
+    pesagem(3, 1, 10, "2026-03-01", 310);
+    pesagem(4, 1, 11, "2026-03-01", 200.5);
+    sanitario(1, 1, 11, "2");
+    sanitario(2, 1, 12, "0");
+    externa(1, 1, 12);
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_SESSAO, FG_ID_ANIMAL) VALUES (1, 1, 11)"));
+
+    const QVariantMap t = totais(1);
+    EXPECT_EQ(t.value("TOTAL_PES").toInt(), 2);
+    EXPECT_DOUBLE_EQ(t.value("TOTAL_PESO").toDouble(), 510.5);
+    EXPECT_EQ(t.value("TOTAL_SANIT").toInt(), 2);
+    EXPECT_EQ(t.value("TOTAL_REP").toInt(), 1);
+    EXPECT_EQ(t.value("TOTAL_MOV").toInt(), 1);
+    EXPECT_EQ(t.value("TOTAL_ANIMAIS").toInt(), 3);
+
+    const QVariantMap vazia = totais(2);
+    EXPECT_EQ(vazia.value("TOTAL_ANIMAIS").toInt(), 0);
+    EXPECT_FALSE(vazia.value("TOTAL_ANIMAIS").isNull());
+    EXPECT_TRUE(vazia.value("TOTAL_PESO").isNull());
+    EXPECT_EQ(vazia.value("TOTAL_PES").toInt(), 0);
+}
+
+TEST_F(Sessoes, ExclusaoRecusadaComORelatorioDoQueASessaoGuarda)
+{
+    sessao(1, "A");
+    sessao(2, "B");
+    sessao(3, "C");
+    sessao(4, "D");
+    pesagem(1, 1, 10, "2026-03-01", 300);
+    sanitario(1, 1, 10, "2");
+    externa(1, 2, 11);
+    sanitario(2, 3, 12, "0");
+
+    const QString cr = QStringLiteral("\r");
+    const QString fim = cr + QStringLiteral("     associados a ele.") + cr;
+    const QString inicio = QStringLiteral("     Ainda existem:");
+    struct Caso { int sessao; QString relatorio; };
+    const Caso casos[] = {
+        {1, inicio + cr + "          - Pesagens" + cr + QStringLiteral("          - Vacinações") + fim},
+        {2, inicio + cr + QStringLiteral("          - Movimentações") + fim},
+        {3, inicio + cr + "          - Baixas" + fim},
+        {4, QString()},
+    };
+    for (const Caso &c : casos) {
+        const RecusaExclusaoSessao r = RecusaExcluirSessao(bd.banco(), c.sessao);
+        EXPECT_FALSE(r.erro.isValid());
+        EXPECT_EQ(r.mensagem, c.relatorio.isEmpty() ? 0u : 92u) << c.sessao;
+        EXPECT_EQ(r.relatorio, c.relatorio) << c.sessao;
+    }
+
+    // The window: refused with message 92 and the report; the empty one asks and goes.
+    TfmSESSOES_TRABALHO janela(dm.qrSPE, dm.curExportarSessao);
+    janela.show();
+    ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 2));
+    tecla(janela.gdGRID, Qt::Key_F3);
+    ASSERT_EQ(mensagens.chamadas.size(), 1u);
+    EXPECT_EQ(mensagens.chamadas[0].numero, 92u);
+    EXPECT_EQ(mensagens.chamadas[0].extra, cr + cr + casos[1].relatorio);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO")).toInt(), 4);
+
+    mensagens.limpar();
+    mensagens.respostas = {RespostaSim};
+    ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 4));
+    tecla(janela.gdGRID, Qt::Key_F3);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{3});
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO WHERE ID_SESSAO = 4")).toInt(), 0);
+}
+
+TEST_F(Sessoes, ExportacaoComAspasBarraEPesoDecimal)
+{
+    sessao(1, "LOTE \"A\"/B: 1");
+    executarSql(bd.banco(), QStringLiteral("UPDATE ANIMAIS SET NOME = 'BOI \"BRAVO\"' WHERE ID_ANIMAL = 10"));
+    executarSql(bd.banco(), QStringLiteral("UPDATE SITUACOES_PESAGENS SET DESCRICAO = 'PASTO A/B' WHERE ID_SITUACAO_PESAGEM = 1"));
+    pesagem(1, 1, 10, "2026-03-01", 312.5);
+    sanitario(1, 1, 11, "0");
+
+    EXPECT_EQ(NomeArquivoExportacao(QStringLiteral("LOTE \"A\"/B: 1 <x>?*\\|")), QStringLiteral("LOTE _A__B_ 1 _x_____"));
+
+    const auto bytes = ExportacaoSessao(*dm.curExportarSessao, 1, RotuloBrinco);
+    ASSERT_TRUE(bytes.has_value());
+    const QString esperado = QStringLiteral(
+        "Número Interno,Manejo,Data,Hora,Operação,Dado,Resultado,Dado,Resultado,Dado,Resultado\r\n"
+        "000000000000010,\"BOI \"\"BRAVO\"\"\",01/03/2026,08:30,Pesagem Manual,Peso,\"312,5\",Situação a Pesagem,PASTO A/B,,\r\n"
+        "000000000000011,BOI 11,01/03/2026,,Morte,,,,,,\r\n");
+    EXPECT_EQ(*bytes, CodificarWindows1252(esperado));
+
+    // Through F6: the proposed name, then the file as written.
+    TfmSESSOES_TRABALHO janela(dm.qrSPE, dm.curExportarSessao);
+    QString proposta;
+    const QString arquivo = QDir(bd.pasta()).filePath(QStringLiteral("sessao"));
+    janela.escolherArquivo = [&](QWidget *, const QString &p) {
+        proposta = p;
+        return arquivo;
+    };
+    janela.show();
+    ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 1));
+    tecla(janela.gdGRID, Qt::Key_F6);
+    EXPECT_EQ(proposta, QStringLiteral("LOTE _A__B_ 1"));
+    QFile f(arquivo + QStringLiteral(".csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), *bytes);
+    EXPECT_TRUE(mensagens.chamadas.empty());
+}
+
+TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)
+{
+    ModoOperacao = QStringLiteral("Cobertura");
+    TfmSESSOES_TRABALHO janela(dm.qrSPE, dm.curExportarSessao);
+    QString descricao = QStringLiteral("D'ÁGUA NOVA");
+    janela.executarEditor = [&](TfmGERAL &editor, const ChamadaGeral &chamada) {
+        editor.preparar(chamada);
+        EXPECT_FALSE(editor.edCOD->isVisibleTo(&editor));
+        editor.edDES->setText(descricao);
+        return editor.gravar() ? 1 : 0;
+    };
+    janela.show();
+    tecla(janela.gdGRID, Qt::Key_F1);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO")).toString(), descricao);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DATA FROM SESSOES_TRABALHO")).toDate(), QDate::currentDate());
+    EXPECT_EQ(dm.qrSPE->valor(QStringLiteral("DESCRICAO")).toString(), descricao);
+    EXPECT_EQ(dm.qrSPE->valor(QStringLiteral("TOTAL_ANIMAIS")).toInt(), 0);
+
+    descricao = QStringLiteral("OUTRA");
+    tecla(janela.gdGRID, Qt::Key_F4);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO")).toString(), descricao);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO")).toInt(), 1);
+
+    // A quote typed in the search finds what it says, as a bound value.
+    sessao(7, "D'ÁGUA");
+    sessao(8, "AGUA");
+    janela.mudarOrdenacao(1);
+    janela.rbOPC2->setChecked(true);
+    janela.edBus->setText(QStringLiteral("D'Á"));
+    janela.pesquisar();
+    dm.qrSPE->buscarTudo();
+    ASSERT_EQ(dm.qrSPE->quantidadeCarregada(), 1);
+    EXPECT_EQ(dm.qrSPE->valor(QStringLiteral("ID_SESSAO")).toInt(), 7);
+
+    // Coverings have no list window here: F2 is off and says why when forced.
+    EXPECT_FALSE(janela.btEDT->isEnabled());
+    mensagens.limpar();
+    janela.abrirLista();
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{930});
+
+    // A registered kind opens its window with the session's caption.
+    ModoOperacao = QStringLiteral("Inseminacao");
+    QString titulo;
+    RegistroJanelas::global().registrar(QStringLiteral("TfmINSEMINACOES"), [](QWidget *p) { return new QDialog(p); });
+    janela.mostrarJanela = [&](QDialog *d) { titulo = d->windowTitle(); };
+    janela.hide();
+    janela.show();
+    EXPECT_TRUE(janela.btEDT->isEnabled());
+    ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 7));
+    tecla(janela.gdGRID, Qt::Key_F2);
+    EXPECT_EQ(titulo, QStringLiteral("Inseminações - Sessão: D'ÁGUA"));
+    ModoOperacao.clear();
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+#include "gravacaoanimal.h"
+
+#include "base/rotinas.h"
+#include "dados/consulta.h"
+#include "dados/transacao.h"
+#include "regras/movimentacoes.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+int inteiro(const QVariant &v)
+{
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return v.isNull() || !ok ? 0 : i;
+}
+
+QVariant nulo(QMetaType::Type tipo)
+{
+    return QVariant(QMetaType(tipo));
+}
+
+QVariant idOuNulo(int id)
+{
+    return id > 0 ? QVariant(id) : nulo(QMetaType::Int);
+}
+
+bool vazio(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+const QString ColunaId = QStringLiteral("ID_ANIMAL");
+
+} // namespace
+
+ValoresAbertura LerValoresAbertura(const Consulta &a)
+{
+    ValoresAbertura v;
+    v.edicao = a.estado() == Consulta::Editando;
+    if (!v.edicao)
+        return v;
+    v.lote = inteiro(a.valor(QStringLiteral("FG_ID_LOTE")));
+    v.local = inteiro(a.valor(QStringLiteral("FG_ID_LOCAL")));
+    v.regime = inteiro(a.valor(QStringLiteral("FG_ID_REGIME_ALIMENTAR")));
+    v.categoria = inteiro(a.valor(QStringLiteral("FG_ID_CATEGORIA")));
+    v.fazenda = inteiro(a.valor(QStringLiteral("FG_ID_FAZENDA")));
+    v.rebanho = inteiro(a.valor(QStringLiteral("FG_ID_REBANHO")));
+    v.nascimento = a.valor(QStringLiteral("DATA_NASCIMENTO")).toDate();
+    return v;
+}
+
+bool CategoriaInativa(const QVariant &categoria)
+{
+    const int c = inteiro(categoria);
+    return c == 5 || c == 14;
+}
+
+bool SaidaNaGravacao(const ValoresAbertura &abertura, const QVariant &categoriaGravada)
+{
+    if (!CategoriaInativa(categoriaGravada))
+        return false;
+    return !abertura.edicao || !CategoriaInativa(abertura.categoria);
+}
+
+bool VerificarAncestral(const LeitorParentes &parentes, int animal, int candidato, int profundidade)
+{
+    const bool resultado = animal != candidato;
+    if (!resultado || profundidade >= 4)
+        return resultado;
+    if (candidato <= 0)
+        return true;
+    const auto pais = parentes(candidato);
+    if (!pais)
+        return true;
+    return VerificarAncestral(parentes, animal, pais->first, profundidade + 1)
+           && VerificarAncestral(parentes, animal, pais->second, profundidade + 1);
+}
+
+LeitorParentes ParentesDoBanco(QSqlDatabase banco)
+{
+    return [banco](int animal) -> std::optional<std::pair<int, int>> {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT FG_ID_MAE_GENETICA, FG_ID_PAI FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+        q.bindValue(QStringLiteral(":P00"), animal);
+        if (!q.exec() || !q.next())
+            return std::nullopt;
+        return std::make_pair(q.value(0).isNull() ? -1 : q.value(0).toInt(),
+                              q.value(1).isNull() ? -1 : q.value(1).toInt());
+    };
+}
+
+std::optional<bool> CodigoAnimalDuplicado(QSqlDatabase banco, const QString &codigo, const QVariant &idAnimal,
+                                          QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ID_ANIMAL <> :P01"));
+    q.bindValue(QStringLiteral(":P00"), codigo);
+    q.bindValue(QStringLiteral(":P01"), inteiro(idAnimal));
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text();
+        return std::nullopt;
+    }
+    return q.next();
+}
+
+RecusaAnimal VerificarGravacaoAnimal(QSqlDatabase banco, const LeitorColuna &valor, bool edicao, QString *erroBanco)
+{
+    RecusaAnimal r;
+    auto erro = [&](const QString &texto) {
+        if (erroBanco)
+            *erroBanco = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+        return RecusaAnimal{};
+    };
+    if (erroBanco)
+        erroBanco->clear();
+
+    QString faltantes;
+    CamposObrigatoriosFaltantes(QStringLiteral("ANIMAIS"), valor, faltantes);
+    if (!faltantes.isEmpty())
+        return {38, faltantes, RecusaAnimal::Categoria};
+
+    QString texto;
+    const auto duplicado =
+        CodigoAnimalDuplicado(banco, valor(QStringLiteral("COD_ANIMAL")).toString(), valor(ColunaId), &texto);
+    if (!duplicado)
+        return erro(texto);
+    if (*duplicado)
+        return {236, {}, RecusaAnimal::Nenhum};
+
+    if (valor(QStringLiteral("APARTE")).toString() == QLatin1String("S") && vazio(valor(QStringLiteral("FG_ID_MOTIVO_APARTE"))))
+        return {188, {}, RecusaAnimal::Nenhum};
+
+    const QVariant sisbov = valor(QStringLiteral("CODSISBOV"));
+    if (!vazio(sisbov)) {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT ID_ANIMAL,CODSISBOV FROM ANIMAIS WHERE CODSISBOV = :P00 AND ID_ANIMAL <> :P01"));
+        q.bindValue(QStringLiteral(":P00"), sisbov.toString());
+        q.bindValue(QStringLiteral(":P01"), inteiro(valor(ColunaId)));
+        if (!q.exec())
+            return erro(q.lastError().text());
+        if (q.next())
+            return {149, {}, RecusaAnimal::Nenhum};
+    }
+
+    if (edicao) {
+        const LeitorParentes parentes = ParentesDoBanco(banco);
+        const int animal = inteiro(valor(ColunaId));
+        if (!VerificarAncestral(parentes, animal, inteiro(valor(QStringLiteral("FG_ID_MAE_GENETICA")))))
+            return {258, {}, RecusaAnimal::Mae};
+        if (!VerificarAncestral(parentes, animal, inteiro(valor(QStringLiteral("FG_ID_PAI")))))
+            return {258, {}, RecusaAnimal::Pai};
+    }
+    return r;
+}
+
+ServicoGravacaoAnimal::ServicoGravacaoAnimal(QSqlDatabase banco) : m_banco(std::move(banco)) {}
+
+bool ServicoGravacaoAnimal::falha(const QString &texto)
+{
+    m_erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+    return false;
+}
+
+bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura, const ContextoGravacao &ctx,
+                                   bool liberarNumero)
+{
+    m_erro.clear();
+    m_liberacao = {};
+    m_liberacao.situacao = ResultadoLiberacao::SemAnimal;
+    if (!a.editando())
+        return falha(QStringLiteral("Nenhum animal em inclusão ou edição."));
+    const int id = inteiro(a.valor(ColunaId));
+    if (id <= 0)
+        return falha(QStringLiteral("Animal sem identificador."));
+    auto v = [&a](const char *coluna) { return a.valor(QString::fromLatin1(coluna)); };
+
+    // The row as it is before the post, to put it back if a write after
+    // the post fails and the transaction takes the post back.
+    const Consulta::Estado estadoAntes = a.estado();
+    QList<std::pair<QString, QVariant>> pendente;
+    for (const QString &c : a.colunas())
+        if (a.gravavel(c))
+            pendente.append({c, a.valor(c)});
+    bool postado = false;
+    auto restaurar = [&] {
+        if (!postado)
+            return;
+        a.atualizar();
+        if (estadoAntes == Consulta::Editando) {
+            if (!a.localizar(ColunaId, id) || !a.editar())
+                return;
+        } else if (!a.inserir()) {
+            return;
+        }
+        for (const auto &[coluna, valor] : pendente)
+            a.definirValor(coluna, valor);
+    };
+
+    Transacao t(m_banco.connectionName());
+    if (!t.ativa())
+        return falha(t.erro().text());
+    ServicoMovimentacoes mov(m_banco);
+    auto sql = [&](const QString &texto, const QVariantList &valores) -> bool {
+        QSqlQuery q(m_banco);
+        if (!q.prepare(texto))
+            return falha(q.lastError().text());
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
+        if (!q.exec())
+            return falha(q.lastError().text());
+        return true;
+    };
+
+    // The animal's entry row, looked up before this save adds rows of its own.
+    QSqlQuery entrada(m_banco);
+    entrada.setForwardOnly(true);
+    entrada.prepare(QStringLiteral("SELECT FIRST 1 ID_MOV, FG_ID_ORIGEM, FG_ID_DESTINO, DATA FROM MOVIMENTACOES_EXTERNAS "
+                                   "WHERE FG_ID_ANIMAL = :P00 AND TIPO = 'E' ORDER BY ID_MOV"));
+    entrada.bindValue(QStringLiteral(":P00"), id);
+    if (!entrada.exec())
+        return falha(entrada.lastError().text());
+    const bool temEntrada = entrada.next();
+    const int idEntrada = temEntrada ? entrada.value(0).toInt() : 0;
+    QVariant origemEntrada = temEntrada ? entrada.value(1) : nulo(QMetaType::Int);
+    QVariant destinoEntrada = temEntrada ? entrada.value(2) : nulo(QMetaType::Int);
+    QVariant dataEntrada = temEntrada ? entrada.value(3) : nulo(QMetaType::QDate);
+    entrada.finish();
+
+    const int lote = inteiro(v("FG_ID_LOTE")), local = inteiro(v("FG_ID_LOCAL")),
+              regime = inteiro(v("FG_ID_REGIME_ALIMENTAR")), categoria = inteiro(v("FG_ID_CATEGORIA")),
+              fazenda = inteiro(v("FG_ID_FAZENDA")), rebanho = inteiro(v("FG_ID_REBANHO"));
+    const bool mudouLote = abertura.edicao && lote != abertura.lote;
+    const bool mudouCategoria = abertura.edicao && categoria != abertura.categoria;
+
+    if (abertura.edicao) {
+        // One row per changed value, in this order, all with the same moment.
+        auto linha = [&](int tipo, int anterior, int atual) {
+            return mov.inserirMovimento({id, tipo, ctx.hoje, ctx.agora, anterior, atual, {}, ctx.idFazenda})
+                       ? true
+                       : falha(mov.ultimoErro());
+        };
+        if (mudouLote && !v("FG_ID_LOTE_INICIAL").isNull() && !linha(MovimentoLote, abertura.lote, lote))
+            return false;
+        if (local != abertura.local && !linha(MovimentoLocal, abertura.local, local))
+            return false;
+        if (regime != abertura.regime && !linha(MovimentoRegime, abertura.regime, regime))
+            return false;
+        if (mudouCategoria && !v("FG_ID_CATEGORIA_INICIAL").isNull()
+            && !linha(MovimentoCategoria, abertura.categoria, categoria))
+            return false;
+        if (fazenda != abertura.fazenda) {
+            MovimentoExterno e;
+            e.animal = id;
+            e.tipo = fazenda == ctx.idFazenda ? 'E' : 'S';
+            e.data = ctx.hoje;
+            e.origem = abertura.fazenda;
+            e.destino = fazenda;
+            if (!mov.inserirMovimentoExterno(e))
+                return falha(mov.ultimoErro());
+        }
+        if (rebanho != abertura.rebanho && !linha(MovimentoRebanho, abertura.rebanho, rebanho))
+            return false;
+
+        // The ages kept with the sanitary records follow the birth date.
+        const QDate nascimento = v("DATA_NASCIMENTO").toDate();
+        if (nascimento != abertura.nascimento && nascimento.isValid()) {
+            QSqlQuery registros(m_banco);
+            registros.setForwardOnly(true);
+            registros.prepare(QStringLiteral("SELECT ID_DADO_SANITARIO, DATA, RESPOSTA FROM DADOS_SANITARIOS "
+                                             "WHERE FG_ID_ANIMAL = :P00 AND DATA IS NOT NULL"));
+            registros.bindValue(QStringLiteral(":P00"), id);
+            if (!registros.exec())
+                return falha(registros.lastError().text());
+            QList<std::pair<int, QString>> idades;
+            while (registros.next()) {
+                QString idade = registros.value(2).toString();
+                IdadeEntreDatas(idade, registros.value(1).toDate().startOfDay(), nascimento.startOfDay());
+                idades.append({registros.value(0).toInt(), idade});
+            }
+            for (const auto &[registro, idade] : idades)
+                if (!sql(QStringLiteral("UPDATE DADOS_SANITARIOS SET RESPOSTA = :P00 WHERE ID_DADO_SANITARIO = :P01"),
+                         {idade, registro}))
+                    return false;
+        }
+
+        // The weight the animal has now, under its new group or category.
+        if (mudouLote || mudouCategoria) {
+            CopiaPesagem c;
+            c.animal = id;
+            c.dataReferencia = ctx.hoje;
+            c.data = ctx.hoje;
+            c.hora = ctx.agora;
+            c.lote = mudouLote ? QVariant(lote) : QVariant();
+            c.categoria = categoria;
+            if (!mov.copiarPesagem(c))
+                return falha(mov.ultimoErro());
+        }
+    }
+
+    // The entry row: the animal's own, created on its first save.
+    const int origemAnimal = inteiro(v("FG_ID_ORIGEM_DESTINO"));
+    if (origemAnimal >= 1)
+        origemEntrada = origemAnimal;
+    if (destinoEntrada.isNull() && fazenda >= 1)
+        destinoEntrada = fazenda;
+    const QString tipoOrigem = v("ORIGEM").toString();
+    if (tipoOrigem == QLatin1String("N"))
+        dataEntrada = v("DATA_NASCIMENTO");
+    else if (tipoOrigem == QLatin1String("C"))
+        dataEntrada = v("DATA_COMPRA");
+    if (dataEntrada.isNull())
+        dataEntrada = nulo(QMetaType::QDate);
+    if (temEntrada) {
+        if (!sql(QStringLiteral("UPDATE MOVIMENTACOES_EXTERNAS SET FG_ID_ORIGEM = :P00, FG_ID_DESTINO = :P01, "
+                                "DATA = :P02 WHERE ID_MOV = :P03"),
+                 {idOuNulo(inteiro(origemEntrada)), idOuNulo(inteiro(destinoEntrada)), dataEntrada, idEntrada}))
+            return false;
+    } else {
+        MovimentoExterno e;
+        e.animal = id;
+        e.tipo = 'E';
+        e.data = dataEntrada.toDate();
+        e.origem = origemEntrada;
+        e.destino = destinoEntrada;
+        if (!mov.inserirMovimentoExterno(e))
+            return falha(mov.ultimoErro());
+    }
+
+    // The exit of an animal that has just died or left.
+    const bool saida = SaidaNaGravacao(abertura, v("FG_ID_CATEGORIA"));
+    if (saida) {
+        MovimentoExterno e;
+        e.animal = id;
+        e.tipo = 'S';
+        e.data = ctx.hoje;
+        e.hora = ctx.agora;
+        e.origem = fazenda;
+        if (!mov.inserirMovimentoExterno(e))
+            return falha(mov.ultimoErro());
+        if (!sql(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, "
+                                "FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR, DATA, HORA) VALUES "
+                                "((SELECT GEN_ID(GEN_DADO_SANITARIO, 1) FROM RDB$DATABASE), :P00, '0', 1, :P01, :P02, :P03)"),
+                 {id, idOuNulo(abertura.edicao ? abertura.categoria : 0), ctx.hoje, ctx.agora}))
+            return false;
+    }
+
+    // The animal itself.
+    a.definirValor(QStringLiteral("TAG"), v("COD_ANIMAL"));
+    a.definirValor(QStringLiteral("DATA_ATUALIZACAO"), ctx.hoje);
+    if (!a.gravar())
+        return falha(a.ultimoErro().text());
+    postado = true;
+
+    if (saida && liberarNumero) {
+        m_liberacao = LiberarCodigoAnimal(m_banco, id);
+        if (m_liberacao.situacao == ResultadoLiberacao::ErroBanco) {
+            falha(m_liberacao.erro);
+            t.desfazer();
+            restaurar();
+            return false;
+        }
+    }
+    if (!t.confirmar()) {
+        falha(t.erro().text());
+        restaurar();
+        return false;
+    }
+    if (m_liberacao.situacao == ResultadoLiberacao::Liberado)
+        a.atualizar();
+    return true;
+}
+
+} // namespace bovanta

@@ -1,0 +1,113 @@
+#pragma once
+// The save of the animal card, without a screen: the checks in their fixed
+// order (each refusal one numbered message, nothing written), the parent
+// check through four generations, and the writes of one save in one
+// transaction: the movement rows of every changed value, the farm-change
+// row, the ages of the sanitary records, the weighing copy, the entry row,
+// the exit rows, the animal itself and the freeing of its internal number.
+// When any write fails nothing of the save stays and the row is still being
+// inserted or edited, so the card can stay open.
+#include "dados/rotinasbd.h"
+#include "regras/liberacaocodigo.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace bovanta {
+
+class Consulta;
+
+// The animal as the card was opened on it. A new animal has none (edicao
+// false); ids are 0 when empty.
+struct ValoresAbertura
+{
+    bool edicao = false;
+    int lote = 0, local = 0, regime = 0, categoria = 0, fazenda = 0, rebanho = 0;
+    QDate nascimento;
+};
+// Read from the row of qrANI being edited (edicao true) or inserted.
+ValoresAbertura LerValoresAbertura(const Consulta &animal);
+
+// Dead (5) or sold or gone (14).
+bool CategoriaInativa(const QVariant &categoria);
+// The exit is written when the saved category is inactive and the animal
+// was new or active when the card opened: never again for a dead animal.
+bool SaidaNaGravacao(const ValoresAbertura &abertura, const QVariant &categoriaGravada);
+
+// The dam and sire of an animal (-1 when empty); nullopt when the animal
+// is unknown.
+using LeitorParentes = std::function<std::optional<std::pair<int, int>>(int animal)>;
+// True when `candidato` may be a parent of `animal`: it is neither the
+// animal nor one of its descendants within four generations (the candidate
+// and its ancestors up to the great-great-grandparents are compared).
+bool VerificarAncestral(const LeitorParentes &parentes, int animal, int candidato, int profundidade = 0);
+// The same lookup read from the database, one animal at a time.
+LeitorParentes ParentesDoBanco(QSqlDatabase banco);
+
+// A refusal of the save: the message and, for message 38, the list of
+// missing fields; where the card puts the focus.
+struct RecusaAnimal
+{
+    enum Foco { Nenhum, Categoria, Mae, Pai };
+    unsigned mensagem = 0;
+    QString extra;
+    Foco foco = Nenhum;
+    explicit operator bool() const { return mensagem != 0; }
+};
+
+// The checks of the save in their order, reading the row through `valor`:
+// required fields (38 with the list), internal number of another animal
+// (236), drafting without a reason (188), SISBOV number of another animal
+// (149), and on an existing animal a dam or sire that is the animal or its
+// descendant (258). A database error while checking refuses with 0 and
+// erroBanco set.
+RecusaAnimal VerificarGravacaoAnimal(QSqlDatabase banco, const LeitorColuna &valor, bool edicao,
+                                     QString *erroBanco = nullptr);
+
+// Whether another animal (a different ID_ANIMAL) has this internal number.
+// nullopt on a database error (its text in erro).
+std::optional<bool> CodigoAnimalDuplicado(QSqlDatabase banco, const QString &codigo, const QVariant &idAnimal,
+                                          QString *erro = nullptr);
+
+// When and by whom a save is made.
+struct ContextoGravacao
+{
+    int idFazenda = 0;    // the farm chosen at login
+    QDate hoje;
+    QTime agora;
+};
+
+class ServicoGravacaoAnimal
+{
+public:
+    explicit ServicoGravacaoAnimal(QSqlDatabase banco);
+
+    // Writes the save of the row `animal` is inserting or editing (the
+    // checks already passed). liberarNumero: the user agreed to free the
+    // internal number of an animal that leaves now. On success the row is
+    // posted and read again (its freed number included). On failure the
+    // transaction is rolled back, erro() tells why and the row is again
+    // being inserted or edited with the values it had.
+    bool gravar(Consulta &animal, const ValoresAbertura &abertura, const ContextoGravacao &contexto,
+                bool liberarNumero);
+
+    const QString &erro() const { return m_erro; }
+    // What the freeing of the number gave (situacao SemAnimal when none was asked).
+    const ResultadoLiberacao &liberacao() const { return m_liberacao; }
+
+private:
+    bool falha(const QString &texto);
+
+    QSqlDatabase m_banco;
+    QString m_erro;
+    ResultadoLiberacao m_liberacao;
+};
+
+} // namespace bovanta

@@ -1,0 +1,649 @@
+#include "tfmcadanimais.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "condicaopesquisaanimal.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+#include "tdmcadanimal.h"
+#include "tfmpesqanimal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+const QColor VermelhoClaro(0xFF, 0x8A, 0x8A);   // $008A8AFF
+const QColor AmareloClaro(0xFF, 0xFF, 0x80);    // $0080FFFF
+
+QSqlDatabase bancoDe(const Consulta *q)
+{
+    const QString n = q ? q->conexao() : QString();
+    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
+}
+
+QComboBox *criarCombo(QWidget *pai, const char *nome)
+{
+    auto *c = new QComboBox(pai);
+    c->setObjectName(QLatin1String(nome));
+    return c;
+}
+
+// A description box beside a combo: read-only and never keeps the focus.
+QLineEdit *criarDescricao(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QCheckBox *criarMarca(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *c = new QCheckBox(texto, pai);
+    c->setObjectName(QLatin1String(nome));
+    return c;
+}
+
+void colorirCombo(QComboBox *c, const QColor &cor)
+{
+    QPalette p = c->palette();
+    p.setColor(QPalette::Base, cor);
+    p.setColor(QPalette::Button, cor);
+    c->setPalette(p);
+}
+
+QString texto(int n)
+{
+    return TextoIdioma(n);
+}
+
+} // namespace
+
+QString PreencherZerosManejo(const QString &numero, int minimo)
+{
+    if (numero.isEmpty() || numero.size() >= minimo)
+        return numero;
+    return QString(minimo - numero.size(), u'0') + numero;
+}
+
+TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
+    : QDialog(pai), m_dm(dm), m_cad(cad), m_ani(dm.qrANI)
+{
+    setObjectName(QStringLiteral("fmCADANIMAIS"));
+    setWindowTitle(QStringLiteral("<Cadastro de Animais>"));
+    CarregarConfiguracoes();
+
+    // ---- fixed top panel ----
+    pnCadFixo = new QWidget(this);
+    pnCadFixo->setObjectName(QStringLiteral("pnCadFixo"));
+    auto *gt = new QGridLayout(pnCadFixo);
+    int linha = 0;
+    auto adicionar = [](QGridLayout *g, int &l, QLabel *rotulo, QWidget *campo, QWidget *descricao = nullptr,
+                        QWidget *botao = nullptr) {
+        g->addWidget(rotulo, l, 0);
+        g->addWidget(campo, l, 1);
+        if (descricao)
+            g->addWidget(descricao, l, 2);
+        if (botao)
+            g->addWidget(botao, l, 3);
+        ++l;
+    };
+    edCodigo = CriarEdit(pnCadFixo, "edCodigo", 15);
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCodigo", texto(64), edCodigo), edCodigo);
+    edNome = CriarEdit(pnCadFixo, "edNome", 30);
+    lbNome = CriarRotulo(pnCadFixo, "lbNome", RotuloBrinco, edNome);
+    adicionar(gt, linha, lbNome, edNome);
+    cbSexo = criarCombo(pnCadFixo, "cbSexo");
+    edSexo = criarDescricao(pnCadFixo, "edSexo");
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbSexo", texto(128), cbSexo), cbSexo, edSexo);
+    cbCAT = criarCombo(pnCadFixo, "cbCAT");
+    edCAT = criarDescricao(pnCadFixo, "edCAT");
+    btCat = CriarBotao(pnCadFixo, "btCat", QStringLiteral("..."));
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCAT", texto(84), cbCAT), cbCAT, edCAT, btCat);
+    cbERA = criarCombo(pnCadFixo, "cbERA");
+    edERA = criarDescricao(pnCadFixo, "edERA");
+    btEra = CriarBotao(pnCadFixo, "btEra", QStringLiteral("..."));
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbERA", texto(792), cbERA), cbERA, edERA, btEra);
+    cbRaca = criarCombo(pnCadFixo, "cbRaca");
+    edRaca = criarDescricao(pnCadFixo, "edRaca");
+    btRaca = CriarBotao(pnCadFixo, "btRaca", QStringLiteral("..."));
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbRaca", texto(400), cbRaca), cbRaca, edRaca, btRaca);
+    cbPel = criarCombo(pnCadFixo, "cbPel");
+    edPel = criarDescricao(pnCadFixo, "edPel");
+    btPel = CriarBotao(pnCadFixo, "btPel", QStringLiteral("..."));
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbPel", texto(116), cbPel), cbPel, edPel, btPel);
+    cbAptd = criarCombo(pnCadFixo, "cbAptd");
+    edAptd = criarDescricao(pnCadFixo, "edAptd");
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbAptd", texto(253), cbAptd), cbAptd, edAptd);
+    cbCast = criarCombo(pnCadFixo, "cbCast");
+    edCast = criarDescricao(pnCadFixo, "edCast");
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCast", texto(377), cbCast), cbCast, edCast);
+    edCarencia = CriarEdit(pnCadFixo, "edCarencia");
+    edCarencia->setInputMask(QStringLiteral("00/00/0000"));
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCarencia", texto(765) + u' ' + texto(46), edCarencia), edCarencia);
+    edREI = CriarEdit(pnCadFixo, "edREI");
+    edREI->setInputMask(QStringLiteral("00/00/0000"));
+    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbREI", texto(765) + u' ' + texto(851), edREI), edREI);
+
+    pcCadastro = new QTabWidget(this);
+    pcCadastro->setObjectName(QStringLiteral("pcCadastro"));
+
+    // ---- page "Dados do Animal" ----
+    tbsDados = new QWidget(pcCadastro);
+    tbsDados->setObjectName(QStringLiteral("tbsDados"));
+    auto *gd = new QGridLayout(tbsDados);
+    linha = 0;
+    cbFAZ = criarCombo(tbsDados, "cbFAZ");
+    edFAZ = criarDescricao(tbsDados, "edFAZ");
+    btFaz = CriarBotao(tbsDados, "btFaz", QStringLiteral("..."));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbFAZ", texto(797), cbFAZ), cbFAZ, edFAZ, btFaz);
+    cbREB = criarCombo(tbsDados, "cbREB");
+    edREB = criarDescricao(tbsDados, "edREB");
+    btREB = CriarBotao(tbsDados, "btREB", QStringLiteral("..."));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbREB", texto(117), cbREB), cbREB, edREB, btREB);
+    cbLOC = criarCombo(tbsDados, "cbLOC");
+    edLOC = criarDescricao(tbsDados, "edLOC");
+    btLOC = CriarBotao(tbsDados, "btLOC", QStringLiteral("..."));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbLOC", texto(82), cbLOC), cbLOC, edLOC, btLOC);
+    cbLOT = criarCombo(tbsDados, "cbLOT");
+    edLOT = criarDescricao(tbsDados, "edLOT");
+    btLOT = CriarBotao(tbsDados, "btLOT", QStringLiteral("..."));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbLOT", texto(81), cbLOT), cbLOT, edLOT, btLOT);
+    cbORI = criarCombo(tbsDados, "cbORI");
+    edORI = criarDescricao(tbsDados, "edORI");
+    btORI = CriarBotao(tbsDados, "btORI", QStringLiteral("..."));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbORI", texto(798), cbORI), cbORI, edORI, btORI);
+    edDtNasc = CriarEdit(tbsDados, "edDtNasc");
+    edDtNasc->setInputMask(QStringLiteral("00/00/0000"));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbDtNasc", texto(126), edDtNasc), edDtNasc);
+    cbTipoEnt = criarCombo(tbsDados, "cbTipoEnt");
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbTipoEnt", texto(259), cbTipoEnt), cbTipoEnt);
+    edDtComp = CriarEdit(tbsDados, "edDtComp");
+    edDtComp->setInputMask(QStringLiteral("00/00/0000"));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbDtComp", texto(127), edDtComp), edDtComp);
+    edValComp = CriarEdit(tbsDados, "edValComp");
+    InstalarFiltroNumerico(edValComp);
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbValComp", texto(233), edValComp), edValComp);
+    ckAPAR = criarMarca(tbsDados, "ckAPAR", texto(133));
+    cbMTV = criarCombo(tbsDados, "cbMTV");
+    edMTV = criarDescricao(tbsDados, "edMTV");
+    btMTV = CriarBotao(tbsDados, "btMTV", QStringLiteral("..."));
+    gd->addWidget(ckAPAR, linha, 0);
+    gd->addWidget(cbMTV, linha, 1);
+    gd->addWidget(edMTV, linha, 2);
+    gd->addWidget(btMTV, linha, 3);
+    ++linha;
+    ckLIST = criarMarca(tbsDados, "ckLIST", texto(604));
+    gd->addWidget(ckLIST, linha++, 0);
+    cbREG = criarCombo(tbsDados, "cbREG");
+    edREG = criarDescricao(tbsDados, "edREG");
+    btREG = CriarBotao(tbsDados, "btREG", QStringLiteral("..."));
+    adicionar(gd, linha, CriarRotulo(tbsDados, "lbREG", texto(849), cbREG), cbREG, edREG, btREG);
+    gd->setRowStretch(linha, 1);
+    pcCadastro->addTab(tbsDados, texto(110));
+
+    // ---- page "Genealogia" ----
+    tbsElite = new QWidget(pcCadastro);
+    tbsElite->setObjectName(QStringLiteral("tbsElite"));
+    auto *ge = new QGridLayout(tbsElite);
+    linha = 0;
+    cbGSangue = criarCombo(tbsElite, "cbGSangue");
+    edGSangue = criarDescricao(tbsElite, "edGSangue");
+    btGSangue = CriarBotao(tbsElite, "btGSangue", QStringLiteral("..."));
+    adicionar(ge, linha, CriarRotulo(tbsElite, "lbGSangue", texto(883), cbGSangue), cbGSangue, edGSangue, btGSangue);
+    cbRGN = CriarEdit(tbsElite, "cbRGN", 30);
+    adicionar(ge, linha, CriarRotulo(tbsElite, "lbRGN", texto(118), cbRGN), cbRGN);
+    cbRGD = CriarEdit(tbsElite, "cbRGD", 30);
+    adicionar(ge, linha, CriarRotulo(tbsElite, "lbRGD", texto(119), cbRGD), cbRGD);
+    cbPai = CriarEdit(tbsElite, "cbPai");
+    btPAI = CriarBotao(tbsElite, "btPAI", QStringLiteral("..."));
+    adicionar(ge, linha, CriarRotulo(tbsElite, "lbPai", texto(120), cbPai), cbPai, nullptr, btPAI);
+    cbMae = CriarEdit(tbsElite, "cbMae");
+    btMae = CriarBotao(tbsElite, "btMae", QStringLiteral("..."));
+    adicionar(ge, linha, CriarRotulo(tbsElite, "lbMae", texto(270), cbMae), cbMae, nullptr, btMae);
+    ge->setRowStretch(linha, 1);
+    pcCadastro->addTab(tbsElite, texto(929));
+
+    // ---- page "Outros Dados" ----
+    tbsOutros = new QWidget(pcCadastro);
+    tbsOutros->setObjectName(QStringLiteral("tbsOutros"));
+    auto *go = new QVBoxLayout(tbsOutros);
+    mmOBS = new QPlainTextEdit(tbsOutros);
+    mmOBS->setObjectName(QStringLiteral("mmOBS"));
+    go->addWidget(CriarRotulo(tbsOutros, "lbOBS", texto(931), mmOBS));
+    go->addWidget(mmOBS);
+    pcCadastro->addTab(tbsOutros, texto(112));
+
+    // ---- composition commands (hidden panel) and the function keys ----
+    pnRAC = new QWidget(this);
+    pnRAC->setObjectName(QStringLiteral("pnRAC"));
+    auto *lr = new QHBoxLayout(pnRAC);
+    btINC = CriarBotao(pnRAC, "btINC", QStringLiteral("F5 - Incluir"));
+    btEDT = CriarBotao(pnRAC, "btEDT", QStringLiteral("F6 - Editar"));
+    btEXC = CriarBotao(pnRAC, "btEXC", QStringLiteral("F7 - Excluir"));
+    btRPD = CriarBotao(pnRAC, "btRPD", QStringLiteral("F8 - Padrão"));
+    for (QPushButton *b : {btINC, btEDT, btEXC, btRPD}) {
+        lr->addWidget(b);
+        b->setEnabled(false);
+    }
+    pnRAC->setVisible(false);
+
+    pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", texto(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", texto(3));
+    auto *lf = new QHBoxLayout(pnFUN);
+    lf->addWidget(btGRA);
+    lf->addWidget(btCAN);
+    lf->addStretch();
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(pnCadFixo);
+    coluna->addWidget(pcCadastro, 1);
+    coluna->addWidget(pnRAC);
+    coluna->addWidget(pnFUN);
+
+    // ---- the binding ----
+    auto pesquisa = [](Consulta *lookup, const char *chave, const char *exibicao = "CODIGO") {
+        OpcoesCampo o;
+        o.referencia = lookup;
+        o.chaveReferencia = QLatin1String(chave);
+        o.exibicaoReferencia = QLatin1String(exibicao);
+        return o;
+    };
+    auto itens = [](QList<QPair<QString, QVariant>> l) {
+        OpcoesCampo o;
+        o.itens = std::move(l);
+        return o;
+    };
+    const QVariant vazio;
+    m_campos = new LigacaoCampos(this, m_ani, {
+        {u"edCodigo"_qs, u"COD_ANIMAL"_qs, {.maiusculas = true}},
+        {u"edNome"_qs, u"NOME"_qs, {.maiusculas = true}},
+        {u"cbSexo"_qs, u"SEXO"_qs, itens({{QString(), vazio}, {u"M"_qs, u"M"_qs}, {u"F"_qs, u"F"_qs}})},
+        {u"cbCAT"_qs, u"FG_ID_CATEGORIA"_qs, pesquisa(cad.qrCAT, "ID_CATEGORIA")},
+        {u"cbERA"_qs, u"FG_ID_ERAS"_qs, pesquisa(cad.qrERA, "ID_ERAS")},
+        {u"cbRaca"_qs, u"FG_ID_RACA"_qs, pesquisa(cad.qrRAC, "ID_RACA")},
+        {u"cbPel"_qs, u"FG_ID_PELAGEM"_qs, pesquisa(cad.qrPEL, "ID_PELAGEM")},
+        {u"cbAptd"_qs, u"APTIDAO"_qs, itens({{QString(), vazio}, {u"C"_qs, u"C"_qs}, {u"L"_qs, u"L"_qs}})},
+        {u"cbCast"_qs, u"CASTRADO"_qs, itens({{QString(), vazio}, {u"N"_qs, u"N"_qs}, {u"S"_qs, u"S"_qs}})},
+        {u"edCarencia"_qs, u"DATA_CARENCIA"_qs},
+        {u"edREI"_qs, u"DATA_REIDENTIFICACAO"_qs},
+        {u"cbFAZ"_qs, u"FG_ID_FAZENDA"_qs, pesquisa(cad.qrFAZ, "ID_ORIGEM_DESTINO")},
+        {u"cbREB"_qs, u"FG_ID_REBANHO"_qs, pesquisa(cad.qrREB, "ID_REBANHO")},
+        {u"cbLOC"_qs, u"FG_ID_LOCAL"_qs, pesquisa(cad.qrLOC, "ID_LOCAL")},
+        {u"cbLOT"_qs, u"FG_ID_LOTE"_qs, pesquisa(cad.qrLOT, "ID_LOTE")},
+        {u"cbORI"_qs, u"FG_ID_ORIGEM_DESTINO"_qs, pesquisa(cad.qrORI, "ID_ORIGEM_DESTINO")},
+        {u"edDtNasc"_qs, u"DATA_NASCIMENTO"_qs},
+        {u"cbTipoEnt"_qs, u"ORIGEM"_qs,
+         itens({{QString(), vazio}, {u"Nascimento"_qs, u"N"_qs}, {u"Compra"_qs, u"C"_qs}, {u"Externo"_qs, u"E"_qs},
+                {u"Transferencia"_qs, u"T"_qs}})},
+        {u"edDtComp"_qs, u"DATA_COMPRA"_qs},
+        {u"edValComp"_qs, u"VALOR_COMPRA"_qs},
+        {u"ckAPAR"_qs, u"APARTE"_qs},
+        {u"cbMTV"_qs, u"FG_ID_MOTIVO_APARTE"_qs, pesquisa(cad.qrMTV, "ID_MOTIVO_APARTACAO")},
+        {u"ckLIST"_qs, u"LISTAR"_qs},
+        {u"cbREG"_qs, u"FG_ID_REGIME_ALIMENTAR"_qs, pesquisa(cad.qrREG, "ID_REGIME")},
+        {u"cbGSangue"_qs, u"FG_ID_GRAU_SANGUE"_qs, pesquisa(cad.qrGRS, "ID_GRSANGUE")},
+        {u"cbRGN"_qs, u"RGN"_qs},
+        {u"cbRGD"_qs, u"RGD"_qs},
+        {u"cbPai"_qs, u"COD_PAI"_qs},
+        {u"cbMae"_qs, u"COD_MAE_GENETICA"_qs},
+        {u"mmOBS"_qs, u"OBSERVACAO"_qs},
+    });
+
+    // ---- behaviour ----
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    connect(edNome, &QLineEdit::editingFinished, this, [this] { preencherZeros(); });
+    connect(ckAPAR, &QCheckBox::clicked, this, [this](bool m) { marcarAparte(m); });
+    connect(ckLIST, &QCheckBox::clicked, this, [this](bool m) { marcarListar(m); });
+    connect(btCat, &QPushButton::clicked, this, [this] { escolherLista("TfmCATEGORIAS", 1, m_cad.qrCAT, cbCAT); });
+    connect(btEra, &QPushButton::clicked, this, [this] { escolherLista("TfmEras", 1, m_cad.qrERA, cbERA); });
+    connect(btRaca, &QPushButton::clicked, this, [this] { escolherLista("TfmRACAS", 1, m_cad.qrRAC, cbRaca); });
+    connect(btPel, &QPushButton::clicked, this, [this] { escolherLista("TfmPELAGENS", 1, m_cad.qrPEL, cbPel); });
+    connect(btFaz, &QPushButton::clicked, this,
+            [this] { escolherLista("TfmORIGEM_DESTINOS", 2, m_cad.qrFAZ, cbFAZ); });
+    connect(btREB, &QPushButton::clicked, this, [this] { escolherLista("TfmREBANHOS", 1, m_cad.qrREB, cbREB); });
+    connect(btLOC, &QPushButton::clicked, this, [this] { escolherLista("TfmLOCAIS", 1, m_cad.qrLOC, cbLOC); });
+    // The group's pick returns to the location combo, the next field to fill.
+    connect(btLOT, &QPushButton::clicked, this, [this] { escolherLista("TfmLOTES", 1, m_cad.qrLOT, cbLOC); });
+    connect(btORI, &QPushButton::clicked, this,
+            [this] { escolherLista("TfmORIGEM_DESTINOS", 1, m_cad.qrORI, cbORI); });
+    connect(btMTV, &QPushButton::clicked, this,
+            [this] { escolherLista("TfmMOTIVOS_APARTACOES", 1, m_cad.qrMTV, cbMTV); });
+    connect(btREG, &QPushButton::clicked, this, [this] { escolherLista("TfmREGIMES", 1, m_cad.qrREG, cbREG); });
+    connect(btGSangue, &QPushButton::clicked, this,
+            [this] { escolherLista("TfmGRAUS_DE_SANGUE", 1, m_cad.qrGRS, cbGSangue); });
+    connect(btPAI, &QPushButton::clicked, this, [this] { escolherProgenitor(true); });
+    connect(btMae, &QPushButton::clicked, this, [this] { escolherProgenitor(false); });
+    connect(m_ani, &Consulta::rowChanged, this, [this](int) { atualizarDescricoes(); });
+    connect(m_ani, &Consulta::linhaAtualMudou, this, [this](int) { atualizarDescricoes(); });
+    connect(m_ani, &Consulta::estadoMudou, this, [this](int) { atualizarDescricoes(); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+
+    Colorir(pnCadFixo, CorCadastro);
+    for (QWidget *p : {tbsDados, tbsElite, tbsOutros})
+        Colorir(p, CorCadastro);
+    Colorir(pnFUN, CorFuncoes);
+
+    for (Consulta *c : {cad.qrORI, cad.qrFAZ, cad.qrLOT, cad.qrLOC, cad.qrCAT, cad.qrREG, cad.qrGRS, cad.qrPEL,
+                        cad.qrREB, cad.qrFPA, cad.qrMTV, cad.qrERA, cad.qrRAC})
+        if (!c->ativa())
+            c->abrir();
+    resize(720, 640);
+}
+
+TfmCADANIMAIS::~TfmCADANIMAIS() = default;
+
+void TfmCADANIMAIS::aplicarCores()
+{
+    ColorirEdit(edCodigo, VermelhoClaro);
+    colorirCombo(cbTipoEnt, VermelhoClaro);
+    colorirCombo(cbFAZ, VermelhoClaro);
+    colorirCombo(cbCAT, VermelhoClaro);
+    const QString origem = m_ani->valor(QStringLiteral("ORIGEM")).toString();
+    ColorirEdit(edDtNasc, origem == QLatin1String("N") ? VermelhoClaro : AmareloClaro);
+    ColorirEdit(edDtComp, origem == QLatin1String("C") ? VermelhoClaro : QColor(Qt::white));
+}
+
+void TfmCADANIMAIS::HabilitarCamposAnimal(bool habilitar)
+{
+    m_somenteConsulta = !habilitar;
+    // A view-only card offers nothing to change: every field and command is
+    // off, and the save itself refuses to post.
+    const QList<QWidget *> campos{
+        edCodigo, edNome,    cbLOT,     cbLOC,  cbREG,  cbERA,  cbREB,  edREI,   edDtNasc,  edDtComp, edValComp,
+        cbFAZ,    cbORI,     btORI,     cbPai,  btPAI,  cbMae,  btMae,  mmOBS,   btLOT,     btLOC,    btREB,
+        btREG,    cbSexo,    cbCAT,     btCat,  btEra,  cbRaca, btRaca, cbPel,   btPel,     cbAptd,   cbCast,
+        edCarencia, cbTipoEnt, ckAPAR,  ckLIST, cbGSangue, btGSangue, cbRGN, cbRGD, btFaz, btGRA};
+    for (QWidget *w : campos)
+        w->setEnabled(habilitar);
+    const bool motivo = habilitar && ckAPAR->isChecked();
+    cbMTV->setEnabled(motivo);
+    btMTV->setEnabled(motivo);
+    ckLIST->setEnabled(habilitar && !ckAPAR->isChecked());
+    for (QPushButton *b : {btINC, btEDT, btEXC, btRPD})
+        b->setEnabled(false);
+    // A pick button whose list window is not there yet stays off.
+    const RegistroJanelas &r = RegistroJanelas::global();
+    const std::pair<QPushButton *, const char *> listas[] = {
+        {btCat, "TfmCATEGORIAS"}, {btEra, "TfmEras"},     {btRaca, "TfmRACAS"}, {btPel, "TfmPELAGENS"},
+        {btFaz, "TfmORIGEM_DESTINOS"}, {btREB, "TfmREBANHOS"}, {btLOC, "TfmLOCAIS"}, {btLOT, "TfmLOTES"},
+        {btORI, "TfmORIGEM_DESTINOS"}, {btMTV, "TfmMOTIVOS_APARTACOES"}, {btREG, "TfmREGIMES"},
+        {btGSangue, "TfmGRAUS_DE_SANGUE"}, {btPAI, "TfmPESQANIMAL"}, {btMae, "TfmPESQANIMAL"}};
+    for (const auto &[botao, classe] : listas)
+        if (!r.disponivel(QLatin1String(classe)))
+            botao->setEnabled(false);
+}
+
+void TfmCADANIMAIS::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    CancelandoEdicao = false;
+    m_gravou = false;
+    lbNome->setText(RotuloBrinco);
+    pcCadastro->setCurrentIndex(0);
+    if (m_ani->estado() == Consulta::Inserindo) {
+        m_ani->definirValor(QStringLiteral("DATA_ENTRADA"), QDate::currentDate());
+        if (m_ani->nulo(QStringLiteral("FG_ID_FAZENDA")) && m_cad.qrFAZ->ativa() && !m_cad.qrFAZ->vazia())
+            m_ani->definirValor(QStringLiteral("FG_ID_FAZENDA"), m_cad.qrFAZ->valor(QStringLiteral("ID_ORIGEM_DESTINO")));
+    }
+    m_abertura = LerValoresAbertura(*m_ani);
+    if (m_abertura.edicao)
+        InicioPeriodo = m_abertura.nascimento.startOfDay();
+    if (!m_dm.qrCON->ativa())
+        m_dm.qrCON->abrir();
+    aplicarCores();
+    const bool aparte = m_ani->valor(QStringLiteral("APARTE")).toString() == QLatin1String("S");
+    const bool habilitado = !m_somenteConsulta;
+    cbMTV->setEnabled(habilitado && aparte);
+    btMTV->setEnabled(habilitado && aparte && RegistroJanelas::global().disponivel(u"TfmMOTIVOS_APARTACOES"_qs));
+    ckLIST->setEnabled(habilitado && !aparte);
+    atualizarDescricoes();
+    edCodigo->setFocus();
+}
+
+void TfmCADANIMAIS::changeEvent(QEvent *evento)
+{
+    QDialog::changeEvent(evento);
+    // Animals added meanwhile (in a picker's list) show as parents at once.
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow() && m_ani->editando())
+        m_campos->carregar();
+}
+
+void TfmCADANIMAIS::atualizarDescricoes()
+{
+    if (!m_ani->ativa())
+        return;
+    struct Descricao { QLineEdit *ed; Consulta *lookup; const char *chave, *coluna, *exibicao; };
+    const Descricao descricoes[] = {
+        {edCAT, m_cad.qrCAT, "ID_CATEGORIA", "FG_ID_CATEGORIA", "DESCRICAO"},
+        {edERA, m_cad.qrERA, "ID_ERAS", "FG_ID_ERAS", "DESCRICAO"},
+        {edRaca, m_cad.qrRAC, "ID_RACA", "FG_ID_RACA", "DESCRICAO"},
+        {edPel, m_cad.qrPEL, "ID_PELAGEM", "FG_ID_PELAGEM", "DESCRICAO"},
+        {edFAZ, m_cad.qrFAZ, "ID_ORIGEM_DESTINO", "FG_ID_FAZENDA", "NOME"},
+        {edREB, m_cad.qrREB, "ID_REBANHO", "FG_ID_REBANHO", "DESCRICAO"},
+        {edLOC, m_cad.qrLOC, "ID_LOCAL", "FG_ID_LOCAL", "DESCRICAO"},
+        {edLOT, m_cad.qrLOT, "ID_LOTE", "FG_ID_LOTE", "DESCRICAO"},
+        {edORI, m_cad.qrORI, "ID_ORIGEM_DESTINO", "FG_ID_ORIGEM_DESTINO", "NOME"},
+        {edMTV, m_cad.qrMTV, "ID_MOTIVO_APARTACAO", "FG_ID_MOTIVO_APARTE", "DESCRICAO"},
+        {edREG, m_cad.qrREG, "ID_REGIME", "FG_ID_REGIME_ALIMENTAR", "DESCRICAO"},
+        {edGSangue, m_cad.qrGRS, "ID_GRSANGUE", "FG_ID_GRAU_SANGUE", "DESCRICAO"},
+    };
+    for (const Descricao &d : descricoes) {
+        const QVariant chave = m_ani->valor(QLatin1String(d.coluna));
+        QString t;
+        if (!chave.isNull() && (d.lookup->ativa() || d.lookup->abrir())
+            && d.lookup->localizar(QLatin1String(d.chave), chave))
+            t = d.lookup->valor(QLatin1String(d.exibicao)).toString();
+        d.ed->setText(t);
+    }
+    const QString sexo = m_ani->valor(QStringLiteral("SEXO")).toString();
+    edSexo->setText(sexo == QLatin1String("M") ? texto(139) : sexo == QLatin1String("F") ? texto(140) : QString());
+    const QString aptidao = m_ani->valor(QStringLiteral("APTIDAO")).toString();
+    edAptd->setText(aptidao == QLatin1String("C") ? QStringLiteral("CARNE")
+                    : aptidao == QLatin1String("L") ? texto(142)
+                                                    : QString());
+    const QString castrado = m_ani->valor(QStringLiteral("CASTRADO")).toString();
+    edCast->setText(castrado == QLatin1String("S") ? texto(245) : castrado == QLatin1String("N") ? texto(246) : QString());
+}
+
+void TfmCADANIMAIS::marcarAparte(bool marcado)
+{
+    if (!m_ani->editando() || m_somenteConsulta)
+        return;
+    cbMTV->setEnabled(marcado);
+    btMTV->setEnabled(marcado && RegistroJanelas::global().disponivel(u"TfmMOTIVOS_APARTACOES"_qs));
+    ckLIST->setEnabled(!marcado);
+    if (marcado)
+        m_ani->definirValor(QStringLiteral("LISTAR"), QStringLiteral("N"));
+    else
+        m_ani->definirValor(QStringLiteral("FG_ID_MOTIVO_APARTE"), QVariant());
+}
+
+void TfmCADANIMAIS::marcarListar(bool marcado)
+{
+    if (!m_ani->editando() || m_somenteConsulta || !marcado)
+        return;
+    cbMTV->setEnabled(false);
+    btMTV->setEnabled(false);
+    m_ani->definirValor(QStringLiteral("APARTE"), QStringLiteral("N"));
+}
+
+void TfmCADANIMAIS::preencherZeros()
+{
+    if (!m_ani->editando())
+        return;
+    const QString atual = m_ani->valor(QStringLiteral("NOME")).toString();
+    const QString preenchido = PreencherZerosManejo(atual, MinimoManejo);
+    if (preenchido != atual)
+        m_ani->definirValor(QStringLiteral("NOME"), preenchido);
+}
+
+void TfmCADANIMAIS::escolherLista(const char *classe, int tag, Consulta *lookup, QWidget *foco)
+{
+    QDialog *janela = RegistroJanelas::global().obter(QLatin1String(classe));
+    if (!janela)
+        return;
+    janela->setProperty(PropriedadeTag, tag);
+    janela->exec();
+    if (lookup && lookup->ativa())
+        lookup->atualizar();
+    m_campos->carregar();
+    atualizarDescricoes();
+    if (foco && foco->isEnabled())
+        foco->setFocus();
+}
+
+void TfmCADANIMAIS::escolherProgenitor(bool pai)
+{
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(u"TfmPESQANIMAL"_qs));
+    if (!picker || !m_ani->editando())
+        return;
+    btGRA->setEnabled(false);
+    btCAN->setEnabled(false);
+    const QVariant escolhido =
+        picker->escolher(CondicaoDoChamador(pai ? ChamadorPesquisaAnimal::CartaoPai : ChamadorPesquisaAnimal::CartaoMae));
+    if (!escolhido.isNull()) {
+        m_ani->definirValor(pai ? QStringLiteral("FG_ID_PAI") : QStringLiteral("FG_ID_MAE_GENETICA"), escolhido);
+        (pai ? cbPai : cbMae)->setFocus();
+    }
+    btGRA->setEnabled(!m_somenteConsulta);
+    btCAN->setEnabled(true);
+}
+
+bool TfmCADANIMAIS::gravar()
+{
+    if (m_somenteConsulta) {
+        MostrarMensagem(false, 2);
+        return false;
+    }
+    if (!m_ani->editando())
+        return false;
+    // The field being left finishes first (the management number's zeros).
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+    preencherZeros();
+    m_ani->definirValor(QStringLiteral("TAG"), m_ani->valor(QStringLiteral("COD_ANIMAL")));
+
+    QString erroBanco;
+    const RecusaAnimal r = VerificarGravacaoAnimal(
+        bancoDe(m_ani), [this](const QString &c) { return m_ani->valor(c); }, m_abertura.edicao, &erroBanco);
+    if (!erroBanco.isEmpty()) {
+        MostrarTexto(AcaoErro::CaixaErro, erroBanco);
+        return false;
+    }
+    if (r) {
+        MostrarMensagem(false, r.mensagem, r.extra);
+        switch (r.foco) {
+        case RecusaAnimal::Categoria:
+            pcCadastro->setCurrentIndex(0);
+            cbCAT->setFocus();
+            break;
+        case RecusaAnimal::Mae:
+            pcCadastro->setCurrentWidget(tbsElite);
+            cbMae->setFocus();
+            break;
+        case RecusaAnimal::Pai:
+            pcCadastro->setCurrentWidget(tbsElite);
+            cbPai->setFocus();
+            break;
+        case RecusaAnimal::Nenhum:
+            break;
+        }
+        return false;
+    }
+    if (!m_campos->validar())
+        return false;
+
+    bool liberar = false;
+    if (SaidaNaGravacao(m_abertura, m_ani->valor(QStringLiteral("FG_ID_CATEGORIA"))))
+        liberar = MostrarMensagem(true, 269) == RespostaSim;
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
+    ServicoGravacaoAnimal servico(bancoDe(m_ani));
+    if (!servico.gravar(*m_ani, m_abertura, {IdFazenda, agora.date(), hora}, liberar)) {
+        MostrarTexto(AcaoErro::CaixaErro, servico.erro());
+        return false;
+    }
+    AvisarResultadoLiberacao(servico.liberacao());
+    AnimalGravado = true;
+    m_gravou = true;
+    accept();
+    return true;
+}
+
+void TfmCADANIMAIS::cancelar()
+{
+    reject();
+}
+
+void TfmCADANIMAIS::done(int resultado)
+{
+    preencherZeros();
+    if (resultado != QDialog::Accepted || !m_gravou) {
+        if (m_ani->editando())
+            CancelarRegistro(*m_ani);
+        resultado = QDialog::Rejected;
+    }
+    QDialog::done(resultado);
+}
+
+bool TfmCADANIMAIS::tecla(QKeyEvent *e)
+{
+    if (!SemModificador(e->modifiers()))
+        return false;
+    switch (e->key()) {
+    case Qt::Key_F1:
+        gravar();
+        return true;
+    case Qt::Key_F2:
+        cancelar();
+        return true;
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8: {
+        QPushButton *b = e->key() == Qt::Key_F5 ? btINC : e->key() == Qt::Key_F6 ? btEDT : e->key() == Qt::Key_F7 ? btEXC : btRPD;
+        if (b->isEnabled())
+            b->click();
+        return true;
+    }
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        // A parent is emptied from its field.
+        if ((cbPai->hasFocus() || cbMae->hasFocus()) && m_ani->editando() && !m_somenteConsulta) {
+            m_ani->definirValor(cbPai->hasFocus() ? QStringLiteral("FG_ID_PAI") : QStringLiteral("FG_ID_MAE_GENETICA"),
+                                QVariant());
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace bovanta

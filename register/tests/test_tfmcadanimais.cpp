@@ -1,0 +1,183 @@
+// The animal card as a user drives it: from the main window's F1 and F2,
+// through a group move, a sale and the freed number; refusals that keep the
+// card open; the view-only card that never posts; the card's own marks.
+#include "apoiocadastro.h"
+#include "janelas/comandosanimais.h"
+#include "janelas/registrojanelas.h"
+#include "tfmcadanimais.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace bovanta;
+using namespace bovanta::teste;
+
+namespace {
+
+class CartaoAnimal : public CadastroTeste
+{
+protected:
+    void SetUp() override
+    {
+        CadastroTeste::SetUp();
+        IdFazenda = 1;
+        MinimoManejo = 6;
+        executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (501, 'TOURO1', 'T1', 'M', 1)"_qs);
+        executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (502, 'VACA1', 'V1', 'F', 1)"_qs);
+        executar(u"INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (11, 'L1', 'LOTE UM')"_qs);
+        executar(u"INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (12, 'L2', 'LOTE DOIS')"_qs);
+        executar(u"INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (21, 'P1', 'PASTO UM')"_qs);
+        ASSERT_TRUE(dm.qrANI->abrir());
+    }
+    void TearDown() override
+    {
+        // The card lives in the registry as in the program; it goes with this test's data modules.
+        delete RegistroJanelas::global().janela(QLatin1String(ClasseCartaoAnimal));
+        CadastroTeste::TearDown();
+    }
+
+    TfmCADANIMAIS *cartao()
+    {
+        return qobject_cast<TfmCADANIMAIS *>(RegistroJanelas::global().obter(QLatin1String(ClasseCartaoAnimal)));
+    }
+    // Runs `acao` on the card once it is shown by a command.
+    void aoMostrar(std::function<void(TfmCADANIMAIS &)> acao)
+    {
+        QTimer::singleShot(0, [this, acao] {
+            TfmCADANIMAIS *c = cartao();
+            ASSERT_NE(c, nullptr);
+            acao(*c);
+            if (c->isVisible())
+                c->cancelar();
+        });
+    }
+};
+
+TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)
+{
+    // F1: a new animal with its parents, breed, category, group and location.
+    aoMostrar([this](TfmCADANIMAIS &c) {
+        EXPECT_FALSE(c.somenteConsulta());
+        Consulta &a = *dm.qrANI;
+        EXPECT_EQ(a.estado(), Consulta::Inserindo);
+        EXPECT_EQ(a.valor(u"COD_ANIMAL"_qs).toString().size(), 15);
+        a.definirValor(u"COD_ANIMAL"_qs, u"123456789012345"_qs);
+        a.definirValor(u"FG_ID_PAI"_qs, 501);
+        a.definirValor(u"FG_ID_MAE_GENETICA"_qs, 502);
+        a.definirValor(u"FG_ID_RACA"_qs, 1);
+        a.definirValor(u"FG_ID_CATEGORIA"_qs, 3);
+        a.definirValor(u"FG_ID_LOTE"_qs, 11);
+        a.definirValor(u"FG_ID_LOCAL"_qs, 21);
+        EXPECT_EQ(c.edLOT->text(), u"LOTE UM"_qs);
+        EXPECT_EQ(c.cbPai->text(), u"TOURO1"_qs);
+        EXPECT_TRUE(c.gravar());
+    });
+    EXPECT_TRUE(IncluirAnimal(*dm.qrANI, banco.banco(), 1));
+    const int id = valor(u"SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '123456789012345'"_qs).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(valor(u"SELECT FG_ID_PAI || '/' || FG_ID_MAE_GENETICA || '/' || FG_ID_LOTE || '/' || FG_ID_LOCAL || '/' || "
+                    "FG_ID_CATEGORIA_INICIAL FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id))
+                  .toString(),
+              u"501/502/11/21/3"_qs);
+    EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'E' AND FG_ID_ANIMAL = %1"_qs.arg(id)), 1);
+
+    // F2: it moves group.
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, id));
+    aoMostrar([this](TfmCADANIMAIS &c) {
+        EXPECT_EQ(dm.qrANI->estado(), Consulta::Editando);
+        dm.qrANI->definirValor(u"FG_ID_LOTE"_qs, 12);
+        EXPECT_TRUE(c.gravar());
+    });
+    EXPECT_TRUE(EditarAnimal(*dm.qrANI));
+    EXPECT_EQ(valor(u"SELECT FG_ID_LOTE_ANTERIOR || '>' || FG_ID_LOTE_ATUAL FROM MOVIMENTACOES WHERE TIPO = '5' "
+                    "AND FG_ID_ANIMAL = %1"_qs.arg(id))
+                  .toString(),
+              u"11>12"_qs);
+
+    // F2: sold; the number is freed when the user agrees.
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, id));
+    gravador.respostas = {RespostaSim};
+    aoMostrar([this](TfmCADANIMAIS &c) {
+        dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 14);
+        EXPECT_TRUE(c.gravar());
+    });
+    EXPECT_TRUE(EditarAnimal(*dm.qrANI));
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{269}));
+    EXPECT_EQ(valor(u"SELECT COD_ANIMAL || '/' || FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id)).toString(),
+              u"(A)456789012345/14"_qs);
+    EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'S'"_qs), 1);
+
+    // F2 again: message 2, a view-only card that does not post.
+    gravador.limpar();
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, id));
+    aoMostrar([this](TfmCADANIMAIS &c) {
+        EXPECT_TRUE(c.somenteConsulta());
+        EXPECT_FALSE(c.btGRA->isEnabled());
+        EXPECT_FALSE(c.cbCAT->isEnabled());
+        dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 3);
+        EXPECT_FALSE(c.gravar());
+    });
+    EXPECT_FALSE(EditarAnimal(*dm.qrANI));
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{2, 2}));
+    EXPECT_EQ(valor(u"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id)).toInt(), 14);
+    EXPECT_EQ(dm.qrANI->estado(), Consulta::Navegando);
+}
+
+TEST_F(CartaoAnimal, ARefusalKeepsTheCardOpenAndWritesNothing)
+{
+    aoMostrar([this](TfmCADANIMAIS &c) {
+        dm.qrANI->definirValor(u"COD_ANIMAL"_qs, u"VACA1"_qs);   // another animal's number
+        EXPECT_FALSE(c.gravar());
+        EXPECT_TRUE(c.isVisible());
+        EXPECT_EQ(dm.qrANI->estado(), Consulta::Inserindo);
+        dm.qrANI->definirValor(u"COD_ANIMAL"_qs, QVariant());
+        EXPECT_FALSE(c.gravar());
+        EXPECT_TRUE(c.isVisible());
+    });
+    EXPECT_FALSE(IncluirAnimal(*dm.qrANI, banco.banco(), 1));
+    ASSERT_EQ(gravador.chamadas.size(), 2u);
+    EXPECT_EQ(gravador.chamadas[0].numero, 236u);
+    EXPECT_EQ(gravador.chamadas[1].numero, 38u);
+    EXPECT_EQ(contar(u"SELECT COUNT(*) FROM ANIMAIS"_qs), 2);
+    EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS"_qs), 0);
+    EXPECT_EQ(dm.qrANI->estado(), Consulta::Navegando);
+}
+
+TEST_F(CartaoAnimal, DraftingAndListingMarksAndTheManagementNumberZeros)
+{
+    TfmCADANIMAIS c(dm, cad);
+    c.HabilitarCamposAnimal(true);
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 502));
+    ASSERT_TRUE(dm.qrANI->editar());
+    c.show();
+    dm.qrANI->definirValor(u"LISTAR"_qs, u"S"_qs);
+    c.ckAPAR->click();
+    EXPECT_EQ(dm.qrANI->valor(u"APARTE"_qs).toString(), u"S"_qs);
+    EXPECT_EQ(dm.qrANI->valor(u"LISTAR"_qs).toString(), u"N"_qs);
+    EXPECT_TRUE(c.cbMTV->isEnabled());
+    EXPECT_FALSE(c.ckLIST->isEnabled());
+    dm.qrANI->definirValor(u"FG_ID_MOTIVO_APARTE"_qs, 1);
+    c.ckAPAR->click();
+    EXPECT_TRUE(dm.qrANI->nulo(u"FG_ID_MOTIVO_APARTE"_qs));
+    EXPECT_FALSE(c.cbMTV->isEnabled());
+    dm.qrANI->definirValor(u"APARTE"_qs, u"S"_qs);
+    c.ckLIST->setEnabled(true);
+    c.ckLIST->click();
+    EXPECT_EQ(dm.qrANI->valor(u"APARTE"_qs).toString(), u"N"_qs);
+
+    dm.qrANI->definirValor(u"NOME"_qs, u"12"_qs);
+    c.edNome->setFocus();
+    emit c.edNome->editingFinished();
+    EXPECT_EQ(dm.qrANI->valor(u"NOME"_qs).toString(), u"000012"_qs);
+    c.cancelar();
+    EXPECT_EQ(dm.qrANI->estado(), Consulta::Navegando);
+
+    struct Caso { const char *numero; int minimo; const char *esperado; };
+    const Caso casos[] = {{"12", 6, "000012"}, {"1234567", 6, "1234567"}, {"", 6, ""}, {"AB", 3, "0AB"}};
+    for (const Caso &k : casos)
+        EXPECT_EQ(PreencherZerosManejo(QLatin1String(k.numero), k.minimo), QLatin1String(k.esperado)) << k.numero;
+}
+
+} // namespace
