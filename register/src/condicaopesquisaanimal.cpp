@@ -49,9 +49,11 @@ CondicaoPesquisaAnimal CondicaoDoChamador(ChamadorPesquisaAnimal chamador)
     case C::MovimentoInterno:
         return {ativo + QStringLiteral(" AND ORIGEM <> :EXTERNO"), com(inativas, QStringLiteral("EXTERNO"), QStringLiteral("E"))};
     case C::Leite:
+        // Only cows give milk: a male is never offered for a milk record.
         return {QStringLiteral("((") + ativo + QStringLiteral(") OR FG_ID_CATEGORIA IS NULL)"
-                                                             " AND (ORIGEM <> :EXTERNO OR ORIGEM IS NULL)"),
-                com(inativas, QStringLiteral("EXTERNO"), QStringLiteral("E"))};
+                                                             " AND (ORIGEM <> :EXTERNO OR ORIGEM IS NULL) AND ")
+                    + sexo,
+                com(com(inativas, QStringLiteral("EXTERNO"), QStringLiteral("E")), QStringLiteral("SEXO"), QStringLiteral("F"))};
     }
     return {};
 }

@@ -79,7 +79,7 @@ TEST_F(PesquisasTeste, EachCallerOfTheAnimalPickerGetsItsOwnAnimalsWhoeverCameBe
         {C::Pesagem, {1, 2}},
         {C::PesagemSessao, {1, 2}},
         {C::MovimentoInterno, {1, 2}},
-        {C::Leite, {1, 2, 5, 7}},
+        {C::Leite, {2, 5, 7}},
     };
     ASSERT_EQ(esperado.size(), ChamadoresPesquisaAnimal().size());
     TfmPESQANIMAL picker(dm.nomeConexao());

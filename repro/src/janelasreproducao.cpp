@@ -2,6 +2,7 @@
 
 #include "dados/dmbovanta.h"
 #include "janelas/registrojanelas.h"
+#include "janelassaude.h"
 #include "tfmcadcoberturas.h"
 #include "tfmcaddiagnosticos.h"
 #include "tfmcoberturas.h"
@@ -37,6 +38,8 @@ void RegistrarJanelasReproducao()
                 fabrica([](QWidget *p) { return new TfmCADDIAGNOSTICOS(dmBovanta->qrDIA, dmBovanta->qrSPE, p); }));
     r.registrar(QStringLiteral("TfmTMPGESTACAO"),
                 fabrica([](QWidget *p) { return new TfmTMPGESTACAO(dmBovanta->nomeConexao(), p); }));
+    // -- health, body measures and milk --
+    RegistrarJanelasSaude();
 }
 
 } // namespace bovanta

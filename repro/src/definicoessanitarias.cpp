@@ -1,0 +1,114 @@
+#include "definicoessanitarias.h"
+
+#include "dados/consulta.h"
+#include "dados/rotinasbd.h"
+#include "dados/transacao.h"
+
+namespace bovanta {
+
+TipoDefinicaoSanitaria TipoDefinicaoDe(int tipoEventoSanitario)
+{
+    return tipoEventoSanitario == 0 ? TipoDefinicaoSanitaria::Vacina : TipoDefinicaoSanitaria::Medicamento;
+}
+
+QString MarcaVacina(TipoDefinicaoSanitaria tipo)
+{
+    return tipo == TipoDefinicaoSanitaria::Vacina ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+int TarefaDefinicaoSanitaria(TipoDefinicaoSanitaria tipo)
+{
+    return tipo == TipoDefinicaoSanitaria::Vacina ? 111 : 112;
+}
+
+QString CondicaoDefinicoesSanitarias()
+{
+    return QStringLiteral("WHERE VACINA = :P00 AND ID_EVENTO_SANITARIO <> %1").arg(EventoMorte);
+}
+
+QString CondicaoBuscaDefinicoes(TipoBusca tipo, int ordenacao, bool comTexto)
+{
+    if (!comTexto)
+        return QStringLiteral("WHERE VACINA = :P01 AND ID_EVENTO_SANITARIO <> %1").arg(EventoMorte);
+    const QString coluna = qAbs(ordenacao) == 2 ? QStringLiteral("DESCRICAO") : QStringLiteral("CODIGO");
+    return QStringLiteral("WHERE %1 %2 :P00 AND ID_EVENTO_SANITARIO <> %3 AND VACINA = :P01")
+        .arg(coluna, OperadorBusca(tipo))
+        .arg(EventoMorte);
+}
+
+unsigned RecusaEditarDefinicaoSanitaria(const QSqlDatabase &banco, TipoDefinicaoSanitaria tipo, const QVariant &id)
+{
+    if (id.isNull() || !id.isValid())
+        return 62;
+    if (TarefaOpcaoEmUso(banco, TarefaDefinicaoSanitaria(tipo), id.toInt()))
+        return 239;
+    return 0;
+}
+
+unsigned RecusaExcluirDefinicaoSanitaria(const QSqlDatabase &banco, TipoDefinicaoSanitaria tipo, const QVariant &id)
+{
+    if (id.isNull() || !id.isValid())
+        return 62;
+    if (id.toInt() == EventoMorte
+        || RegistroEmUso(banco, QStringLiteral("DADOS_SANITARIOS"), QStringLiteral("FG_ID_EVENTO"), id)
+        || TarefaOpcaoEmUso(banco, TarefaDefinicaoSanitaria(tipo), id.toInt()))
+        return 215;
+    return 0;
+}
+
+unsigned RecusaGravarDefinicaoSanitaria(const QVariant &codigo)
+{
+    return codigo.toString().trimmed().isEmpty() ? 21 : 0;
+}
+
+EstadoEditorDefinicao EstadoEditorDefinicaoSanitaria(bool inserindo, bool modoTabelaPeao)
+{
+    if (!inserindo)
+        return {false, true};
+    return {true, !modoTabelaPeao};
+}
+
+bool GravarDefinicaoSanitaria(Consulta &qrEVE_SAN, TipoDefinicaoSanitaria tipo, QSqlError *erro)
+{
+    if (!qrEVE_SAN.editando())
+        return true;
+    qrEVE_SAN.definirValor(QStringLiteral("VACINA"), MarcaVacina(tipo));
+    Transacao t(qrEVE_SAN.conexao());
+    if (!qrEVE_SAN.gravar()) {
+        if (erro)
+            *erro = qrEVE_SAN.ultimoErro();
+        return false;
+    }
+    if (!t.confirmar()) {
+        if (erro)
+            *erro = t.erro();
+        qrEVE_SAN.atualizar();
+        return false;
+    }
+    return true;
+}
+
+bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
+{
+    const QVariant id = qrEVE_SAN.valor(QStringLiteral("ID_EVENTO_SANITARIO"));
+    if (id.isNull())
+        return false;
+    Transacao t(qrEVE_SAN.conexao());
+    QSqlQuery q(QSqlDatabase::database(qrEVE_SAN.conexao()));
+    if (!ExecutarSQL(q, QStringLiteral("DELETE FROM AUXILIAR_SANITARIOS WHERE FG_ID_EVENTO = ?"), {id}, erro))
+        return false;
+    if (!qrEVE_SAN.excluir()) {
+        if (erro)
+            *erro = qrEVE_SAN.ultimoErro();
+        return false;
+    }
+    if (!t.confirmar()) {
+        if (erro)
+            *erro = t.erro();
+        qrEVE_SAN.atualizar();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bovanta

@@ -1,0 +1,94 @@
+#include "escolhaanimal.h"
+
+#include "auxiliarjanelas.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "janelas/registrojanelas.h"
+#include "tfmpesqanimal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace bovanta {
+
+EscolhaAnimal::EscolhaAnimal(QWidget *pai, const QString &conexao, ChamadorPesquisaAnimal chamador)
+    : QObject(pai), m_conexao(conexao), m_chamador(chamador)
+{
+    edANIMAL = CriarEdit(pai, "edANIMAL", 15);
+    TornarMaiusculo(edANIMAL);
+    lbNOME = CriarRotulo(pai, "lbNOME", QString());
+    lbINFO = CriarRotulo(pai, "lbINFO", QString());
+    btANI = CriarBotao(pai, "btANI", QStringLiteral("..."), TextoIdioma(99));
+    picker = [](const CondicaoPesquisaAnimal &condicao) -> QVariant {
+        auto *p = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+        return p ? p->escolher(condicao) : QVariant();
+    };
+    connect(edANIMAL, &QLineEdit::returnPressed, this, [this] { confirmarCodigo(); });
+    connect(edANIMAL, &QLineEdit::editingFinished, this, [this] {
+        if (edANIMAL->isEnabled() && (!m_animal || m_animal->codigo != edANIMAL->text().trimmed()))
+            confirmarCodigo();
+    });
+    connect(btANI, &QPushButton::clicked, this, [this] { escolherNoPicker(); });
+}
+
+QVariant EscolhaAnimal::id() const
+{
+    return m_animal ? QVariant(m_animal->id) : QVariant();
+}
+
+void EscolhaAnimal::aplicar(const std::optional<AnimalEntrada> &a)
+{
+    m_animal = a;
+    if (!a) {
+        lbNOME->clear();
+        lbINFO->clear();
+        return;
+    }
+    {
+        const QSignalBlocker b(edANIMAL);
+        edANIMAL->setText(a->codigo);
+    }
+    lbNOME->setText(a->nome);
+    lbINFO->setText(QStringLiteral("Data Nascto: %1   Categoria..: %2   Local......: %3   Lote.......: %4   Sexo.......: %5")
+                        .arg(FormatarData(a->nascimento), a->codigoCategoria, a->local, a->lote, a->sexo));
+}
+
+void EscolhaAnimal::mostrar(const QVariant &id)
+{
+    aplicar(LerAnimal(QSqlDatabase::database(m_conexao), id));
+    if (!m_animal) {
+        const QSignalBlocker b(edANIMAL);
+        edANIMAL->clear();
+    }
+}
+
+bool EscolhaAnimal::confirmarCodigo()
+{
+    const auto a = LocalizarAnimalOferecido(QSqlDatabase::database(m_conexao), edANIMAL->text(),
+                                            CondicaoDoChamador(m_chamador));
+    aplicar(a);
+    emit escolhido();
+    return a.has_value();
+}
+
+bool EscolhaAnimal::escolherNoPicker()
+{
+    if (!picker)
+        return false;
+    const QVariant id = picker(CondicaoDoChamador(m_chamador));
+    if (id.isNull())
+        return false;
+    aplicar(LerAnimal(QSqlDatabase::database(m_conexao), id));
+    emit escolhido();
+    return m_animal.has_value();
+}
+
+void EscolhaAnimal::habilitar(bool habilitado)
+{
+    edANIMAL->setEnabled(habilitado);
+    btANI->setEnabled(habilitado);
+    edANIMAL->setStyleSheet(habilitado ? QString() : QStringLiteral("color: silver"));
+}
+
+} // namespace bovanta

@@ -1,0 +1,60 @@
+#pragma once
+// The animal of an entry window: its internal number typed (Enter or leaving
+// the box looks it up among the animals the entry offers) or chosen with the
+// animal picker, its management name beside it and its particulars below
+// (birth date, category, location, group, sex). Which animals are offered
+// is the picker's condition of the entry's kind of caller.
+#include "condicaopesquisaanimal.h"
+#include "consultasaude.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace bovanta {
+
+class EscolhaAnimal : public QObject
+{
+    Q_OBJECT
+public:
+    EscolhaAnimal(QWidget *pai, const QString &conexao, ChamadorPesquisaAnimal chamador);
+
+    QLineEdit *edANIMAL;
+    QLabel *lbNOME, *lbINFO;
+    QPushButton *btANI;
+
+    // The animal shown (without a look-up among those offered: an existing
+    // record keeps its animal whatever it became). Empty id clears.
+    void mostrar(const QVariant &id);
+    // Looks the typed number up among those offered; false (and nothing
+    // chosen) when it is none of them.
+    bool confirmarCodigo();
+    // The animal picker with the caller's condition; true when one was chosen.
+    bool escolherNoPicker();
+    // Enabled for a new record only.
+    void habilitar(bool habilitado);
+
+    const std::optional<AnimalEntrada> &animal() const { return m_animal; }
+    QVariant id() const;
+
+    // Tests pick without a screen: returns the chosen ID_ANIMAL or null.
+    std::function<QVariant(const CondicaoPesquisaAnimal &)> picker;
+
+signals:
+    void escolhido();
+
+private:
+    void aplicar(const std::optional<AnimalEntrada> &a);
+
+    QString m_conexao;
+    ChamadorPesquisaAnimal m_chamador;
+    std::optional<AnimalEntrada> m_animal;
+};
+
+} // namespace bovanta

@@ -1,0 +1,146 @@
+#include "producaoleite.h"
+
+#include "base/codificacao.h"
+#include "base/conversoes.h"
+#include "dados/consulta.h"
+
+#include <QSaveFile>
+
+namespace bovanta {
+
+QStringList SqlProducaoLeite()
+{
+    return {QStringLiteral("SELECT PRODUCAO_LEITE.PK_PRODUCAO_LEITE, PRODUCAO_LEITE.FG_ANIMAL, ANIMAIS.COD_ANIMAL,"),
+            QStringLiteral("  ANIMAIS.NOME, ANIMAIS.FG_ID_CATEGORIA, PRODUCAO_LEITE.DATA, PRODUCAO_LEITE.HORA,"),
+            QStringLiteral("  PRODUCAO_LEITE.PRODUCAO, PRODUCAO_LEITE.FG_SITUACAO, SITUACOES_PESAGENS.CODIGO"),
+            QStringLiteral("FROM PRODUCAO_LEITE"),
+            QStringLiteral("LEFT JOIN ANIMAIS ON ANIMAIS.ID_ANIMAL = PRODUCAO_LEITE.FG_ANIMAL"),
+            QStringLiteral("LEFT JOIN SITUACOES_PESAGENS ON SITUACOES_PESAGENS.ID_SITUACAO_PESAGEM = PRODUCAO_LEITE.FG_SITUACAO"),
+            QStringLiteral("WHERE 1 = 1")};
+}
+
+QStringList OrdenacoesProducaoLeite()
+{
+    return {QStringLiteral("{64}=ANIMAIS.COD_ANIMAL, PRODUCAO_LEITE.DATA DESC;ANIMAIS.COD_ANIMAL DESC, PRODUCAO_LEITE.DATA"),
+            QStringLiteral("{4}=PRODUCAO_LEITE.DATA DESC, ANIMAIS.COD_ANIMAL;PRODUCAO_LEITE.DATA, ANIMAIS.COD_ANIMAL"),
+            QStringLiteral("{304}=ANIMAIS.NOME, PRODUCAO_LEITE.DATA DESC;ANIMAIS.NOME DESC, PRODUCAO_LEITE.DATA")};
+}
+
+QString CondicaoBuscaProducao(TipoBusca tipo, int ordenacao, bool comTexto)
+{
+    if (!comTexto)
+        return QStringLiteral("WHERE 1 = 1");
+    const QString coluna = qAbs(ordenacao) == 3 ? QStringLiteral("ANIMAIS.NOME") : QStringLiteral("ANIMAIS.COD_ANIMAL");
+    return QStringLiteral("WHERE %1 %2 :P00").arg(coluna, OperadorBusca(tipo));
+}
+
+QString CondicaoBuscaProducaoPorData()
+{
+    return QStringLiteral("WHERE PRODUCAO_LEITE.DATA BETWEEN :P00 AND :P01");
+}
+
+unsigned RecusaGravarProducao(const QSqlDatabase &banco, const QVariant &vaca, const QVariant &data,
+                              const QVariant &producao)
+{
+    if (vaca.isNull() || data.isNull() || producao.isNull() || producao.toString().trimmed().isEmpty())
+        return 240;
+    const auto animal = LerAnimal(banco, vaca);
+    if (!animal)
+        return 240;
+    return CategoriaInativa(animal->categoria) ? 51 : 0;
+}
+
+unsigned RecusaEditarProducao(const QVariant &idRegistro, const QVariant &categoria)
+{
+    if (idRegistro.isNull() || !idRegistro.isValid())
+        return 62;
+    return CategoriaInativa(categoria.toInt()) ? 51 : 0;
+}
+
+std::optional<ProducaoAnterior> UltimaProducao(const QSqlDatabase &banco, const QVariant &vaca, const QVariant &alemDe)
+{
+    if (vaca.isNull())
+        return std::nullopt;
+    QSqlQuery q(banco);
+    QString sql = QStringLiteral("SELECT FIRST 1 DATA, PRODUCAO FROM PRODUCAO_LEITE WHERE FG_ANIMAL = ?");
+    QVariantList valores{vaca};
+    if (!alemDe.isNull()) {
+        sql += QStringLiteral(" AND PK_PRODUCAO_LEITE <> ?");
+        valores << alemDe;
+    }
+    // A record without a time counts as the day's earliest.
+    sql += QStringLiteral(" ORDER BY DATA DESC NULLS LAST, HORA DESC NULLS LAST, PK_PRODUCAO_LEITE DESC");
+    if (!ExecutarSQL(q, sql, valores) || !q.next())
+        return std::nullopt;
+    return ProducaoAnterior{q.value(0).toDate(), q.value(1).toDouble()};
+}
+
+namespace {
+
+QString campoCSV(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QStringLiteral("\";");
+}
+
+QString textoCampo(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return FormatarData(v.toDate());
+    case QMetaType::QTime:
+        return FormatarHora(v.toTime());
+    case QMetaType::QDateTime:
+        return FormatarDataHora(v.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return RealParaTexto(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+QByteArray LinhasCSV(Consulta &consulta)
+{
+    QList<int> colunas;
+    QString texto;
+    for (int i = 0; i < consulta.colunas().size(); ++i) {
+        const QString nome = consulta.colunas().at(i);
+        if (!consulta.visivel(nome))
+            continue;
+        colunas << i;
+        texto += campoCSV(consulta.titulo(nome));
+    }
+    texto += QStringLiteral("\r\n");
+    consulta.buscarTudo();
+    for (int linha = 0; linha < consulta.quantidadeCarregada(); ++linha) {
+        for (int c : colunas)
+            texto += campoCSV(textoCampo(consulta.valorEm(linha, c)));
+        texto += QStringLiteral("\r\n");
+    }
+    return CodificarWindows1252(texto);
+}
+
+bool GravarCSV(Consulta &consulta, const QString &arquivo, QString *erro)
+{
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (erro)
+            *erro = f.errorString();
+        return false;
+    }
+    f.write(LinhasCSV(consulta));
+    if (!f.commit()) {
+        if (erro)
+            *erro = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bovanta

@@ -1,0 +1,266 @@
+#include "tfmeventossanitarios.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+// ---- editor -----------------------------------------------------------------
+
+TfmCADEVENTOS_SANITARIOS::TfmCADEVENTOS_SANITARIOS(QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("fmCADEVENTOS_SANITARIOS"));
+    CarregarConfiguracoes();
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    edCODIGO = CriarEdit(pnCAD, "edCODIGO");
+    edDESCRICAO = CriarEdit(pnCAD, "edDESCRICAO");
+    edCARENCIA = CriarEdit(pnCAD, "edCARENCIA");
+    edCARENCIA->setValidator(new QIntValidator(0, 99999, edCARENCIA));
+    lbCODIGO = CriarRotulo(pnCAD, "lbCODIGO", TextoIdioma(79) + QStringLiteral(" *"), edCODIGO);
+    lbDESCRICAO = CriarRotulo(pnCAD, "lbDESCRICAO", TextoIdioma(80), edDESCRICAO);
+    lbCARENCIA = CriarRotulo(pnCAD, "lbCARENCIA", TextoIdioma(765), edCARENCIA);
+    lbDIAS = CriarRotulo(pnCAD, "lbDIAS", TextoIdioma(660));
+    TornarMaiusculo(edCODIGO);
+    TornarMaiusculo(edDESCRICAO);
+    edDESCRICAO->setMinimumWidth(320);
+    auto *g = new QGridLayout(pnCAD);
+    g->addWidget(lbCODIGO, 0, 0);
+    g->addWidget(edCODIGO, 1, 0);
+    g->addWidget(lbDESCRICAO, 2, 0);
+    g->addWidget(edDESCRICAO, 3, 0, 1, 2);
+    g->addWidget(lbCARENCIA, 4, 0);
+    g->addWidget(edCARENCIA, 5, 0);
+    g->addWidget(lbDIAS, 5, 1);
+    Colorir(pnCAD, CorCadastro);
+
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    auto *l = new QHBoxLayout(pnFUN);
+    l->addWidget(btGRA);
+    l->addWidget(btCAN);
+    Colorir(pnFUN, CorFuncoes);
+    auto *c = new QVBoxLayout(this);
+    c->addWidget(pnCAD);
+    c->addWidget(pnFUN);
+
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        if (e->key() == Qt::Key_F1) {
+            if (btGRA->isEnabled())
+                gravar();
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            cancelar();
+            return true;
+        }
+        return false;
+    });
+}
+
+void TfmCADEVENTOS_SANITARIOS::preparar(Consulta *q, TipoDefinicaoSanitaria tipo, bool modoTabelaPeao)
+{
+    m_consulta = q;
+    m_tipo = tipo;
+    CancelandoEdicao = false;
+    delete m_campos;
+    m_campos = new LigacaoCampos(this, q, {
+        {QStringLiteral("edCODIGO"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+        {QStringLiteral("edDESCRICAO"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
+        {QStringLiteral("edCARENCIA"), QStringLiteral("CARENCIA")},
+    });
+    const bool inserindo = q && q->estado() == Consulta::Inserindo;
+    const EstadoEditorDefinicao estado = EstadoEditorDefinicaoSanitaria(inserindo, modoTabelaPeao);
+    edCODIGO->setEnabled(estado.codigo);
+    edDESCRICAO->setEnabled(estado.nome);
+    btGRA->setEnabled(true);
+    setWindowTitle(TextoIdioma(tipo == TipoDefinicaoSanitaria::Medicamento ? 48 : 47) + QStringLiteral(" - ")
+                   + TextoIdioma(inserindo ? 190 : 289));
+    if (estado.codigo)
+        edCODIGO->setFocus();
+    else
+        FocarInicio(edDESCRICAO);
+}
+
+int TfmCADEVENTOS_SANITARIOS::executar(Consulta *q, TipoDefinicaoSanitaria tipo, bool modoTabelaPeao)
+{
+    RetornoDialogo = 0;
+    preparar(q, tipo, modoTabelaPeao);
+    exec();
+    return RetornoDialogo;
+}
+
+bool TfmCADEVENTOS_SANITARIOS::gravar()
+{
+    if (!m_consulta || !m_consulta->editando() || !m_campos)
+        return false;
+    if (const unsigned recusa = RecusaGravarDefinicaoSanitaria(m_consulta->valor(QStringLiteral("CODIGO")))) {
+        MostrarMensagem(false, recusa);
+        edCODIGO->setFocus();
+        return false;
+    }
+    if (!m_campos->validar())
+        return false;
+    QSqlError erro;
+    if (!GravarDefinicaoSanitaria(*m_consulta, m_tipo, &erro)) {
+        TratarErroBD(erro, m_consulta);
+        return false;
+    }
+    m_consulta->atualizar();
+    RetornoDialogo = 1;
+    done(QDialog::Accepted);
+    return true;
+}
+
+void TfmCADEVENTOS_SANITARIOS::cancelar()
+{
+    if (m_consulta && m_consulta->editando())
+        CancelarRegistro(*m_consulta);
+    RetornoDialogo = 0;
+    done(QDialog::Rejected);
+}
+
+void TfmCADEVENTOS_SANITARIOS::reject()
+{
+    cancelar();
+}
+
+// ---- list -------------------------------------------------------------------
+
+TfmEVENTOS_SANITARIOS::TfmEVENTOS_SANITARIOS(QWidget *pai)
+    : TfmListaSaude(QStringLiteral("fmEVENTOS_SANITARIOS"), dmBovanta->qrEVE_SAN, pai)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_destravaPrincipal = true;
+    Consulta *q = consulta();
+    q->definirTitulo(QStringLiteral("CODIGO"), TextoIdioma(79));
+    q->definirTitulo(QStringLiteral("DESCRICAO"), TextoIdioma(247));
+    q->definirTitulo(QStringLiteral("CARENCIA"), TextoIdioma(764));
+    preparar(TipoEventoSanitario);
+}
+
+TfmEVENTOS_SANITARIOS::~TfmEVENTOS_SANITARIOS()
+{
+    // The next user of the shared data set finds it whole, not searched.
+    if (Consulta *q = consulta(); q && !q->editando())
+        q->substituirCondicao(CondicaoDefinicoesSanitarias());
+}
+
+void TfmEVENTOS_SANITARIOS::preparar(int tipoEventoSanitario)
+{
+    m_tipo = TipoDefinicaoDe(tipoEventoSanitario);
+    Consulta *q = consulta();
+    if (q->editando())
+        return;
+    q->substituirCondicao(CondicaoDefinicoesSanitarias());
+    q->definirParametro(QStringLiteral("P00"), MarcaVacina(m_tipo));
+    definirOrdenacoes({QStringLiteral("{79}=CODIGO;CODIGO DESC"), QStringLiteral("{247}=DESCRICAO;DESCRICAO DESC")}, 1);
+    if (!q->abrir() && q->ultimoErro().isValid())
+        TratarErroBD(q->ultimoErro(), q);
+    for (const QString &c : q->colunas())
+        q->definirVisivel(c, c == QLatin1String("CODIGO") || c == QLatin1String("DESCRICAO") || c == QLatin1String("CARENCIA"));
+    sincronizarCombo();
+}
+
+void TfmEVENTOS_SANITARIOS::showEvent(QShowEvent *evento)
+{
+    // The menu sets the kind before it shows the window.
+    if (TipoDefinicaoDe(TipoEventoSanitario) != m_tipo)
+        preparar(TipoEventoSanitario);
+    TfmListaSaude::showEvent(evento);
+}
+
+void TfmEVENTOS_SANITARIOS::aplicarBusca(const QString &texto, TipoBusca tipo, int ordenacao, const QDate &, const QDate &)
+{
+    Consulta *q = consulta();
+    q->substituirCondicao(CondicaoBuscaDefinicoes(tipo, ordenacao, !texto.isEmpty()));
+    q->definirParametro(QStringLiteral("P00"), texto);
+    q->definirParametro(QStringLiteral("P01"), MarcaVacina(m_tipo));
+    q->abrir();
+}
+
+void TfmEVENTOS_SANITARIOS::abrirEditor(bool inclusao)
+{
+    Consulta *q = consulta();
+    if (!(inclusao ? q->inserir() : q->editar())) {
+        if (q->ultimoErro().isValid())
+            TratarErroBD(q->ultimoErro(), q);
+        return;
+    }
+    auto *editor = qobject_cast<TfmCADEVENTOS_SANITARIOS *>(
+        RegistroJanelas::global().obter(QStringLiteral("TfmCADEVENTOS_SANITARIOS")));
+    if (editor)
+        editor->executar(q, m_tipo, false);
+    if (q->editando())
+        q->cancelar();
+}
+
+void TfmEVENTOS_SANITARIOS::incluir()
+{
+    HabilitarBotoes(this, false);
+    abrirEditor(true);
+    HabilitarBotoes(this, true);
+}
+
+void TfmEVENTOS_SANITARIOS::editar()
+{
+    const QVariant id = consulta()->valor(QStringLiteral("ID_EVENTO_SANITARIO"));
+    if (const unsigned recusa = RecusaEditarDefinicaoSanitaria(QSqlDatabase::database(consulta()->conexao()), m_tipo, id)) {
+        MostrarMensagem(false, recusa);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    abrirEditor(false);
+    HabilitarBotoes(this, true);
+}
+
+void TfmEVENTOS_SANITARIOS::excluir()
+{
+    Consulta *q = consulta();
+    const QVariant id = q->valor(QStringLiteral("ID_EVENTO_SANITARIO"));
+    if (const unsigned recusa = RecusaExcluirDefinicaoSanitaria(QSqlDatabase::database(q->conexao()), m_tipo, id)) {
+        MostrarMensagem(false, recusa);
+        return;
+    }
+    if (MostrarMensagem(true, 3) != RespostaSim)
+        return;
+    HabilitarBotoes(this, false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlError erro;
+    const bool ok = ExcluirDefinicaoSanitaria(*q, &erro);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        TratarErroBD(erro, q);
+    HabilitarBotoes(this, true);
+}
+
+} // namespace bovanta

@@ -1,0 +1,270 @@
+#include "tfmlistasaude.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "janelas/botoes.h"
+#include "janelas/menuprincipal.h"
+#include "janelas/teclas.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+QStringList ExpandirOrdenacoes(const QStringList &itens)
+{
+    QStringList r;
+    for (const QString &item : itens) {
+        const int igual = item.indexOf(QLatin1Char('='));
+        r << ExpandirLegenda(item.left(igual)) + item.mid(igual);
+    }
+    return r;
+}
+
+namespace {
+
+QPushButton *botaoTag(QWidget *pai, const char *nome, const QString &texto, const QString &dica)
+{
+    QPushButton *b = CriarBotao(pai, nome, texto, dica);
+    b->setProperty(PropriedadeTag, 1);
+    return b;
+}
+
+QDateEdit *criarData(QWidget *pai, const char *nome)
+{
+    auto *d = new QDateEdit(QDate::currentDate(), pai);
+    d->setObjectName(QLatin1String(nome));
+    d->setDisplayFormat(FormatoDataQt());
+    d->setCalendarPopup(true);
+    return d;
+}
+
+} // namespace
+
+TfmListaSaude::TfmListaSaude(const QString &objeto, Consulta *consulta, QWidget *pai)
+    : QDialog(pai), m_consulta(consulta)
+{
+    setObjectName(objeto);
+    CarregarConfiguracoes();
+
+    auto *busca = new QWidget(this);
+    cbPES = new QComboBox(busca);
+    cbPES->setObjectName(QStringLiteral("cbPES"));
+    lbREF = CriarRotulo(busca, "lbREF", TextoIdioma(78), cbPES);
+    edBus = CriarEdit(busca, "edBus");
+    TornarMaiusculo(edBus);
+    lbCRI = CriarRotulo(busca, "lbCRI", QString(), edBus);
+    dtINI = criarData(busca, "dtINI");
+    dtFIM = criarData(busca, "dtFIM");
+    lbATE = CriarRotulo(busca, "lbATE", TextoIdioma(264), dtFIM);
+    btBUS = CriarBotao(busca, "btBUS", QStringLiteral("..."));
+    rbOPC1 = new QRadioButton(TextoIdioma(87), busca);
+    rbOPC1->setObjectName(QStringLiteral("rbOPC1"));
+    rbOPC2 = new QRadioButton(TextoIdioma(88), busca);
+    rbOPC2->setObjectName(QStringLiteral("rbOPC2"));
+    rbOPC1->setChecked(true);
+    auto *gb = new QGridLayout(busca);
+    gb->addWidget(lbREF, 0, 0);
+    gb->addWidget(cbPES, 0, 1);
+    gb->addWidget(rbOPC1, 0, 2);
+    gb->addWidget(rbOPC2, 0, 3);
+    gb->addWidget(lbCRI, 1, 0);
+    gb->addWidget(edBus, 1, 1, 1, 2);
+    auto *datas = new QHBoxLayout;
+    datas->addWidget(dtINI);
+    datas->addWidget(lbATE);
+    datas->addWidget(dtFIM);
+    gb->addLayout(datas, 2, 1, 1, 2);
+    gb->addWidget(btBUS, 1, 3);
+
+    gdGRID = CriarGrade(this, "gdGRID", consulta);
+
+    pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btINC = botaoTag(pnFUN, "btINC", TextoIdioma(90), TextoIdioma(91));
+    btEDT = botaoTag(pnFUN, "btEDT", TextoIdioma(92), TextoIdioma(93));
+    btEXC = botaoTag(pnFUN, "btEXC", TextoIdioma(94), TextoIdioma(95));
+    btSEL = botaoTag(pnFUN, "btSEL", TextoIdioma(244), TextoIdioma(308));
+    btSEL->setVisible(false);
+    btIMP = botaoTag(pnFUN, "btIMP", TextoIdioma(96), TextoIdioma(97));
+    btIMP->setVisible(false);
+    btFEC = botaoTag(pnFUN, "btFEC", TextoIdioma(102), TextoIdioma(103));
+    auto *linha = new QHBoxLayout(pnFUN);
+    for (QPushButton *b : {btINC, btEDT, btEXC, btSEL, btIMP, btFEC})
+        linha->addWidget(b);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(busca);
+    coluna->addWidget(gdGRID, 1);
+    coluna->addWidget(pnFUN);
+    resize(720, 480);
+
+    connect(cbPES, &QComboBox::activated, this, &TfmListaSaude::mudarOrdenacao);
+    connect(rbOPC1, &QRadioButton::clicked, this, [this] { atualizarCriterio(); edBus->setFocus(); });
+    connect(rbOPC2, &QRadioButton::clicked, this, [this] { atualizarCriterio(); edBus->setFocus(); });
+    connect(edBus, &QLineEdit::returnPressed, this, &TfmListaSaude::buscar);
+    connect(btBUS, &QPushButton::clicked, this, &TfmListaSaude::buscar);
+    connect(btINC, &QPushButton::clicked, this, [this] { incluir(); });
+    connect(btEDT, &QPushButton::clicked, this, [this] { editar(); });
+    connect(btEXC, &QPushButton::clicked, this, [this] { excluir(); });
+    connect(btIMP, &QPushButton::clicked, this, [this] { if (m_exporta) exportar(); });
+    connect(btFEC, &QPushButton::clicked, this, &TfmListaSaude::fechar);
+    connect(gdGRID, &QTableView::doubleClicked, this, [this] { editar(); });
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+    atualizarCriterio();
+}
+
+TfmListaSaude::~TfmListaSaude() = default;
+
+void TfmListaSaude::definirOrdenacoes(const QStringList &itens, int inicial, int itemData)
+{
+    m_itemData = itemData;
+    if (!m_consulta)
+        return;
+    m_consulta->definirOrdenacoes(ExpandirOrdenacoes(itens));
+    m_consulta->selecionarOrdenacao(inicial);
+    sincronizarCombo();
+    atualizarCriterio();
+}
+
+void TfmListaSaude::usarExportacao(const QString &legenda, const QString &dica)
+{
+    m_exporta = true;
+    btIMP->setText(legenda);
+    btIMP->setToolTip(dica);
+    btIMP->setVisible(true);
+}
+
+bool TfmListaSaude::modoSelecao() const
+{
+    return property(PropriedadeTag).toInt() == 1;
+}
+
+void TfmListaSaude::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    btSEL->setVisible(modoSelecao());
+    m_fechada = false;
+    edBus->setFocus();
+}
+
+bool TfmListaSaude::tecla(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
+        fechar();
+        return true;
+    }
+    if (!SemModificador(e->modifiers()))
+        return false;
+    // A tagged button switched off while another window works stays off for its key too.
+    auto ativo = [](QPushButton *b) { return b->isVisible() ? b->isEnabled() : true; };
+    switch (e->key()) {
+    case Qt::Key_F1:
+        if (ativo(btINC))
+            incluir();
+        return true;
+    case Qt::Key_F2:
+        if (ativo(btEDT))
+            editar();
+        return true;
+    case Qt::Key_F3:
+        if (ativo(btEXC))
+            excluir();
+        return true;
+    case Qt::Key_F5:
+        if (m_exporta && btIMP->isEnabled())
+            exportar();
+        return true;
+    default:
+        return false;
+    }
+}
+
+TipoBusca TfmListaSaude::tipoBusca() const
+{
+    return rbOPC2->isChecked() ? TipoBusca::Contem : TipoBusca::ComecaPor;
+}
+
+void TfmListaSaude::atualizarCriterio()
+{
+    const bool porData = m_itemData > 0 && m_consulta && qAbs(m_consulta->ordenacao()) == m_itemData;
+    lbCRI->setText(porData ? TextoIdioma(415) + QLatin1Char(':')
+                           : TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(tipoBusca() == TipoBusca::Contem ? 256 : 255));
+    edBus->setVisible(!porData);
+    rbOPC1->setVisible(!porData);
+    rbOPC2->setVisible(!porData);
+    dtINI->setVisible(porData);
+    dtFIM->setVisible(porData);
+    lbATE->setVisible(porData);
+}
+
+void TfmListaSaude::sincronizarCombo()
+{
+    if (!m_consulta)
+        return;
+    const QSignalBlocker bloqueio(cbPES);
+    const QStringList nomes = m_consulta->nomesOrdenacoes();
+    QStringList atuais;
+    for (int i = 0; i < cbPES->count(); ++i)
+        atuais << cbPES->itemText(i);
+    if (atuais != nomes) {
+        cbPES->clear();
+        cbPES->addItems(nomes);
+    }
+    const int n = qAbs(m_consulta->ordenacao());
+    if (n > 0 && cbPES->currentIndex() != n - 1)
+        cbPES->setCurrentIndex(n - 1);
+}
+
+void TfmListaSaude::buscar()
+{
+    if (!m_consulta || m_consulta->editando())
+        return;
+    aplicarBusca(edBus->text(), tipoBusca(), m_consulta->ordenacao(), dtINI->date(), dtFIM->date());
+    sincronizarCombo();
+}
+
+void TfmListaSaude::mudarOrdenacao(int indice)
+{
+    if (!m_consulta || m_consulta->editando())
+        return;
+    {
+        const QSignalBlocker bloqueio(edBus);
+        edBus->clear();
+    }
+    m_consulta->selecionarOrdenacao(indice + 1);
+    sincronizarCombo();
+    atualizarCriterio();
+    edBus->setFocus();
+}
+
+void TfmListaSaude::fechar()
+{
+    accept();
+}
+
+void TfmListaSaude::done(int resultado)
+{
+    if (!m_fechada) {
+        m_fechada = true;
+        if (m_destravaPrincipal)
+            BloquearBotoesPrincipais(false);
+    }
+    QDialog::done(resultado);
+}
+
+} // namespace bovanta

@@ -1,0 +1,78 @@
+#pragma once
+// Milk production: the list TformProducaoLeite over its own data set
+// (created once and kept) with F5 exporting the rows to a CSV file, and the
+// entry TformProducaoLeiteCadastro showing the cow's previous production.
+// Only live females are offered as cows.
+#include "escolhaanimal.h"
+#include "producaoleite.h"
+#include "tfmlistasaude.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace bovanta {
+
+class LigacaoCampos;
+class PreVisualizacaoTeclas;
+
+class TformProducaoLeiteCadastro : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformProducaoLeiteCadastro(QWidget *pai = nullptr);
+
+    EscolhaAnimal *vaca;
+    QDateEdit *edDATA;
+    QLineEdit *edHORA, *edPRODUCAO, *edDATA_ANTERIOR, *edPRODUCAO_ANTERIOR;
+    QComboBox *cbSITUACAO;
+    QLabel *lbVACA, *lbDATA, *lbHORA, *lbPRODUCAO, *lbSITUACAO, *lbDATA_ANTERIOR, *lbPRODUCAO_ANTERIOR;
+    QPushButton *btGRA, *btCAN;
+    Consulta *qrSIT_PES;
+
+    // The list's data set inserting or editing a record.
+    void preparar(Consulta *querProducaoLeite);
+    bool gravar();     // F1
+    void cancelar();   // F2
+    void reject() override;
+
+private:
+    void mostrarAnterior();
+
+    QPointer<Consulta> m_consulta;
+    LigacaoCampos *m_campos = nullptr;
+    PreVisualizacaoTeclas *m_teclas = nullptr;
+};
+
+class TformProducaoLeite : public TfmListaSaude
+{
+    Q_OBJECT
+public:
+    explicit TformProducaoLeite(QWidget *pai = nullptr);
+
+    Consulta *querProducaoLeite;
+
+    void incluir() override;
+    void editar() override;
+    void excluir() override;
+    void exportar() override;
+
+    // The file the export writes; empty when the user cancels. Tests replace it.
+    std::function<QString(QWidget *)> escolherArquivo;
+
+protected:
+    void aplicarBusca(const QString &texto, TipoBusca tipo, int ordenacao, const QDate &de, const QDate &ate) override;
+    void changeEvent(QEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void abrirEntrada();
+};
+
+} // namespace bovanta
