@@ -4,6 +4,8 @@
 #include "janelas/registrojanelas.h"
 #include "tfminventarios.h"
 
+#include "janelasmovimentos.h"
+
 namespace bovanta {
 
 void RegistrarJanelasRebanho()
@@ -13,6 +15,9 @@ void RegistrarJanelasRebanho()
                 [](QWidget *pai) -> QDialog * {
                     return dmBovanta ? new TfmInventarios(dmBovanta->qrInv, pai) : nullptr;
                 });
+
+    // Internal movements, entries and exits, deaths.
+    RegistrarJanelasMovimentos();
 }
 
 } // namespace bovanta
