@@ -9,6 +9,8 @@
 #include "tfmpesagens.h"
 #include "tfmsessoes_trabalho.h"
 
+#include "janelasmovimentos.h"
+
 namespace bovanta {
 
 void RegistrarJanelasRebanho()
@@ -41,6 +43,9 @@ void RegistrarJanelasRebanho()
     r.registrar(QStringLiteral("TfmMOVIMENTACOES"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmMOVIMENTACOES(dmBovanta->qrMOV, TipoChamada, pai) : nullptr;
     });
+
+    // Internal movements, entries and exits, deaths.
+    RegistrarJanelasMovimentos();
 }
 
 } // namespace bovanta

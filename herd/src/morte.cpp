@@ -1,0 +1,135 @@
+#include "morte.h"
+
+#include "dados/consulta.h"
+#include "dados/transacao.h"
+#include "regras/movimentacoes.h"
+
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+QSqlDatabase bancoDe(const Consulta &c)
+{
+    return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
+}
+
+bool idValido(const QVariant &v)
+{
+    bool ok = false;
+    return !v.isNull() && v.toInt(&ok) > 0 && ok;
+}
+
+ResultadoMorte falhou(const QSqlError &e)
+{
+    ResultadoMorte r;
+    r.erro = e.type() == QSqlError::NoError
+                 ? QSqlError(QString(), QStringLiteral("Erro no banco de dados."), QSqlError::UnknownError)
+                 : e;
+    return r;
+}
+
+ResultadoMorte falhou(const QString &texto)
+{
+    return falhou(QSqlError(QString(), texto, QSqlError::UnknownError));
+}
+
+} // namespace
+
+QString TextoRecusaMorte(RecusaMorte recusa)
+{
+    switch (recusa) {
+    case RecusaMorte::SemAnimal: return QStringLiteral("Informe o animal");
+    case RecusaMorte::SemCausa: return QStringLiteral("Informe a causa da morte");
+    case RecusaMorte::DataInvalida: return QStringLiteral("Data inválida");
+    case RecusaMorte::Nenhuma: break;
+    }
+    return QString();
+}
+
+RecusaMorte RecusaGravarMorte(const Consulta &qrDAD_SAN)
+{
+    if (!idValido(qrDAD_SAN.valor(QStringLiteral("FG_ID_ANIMAL"))))
+        return RecusaMorte::SemAnimal;
+    if (!idValido(qrDAD_SAN.valor(QStringLiteral("FG_ID_CAUSA_MORTIS"))))
+        return RecusaMorte::SemCausa;
+    if (!qrDAD_SAN.valor(QStringLiteral("DATA")).toDate().isValid())
+        return RecusaMorte::DataInvalida;
+    return RecusaMorte::Nenhuma;
+}
+
+ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFazenda, bool liberarNumero)
+{
+    ResultadoMorte r;
+    if (!qrDAD_SAN.editando())
+        return r;
+    r.recusa = RecusaGravarMorte(qrDAD_SAN);
+    if (r.recusa != RecusaMorte::Nenhuma)
+        return r;
+    const bool novo = qrDAD_SAN.estado() == Consulta::Inserindo;
+    const int animal = qrDAD_SAN.valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
+    const QDate data = qrDAD_SAN.valor(QStringLiteral("DATA")).toDate();
+    const QTime hora = qrDAD_SAN.valor(QStringLiteral("HORA")).toTime();
+    QSqlDatabase banco = bancoDe(qrDAD_SAN);
+
+    Transacao t(qrDAD_SAN.conexao());
+    if (!t.ativa())
+        return falhou(t.erro());
+
+    QSqlQuery a(banco);
+    a.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+    a.bindValue(QStringLiteral(":P00"), animal);
+    if (!a.exec())
+        return falhou(a.lastError());
+    if (!a.next())
+        return falhou(QStringLiteral("Animal %1 não encontrado.").arg(animal));
+    const QVariant categoria = a.value(0);
+    const bool jaMorto = !categoria.isNull() && categoria.toInt() == CategoriaMorto;
+
+    if (!qrDAD_SAN.definirValor(QStringLiteral("TIPO"), QStringLiteral("0"))
+        || !qrDAD_SAN.definirValor(QStringLiteral("FG_ID_EVENTO"), EventoMorte))
+        return falhou(qrDAD_SAN.ultimoErro());
+    if (novo && idValido(sessao) && !qrDAD_SAN.definirValor(QStringLiteral("FG_ID_SESSAO"), sessao.toInt()))
+        return falhou(qrDAD_SAN.ultimoErro());
+    // The category the animal had before it died; a dead animal's 5 is never
+    // taken as its previous one.
+    if (!jaMorto && (novo || qrDAD_SAN.nulo(QStringLiteral("ID_CATEGORIA_ANTERIOR")))
+        && !qrDAD_SAN.definirValor(QStringLiteral("ID_CATEGORIA_ANTERIOR"),
+                                   idValido(categoria) ? QVariant(categoria.toInt()) : QVariant(QMetaType(QMetaType::Int))))
+        return falhou(qrDAD_SAN.ultimoErro());
+
+    ServicoMovimentacoes servico(banco);
+    if (!jaMorto) {
+        Movimento m;
+        m.animal = animal;
+        m.tipo = MovimentoCategoria;
+        m.data = data;
+        m.hora = hora;
+        m.anterior = categoria;
+        m.atual = CategoriaMorto;
+        m.fazenda = idFazenda;
+        if (!servico.registrarMovimento(m))
+            return falhou(servico.ultimoErro());
+        r.categoriaGravada = true;
+    }
+
+    if (liberarNumero) {
+        r.liberacaoPedida = true;
+        r.liberacao = LiberarCodigoAnimal(banco, animal);
+        if (r.liberacao.situacao == ResultadoLiberacao::ErroBanco)
+            return falhou(r.liberacao.erro);
+    }
+
+    if (!qrDAD_SAN.gravar())
+        return falhou(qrDAD_SAN.ultimoErro());
+    if (!t.confirmar()) {
+        const QSqlError e = t.erro();
+        qrDAD_SAN.atualizar();
+        return falhou(e);
+    }
+    r.gravado = true;
+    return r;
+}
+
+} // namespace bovanta

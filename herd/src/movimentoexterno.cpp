@@ -1,0 +1,167 @@
+#include "movimentoexterno.h"
+
+#include "dados/consulta.h"
+#include "dados/transacao.h"
+
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+QSqlDatabase bancoDe(const Consulta &c)
+{
+    return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
+}
+
+bool idValido(const QVariant &v)
+{
+    bool ok = false;
+    return !v.isNull() && v.toInt(&ok) > 0 && ok;
+}
+
+ResultadoMovimentoExterno falhou(const QSqlError &e)
+{
+    ResultadoMovimentoExterno r;
+    r.erro = e.type() == QSqlError::NoError
+                 ? QSqlError(QString(), QStringLiteral("Erro no banco de dados."), QSqlError::UnknownError)
+                 : e;
+    return r;
+}
+
+} // namespace
+
+bool MovimentoExternoPosterior(const ResumoMovimentoExterno &a, const ResumoMovimentoExterno &b)
+{
+    if (a.data != b.data)
+        return a.data > b.data;
+    if (a.hora.isValid() != b.hora.isValid())
+        return a.hora.isValid();
+    if (a.hora.isValid() && a.hora != b.hora)
+        return a.hora > b.hora;
+    return a.id > b.id;
+}
+
+std::optional<ResumoMovimentoExterno> UltimoMovimentoExterno(const QVector<ResumoMovimentoExterno> &movimentos)
+{
+    std::optional<ResumoMovimentoExterno> ultimo;
+    for (const ResumoMovimentoExterno &m : movimentos)
+        if (!ultimo || MovimentoExternoPosterior(m, *ultimo))
+            ultimo = m;
+    return ultimo;
+}
+
+QVariant FazendaAposMovimentos(const std::optional<ResumoMovimentoExterno> &ultimo, int idFazenda)
+{
+    if (ultimo && ultimo->tipo == u'S')
+        return idValido(ultimo->destino) ? QVariant(ultimo->destino.toInt()) : QVariant(QMetaType(QMetaType::Int));
+    if (ultimo && idValido(ultimo->destino))
+        return ultimo->destino.toInt();
+    return idFazenda > 0 ? QVariant(idFazenda) : QVariant(QMetaType(QMetaType::Int));
+}
+
+QDate DataReidentificacao(const QDate &atual, const QDate &dataMovimento)
+{
+    const QDate nova = dataMovimento.addDays(30);
+    if (!dataMovimento.isValid())
+        return atual;
+    return (atual.isValid() && atual > nova) ? atual : nova;
+}
+
+QString CondicaoAnimaisMovimentoExterno(bool entrada)
+{
+    // An animal without an origin is an own animal, as everywhere else.
+    return QStringLiteral("(ORIGEM <> 'E' OR ORIGEM IS NULL)"
+                          " AND (FG_ID_CATEGORIA IS NULL OR (FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5))"
+                          " AND FG_ID_FAZENDA %1 :FAZENDA")
+        .arg(entrada ? QStringLiteral("<>") : QStringLiteral("="));
+}
+
+ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
+{
+    ResultadoMovimentoExterno r;
+    if (!qrEXT.editando())
+        return r;
+    const QVariant animal = qrEXT.valor(QStringLiteral("FG_ID_ANIMAL"));
+    if (!idValido(animal)) {
+        r.recusa = 11;
+        return r;
+    }
+    const bool entrada = qrEXT.valor(QStringLiteral("TIPO")).toString().trimmed().toUpper() != QLatin1String("S");
+    if (entrada && !idValido(qrEXT.valor(QStringLiteral("FG_ID_ORIGEM")))) {
+        r.recusa = 254;
+        return r;
+    }
+    if (!entrada && !idValido(qrEXT.valor(QStringLiteral("FG_ID_DESTINO")))) {
+        r.recusa = 255;
+        return r;
+    }
+    ResumoMovimentoExterno este;
+    este.id = qrEXT.valor(QStringLiteral("ID_MOV")).toInt();
+    este.data = qrEXT.valor(QStringLiteral("DATA")).toDate();
+    este.hora = qrEXT.valor(QStringLiteral("HORA")).toTime();
+    este.tipo = entrada ? u'E' : u'S';
+    if (!este.data.isValid()) {
+        r.recusa = 12;
+        return r;
+    }
+
+    Transacao t(qrEXT.conexao());
+    if (!t.ativa())
+        return falhou(t.erro());
+    if (!qrEXT.definirValor(QStringLiteral("TIPO"), QString(este.tipo))
+        || !qrEXT.definirValor(entrada ? QStringLiteral("FG_ID_DESTINO") : QStringLiteral("FG_ID_ORIGEM"),
+                               idFazenda > 0 ? QVariant(idFazenda) : QVariant(QMetaType(QMetaType::Int))))
+        return falhou(qrEXT.ultimoErro());
+    este.origem = qrEXT.valor(QStringLiteral("FG_ID_ORIGEM"));
+    este.destino = qrEXT.valor(QStringLiteral("FG_ID_DESTINO"));
+
+    QSqlDatabase banco = bancoDe(qrEXT);
+    // The animal's other movements, with this one as it is about to be saved.
+    QVector<ResumoMovimentoExterno> movimentos{este};
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID_MOV, DATA, HORA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO FROM MOVIMENTACOES_EXTERNAS "
+                             "WHERE FG_ID_ANIMAL = :P00 AND ID_MOV <> :P01"));
+    q.bindValue(QStringLiteral(":P00"), animal.toInt());
+    q.bindValue(QStringLiteral(":P01"), este.id);
+    if (!q.exec())
+        return falhou(q.lastError());
+    while (q.next()) {
+        const QString tipo = q.value(3).toString().trimmed().toUpper();
+        movimentos << ResumoMovimentoExterno{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toTime(),
+                                             tipo.isEmpty() ? QChar() : tipo.at(0), q.value(4), q.value(5)};
+    }
+
+    QSqlQuery a(banco);
+    a.prepare(QStringLiteral("SELECT DATA_REIDENTIFICACAO FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+    a.bindValue(QStringLiteral(":P00"), animal.toInt());
+    if (!a.exec())
+        return falhou(a.lastError());
+    if (!a.next())
+        return falhou(QSqlError(QString(), QStringLiteral("Animal %1 não encontrado.").arg(animal.toInt()),
+                                QSqlError::UnknownError));
+    r.reidentificacao = DataReidentificacao(a.value(0).toDate(), este.data);
+    r.fazenda = FazendaAposMovimentos(UltimoMovimentoExterno(movimentos), idFazenda);
+
+    QSqlQuery u(banco);
+    u.prepare(QStringLiteral("UPDATE ANIMAIS SET DATA_REIDENTIFICACAO = :P00, FG_ID_FAZENDA = :P01 "
+                             "WHERE ID_ANIMAL = :P02"));
+    u.bindValue(QStringLiteral(":P00"), r.reidentificacao);
+    u.bindValue(QStringLiteral(":P01"), r.fazenda);
+    u.bindValue(QStringLiteral(":P02"), animal.toInt());
+    if (!u.exec())
+        return falhou(u.lastError());
+
+    if (!qrEXT.gravar())
+        return falhou(qrEXT.ultimoErro());
+    if (!t.confirmar()) {
+        const QSqlError e = t.erro();
+        qrEXT.atualizar();
+        return falhou(e);
+    }
+    r.gravado = true;
+    return r;
+}
+
+} // namespace bovanta

@@ -1,0 +1,64 @@
+#pragma once
+// One entry ('E') or exit ('S') of one animal, as the entries and exits
+// editor saves it: the row of the shared external movement data set, the
+// other end set to the farm chosen at login, the animal's re-identification
+// date moved forward and the animal's farm taken from its latest external
+// movement, all in one transaction. Deleting a movement changes nothing on
+// the animal.
+#include <QDate>
+#include <QSqlError>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+namespace bovanta {
+
+class Consulta;
+
+// An external movement as the farm rule reads it.
+struct ResumoMovimentoExterno
+{
+    int id = 0;
+    QDate data;
+    QTime hora;       // invalid: no time (comes before any time of the same date)
+    QChar tipo;       // 'E' or 'S'
+    QVariant origem;
+    QVariant destino;
+};
+
+// Whether a comes after b: later date, then later time (an empty time
+// before any), then higher key.
+bool MovimentoExternoPosterior(const ResumoMovimentoExterno &a, const ResumoMovimentoExterno &b);
+// The latest of the movements; nothing for none.
+std::optional<ResumoMovimentoExterno> UltimoMovimentoExterno(const QVector<ResumoMovimentoExterno> &movimentos);
+// The animal's farm after its latest movement: an exit's destination; for
+// an entry its destination (the farm it entered), or the login farm when the
+// entry names none; the login farm when there is no movement at all.
+QVariant FazendaAposMovimentos(const std::optional<ResumoMovimentoExterno> &ultimo, int idFazenda);
+// The re-identification date after a movement on dataMovimento: the later
+// of the current date and dataMovimento + 30 days (an empty one takes the latter).
+QDate DataReidentificacao(const QDate &atual, const QDate &dataMovimento);
+
+// The animals the editor's combo offers for a new movement (own animals,
+// neither dead nor sold; exits: of the login farm; entries: of another
+// farm): the condition, without WHERE, on ANIMAIS, with its parameter :FAZENDA.
+QString CondicaoAnimaisMovimentoExterno(bool entrada);
+
+struct ResultadoMovimentoExterno
+{
+    unsigned recusa = 0;   // message that refused the save, nothing written
+    bool gravado = false;
+    QVariant fazenda;      // the animal's farm after the save
+    QDate reidentificacao;
+    QSqlError erro;        // database error: everything rolled back
+};
+
+// Saves the movement of qrEXT (inserting or editing; TIPO 'E' or 'S'). Refusals:
+// no animal (11), an entry without origin (254), an exit without destination
+// (255), no date (12). The other end becomes the login farm. The row is
+// posted last, so after a failure the data set holds the user's values.
+ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda);
+
+} // namespace bovanta

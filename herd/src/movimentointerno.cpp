@@ -1,0 +1,194 @@
+#include "movimentointerno.h"
+
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/transacao.h"
+#include "regras/movimentacoes.h"
+
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+QSqlDatabase bancoDe(const Consulta &c)
+{
+    return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
+}
+
+bool inativa(const QVariant &categoria)
+{
+    return !categoria.isNull() && (categoria.toInt() == 5 || categoria.toInt() == 14);
+}
+
+QVariant idOuNulo(const QVariant &v)
+{
+    bool ok = false;
+    const int id = v.toInt(&ok);
+    return (!v.isNull() && ok && id > 0) ? QVariant(id) : QVariant(QMetaType(QMetaType::Int));
+}
+
+ResultadoMovimentoInterno falhou(const QSqlError &e)
+{
+    ResultadoMovimentoInterno r;
+    r.erro = e.type() == QSqlError::NoError ? QSqlError(QString(), QStringLiteral("Erro no banco de dados."),
+                                                        QSqlError::UnknownError)
+                                            : e;
+    return r;
+}
+
+ResultadoMovimentoInterno falhou(const QString &texto)
+{
+    return falhou(QSqlError(QString(), texto, QSqlError::UnknownError));
+}
+
+} // namespace
+
+unsigned RecusaAnimalMovimento(QSqlDatabase banco, const QVariant &animal, QSqlError *erro)
+{
+    if (animal.isNull() || animal.toInt() <= 0)
+        return 11;
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+    q.bindValue(QStringLiteral(":P00"), animal.toInt());
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError();
+        return 0;
+    }
+    if (!q.next())
+        return 11;
+    return inativa(q.value(0)) ? 51 : 0;
+}
+
+bool MovimentoMaisRecente(QSqlDatabase banco, int animal, int tipo, const QDate &data, const QTime &hora, int id,
+                          bool &maisRecente, QSqlError &erro)
+{
+    // A later one: later date; same date and a later time (an empty time
+    // comes before any); same date and time (both empty included) and a
+    // higher key.
+    QString depois = hora.isValid()
+                         ? QStringLiteral("(M.HORA > :P04 OR (M.HORA = :P05 AND M.ID_MOVIMENTO > :P06))")
+                         : QStringLiteral("(M.HORA IS NOT NULL OR M.ID_MOVIMENTO > :P06)");
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES M WHERE M.FG_ID_ANIMAL = :P00 AND M.TIPO = :P01 "
+                             "AND M.ID_MOVIMENTO <> :P02 AND (M.DATA > :P03 OR (M.DATA = :P07 AND %1))")
+                  .arg(depois));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), QString::number(tipo));
+    q.bindValue(QStringLiteral(":P02"), id);
+    q.bindValue(QStringLiteral(":P03"), data);
+    q.bindValue(QStringLiteral(":P06"), id);
+    q.bindValue(QStringLiteral(":P07"), data);
+    if (hora.isValid()) {
+        q.bindValue(QStringLiteral(":P04"), hora);
+        q.bindValue(QStringLiteral(":P05"), hora);
+    }
+    if (!q.exec() || !q.next()) {
+        erro = q.lastError();
+        return false;
+    }
+    maisRecente = q.value(0).toInt() == 0;
+    return true;
+}
+
+ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsigned mensagemSemValor)
+{
+    ResultadoMovimentoInterno r;
+    const auto colunas = ColunasDoTipo(tipo);
+    if (!qrMOV.editando() || !colunas || colunas->animal.isEmpty())
+        return r;
+    const bool novo = qrMOV.estado() == Consulta::Inserindo;
+    const QVariant animal = qrMOV.valor(QStringLiteral("FG_ID_ANIMAL"));
+    if (animal.isNull() || animal.toInt() <= 0) {
+        r.recusa = 11;
+        return r;
+    }
+    QSqlDatabase banco = bancoDe(qrMOV);
+    if (novo) {
+        QSqlError e;
+        if (const unsigned m = RecusaAnimalMovimento(banco, animal, &e)) {
+            r.recusa = m;
+            return r;
+        }
+        if (e.type() != QSqlError::NoError)
+            return falhou(e);
+    }
+    const QVariant atual = idOuNulo(qrMOV.valor(colunas->atual));
+    if (atual.isNull()) {
+        r.recusa = mensagemSemValor;
+        return r;
+    }
+    const QDate data = qrMOV.valor(QStringLiteral("DATA")).toDate();
+    if (!data.isValid()) {
+        r.recusa = 12;
+        return r;
+    }
+    const QTime hora = qrMOV.valor(QStringLiteral("HORA")).toTime();
+
+    Transacao t(qrMOV.conexao());
+    if (!t.ativa())
+        return falhou(t.erro());
+
+    // The animal as it is now, read inside the transaction.
+    QSqlQuery a(banco);
+    a.prepare(QStringLiteral("SELECT %1, FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00").arg(colunas->animal));
+    a.bindValue(QStringLiteral(":P00"), animal.toInt());
+    if (!a.exec())
+        return falhou(a.lastError());
+    if (!a.next())
+        return falhou(QStringLiteral("Animal %1 não encontrado.").arg(animal.toInt()));
+    const QVariant valorAnimal = idOuNulo(a.value(0));
+    const QVariant categoriaAnimal = idOuNulo(a.value(1));
+
+    if (!qrMOV.definirValor(QStringLiteral("TIPO"), QString::number(tipo))
+        || (novo && !qrMOV.definirValor(colunas->anterior, valorAnimal)))
+        return falhou(qrMOV.ultimoErro());
+
+    bool maisRecente = true;
+    QSqlError e;
+    if (!MovimentoMaisRecente(banco, animal.toInt(), tipo, data, hora,
+                              qrMOV.valor(QStringLiteral("ID_MOVIMENTO")).toInt(), maisRecente, e))
+        return falhou(e);
+
+    ServicoMovimentacoes servico(banco);
+    if (tipo == MovimentoCategoria || tipo == MovimentoLote) {
+        CopiaPesagem copia;
+        copia.animal = animal.toInt();
+        copia.dataReferencia = data;
+        copia.data = data;
+        copia.hora = hora;
+        if (tipo == MovimentoCategoria) {
+            copia.categoria = atual;
+        } else {
+            copia.lote = atual;
+            copia.categoria = categoriaAnimal;
+        }
+        if (!servico.copiarPesagem(copia, &r.pesagemCopiada))
+            return falhou(servico.ultimoErro());
+    }
+
+    if (maisRecente) {
+        // The column name comes from the kind's table, never from outside.
+        QSqlQuery u(banco);
+        u.prepare(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(colunas->animal));
+        u.bindValue(QStringLiteral(":P00"), atual);
+        u.bindValue(QStringLiteral(":P01"), animal.toInt());
+        if (!u.exec())
+            return falhou(u.lastError());
+        r.animalAtualizado = true;
+    }
+
+    if (!qrMOV.gravar())
+        return falhou(qrMOV.ultimoErro());
+    if (!t.confirmar()) {
+        const QSqlError erroCommit = t.erro();
+        // The buffer holds a row the database refused: read it again.
+        qrMOV.atualizar();
+        return falhou(erroCommit);
+    }
+    r.gravado = true;
+    return r;
+}
+
+} // namespace bovanta

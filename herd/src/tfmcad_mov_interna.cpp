@@ -1,0 +1,446 @@
+#include "tfmcad_mov_interna.h"
+
+#include "auxiliarjanelas.h"
+#include "condicaopesquisaanimal.h"
+#include "movimentointerno.h"
+#include "tfmpesqanimal.h"
+#include "tfmpesqgeral.h"
+
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+#include "regras/movimentacoes.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+QString CondicaoAnimaisMovimentoInterno()
+{
+    return QStringLiteral("(ORIGEM <> 'E' OR ORIGEM IS NULL)"
+                          " AND (FG_ID_CATEGORIA IS NULL OR (FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5))");
+}
+
+QString EscolherCodigoReferencia(int tipoPesquisa, const QString &titulo, const QStringList &ordenacoes)
+{
+    // The picker keeps a kind of its own; the caller's list kind is left alone.
+    const int tipoAntes = TipoChamada;
+    auto *picker = qobject_cast<TfmPESQGERAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQGERAL")));
+    if (!picker)
+        return QString();
+    const int r = picker->pesquisar(tipoPesquisa, titulo, ordenacoes);
+    TipoChamada = tipoAntes;
+    if (r < 1)
+        return QString();
+    return picker->qrPES->valor(QStringLiteral("CODIGO")).toString();
+}
+
+namespace {
+
+QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString colunaAnimal(int tipo)
+{
+    const auto c = ColunasDoTipo(tipo);
+    return c ? c->animal : QString();
+}
+
+} // namespace
+
+TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config, Consulta *qrMOV_, QWidget *pai)
+    : QDialog(pai), qrMOV(qrMOV_), m_config(config)
+{
+    setObjectName(QLatin1String(config.objeto));
+    setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+    const auto colunas = *ColunasDoTipo(config.tipo);
+    const QString conexao = qrMOV->conexao();
+
+    qrANIMAL = new Consulta(conexao, this);
+    qrANIMAL->setObjectName(QLatin1String(config.consultaAnimal));
+    qrANIMAL->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, %1, FG_ID_CATEGORIA FROM ANIMAIS")
+                              .arg(colunaAnimal(config.tipo) == QLatin1String("FG_ID_CATEGORIA")
+                                       ? QStringLiteral("FG_ID_CATEGORIA AS VALOR_ATUAL")
+                                       : colunaAnimal(config.tipo)),
+                          QStringLiteral("WHERE 1 = 0")});
+    qrANIMAL->definirOrdenacoes({QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
+    qrANIMAL->selecionarOrdenacao(1);
+    const QStringList referencia{QStringLiteral("SELECT %1, CODIGO, DESCRICAO FROM %2")
+                                     .arg(QLatin1String(config.chave), QLatin1String(config.tabela))};
+    qrANT = new Consulta(conexao, this);
+    qrANT->setObjectName(QStringLiteral("qrANT"));
+    qrANT->definirSQL(referencia);
+    qrATU = new Consulta(conexao, this);
+    qrATU->setObjectName(QStringLiteral("qrATU"));
+    qrATU->definirSQL(referencia);
+    for (Consulta *c : {qrANT, qrATU}) {
+        c->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC"),
+                              QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")});
+        c->selecionarOrdenacao(1);
+    }
+
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
+    cbANI->setMinimumWidth(170);
+    edNOME = somenteLeitura(pnCAD, "edNOME");
+    btPESQ = CriarBotao(pnCAD, "btPESQ", QStringLiteral("..."));
+    edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
+    edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edDATA->setCalendarPopup(true);
+    edHORA = CriarEdit(pnCAD, "edHORA");
+    edHORA->setInputMask(QStringLiteral("00:00"));
+    cbANT = CriarWidget<QComboBox>(pnCAD, "cbANT");
+    cbANT->setEnabled(false);
+    edDESC_ANT = somenteLeitura(pnCAD, "edDESC_ANT");
+    cbATU = CriarWidget<QComboBox>(pnCAD, "cbATU");
+    edDESC_ATU = somenteLeitura(pnCAD, "edDESC_ATU");
+    btVALOR = CriarBotao(pnCAD, config.botaoValor, QStringLiteral("..."));
+
+    lbRotulo = CriarRotulo(pnCAD, "lbRotulo", RotuloBrinco, edNOME);
+    lbRotulo->setVisible(!config.alteracao && config.tipo != MovimentoCategoria);
+    lbANI = CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI);
+    lbDATA = CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA);
+    lbHORA = CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA);
+    lbANT = CriarRotulo(pnCAD, "lbANT", TextoIdioma(config.textoAnterior), cbANT);
+    lbATU = CriarRotulo(pnCAD, "lbATU", TextoIdioma(config.textoAtual), cbATU);
+
+    auto *g = new QGridLayout(pnCAD);
+    g->addWidget(lbANI, 0, 0);
+    g->addWidget(lbRotulo, 0, 1);
+    g->addWidget(cbANI, 1, 0);
+    g->addWidget(edNOME, 1, 1);
+    g->addWidget(btPESQ, 1, 2);
+    g->addWidget(lbDATA, 2, 0);
+    g->addWidget(lbHORA, 2, 1);
+    g->addWidget(edDATA, 3, 0);
+    g->addWidget(edHORA, 3, 1);
+    g->addWidget(lbANT, 4, 0);
+    g->addWidget(cbANT, 5, 0);
+    g->addWidget(edDESC_ANT, 5, 1);
+    g->addWidget(lbATU, 6, 0);
+    g->addWidget(cbATU, 7, 0);
+    g->addWidget(edDESC_ATU, 7, 1);
+    g->addWidget(btVALOR, 7, 2);
+    Colorir(pnCAD, CorCadastro);
+
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    btFEC = CriarBotao(pnFUN, "btFEC", TextoIdioma(102));
+    btFEC->setVisible(false);
+    auto *fun = new QHBoxLayout(pnFUN);
+    fun->addStretch(1);
+    fun->addWidget(btGRA);
+    fun->addWidget(btCAN);
+    fun->addWidget(btFEC);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+
+    m_campos = new LigacaoCampos(this, qrMOV, {
+        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
+         {.referencia = qrANIMAL, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
+        {QStringLiteral("edDATA"), QStringLiteral("DATA")},
+        {QStringLiteral("edHORA"), QStringLiteral("HORA")},
+        {QStringLiteral("cbANT"), colunas.anterior,
+         {.referencia = qrANT, .chaveReferencia = QLatin1String(config.chave), .exibicaoReferencia = QStringLiteral("CODIGO")}},
+        {QStringLiteral("cbATU"), colunas.atual,
+         {.referencia = qrATU, .chaveReferencia = QLatin1String(config.chave), .exibicaoReferencia = QStringLiteral("CODIGO")}},
+    });
+
+    connect(qrMOV, &Consulta::rowChanged, this, &TfmCad_Mov_Interna::aoMudarLinha);
+    connect(qrMOV, &Consulta::linhaAtualMudou, this, &TfmCad_Mov_Interna::aoMudarLinha);
+    connect(qrMOV, &Consulta::estadoMudou, this, &TfmCad_Mov_Interna::aoMudarLinha);
+    connect(btGRA, &QPushButton::clicked, this, &TfmCad_Mov_Interna::gravar);
+    connect(btCAN, &QPushButton::clicked, this, &TfmCad_Mov_Interna::cancelar);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btPESQ, &QPushButton::clicked, this, &TfmCad_Mov_Interna::escolherAnimal);
+    connect(btVALOR, &QPushButton::clicked, this, &TfmCad_Mov_Interna::escolherValor);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        const bool sem = SemModificador(e->modifiers());
+        if (sem && e->key() == Qt::Key_F1 && btGRA->isVisible()) {
+            gravar();
+            return true;
+        }
+        if (sem && e->key() == Qt::Key_F2 && btCAN->isVisible()) {
+            cancelar();
+            return true;
+        }
+        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F && btFEC->isVisible()) {
+            reject();
+            return true;
+        }
+        return false;
+    });
+    // The animal check runs when the focus leaves the animal combo.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *) {
+        if (antes == cbANI && isVisible() && !CancelandoEdicao && qrMOV->estado() == Consulta::Inserindo)
+            verificarAnimal();
+    });
+}
+
+TfmCad_Mov_Interna::~TfmCad_Mov_Interna() = default;
+
+bool TfmCad_Mov_Interna::edicaoPermitida() const
+{
+    const QVariant p = property("EdicaoPermitida");
+    return !p.isValid() || p.toBool();
+}
+
+void TfmCad_Mov_Interna::preparar()
+{
+    m_ativo = true;
+    CancelandoEdicao = false;
+    const bool inserindo = qrMOV->estado() == Consulta::Inserindo;
+    const bool permitida = inserindo || edicaoPermitida();
+    if (inserindo) {
+        qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoInterno()});
+        if (qrMOV->nulo(QStringLiteral("DATA")))
+            qrMOV->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+    } else {
+        // Only the movement's own animal: no list of the whole herd to show one.
+        qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ID_ANIMAL = :ANIMAL")});
+        qrANIMAL->definirParametro(QStringLiteral("ANIMAL"), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
+    }
+    for (Consulta *c : {qrANIMAL, qrANT, qrATU})
+        if (!(c->ativa() ? c->atualizar() : c->abrir()))
+            TratarErroBD(c->ultimoErro(), c);
+    m_ultimoAnimal = qrMOV->valor(QStringLiteral("FG_ID_ANIMAL"));
+    DestacarEdicao(inserindo, cbANI, edNOME, btPESQ);
+    edDATA->setEnabled(inserindo);
+    edHORA->setEnabled(inserindo);
+    btGRA->setVisible(permitida);
+    btCAN->setVisible(permitida);
+    btFEC->setVisible(!permitida);
+    btVALOR->setEnabled(permitida);
+    cbATU->setEnabled(permitida);
+    setWindowTitle(TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(m_config.textoTipo) + QStringLiteral(" (")
+                   + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')'));
+    m_campos->carregar();
+    atualizarDescricoes();
+    if (inserindo)
+        cbANI->setFocus();
+}
+
+void TfmCad_Mov_Interna::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    preparar();
+}
+
+void TfmCad_Mov_Interna::aoMudarLinha()
+{
+    // The shared movement row belongs to the editor shown, not to one closed.
+    if (m_seguindo || !m_ativo)
+        return;
+    m_seguindo = true;
+    // A new movement's previous value is the chosen animal's current one.
+    const QVariant animal = qrMOV->valor(QStringLiteral("FG_ID_ANIMAL"));
+    if (qrMOV->estado() == Consulta::Inserindo && animal != m_ultimoAnimal) {
+        m_ultimoAnimal = animal;
+        const auto colunas = *ColunasDoTipo(m_config.tipo);
+        QVariant valor;
+        if (!animal.isNull() && qrANIMAL->localizar(QStringLiteral("ID_ANIMAL"), animal))
+            valor = qrANIMAL->valor(qrANIMAL->colunas().value(3));
+        qrMOV->definirValor(colunas.anterior, valor);
+        if (m_config.tipo != MovimentoCategoria && !animal.isNull() && isVisible())
+            edHORA->setFocus();
+    }
+    atualizarDescricoes();
+    m_seguindo = false;
+}
+
+void TfmCad_Mov_Interna::atualizarDescricoes()
+{
+    const auto colunas = *ColunasDoTipo(m_config.tipo);
+    auto descricao = [this](Consulta *ref, const QVariant &id) {
+        if (id.isNull() || !ref->ativa())
+            return QString();
+        for (int i = 0; i < ref->quantidadeCarregada(); ++i)
+            if (ref->valorEm(i, 0) == id || ref->valorEm(i, 0).toInt() == id.toInt())
+                return ref->valorEm(i, 2).toString();
+        return QString();
+    };
+    edDESC_ANT->setText(descricao(qrANT, qrMOV->valor(colunas.anterior)));
+    edDESC_ATU->setText(descricao(qrATU, qrMOV->valor(colunas.atual)));
+}
+
+unsigned TfmCad_Mov_Interna::verificarAnimal()
+{
+    QSqlError erro;
+    const unsigned m = RecusaAnimalMovimento(QSqlDatabase::database(qrMOV->conexao(), false),
+                                             qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")), &erro);
+    if (m) {
+        MostrarMensagem(false, m);
+        cbANI->setFocus();
+        return m;
+    }
+    if (erro.type() != QSqlError::NoError)
+        TratarErroBD(erro);
+    CancelandoEdicao = false;
+    return 0;
+}
+
+void TfmCad_Mov_Interna::gravar()
+{
+    if (CancelandoEdicao || !qrMOV->editando() || !m_campos->validar())
+        return;
+    const ResultadoMovimentoInterno r = GravarMovimentoInterno(*qrMOV, m_config.tipo, m_config.mensagemSemValor);
+    if (r.recusa) {
+        MostrarMensagem(false, r.recusa);
+        if (r.recusa == m_config.mensagemSemValor)
+            cbATU->setFocus();
+        else if (r.recusa == 12)
+            edDATA->setFocus();
+        else
+            cbANI->setFocus();
+        return;
+    }
+    if (r.erro.type() != QSqlError::NoError) {
+        TratarErroBD(r.erro, qrMOV);
+        return;
+    }
+    if (!r.gravado)
+        return;
+    qrMOV->atualizar();
+    // The animal's new value shows in the main list at once.
+    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
+        dmBovanta->qrANI->atualizar();
+    accept();
+}
+
+void TfmCad_Mov_Interna::cancelar()
+{
+    CancelarRegistro(*qrMOV);
+    QDialog::reject();
+}
+
+void TfmCad_Mov_Interna::reject()
+{
+    // Closing with a row pending drops it, as the cancel does.
+    if (qrMOV->editando())
+        CancelarRegistro(*qrMOV);
+    QDialog::reject();
+}
+
+void TfmCad_Mov_Interna::done(int resultado)
+{
+    m_ativo = false;
+    QDialog::done(resultado);
+}
+
+void TfmCad_Mov_Interna::closeEvent(QCloseEvent *evento)
+{
+    if (qrMOV->editando())
+        CancelarRegistro(*qrMOV);
+    QDialog::closeEvent(evento);
+}
+
+void TfmCad_Mov_Interna::escolherAnimal()
+{
+    if (qrMOV->estado() != Consulta::Inserindo)
+        return;
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return;
+    btGRA->setEnabled(false);
+    btCAN->setEnabled(false);
+    const QVariant id = picker->escolher({CondicaoAnimaisMovimentoInterno(), {}});
+    btGRA->setEnabled(true);
+    btCAN->setEnabled(true);
+    if (!id.isNull())
+        qrMOV->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+}
+
+void TfmCad_Mov_Interna::escolherValor()
+{
+    if (!qrMOV->editando())
+        return;
+    // The picker orders as the new-value list does: by code, or by description.
+    const QString codigo = EscolherCodigoReferencia(
+        m_config.tipoPesquisa, TextoIdioma(m_config.tituloPesquisa),
+        {QStringLiteral("Código=CODIGO;CODIGO DESC"), QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")});
+    if (codigo.isEmpty()) {
+        cbATU->showPopup();
+        return;
+    }
+    if (qrATU->localizar(QStringLiteral("CODIGO"), codigo))
+        qrMOV->definirValor(ColunasDoTipo(m_config.tipo)->atual, qrATU->valor(QLatin1String(m_config.chave)));
+    cbATU->setFocus();
+}
+
+// ---- the editors --------------------------------------------------------------
+
+TfmCADMOVIMENTACOES_CATEGORIAS::TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *q, QWidget *pai)
+    : TfmCad_Mov_Interna({MovimentoCategoria, "fmCADMOVIMENTACOES_CATEGORIAS", true, 25, 354, 238, "CATEGORIAS",
+                          "ID_CATEGORIA", "qrANI_CAT", "btCAT", 5, 84, 76},
+                         q, pai)
+{
+}
+
+TfmCADMOVIMENTACOES_LOTES::TfmCADMOVIMENTACOES_LOTES(Consulta *q, QWidget *pai)
+    : TfmCad_Mov_Interna({MovimentoLote, "fmCADMOVIMENTACOES_LOTES", false, 18, 230, 774, "LOTES", "ID_LOTE",
+                          "qrANI_MOV_LOT", "btLOT", 4, 81, 76},
+                         q, pai)
+{
+}
+
+TfmCADMOVIMENTACOES_LOCAIS::TfmCADMOVIMENTACOES_LOCAIS(Consulta *q, QWidget *pai)
+    : TfmCad_Mov_Interna({MovimentoLocal, "fmCADMOVIMENTACOES_LOCAIS", true, 17, 227, 228, "LOCAIS", "ID_LOCAL",
+                          "qrANI_MOV_LOC", "btLOC", 3, 82, 75},
+                         q, pai)
+{
+}
+
+TfmCad_Mov_Interna_Locais::TfmCad_Mov_Interna_Locais(Consulta *q, QWidget *pai)
+    : TfmCad_Mov_Interna({MovimentoLocal, "fmCad_Mov_Interna_Locais", false, 17, 228, 775, "LOCAIS", "ID_LOCAL",
+                          "qrANI", "btLOC", 3, 82, 76},
+                         q, pai)
+{
+}
+
+TfmCad_Mov_Interna_Rebanhos::TfmCad_Mov_Interna_Rebanhos(Consulta *q, QWidget *pai)
+    : TfmCad_Mov_Interna({MovimentoRebanho, "fmCad_Mov_Interna_Rebanhos", false, 26, 816, 818, "REBANHOS",
+                          "ID_REBANHO", "qrANI", "btREB", 9, 26, 76},
+                         q, pai)
+{
+}
+
+} // namespace bovanta

@@ -1,0 +1,123 @@
+#pragma once
+// The internal movement editors: one animal's change of category, location,
+// group or herd on the current row of the shared movement data set, which
+// the movements list has put into insert or edit before showing the editor.
+// The base window holds every control and behaviour; each editor gives its
+// kind, captions, tables and picker. Before showing an existing movement the
+// list sets the property "EdicaoPermitida" (false: viewing only, Ctrl+F closes).
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace bovanta {
+
+class Consulta;
+class LigacaoCampos;
+
+struct ConfiguracaoEditorMovimento
+{
+    int tipo = 0;                  // 1, 4, 5, 8
+    const char *objeto = "";       // object name of the window
+    bool alteracao = false;        // the view/change window of an older kind (labels "anterior"/"atual")
+    int textoTipo = 0;             // the kind's word in the caption
+    int textoAnterior = 0, textoAtual = 0;
+    const char *tabela = "", *chave = "";    // the kind's reference table
+    const char *consultaAnimal = "";         // object name of the animal query
+    const char *botaoValor = "";             // the new-value pick button
+    int tipoPesquisa = 0, tituloPesquisa = 0;   // general picker kind and title
+    unsigned mensagemSemValor = 76;
+};
+
+class TfmCad_Mov_Interna : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config, Consulta *qrMOV, QWidget *pai = nullptr);
+    ~TfmCad_Mov_Interna() override;
+
+    const ConfiguracaoEditorMovimento &configuracao() const { return m_config; }
+
+    Consulta *qrMOV;
+    Consulta *qrANIMAL;          // the editor's animal query (object name from the configuration)
+    Consulta *qrANT, *qrATU;     // previous and new value lookups on the kind's table
+    QComboBox *cbANI, *cbANT, *cbATU;
+    QLineEdit *edNOME, *edDESC_ANT, *edDESC_ATU;
+    QDateEdit *edDATA;
+    QLineEdit *edHORA;
+    QLabel *lbRotulo, *lbANI, *lbDATA, *lbHORA, *lbANT, *lbATU;
+    QPushButton *btPESQ, *btVALOR, *btGRA, *btCAN, *btFEC;
+
+    // What showing the editor does: filter of the animal query, enabled
+    // controls, caption, date of a new movement, the lookups opened.
+    void preparar();
+    // The animal check of leaving the animal combo: 11, 51 (shown), or 0.
+    unsigned verificarAnimal();
+    void gravar();      // F1
+    void cancelar();    // F2
+    void escolherAnimal();
+    void escolherValor();
+    void reject() override;
+    void done(int resultado) override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void aoMudarLinha();
+    void atualizarDescricoes();
+    bool edicaoPermitida() const;
+
+    ConfiguracaoEditorMovimento m_config;
+    LigacaoCampos *m_campos = nullptr;
+    QVariant m_ultimoAnimal;
+    bool m_seguindo = false;
+    bool m_ativo = false;   // between showing and closing: only then does it follow qrMOV
+};
+
+// The editors, by the names the movements list opens them with.
+class TfmCADMOVIMENTACOES_CATEGORIAS : public TfmCad_Mov_Interna
+{
+    Q_OBJECT
+public:
+    explicit TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *qrMOV, QWidget *pai = nullptr);
+};
+class TfmCADMOVIMENTACOES_LOTES : public TfmCad_Mov_Interna
+{
+    Q_OBJECT
+public:
+    explicit TfmCADMOVIMENTACOES_LOTES(Consulta *qrMOV, QWidget *pai = nullptr);
+};
+class TfmCADMOVIMENTACOES_LOCAIS : public TfmCad_Mov_Interna
+{
+    Q_OBJECT
+public:
+    explicit TfmCADMOVIMENTACOES_LOCAIS(Consulta *qrMOV, QWidget *pai = nullptr);
+};
+class TfmCad_Mov_Interna_Locais : public TfmCad_Mov_Interna
+{
+    Q_OBJECT
+public:
+    explicit TfmCad_Mov_Interna_Locais(Consulta *qrMOV, QWidget *pai = nullptr);
+};
+class TfmCad_Mov_Interna_Rebanhos : public TfmCad_Mov_Interna
+{
+    Q_OBJECT
+public:
+    explicit TfmCad_Mov_Interna_Rebanhos(Consulta *qrMOV, QWidget *pai = nullptr);
+};
+
+// The condition (without WHERE, on ANIMAIS) of the animals a new internal
+// movement is offered for: own animals (an empty origin is own), neither dead
+// nor sold (an animal without a category is offered).
+QString CondicaoAnimaisMovimentoInterno();
+
+// The general picker on a reference kind (3 locations, 4 groups, 5
+// categories, 9 herds): the chosen CODIGO, or empty when nothing was chosen.
+QString EscolherCodigoReferencia(int tipoPesquisa, const QString &titulo, const QStringList &ordenacoes);
+
+} // namespace bovanta

@@ -1,0 +1,321 @@
+#include "tfmcadmortes.h"
+
+#include "auxiliarjanelas.h"
+#include "morte.h"
+#include "tfmpesqanimal.h"
+
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/tratadorerros.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+QString CondicaoAnimaisMorte()
+{
+    return QStringLiteral("FG_ID_CATEGORIA IS NULL OR (FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5)");
+}
+
+void PreencherGradeAnimal(const Consulta &consulta, QTableWidget *grade)
+{
+    if (!grade)
+        return;
+    if (consulta.linhaAtual() >= 0 && !consulta.nulo(QStringLiteral("ID_ANIMAL"))) {
+        static const char *const rotulos[] = {"Data Nascto:", "Categoria..:", "Local......:", "Lote.......:",
+                                              "Sexo.......:"};
+        static const char *const colunas[] = {"DATA_NASCIMENTO", "CATEG", "LOCAL", "LOTE", "SEXO"};
+        for (int i = 0; i < 5; ++i) {
+            const QVariant v = consulta.valor(QLatin1String(colunas[i]));
+            const QString texto = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                                  : v.toString();
+            grade->setItem(i, 0, new QTableWidgetItem(QLatin1String(rotulos[i])));
+            grade->setItem(i, 1, new QTableWidgetItem(texto));
+        }
+    }
+    grade->show();
+    grade->raise();
+}
+
+namespace {
+
+QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
+    : QDialog(pai), qrDAD_SAN(qrDAD_SAN_)
+{
+    setObjectName(QStringLiteral("fmCADMORTES"));
+    setWindowTitle(TextoIdioma(242) + QStringLiteral(" - ") + TextoIdioma(796));
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+    const QString conexao = qrDAD_SAN->conexao();
+    qrANI_MORTE = new Consulta(conexao, this);
+    qrANI_MORTE->setObjectName(QStringLiteral("qrANI_MORTE"));
+    qrANI_MORTE->definirSQL({
+        QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.SEXO, A.DATA_NASCIMENTO, A.FG_ID_CATEGORIA,"),
+        QStringLiteral("  CT.CODIGO AS CATEG, LT.CODIGO AS LOTE, LC.CODIGO AS LOCAL"),
+        QStringLiteral("FROM ANIMAIS A"),
+        QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
+        QStringLiteral("LEFT JOIN LOTES LT ON LT.ID_LOTE = A.FG_ID_LOTE"),
+        QStringLiteral("LEFT JOIN LOCAIS LC ON LC.ID_LOCAL = A.FG_ID_LOCAL"),
+        QStringLiteral("WHERE 1 = 0"),
+    });
+    qrANI_MORTE->definirOrdenacoes({QStringLiteral("Código=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
+    qrANI_MORTE->selecionarOrdenacao(1);
+    qrCAU = new Consulta(conexao, this);
+    qrCAU->setObjectName(QStringLiteral("qrCAU"));
+    qrCAU->definirSQL({QStringLiteral("SELECT ID_CAUSAS_MORTIS, CODIGO, DESCRICAO FROM CAUSAS_MORTIS")});
+    qrCAU->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
+    qrCAU->selecionarOrdenacao(1);
+
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
+    edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edDATA->setCalendarPopup(true);
+    edHORA = CriarEdit(pnCAD, "edHORA");
+    edHORA->setInputMask(QStringLiteral("00:00"));
+    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
+    cbANI->setMinimumWidth(170);
+    edNOME = somenteLeitura(pnCAD, "edNOME");
+    btPESQ = CriarBotao(pnCAD, "btPESQ", QStringLiteral("..."));
+    cbCAU = CriarWidget<QComboBox>(pnCAD, "cbCAU");
+    edDESC_CAU = somenteLeitura(pnCAD, "edDESC_CAU");
+    ckLIBERA = CriarWidget<QCheckBox>(pnCAD, "ckLIBERA", TextoIdioma(716));
+    ckLIBERA->setChecked(true);
+    auto *g = new QGridLayout(pnCAD);
+    g->addWidget(CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA), 0, 0);
+    g->addWidget(CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA), 0, 1);
+    g->addWidget(edDATA, 1, 0);
+    g->addWidget(edHORA, 1, 1);
+    g->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 2, 0);
+    g->addWidget(CriarRotulo(pnCAD, "lbNOME", RotuloBrinco, edNOME), 2, 1);
+    g->addWidget(cbANI, 3, 0);
+    g->addWidget(edNOME, 3, 1);
+    g->addWidget(btPESQ, 3, 2);
+    g->addWidget(CriarRotulo(pnCAD, "lbCAU", TextoIdioma(175), cbCAU), 4, 0);
+    g->addWidget(cbCAU, 5, 0);
+    g->addWidget(edDESC_CAU, 5, 1);
+    g->addWidget(ckLIBERA, 6, 0, 1, 3);
+    Colorir(pnCAD, CorCadastro);
+    if (CorObrigatorio.isValid()) {
+        QPalette p = edDATA->palette();
+        p.setColor(QPalette::Base, CorObrigatorio);
+        edDATA->setPalette(p);
+    }
+
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    btFEC = CriarBotao(pnFUN, "btFEC", TextoIdioma(102));
+    btFEC->setVisible(false);
+    auto *fun = new QHBoxLayout(pnFUN);
+    fun->addStretch(1);
+    fun->addWidget(btGRA);
+    fun->addWidget(btCAN);
+    fun->addWidget(btFEC);
+    Colorir(pnFUN, CorFuncoes);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+    gdInfoAnimal = CriarGradeInfoAnimal(this);
+
+    m_campos = new LigacaoCampos(this, qrDAD_SAN, {
+        {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
+        {QStringLiteral("edHORA"), QStringLiteral("HORA")},
+        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
+         {.referencia = qrANI_MORTE, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
+        {QStringLiteral("cbCAU"), QStringLiteral("FG_ID_CAUSA_MORTIS"),
+         {.referencia = qrCAU, .chaveReferencia = QStringLiteral("ID_CAUSAS_MORTIS"), .exibicaoReferencia = QStringLiteral("CODIGO")}},
+    });
+
+    connect(btGRA, &QPushButton::clicked, this, &TfmCADMORTES::gravar);
+    connect(btCAN, &QPushButton::clicked, this, &TfmCADMORTES::cancelar);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btPESQ, &QPushButton::clicked, this, &TfmCADMORTES::escolherAnimal);
+    connect(qrDAD_SAN, &Consulta::rowChanged, this, &TfmCADMORTES::atualizarCausa);
+    connect(qrDAD_SAN, &Consulta::linhaAtualMudou, this, &TfmCADMORTES::atualizarCausa);
+    connect(qrANI_MORTE, &Consulta::linhaAtualMudou, gdInfoAnimal, &QWidget::hide);
+    // Choosing from a drop-down moves on, as a Tab would.
+    for (QComboBox *cb : {cbANI, cbCAU})
+        connect(cb, &QComboBox::activated, this, [this] { focusNextChild(); });
+    cbANI->setMouseTracking(true);
+    cbANI->installEventFilter(this);
+    pnCAD->setMouseTracking(true);
+    pnCAD->installEventFilter(this);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        if (e->key() == Qt::Key_F1 && btGRA->isEnabled()) {
+            gravar();
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            cancelar();
+            return true;
+        }
+        return false;
+    });
+}
+
+bool TfmCADMORTES::eventFilter(QObject *objeto, QEvent *evento)
+{
+    const QEvent::Type t = evento->type();
+    if (objeto == cbANI && (t == QEvent::MouseMove || t == QEvent::Enter)) {
+        const QVariant animal = qrDAD_SAN->valor(QStringLiteral("FG_ID_ANIMAL"));
+        if (!animal.isNull() && qrANI_MORTE->localizar(QStringLiteral("ID_ANIMAL"), animal))
+            PreencherGradeAnimal(*qrANI_MORTE, gdInfoAnimal);
+    } else if (objeto != cbANI && (t == QEvent::MouseMove || t == QEvent::Leave)) {
+        gdInfoAnimal->hide();
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TfmCADMORTES::preparar()
+{
+    CancelandoEdicao = false;
+    btGRA->setEnabled(true);
+    const bool inserindo = qrDAD_SAN->estado() == Consulta::Inserindo;
+    if (inserindo) {
+        qrANI_MORTE->definirSQL([this] {
+            QStringList sql = qrANI_MORTE->sql();
+            sql.last() = QStringLiteral("WHERE ") + CondicaoAnimaisMorte().replace(u"FG_ID_"_qs, u"A.FG_ID_"_qs);
+            return sql;
+        }());
+        // A new record starts on today, at the present minute.
+        if (qrDAD_SAN->nulo(QStringLiteral("DATA")))
+            qrDAD_SAN->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        if (qrDAD_SAN->nulo(QStringLiteral("HORA"))) {
+            const QTime agora = QTime::currentTime();
+            qrDAD_SAN->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
+        }
+    } else {
+        QStringList sql = qrANI_MORTE->sql();
+        sql.last() = QStringLiteral("WHERE A.ID_ANIMAL = :ANIMAL");
+        qrANI_MORTE->definirSQL(sql);
+        qrANI_MORTE->definirParametro(QStringLiteral("ANIMAL"), qrDAD_SAN->valor(QStringLiteral("FG_ID_ANIMAL")));
+    }
+    for (Consulta *c : {qrANI_MORTE, qrCAU})
+        if (!(c->ativa() ? c->atualizar() : c->abrir()))
+            TratarErroBD(c->ultimoErro(), c);
+    DestacarEdicao(inserindo, cbANI, edNOME, btPESQ);
+    m_campos->carregar();
+    atualizarCausa();
+    gdInfoAnimal->hide();
+    if (inserindo)
+        cbANI->setFocus();
+}
+
+void TfmCADMORTES::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    preparar();
+}
+
+void TfmCADMORTES::atualizarCausa()
+{
+    QString descricao;
+    const QVariant causa = qrDAD_SAN->valor(QStringLiteral("FG_ID_CAUSA_MORTIS"));
+    if (!causa.isNull() && qrCAU->ativa())
+        for (int i = 0; i < qrCAU->quantidadeCarregada(); ++i)
+            if (qrCAU->valorEm(i, 0).toInt() == causa.toInt())
+                descricao = qrCAU->valorEm(i, 2).toString();
+    edDESC_CAU->setText(descricao);
+}
+
+void TfmCADMORTES::gravar()
+{
+    if (CancelandoEdicao || !qrDAD_SAN->editando())
+        return;
+    const RecusaMorte recusa = RecusaGravarMorte(*qrDAD_SAN);
+    if (recusa != RecusaMorte::Nenhuma || !m_campos->validar()) {
+        if (recusa != RecusaMorte::Nenhuma) {
+            MostrarTexto(AcaoErro::CaixaErro, TextoRecusaMorte(recusa));
+            (recusa == RecusaMorte::SemAnimal ? static_cast<QWidget *>(cbANI)
+             : recusa == RecusaMorte::SemCausa ? static_cast<QWidget *>(cbCAU)
+                                                : static_cast<QWidget *>(edDATA))->setFocus();
+        }
+        return;
+    }
+    const QVariant sessao = dmBovanta && dmBovanta->qrSPE->ativa() ? dmBovanta->qrSPE->valor(QStringLiteral("ID_SESSAO"))
+                                                                   : QVariant();
+    btGRA->setEnabled(false);
+    const ResultadoMorte r = GravarMorte(*qrDAD_SAN, sessao, IdFazenda, ckLIBERA->isChecked());
+    // After an error the user corrects and saves again.
+    btGRA->setEnabled(true);
+    if (r.erro.type() != QSqlError::NoError) {
+        TratarErroBD(r.erro, qrDAD_SAN);
+        return;
+    }
+    if (!r.gravado)
+        return;
+    if (r.liberacaoPedida)
+        AvisarResultadoLiberacao(r.liberacao);
+    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
+        dmBovanta->qrANI->atualizar();
+    accept();
+}
+
+void TfmCADMORTES::cancelar()
+{
+    CancelarRegistro(*qrDAD_SAN);
+    QDialog::reject();
+}
+
+void TfmCADMORTES::reject()
+{
+    if (qrDAD_SAN->editando())
+        CancelarRegistro(*qrDAD_SAN);
+    QDialog::reject();
+}
+
+void TfmCADMORTES::escolherAnimal()
+{
+    if (qrDAD_SAN->estado() != Consulta::Inserindo)
+        return;
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return;
+    const QVariant id = picker->escolher({CondicaoAnimaisMorte(), {}});
+    if (id.isNull())
+        return;
+    qrDAD_SAN->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+    cbCAU->setFocus();
+}
+
+} // namespace bovanta

@@ -1,0 +1,62 @@
+#pragma once
+// The death entry: the death of one animal on the current row of the shared
+// sanitary data set, which the sanitary records list has put into insert or
+// edit (and captioned) before showing the entry. What a save writes is in
+// morte.h.
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace bovanta {
+
+class Consulta;
+class LigacaoCampos;
+
+// Fills the animal information grid from the query's current row: labels in
+// column 0, birth date, category, location, group and sex in column 1 (rows
+// 0 to 4); then shows the grid. Without a current animal it keeps what it
+// showed.
+void PreencherGradeAnimal(const Consulta &consulta, QTableWidget *grade);
+
+class TfmCADMORTES : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmCADMORTES(Consulta *qrDAD_SAN, QWidget *pai = nullptr);
+
+    Consulta *qrDAD_SAN;
+    Consulta *qrANI_MORTE, *qrCAU;
+    QComboBox *cbANI, *cbCAU;
+    QLineEdit *edNOME, *edDESC_CAU, *edHORA;
+    QDateEdit *edDATA;
+    QCheckBox *ckLIBERA;
+    QPushButton *btPESQ, *btGRA, *btCAN, *btFEC;
+    QTableWidget *gdInfoAnimal;
+
+    // What showing does (also called by tests).
+    void preparar();
+    void gravar();     // F1
+    void cancelar();   // F2
+    void escolherAnimal();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void atualizarCausa();
+
+    LigacaoCampos *m_campos = nullptr;
+};
+
+// The condition (without WHERE, on ANIMAIS) of the animals a new death is
+// recorded for: neither dead nor sold (an animal without a category included).
+QString CondicaoAnimaisMorte();
+
+} // namespace bovanta

@@ -1,0 +1,571 @@
+#include "tfmmovimentacao_curral.h"
+
+#include "auxiliarjanelas.h"
+#include "condicaopesquisaanimal.h"
+#include "movimentoexterno.h"
+#include "tfmcad_mov_interna.h"   // EscolherCodigoReferencia
+#include "tfmpesqanimal.h"
+
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+bool modoEntrada()
+{
+    return ModoOperacao.trimmed().compare(QLatin1String("Saida"), Qt::CaseInsensitive) != 0
+           && ModoOperacao.trimmed().compare(QStringLiteral("Saída"), Qt::CaseInsensitive) != 0;
+}
+
+QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QPushButton *botaoFuncao(QWidget *pai, const char *nome, int texto, int dica)
+{
+    QPushButton *b = CriarBotao(pai, nome, TextoIdioma(texto), TextoIdioma(dica));
+    b->setProperty(PropriedadeTag, 1);
+    return b;
+}
+
+} // namespace
+
+// ---- editor -------------------------------------------------------------------
+
+TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
+    : QDialog(pai), qrEXT(qrEXT_)
+{
+    setObjectName(QStringLiteral("fmCAD_MOV_ENT_SAI"));
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+    const QString conexao = qrEXT->conexao();
+    qrANI_MOV = new Consulta(conexao, this);
+    qrANI_MOV->setObjectName(QStringLiteral("qrANI_MOV"));
+    qrANI_MOV->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE, FG_ID_CATEGORIA, "
+                                          "FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, DATA_REIDENTIFICACAO FROM ANIMAIS"),
+                           QStringLiteral("WHERE 1 = 0")});
+    qrANI_MOV->definirOrdenacoes({QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
+    qrANI_MOV->selecionarOrdenacao(1);
+    qrOri_Des = new Consulta(conexao, this);
+    qrOri_Des->setObjectName(QStringLiteral("qrOri_Des"));
+    qrOri_Des->definirSQL({QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO, NOME FROM ORIGEM_DESTINOS")});
+    qrOri_Des->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
+    qrOri_Des->selecionarOrdenacao(1);
+    qrGuia = new Consulta(conexao, this);
+    qrGuia->setObjectName(QStringLiteral("qrGuia"));
+    qrGuia->definirSQL({QStringLiteral("SELECT ID_GTA, NR_GTA, NR_NFS FROM GTAS")});
+    qrGuia->definirOrdenacoes({QStringLiteral("GTA=NR_GTA;NR_GTA DESC")});
+    qrGuia->selecionarOrdenacao(1);
+
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
+    cbANI->setMinimumWidth(170);
+    edNOME = somenteLeitura(pnCAD, "edNOME");
+    btANI = CriarBotao(pnCAD, "btANI", QStringLiteral("..."));
+    edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
+    edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edDATA->setCalendarPopup(true);
+    edHORA = CriarEdit(pnCAD, "edHORA");
+    edHORA->setInputMask(QStringLiteral("00:00"));
+    edTIPO = somenteLeitura(pnCAD, "edTIPO");
+    cbATU = CriarWidget<QComboBox>(pnCAD, "cbATU");
+    cbATU->setMinimumWidth(170);
+    btLOT = CriarBotao(pnCAD, "btLOT", QStringLiteral("..."));
+    cbGTA = CriarWidget<QComboBox>(pnCAD, "cbGTA");
+    edNFS = somenteLeitura(pnCAD, "edNFS");
+    auto *lbANI = CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI);
+    auto *lbNOME = CriarRotulo(pnCAD, "lbNOME", RotuloBrinco, edNOME);
+    auto *lbDATA = CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA);
+    auto *lbHORA = CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA);
+    auto *lbTIPO = CriarRotulo(pnCAD, "lbTIPO", TextoIdioma(825) + QStringLiteral(" - ") + TextoIdioma(130), edTIPO);
+    lbATU = CriarRotulo(pnCAD, "lbATU", TextoIdioma(129), cbATU);
+    auto *lbGTA = CriarRotulo(pnCAD, "lbGTA", TextoIdioma(6), cbGTA);
+    auto *lbNFS = CriarRotulo(pnCAD, "lbNFS", TextoIdioma(782), edNFS);
+    auto *g = new QGridLayout(pnCAD);
+    g->addWidget(lbANI, 0, 0);
+    g->addWidget(lbNOME, 0, 1);
+    g->addWidget(cbANI, 1, 0);
+    g->addWidget(edNOME, 1, 1);
+    g->addWidget(btANI, 1, 2);
+    g->addWidget(lbDATA, 2, 0);
+    g->addWidget(lbHORA, 2, 1);
+    g->addWidget(edDATA, 3, 0);
+    g->addWidget(edHORA, 3, 1);
+    g->addWidget(lbTIPO, 4, 0);
+    g->addWidget(edTIPO, 5, 0);
+    g->addWidget(lbATU, 6, 0);
+    g->addWidget(cbATU, 7, 0, 1, 2);
+    g->addWidget(btLOT, 7, 2);
+    g->addWidget(lbGTA, 8, 0);
+    g->addWidget(lbNFS, 8, 1);
+    g->addWidget(cbGTA, 9, 0);
+    g->addWidget(edNFS, 9, 1);
+    Colorir(pnCAD, CorCadastro);
+
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
+    auto *fun = new QHBoxLayout(pnFUN);
+    fun->addStretch(1);
+    fun->addWidget(btGRA);
+    fun->addWidget(btCAN);
+    Colorir(pnFUN, CorFuncoes);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+
+    connect(btGRA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::gravar);
+    connect(btCAN, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::cancelar);
+    connect(btANI, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherAnimal);
+    connect(btLOT, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherEstabelecimento);
+    connect(qrEXT, &Consulta::rowChanged, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
+    connect(qrEXT, &Consulta::linhaAtualMudou, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        if (e->key() == Qt::Key_F1) {
+            gravar();
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            cancelar();
+            return true;
+        }
+        return false;
+    });
+    ligarCampos();
+}
+
+void TfmCAD_MOV_ENT_SAI::ligarCampos()
+{
+    // The combo of the establishment binds the origin of an entry, the
+    // destination of an exit.
+    delete m_campos;
+    m_ligadoEntrada = m_entrada;
+    m_campos = new LigacaoCampos(this, qrEXT, {
+        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
+         {.referencia = qrANI_MOV, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
+        {QStringLiteral("edDATA"), QStringLiteral("DATA")},
+        {QStringLiteral("edHORA"), QStringLiteral("HORA")},
+        {QStringLiteral("edTIPO"), QStringLiteral("TIPO")},
+        {QStringLiteral("cbATU"), m_entrada ? QStringLiteral("FG_ID_ORIGEM") : QStringLiteral("FG_ID_DESTINO"),
+         {.referencia = qrOri_Des, .chaveReferencia = QStringLiteral("ID_ORIGEM_DESTINO"), .exibicaoReferencia = QStringLiteral("NOME")}},
+        {QStringLiteral("cbGTA"), QStringLiteral("FG_ID_GTA"),
+         {.referencia = qrGuia, .chaveReferencia = QStringLiteral("ID_GTA"), .exibicaoReferencia = QStringLiteral("NR_GTA")}},
+    });
+}
+
+void TfmCAD_MOV_ENT_SAI::atualizarNota()
+{
+    QString nota;
+    const QVariant guia = qrEXT->valor(QStringLiteral("FG_ID_GTA"));
+    if (!guia.isNull() && qrGuia->ativa())
+        for (int i = 0; i < qrGuia->quantidadeCarregada(); ++i)
+            if (qrGuia->valorEm(i, 0).toInt() == guia.toInt())
+                nota = qrGuia->valorEm(i, 2).toString();
+    edNFS->setText(nota);
+}
+
+void TfmCAD_MOV_ENT_SAI::preparar()
+{
+    CancelandoEdicao = false;
+    m_entrada = modoEntrada();
+    if (m_entrada != m_ligadoEntrada)
+        ligarCampos();
+    lbATU->setText(TextoIdioma(m_entrada ? 129 : 751));
+    const bool inserindo = qrEXT->estado() == Consulta::Inserindo;
+    if (inserindo) {
+        qrANI_MOV->definirSQL({qrANI_MOV->sql().first(),
+                               QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoExterno(m_entrada)});
+        qrANI_MOV->definirParametro(QStringLiteral("FAZENDA"), IdFazenda);
+        if (qrEXT->nulo(QStringLiteral("DATA")))
+            qrEXT->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        if (qrEXT->nulo(QStringLiteral("HORA"))) {
+            const QTime agora = QTime::currentTime();
+            qrEXT->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
+        }
+    } else {
+        // An existing movement shows its own animal, whichever farm it is on now.
+        qrANI_MOV->definirSQL({qrANI_MOV->sql().first(), QStringLiteral("WHERE ID_ANIMAL = :ANIMAL")});
+        qrANI_MOV->definirParametro(QStringLiteral("ANIMAL"), qrEXT->valor(QStringLiteral("FG_ID_ANIMAL")));
+    }
+    for (Consulta *c : {qrANI_MOV, qrOri_Des, qrGuia})
+        if (!(c->ativa() ? c->atualizar() : c->abrir()))
+            TratarErroBD(c->ultimoErro(), c);
+    // The caption names what is recorded: entries or exits.
+    setWindowTitle(TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(m_entrada ? 813 : 814) + QStringLiteral(" (")
+                   + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')'));
+    DestacarEdicao(inserindo, cbANI, edNOME, btANI);
+    edDATA->setEnabled(inserindo);
+    edHORA->setEnabled(inserindo);
+    m_campos->carregar();
+    atualizarNota();
+    if (inserindo)
+        cbANI->setFocus();
+}
+
+void TfmCAD_MOV_ENT_SAI::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    preparar();
+}
+
+void TfmCAD_MOV_ENT_SAI::gravar()
+{
+    if (CancelandoEdicao || !qrEXT->editando() || !m_campos->validar())
+        return;
+    const ResultadoMovimentoExterno r = GravarMovimentoExterno(*qrEXT, IdFazenda);
+    if (r.recusa) {
+        MostrarMensagem(false, r.recusa);
+        if (r.recusa == 254 || r.recusa == 255)
+            cbATU->setFocus();
+        else if (r.recusa == 12)
+            edDATA->setFocus();
+        else
+            cbANI->setFocus();
+        return;
+    }
+    if (r.erro.type() != QSqlError::NoError) {
+        TratarErroBD(r.erro, qrEXT);
+        return;
+    }
+    if (!r.gravado)
+        return;
+    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
+        dmBovanta->qrANI->atualizar();
+    accept();
+}
+
+void TfmCAD_MOV_ENT_SAI::cancelar()
+{
+    CancelarRegistro(*qrEXT);
+    QDialog::reject();
+}
+
+void TfmCAD_MOV_ENT_SAI::reject()
+{
+    if (qrEXT->editando())
+        CancelarRegistro(*qrEXT);
+    QDialog::reject();
+}
+
+void TfmCAD_MOV_ENT_SAI::escolherAnimal()
+{
+    if (qrEXT->estado() != Consulta::Inserindo)
+        return;
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return;
+    const QVariant id = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal::EntradaSaida));
+    if (id.isNull())
+        return;
+    // An animal the combo does not offer (another farm's) still shows its number.
+    if (!qrANI_MOV->localizar(QStringLiteral("ID_ANIMAL"), id)) {
+        qrANI_MOV->definirSQL({qrANI_MOV->sql().first(), QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoExterno(m_entrada)
+                                                             + QStringLiteral(" OR ID_ANIMAL = :ANIMAL")});
+        qrANI_MOV->definirParametro(QStringLiteral("FAZENDA"), IdFazenda);
+        qrANI_MOV->definirParametro(QStringLiteral("ANIMAL"), id);
+        if (!qrANI_MOV->abrir())
+            TratarErroBD(qrANI_MOV->ultimoErro(), qrANI_MOV);
+    }
+    qrEXT->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+    cbATU->setFocus();
+}
+
+void TfmCAD_MOV_ENT_SAI::escolherEstabelecimento()
+{
+    if (!qrEXT->editando())
+        return;
+    const QString coluna = m_entrada ? QStringLiteral("FG_ID_ORIGEM") : QStringLiteral("FG_ID_DESTINO");
+    RegistroJanelas &registro = RegistroJanelas::global();
+    QVariant escolhido;
+    if (registro.disponivel(QStringLiteral("TfmORIGEM_DESTINOS")) && dmBovanta) {
+        QDialog *lista = registro.obter(QStringLiteral("TfmORIGEM_DESTINOS"));
+        if (!lista)
+            return;
+        lista->setProperty("Tag", 3);
+        const QVariant antes = qrEXT->valor(coluna);
+        if (lista->exec() != QDialog::Accepted)
+            return;
+        // The list writes the choice itself; otherwise its current row is the choice.
+        if (qrEXT->valor(coluna) == antes && dmBovanta->qrORI->ativa())
+            escolhido = dmBovanta->qrORI->valor(QStringLiteral("ID_ORIGEM_DESTINO"));
+    } else {
+        const QString codigo = EscolherCodigoReferencia(8, TextoIdioma(m_entrada ? 129 : 751),
+                                                        {QStringLiteral("Código=CODIGO;CODIGO DESC"),
+                                                         QStringLiteral("Nome=NOME;NOME DESC")});
+        if (codigo.isEmpty())
+            return;
+        if (qrOri_Des->localizar(QStringLiteral("CODIGO"), codigo))
+            escolhido = qrOri_Des->valor(QStringLiteral("ID_ORIGEM_DESTINO"));
+    }
+    if (!escolhido.isNull())
+        qrEXT->definirValor(coluna, escolhido);
+    qrOri_Des->atualizar();
+    cbATU->setFocus();
+}
+
+// ---- list ---------------------------------------------------------------------
+
+TfmMOVIMENTACAO_CURRAL::TfmMOVIMENTACAO_CURRAL(Consulta *qrEXT_, QWidget *pai)
+    : QDialog(pai), qrEXT(qrEXT_)
+{
+    setObjectName(QStringLiteral("fmMOVIMENTACAO_CURRAL"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+    mostrarEditor = [](TfmCAD_MOV_ENT_SAI *e) { e->exec(); };
+
+    const QList<std::pair<const char *, QString>> titulos = {
+        {"ANIMAL", TextoIdioma(64)}, {"DNOME", RotuloBrinco},   {"DATA", TextoIdioma(4)},
+        {"HORA", TextoIdioma(224)},  {"TIPO", TextoIdioma(130)}, {"NUMERO_GTA", TextoIdioma(800)},
+        {"ORIGEM", TextoIdioma(129)}, {"DESTINO", TextoIdioma(751)},
+    };
+    for (const auto &[coluna, texto] : titulos)
+        qrEXT->definirTitulo(QLatin1String(coluna), texto);
+    for (const char *oculta : {"ID_MOV", "FG_ID_SESSAO", "FG_ID_ANIMAL", "FG_ID_GTA", "FG_ID_ORIGEM", "FG_ID_DESTINO",
+                               "FG_ID_ORIGEM_DESTINO"})
+        qrEXT->definirVisivel(QLatin1String(oculta), false);
+    qrEXT->definirOrdenacoes({TextoIdioma(4) + QStringLiteral("=ME.DATA,ME.HORA;ME.DATA DESC,ME.HORA DESC"),
+                              TextoIdioma(64) + QStringLiteral("=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
+
+    auto *pnPES = new QWidget(this);
+    auto *pes = new QHBoxLayout(pnPES);
+    auto *lbORD = new QLabel(TextoIdioma(78), pnPES);
+    cbPES = CriarWidget<QComboBox>(pnPES, "cbPES");
+    cbPES->addItems(qrEXT->nomesOrdenacoes());
+    lbORD->setBuddy(cbPES);
+    lbCRI = CriarWidget<QLabel>(pnPES, "lbCRI");
+    edBus = CriarEdit(pnPES, "edBus", 15);
+    TornarMaiusculo(edBus);
+    lbCRI->setBuddy(edBus);
+    rbOPC1 = CriarWidget<QRadioButton>(pnPES, "rbOPC1", TextoIdioma(87));
+    rbOPC2 = CriarWidget<QRadioButton>(pnPES, "rbOPC2", TextoIdioma(88));
+    rbOPC1->setChecked(true);
+    pes->addWidget(lbORD);
+    pes->addWidget(cbPES);
+    pes->addWidget(lbCRI);
+    pes->addWidget(edBus, 1);
+    pes->addWidget(rbOPC1);
+    pes->addWidget(rbOPC2);
+
+    gdGRID = CriarGrade(this, "gdGRID", qrEXT);
+
+    auto *pnFUN = new QWidget(this);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btINC = botaoFuncao(pnFUN, "btINC", 90, 91);
+    btEDT = botaoFuncao(pnFUN, "btEDT", 92, 93);
+    btEXC = botaoFuncao(pnFUN, "btEXC", 94, 95);
+    btIMP = botaoFuncao(pnFUN, "btIMP", 815, 97);
+    btSEL = botaoFuncao(pnFUN, "btSEL", 244, 308);
+    btSEL->setVisible(false);
+    btFEC = botaoFuncao(pnFUN, "btFEC", 102, 103);
+    auto *fun = new QHBoxLayout(pnFUN);
+    for (QPushButton *b : {btINC, btEDT, btEXC, btIMP, btSEL, btFEC})
+        fun->addWidget(b);
+    Colorir(pnFUN, CorFuncoes);
+
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(pnPES);
+    coluna->addWidget(gdGRID, 1);
+    coluna->addWidget(pnFUN);
+    resize(760, 460);
+
+    connect(btINC, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::incluir);
+    connect(btEDT, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::editar);
+    connect(btEXC, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::excluir);
+    connect(btIMP, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::filtrar);
+    connect(btFEC, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::reject);
+    connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACAO_CURRAL::editar);
+    connect(edBus, &QLineEdit::returnPressed, this, &TfmMOVIMENTACAO_CURRAL::pesquisar);
+    for (QRadioButton *r : {rbOPC1, rbOPC2})
+        connect(r, &QRadioButton::toggled, this, [this] {
+            atualizarCriterio();
+            edBus->setFocus();
+        });
+    connect(cbPES, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0 && qrEXT->ordenacao() != i + 1 && !qrEXT->selecionarOrdenacao(i + 1))
+            TratarErroBD(qrEXT->ultimoErro(), qrEXT);
+    });
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
+            reject();
+            return true;
+        }
+        if (!SemModificador(e->modifiers()))
+            return false;
+        switch (e->key()) {
+        case Qt::Key_F1: if (btINC->isEnabled()) incluir(); return true;
+        case Qt::Key_F2: if (btEDT->isEnabled()) editar(); return true;
+        case Qt::Key_F3: if (btEXC->isEnabled()) excluir(); return true;
+        case Qt::Key_F4: if (btIMP->isEnabled()) filtrar(); return true;
+        default: return false;
+        }
+    });
+    atualizarCriterio();
+    btIMP->setEnabled(RegistroJanelas::global().disponivel(QStringLiteral("TfmLSTANI")));
+    if (!qrEXT->ativa() && !qrEXT->abrir())
+        TratarErroBD(qrEXT->ultimoErro(), qrEXT);
+}
+
+TfmMOVIMENTACAO_CURRAL::~TfmMOVIMENTACAO_CURRAL()
+{
+    // The search is this window's own: the shared data set goes back to the whole session.
+    if (qrEXT && !qrEXT->editando())
+        qrEXT->definirFiltro(QString());
+}
+
+void TfmMOVIMENTACAO_CURRAL::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (qrEXT->ativa() && !qrEXT->editando())
+        qrEXT->atualizar();
+    edBus->setFocus();
+}
+
+void TfmMOVIMENTACAO_CURRAL::atualizarCriterio()
+{
+    lbCRI->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(rbOPC2->isChecked() ? 256 : 255));
+}
+
+TfmCAD_MOV_ENT_SAI *TfmMOVIMENTACAO_CURRAL::editor()
+{
+    if (!m_editor)
+        m_editor = new TfmCAD_MOV_ENT_SAI(qrEXT, this);
+    return m_editor;
+}
+
+void TfmMOVIMENTACAO_CURRAL::incluir()
+{
+    HabilitarBotoes(this, false);
+    TfmCAD_MOV_ENT_SAI *e = editor();
+    if (!qrEXT->ativa() && !qrEXT->abrir()) {
+        TratarErroBD(qrEXT->ultimoErro(), qrEXT);
+    } else if (!qrEXT->inserir()) {
+        TratarErroBD(qrEXT->ultimoErro(), qrEXT);
+    } else {
+        qrEXT->definirValor(QStringLiteral("TIPO"), modoEntrada() ? QStringLiteral("E") : QStringLiteral("S"));
+        mostrarEditor(e);
+        if (qrEXT->editando())
+            CancelarRegistro(*qrEXT);
+    }
+    HabilitarBotoes(this, true);
+}
+
+void TfmMOVIMENTACAO_CURRAL::editar()
+{
+    HabilitarBotoes(this, false);
+    if (!qrEXT->ativa() || qrEXT->linhaAtual() < 0 || qrEXT->nulo(QStringLiteral("ID_MOV"))) {
+        MostrarMensagem(false, 62);
+    } else if (!qrEXT->editar()) {
+        TratarErroBD(qrEXT->ultimoErro(), qrEXT);
+    } else {
+        mostrarEditor(editor());
+        if (qrEXT->editando())
+            CancelarRegistro(*qrEXT);
+    }
+    HabilitarBotoes(this, true);
+}
+
+void TfmMOVIMENTACAO_CURRAL::excluir()
+{
+    if (!qrEXT->ativa() || qrEXT->linhaAtual() < 0 || qrEXT->nulo(QStringLiteral("ID_MOV"))) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    // The animal stays as it is: its farm and re-identification date are
+    // not worked out again from the movements that remain.
+    btEXC->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExcluirRegistro(*qrEXT, 3);
+    QApplication::restoreOverrideCursor();
+    btEXC->setEnabled(true);
+}
+
+void TfmMOVIMENTACAO_CURRAL::filtrar()
+{
+    QDialog *filtro = RegistroJanelas::global().obter(QStringLiteral("TfmLSTANI"));
+    if (!filtro)
+        return;
+    TipoListagem = QStringLiteral("MANEJO");
+    filtro->setWindowTitle(TextoIdioma(454) + QStringLiteral(" - ") + (modoEntrada() ? QStringLiteral("Entrada")
+                                                                                      : QStringLiteral("Saida")));
+    if (auto *imprimir = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))
+        imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));
+    if (auto *inativos = filtro->findChild<QCheckBox *>(QStringLiteral("ckINATIVO"))) {
+        inativos->setChecked(true);
+        inativos->setEnabled(false);
+    }
+    filtro->exec();
+    if (qrEXT->ativa() && !qrEXT->editando())
+        qrEXT->atualizar();
+}
+
+void TfmMOVIMENTACAO_CURRAL::pesquisar()
+{
+    if (qrEXT->editando())
+        return;
+    const QString texto = edBus->text().trimmed();
+    bool ok;
+    if (texto.isEmpty())
+        ok = qrEXT->definirFiltro(QString());
+    else if (rbOPC2->isChecked())
+        ok = qrEXT->definirFiltro(QStringLiteral("A.COD_ANIMAL LIKE :BUSCA ESCAPE '\\'"),
+                                  {{QStringLiteral("BUSCA"), PadraoContendo(texto)}});
+    else
+        ok = qrEXT->definirFiltro(QStringLiteral("A.COD_ANIMAL STARTING WITH :BUSCA"), {{QStringLiteral("BUSCA"), texto}});
+    if (!ok || !(qrEXT->ativa() || qrEXT->abrir()))
+        TratarErroBD(qrEXT->ultimoErro(), qrEXT);
+}
+
+void TfmMOVIMENTACAO_CURRAL::reject()
+{
+    if (qrEXT->editando())
+        CancelarRegistro(*qrEXT);
+    QDialog::reject();
+}
+
+} // namespace bovanta

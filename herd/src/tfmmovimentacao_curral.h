@@ -1,0 +1,101 @@
+#pragma once
+// Entries and exits of one work session: the list TfmMOVIMENTACAO_CURRAL over
+// the shared external movement data set (a detail of the work sessions) and
+// its editor TfmCAD_MOV_ENT_SAI. ModoOperacao ("Entrada" or "Saida"), set by
+// the work-sessions window before it opens the list, decides which kind the
+// list records.
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace bovanta {
+
+class Consulta;
+class LigacaoCampos;
+class PreVisualizacaoTeclas;
+
+class TfmCAD_MOV_ENT_SAI : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmCAD_MOV_ENT_SAI(Consulta *qrEXT, QWidget *pai = nullptr);
+
+    Consulta *qrEXT;
+    Consulta *qrANI_MOV, *qrOri_Des, *qrGuia;
+    QComboBox *cbANI, *cbATU, *cbGTA;
+    QLineEdit *edNOME, *edTIPO, *edHORA, *edNFS;
+    QDateEdit *edDATA;
+    QLabel *lbATU;
+    QPushButton *btANI, *btLOT, *btGRA, *btCAN;
+
+    // What showing does (also called by tests): the kind's label and
+    // binding, the animals offered, enabled controls, caption, date and time
+    // of a new movement.
+    void preparar();
+    bool entrada() const { return m_entrada; }
+    void gravar();      // F1
+    void cancelar();    // F2
+    void escolherAnimal();
+    // The establishment list (when registered) or the general picker on
+    // establishments; the choice becomes the origin or the destination.
+    void escolherEstabelecimento();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void ligarCampos();
+    void atualizarNota();
+
+    LigacaoCampos *m_campos = nullptr;
+    bool m_entrada = true;
+    bool m_ligadoEntrada = false;
+};
+
+class TfmMOVIMENTACAO_CURRAL : public QDialog
+{
+    Q_OBJECT
+public:
+    TfmMOVIMENTACAO_CURRAL(Consulta *qrEXT, QWidget *pai = nullptr);
+    ~TfmMOVIMENTACAO_CURRAL() override;
+
+    QPointer<Consulta> qrEXT;   // the central data module's, which may go first
+    QComboBox *cbPES;
+    QLabel *lbCRI;
+    QLineEdit *edBus;
+    QRadioButton *rbOPC1, *rbOPC2;
+    QTableView *gdGRID;
+    QPushButton *btINC, *btEDT, *btEXC, *btIMP, *btSEL, *btFEC;
+
+    // The editor, made on first use and kept while the list lives.
+    TfmCAD_MOV_ENT_SAI *editor();
+    // Shows the editor; tests replace it to drive the editor without a loop.
+    std::function<void(TfmCAD_MOV_ENT_SAI *)> mostrarEditor;
+
+    void incluir();    // F1
+    void editar();     // F2
+    void excluir();    // F3
+    void filtrar();    // F4
+    void pesquisar();  // Enter in the search box
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    void atualizarCriterio();
+
+    TfmCAD_MOV_ENT_SAI *m_editor = nullptr;
+};
+
+} // namespace bovanta

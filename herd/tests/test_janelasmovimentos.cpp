@@ -1,0 +1,253 @@
+// The movement, entry and exit, and death windows on a farm database, as a
+// user drives them: choosing in the combos, saving, and what the movements
+// list and the animal show afterwards.
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "janelasmovimentos.h"
+#include "tfmcad_mov_interna.h"
+#include "tfmcadmortes.h"
+#include "tfmmovimentacao_curral.h"
+
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "janelas/registrojanelas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+constexpr int Fazenda = 1, OutraFazenda = 102, Frigorifico = 103;   // farm 1 comes with the template
+constexpr int Vaca = 501, Novilha = 502, Morta = 503, DaOutra = 504;
+
+bool escolher(QComboBox *cb, const QString &texto)
+{
+    const int i = cb->findText(texto);
+    if (i < 0)
+        return false;
+    cb->setCurrentIndex(i);
+    return true;
+}
+
+QStringList itens(QComboBox *cb)
+{
+    QStringList r;
+    for (int i = 0; i < cb->count(); ++i)
+        if (!cb->itemText(i).isEmpty())
+            r << cb->itemText(i);
+    return r;
+}
+
+class JanelasMovimentos : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        dmBovanta = &dm;
+        IdFazenda = Fazenda;
+        for (const auto &[id, cod] : {std::pair{OutraFazenda, "RETIRO"}, std::pair{Frigorifico, "FRIGO"}})
+            executarSql(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME) VALUES (?, ?, ?)"),
+                        {id, QString::fromLatin1(cod), QString::fromLatin1(cod)});
+        for (const auto &[id, cod] : {std::pair{11, "L1"}, std::pair{12, "L2"}})
+            executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
+                        {id, QString::fromLatin1(cod), QStringLiteral("LOTE ") + QString::fromLatin1(cod)});
+        for (const auto &[id, cod] : {std::pair{21, "PASTO1"}, std::pair{22, "PASTO2"}})
+            executarSql(bd.banco(), QStringLiteral("INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
+                        {id, QString::fromLatin1(cod), QString::fromLatin1(cod)});
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO CAUSAS_MORTIS (ID_CAUSAS_MORTIS, CODIGO, DESCRICAO) "
+                                               "VALUES (50, 'RAIO', 'DESCARGA ELETRICA')"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) "
+                                               "VALUES (1, CURRENT_DATE, 'EMBARQUE')"));
+        animal(Vaca, "076000000000501", Fazenda, 3);
+        animal(Novilha, "076000000000502", Fazenda, 3);
+        animal(Morta, "076000000000503", Fazenda, 5);
+        animal(DaOutra, "076000000000504", OutraFazenda, 3);
+        RegistrarJanelasMovimentos();
+    }
+    void TearDown() override
+    {
+        dmBovanta = nullptr;
+        IdFazenda = 0;
+        ModoOperacao.clear();
+    }
+    void animal(int id, const char *codigo, int fazenda, int categoria)
+    {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, ORIGEM, "
+                                               "FG_ID_CATEGORIA, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_FAZENDA) "
+                                               "VALUES (?, ?, ?, ?, 'F', 'N', ?, 11, 21, ?)"),
+                    {id, QString::fromLatin1(codigo), QString::fromLatin1(codigo), QString::fromLatin1(codigo).right(3),
+                     categoria, fazenda});
+    }
+    QVariant doAnimal(int id, const char *coluna)
+    {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = %2")
+                                          .arg(QLatin1String(coluna)).arg(id));
+    }
+    // The movements list of a kind, as the movements list opens it.
+    void listaDoTipo(int tipo)
+    {
+        dm.qrMOV->definirParametro(QStringLiteral("P01"), QString::number(tipo));
+        ASSERT_TRUE(dm.qrMOV->ativa() ? dm.qrMOV->atualizar() : dm.qrMOV->abrir());
+    }
+
+    BancoTeste bd;
+    TdmBovanta dm{bd.nomeConexao()};
+    GravadorMensagens gravador;
+};
+
+} // namespace
+
+TEST_F(JanelasMovimentos, MudaLoteELocalPelosEditores)
+{
+    // Group: the combo offers the farm's live own animals; the previous
+    // group follows the chosen animal.
+    listaDoTipo(5);
+    ASSERT_TRUE(dm.qrMOV->inserir());
+    TfmCADMOVIMENTACOES_LOTES lotes(dm.qrMOV);
+    lotes.setAttribute(Qt::WA_DeleteOnClose, false);
+    lotes.preparar();
+    EXPECT_EQ(itens(lotes.cbANI), (QStringList{"076000000000501", "076000000000502", "076000000000504"}));
+    EXPECT_TRUE(lotes.windowTitle().contains(QStringLiteral("INCLUSÃO")));
+    ASSERT_TRUE(escolher(lotes.cbANI, QStringLiteral("076000000000501")));
+    EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("FG_ID_LOTE_ANTERIOR")).toInt(), 11);
+    EXPECT_EQ(lotes.edDESC_ANT->text(), QStringLiteral("LOTE L1"));
+    lotes.gravar();   // no new group yet
+    ASSERT_EQ(gravador.chamadas.size(), 1u);
+    EXPECT_EQ(gravador.chamadas[0].numero, 76u);
+    ASSERT_TRUE(escolher(lotes.cbATU, QStringLiteral("L2")));
+    lotes.edHORA->setText(QStringLiteral("14:30"));
+    lotes.gravar();
+    EXPECT_EQ(lotes.result(), QDialog::Accepted);
+    EXPECT_FALSE(dm.qrMOV->editando());
+    EXPECT_EQ(doAnimal(Vaca, "FG_ID_LOTE").toInt(), 12);
+    ASSERT_TRUE(dm.qrMOV->localizar(QStringLiteral("FG_ID_ANIMAL"), Vaca));   // the list shows it
+    EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("LOTE_ANTERIOR")).toString(), QStringLiteral("L1"));
+    EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("LOTE_ATUAL")).toString(), QStringLiteral("L2"));
+    EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("HORA")).toTime(), QTime(14, 30));
+
+    // Location, added in its own editor.
+    listaDoTipo(4);
+    ASSERT_TRUE(dm.qrMOV->inserir());
+    TfmCad_Mov_Interna_Locais locais(dm.qrMOV);
+    locais.setAttribute(Qt::WA_DeleteOnClose, false);
+    locais.preparar();
+    ASSERT_TRUE(escolher(locais.cbANI, QStringLiteral("076000000000501")));
+    ASSERT_TRUE(escolher(locais.cbATU, QStringLiteral("PASTO2")));
+    locais.gravar();
+    EXPECT_EQ(locais.result(), QDialog::Accepted);
+    EXPECT_EQ(doAnimal(Vaca, "FG_ID_LOCAL").toInt(), 22);
+    ASSERT_TRUE(dm.qrMOV->localizar(QStringLiteral("FG_ID_ANIMAL"), Vaca));
+    EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("LOCAL_ATUAL")).toString(), QStringLiteral("PASTO2"));
+
+    // Viewing a movement of a dead animal: no save, no cancel, Ctrl+F closes.
+    TfmCADMOVIMENTACOES_LOCAIS vista(dm.qrMOV);
+    vista.setAttribute(Qt::WA_DeleteOnClose, false);
+    vista.setProperty("EdicaoPermitida", false);
+    vista.preparar();
+    EXPECT_FALSE(vista.btGRA->isVisibleTo(&vista));
+    EXPECT_TRUE(vista.btFEC->isVisibleTo(&vista));
+    EXPECT_FALSE(vista.cbANI->isEnabled());
+    EXPECT_EQ(itens(vista.cbANI), QStringList{"076000000000501"});
+    EXPECT_EQ(dm.qrMOV->estado(), Consulta::Navegando);
+}
+
+TEST_F(JanelasMovimentos, SaidaEEntradaPelaListaDaSessao)
+{
+    ASSERT_TRUE(dm.qrSPE->abrir());
+    ModoOperacao = QStringLiteral("Saida");
+    auto *lista = qobject_cast<TfmMOVIMENTACAO_CURRAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmMOVIMENTACAO_CURRAL")));
+    ASSERT_TRUE(lista);
+    QStringList oferecidos;
+    QString titulo;
+    lista->mostrarEditor = [&](TfmCAD_MOV_ENT_SAI *e) {
+        e->preparar();
+        oferecidos = itens(e->cbANI);
+        titulo = e->windowTitle();
+        if (!escolher(e->cbANI, QStringLiteral("076000000000502")) && !escolher(e->cbANI, QStringLiteral("076000000000504")))
+            return;
+        e->gravar();   // no destination yet: refused
+        escolher(e->cbATU, e->entrada() ? QStringLiteral("RETIRO") : QStringLiteral("FRIGO"));
+        e->gravar();
+    };
+    lista->incluir();
+    EXPECT_EQ(oferecidos, (QStringList{"076000000000501", "076000000000502"}));   // the login farm's live animals
+    EXPECT_TRUE(titulo.contains(QStringLiteral("Saídas"))) << titulo.toStdString();
+    ASSERT_GE(gravador.chamadas.size(), 1u);
+    EXPECT_EQ(gravador.chamadas[0].numero, 255u);
+    EXPECT_EQ(doAnimal(Novilha, "FG_ID_FAZENDA").toInt(), Frigorifico);
+    EXPECT_EQ(doAnimal(Novilha, "DATA_REIDENTIFICACAO").toDate(), QDate::currentDate().addDays(30));
+    ASSERT_TRUE(dm.qrEXT->localizar(QStringLiteral("FG_ID_ANIMAL"), Novilha));
+    EXPECT_EQ(dm.qrEXT->valor(QStringLiteral("DESTINO")).toString(), QStringLiteral("FRIGO"));
+    EXPECT_EQ(dm.qrEXT->valor(QStringLiteral("FG_ID_ORIGEM")).toInt(), Fazenda);
+
+    // Entries offer the animals of other farms.
+    ModoOperacao = QStringLiteral("Entrada");
+    lista->incluir();
+    EXPECT_EQ(oferecidos, (QStringList{"076000000000502", "076000000000504"}));
+    EXPECT_TRUE(titulo.contains(QStringLiteral("Entradas"))) << titulo.toStdString();
+    EXPECT_EQ(doAnimal(Novilha, "FG_ID_FAZENDA").toInt(), Fazenda);
+
+    // Deleting a movement leaves the animal as it is; a refused delete says why.
+    ASSERT_TRUE(dm.qrEXT->localizar(QStringLiteral("TIPO"), QStringLiteral("S")));
+    gravador.respostas = {RespostaSim};
+    lista->excluir();
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")).toInt(), 1);
+    EXPECT_EQ(doAnimal(Novilha, "FG_ID_FAZENDA").toInt(), Fazenda);
+    executarSql(bd.banco(), QStringLiteral("CREATE EXCEPTION E_SEM_EXCLUSAO 'exclusao recusada'"));
+    executarSql(bd.banco(), QStringLiteral("CREATE TRIGGER TR_SEM_EXCLUSAO FOR MOVIMENTACOES_EXTERNAS BEFORE DELETE AS "
+                                           "BEGIN EXCEPTION E_SEM_EXCLUSAO; END"));
+    ASSERT_TRUE(dm.qrEXT->primeiro());
+    const size_t textosAntes = gravador.textos.size();
+    const size_t mensagensAntes = gravador.chamadas.size();
+    gravador.respostas = {RespostaSim};
+    lista->excluir();
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")).toInt(), 1);
+    EXPECT_TRUE(gravador.textos.size() > textosAntes || gravador.chamadas.size() > mensagensAntes + 1);
+    delete lista;
+}
+
+TEST_F(JanelasMovimentos, MorteLiberaONumeroEApareceNosMovimentos)
+{
+    ASSERT_TRUE(dm.qrSPE->abrir());
+    ASSERT_TRUE(dm.qrDAD_SAN->abrir());
+    ASSERT_TRUE(dm.qrDAD_SAN->inserir());
+    TfmCADMORTES morte(dm.qrDAD_SAN);
+    morte.preparar();
+    EXPECT_EQ(itens(morte.cbANI), (QStringList{"076000000000501", "076000000000502", "076000000000504"}));
+    EXPECT_TRUE(morte.ckLIBERA->isChecked());
+    morte.gravar();
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    EXPECT_EQ(gravador.textos[0].texto, QStringLiteral("Informe o animal"));
+    ASSERT_TRUE(escolher(morte.cbANI, QStringLiteral("076000000000501")));
+    ASSERT_TRUE(escolher(morte.cbCAU, QStringLiteral("RAIO")));
+    EXPECT_EQ(morte.edDESC_CAU->text(), QStringLiteral("DESCARGA ELETRICA"));
+    QTableWidget *grade = morte.findChild<QTableWidget *>(QStringLiteral("gdInfoAnimal"));
+    ASSERT_TRUE(grade);
+    ASSERT_TRUE(morte.qrANI_MORTE->localizar(QStringLiteral("ID_ANIMAL"), Vaca));
+    PreencherGradeAnimal(*morte.qrANI_MORTE, grade);
+    EXPECT_EQ(grade->item(3, 1)->text(), QStringLiteral("L1"));
+    EXPECT_EQ(grade->item(4, 0)->text(), QStringLiteral("Sexo.......:"));
+    morte.edHORA->setText(QStringLiteral("05:10"));
+    morte.gravar();
+    EXPECT_EQ(morte.result(), QDialog::Accepted);
+    EXPECT_TRUE(morte.btGRA->isEnabled());
+    EXPECT_EQ(doAnimal(Vaca, "FG_ID_CATEGORIA").toInt(), 5);
+    EXPECT_EQ(doAnimal(Vaca, "COD_ANIMAL").toString(), QStringLiteral("(A)000000000501"));
+    listaDoTipo(1);
+    ASSERT_TRUE(dm.qrMOV->localizar(QStringLiteral("FG_ID_ANIMAL"), Vaca));
+    EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("ANIMAL")).toString(), QStringLiteral("(A)000000000501"));
+    EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("HORA")).toTime(), QTime(5, 10));
+}
