@@ -61,7 +61,7 @@ QString CampoCSV(const QString &campo);
 // The export's bytes, from the central data module's export cursor: header "Número Interno," + rotuloBrinco +
 // ",Data,Hora,Operação,Dado,Resultado,Dado,Resultado,Dado,Resultado", one
 // line per cursor row, CR LF between lines, windows-1252. A weight is
-// written with the decimal comma ("312,5"). Nothing and erro set on a
+// written with two decimals and the decimal comma ("312,50"). Nothing and erro set on a
 // database error.
 std::optional<QByteArray> ExportacaoSessao(Consulta &curExportarSessao, const QVariant &idSessao,
                                            const QString &rotuloBrinco, QSqlError *erro = nullptr);

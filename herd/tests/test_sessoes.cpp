@@ -207,7 +207,7 @@ TEST_F(Sessoes, ExportacaoComAspasBarraEPesoDecimal)
     ASSERT_TRUE(bytes.has_value());
     const QString esperado = QStringLiteral(
         "Número Interno,Manejo,Data,Hora,Operação,Dado,Resultado,Dado,Resultado,Dado,Resultado\r\n"
-        "000000000000010,\"BOI \"\"BRAVO\"\"\",01/03/2026,08:30,Pesagem Manual,Peso,\"312,5\",Situação a Pesagem,PASTO A/B,,\r\n"
+        "000000000000010,\"BOI \"\"BRAVO\"\"\",01/03/2026,08:30,Pesagem Manual,Peso,\"312,50\",Situação a Pesagem,PASTO A/B,,\r\n"
         "000000000000011,BOI 11,01/03/2026,,Morte,,,,,,\r\n");
     EXPECT_EQ(*bytes, CodificarWindows1252(esperado));
 

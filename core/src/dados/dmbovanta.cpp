@@ -538,14 +538,15 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "where id_animal = :P00",
     }));
     curExportarSessao = criar("curExportarSessao", {
-        QStringLiteral("SELECT X.ID_ANIMAL, A.COD_ANIMAL, A.NOME, X.ID_REGISTRO, X.OPERACAO, X.DATA, X.HORA, X.TIPO,"),
+        QStringLiteral("SELECT X.ID_ANIMAL AS ID, A.COD_ANIMAL, A.NOME, X.ID_REGISTRO, X.OPERACAO, X.DATA, X.HORA, X.TIPO,"),
         QStringLiteral("  X.DADO1, X.RESP1, X.DADO2, X.RESP2, X.DADO3, X.RESP3, X.PESO"),
         QStringLiteral("FROM ("),
         QStringLiteral("  SELECT P.FG_ID_ANIMAL AS ID_ANIMAL, P.ID_PESAGENS AS ID_REGISTRO,"),
         QStringLiteral("    CAST('pesagem' AS VARCHAR(20)) AS OPERACAO, P.DATA, P.HORA,"),
         QStringLiteral("    CAST(CASE P.TIPO_LANCAMENTO WHEN 'M' THEN 'Pesagem Manual' WHEN 'E' THEN 'Pesagem Eletronica'"),
         QStringLiteral("      ELSE 'Pesagem' END AS VARCHAR(40)) AS TIPO,"),
-        QStringLiteral("    CAST('Peso' AS VARCHAR(40)) AS DADO1, CAST(NULL AS VARCHAR(100)) AS RESP1,"),
+        QStringLiteral("    CAST('Peso' AS VARCHAR(40)) AS DADO1,"),
+        QStringLiteral("    CAST(REPLACE(CAST(CAST(P.PESO AS NUMERIC(15,2)) AS VARCHAR(30)), '.', ',') AS VARCHAR(100)) AS RESP1,"),
         QStringLiteral("    CAST('Situação a Pesagem' AS VARCHAR(40)) AS DADO2, CAST(SP.DESCRICAO AS VARCHAR(100)) AS RESP2,"),
         QStringLiteral("    CAST(NULL AS VARCHAR(40)) AS DADO3, CAST(NULL AS VARCHAR(100)) AS RESP3, P.PESO"),
         QStringLiteral("  FROM PESAGENS P"),

@@ -56,10 +56,10 @@ public:
     Consulta *curQtdAni, *sqlQtdAni, *curHistQtd, *curCustoVar, *curDieta,
         *curDiasNaFazenda, *curFaz, *sqlDADOS;
     // The records of one work session (:P00) for its export, one row each
-    // with the animal: ID_ANIMAL, COD_ANIMAL, NOME, ID_REGISTRO, OPERACAO,
-    // DATA, HORA, TIPO, DADO1, RESP1, DADO2, RESP2, DADO3, RESP3, and PESO
-    // (the weighing's weight; RESP1 is empty on weighings), ordered by
-    // animal, operation, date, time and record.
+    // with the animal: ID (the animal), COD_ANIMAL, NOME, ID_REGISTRO,
+    // OPERACAO, DATA, HORA, TIPO, DADO1, RESP1 (a weighing's weight with two
+    // decimals and the decimal comma), DADO2, RESP2, DADO3, RESP3, PESO,
+    // ordered by animal, operation, date, time and record.
     Consulta *curExportarSessao;
 
     // Every data set of the module, by component name.
