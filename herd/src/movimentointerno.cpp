@@ -4,6 +4,7 @@
 #include "dados/consulta.h"
 #include "dados/transacao.h"
 #include "regras/movimentacoes.h"
+#include "dados/rotinasbd.h"
 
 #include <QSqlQuery>
 
@@ -19,13 +20,6 @@ QSqlDatabase bancoDe(const Consulta &c)
 bool inativa(const QVariant &categoria)
 {
     return !categoria.isNull() && (categoria.toInt() == 5 || categoria.toInt() == 14);
-}
-
-QVariant idOuNulo(const QVariant &v)
-{
-    bool ok = false;
-    const int id = v.toInt(&ok);
-    return (!v.isNull() && ok && id > 0) ? QVariant(id) : QVariant(QMetaType(QMetaType::Int));
 }
 
 ResultadoMovimentoInterno falhou(const QSqlError &e)
@@ -114,7 +108,7 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         if (e.type() != QSqlError::NoError)
             return falhou(e);
     }
-    const QVariant atual = idOuNulo(qrMOV.valor(colunas->atual));
+    const QVariant atual = IdOuNulo(qrMOV.valor(colunas->atual));
     if (atual.isNull()) {
         r.recusa = mensagemSemValor;
         return r;
@@ -138,8 +132,8 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         return falhou(a.lastError());
     if (!a.next())
         return falhou(QStringLiteral("Animal %1 não encontrado.").arg(animal.toInt()));
-    const QVariant valorAnimal = idOuNulo(a.value(0));
-    const QVariant categoriaAnimal = idOuNulo(a.value(1));
+    const QVariant valorAnimal = IdOuNulo(a.value(0));
+    const QVariant categoriaAnimal = IdOuNulo(a.value(1));
 
     if (!qrMOV.definirValor(QStringLiteral("TIPO"), QString::number(tipo))
         || (novo && !qrMOV.definirValor(colunas->anterior, valorAnimal)))

@@ -132,29 +132,6 @@ QString CampoCSV(const QString &campo)
     return u'"' + dentro + u'"';
 }
 
-namespace {
-
-QString textoCampo(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return FormatarData(v.toDate());
-    case QMetaType::QTime:
-        return FormatarHora(v.toTime());
-    case QMetaType::QDateTime:
-        return FormatarDataHora(v.toDateTime());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return RealParaTexto(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
-} // namespace
-
 std::optional<QByteArray> ExportacaoSessao(Consulta &cursor, const QVariant &idSessao, const QString &rotuloBrinco,
                                            QSqlError *erro)
 {
@@ -178,7 +155,7 @@ std::optional<QByteArray> ExportacaoSessao(Consulta &cursor, const QVariant &idS
             QVariant v = cursor.valor(QLatin1String(c));
             if (qstrcmp(c, "RESP1") == 0 && v.isNull())
                 v = cursor.valor(QStringLiteral("PESO"));
-            campos << CampoCSV(textoCampo(v));
+            campos << CampoCSV(ValorParaTexto(v));
         }
         linhas << campos.join(u',');
     }

@@ -287,19 +287,8 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
             [this] { escolherLista("TfmSITUACOES_PESAGENS", "FG_ID_SITUACAO_PESAGEM", cbREGIME); });
 
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            if (btGRA->isEnabled())
-                gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            if (btCAN->isEnabled())
-                cancelar();
-            return true;
-        }
-        return false;
+        return SemModificador(e->modifiers())
+            && TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
     });
 }
 

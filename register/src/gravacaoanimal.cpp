@@ -4,6 +4,7 @@
 #include "dados/consulta.h"
 #include "dados/transacao.h"
 #include "regras/movimentacoes.h"
+#include "dados/rotinasbd.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -18,16 +19,6 @@ int inteiro(const QVariant &v)
     bool ok = false;
     const int i = v.toInt(&ok);
     return v.isNull() || !ok ? 0 : i;
-}
-
-QVariant nulo(QMetaType::Type tipo)
-{
-    return QVariant(QMetaType(tipo));
-}
-
-QVariant idOuNulo(int id)
-{
-    return id > 0 ? QVariant(id) : nulo(QMetaType::Int);
 }
 
 bool vazio(const QVariant &v)
@@ -231,9 +222,9 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         return falha(entrada.lastError().text());
     const bool temEntrada = entrada.next();
     const int idEntrada = temEntrada ? entrada.value(0).toInt() : 0;
-    QVariant origemEntrada = temEntrada ? entrada.value(1) : nulo(QMetaType::Int);
-    QVariant destinoEntrada = temEntrada ? entrada.value(2) : nulo(QMetaType::Int);
-    QVariant dataEntrada = temEntrada ? entrada.value(3) : nulo(QMetaType::QDate);
+    QVariant origemEntrada = temEntrada ? entrada.value(1) : NuloDoTipo(QMetaType::Int);
+    QVariant destinoEntrada = temEntrada ? entrada.value(2) : NuloDoTipo(QMetaType::Int);
+    QVariant dataEntrada = temEntrada ? entrada.value(3) : NuloDoTipo(QMetaType::QDate);
     entrada.finish();
 
     const int lote = inteiro(v("FG_ID_LOTE")), local = inteiro(v("FG_ID_LOCAL")),
@@ -319,11 +310,11 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     else if (tipoOrigem == QLatin1String("C"))
         dataEntrada = v("DATA_COMPRA");
     if (dataEntrada.isNull())
-        dataEntrada = nulo(QMetaType::QDate);
+        dataEntrada = NuloDoTipo(QMetaType::QDate);
     if (temEntrada) {
         if (!sql(QStringLiteral("UPDATE MOVIMENTACOES_EXTERNAS SET FG_ID_ORIGEM = :P00, FG_ID_DESTINO = :P01, "
                                 "DATA = :P02 WHERE ID_MOV = :P03"),
-                 {idOuNulo(inteiro(origemEntrada)), idOuNulo(inteiro(destinoEntrada)), dataEntrada, idEntrada}))
+                 {IdOuNulo(inteiro(origemEntrada)), IdOuNulo(inteiro(destinoEntrada)), dataEntrada, idEntrada}))
             return false;
     } else {
         MovimentoExterno e;
@@ -350,7 +341,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         if (!sql(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, "
                                 "FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR, DATA, HORA) VALUES "
                                 "((SELECT GEN_ID(GEN_DADO_SANITARIO, 1) FROM RDB$DATABASE), :P00, '0', 1, :P01, :P02, :P03)"),
-                 {id, idOuNulo(abertura.edicao ? abertura.categoria : 0), ctx.hoje, ctx.agora}))
+                 {id, IdOuNulo(abertura.edicao ? abertura.categoria : 0), ctx.hoje, ctx.agora}))
             return false;
     }
 

@@ -84,25 +84,6 @@ QString campoCSV(const QString &texto)
     return QLatin1Char('"') + t + QStringLiteral("\";");
 }
 
-QString textoCampo(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return FormatarData(v.toDate());
-    case QMetaType::QTime:
-        return FormatarHora(v.toTime());
-    case QMetaType::QDateTime:
-        return FormatarDataHora(v.toDateTime());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return RealParaTexto(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
 } // namespace
 
 QByteArray LinhasCSV(Consulta &consulta)
@@ -120,7 +101,7 @@ QByteArray LinhasCSV(Consulta &consulta)
     consulta.buscarTudo();
     for (int linha = 0; linha < consulta.quantidadeCarregada(); ++linha) {
         for (int c : colunas)
-            texto += campoCSV(textoCampo(consulta.valorEm(linha, c)));
+            texto += campoCSV(ValorParaTexto(consulta.valorEm(linha, c)));
         texto += QStringLiteral("\r\n");
     }
     return CodificarWindows1252(texto);

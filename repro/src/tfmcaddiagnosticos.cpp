@@ -164,19 +164,8 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     edDATA->installEventFilter(this);
     edOBS->installEventFilter(this);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            if (btGRA->isEnabled())
-                gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            if (btCAN->isEnabled())
-                cancelar();
-            return true;
-        }
-        return false;
+        return SemModificador(e->modifiers())
+            && TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
     });
 }
 

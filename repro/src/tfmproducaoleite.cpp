@@ -115,18 +115,8 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
     m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            if (btGRA->isEnabled())
-                gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        return false;
+        return SemModificador(e->modifiers())
+            && TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
     });
 }
 

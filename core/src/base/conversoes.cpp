@@ -301,6 +301,25 @@ QString FormatarReal(double valor, int casas, bool milhares)
     return saida;
 }
 
+QString ValorParaTexto(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return FormatarData(v.toDate());
+    case QMetaType::QTime:
+        return FormatarHora(v.toTime());
+    case QMetaType::QDateTime:
+        return FormatarDataHora(v.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return RealParaTexto(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
 QString RealParaTexto(double valor)
 {
     QString t = QString::number(valor, 'g', 15);

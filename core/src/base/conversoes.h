@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 namespace bovanta {
 
@@ -69,5 +70,9 @@ QString FormatarReal(double valor, int casas, bool milhares = false);
 QString RealParaTexto(double valor);
 // Currency symbol, a blank and the value with two decimals and thousands dots.
 QString FormatarMoeda(double valor);
+// A database value as the exports write it: dates, times and moments in the
+// program's formats, real numbers as RealParaTexto, null as empty, the rest
+// as its own text.
+QString ValorParaTexto(const QVariant &valor);
 
 } // namespace bovanta

@@ -11,6 +11,20 @@
 
 namespace bovanta {
 
+QVariant NuloDoTipo(QMetaType::Type tipo)
+{
+    return QVariant(QMetaType(tipo));
+}
+
+QVariant IdOuNulo(const QVariant &valor)
+{
+    bool ok = false;
+    const qlonglong id = valor.toLongLong(&ok);
+    if (valor.isNull() || !ok || id <= 0)
+        return NuloDoTipo(QMetaType::Int);
+    return QVariant(static_cast<int>(id));
+}
+
 namespace {
 
 void definirErro(QString *erro, const QString &texto)

@@ -10,6 +10,14 @@
 
 namespace bovanta {
 
+// A typed null for a bound parameter (the driver then binds a null of that
+// type instead of an empty text).
+QVariant NuloDoTipo(QMetaType::Type tipo);
+
+// A value for a reference column: the key as an integer when it is above 0,
+// otherwise a null INTEGER (0, empty text and nonsense all mean "none").
+QVariant IdOuNulo(const QVariant &valor);
+
 // True when a row of `tabela` has `coluna` equal to `id` (the list windows
 // refuse to delete a code still referenced). The table and column must be
 // plain identifiers of a user table of the database; anything else is refused

@@ -1,6 +1,7 @@
 #include "regras/coberturas.h"
 #include "base/textos.h"
 #include "dados/transacaobd.h"
+#include "dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,34 +36,19 @@ namespace {
 
 const QString ApenasVivos = QStringLiteral(" AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5");
 
-QVariant nulo(QMetaType::Type tipo)
-{
-    return QVariant(QMetaType(tipo));
-}
-
-// An id for a reference column: null unless above 0.
-QVariant idOuNulo(const QVariant &valor)
-{
-    bool ok = false;
-    const qlonglong id = valor.toLongLong(&ok);
-    if (valor.isNull() || !ok || id <= 0)
-        return nulo(QMetaType::Int);
-    return QVariant(static_cast<int>(id));
-}
-
 QVariant dataOuNulo(const QDate &data)
 {
-    return data.isValid() ? QVariant(data) : nulo(QMetaType::QDate);
+    return data.isValid() ? QVariant(data) : NuloDoTipo(QMetaType::QDate);
 }
 
 QVariant horaOuNulo(const QTime &hora)
 {
-    return hora.isValid() ? QVariant(hora) : nulo(QMetaType::QTime);
+    return hora.isValid() ? QVariant(hora) : NuloDoTipo(QMetaType::QTime);
 }
 
 QVariant textoOuNulo(const QString &texto)
 {
-    return texto.isEmpty() ? nulo(QMetaType::QString) : QVariant(texto);
+    return texto.isEmpty() ? NuloDoTipo(QMetaType::QString) : QVariant(texto);
 }
 
 QString codigo(char c)
@@ -314,19 +300,19 @@ std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &
     q.bindValue(QStringLiteral(":P05"), horaOuNulo(d.horaCio));
     q.bindValue(QStringLiteral(":P06"), numeracao.numero);
     q.bindValue(QStringLiteral(":P07"), codigo(d.tipo));
-    q.bindValue(QStringLiteral(":P08"), idOuNulo(d.touro));
-    q.bindValue(QStringLiteral(":P09"), d.dosesSemen.isNull() ? nulo(QMetaType::Int) : QVariant(d.dosesSemen.toInt()));
+    q.bindValue(QStringLiteral(":P08"), IdOuNulo(d.touro));
+    q.bindValue(QStringLiteral(":P09"), d.dosesSemen.isNull() ? NuloDoTipo(QMetaType::Int) : QVariant(d.dosesSemen.toInt()));
     q.bindValue(QStringLiteral(":P10"), textoOuNulo(d.partida));
     q.bindValue(QStringLiteral(":P11"), textoOuNulo(d.cdc));
-    q.bindValue(QStringLiteral(":P12"), idOuNulo(d.funcionario));
-    q.bindValue(QStringLiteral(":P13"), idOuNulo(d.lote));
-    q.bindValue(QStringLiteral(":P14"), idOuNulo(d.fazenda));
+    q.bindValue(QStringLiteral(":P12"), IdOuNulo(d.funcionario));
+    q.bindValue(QStringLiteral(":P13"), IdOuNulo(d.lote));
+    q.bindValue(QStringLiteral(":P14"), IdOuNulo(d.fazenda));
     q.bindValue(QStringLiteral(":P15"), codigo(ControleAberta));
     q.bindValue(QStringLiteral(":P16"), QStringLiteral("0"));
     q.bindValue(QStringLiteral(":P17"), QStringLiteral("N"));
     q.bindValue(QStringLiteral(":P18"), textoOuNulo(d.idade));
     q.bindValue(QStringLiteral(":P19"), textoOuNulo(d.login));
-    q.bindValue(QStringLiteral(":P20"), idOuNulo(d.sessao));
+    q.bindValue(QStringLiteral(":P20"), IdOuNulo(d.sessao));
     if (!q.exec()) {
         falha(q.lastError().text());
         return std::nullopt;
@@ -449,11 +435,11 @@ bool ServicoCoberturas::InserirCobertura(int animal, const QDate &data, char tip
     q.bindValue(QStringLiteral(":P01"), dataOuNulo(data));
     q.bindValue(QStringLiteral(":P02"), codigo(tipo));
     q.bindValue(QStringLiteral(":P03"), numero);
-    q.bindValue(QStringLiteral(":P04"), idOuNulo(touro));
+    q.bindValue(QStringLiteral(":P04"), IdOuNulo(touro));
     q.bindValue(QStringLiteral(":P05"), codigo(controle));
-    q.bindValue(QStringLiteral(":P06"), idOuNulo(funcionario));
+    q.bindValue(QStringLiteral(":P06"), IdOuNulo(funcionario));
     q.bindValue(QStringLiteral(":P07"), horaOuNulo(hora));
-    q.bindValue(QStringLiteral(":P08"), idOuNulo(sessao));
+    q.bindValue(QStringLiteral(":P08"), IdOuNulo(sessao));
     if (!q.exec())
         return falha(q.lastError().text());
     return true;
@@ -698,7 +684,7 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
     fechada.prepare(QStringLiteral(
         "SELECT C.DATA FROM COBERTURAS C "
         "WHERE C.DATA = :P00 AND C.FG_ID_ANIMAL = :P01 AND (C.CONTROLE = '3' OR C.CONTROLE = '4')"));
-    fechada.bindValue(QStringLiteral(":P00"), dataCobertura.isNull() ? nulo(QMetaType::QDate) : dataCobertura);
+    fechada.bindValue(QStringLiteral(":P00"), dataCobertura.isNull() ? NuloDoTipo(QMetaType::QDate) : dataCobertura);
     fechada.bindValue(QStringLiteral(":P01"), animal);
     if (!fechada.exec()) {
         falha(fechada.lastError().text());

@@ -1,6 +1,7 @@
 #include "regras/movimentacoes.h"
 #include "dados/dmselects.h"
 #include "dados/transacao.h"
+#include "dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,20 +9,6 @@
 namespace bovanta {
 
 namespace {
-
-QVariant nulo(QMetaType::Type tipo)
-{
-    return QVariant(QMetaType(tipo));
-}
-
-QVariant idOuNulo(const QVariant &valor)
-{
-    bool ok = false;
-    const qlonglong id = valor.toLongLong(&ok);
-    if (valor.isNull() || !ok || id <= 0)
-        return nulo(QMetaType::Int);
-    return QVariant(static_cast<int>(id));
-}
 
 QString nomeParametro(int i)
 {
@@ -66,19 +53,19 @@ std::optional<ColunasMovimento> ColunasDoTipo(int tipo)
 
 QVector<QVariant> ParametrosInsereMovimento(const Movimento &m)
 {
-    QVector<QVariant> p(18, nulo(QMetaType::Int));
+    QVector<QVariant> p(18, NuloDoTipo(QMetaType::Int));
     p[0] = m.animal;
-    p[1] = m.data.isValid() ? QVariant(m.data) : nulo(QMetaType::QDate);
-    p[2] = m.hora.isValid() ? QVariant(m.hora) : nulo(QMetaType::QTime);
+    p[1] = m.data.isValid() ? QVariant(m.data) : NuloDoTipo(QMetaType::QDate);
+    p[2] = m.hora.isValid() ? QVariant(m.hora) : NuloDoTipo(QMetaType::QTime);
     p[3] = QString::number(m.tipo);
-    p[16] = nulo(QMetaType::QString);
+    p[16] = NuloDoTipo(QMetaType::QString);
     if (const auto colunas = ColunasDoTipo(m.tipo)) {
-        p[colunas->parametroAnterior] = idOuNulo(m.anterior);
-        p[colunas->parametroAnterior + 1] = idOuNulo(m.atual);
+        p[colunas->parametroAnterior] = IdOuNulo(m.anterior);
+        p[colunas->parametroAnterior + 1] = IdOuNulo(m.atual);
     }
     if (m.tipo == MovimentoFazenda && !m.guia.trimmed().isEmpty())
         p[16] = m.guia.trimmed();
-    p[17] = idOuNulo(m.fazenda);
+    p[17] = IdOuNulo(m.fazenda);
     return p;
 }
 
@@ -123,7 +110,7 @@ bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
     // The column name comes from the kind's table above, never from outside.
     QSqlQuery q(m_banco);
     if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna),
-                  {idOuNulo(m.atual), m.animal}))
+                  {IdOuNulo(m.atual), m.animal}))
         return falha(q.lastError().text());
     if (q.numRowsAffected() == 0)
         return falha(QStringLiteral("Animal %1 não encontrado.").arg(m.animal));
@@ -165,9 +152,9 @@ bool ServicoMovimentacoes::copiarPesagem(const CopiaPesagem &c, bool *copiada)
         return true;
     QSqlQuery q(m_banco);
     if (!executar(q, TdmSELECTS::SqlInserePesagem().join(u'\n'),
-                  {c.animal, c.data.isValid() ? QVariant(c.data) : nulo(QMetaType::QDate),
-                   c.hora.isValid() ? QVariant(c.hora) : nulo(QMetaType::QTime), fonte->peso, idOuNulo(c.lote),
-                   idOuNulo(c.categoria)}))
+                  {c.animal, c.data.isValid() ? QVariant(c.data) : NuloDoTipo(QMetaType::QDate),
+                   c.hora.isValid() ? QVariant(c.hora) : NuloDoTipo(QMetaType::QTime), fonte->peso, IdOuNulo(c.lote),
+                   IdOuNulo(c.categoria)}))
         return falha(q.lastError().text());
     if (copiada)
         *copiada = true;
@@ -193,9 +180,9 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
                   QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, "
                                  "FG_ID_GTA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO) "
                                  "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06, :P07, :P08)"),
-                  {id, idOuNulo(e.sessao), e.animal, e.data.isValid() ? QVariant(e.data) : nulo(QMetaType::QDate),
-                   e.hora.isValid() ? QVariant(e.hora) : nulo(QMetaType::QTime), idOuNulo(e.gta),
-                   QString(QLatin1Char(e.tipo)), idOuNulo(e.origem), idOuNulo(e.destino)})) {
+                  {id, IdOuNulo(e.sessao), e.animal, e.data.isValid() ? QVariant(e.data) : NuloDoTipo(QMetaType::QDate),
+                   e.hora.isValid() ? QVariant(e.hora) : NuloDoTipo(QMetaType::QTime), IdOuNulo(e.gta),
+                   QString(QLatin1Char(e.tipo)), IdOuNulo(e.origem), IdOuNulo(e.destino)})) {
         falha(q.lastError().text());
         return std::nullopt;
     }
@@ -215,7 +202,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
         return falha(q.lastError().text());
     if (!q.next())
         return true;
-    const QVariant fazenda = q.value(0).toString() == QLatin1String("S") ? idOuNulo(q.value(1)) : idOuNulo(idFazenda);
+    const QVariant fazenda = q.value(0).toString() == QLatin1String("S") ? IdOuNulo(q.value(1)) : IdOuNulo(idFazenda);
     q.finish();
     QSqlQuery u(m_banco);
     if (!executar(u, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {fazenda, animal}))
