@@ -101,6 +101,12 @@ TEST_F(RotinasBanco, AnimalInativo)
     for (const auto &c : casos)
         EXPECT_EQ(AnimalInativo(bd.banco(), c.id), c.inativo) << c.id;
     EXPECT_FALSE(AnimalInativo(bd.banco(), 999));   // unknown animal
+    // The same rule over a value as the data sets hold it: text from a
+    // combo or an empty box counts like the number it spells, or as active.
+    for (const auto &[valor, inativo] : std::initializer_list<std::pair<QVariant, bool>>{
+             {QStringLiteral("14"), true}, {QStringLiteral("5"), true}, {QStringLiteral(""), false},
+             {QStringLiteral("x"), false}, {QVariant(QMetaType(QMetaType::Int)), false}, {0, false}})
+        EXPECT_EQ(CategoriaInativa(valor), inativo) << valor.toString().toStdString();
 }
 
 TEST_F(RotinasBanco, PadronizarNumerosManejoRewritesEveryAnimal)

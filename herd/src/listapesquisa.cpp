@@ -1,5 +1,7 @@
 #include "listapesquisa.h"
 
+#include "painelpesquisa.h"
+
 #include "auxiliarjanelas.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
@@ -26,31 +28,19 @@ namespace bovanta {
 ListaPesquisa::ListaPesquisa(Consulta *lista, QWidget *pai)
     : QDialog(pai), m_lista(lista)
 {
-    auto *pnPES = new QWidget(this);
-    pnPES->setObjectName(QStringLiteral("pnPES"));
-    auto *pes = new QHBoxLayout(pnPES);
-    pes->setContentsMargins(4, 2, 4, 2);
-    cbPES = CriarWidget<QComboBox>(pnPES, "cbPES");
-    lbORD = CriarRotulo(pnPES, "lbORD", TextoIdioma(78), cbPES);
-    lbCRI = CriarWidget<QLabel>(pnPES, "lbCRI");
-    edBus = CriarEdit(pnPES, "edBus", 100);
-    TornarMaiusculo(edBus);
-    lbCRI->setBuddy(edBus);
-    dtDATA1 = CriarWidget<QDateEdit>(pnPES, "dtDATA1", QDate::currentDate());
-    dtDATA2 = CriarWidget<QDateEdit>(pnPES, "dtDATA2", QDate::currentDate());
-    for (QDateEdit *d : {dtDATA1, dtDATA2}) {
-        d->setDisplayFormat(FormatoDataQt());
-        d->setCalendarPopup(true);
-    }
-    lbDATA = CriarRotulo(pnPES, "lbDATA", TextoIdioma(264), dtDATA2);
-    rbOPC1 = CriarWidget<QRadioButton>(pnPES, "rbOPC1", TextoIdioma(87));
-    rbOPC2 = CriarWidget<QRadioButton>(pnPES, "rbOPC2", TextoIdioma(88));
-    rbOPC1->setChecked(true);
-    btBUS = CriarBotao(pnPES, "btBUS", TextoIdioma(99));
-    for (QWidget *w : std::initializer_list<QWidget *>{lbORD, cbPES, lbCRI, edBus, dtDATA1, lbDATA, dtDATA2, rbOPC1,
-                                                       rbOPC2, btBUS})
-        pes->addWidget(w);
-    pes->addStretch(1);
+    const NomesPainelPesquisa nomes{"lbORD", "lbCRI", "edBus", "dtDATA1", "lbDATA", "dtDATA2", "rbOPC1", "rbOPC2", "btBUS"};
+    m_pesquisa = new PainelPesquisa(this, nomes, {.tamanhoTexto = 100});
+    auto *pnPES = m_pesquisa;
+    cbPES = pnPES->ordem;
+    lbORD = pnPES->rotuloOrdem;
+    lbCRI = pnPES->criterio;
+    edBus = pnPES->texto;
+    dtDATA1 = pnPES->inicio;
+    lbDATA = pnPES->ate;
+    dtDATA2 = pnPES->fim;
+    rbOPC1 = pnPES->comeca;
+    rbOPC2 = pnPES->contem;
+    btBUS = pnPES->buscar;
 
     gdGRID = CriarGrade(this, "gdGRID", lista);
     m_modelo = qobject_cast<ModeloConsulta *>(gdGRID->model());
@@ -67,21 +57,14 @@ ListaPesquisa::ListaPesquisa(Consulta *lista, QWidget *pai)
     coluna->addWidget(gdGRID, 1);
     coluna->addWidget(pnFUN);
 
-    connect(cbPES, &QComboBox::activated, this, &ListaPesquisa::mudarOrdenacao);
-    connect(edBus, &QLineEdit::returnPressed, this, [this] { pesquisar(); });
-    connect(btBUS, &QPushButton::clicked, this, [this] { pesquisar(); });
-    for (QRadioButton *r : {rbOPC1, rbOPC2}) {
-        connect(r, &QRadioButton::clicked, this, [this] {
-            atualizarCriterio();
-            edBus->setFocus();
-        });
-    }
+    connect(pnPES, &PainelPesquisa::ordenacaoEscolhida, this, &ListaPesquisa::mudarOrdenacao);
+    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, [this] { pesquisar(); });
+    connect(pnPES, &PainelPesquisa::opcaoMudou, this, &ListaPesquisa::atualizarCriterio);
 }
 
 QPushButton *ListaPesquisa::botao(const char *nome, const QString &texto, const QString &dica)
 {
-    QPushButton *b = CriarBotao(pnFUN, nome, texto, dica);
-    b->setProperty(PropriedadeTag, 1);
+    QPushButton *b = CriarBotaoFuncao(pnFUN, nome, texto, dica);
     m_botoes->addWidget(b);
     return b;
 }
@@ -107,19 +90,10 @@ void ListaPesquisa::mudarOrdenacao(int indice)
         m_lista->selecionarOrdenacao(indice + 1);
     cbPES->setCurrentIndex(indice);
     const bool data = porData();
-    for (QWidget *w : std::initializer_list<QWidget *>{dtDATA1, lbDATA, dtDATA2})
-        w->setVisible(data);
-    for (QWidget *w : std::initializer_list<QWidget *>{edBus, rbOPC1, rbOPC2})
-        w->setVisible(!data);
     atualizarCriterio();
-    if (data) {
-        dtDATA2->setDate(QDate::currentDate());
-        dtDATA1->setFocus();
-    } else {
-        edBus->clear();
-        edBus->setFocus();
+    m_pesquisa->mostrarPeriodo(data);
+    if (!data)
         pesquisar();
-    }
 }
 
 void ListaPesquisa::reabrir()
@@ -137,7 +111,7 @@ bool ListaPesquisa::teclaLista(QKeyEvent *e, const QList<std::pair<int, QPushBut
         return true;
     }
     if (t == Qt::Key_Control) {
-        (dtDATA1->isVisible() ? static_cast<QWidget *>(dtDATA1) : edBus)->setFocus();
+        m_pesquisa->focar();
         return false;
     }
     if ((t == Qt::Key_Return || t == Qt::Key_Enter) && dtDATA1->hasFocus()) {

@@ -20,6 +20,7 @@ namespace bovanta {
 
 class Consulta;
 class ModeloConsulta;
+class PainelPesquisa;
 
 class ListaPesquisa : public QDialog
 {
@@ -56,6 +57,7 @@ protected:
     void reabrir();
 
     Consulta *m_lista;
+    PainelPesquisa *m_pesquisa;
     ModeloConsulta *m_modelo;
     QHBoxLayout *m_botoes;
 };

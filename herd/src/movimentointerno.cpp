@@ -17,11 +17,6 @@ QSqlDatabase bancoDe(const Consulta &c)
     return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
 }
 
-bool inativa(const QVariant &categoria)
-{
-    return !categoria.isNull() && (categoria.toInt() == 5 || categoria.toInt() == 14);
-}
-
 ResultadoMovimentoInterno falhou(const QSqlError &e)
 {
     ResultadoMovimentoInterno r;
@@ -52,7 +47,7 @@ unsigned RecusaAnimalMovimento(QSqlDatabase banco, const QVariant &animal, QSqlE
     }
     if (!q.next())
         return 11;
-    return inativa(q.value(0)) ? 51 : 0;
+    return CategoriaInativa(q.value(0)) ? 51 : 0;
 }
 
 bool MovimentoMaisRecente(QSqlDatabase banco, int animal, int tipo, const QDate &data, const QTime &hora, int id,

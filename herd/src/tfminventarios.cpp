@@ -1,5 +1,8 @@
 #include "tfminventarios.h"
 
+#include "auxiliarjanelas.h"
+#include "painelpesquisa.h"
+
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -35,16 +38,6 @@ constexpr unsigned MensagemNadaSelecionado = 62;
 constexpr unsigned MensagemEncerrado = 264;
 constexpr unsigned MensagemConfirmar = 140;
 constexpr int TamanhoDescricao = 100;
-
-QPushButton *botao(QWidget *pai, const char *nome, int texto, int dica)
-{
-    auto *b = new QPushButton(TextoIdioma(texto), pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setToolTip(TextoIdioma(dica));
-    b->setAutoDefault(false);
-    b->setProperty(PropriedadeTag, 1);
-    return b;
-}
 
 // The description of a new inventory: the one field the user types.
 class EditorDescricao : public QDialog
@@ -136,90 +129,39 @@ TfmInventarios::TfmInventarios(Consulta *qrInv_, QWidget *pai)
     qrInv->selecionarOrdenacao(1);
 
     // ---- search ----
-    auto *pnPES = new QWidget(this);
-    auto *pes = new QHBoxLayout(pnPES);
-    pes->setContentsMargins(4, 2, 4, 2);
-    auto *lbORD = new QLabel(TextoIdioma(78), pnPES);
-    lbORD->setObjectName(QStringLiteral("lbORD"));
-    cbPES = new QComboBox(pnPES);
-    cbPES->setObjectName(QStringLiteral("cbPES"));
+    NomesPainelPesquisa nomes;
+    nomes.rotuloOrdem = "lbORD";
+    auto *pnPES = new PainelPesquisa(this, nomes, {.tamanhoTexto = TamanhoDescricao});
+    m_pesquisa = pnPES;
+    cbPES = pnPES->ordem;
     cbPES->addItems(qrInv->nomesOrdenacoes());
-    lbORD->setBuddy(cbPES);
-    lbCriterio = new QLabel(pnPES);
-    lbCriterio->setObjectName(QStringLiteral("lbCriterio"));
-    edPES = new QLineEdit(pnPES);
-    edPES->setObjectName(QStringLiteral("edPES"));
-    edPES->setMaxLength(TamanhoDescricao);
-    dtINI = new QDateEdit(QDate::currentDate(), pnPES);
-    dtINI->setObjectName(QStringLiteral("dtINI"));
-    dtINI->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtINI->setCalendarPopup(true);
-    lbE = new QLabel(TextoIdioma(264), pnPES);
-    dtFIM = new QDateEdit(QDate::currentDate(), pnPES);
-    dtFIM->setObjectName(QStringLiteral("dtFIM"));
-    dtFIM->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtFIM->setCalendarPopup(true);
-    rbCOM = new QRadioButton(TextoIdioma(87), pnPES);
-    rbCOM->setObjectName(QStringLiteral("rbCOM"));
-    rbCOM->setChecked(true);
-    rbCON = new QRadioButton(TextoIdioma(88), pnPES);
-    rbCON->setObjectName(QStringLiteral("rbCON"));
-    btPesq = new QPushButton(TextoIdioma(99), pnPES);
-    btPesq->setObjectName(QStringLiteral("btPesq"));
-    btPesq->setAutoDefault(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{lbORD, cbPES, lbCriterio, edPES, dtINI, lbE, dtFIM, rbCOM,
-                                                       rbCON, btPesq})
-        pes->addWidget(w);
-    pes->addStretch(1);
-    connect(cbPES, &QComboBox::activated, this, &TfmInventarios::mudarOrdenacao);
-    connect(edPES, &QLineEdit::returnPressed, this, &TfmInventarios::pesquisar);
-    connect(edPES, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int pos = edPES->cursorPosition();
-            edPES->setText(texto.toUpper());
-            edPES->setCursorPosition(pos);
-        }
-    });
-    connect(btPesq, &QPushButton::clicked, this, &TfmInventarios::pesquisar);
-    for (QRadioButton *r : {rbCOM, rbCON}) {
-        connect(r, &QRadioButton::clicked, this, [this] {
-            atualizarCriterio();
-            edPES->setFocus();
-        });
-    }
+    lbCriterio = pnPES->criterio;
+    edPES = pnPES->texto;
+    dtINI = pnPES->inicio;
+    lbE = pnPES->ate;
+    dtFIM = pnPES->fim;
+    rbCOM = pnPES->comeca;
+    rbCON = pnPES->contem;
+    btPesq = pnPES->buscar;
+    connect(pnPES, &PainelPesquisa::ordenacaoEscolhida, this, &TfmInventarios::mudarOrdenacao);
+    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, &TfmInventarios::pesquisar);
+    connect(pnPES, &PainelPesquisa::opcaoMudou, this, &TfmInventarios::atualizarCriterio);
 
     // ---- grid ----
-    gdGRID = new QTableView(this);
-    gdGRID->setObjectName(QStringLiteral("gdGRID"));
-    gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
-    gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gdGRID->verticalHeader()->setVisible(false);
-    if (CorGrade.isValid())
-        gdGRID->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
-    m_modelo = new ModeloConsulta(qrInv, this);
-    gdGRID->setModel(m_modelo);
-    connect(gdGRID->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &atual) {
-                if (!m_seguindo && atual.isValid())
-                    qrInv->irPara(atual.row());
-            });
-    connect(qrInv, &Consulta::linhaAtualMudou, this, &TfmInventarios::seguirLinhaAtual);
-    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TfmInventarios::ordenarColunas);
+    gdGRID = CriarGrade(this, "gdGRID", qrInv);
+    connect(gdGRID->model(), &QAbstractItemModel::modelReset, this, &TfmInventarios::ordenarColunas);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmInventarios::abrir);
 
     // ---- commands ----
-    auto *pnFUN = new QWidget(this);
+    const auto botao = [this](const char *nome, int texto, int dica) {
+        return CriarBotaoFuncao(this, nome, TextoIdioma(texto), TextoIdioma(dica));
+    };
+    btINC = botao("btINC", 90, 91);
+    btEDT = botao("btEDT", 92, 93);
+    btEXC = botao("btEXC", 94, 95);
+    btFEC = botao("btFEC", 102, 103);
+    QWidget *pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btFEC});
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    Colorir(pnFUN, CorFuncoes);
-    auto *fun = new QHBoxLayout(pnFUN);
-    btINC = botao(pnFUN, "btINC", 90, 91);
-    btEDT = botao(pnFUN, "btEDT", 92, 93);
-    btEXC = botao(pnFUN, "btEXC", 94, 95);
-    btFEC = botao(pnFUN, "btFEC", 102, 103);
-    for (QPushButton *b : {btINC, btEDT, btEXC, btFEC})
-        fun->addWidget(b);
     connect(btINC, &QPushButton::clicked, this, &TfmInventarios::incluir);
     connect(btEDT, &QPushButton::clicked, this, &TfmInventarios::abrir);
     connect(btEXC, &QPushButton::clicked, this, &TfmInventarios::excluir);
@@ -257,7 +199,7 @@ bool TfmInventarios::tecla(int t, Qt::KeyboardModifiers m)
         return true;
     }
     if (t == Qt::Key_Control) {
-        (dtINI->isVisible() ? static_cast<QWidget *>(dtINI) : edPES)->setFocus();
+        m_pesquisa->focar();
         return false;
     }
     if (t == Qt::Key_Return || t == Qt::Key_Enter) {
@@ -278,31 +220,12 @@ bool TfmInventarios::haLinhaAtual() const
     return qrInv->ativa() && !qrInv->vazia() && qrInv->linhaAtual() >= 0;
 }
 
-void TfmInventarios::seguirLinhaAtual(int linha)
-{
-    if (m_seguindo || !gdGRID->selectionModel())
-        return;
-    m_seguindo = true;
-    SelecionarLinhaGrade(gdGRID, linha);
-    m_seguindo = false;
-}
-
 void TfmInventarios::ordenarColunas()
 {
     // The expected animals before what became of them.
-    static const char *const ordem[] = {"DESCRICAO", "DATA", "HORA", "ANIMAIS_SELECIONADOS",
-                                        "ANIMAIS_PRESENTES", "ANIMAIS_FALTANTES", "ANIMAIS_EXCEDENTES"};
-    QHeaderView *h = gdGRID->horizontalHeader();
-    int destino = 0;
-    for (const char *nome : ordem) {
-        for (int c = 0; c < m_modelo->columnCount(); ++c) {
-            const int q = m_modelo->colunaConsulta(c);
-            if (q >= 0 && qrInv->colunas().value(q) == QLatin1String(nome)) {
-                h->moveSection(h->visualIndex(c), destino++);
-                break;
-            }
-        }
-    }
+    OrdenarColunasGrade(gdGRID, {QStringLiteral("DESCRICAO"), QStringLiteral("DATA"), QStringLiteral("HORA"),
+                                 QStringLiteral("ANIMAIS_SELECIONADOS"), QStringLiteral("ANIMAIS_PRESENTES"),
+                                 QStringLiteral("ANIMAIS_FALTANTES"), QStringLiteral("ANIMAIS_EXCEDENTES")});
 }
 
 void TfmInventarios::atualizarCriterio()
@@ -319,19 +242,10 @@ void TfmInventarios::mudarOrdenacao(int indice)
         qrInv->selecionarOrdenacao(indice + 1);
     cbPES->setCurrentIndex(indice);
     const bool porData = indice == 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{dtINI, lbE, dtFIM})
-        w->setVisible(porData);
-    for (QWidget *w : std::initializer_list<QWidget *>{edPES, rbCOM, rbCON})
-        w->setVisible(!porData);
     atualizarCriterio();
-    if (porData) {
-        dtFIM->setDate(QDate::currentDate());
-        dtINI->setFocus();
-    } else {
-        edPES->clear();
-        edPES->setFocus();
+    m_pesquisa->mostrarPeriodo(porData);
+    if (!porData)
         pesquisar();
-    }
 }
 
 void TfmInventarios::pesquisar()

@@ -18,7 +18,7 @@ class QTableView;
 namespace bovanta {
 
 class Consulta;
-class ModeloConsulta;
+class PainelPesquisa;
 class TfmInventarioEditar;
 
 class TfmInventarios : public QDialog
@@ -62,12 +62,10 @@ private:
     bool tecla(int t, Qt::KeyboardModifiers m);
     bool haLinhaAtual() const;
     void ordenarColunas();
-    void seguirLinhaAtual(int linha);
     void atualizarCriterio();
 
-    ModeloConsulta *m_modelo = nullptr;
+    PainelPesquisa *m_pesquisa = nullptr;
     QPointer<TfmInventarioEditar> m_editor;
-    bool m_seguindo = false;
 };
 
 } // namespace bovanta

@@ -1,5 +1,7 @@
 #include "tfmmovimentacao_curral.h"
 
+#include "painelpesquisa.h"
+
 #include "auxiliarjanelas.h"
 #include "condicaopesquisaanimal.h"
 #include "movimentoexterno.h"
@@ -51,13 +53,6 @@ QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
     return e;
-}
-
-QPushButton *botaoFuncao(QWidget *pai, const char *nome, int texto, int dica)
-{
-    QPushButton *b = CriarBotao(pai, nome, TextoIdioma(texto), TextoIdioma(dica));
-    b->setProperty(PropriedadeTag, 1);
-    return b;
 }
 
 } // namespace
@@ -372,41 +367,37 @@ TfmMOVIMENTACAO_CURRAL::TfmMOVIMENTACAO_CURRAL(Consulta *qrEXT_, QWidget *pai)
     qrEXT->definirOrdenacoes({TextoIdioma(4) + QStringLiteral("=ME.DATA,ME.HORA;ME.DATA DESC,ME.HORA DESC"),
                               TextoIdioma(64) + QStringLiteral("=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
 
-    auto *pnPES = new QWidget(this);
-    auto *pes = new QHBoxLayout(pnPES);
-    auto *lbORD = new QLabel(TextoIdioma(78), pnPES);
-    cbPES = CriarWidget<QComboBox>(pnPES, "cbPES");
+    NomesPainelPesquisa nomes;
+    nomes.rotuloOrdem = "lbORD";
+    nomes.criterio = "lbCRI";
+    nomes.texto = "edBus";
+    nomes.comeca = "rbOPC1";
+    nomes.contem = "rbOPC2";
+    nomes.buscar = "btBUS";
+    // Searched as it is typed: no period and no search button.
+    auto *pnPES = new PainelPesquisa(this, nomes, {.comPeriodo = false, .tamanhoTexto = 15});
+    pnPES->buscar->setVisible(false);
+    cbPES = pnPES->ordem;
     cbPES->addItems(qrEXT->nomesOrdenacoes());
-    lbORD->setBuddy(cbPES);
-    lbCRI = CriarWidget<QLabel>(pnPES, "lbCRI");
-    edBus = CriarEdit(pnPES, "edBus", 15);
-    TornarMaiusculo(edBus);
-    lbCRI->setBuddy(edBus);
-    rbOPC1 = CriarWidget<QRadioButton>(pnPES, "rbOPC1", TextoIdioma(87));
-    rbOPC2 = CriarWidget<QRadioButton>(pnPES, "rbOPC2", TextoIdioma(88));
-    rbOPC1->setChecked(true);
-    pes->addWidget(lbORD);
-    pes->addWidget(cbPES);
-    pes->addWidget(lbCRI);
-    pes->addWidget(edBus, 1);
-    pes->addWidget(rbOPC1);
-    pes->addWidget(rbOPC2);
+    lbCRI = pnPES->criterio;
+    edBus = pnPES->texto;
+    rbOPC1 = pnPES->comeca;
+    rbOPC2 = pnPES->contem;
 
     gdGRID = CriarGrade(this, "gdGRID", qrEXT);
 
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btINC = botaoFuncao(pnFUN, "btINC", 90, 91);
-    btEDT = botaoFuncao(pnFUN, "btEDT", 92, 93);
-    btEXC = botaoFuncao(pnFUN, "btEXC", 94, 95);
-    btIMP = botaoFuncao(pnFUN, "btIMP", 815, 97);
-    btSEL = botaoFuncao(pnFUN, "btSEL", 244, 308);
+    const auto botao = [this](const char *nome, int texto, int dica) {
+        return CriarBotaoFuncao(this, nome, TextoIdioma(texto), TextoIdioma(dica));
+    };
+    btINC = botao("btINC", 90, 91);
+    btEDT = botao("btEDT", 92, 93);
+    btEXC = botao("btEXC", 94, 95);
+    btIMP = botao("btIMP", 815, 97);
+    btSEL = botao("btSEL", 244, 308);
     btSEL->setVisible(false);
-    btFEC = botaoFuncao(pnFUN, "btFEC", 102, 103);
-    auto *fun = new QHBoxLayout(pnFUN);
-    for (QPushButton *b : {btINC, btEDT, btEXC, btIMP, btSEL, btFEC})
-        fun->addWidget(b);
-    Colorir(pnFUN, CorFuncoes);
+    btFEC = botao("btFEC", 102, 103);
+    QWidget *pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btIMP, btSEL, btFEC});
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(pnPES);
@@ -420,12 +411,8 @@ TfmMOVIMENTACAO_CURRAL::TfmMOVIMENTACAO_CURRAL(Consulta *qrEXT_, QWidget *pai)
     connect(btIMP, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::filtrar);
     connect(btFEC, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::reject);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACAO_CURRAL::editar);
-    connect(edBus, &QLineEdit::returnPressed, this, &TfmMOVIMENTACAO_CURRAL::pesquisar);
-    for (QRadioButton *r : {rbOPC1, rbOPC2})
-        connect(r, &QRadioButton::toggled, this, [this] {
-            atualizarCriterio();
-            edBus->setFocus();
-        });
+    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, &TfmMOVIMENTACAO_CURRAL::pesquisar);
+    connect(pnPES, &PainelPesquisa::opcaoMudou, this, &TfmMOVIMENTACAO_CURRAL::atualizarCriterio);
     connect(cbPES, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && qrEXT->ordenacao() != i + 1 && !qrEXT->selecionarOrdenacao(i + 1))
             TratarErroBD(qrEXT->ultimoErro(), qrEXT);

@@ -1,5 +1,8 @@
 #include "tfmmovimentacoes.h"
 
+#include "auxiliarjanelas.h"
+#include "painelpesquisa.h"
+
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -33,26 +36,6 @@
 namespace bovanta {
 
 namespace {
-
-void colorir(QWidget *w, const QColor &cor)
-{
-    if (!cor.isValid())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    w->setAutoFillBackground(true);
-    w->setPalette(p);
-}
-
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, int dica)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setToolTip(TextoIdioma(dica));
-    b->setAutoDefault(false);
-    b->setProperty(PropriedadeTag, 1);
-    return b;
-}
 
 QSqlDatabase bancoDe(const Consulta *q)
 {
@@ -110,90 +93,40 @@ TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
     qrMOV->selecionarOrdenacao(1);
 
     // ---- search ----
-    auto *pnPES = new QWidget(this);
-    auto *pes = new QHBoxLayout(pnPES);
-    auto *lbPES = new QLabel(TextoIdioma(78), pnPES);
-    lbPES->setObjectName(QStringLiteral("lbPES"));
-    cbPES = new QComboBox(pnPES);
-    cbPES->setObjectName(QStringLiteral("cbPES"));
+    const NomesPainelPesquisa nomes{"lbPES", "lbCRI", "edBus", "dtDATA1", "lbDATA", "dtDATA2", "rbOPC1", "rbOPC2", "btBUS"};
+    auto *pnPES = new PainelPesquisa(this, nomes);
+    m_pesquisa = pnPES;
+    cbPES = pnPES->ordem;
     cbPES->addItems(qrMOV->nomesOrdenacoes());
-    lbPES->setBuddy(cbPES);
-    lbCRI = new QLabel(pnPES);
-    lbCRI->setObjectName(QStringLiteral("lbCRI"));
-    edBus = new QLineEdit(pnPES);
-    edBus->setObjectName(QStringLiteral("edBus"));
-    lbCRI->setBuddy(edBus);
-    rbOPC1 = new QRadioButton(TextoIdioma(87), pnPES);
-    rbOPC1->setObjectName(QStringLiteral("rbOPC1"));
-    rbOPC1->setChecked(true);
-    rbOPC2 = new QRadioButton(TextoIdioma(88), pnPES);
-    rbOPC2->setObjectName(QStringLiteral("rbOPC2"));
-    dtDATA1 = new QDateEdit(QDate::currentDate(), pnPES);
-    dtDATA1->setObjectName(QStringLiteral("dtDATA1"));
-    lbDATA = new QLabel(TextoIdioma(264), pnPES);
-    lbDATA->setObjectName(QStringLiteral("lbDATA"));
-    dtDATA2 = new QDateEdit(QDate::currentDate(), pnPES);
-    dtDATA2->setObjectName(QStringLiteral("dtDATA2"));
-    for (QDateEdit *d : {dtDATA1, dtDATA2}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    btBUS = new QPushButton(TextoIdioma(99), pnPES);
-    btBUS->setObjectName(QStringLiteral("btBUS"));
-    btBUS->setAutoDefault(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{lbPES, cbPES, lbCRI, edBus, rbOPC1, rbOPC2, dtDATA1, lbDATA,
-                                                       dtDATA2, btBUS})
-        pes->addWidget(w);
-    pes->addStretch(1);
-    connect(cbPES, &QComboBox::activated, this, &TfmMOVIMENTACOES::mudarOrdenacao);
-    connect(edBus, &QLineEdit::returnPressed, this, &TfmMOVIMENTACOES::pesquisar);
-    connect(edBus, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int pos = edBus->cursorPosition();
-            edBus->setText(texto.toUpper());
-            edBus->setCursorPosition(pos);
-        }
-    });
-    connect(btBUS, &QPushButton::clicked, this, &TfmMOVIMENTACOES::pesquisar);
-    for (QRadioButton *r : {rbOPC1, rbOPC2})
-        connect(r, &QRadioButton::clicked, this, [this] {
-            atualizarCriterio();
-            edBus->setFocus();
-        });
+    lbCRI = pnPES->criterio;
+    edBus = pnPES->texto;
+    rbOPC1 = pnPES->comeca;
+    rbOPC2 = pnPES->contem;
+    dtDATA1 = pnPES->inicio;
+    lbDATA = pnPES->ate;
+    dtDATA2 = pnPES->fim;
+    btBUS = pnPES->buscar;
+    connect(pnPES, &PainelPesquisa::ordenacaoEscolhida, this, &TfmMOVIMENTACOES::mudarOrdenacao);
+    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, &TfmMOVIMENTACOES::pesquisar);
+    connect(pnPES, &PainelPesquisa::opcaoMudou, this, &TfmMOVIMENTACOES::atualizarCriterio);
 
     // ---- grid ----
-    gdGRID = new QTableView(this);
-    gdGRID->setObjectName(QStringLiteral("gdGRID"));
-    gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
-    gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gdGRID->verticalHeader()->setVisible(false);
-    if (CorGrade.isValid())
-        gdGRID->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
-    m_modelo = new ModeloConsulta(qrMOV, this);
-    gdGRID->setModel(m_modelo);
-    connect(gdGRID->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
-        if (!m_seguindo && atual.isValid())
-            qrMOV->irPara(atual.row());
-    });
-    connect(qrMOV, &Consulta::linhaAtualMudou, this, &TfmMOVIMENTACOES::seguirLinhaAtual);
+    gdGRID = CriarGrade(this, "gdGRID", qrMOV);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACOES::editar);
 
     // ---- commands ----
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    colorir(pnFUN, CorFuncoes);
-    auto *fun = new QHBoxLayout(pnFUN);
-    btINC = botao(pnFUN, "btINC", TextoIdioma(90), 91);
-    btEDT = botao(pnFUN, "btEDT", TextoIdioma(92), 93);
-    btEXC = botao(pnFUN, "btEXC", TextoIdioma(94), 95);
-    btFIL = botao(pnFUN, "btFIL", TextoIdioma(815), 97);
-    btSEL = botao(pnFUN, "btSEL", TextoIdioma(244), 308);
+    const auto botao = [this](const char *nome, const QString &texto, int dica) {
+        return CriarBotaoFuncao(this, nome, texto, TextoIdioma(dica));
+    };
+    btINC = botao("btINC", TextoIdioma(90), 91);
+    btEDT = botao("btEDT", TextoIdioma(92), 93);
+    btEXC = botao("btEXC", TextoIdioma(94), 95);
+    btFIL = botao("btFIL", TextoIdioma(815), 97);
+    btSEL = botao("btSEL", TextoIdioma(244), 308);
     btSEL->setVisible(false);
-    btFEC = botao(pnFUN, "btFEC", TextoIdioma(102), 103);
-    for (QPushButton *b : {btINC, btEDT, btEXC, btFIL, btSEL, btFEC})
-        fun->addWidget(b);
+    btFEC = botao("btFEC", TextoIdioma(102), 103);
+    QWidget *pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btFIL, btSEL, btFEC});
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
     // The kind's editors and the animal filter belong to other windows:
     // their buttons stay off until those are there.
     const RegistroJanelas &r = RegistroJanelas::global();
@@ -272,24 +205,13 @@ void TfmMOVIMENTACOES::mudarOrdenacao(int indice)
         return;
     const int ordem = indice + 1;
     const bool porData = ordem == 2;
-    edBus->setVisible(!porData);
-    rbOPC1->setVisible(!porData);
-    rbOPC2->setVisible(!porData);
-    dtDATA1->setVisible(porData);
-    lbDATA->setVisible(porData);
-    dtDATA2->setVisible(porData);
     qrMOV->selecionarOrdenacao(ordem);
     if (cbPES->currentIndex() != indice)
         cbPES->setCurrentIndex(indice);
     atualizarCriterio();
-    if (porData) {
-        dtDATA2->setDate(QDate::currentDate());
-        dtDATA1->setFocus();
-        return;
-    }
-    edBus->clear();
-    edBus->setFocus();
-    pesquisar();
+    m_pesquisa->mostrarPeriodo(porData);
+    if (!porData)
+        pesquisar();
 }
 
 void TfmMOVIMENTACOES::atualizarCriterio()
@@ -298,17 +220,6 @@ void TfmMOVIMENTACOES::atualizarCriterio()
         lbCRI->setText(TextoIdioma(415) + QLatin1Char(':'));
     else
         lbCRI->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(rbOPC2->isChecked() ? 256 : 255));
-}
-
-void TfmMOVIMENTACOES::seguirLinhaAtual(int linha)
-{
-    if (m_seguindo || !gdGRID->selectionModel())
-        return;
-    m_seguindo = true;
-    if (linha >= 0 && linha < m_modelo->rowCount())
-        gdGRID->selectionModel()->setCurrentIndex(m_modelo->index(linha, qMax(0, gdGRID->currentIndex().column())),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_seguindo = false;
 }
 
 QString TfmMOVIMENTACOES::editorDoTipo(bool edicao) const
@@ -428,7 +339,7 @@ bool TfmMOVIMENTACOES::tecla(int t, Qt::KeyboardModifiers m)
         return true;
     }
     if (t == Qt::Key_Control) {
-        (edBus->isVisible() ? static_cast<QWidget *>(edBus) : dtDATA1)->setFocus();
+        m_pesquisa->focar();
         return false;
     }
     if ((t == Qt::Key_Return || t == Qt::Key_Enter) && dtDATA1->hasFocus()) {

@@ -20,7 +20,7 @@ class QTableView;
 namespace bovanta {
 
 class Consulta;
-class ModeloConsulta;
+class PainelPesquisa;
 
 // The condition line of a search. ordenacao: 1 internal number, 2 date,
 // 3 management number; contem: "contains" instead of "starts with";
@@ -68,13 +68,11 @@ private:
     bool tecla(int t, Qt::KeyboardModifiers m);
     void atualizarCriterio();
     void mostrarColunas();
-    void seguirLinhaAtual(int linha);
     QString editorDoTipo(bool edicao) const;
     void reabrir(const QString &condicao, const QVariant &p00, const QVariant &p02);
 
     int m_tipo;
-    ModeloConsulta *m_modelo = nullptr;
-    bool m_seguindo = false;
+    PainelPesquisa *m_pesquisa = nullptr;
     bool m_fechada = false;
 };
 

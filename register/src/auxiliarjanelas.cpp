@@ -1,6 +1,7 @@
 #include "auxiliarjanelas.h"
 
 #include "base/variaveis.h"
+#include "janelas/rotinasjanela.h"
 #include "dados/consulta.h"
 #include "dados/modeloconsulta.h"
 
@@ -51,6 +52,32 @@ QPushButton *CriarBotao(QWidget *pai, const char *nome, const QString &texto, co
     return b;
 }
 
+QPushButton *CriarBotaoFuncao(QWidget *pai, const char *nome, const QString &texto, const QString &dica)
+{
+    QPushButton *b = CriarBotao(pai, nome, texto, dica);
+    b->setProperty(PropriedadeTag, 1);
+    return b;
+}
+
+void OrdenarColunasGrade(QTableView *grade, const QStringList &colunas)
+{
+    auto *modelo = qobject_cast<ModeloConsulta *>(grade->model());
+    if (!modelo)
+        return;
+    QHeaderView *h = grade->horizontalHeader();
+    const QStringList nomes = modelo->consulta()->colunas();
+    int destino = 0;
+    for (const QString &nome : colunas) {
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            const int q = modelo->colunaConsulta(c);
+            if (q >= 0 && nomes.value(q) == nome) {
+                h->moveSection(h->visualIndex(c), destino++);
+                break;
+            }
+        }
+    }
+}
+
 void TornarMaiusculo(QLineEdit *edit)
 {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &texto) {
@@ -63,9 +90,12 @@ void TornarMaiusculo(QLineEdit *edit)
     });
 }
 
-void LigarGrade(QTableView *grade, Consulta *consulta)
+void LigarGrade(QTableView *grade, Consulta *consulta, ModeloConsulta *modelo)
 {
-    auto *modelo = new ModeloConsulta(consulta, grade);
+    if (modelo)
+        modelo->setParent(grade);
+    else
+        modelo = new ModeloConsulta(consulta, grade);
     QAbstractItemModel *antigo = grade->model();
     grade->setModel(modelo);
     if (antigo && antigo != modelo)
@@ -85,7 +115,8 @@ void LigarGrade(QTableView *grade, Consulta *consulta)
     };
     QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
                      [consulta, seguindo](const QModelIndex &atual) {
-                         if (*seguindo || !atual.isValid() || consulta->linhaAtual() == atual.row())
+                         if (*seguindo || !atual.isValid() || consulta->linhaAtual() == atual.row()
+                             || consulta->estado() != Consulta::Navegando)
                              return;
                          *seguindo = true;
                          consulta->irPara(atual.row());
@@ -97,7 +128,7 @@ void LigarGrade(QTableView *grade, Consulta *consulta)
     seguirConsulta(consulta->linhaAtual());
 }
 
-QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta)
+QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta, ModeloConsulta *modelo)
 {
     auto *g = new QTableView(pai);
     g->setObjectName(QLatin1String(nome));
@@ -111,7 +142,7 @@ QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta)
             QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
     }
     if (consulta)
-        LigarGrade(g, consulta);
+        LigarGrade(g, consulta, modelo);
     return g;
 }
 

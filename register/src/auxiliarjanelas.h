@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -15,6 +16,7 @@ class QWidget;
 namespace bovanta {
 
 class Consulta;
+class ModeloConsulta;
 
 // Background of an edit (CorObrigatorio, CorPadrao).
 void ColorirEdit(QLineEdit *edit, const QColor &cor);
@@ -25,13 +27,24 @@ QLabel *CriarRotulo(QWidget *pai, const char *nome, const QString &texto, QWidge
 // Buttons never react to Enter by themselves: the windows' keys drive them.
 QPushButton *CriarBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica = QString());
 
+// A button of a list's function panel: tagged, so that the panel's buttons
+// are switched off together while one of its editors runs.
+QPushButton *CriarBotaoFuncao(QWidget *pai, const char *nome, const QString &texto, const QString &dica);
+
 // Typed letters become capitals as they are typed.
 void TornarMaiusculo(QLineEdit *edit);
 
 // A read-only grid over the data set, whole rows selected, whose current row
-// and the data set's follow each other.
-QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta);
-void LigarGrade(QTableView *grade, Consulta *consulta);
+// and the data set's follow each other. A row picked in the grid while the
+// data set holds an unsaved edit is not followed: the grid never saves an
+// edit behind its editor's back. `modelo` (made for that data set, owned by
+// the grid afterwards) shows the rows; without one a plain model does.
+QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta, ModeloConsulta *modelo = nullptr);
+void LigarGrade(QTableView *grade, Consulta *consulta, ModeloConsulta *modelo = nullptr);
+
+// Moves the grid's columns of these data-set columns to the front, in this
+// order; the others follow as they were.
+void OrdenarColunasGrade(QTableView *grade, const QStringList &colunas);
 
 // Puts the caret at the start of an edit and focuses it.
 void FocarInicio(QLineEdit *edit);

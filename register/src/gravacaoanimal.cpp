@@ -46,12 +46,6 @@ ValoresAbertura LerValoresAbertura(const Consulta &a)
     return v;
 }
 
-bool CategoriaInativa(const QVariant &categoria)
-{
-    const int c = inteiro(categoria);
-    return c == 5 || c == 14;
-}
-
 bool SaidaNaGravacao(const ValoresAbertura &abertura, const QVariant &categoriaGravada)
 {
     if (!CategoriaInativa(categoriaGravada))

@@ -35,8 +35,6 @@ struct ValoresAbertura
 // Read from the row of qrANI being edited (edicao true) or inserted.
 ValoresAbertura LerValoresAbertura(const Consulta &animal);
 
-// Dead (5) or sold or gone (14).
-bool CategoriaInativa(const QVariant &categoria);
 // The exit is written when the saved category is inactive and the animal
 // was new or active when the card opened: never again for a dead animal.
 bool SaidaNaGravacao(const ValoresAbertura &abertura, const QVariant &categoriaGravada);

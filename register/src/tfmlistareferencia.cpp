@@ -1,5 +1,7 @@
 #include "tfmlistareferencia.h"
 
+#include "painelpesquisa.h"
+
 #include "auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
@@ -46,13 +48,6 @@ T *editorCompartilhado(const char *classe)
     return qobject_cast<T *>(RegistroJanelas::global().obter(QLatin1String(classe)));
 }
 
-QPushButton *botaoTag(QWidget *pai, const char *nome, const QString &texto, const QString &dica)
-{
-    QPushButton *b = CriarBotao(pai, nome, texto, dica);
-    b->setProperty(PropriedadeTag, 1);
-    return b;
-}
-
 } // namespace
 
 TfmListaReferencia::TfmListaReferencia(const QString &classe, QWidget *pai)
@@ -66,48 +61,37 @@ TfmListaReferencia::TfmListaReferencia(const QString &classe, QWidget *pai)
     Consulta *q = consulta();
 
     // Search bar.
-    auto *busca = new QWidget(this);
-    cbPES = new QComboBox(busca);
-    cbPES->setObjectName(QStringLiteral("cbPES"));
-    lbREF = CriarRotulo(busca, "lbREF", TextoIdioma(78), cbPES);
-    edBus = CriarEdit(busca, "edBus");
-    TornarMaiusculo(edBus);
-    lbCRI = CriarRotulo(busca, "lbCRI", QString(), edBus);
-    btBUS = CriarBotao(busca, "btBUS", QStringLiteral("..."));
-    rbOPC1 = new QRadioButton(TextoIdioma(87), busca);
-    rbOPC1->setObjectName(QStringLiteral("rbOPC1"));
-    rbOPC2 = new QRadioButton(TextoIdioma(88), busca);
-    rbOPC2->setObjectName(QStringLiteral("rbOPC2"));
-    rbOPC1->setChecked(true);
-    auto *gb = new QGridLayout(busca);
-    gb->addWidget(lbREF, 0, 0);
-    gb->addWidget(cbPES, 0, 1);
-    gb->addWidget(rbOPC1, 0, 2);
-    gb->addWidget(rbOPC2, 0, 3);
-    gb->addWidget(lbCRI, 1, 0);
-    gb->addWidget(edBus, 1, 1, 1, 2);
-    gb->addWidget(btBUS, 1, 3);
+    NomesPainelPesquisa nomes;
+    nomes.criterio = "lbCRI";
+    nomes.texto = "edBus";
+    nomes.comeca = "rbOPC1";
+    nomes.contem = "rbOPC2";
+    nomes.buscar = "btBUS";
+    auto *busca = new PainelPesquisa(this, nomes, {.emLinha = false, .comPeriodo = false, .botaoReticencias = true});
+    cbPES = busca->ordem;
+    lbREF = busca->rotuloOrdem;
+    edBus = busca->texto;
+    lbCRI = busca->criterio;
+    btBUS = busca->buscar;
+    rbOPC1 = busca->comeca;
+    rbOPC2 = busca->contem;
 
     gdGRID = CriarGrade(this, "gdGRID", q);
 
     // Buttons; the tagged ones are switched together while an editor runs.
-    pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btINC = botaoTag(pnFUN, "btINC", TextoIdioma(90), TextoIdioma(91));
-    btEDT = botaoTag(pnFUN, "btEDT", TextoIdioma(92), TextoIdioma(93));
-    btEXC = botaoTag(pnFUN, "btEXC", TextoIdioma(94), TextoIdioma(95));
+    btINC = CriarBotaoFuncao(this, "btINC", TextoIdioma(90), TextoIdioma(91));
+    btEDT = CriarBotaoFuncao(this, "btEDT", TextoIdioma(92), TextoIdioma(93));
+    btEXC = CriarBotaoFuncao(this, "btEXC", TextoIdioma(94), TextoIdioma(95));
     const QString legendaSel = cfg.legendaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.textoSelecionar)
                                                                    : cfg.legendaSelecionarFixa;
     const QString dicaSel = cfg.dicaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.dicaSelecionar) : cfg.dicaSelecionarFixa;
-    btSEL = botaoTag(pnFUN, "btSEL", legendaSel, dicaSel);
+    btSEL = CriarBotaoFuncao(this, "btSEL", legendaSel, dicaSel);
     btSEL->setVisible(false);
-    btFEC = botaoTag(pnFUN, "btFEC", TextoIdioma(102), TextoIdioma(103));
-    btIMP = CriarBotao(pnFUN, "btIMP", QString());
+    btFEC = CriarBotaoFuncao(this, "btFEC", TextoIdioma(102), TextoIdioma(103));
+    btIMP = CriarBotao(this, "btIMP", QString());
     btIMP->setVisible(false);   // kept in the layout, no action
-    auto *linha = new QHBoxLayout(pnFUN);
-    for (QPushButton *b : {btINC, btEDT, btEXC, btSEL, btIMP, btFEC})
-        linha->addWidget(b);
-    Colorir(pnFUN, CorFuncoes);
+    pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btSEL, btIMP, btFEC});
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(busca);
@@ -164,17 +148,9 @@ TfmListaReferencia::TfmListaReferencia(const QString &classe, QWidget *pai)
         gdGRID->setColumnWidth(1, 220);
     }
 
-    connect(cbPES, &QComboBox::activated, this, &TfmListaReferencia::mudarOrdenacao);
-    connect(rbOPC1, &QRadioButton::clicked, this, [this] {
-        atualizarRotuloCriterio();
-        edBus->setFocus();
-    });
-    connect(rbOPC2, &QRadioButton::clicked, this, [this] {
-        atualizarRotuloCriterio();
-        edBus->setFocus();
-    });
-    connect(edBus, &QLineEdit::returnPressed, this, &TfmListaReferencia::buscar);
-    connect(btBUS, &QPushButton::clicked, this, &TfmListaReferencia::buscar);
+    connect(busca, &PainelPesquisa::ordenacaoEscolhida, this, &TfmListaReferencia::mudarOrdenacao);
+    connect(busca, &PainelPesquisa::opcaoMudou, this, &TfmListaReferencia::atualizarRotuloCriterio);
+    connect(busca, &PainelPesquisa::pesquisaPedida, this, &TfmListaReferencia::buscar);
     connect(btINC, &QPushButton::clicked, this, &TfmListaReferencia::incluir);
     connect(btEDT, &QPushButton::clicked, this, &TfmListaReferencia::editar);
     connect(btEXC, &QPushButton::clicked, this, &TfmListaReferencia::excluir);

@@ -96,9 +96,4 @@ std::optional<AnimalEntrada> LocalizarAnimalOferecido(const QSqlDatabase &banco,
     return lerLinha(q);
 }
 
-bool CategoriaInativa(int categoria)
-{
-    return categoria == 5 || categoria == 14;
-}
-
 } // namespace bovanta

@@ -3,6 +3,7 @@
 // operator of the lists, one statement run with bound values, and the animal
 // of an entry as the entries read it.
 #include "controlelistareferencia.h"   // TipoBusca
+#include "dados/rotinasbd.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -41,8 +42,5 @@ std::optional<AnimalEntrada> LerAnimal(const QSqlDatabase &banco, const QVariant
 // picker's condition of that caller); none when it is not one of them.
 std::optional<AnimalEntrada> LocalizarAnimalOferecido(const QSqlDatabase &banco, const QString &codigo,
                                                      const CondicaoPesquisaAnimal &condicao);
-
-// Dead (5) or sold or gone (14).
-bool CategoriaInativa(int categoria);
 
 } // namespace bovanta

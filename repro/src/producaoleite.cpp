@@ -54,7 +54,7 @@ unsigned RecusaEditarProducao(const QVariant &idRegistro, const QVariant &catego
 {
     if (idRegistro.isNull() || !idRegistro.isValid())
         return 62;
-    return CategoriaInativa(categoria.toInt()) ? 51 : 0;
+    return CategoriaInativa(categoria) ? 51 : 0;
 }
 
 std::optional<ProducaoAnterior> UltimaProducao(const QSqlDatabase &banco, const QVariant &vaca, const QVariant &alemDe)

@@ -10,6 +10,7 @@
 #include "janelas/botoes.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
+#include "painelpesquisa.h"
 
 #include <QHideEvent>
 #include <QComboBox>
@@ -52,13 +53,6 @@ private:
     const QList<ColunaLista> *m_colunas;
 };
 
-QPushButton *botao(QWidget *pai, const char *nome, int texto, int dica)
-{
-    QPushButton *b = CriarBotao(pai, nome, TextoIdioma(texto), dica > 0 ? TextoIdioma(dica) : QString());
-    b->setProperty(PropriedadeTag, 1);
-    return b;
-}
-
 } // namespace
 
 TfmListaReproducao::TfmListaReproducao(Consulta *dados, const QString &colunaAnimal, const QString &colunaData,
@@ -67,71 +61,36 @@ TfmListaReproducao::TfmListaReproducao(Consulta *dados, const QString &colunaAni
 {
     CarregarConfiguracoes();
 
-    auto *pnPES = new QWidget(this);
-    pnPES->setObjectName(QStringLiteral("pnPES"));
-    auto *pes = new QHBoxLayout(pnPES);
-    pes->setContentsMargins(4, 2, 4, 2);
-    cbPES = new QComboBox(pnPES);
-    cbPES->setObjectName(QStringLiteral("cbPES"));
-    lbREF = CriarRotulo(pnPES, "lbREF", TextoIdioma(78), cbPES);
-    lbCriterio = new QLabel(pnPES);
-    lbCriterio->setObjectName(QStringLiteral("lbCriterio"));
-    edPES = CriarEdit(pnPES, "edPES", 30);
-    dtINI = new QDateEdit(QDate::currentDate(), pnPES);
-    dtINI->setObjectName(QStringLiteral("dtINI"));
-    dtINI->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtINI->setCalendarPopup(true);
-    lbE = new QLabel(TextoIdioma(264), pnPES);
-    lbE->setObjectName(QStringLiteral("lbE"));
-    dtFIM = new QDateEdit(QDate::currentDate(), pnPES);
-    dtFIM->setObjectName(QStringLiteral("dtFIM"));
-    dtFIM->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtFIM->setCalendarPopup(true);
-    rbCOM = new QRadioButton(TextoIdioma(87), pnPES);
-    rbCOM->setObjectName(QStringLiteral("rbCOM"));
-    rbCOM->setChecked(true);
-    rbCON = new QRadioButton(TextoIdioma(88), pnPES);
-    rbCON->setObjectName(QStringLiteral("rbCON"));
-    btPesq = CriarBotao(pnPES, "btPesq", TextoIdioma(99));
-    for (QWidget *w : std::initializer_list<QWidget *>{lbREF, cbPES, lbCriterio, edPES, dtINI, lbE, dtFIM, rbCOM,
-                                                       rbCON, btPesq})
-        pes->addWidget(w);
-    pes->addStretch(1);
-    connect(cbPES, &QComboBox::activated, this, &TfmListaReproducao::mudarOrdenacao);
-    connect(edPES, &QLineEdit::returnPressed, this, &TfmListaReproducao::pesquisar);
-    connect(btPesq, &QPushButton::clicked, this, &TfmListaReproducao::pesquisar);
+    auto *pnPES = new PainelPesquisa(this, {}, {.tamanhoTexto = 30, .maiusculas = false});
+    cbPES = pnPES->ordem;
+    lbREF = pnPES->rotuloOrdem;
+    lbCriterio = pnPES->criterio;
+    edPES = pnPES->texto;
+    dtINI = pnPES->inicio;
+    lbE = pnPES->ate;
+    dtFIM = pnPES->fim;
+    rbCOM = pnPES->comeca;
+    rbCON = pnPES->contem;
+    btPesq = pnPES->buscar;
+    m_pesquisa = pnPES;
+    connect(pnPES, &PainelPesquisa::ordenacaoEscolhida, this, &TfmListaReproducao::mudarOrdenacao);
+    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, &TfmListaReproducao::pesquisar);
 
-    gdGRID = new QTableView(this);
-    gdGRID->setObjectName(QStringLiteral("gdGRID"));
-    gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
-    gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gdGRID->verticalHeader()->setVisible(false);
-    if (CorGrade.isValid())
-        gdGRID->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
     m_modelo = new ModeloLista(m_dados, &m_colunas, this);
-    gdGRID->setModel(m_modelo);
-    connect(gdGRID->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &atual) {
-                if (!m_seguindo && atual.isValid() && m_dados->estado() == Consulta::Navegando)
-                    m_dados->irPara(atual.row());
-            });
-    connect(m_dados, &Consulta::linhaAtualMudou, this, &TfmListaReproducao::seguirLinhaAtual);
+    gdGRID = CriarGrade(this, "gdGRID", m_dados, m_modelo);
     connect(m_dados, &Consulta::resetDone, this, &TfmListaReproducao::ajustarColunas);
     connect(gdGRID, &QTableView::doubleClicked, this, [this] { editar(); });
 
-    auto *pnFUN = new QWidget(this);
+    const auto botao = [this](const char *nome, int texto, int dica) {
+        return CriarBotaoFuncao(this, nome, TextoIdioma(texto), TextoIdioma(dica));
+    };
+    btINC = botao("btINC", 90, 91);
+    btEDT = botao("btEDT", 92, 93);
+    btEXC = botao("btEXC", 94, 95);
+    btIMP = botao("btIMP", 96, 97);
+    btFEC = botao("btFEC", 102, 103);
+    QWidget *pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btIMP, btFEC});
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    auto *fun = new QHBoxLayout(pnFUN);
-    btINC = botao(pnFUN, "btINC", 90, 91);
-    btEDT = botao(pnFUN, "btEDT", 92, 93);
-    btEXC = botao(pnFUN, "btEXC", 94, 95);
-    btIMP = botao(pnFUN, "btIMP", 96, 97);
-    btFEC = botao(pnFUN, "btFEC", 102, 103);
-    for (QPushButton *b : {btINC, btEDT, btEXC, btIMP, btFEC})
-        fun->addWidget(b);
-    Colorir(pnFUN, CorFuncoes);
     connect(btINC, &QPushButton::clicked, this, [this] { incluir(); });
     connect(btEDT, &QPushButton::clicked, this, [this] { editar(); });
     connect(btEXC, &QPushButton::clicked, this, [this] { excluir(); });
@@ -181,17 +140,7 @@ void TfmListaReproducao::ajustarColunas()
         if (m_dados->visivel(c) != v)
             m_dados->definirVisivel(c, v);
     }
-    QHeaderView *h = gdGRID->horizontalHeader();
-    int destino = 0;
-    for (const QString &nome : std::as_const(mostrar)) {
-        for (int c = 0; c < m_modelo->columnCount(); ++c) {
-            const int q = m_modelo->colunaConsulta(c);
-            if (q >= 0 && m_dados->colunas().value(q) == nome) {
-                h->moveSection(h->visualIndex(c), destino++);
-                break;
-            }
-        }
-    }
+    OrdenarColunasGrade(gdGRID, mostrar);
 }
 
 void TfmListaReproducao::reabrir()
@@ -229,7 +178,7 @@ bool TfmListaReproducao::tecla(int t, Qt::KeyboardModifiers m)
         return true;
     }
     if (t == Qt::Key_Control) {
-        (dtINI->isVisible() ? static_cast<QWidget *>(dtINI) : edPES)->setFocus();
+        m_pesquisa->focar();
         return false;
     }
     if (!SemModificador(m))
@@ -251,17 +200,6 @@ bool TfmListaReproducao::haLinhaAtual() const
     return m_dados->ativa() && !m_dados->vazia() && m_dados->linhaAtual() >= 0;
 }
 
-void TfmListaReproducao::seguirLinhaAtual(int linha)
-{
-    if (m_seguindo || !gdGRID->selectionModel())
-        return;
-    m_seguindo = true;
-    if (linha >= 0 && linha < m_modelo->rowCount())
-        gdGRID->selectionModel()->setCurrentIndex(m_modelo->index(linha, qMax(0, gdGRID->currentIndex().column())),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_seguindo = false;
-}
-
 void TfmListaReproducao::mudarOrdenacao(int indice)
 {
     if (indice < 0 || indice >= m_ordenacoes.size())
@@ -270,19 +208,10 @@ void TfmListaReproducao::mudarOrdenacao(int indice)
         m_dados->selecionarOrdenacao(indice + 1);
     cbPES->setCurrentIndex(indice);
     const bool porData = m_ordenacoes.at(indice).colunaAnimal.isEmpty();
-    for (QWidget *w : std::initializer_list<QWidget *>{dtINI, lbE, dtFIM})
-        w->setVisible(porData);
-    for (QWidget *w : std::initializer_list<QWidget *>{edPES, rbCOM, rbCON})
-        w->setVisible(!porData);
     lbCriterio->setText(porData ? TextoIdioma(415) + QLatin1Char(':') : TextoIdioma(254));
-    if (porData) {
-        dtFIM->setDate(QDate::currentDate());
-        dtINI->setFocus();
-    } else {
-        edPES->clear();
-        edPES->setFocus();
+    m_pesquisa->mostrarPeriodo(porData);
+    if (!porData)
         pesquisar();
-    }
 }
 
 void TfmListaReproducao::pesquisar()

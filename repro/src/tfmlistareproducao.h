@@ -25,6 +25,7 @@ namespace bovanta {
 
 class Consulta;
 class ModeloConsulta;
+class PainelPesquisa;
 
 // A grid column: the data set's column, its title, and how a value is shown
 // (empty: as the grid shows values).
@@ -86,14 +87,13 @@ protected:
 private:
     bool tecla(int t, Qt::KeyboardModifiers m);
     void ajustarColunas();
-    void seguirLinhaAtual(int linha);
 
     Consulta *m_dados;
     QString m_colunaAnimal, m_colunaData;
     QList<ColunaLista> m_colunas;
     QList<OrdenacaoLista> m_ordenacoes;
     ModeloConsulta *m_modelo = nullptr;
-    bool m_seguindo = false;
+    PainelPesquisa *m_pesquisa = nullptr;
 };
 
 } // namespace bovanta

@@ -1,5 +1,7 @@
 #include "tfmlistasaude.h"
 
+#include "painelpesquisa.h"
+
 #include "auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/conversoes.h"
@@ -34,78 +36,44 @@ QStringList ExpandirOrdenacoes(const QStringList &itens)
     return r;
 }
 
-namespace {
-
-QPushButton *botaoTag(QWidget *pai, const char *nome, const QString &texto, const QString &dica)
-{
-    QPushButton *b = CriarBotao(pai, nome, texto, dica);
-    b->setProperty(PropriedadeTag, 1);
-    return b;
-}
-
-QDateEdit *criarData(QWidget *pai, const char *nome)
-{
-    auto *d = new QDateEdit(QDate::currentDate(), pai);
-    d->setObjectName(QLatin1String(nome));
-    d->setDisplayFormat(FormatoDataQt());
-    d->setCalendarPopup(true);
-    return d;
-}
-
-} // namespace
-
 TfmListaSaude::TfmListaSaude(const QString &objeto, Consulta *consulta, QWidget *pai)
     : QDialog(pai), m_consulta(consulta)
 {
     setObjectName(objeto);
     CarregarConfiguracoes();
 
-    auto *busca = new QWidget(this);
-    cbPES = new QComboBox(busca);
-    cbPES->setObjectName(QStringLiteral("cbPES"));
-    lbREF = CriarRotulo(busca, "lbREF", TextoIdioma(78), cbPES);
-    edBus = CriarEdit(busca, "edBus");
-    TornarMaiusculo(edBus);
-    lbCRI = CriarRotulo(busca, "lbCRI", QString(), edBus);
-    dtINI = criarData(busca, "dtINI");
-    dtFIM = criarData(busca, "dtFIM");
-    lbATE = CriarRotulo(busca, "lbATE", TextoIdioma(264), dtFIM);
-    btBUS = CriarBotao(busca, "btBUS", QStringLiteral("..."));
-    rbOPC1 = new QRadioButton(TextoIdioma(87), busca);
-    rbOPC1->setObjectName(QStringLiteral("rbOPC1"));
-    rbOPC2 = new QRadioButton(TextoIdioma(88), busca);
-    rbOPC2->setObjectName(QStringLiteral("rbOPC2"));
-    rbOPC1->setChecked(true);
-    auto *gb = new QGridLayout(busca);
-    gb->addWidget(lbREF, 0, 0);
-    gb->addWidget(cbPES, 0, 1);
-    gb->addWidget(rbOPC1, 0, 2);
-    gb->addWidget(rbOPC2, 0, 3);
-    gb->addWidget(lbCRI, 1, 0);
-    gb->addWidget(edBus, 1, 1, 1, 2);
-    auto *datas = new QHBoxLayout;
-    datas->addWidget(dtINI);
-    datas->addWidget(lbATE);
-    datas->addWidget(dtFIM);
-    gb->addLayout(datas, 2, 1, 1, 2);
-    gb->addWidget(btBUS, 1, 3);
+    NomesPainelPesquisa nomes;
+    nomes.criterio = "lbCRI";
+    nomes.texto = "edBus";
+    nomes.ate = "lbATE";
+    nomes.comeca = "rbOPC1";
+    nomes.contem = "rbOPC2";
+    nomes.buscar = "btBUS";
+    m_pesquisa = new PainelPesquisa(this, nomes, {.emLinha = false, .botaoReticencias = true});
+    auto *busca = m_pesquisa;
+    cbPES = m_pesquisa->ordem;
+    lbREF = m_pesquisa->rotuloOrdem;
+    edBus = m_pesquisa->texto;
+    lbCRI = m_pesquisa->criterio;
+    dtINI = m_pesquisa->inicio;
+    dtFIM = m_pesquisa->fim;
+    lbATE = m_pesquisa->ate;
+    btBUS = m_pesquisa->buscar;
+    rbOPC1 = m_pesquisa->comeca;
+    rbOPC2 = m_pesquisa->contem;
 
     gdGRID = CriarGrade(this, "gdGRID", consulta);
 
-    pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btINC = botaoTag(pnFUN, "btINC", TextoIdioma(90), TextoIdioma(91));
-    btEDT = botaoTag(pnFUN, "btEDT", TextoIdioma(92), TextoIdioma(93));
-    btEXC = botaoTag(pnFUN, "btEXC", TextoIdioma(94), TextoIdioma(95));
-    btSEL = botaoTag(pnFUN, "btSEL", TextoIdioma(244), TextoIdioma(308));
+    btINC = CriarBotaoFuncao(this, "btINC", TextoIdioma(90), TextoIdioma(91));
+    btEDT = CriarBotaoFuncao(this, "btEDT", TextoIdioma(92), TextoIdioma(93));
+    btEXC = CriarBotaoFuncao(this, "btEXC", TextoIdioma(94), TextoIdioma(95));
+    btSEL = CriarBotaoFuncao(this, "btSEL", TextoIdioma(244), TextoIdioma(308));
     btSEL->setVisible(false);
-    btIMP = botaoTag(pnFUN, "btIMP", TextoIdioma(96), TextoIdioma(97));
+    btIMP = CriarBotaoFuncao(this, "btIMP", TextoIdioma(96), TextoIdioma(97));
     btIMP->setVisible(false);
-    btFEC = botaoTag(pnFUN, "btFEC", TextoIdioma(102), TextoIdioma(103));
-    auto *linha = new QHBoxLayout(pnFUN);
-    for (QPushButton *b : {btINC, btEDT, btEXC, btSEL, btIMP, btFEC})
-        linha->addWidget(b);
-    Colorir(pnFUN, CorFuncoes);
+    btFEC = CriarBotaoFuncao(this, "btFEC", TextoIdioma(102), TextoIdioma(103));
+    pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btSEL, btIMP, btFEC});
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(busca);
@@ -113,11 +81,9 @@ TfmListaSaude::TfmListaSaude(const QString &objeto, Consulta *consulta, QWidget 
     coluna->addWidget(pnFUN);
     resize(720, 480);
 
-    connect(cbPES, &QComboBox::activated, this, &TfmListaSaude::mudarOrdenacao);
-    connect(rbOPC1, &QRadioButton::clicked, this, [this] { atualizarCriterio(); edBus->setFocus(); });
-    connect(rbOPC2, &QRadioButton::clicked, this, [this] { atualizarCriterio(); edBus->setFocus(); });
-    connect(edBus, &QLineEdit::returnPressed, this, &TfmListaSaude::buscar);
-    connect(btBUS, &QPushButton::clicked, this, &TfmListaSaude::buscar);
+    connect(m_pesquisa, &PainelPesquisa::ordenacaoEscolhida, this, &TfmListaSaude::mudarOrdenacao);
+    connect(m_pesquisa, &PainelPesquisa::opcaoMudou, this, &TfmListaSaude::atualizarCriterio);
+    connect(m_pesquisa, &PainelPesquisa::pesquisaPedida, this, &TfmListaSaude::buscar);
     connect(btINC, &QPushButton::clicked, this, [this] { incluir(); });
     connect(btEDT, &QPushButton::clicked, this, [this] { editar(); });
     connect(btEXC, &QPushButton::clicked, this, [this] { excluir(); });
@@ -204,12 +170,7 @@ void TfmListaSaude::atualizarCriterio()
     const bool porData = m_itemData > 0 && m_consulta && qAbs(m_consulta->ordenacao()) == m_itemData;
     lbCRI->setText(porData ? TextoIdioma(415) + QLatin1Char(':')
                            : TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(tipoBusca() == TipoBusca::Contem ? 256 : 255));
-    edBus->setVisible(!porData);
-    rbOPC1->setVisible(!porData);
-    rbOPC2->setVisible(!porData);
-    dtINI->setVisible(porData);
-    dtFIM->setVisible(porData);
-    lbATE->setVisible(porData);
+    m_pesquisa->exibirPeriodo(porData);
 }
 
 void TfmListaSaude::sincronizarCombo()

@@ -22,6 +22,7 @@ class QWidget;
 namespace bovanta {
 
 class Consulta;
+class PainelPesquisa;
 class PreVisualizacaoTeclas;
 
 class TfmListaSaude : public QDialog
@@ -84,6 +85,7 @@ private:
     bool m_exporta = false;
     bool m_fechada = false;
     PreVisualizacaoTeclas *m_teclas = nullptr;
+    PainelPesquisa *m_pesquisa = nullptr;
 };
 
 // Ordering items whose title is "{n}" take text n of the text table.

@@ -132,6 +132,15 @@ void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QStri
         saida = q.value(0).toString();
 }
 
+bool CategoriaInativa(const QVariant &categoria)
+{
+    if (categoria.isNull())
+        return false;
+    bool ok = false;
+    const int c = categoria.toInt(&ok);
+    return ok && (c == 5 || c == 14);
+}
+
 bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro)
 {
     QSqlQuery q(banco);
@@ -140,10 +149,7 @@ bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro)
     q.bindValue(QStringLiteral(":P00"), idAnimal);
     if (!executarConsulta(q, erro))
         return false;
-    if (!q.next() || q.value(0).isNull())
-        return false;
-    const int categoria = q.value(0).toInt();
-    return categoria == 5 || categoria == 14;
+    return q.next() && CategoriaInativa(q.value(0));
 }
 
 QString NomeManejoPadronizado(const QString &nome, int minimo)

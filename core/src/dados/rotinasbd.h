@@ -35,8 +35,13 @@ bool TarefaOpcaoEmUso(const QSqlDatabase &banco, int tarefa, int opcao, QString 
 void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QString &saida,
                          QString *erro = nullptr);
 
-// True when the animal's category is 5 (dead) or 14 (sold or gone); false
-// for any other category, a null category, an unknown animal or an error.
+// Category 5 (dead) and 14 (sold or gone) mark an animal that is no longer
+// in the herd: its card opens for viewing only and no new record may be
+// written for it. A null or non-numeric category is an active animal.
+bool CategoriaInativa(const QVariant &categoria);
+
+// True when the animal's category is inactive (above); false for any other
+// category, a null category, an unknown animal or an error.
 bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro = nullptr);
 
 // A management name as the padding rule writes it: a name of digits only

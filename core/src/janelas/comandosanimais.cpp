@@ -3,6 +3,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
+#include "dados/rotinasbd.h"
 #include "janelas/botoes.h"
 #include "janelas/registrojanelas.h"
 #include "mensagens/mensagens.h"
@@ -47,8 +48,7 @@ struct TravaPrincipal
 
 bool CartaoSomenteConsulta(const QVariant &categoria)
 {
-    const int c = categoria.toInt();
-    return !categoria.isNull() && (c == 5 || c == 14);
+    return CategoriaInativa(categoria);
 }
 
 bool PrepararNovoAnimal(Consulta &animais, QSqlDatabase banco, int idFazenda, const QDate &hoje)

@@ -63,15 +63,6 @@ QString aspas(const QString &texto)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-bool categoriaInativa(const QVariant &categoria)
-{
-    if (categoria.isNull())
-        return false;
-    bool ok = false;
-    const int c = categoria.toInt(&ok);
-    return ok && (c == 5 || c == 14);
-}
-
 } // namespace
 
 ServicoCoberturas::ServicoCoberturas(QSqlDatabase banco) : banco_(std::move(banco)) {}
@@ -145,7 +136,7 @@ QString ServicoCoberturas::ExpressaoTextoTipo()
 
 bool ServicoCoberturas::PodeSerServida(const QString &sexo, const QVariant &categoria)
 {
-    return sexo == QLatin1String("F") && !categoria.isNull() && !categoriaInativa(categoria);
+    return sexo == QLatin1String("F") && !categoria.isNull() && !CategoriaInativa(categoria);
 }
 
 bool ServicoCoberturas::TouroOferecido(const QString &sexo, const QVariant &categoria, bool apenasVivos)
@@ -154,7 +145,7 @@ bool ServicoCoberturas::TouroOferecido(const QString &sexo, const QVariant &cate
         return false;
     if (!apenasVivos)
         return true;
-    return !categoria.isNull() && !categoriaInativa(categoria);
+    return !categoria.isNull() && !CategoriaInativa(categoria);
 }
 
 namespace {
