@@ -38,7 +38,7 @@ protected:
         CadastroTeste::SetUp();
         IdFazenda = 1;
         executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
-                 "VALUES (1001, 'VACA1', 'V1', 'F', 1, 3)"_qs);
+                 "VALUES (501, 'VACA1', 'V1', 'F', 1, 3)"_qs);
         ASSERT_TRUE(dm.qrANI->abrir());
     }
     void TearDown() override
@@ -85,7 +85,7 @@ TEST_F(ComposicaoRacial, RowRulesForAnExistingAndANewAnimal)
         SCOPED_TRACE(novo ? "new animal" : "existing animal");
         executar(u"DELETE FROM COMPOSICOES_RACIAIS"_qs);
         ComposicaoRacialAnimal c(banco.nomeConexao());
-        ASSERT_TRUE(c.carregar(1001, novo));
+        ASSERT_TRUE(c.carregar(501, novo));
         EXPECT_EQ(c.gravar(-1, linha(QVariant(), 1)), 40u);
         EXPECT_EQ(c.gravar(-1, linha(1, 0)), 39u);
         EXPECT_EQ(c.gravar(-1, linha(1, 0.5)), 0u);
@@ -100,7 +100,7 @@ TEST_F(ComposicaoRacial, RowRulesForAnExistingAndANewAnimal)
         EXPECT_EQ(c.gravar(-1, linha(3, 0.5)), 0u);
         EXPECT_TRUE(c.ok()) << c.erro().toStdString();
         EXPECT_EQ(c.linhas().size(), 3);
-        EXPECT_EQ(linhasGravadas(1001), novo ? QString() : u"1=0,5 2=0,5 3=0,5"_qs);
+        EXPECT_EQ(linhasGravadas(501), novo ? QString() : u"1=0,5 2=0,5 3=0,5"_qs);
         EXPECT_EQ(c.pendentes().size(), novo ? 3 : 0);
         ASSERT_TRUE(c.excluir(0));
         EXPECT_EQ(c.linhas().size(), 2);
@@ -193,9 +193,9 @@ TEST_F(ComposicaoRacial, TheCardKeepsANewAnimalsRowsUntilItsSave)
 // slot the main window calls by name) checks and turns the commands on.
 TEST_F(ComposicaoRacial, TheCardsCommandsAndTheirChecks)
 {
-    executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (1002, 'OUTRA', 'O1', 'F', 1)"_qs);
+    executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (502, 'OUTRA', 'O1', 'F', 1)"_qs);
     ASSERT_TRUE(dm.qrANI->atualizar());
-    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 1001));
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 501));
     QTimer::singleShot(0, [&] {
         TfmCADANIMAIS *c = cartao();
         ASSERT_NE(c, nullptr);
@@ -232,7 +232,7 @@ TEST_F(ComposicaoRacial, TheCardsCommandsAndTheirChecks)
         EXPECT_TRUE(c->incluirComposicao());
         EXPECT_TRUE(gravou);
         EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{39}));
-        EXPECT_EQ(linhasGravadas(1001), u"3=1,0"_qs);
+        EXPECT_EQ(linhasGravadas(501), u"3=1,0"_qs);
 
         // F7: No keeps the row, Yes deletes it.
         responderEditor(u"ANG"_qs, u"0,5"_qs);
@@ -241,15 +241,15 @@ TEST_F(ComposicaoRacial, TheCardsCommandsAndTheirChecks)
         gravador.respostas = {RespostaNao, RespostaSim};
         c->gdCPR->setCurrentIndex(c->gdCPR->model()->index(0, 0));   // ANGUS first, by breed
         EXPECT_TRUE(c->excluirComposicao());
-        EXPECT_EQ(linhasGravadas(1001), u"2=0,5 3=1,0"_qs);
+        EXPECT_EQ(linhasGravadas(501), u"2=0,5 3=1,0"_qs);
         EXPECT_TRUE(c->excluirComposicao());
         EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{3, 3}));
-        EXPECT_EQ(linhasGravadas(1001), u"3=1,0"_qs);
+        EXPECT_EQ(linhasGravadas(501), u"3=1,0"_qs);
         c->cancelar();
     });
     EditarAnimal(*dm.qrANI);
     // The card was cancelled; the composition written stays.
-    EXPECT_EQ(linhasGravadas(1001), u"3=1,0"_qs);
+    EXPECT_EQ(linhasGravadas(501), u"3=1,0"_qs);
 }
 
 } // namespace
