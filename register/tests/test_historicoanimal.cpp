@@ -284,6 +284,8 @@ TEST_F(HistoricoAnimal, TheCardShowsEveryPage)
             EXPECT_EQ(linhas(pagina->gdGrade), esperadas) << aba->objectName().toStdString();
             EXPECT_EQ(pagina->gdGrade->model()->headerData(0, Qt::Horizontal).toString(), T(828));
         }
+        // The pages' reads have ended: only the count's own transaction is open.
+        EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"_qs), 1);
         // Changing the kind reads again: manual weighings only.
         c->pgPesagens->cbTipo->setCurrentIndex(0);
         EXPECT_EQ(linhas(c->pgPesagens->gdGrade), 2);
