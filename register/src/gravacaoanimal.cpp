@@ -339,6 +339,13 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
             return false;
     }
 
+    // The racial composition the card kept for a new animal.
+    if (!m_composicaoNova.isEmpty()) {
+        QString texto;
+        if (!GravarComposicaoRacial(m_banco, id, m_composicaoNova, &texto))
+            return falha(texto);
+    }
+
     // The animal itself.
     a.definirValor(QStringLiteral("TAG"), v("COD_ANIMAL"));
     a.definirValor(QStringLiteral("DATA_ATUALIZACAO"), ctx.hoje);

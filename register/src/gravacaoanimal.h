@@ -7,6 +7,7 @@
 // the exit rows, the animal itself and the freeing of its internal number.
 // When any write fails nothing of the save stays and the row is still being
 // inserted or edited, so the card can stay open.
+#include "composicaoracial.h"
 #include "dados/rotinasbd.h"
 #include "regras/liberacaocodigo.h"
 
@@ -97,6 +98,11 @@ public:
                 bool liberarNumero);
 
     const QString &erro() const { return m_erro; }
+
+    // Racial composition rows kept by the card for a new animal: written
+    // with the animal, in the same transaction, by the next gravar().
+    void definirComposicaoNova(const QList<LinhaComposicaoRacial> &linhas) { m_composicaoNova = linhas; }
+
     // What the freeing of the number gave (situacao SemAnimal when none was asked).
     const ResultadoLiberacao &liberacao() const { return m_liberacao; }
 
@@ -106,6 +112,7 @@ private:
     QSqlDatabase m_banco;
     QString m_erro;
     ResultadoLiberacao m_liberacao;
+    QList<LinhaComposicaoRacial> m_composicaoNova;
 };
 
 } // namespace bovanta

@@ -4,6 +4,7 @@
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
+#include "composicaoracial.h"
 #include "condicaopesquisaanimal.h"
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
@@ -235,6 +236,7 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     go->addWidget(CriarRotulo(tbsOutros, "lbOBS", texto(931), mmOBS));
     go->addWidget(mmOBS);
     pcCadastro->addTab(tbsOutros, texto(112));
+    criarHistorico();
 
     // ---- composition commands (hidden panel) and the function keys ----
     pnRAC = new QWidget(this);
@@ -248,7 +250,7 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
         lr->addWidget(b);
         b->setEnabled(false);
     }
-    pnRAC->setVisible(false);
+    criarComposicao();
 
     pnFUN = new QWidget(this);
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
@@ -386,7 +388,7 @@ void TfmCADANIMAIS::HabilitarCamposAnimal(bool habilitar)
     btMTV->setEnabled(motivo);
     ckLIST->setEnabled(habilitar && !ckAPAR->isChecked());
     for (QPushButton *b : {btINC, btEDT, btEXC, btRPD})
-        b->setEnabled(false);
+        b->setEnabled(habilitar);
     // A pick button whose list window is not there yet stays off.
     const RegistroJanelas &r = RegistroJanelas::global();
     const std::pair<QPushButton *, const char *> listas[] = {
@@ -423,6 +425,8 @@ void TfmCADANIMAIS::showEvent(QShowEvent *evento)
     btMTV->setEnabled(habilitado && aparte && RegistroJanelas::global().disponivel(u"TfmMOTIVOS_APARTACOES"_qs));
     ckLIST->setEnabled(habilitado && !aparte);
     atualizarDescricoes();
+    prepararComposicao();
+    prepararHistorico();
     edCodigo->setFocus();
 }
 
@@ -577,6 +581,7 @@ bool TfmCADANIMAIS::gravar()
     const QDateTime agora = QDateTime::currentDateTime();
     const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
     ServicoGravacaoAnimal servico(bancoDe(m_ani));
+    servico.definirComposicaoNova(m_composicao->pendentes());
     if (!servico.gravar(*m_ani, m_abertura, {IdFazenda, agora.date(), hora}, liberar)) {
         MostrarTexto(AcaoErro::CaixaErro, servico.erro());
         return false;

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -18,13 +19,18 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
+class QTableView;
 class QWidget;
 
 namespace bovanta {
 
+class ComposicaoRacialAnimal;
 class Consulta;
 class LigacaoCampos;
+class ModeloComposicaoRacial;
+class PaginaHistoricoAnimal;
 class PreVisualizacaoTeclas;
 class TdmBovanta;
 class TdmCadAnimal;
@@ -62,10 +68,20 @@ public:
     // Page "Outros Dados".
     QWidget *tbsOutros;
     QPlainTextEdit *mmOBS;
-    // Racial composition commands (their editor is another window); off
-    // until it is there, and always off on a view-only card.
+    // Racial composition: the rows of the animal and the commands F5 add,
+    // F6 change, F7 delete, F8 default (the checks, then F5-F7 on); all off
+    // on a view-only card.
     QWidget *pnRAC;
+    QTableView *gdCPR;
     QPushButton *btINC, *btEDT, *btEXC, *btRPD;
+    // History pages, the measures on "Outros Dados", and the genealogy
+    // display: the dam's and sire's side, each the parent, its parents and
+    // grandparents, as internal numbers or management names (rgrTipoVis).
+    QWidget *tbsPesagens, *tbsReprodutivo, *tbsSanitarios, *tbsMovimentacoes;
+    PaginaHistoricoAnimal *pgPesagens, *pgReprodutivo, *pgSanitarios, *pgMovimentacoes, *pgMedidas;
+    QWidget *rgrTipoVis;
+    QRadioButton *rbVisCodigo, *rbVisNome;
+    QList<QLineEdit *> edGenealogiaMae, edGenealogiaPai;
     QWidget *pnFUN;
     QPushButton *btGRA, *btCAN;
 
@@ -78,10 +94,21 @@ public:
     // F2.
     void cancelar();
 
+    // Racial composition commands F5, F6, F7 (F8 is the slot below); each
+    // true when it got past its checks.
+    bool incluirComposicao();
+    bool editarComposicao();
+    bool excluirComposicao();
+    const ComposicaoRacialAnimal &composicaoRacial() const { return *m_composicao; }
+
 public slots:
     // Editable (true) or view only (false): the editable controls, the
     // composition commands and the save follow it.
     void HabilitarCamposAnimal(bool habilitar);
+    // F8 "Padrão": internal number of another animal (236), required fields
+    // missing (38 with the list), otherwise the composition commands are
+    // enabled. It writes no composition row. Nothing on a view-only card.
+    void AplicarComposicaoPadrao();
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -97,6 +124,20 @@ private:
     void escolherProgenitor(bool pai);
     void aplicarCores();
 
+    // History pages and genealogy display (tfmcadanimaishistorico.cpp).
+    void criarHistorico();
+    void prepararHistorico();
+    void entrarPagina(int indice);
+    void mostrarGenealogia();
+
+    // Racial composition (tfmcadanimaiscomposicao.cpp).
+    void criarComposicao();
+    void prepararComposicao();
+    bool verificarComposicao();
+    void habilitarComandosComposicao(bool habilitar);
+    int linhaComposicaoAtual() const;
+    bool editarLinhaComposicao(int indice);
+
     TdmBovanta &m_dm;
     TdmCadAnimal &m_cad;
     Consulta *m_ani;
@@ -105,6 +146,8 @@ private:
     ValoresAbertura m_abertura;
     bool m_somenteConsulta = false;
     bool m_gravou = false;
+    std::unique_ptr<ComposicaoRacialAnimal> m_composicao;
+    ModeloComposicaoRacial *m_modeloComposicao = nullptr;
 };
 
 } // namespace bovanta
