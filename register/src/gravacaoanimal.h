@@ -84,6 +84,16 @@ struct ContextoGravacao
     QTime agora;
 };
 
+// -- calf's birth weight --
+// The first weighing of a new animal, written by its save (peso above 0):
+// date = the animal's birth date, age 0, the work session given.
+struct PesoNascimento
+{
+    double peso = 0.0;
+    QVariant sessao;
+};
+// -- end of calf's birth weight --
+
 class ServicoGravacaoAnimal
 {
 public:
@@ -99,6 +109,10 @@ public:
                 bool liberarNumero);
 
     const QString &erro() const { return m_erro; }
+    // -- calf's birth weight --
+    // For the save of a new animal: its first weighing in the same transaction.
+    void definirPesoNascimento(const PesoNascimento &p) { m_pesoNascimento = p; }
+    // -- end of calf's birth weight --
     // What the freeing of the number gave (situacao SemAnimal when none was asked).
     const ResultadoLiberacao &liberacao() const { return m_liberacao; }
 
@@ -108,6 +122,10 @@ private:
     QSqlDatabase m_banco;
     QString m_erro;
     ResultadoLiberacao m_liberacao;
+    // -- calf's birth weight --
+    PesoNascimento m_pesoNascimento;
+    bool gravarPesoNascimento(int animal, const QVariant &nascimento);
+    // -- end of calf's birth weight --
 };
 
 } // namespace bovanta

@@ -577,6 +577,7 @@ bool TfmCADANIMAIS::gravar()
     const QDateTime agora = QDateTime::currentDateTime();
     const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
     ServicoGravacaoAnimal servico(bancoDe(m_ani));
+    servico.definirPesoNascimento(m_pesoNascimento);   // calf's birth weight
     if (!servico.gravar(*m_ani, m_abertura, {IdFazenda, agora.date(), hora}, liberar)) {
         MostrarTexto(AcaoErro::CaixaErro, servico.erro());
         return false;
@@ -595,6 +596,7 @@ void TfmCADANIMAIS::cancelar()
 
 void TfmCADANIMAIS::done(int resultado)
 {
+    m_pesoNascimento = {};   // calf's birth weight: one save only
     preencherZeros();
     if (resultado != QDialog::Accepted || !m_gravou) {
         if (m_ani->editando())
@@ -637,5 +639,12 @@ bool TfmCADANIMAIS::tecla(QKeyEvent *e)
         return false;
     }
 }
+
+// -- calf's birth weight --
+void TfmCADANIMAIS::DefinirPesoNascimento(double peso, const QVariant &idSessao)
+{
+    m_pesoNascimento = {peso, idSessao};
+}
+// -- end of calf's birth weight --
 
 } // namespace bovanta

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVariant>
 
 class QCheckBox;
 class QComboBox;
@@ -83,6 +84,14 @@ public slots:
     // composition commands and the save follow it.
     void HabilitarCamposAnimal(bool habilitar);
 
+    // -- calf's birth weight --
+    // For the next save of a NEW animal only: when peso is above 0 the save
+    // also writes the animal's first weighing (its birth date, age 0, the
+    // work session given) in the same transaction. Forgotten when the card
+    // closes; without the call the card saves as before.
+    void DefinirPesoNascimento(double peso, const QVariant &idSessao);
+    // -- end of calf's birth weight --
+
 protected:
     void showEvent(QShowEvent *evento) override;
     void done(int resultado) override;
@@ -105,6 +114,9 @@ private:
     ValoresAbertura m_abertura;
     bool m_somenteConsulta = false;
     bool m_gravou = false;
+    // -- calf's birth weight --
+    PesoNascimento m_pesoNascimento;
+    // -- end of calf's birth weight --
 };
 
 } // namespace bovanta
