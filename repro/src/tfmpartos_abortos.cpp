@@ -1,6 +1,7 @@
 #include "tfmpartos_abortos.h"
 
 #include "base/variaveis.h"
+#include "janelas/botoes.h"
 #include "tfmcadabortos.h"
 
 namespace bovanta {
@@ -10,6 +11,12 @@ TfmPARTOS_ABORTOS::TfmPARTOS_ABORTOS(Consulta *qrABO, Consulta *qrSPE, QWidget *
 {
     setObjectName(QStringLiteral("fmPARTOS_ABORTOS"));
     TipoChamada = 2;
+}
+
+void TfmPARTOS_ABORTOS::done(int resultado)
+{
+    BloquearBotoesPrincipais(false);
+    ListaPartos::done(resultado);
 }
 
 EntradaParto *TfmPARTOS_ABORTOS::criarEntrada()

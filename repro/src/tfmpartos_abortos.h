@@ -14,6 +14,9 @@ public:
     // estimated covering), may be null.
     TfmPARTOS_ABORTOS(Consulta *qrABO, Consulta *qrSPE, QWidget *pai = nullptr);
 
+    // The main menu locked the main window's buttons; closing unlocks them.
+    void done(int resultado) override;
+
 protected:
     EntradaParto *criarEntrada() override;
 };

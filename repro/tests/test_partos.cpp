@@ -447,6 +447,55 @@ TEST_F(Partos, BirthEntryAndCalfOnTheCard)
                   .toString(),
               u"F/2/501/601/1"_qs);
     EXPECT_EQ(coberturas().last(), d(hoje.addDays(-290)) + u" 3 0 1 11"_qs);
+
+    // A dam without any covering (nor birth date, so too young for her
+    // breed): 48, 43, the bull from the gestation dialog, an estimated
+    // covering at the date minus her breed's average gestation.
+    const int media = valor(u"SELECT GESTACAO_MEDIA FROM RACAS WHERE ID_RACA = 99"_qs).toInt();
+    gravador.limpar();
+    gravador.respostas = {RespostaSim, RespostaSim, RespostaNao};   // 48 go on, 43 estimate, 35 no calf
+    lista.mostrarEntrada = preencher(Novilha, hoje, 0, Touro);
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{48, 43, 35}));
+    EXPECT_EQ(coberturas(Novilha), QStringList{d(hoje.addDays(-media)) + u" 3 2 1 11"_qs});
+    EXPECT_EQ(valor(u"SELECT FG_ID_TOURO FROM COBERTURAS WHERE FG_ID_ANIMAL = 502"_qs).toInt(), Touro);
+    EXPECT_EQ(d(valor(u"SELECT DATA_COBERTURA FROM PARTOS WHERE FG_ID_ANIMAL = 502"_qs).toDate()),
+              d(hoje.addDays(-media)));
+}
+
+TEST_F(Partos, FailedSaveKeepsTheEntryOpenWithNothingWritten)
+{
+    cobertura(Vaca, hoje.addDays(-290), '2');
+    executar(u"CREATE EXCEPTION E_TESTE 'falha provocada'"_qs);
+    executar(u"CREATE TRIGGER T_TESTE FOR COBERTURAS BEFORE UPDATE AS BEGIN EXCEPTION E_TESTE; END"_qs);
+    TfmPARTOS lista(dm.qrPAR, dm.qrSPE, dm.qrANI);
+    lista.show();
+    gravador.respostas = {RespostaNao};   // 35, once the save succeeds
+    lista.mostrarEntrada = [this](EntradaParto *e) {
+        e->show();
+        e->qrPAR->definirValor(u"FG_ID_ANIMAL"_qs, Vaca);
+        e->maeEscolhida();
+        e->qrPAR->definirValor(u"DATA"_qs, hoje);
+        EXPECT_TRUE(e->verificarData());
+        e->qrPAR->definirValor(u"PESO_CRIA"_qs, 25);
+        EXPECT_FALSE(e->gravar());
+        // The error was shown; the entry keeps the birth as typed.
+        EXPECT_FALSE(gravador.textos.empty());
+        EXPECT_TRUE(gravador.numeros().empty());
+        EXPECT_EQ(contar(u"SELECT COUNT(*) FROM PARTOS"_qs), 0);
+        EXPECT_EQ(coberturas(), QStringList{d(hoje.addDays(-290)) + u" 2 0 1 11"_qs});
+        EXPECT_EQ(e->qrPAR->estado(), Consulta::Inserindo);
+        EXPECT_EQ(e->qrPAR->valor(u"FG_ID_ANIMAL"_qs).toInt(), Vaca);
+        EXPECT_TRUE(e->btGRA->isEnabled());
+        // F1 again once the database takes it.
+        executar(u"DROP TRIGGER T_TESTE"_qs);
+        EXPECT_TRUE(e->gravar());
+        return e->result();
+    };
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{35});
+    EXPECT_EQ(contar(u"SELECT COUNT(*) FROM PARTOS WHERE PESO_CRIA = 25"_qs), 1);
+    EXPECT_EQ(coberturas(), QStringList{d(hoje.addDays(-290)) + u" 3 0 1 11"_qs});
 }
 
 TEST_F(Partos, CalfWeighingIsPartOfTheCardsSave)
