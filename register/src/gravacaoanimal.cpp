@@ -353,6 +353,13 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         return falha(a.ultimoErro().text());
     postado = true;
 
+    // The calf's birth weight.
+    if (!abertura.edicao && m_pesoNascimento.peso > 0 && !gravarPesoNascimento(id, v("DATA_NASCIMENTO"))) {
+        t.desfazer();
+        restaurar();
+        return false;
+    }
+
     if (saida && liberarNumero) {
         m_liberacao = LiberarCodigoAnimal(m_banco, id);
         if (m_liberacao.situacao == ResultadoLiberacao::ErroBanco) {
@@ -369,6 +376,22 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     }
     if (m_liberacao.situacao == ResultadoLiberacao::Liberado)
         a.atualizar();
+    return true;
+}
+
+// The calf's birth weight.
+bool ServicoGravacaoAnimal::gravarPesoNascimento(int animal, const QVariant &nascimento)
+{
+    QSqlQuery q(m_banco);
+    q.prepare(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, IDADE, FG_ID_SESSAO) "
+                             "VALUES ((SELECT GEN_ID(GEN_PESAGEM, 1) FROM RDB$DATABASE), :P00, :P01, :P02, :P03, :P04)"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), nascimento.isNull() ? NuloDoTipo(QMetaType::QDate) : nascimento);
+    q.bindValue(QStringLiteral(":P02"), m_pesoNascimento.peso);
+    q.bindValue(QStringLiteral(":P03"), QStringLiteral("0"));
+    q.bindValue(QStringLiteral(":P04"), IdOuNulo(m_pesoNascimento.sessao));
+    if (!q.exec())
+        return falha(q.lastError().text());
     return true;
 }
 

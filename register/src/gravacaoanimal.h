@@ -83,6 +83,14 @@ struct ContextoGravacao
     QTime agora;
 };
 
+// The first weighing of a new animal, written by its save (peso above 0):
+// date = the animal's birth date, age 0, the work session given.
+struct PesoNascimento
+{
+    double peso = 0.0;
+    QVariant sessao;
+};
+
 class ServicoGravacaoAnimal
 {
 public:
@@ -103,6 +111,8 @@ public:
     // with the animal, in the same transaction, by the next gravar().
     void definirComposicaoNova(const QList<LinhaComposicaoRacial> &linhas) { m_composicaoNova = linhas; }
 
+    // For the save of a new animal: its first weighing in the same transaction.
+    void definirPesoNascimento(const PesoNascimento &p) { m_pesoNascimento = p; }
     // What the freeing of the number gave (situacao SemAnimal when none was asked).
     const ResultadoLiberacao &liberacao() const { return m_liberacao; }
 
@@ -113,6 +123,9 @@ private:
     QString m_erro;
     ResultadoLiberacao m_liberacao;
     QList<LinhaComposicaoRacial> m_composicaoNova;
+    // The calf's birth weight.
+    PesoNascimento m_pesoNascimento;
+    bool gravarPesoNascimento(int animal, const QVariant &nascimento);
 };
 
 } // namespace bovanta

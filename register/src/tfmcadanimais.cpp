@@ -582,6 +582,7 @@ bool TfmCADANIMAIS::gravar()
     const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
     ServicoGravacaoAnimal servico(bancoDe(m_ani));
     servico.definirComposicaoNova(m_composicao->pendentes());
+    servico.definirPesoNascimento(m_pesoNascimento);   // calf's birth weight
     if (!servico.gravar(*m_ani, m_abertura, {IdFazenda, agora.date(), hora}, liberar)) {
         MostrarTexto(AcaoErro::CaixaErro, servico.erro());
         return false;
@@ -600,6 +601,7 @@ void TfmCADANIMAIS::cancelar()
 
 void TfmCADANIMAIS::done(int resultado)
 {
+    m_pesoNascimento = {};   // calf's birth weight: one save only
     preencherZeros();
     if (resultado != QDialog::Accepted || !m_gravou) {
         if (m_ani->editando())
@@ -641,6 +643,12 @@ bool TfmCADANIMAIS::tecla(QKeyEvent *e)
     default:
         return false;
     }
+}
+
+// The calf's birth weight.
+void TfmCADANIMAIS::DefinirPesoNascimento(double peso, const QVariant &idSessao)
+{
+    m_pesoNascimento = {peso, idSessao};
 }
 
 } // namespace bovanta

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <QVariant>
 
 class QCheckBox;
 class QComboBox;
@@ -110,6 +111,12 @@ public slots:
     // enabled. It writes no composition row. Nothing on a view-only card.
     void AplicarComposicaoPadrao();
 
+    // For the next save of a NEW animal only: when peso is above 0 the save
+    // also writes the animal's first weighing (its birth date, age 0, the
+    // work session given) in the same transaction. Forgotten when the card
+    // closes; without the call the card saves as before.
+    void DefinirPesoNascimento(double peso, const QVariant &idSessao);
+
 protected:
     void showEvent(QShowEvent *evento) override;
     void done(int resultado) override;
@@ -148,6 +155,8 @@ private:
     bool m_gravou = false;
     std::unique_ptr<ComposicaoRacialAnimal> m_composicao;
     ModeloComposicaoRacial *m_modeloComposicao = nullptr;
+    // The calf's birth weight.
+    PesoNascimento m_pesoNascimento;
 };
 
 } // namespace bovanta

@@ -70,7 +70,7 @@ std::optional<UltimaCobertura> AbrirUltimaCobertura(QSqlDatabase banco, int anim
 {
     QSqlQuery q(banco);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
+    q.prepare(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, FG_ID_TOURO FROM COBERTURAS "
                              "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, ID_COBERTURA DESC"));
     q.bindValue(QStringLiteral(":P00"), animal);
     if (!q.exec())
@@ -81,6 +81,7 @@ std::optional<UltimaCobertura> AbrirUltimaCobertura(QSqlDatabase banco, int anim
         u.id = q.value(0).toInt();
         u.data = q.value(1).toDate();
         u.controle = q.value(2).toString().trimmed();
+        u.touro = q.value(3);
     }
     return u;
 }

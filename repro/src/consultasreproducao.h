@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,7 @@ struct UltimaCobertura
     int id = 0;
     QDate data;
     QString controle;
+    QVariant touro;   // FG_ID_TOURO, null without one
 };
 // The female's latest covering of any type and state (the greatest date).
 std::optional<UltimaCobertura> AbrirUltimaCobertura(QSqlDatabase banco, int animal, QString *erro = nullptr);

@@ -8,6 +8,12 @@
 #include "tfmcoberturas.h"
 #include "tfmdiagnosticos.h"
 #include "tfmtmpgestacao.h"
+// -- births and abortions --
+#include "tfmcadabortos.h"
+#include "tfmcadpartos.h"
+#include "tfmpartos.h"
+#include "tfmpartos_abortos.h"
+// -- end of births and abortions --
 
 namespace bovanta {
 
@@ -38,6 +44,18 @@ void RegistrarJanelasReproducao()
                 fabrica([](QWidget *p) { return new TfmCADDIAGNOSTICOS(dmBovanta->qrDIA, dmBovanta->qrSPE, p); }));
     r.registrar(QStringLiteral("TfmTMPGESTACAO"),
                 fabrica([](QWidget *p) { return new TfmTMPGESTACAO(dmBovanta->nomeConexao(), p); }));
+    // -- births and abortions --
+    r.registrar(QStringLiteral("TfmPARTOS"), fabrica([](QWidget *p) {
+                    return new TfmPARTOS(dmBovanta->qrPAR, dmBovanta->qrSPE, dmBovanta->qrANI, p);
+                }));
+    r.registrar(QStringLiteral("TfmCADPARTOS"), fabrica([](QWidget *p) {
+                    return new TfmCADPARTOS(dmBovanta->qrPAR, dmBovanta->qrSPE, dmBovanta->qrANI, p);
+                }));
+    r.registrar(QStringLiteral("TfmPARTOS_ABORTOS"),
+                fabrica([](QWidget *p) { return new TfmPARTOS_ABORTOS(dmBovanta->qrABO, dmBovanta->qrSPE, p); }));
+    r.registrar(QStringLiteral("TfmCADABORTOS"),
+                fabrica([](QWidget *p) { return new TfmCADABORTOS(dmBovanta->qrABO, dmBovanta->qrSPE, p); }));
+    // -- end of births and abortions --
     // -- health, body measures and milk --
     RegistrarJanelasSaude();
 }

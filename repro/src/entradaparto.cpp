@@ -1,0 +1,440 @@
+#include "entradaparto.h"
+
+#include "auxiliarjanelas.h"
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "condicaopesquisaanimal.h"
+#include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/teclas.h"
+#include "janelas/widgetsjanela.h"
+#include "mensagens/mensagens.h"
+#include "tfmpesqanimal.h"
+#include "tfmtmpgestacao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString textoData(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace
+
+EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWidget *pai)
+    : DialogoEdicao(pai), qrPAR(partos), qrSPE(sessoes), m_aborto(aborto)
+{
+    CarregarConfiguracoes();
+
+    // Dams offered: live females of the farm's own herd. An empty ORIGEM is
+    // not an outside animal.
+    qrANI_PAR = new Consulta(qrPAR->conexao(), this);
+    qrANI_PAR->setObjectName(QStringLiteral("qrANI_PAR"));
+    qrANI_PAR->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO, FG_ID_CATEGORIA FROM ANIMAIS"),
+                           aborto ? QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5 "
+                                                   "AND COALESCE(ORIGEM, '') <> 'E'")
+                                  : QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 5 AND COALESCE(ORIGEM, '') <> 'E'"),
+                           QStringLiteral("ORDER BY COD_ANIMAL")});
+    qrTIP_PAR = new Consulta(qrPAR->conexao(), this);
+    qrTIP_PAR->setObjectName(QStringLiteral("qrTIP_PAR"));
+    qrTIP_PAR->definirSQL({QStringLiteral("SELECT ID_PARTO, CODIGO, DESCRICAO FROM TIPOS_DE_PARTOS"),
+                           QStringLiteral("ORDER BY CODIGO")});
+    if (!qrTIP_PAR->abrir())
+        TratarErroBD(qrTIP_PAR->ultimoErro(), qrTIP_PAR);
+
+    pedirTouro = [this](const QDate &) -> std::optional<int> {
+        DataAuxiliar = qrPAR->valor(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        TipoChamada = 1;
+        TouroEscolhido = 0;
+        TfmTMPGESTACAO dialogo(qrPAR->conexao(), this);
+        dialogo.exec();
+        if (RetornoDialogo != 1)
+            return std::nullopt;
+        return TouroEscolhido;
+    };
+
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *grade = new QGridLayout(pnCAD);
+    cbANI = new QComboBox(pnCAD);
+    cbANI->setObjectName(QStringLiteral("cbANI"));
+    cbANI->setMinimumWidth(180);
+    edCOD_ANIMAL = somenteLeitura(pnCAD, "edCOD_ANIMAL");
+    edCOD_ANIMAL->hide();
+    btPESQ_ANI = CriarBotao(pnCAD, "btPESQ_ANI", QStringLiteral("..."));
+    edNOME = somenteLeitura(pnCAD, "edNOME");
+    lbINA = new QLabel(QStringLiteral("(") + TextoIdioma(105) + QLatin1Char(')'), pnCAD);
+    lbINA->setObjectName(QStringLiteral("lbINA"));
+    lbINA->setStyleSheet(QStringLiteral("color: red;"));
+    lbINA->hide();
+    grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64) + (aborto ? QString() : QStringLiteral(" *")), cbANI),
+                     0, 0);
+    grade->addWidget(cbANI, 1, 0);
+    grade->addWidget(edCOD_ANIMAL, 1, 0);
+    grade->addWidget(btPESQ_ANI, 1, 1);
+    grade->addWidget(CriarRotulo(pnCAD, "lbNOME", RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, edNOME), 0, 2);
+    grade->addWidget(edNOME, 1, 2);
+    grade->addWidget(lbINA, 1, 3);
+
+    edDATA = CriarEdit(pnCAD, "edDATA");
+    edDATA->setInputMask(QStringLiteral("99/99/9999"));
+    ColorirEdit(edDATA, CorObrigatorio);
+    edHORA = CriarEdit(pnCAD, "edHORA");
+    edHORA->setInputMask(QStringLiteral("99:99"));
+    edNROPARTO = CriarEdit(pnCAD, "edNROPARTO");
+    edNROPARTO->setEnabled(false);
+    grade->addWidget(CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA), 2, 0);
+    grade->addWidget(edDATA, 3, 0);
+    grade->addWidget(CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA), 2, 2);
+    grade->addWidget(edHORA, 3, 2);
+    grade->addWidget(CriarRotulo(pnCAD, "lbNROPARTO", TextoIdioma(221), edNROPARTO), 2, 3);
+    grade->addWidget(edNROPARTO, 3, 3);
+
+    edULTCOB = somenteLeitura(pnCAD, "edULTCOB");
+    edTEMPO = somenteLeitura(pnCAD, "edTEMPO");
+    grade->addWidget(CriarRotulo(pnCAD, "lbULTCOB", TextoIdioma(204), edULTCOB), 4, 0);
+    grade->addWidget(edULTCOB, 5, 0);
+    grade->addWidget(CriarRotulo(pnCAD, "lbTEMPO",
+                                 TextoIdioma(220) + QStringLiteral(" (") + TextoIdioma(225).toLower() + QLatin1Char(')'),
+                                 edTEMPO),
+                     4, 2);
+    grade->addWidget(edTEMPO, 5, 2);
+    cbTIPO = new QComboBox(pnCAD);
+    cbTIPO->setObjectName(QStringLiteral("cbTIPO"));
+    grade->addWidget(CriarRotulo(pnCAD, "lbTIPO", TextoIdioma(222), cbTIPO), 6, 0);
+    grade->addWidget(cbTIPO, 7, 0);
+    if (aborto)
+        cbTIPO->setEnabled(false);
+    pnCRIA = new QWidget(pnCAD);
+    pnCRIA->setObjectName(QStringLiteral("pnCRIA"));
+    grade->addWidget(pnCRIA, 8, 0, 1, 4);
+    Colorir(pnCAD, CorCadastro);
+
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    btFEC = CriarBotao(this, "btFEC", TextoIdioma(102));
+    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN, btFEC});
+    auto *coluna = new QVBoxLayout(this);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(pnCAD);
+    coluna->addWidget(pnFUN);
+
+    connect(cbANI, &QComboBox::activated, this, [this] { maeEscolhida(); });
+    connect(cbANI, &QComboBox::currentIndexChanged, this, [this] { atualizarNome(); });
+    connect(cbTIPO, &QComboBox::activated, this, [this] {
+        if (const unsigned m = RecusaTipoParto(qrPAR->valor(QStringLiteral("FG_ID_TIPO_PARTO")))) {
+            MostrarMensagem(false, m);
+            cbTIPO->setFocus();
+        }
+    });
+    connect(btPESQ_ANI, &QPushButton::clicked, this, &EntradaParto::pesquisarMae);
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    connect(btFEC, &QPushButton::clicked, this, [this] { fechar(0, QDialog::Rejected); });
+    edDATA->installEventFilter(this);
+    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+}
+
+EntradaParto::~EntradaParto() = default;
+
+void EntradaParto::ligarCampos(const QList<CampoLigado> &proprios)
+{
+    QList<CampoLigado> campos{
+        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
+         {.obrigatorio = true, .referencia = qrANI_PAR, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
+          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
+        {QStringLiteral("edHORA"), QStringLiteral("HORA")},
+        {QStringLiteral("edNROPARTO"), QStringLiteral("NROPARTO")},
+        {QStringLiteral("cbTIPO"), QStringLiteral("FG_ID_TIPO_PARTO"),
+         {.referencia = qrTIP_PAR, .chaveReferencia = QStringLiteral("ID_PARTO"),
+          .exibicaoReferencia = QStringLiteral("CODIGO")}},
+    };
+    campos << proprios;
+    m_campos = new LigacaoCampos(this, qrPAR, campos);
+}
+
+bool EntradaParto::tecla(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
+        if (btFEC->isVisible())
+            btFEC->click();
+        return true;
+    }
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        if (btGRA->isVisible() && btGRA->isEnabled())
+            gravar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        if (btCAN->isVisible() && btCAN->isEnabled())
+            cancelar();
+        return true;
+    }
+    return false;
+}
+
+int EntradaParto::mae() const
+{
+    const QVariant v = qrPAR->valor(QStringLiteral("FG_ID_ANIMAL"));
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void EntradaParto::mostrarCobertura(const QDate &data, std::optional<int> dias)
+{
+    edULTCOB->setText(textoData(data));
+    edTEMPO->setText(dias ? QString::number(*dias) : QString());
+}
+
+void EntradaParto::atualizarNome()
+{
+    QString nome;
+    if (const int id = mae(); id > 0 && qrANI_PAR->ativa() && qrANI_PAR->localizar(QStringLiteral("ID_ANIMAL"), id))
+        nome = qrANI_PAR->valor(QStringLiteral("NOME")).toString();
+    else if (!qrPAR->editando() && qrPAR->temColuna(QStringLiteral("DNOME")))
+        nome = qrPAR->valor(QStringLiteral("DNOME")).toString();
+    edNOME->setText(nome);
+}
+
+void EntradaParto::travarMaeEData(bool travar)
+{
+    cbANI->setEnabled(!travar);
+    btPESQ_ANI->setEnabled(!travar);
+    edDATA->setEnabled(!travar);
+}
+
+void EntradaParto::showEvent(QShowEvent *evento)
+{
+    iniciarEdicao();
+    m_nova = qrPAR->estado() == Consulta::Inserindo;
+    const bool editavel = qrPAR->editando();
+    m_resultado = ResultadoParto{};
+    m_dataVerificada = QDate();
+    m_maeVerificada = 0;
+    mostrarCobertura(QDate(), std::nullopt);
+    if (qrANI_PAR->ativa() ? !qrANI_PAR->atualizar() : !qrANI_PAR->abrir())
+        TratarErroBD(qrANI_PAR->ultimoErro(), qrANI_PAR);
+    if (m_nova) {
+        if (qrPAR->nulo(QStringLiteral("DATA")))
+            qrPAR->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        qrPAR->definirValor(QStringLiteral("FG_ID_TIPO_PARTO"), m_aborto ? TipoPartoAborto : TipoPartoPadrao);
+    }
+    m_campos->carregar();
+
+    btGRA->setVisible(editavel);
+    btCAN->setVisible(editavel);
+    btFEC->setVisible(!editavel);
+    cbANI->setVisible(editavel);
+    edCOD_ANIMAL->setVisible(!editavel);
+    edCOD_ANIMAL->setText(qrPAR->valor(QStringLiteral("ANIMAL")).toString());
+    lbINA->setVisible(m_somenteConsulta);
+    travarMaeEData(!m_nova);
+    edHORA->setEnabled(m_nova);
+    cbTIPO->setEnabled(editavel && !m_aborto);
+    if (m_nova) {
+        btGRA->setEnabled(false);
+        cbANI->setFocus();
+    } else {
+        btGRA->setEnabled(editavel);
+        edULTCOB->setText(textoData(qrPAR->valor(QStringLiteral("DATA_COBERTURA")).toDate()));
+    }
+    atualizarNome();
+    DialogoEdicao::showEvent(evento);
+}
+
+bool EntradaParto::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::FocusOut && m_nova && isVisible() && !CancelandoEdicao && !m_verificando
+        && (objeto == edDATA || objeto->objectName() == QLatin1String("edPESO_CRIA"))
+        && QApplication::focusWidget() != btCAN
+        && (!m_resultado.confirmado || m_dataVerificada != qrPAR->valor(QStringLiteral("DATA")).toDate()
+            || m_maeVerificada != mae()))
+        verificarData();
+    return DialogoEdicao::eventFilter(objeto, evento);
+}
+
+void EntradaParto::maeEscolhida()
+{
+    if (!m_nova || mae() <= 0 || CancelandoEdicao)
+        return;
+    m_resultado = ResultadoParto{};
+    btGRA->setEnabled(false);
+    QString erro;
+    const auto fatos = LerFatosParto(QSqlDatabase::database(qrPAR->conexao(), false), mae(), &erro);
+    if (!fatos) {
+        MostrarErro(erro);
+        return;
+    }
+    qrPAR->definirValor(QStringLiteral("NROPARTO"), NumeroParto(*fatos));
+    mostrarCobertura(fatos->ultimaCobertura.existe ? fatos->ultimaCobertura.data : QDate(), std::nullopt);
+    atualizarNome();
+    edDATA->setFocus();
+}
+
+void EntradaParto::pesquisarMae()
+{
+    if (!m_nova || !qrPAR->editando())
+        return;
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return;
+    btGRA->setEnabled(false);
+    btCAN->setEnabled(false);
+    const QVariant id = picker->escolher(
+        CondicaoDoChamador(m_aborto ? ChamadorPesquisaAnimal::Aborto : ChamadorPesquisaAnimal::Parto));
+    btCAN->setEnabled(true);
+    if (!id.isNull() && RetornoDialogo > 0) {
+        qrPAR->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+        maeEscolhida();
+    }
+    btGRA->setEnabled(m_resultado.confirmado);
+}
+
+bool EntradaParto::verificarData()
+{
+    if (!m_nova || m_verificando || !edDATA->isEnabled())
+        return m_resultado.confirmado;
+    m_verificando = true;
+    struct Fim { bool &b; ~Fim() { b = false; } } fim{m_verificando};
+    CancelandoEdicao = false;
+
+    QString erro;
+    const auto fatos = LerFatosParto(QSqlDatabase::database(qrPAR->conexao(), false), mae(), &erro);
+    if (!fatos) {
+        MostrarErro(erro);
+        return false;
+    }
+    PerguntasParto perguntas;
+    perguntas.avisar = [](unsigned m) { MostrarMensagem(false, m); };
+    perguntas.perguntar = [](unsigned m) { return MostrarMensagem(true, m) == RespostaSim; };
+    perguntas.pedirTouro = pedirTouro;
+    btGRA->setEnabled(false);
+    btCAN->setEnabled(false);
+    const QDate data = qrPAR->valor(QStringLiteral("DATA")).toDate();
+    m_resultado = VerificarDataParto(*fatos, mae() > 0, data, QDate::currentDate(), m_aborto, perguntas);
+    btCAN->setEnabled(true);
+    const ResultadoParto &r = m_resultado;
+    if (r.dataHoje)
+        qrPAR->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+    if (r.retirarMae) {
+        qrPAR->definirValor(QStringLiteral("FG_ID_ANIMAL"), QVariant());
+        mostrarCobertura(QDate(), std::nullopt);
+    } else {
+        mostrarCobertura(r.dataCobertura, r.dias);
+    }
+    Confirmado = r.confirmado;
+    if (r.confirmado) {
+        m_dataVerificada = data;
+        m_maeVerificada = mae();
+        if (!m_aborto && qrPAR->nulo(QStringLiteral("SEXO_CRIA")))
+            qrPAR->definirValor(QStringLiteral("SEXO_CRIA"), QStringLiteral("M"));
+        travarMaeEData(true);
+        btGRA->setEnabled(true);
+    }
+    switch (r.foco) {
+    case FocoParto::Mae: cbANI->setFocus(); break;
+    case FocoParto::Data: edDATA->setFocus(); break;
+    case FocoParto::Tipo: (m_aborto ? static_cast<QWidget *>(btGRA) : cbTIPO)->setFocus(); break;
+    case FocoParto::Nenhum: break;
+    }
+    return r.confirmado;
+}
+
+bool EntradaParto::gravar()
+{
+    if (!qrPAR->editando())
+        return false;
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+    if (!m_campos->validar())
+        return false;
+    if (!m_aborto) {
+        if (const unsigned m = RecusaTipoParto(qrPAR->valor(QStringLiteral("FG_ID_TIPO_PARTO")))) {
+            MostrarMensagem(false, m);
+            cbTIPO->setFocus();
+            return false;
+        }
+    }
+    if (!m_nova) {
+        if (!GravarRegistro(*qrPAR)) {
+            falhaAoGravar(*qrPAR, qrPAR->ultimoErro());
+            return false;
+        }
+        fechar(1, QDialog::Accepted);
+        return true;
+    }
+    if (mae() <= 0) {
+        MostrarMensagem(false, 11);
+        cbANI->setFocus();
+        return false;
+    }
+    if (!m_resultado.confirmado || m_dataVerificada != qrPAR->valor(QStringLiteral("DATA")).toDate()
+        || m_maeVerificada != mae()) {
+        travarMaeEData(false);
+        if (!verificarData())
+            return false;
+    }
+
+    PartoAGravar p;
+    p.mae = mae();
+    p.aborto = m_aborto;
+    p.dataCobertura = m_resultado.dataCobertura;
+    p.estimada = m_resultado.estimada;
+    p.touro = m_resultado.touro;
+    if (qrSPE && qrSPE->ativa() && qrSPE->linhaAtual() >= 0)
+        p.sessao = qrSPE->valor(QStringLiteral("ID_SESSAO"));
+    p.corrigirDiagnostico = m_resultado.corrigirDiagnostico;
+    p.idDiagnostico = m_aborto ? 0 : m_resultado.idDiagnostico;
+
+    QSqlError erro;
+    bool erroDaLinha = false;
+    if (!GravarParto(*qrPAR, p, &erro, &erroDaLinha)) {
+        TratarErroBD(erro, qrPAR);
+        if (erroDaLinha)
+            falhaAoGravar(*qrPAR, erro);
+        return false;
+    }
+    depoisDeGravar();
+    fechar(1, QDialog::Accepted);
+    return true;
+}
+
+void EntradaParto::cancelar()
+{
+    descartar(qrPAR);
+    if (qrPAR->editando() && ClassificarErroBD(qrPAR->ultimoErro()) == TipoErroBD::NaoCancelou) {
+        fechar(0, 3);
+        return;
+    }
+    fechar(0, QDialog::Rejected);
+}
+
+} // namespace bovanta

@@ -1,0 +1,136 @@
+#include "listapartos.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "dados/rotinasbd.h"
+#include "entradaparto.h"
+#include "janelas/rotinasjanela.h"
+#include "mensagens/mensagens.h"
+#include "regras/coberturas.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <memory>
+
+namespace bovanta {
+
+ListaPartos::ListaPartos(bool aborto, int titulo, Consulta *partos, Consulta *sessoes, QWidget *pai)
+    : TfmListaReproducao(partos, QStringLiteral("PT.FG_ID_ANIMAL"), QStringLiteral("PT.DATA"), pai), m_aborto(aborto),
+      m_titulo(titulo), m_sessoes(sessoes)
+{
+    setWindowTitle(TextoIdioma(titulo));
+    mostrarEntrada = [](EntradaParto *e) { return e->exec(); };
+    const QString manejo = RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco;
+    QList<ColunaLista> colunas{
+        {QStringLiteral("ANIMAL"), TextoIdioma(64)},
+        {QStringLiteral("DNOME"), manejo},
+        {QStringLiteral("DATA"), TextoIdioma(4)},
+        {QStringLiteral("HORA"), TextoIdioma(224)},
+        {QStringLiteral("NROPARTO"), TextoIdioma(221)},
+        {QStringLiteral("TIPO_PARTO"), TextoIdioma(222)},
+        {QStringLiteral("DATA_COBERTURA"), TextoIdioma(200)},
+    };
+    if (!aborto)
+        colunas << ColunaLista{QStringLiteral("SEXO_CRIA"), TextoIdioma(83)}
+                << ColunaLista{QStringLiteral("PESO_CRIA"), TextoIdioma(44)}
+                << ColunaLista{QStringLiteral("SITUACAO"), TextoIdioma(446)};
+    colunas << ColunaLista{QStringLiteral("APTIDAO"), TextoIdioma(253)};
+    definirColunas(colunas);
+    definirOrdenacoes({
+        {TextoIdioma(64), QStringLiteral("ANIMAL,PT.DATA DESC"), QStringLiteral("ANIMAL,PT.DATA DESC"),
+         QStringLiteral("COD_ANIMAL")},
+        {TextoIdioma(4), QStringLiteral("PT.DATA DESC"), QStringLiteral("PT.DATA DESC"), QString()},
+        {manejo, QStringLiteral("DNOME,PT.DATA DESC"), QStringLiteral("DNOME DESC"), QStringLiteral("NOME")},
+    });
+    // Nothing to print or pick from here.
+    btIMP->hide();
+    btIMP->setProperty(PropriedadeTag, 0);
+    btIMP->setEnabled(false);
+}
+
+int ListaPartos::mostrar(EntradaParto *entrada)
+{
+    const int r = mostrarEntrada ? mostrarEntrada(entrada) : entrada->exec();
+    if (dados()->editando())
+        dados()->cancelar();
+    reabrir();
+    return r;
+}
+
+void ListaPartos::incluir()
+{
+    if (!dados()->ativa())
+        reabrir();
+    HabilitarBotoes(this, false);
+    TextoAuxiliar = QStringLiteral("INSERINDO");
+    std::unique_ptr<EntradaParto> entrada(criarEntrada());
+    entrada->setWindowTitle(TextoIdioma(m_titulo) + QStringLiteral(" - ") + TextoIdioma(190));
+    if (dados()->inserir())
+        mostrar(entrada.get());
+    else
+        TratarErroBD(dados()->ultimoErro(), dados());
+    HabilitarBotoes(this, true);
+}
+
+void ListaPartos::editar()
+{
+    if (!haLinhaAtual()) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    bool editavel = !m_aborto;
+    bool inativa = false;
+    if (!m_aborto) {
+        QString erro;
+        inativa = AnimalInativo(QSqlDatabase::database(dados()->conexao(), false),
+                                dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(), &erro);
+        if (!erro.isEmpty()) {
+            MostrarErro(erro);
+            HabilitarBotoes(this, true);
+            return;
+        }
+        if (inativa) {
+            MostrarMensagem(false, 222);
+            editavel = false;
+        }
+    }
+    EdicaoPermitida = editavel;
+    TextoAuxiliar = inativa ? TextoIdioma(632) : m_aborto ? QStringLiteral("EDITANDO") : TextoIdioma(289);
+    std::unique_ptr<EntradaParto> entrada(criarEntrada());
+    entrada->definirSomenteConsulta(inativa);
+    entrada->setWindowTitle(TextoIdioma(m_titulo) + QStringLiteral(" - ") + (inativa ? TextoIdioma(632) : TextoIdioma(289)));
+    if (!editavel || dados()->editar())
+        mostrar(entrada.get());
+    else
+        TratarErroBD(dados()->ultimoErro(), dados());
+    HabilitarBotoes(this, true);
+}
+
+void ListaPartos::excluir()
+{
+    if (!haLinhaAtual()) {
+        MostrarMensagem(false, 62);
+        return;
+    }
+    if (MostrarMensagem(true, 3) != RespostaSim)
+        return;
+    HabilitarBotoes(this, false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ServicoCoberturas servico(QSqlDatabase::database(dados()->conexao(), false));
+    const ResultadoExclusao r = servico.ExcluirParto(dados()->valor(QStringLiteral("ID_PARTO")).toInt());
+    QApplication::restoreOverrideCursor();
+    if (r.recusa)
+        MostrarMensagem(false, r.recusa);
+    else if (!r.erro.isEmpty())
+        TratarErroBD(QSqlError(QString(), r.erro, QSqlError::StatementError), dados());
+    reabrir();
+    HabilitarBotoes(this, true);
+}
+
+} // namespace bovanta

@@ -1,0 +1,279 @@
+#include "regrasparto.h"
+
+#include "dados/consulta.h"
+#include "dados/rotinasbd.h"
+#include "dados/transacao.h"
+
+#include <QList>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <utility>
+
+namespace bovanta {
+
+unsigned RecusaTipoParto(const QVariant &tipo)
+{
+    return !tipo.isNull() && tipo.toInt() == 1 ? 49u : 0u;
+}
+
+namespace {
+
+template <typename T>
+std::optional<T> falhar(const QSqlQuery &q, QString *erro)
+{
+    if (erro)
+        *erro = q.lastError().text();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AtributosRaca> LerAtributosRaca(QSqlDatabase banco, int animal, QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT B.IDADE_REPRODUCAO, B.GESTACAO_MINIMA, COALESCE(B.GESTACAO_MEDIA, 260), "
+                             "B.GESTACAO_MAXIMA FROM ANIMAIS A, RACAS B "
+                             "WHERE COALESCE(A.FG_ID_RACA, 99) = B.ID_RACA AND A.ID_ANIMAL = :P00"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    if (!q.exec())
+        return falhar<AtributosRaca>(q, erro);
+    AtributosRaca r;
+    if (q.next()) {
+        r.idadeReproducao = q.value(0).toInt();
+        r.gestacaoMinima = q.value(1).toInt();
+        r.gestacaoMedia = q.value(2).toInt();
+        r.temMaxima = !q.value(3).isNull();
+        r.gestacaoMaxima = q.value(3).toInt();
+    }
+    return r;
+}
+
+std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *erro)
+{
+    FatosParto f;
+    ServicoCoberturas servico(banco);
+    const auto parametros = servico.LerParametrosReproducao();
+    if (!parametros) {
+        if (erro)
+            *erro = servico.ultimoErro();
+        return std::nullopt;
+    }
+    f.parametros = *parametros;
+    if (mae <= 0)
+        return f;
+
+    {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT A.DATA_NASCIMENTO, "
+                                 "(SELECT MAX(P.DATA) FROM PARTOS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL), "
+                                 "(SELECT COUNT(*) FROM PARTOS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL) "
+                                 "FROM ANIMAIS A WHERE A.ID_ANIMAL = :P00"));
+        q.bindValue(QStringLiteral(":P00"), mae);
+        if (!q.exec())
+            return falhar<FatosParto>(q, erro);
+        if (q.next()) {
+            f.nascimento = q.value(0).toDate();
+            f.ultimoParto = q.value(1).toDate();
+            f.partos = q.value(2).toInt();
+        }
+    }
+    const auto raca = LerAtributosRaca(banco, mae, erro);
+    if (!raca)
+        return std::nullopt;
+    f.raca = *raca;
+    const auto cobertura = AbrirUltimaCobertura(banco, mae, erro);
+    if (!cobertura)
+        return std::nullopt;
+    f.ultimaCobertura = *cobertura;
+    if (f.ultimaCobertura.existe && f.ultimaCobertura.data.isValid()) {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT FIRST 1 ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS "
+                                 "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
+                                 "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"));
+        q.bindValue(QStringLiteral(":P00"), mae);
+        q.bindValue(QStringLiteral(":P01"), f.ultimaCobertura.data);
+        if (!q.exec())
+            return falhar<FatosParto>(q, erro);
+        if (q.next()) {
+            f.diagnostico.existe = true;
+            f.diagnostico.id = q.value(0).toInt();
+            f.diagnostico.data = q.value(1).toDate();
+            f.diagnostico.prenha = q.value(2).toString().trimmed();
+        }
+    }
+    return f;
+}
+
+ResultadoParto VerificarDataParto(const FatosParto &f, bool temMae, const QDate &data, const QDate &hoje,
+                                  bool aborto, const PerguntasParto &p)
+{
+    ResultadoParto r;
+    const auto parar = [&](unsigned mensagem, FocoParto foco) {
+        if (mensagem && p.avisar)
+            p.avisar(mensagem);
+        r.recusa = mensagem;
+        r.foco = foco;
+        return r;
+    };
+    const auto perguntar = [&](unsigned mensagem) { return p.perguntar && p.perguntar(mensagem); };
+
+    if (!data.isValid())
+        return parar(12, FocoParto::Data);
+    if (!temMae)
+        return parar(0, FocoParto::Mae);
+    if (f.nascimento.isValid() && data <= f.nascimento)
+        return parar(6, FocoParto::Data);
+    // A birth in the future is refused whether or not the dam's birth date is known.
+    if (data > hoje)
+        return parar(9, FocoParto::Data);
+    if (f.ultimoParto.isValid() && ServicoCoberturas::DescansoImpedeCobertura(f.parametros, f.ultimoParto, data))
+        return parar(4, FocoParto::Data);
+
+    const bool idadeConhecida = f.nascimento.isValid() || !aborto;
+    const qint64 idade = f.nascimento.isValid() ? f.nascimento.daysTo(data) : 0;
+    if (idadeConhecida && f.raca.idadeReproducao > 0 && f.raca.idadeReproducao > idade && !perguntar(48)) {
+        r.retirarMae = true;
+        return parar(0, FocoParto::Mae);
+    }
+
+    const UltimaCobertura &c = f.ultimaCobertura;
+    if (c.existe && c.data.isValid()) {
+        r.dataCobertura = c.data;
+        r.touro = IdOuNulo(c.touro);
+        const int g = int(c.data.daysTo(data));
+        r.dias = g;
+        if (!aborto) {
+            if (f.raca.gestacaoMinima > 0 && g < f.raca.gestacaoMinima && !perguntar(47))
+                return parar(0, FocoParto::Mae);
+            if (!f.raca.temMaxima) {
+                if (g > f.raca.gestacaoMedia && !perguntar(268))
+                    return parar(0, FocoParto::Data);
+            } else if (g > f.raca.gestacaoMaxima && p.avisar) {
+                p.avisar(267);
+            }
+        }
+        if (c.controle == QLatin1String("0") && !perguntar(67))
+            return parar(0, FocoParto::Data);
+        if (c.controle == QLatin1String("1") && f.diagnostico.existe) {
+            if (data < f.diagnostico.data) {
+                r.dataHoje = true;
+                return parar(16, FocoParto::Data);
+            }
+            if (f.diagnostico.prenha != QLatin1String("S")) {
+                if (!perguntar(131))
+                    return parar(0, FocoParto::Data);
+                r.corrigirDiagnostico = true;
+                r.idDiagnostico = f.diagnostico.id;
+            }
+        }
+    } else {
+        if (!perguntar(43))
+            return parar(0, FocoParto::Mae);
+        const QDate estimada = data.addDays(-f.raca.gestacaoMedia);
+        const auto touro = p.pedirTouro ? p.pedirTouro(estimada) : std::nullopt;
+        if (!touro) {
+            r.retirarMae = true;
+            return parar(0, FocoParto::Mae);
+        }
+        if (f.nascimento.isValid() && estimada <= f.nascimento)
+            return parar(15, FocoParto::Data);
+        r.dataCobertura = estimada;
+        r.dias = f.raca.gestacaoMedia;
+        r.estimada = true;
+        r.touro = *touro > 0 ? QVariant(*touro) : QVariant();
+    }
+    r.confirmado = true;
+    r.foco = FocoParto::Tipo;
+    return r;
+}
+
+bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool *erroDaLinha)
+{
+    const auto falha = [&](const QSqlError &e) {
+        if (erro)
+            *erro = e;
+        return false;
+    };
+    const auto falhaTexto = [&](const QString &texto) {
+        return falha(QSqlError(QString(), texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto,
+                               QSqlError::StatementError));
+    };
+    if (erroDaLinha)
+        *erroDaLinha = false;
+    if (partos.estado() != Consulta::Inserindo)
+        return falhaTexto(QStringLiteral("Nenhum registro em inclusão."));
+    partos.definirValor(QStringLiteral("DATA_COBERTURA"),
+                        p.dataCobertura.isValid() ? QVariant(p.dataCobertura) : QVariant());
+
+    // The row as it is before the post, to begin it again when a later
+    // write fails and the rollback takes the post back.
+    QList<std::pair<QString, QVariant>> pendente;
+    for (const QString &c : partos.colunas())
+        if (partos.gravavel(c))
+            pendente.append({c, partos.valor(c)});
+    bool postado = false;
+    const auto restaurar = [&] {
+        if (!postado)
+            return;
+        partos.atualizar();
+        if (!partos.inserir())
+            return;
+        for (const auto &[coluna, valor] : pendente)
+            partos.definirValor(coluna, valor);
+    };
+
+    QSqlDatabase banco = QSqlDatabase::database(partos.conexao(), false);
+    Transacao t(partos.conexao());
+    if (!t.ativa())
+        return falha(t.erro());
+    const auto desfazer = [&](const QSqlError &e) {
+        t.desfazer();
+        restaurar();
+        return falha(e);
+    };
+
+    if (!partos.gravar()) {
+        if (erroDaLinha)
+            *erroDaLinha = true;
+        return falha(partos.ultimoErro());
+    }
+    postado = true;
+
+    if (p.corrigirDiagnostico) {
+        QSqlQuery q(banco);
+        if (p.idDiagnostico > 0) {
+            q.prepare(QStringLiteral("UPDATE DIAGNOSTICOS SET PRENHA = :P00 WHERE ID_DIAGNOSTICO = :P01"));
+            q.bindValue(QStringLiteral(":P01"), p.idDiagnostico);
+        } else {
+            q.prepare(QStringLiteral("UPDATE DIAGNOSTICOS SET PRENHA = :P00 "
+                                     "WHERE FG_ID_ANIMAL = :P01 AND DATA_COBERTURA = :P02"));
+            q.bindValue(QStringLiteral(":P01"), p.mae);
+            q.bindValue(QStringLiteral(":P02"), p.dataCobertura);
+        }
+        q.bindValue(QStringLiteral(":P00"), QStringLiteral("S"));
+        if (!q.exec())
+            return desfazer(q.lastError());
+    }
+
+    ServicoCoberturas coberturas(banco);
+    bool ok = true;
+    if (p.estimada)
+        ok = p.aborto ? coberturas.RegistrarAbortoEstimado(p.mae, p.dataCobertura, p.touro, p.sessao)
+                      : coberturas.RegistrarPartoEstimado(p.mae, p.dataCobertura, p.touro, p.sessao);
+    else if (p.dataCobertura.isValid())
+        ok = (p.aborto ? coberturas.RegistrarAborto(p.mae, p.dataCobertura)
+                       : coberturas.RegistrarParto(p.mae, p.dataCobertura))
+                 .has_value();
+    if (!ok)
+        return desfazer(QSqlError(QString(), coberturas.ultimoErro(), QSqlError::StatementError));
+
+    if (!t.confirmar())
+        return desfazer(t.erro());
+    return true;
+}
+
+} // namespace bovanta

@@ -1,0 +1,15 @@
+#include "tfmcadabortos.h"
+
+#include "base/textos.h"
+
+namespace bovanta {
+
+TfmCADABORTOS::TfmCADABORTOS(Consulta *qrABO, Consulta *qrSPE_, QWidget *pai) : EntradaParto(true, qrABO, qrSPE_, pai)
+{
+    setObjectName(QStringLiteral("fmCADABORTOS"));
+    setWindowTitle(TextoIdioma(226));
+    pnCRIA->hide();
+    ligarCampos({});
+}
+
+} // namespace bovanta

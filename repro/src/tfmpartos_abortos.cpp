@@ -1,0 +1,27 @@
+#include "tfmpartos_abortos.h"
+
+#include "base/variaveis.h"
+#include "janelas/botoes.h"
+#include "tfmcadabortos.h"
+
+namespace bovanta {
+
+TfmPARTOS_ABORTOS::TfmPARTOS_ABORTOS(Consulta *qrABO, Consulta *qrSPE, QWidget *pai)
+    : ListaPartos(true, 226, qrABO, qrSPE, pai)
+{
+    setObjectName(QStringLiteral("fmPARTOS_ABORTOS"));
+    TipoChamada = 2;
+}
+
+void TfmPARTOS_ABORTOS::done(int resultado)
+{
+    BloquearBotoesPrincipais(false);
+    ListaPartos::done(resultado);
+}
+
+EntradaParto *TfmPARTOS_ABORTOS::criarEntrada()
+{
+    return new TfmCADABORTOS(dados(), sessoes(), this);
+}
+
+} // namespace bovanta
