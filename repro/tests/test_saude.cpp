@@ -54,8 +54,9 @@ protected:
     {
         Consulta &q = *dm.qrDAD_SAN;
         if (!q.ativa()) {
-            if (!dm.qrSPE->ativa())
+            if (!dm.qrSPE->ativa()) {
                 EXPECT_TRUE(dm.qrSPE->abrir());
+            }
             EXPECT_TRUE(dm.qrSPE->localizar(u"ID_SESSAO"_qs, 1));
             q.substituirCondicao(CondicaoRegistrosSessao());
             q.definirParametro(u"P01"_qs, QString::number(tipo));
