@@ -57,14 +57,6 @@ QString EscolherCodigoReferencia(int tipoPesquisa, const QString &titulo, const 
 
 namespace {
 
-QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
-{
-    QLineEdit *e = CriarEdit(pai, nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 QString colunaAnimal(int tipo)
 {
     const auto c = ColunasDoTipo(tipo);
@@ -113,7 +105,7 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     pnCAD->setObjectName(QStringLiteral("pnCAD"));
     cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     cbANI->setMinimumWidth(170);
-    edNOME = somenteLeitura(pnCAD, "edNOME");
+    edNOME = CriarEditLeitura(pnCAD, "edNOME");
     btPESQ = CriarBotao(pnCAD, "btPESQ", QStringLiteral("..."));
     edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
     edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -122,9 +114,9 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     edHORA->setInputMask(QStringLiteral("00:00"));
     cbANT = CriarWidget<QComboBox>(pnCAD, "cbANT");
     cbANT->setEnabled(false);
-    edDESC_ANT = somenteLeitura(pnCAD, "edDESC_ANT");
+    edDESC_ANT = CriarEditLeitura(pnCAD, "edDESC_ANT");
     cbATU = CriarWidget<QComboBox>(pnCAD, "cbATU");
-    edDESC_ATU = somenteLeitura(pnCAD, "edDESC_ATU");
+    edDESC_ATU = CriarEditLeitura(pnCAD, "edDESC_ATU");
     btVALOR = CriarBotao(pnCAD, config.botaoValor, QStringLiteral("..."));
 
     lbRotulo = CriarRotulo(pnCAD, "lbRotulo", RotuloBrinco, edNOME);

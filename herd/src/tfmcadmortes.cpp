@@ -57,18 +57,6 @@ void PreencherGradeAnimal(const Consulta &consulta, QTableWidget *grade)
     grade->raise();
 }
 
-namespace {
-
-QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
-{
-    QLineEdit *e = CriarEdit(pai, nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-} // namespace
-
 TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     : QDialog(pai), qrDAD_SAN(qrDAD_SAN_)
 {
@@ -108,10 +96,10 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     edHORA->setInputMask(QStringLiteral("00:00"));
     cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     cbANI->setMinimumWidth(170);
-    edNOME = somenteLeitura(pnCAD, "edNOME");
+    edNOME = CriarEditLeitura(pnCAD, "edNOME");
     btPESQ = CriarBotao(pnCAD, "btPESQ", QStringLiteral("..."));
     cbCAU = CriarWidget<QComboBox>(pnCAD, "cbCAU");
-    edDESC_CAU = somenteLeitura(pnCAD, "edDESC_CAU");
+    edDESC_CAU = CriarEditLeitura(pnCAD, "edDESC_CAU");
     ckLIBERA = CriarWidget<QCheckBox>(pnCAD, "ckLIBERA", TextoIdioma(716));
     ckLIBERA->setChecked(true);
     auto *g = new QGridLayout(pnCAD);

@@ -47,14 +47,6 @@ bool modoEntrada()
            && ModoOperacao.trimmed().compare(QStringLiteral("Saída"), Qt::CaseInsensitive) != 0;
 }
 
-QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
-{
-    QLineEdit *e = CriarEdit(pai, nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
 // ---- editor -------------------------------------------------------------------
@@ -91,19 +83,19 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     pnCAD->setObjectName(QStringLiteral("pnCAD"));
     cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     cbANI->setMinimumWidth(170);
-    edNOME = somenteLeitura(pnCAD, "edNOME");
+    edNOME = CriarEditLeitura(pnCAD, "edNOME");
     btANI = CriarBotao(pnCAD, "btANI", QStringLiteral("..."));
     edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
     edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edDATA->setCalendarPopup(true);
     edHORA = CriarEdit(pnCAD, "edHORA");
     edHORA->setInputMask(QStringLiteral("00:00"));
-    edTIPO = somenteLeitura(pnCAD, "edTIPO");
+    edTIPO = CriarEditLeitura(pnCAD, "edTIPO");
     cbATU = CriarWidget<QComboBox>(pnCAD, "cbATU");
     cbATU->setMinimumWidth(170);
     btLOT = CriarBotao(pnCAD, "btLOT", QStringLiteral("..."));
     cbGTA = CriarWidget<QComboBox>(pnCAD, "cbGTA");
-    edNFS = somenteLeitura(pnCAD, "edNFS");
+    edNFS = CriarEditLeitura(pnCAD, "edNFS");
     auto *lbANI = CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI);
     auto *lbNOME = CriarRotulo(pnCAD, "lbNOME", RotuloBrinco, edNOME);
     auto *lbDATA = CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA);

@@ -32,6 +32,19 @@ QLineEdit *CriarEdit(QWidget *pai, const char *nome, int tamanhoMaximo)
     return e;
 }
 
+QLineEdit *CriarEditLeitura(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QString TextoDataCaixa(const QDate &data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 QLabel *CriarRotulo(QWidget *pai, const char *nome, const QString &texto, QWidget *campo)
 {
     auto *l = new QLabel(texto, pai);

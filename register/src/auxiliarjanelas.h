@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDate;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +25,10 @@ void ColorirEdit(QLineEdit *edit, const QColor &cor);
 QLineEdit *CriarEdit(QWidget *pai, const char *nome, int tamanhoMaximo = 0);
 // The label is the buddy of its field, so the field carries its text as accessible name.
 QLabel *CriarRotulo(QWidget *pai, const char *nome, const QString &texto, QWidget *campo = nullptr);
+// A box that only shows a value: read-only, and passing the focus on.
+QLineEdit *CriarEditLeitura(QWidget *pai, const char *nome);
+// A date as the entries' display boxes show it (dd/MM/yyyy), empty when none.
+QString TextoDataCaixa(const QDate &data);
 // Buttons never react to Enter by themselves: the windows' keys drive them.
 QPushButton *CriarBotao(QWidget *pai, const char *nome, const QString &texto, const QString &dica = QString());
 

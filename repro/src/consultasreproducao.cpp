@@ -8,17 +8,18 @@
 
 namespace bovanta {
 
-namespace {
-
-template <typename T>
-std::optional<T> falhar(const QSqlQuery &q, QString *erro)
+bool LerParametrosFazenda(QSqlDatabase banco, ParametrosReproducao &parametros, QString *erro)
 {
-    if (erro)
-        *erro = q.lastError().text();
-    return std::nullopt;
+    ServicoCoberturas servico(banco);
+    const auto lidos = servico.LerParametrosReproducao();
+    if (!lidos) {
+        if (erro)
+            *erro = servico.ultimoErro();
+        return false;
+    }
+    parametros = *lidos;
+    return true;
 }
-
-} // namespace
 
 std::optional<UltimoDiagnostico> AbrirUltimoDiagnostico(QSqlDatabase banco, int animal, int modo, QString *erro)
 {
@@ -35,7 +36,7 @@ std::optional<UltimoDiagnostico> AbrirUltimoDiagnostico(QSqlDatabase banco, int 
         "ORDER BY D.DATA DESC, D.ID_DIAGNOSTICO DESC"));
     q.bindValue(QStringLiteral(":P00"), animal);
     if (!q.exec())
-        return falhar<UltimoDiagnostico>(q, erro);
+        return FalhaLeitura(q, erro);
     if (q.next()) {
         u.existe = true;
         u.data = q.value(0).toDate();
@@ -56,7 +57,7 @@ std::optional<UltimaPrenhez> AbrirUltimaPrenhez(QSqlDatabase banco, int animal, 
     q.bindValue(QStringLiteral(":P00"), animal);
     q.bindValue(QStringLiteral(":P01"), QStringLiteral("S"));
     if (!q.exec())
-        return falhar<UltimaPrenhez>(q, erro);
+        return FalhaLeitura(q, erro);
     UltimaPrenhez u;
     if (q.next()) {
         u.existe = true;
@@ -74,7 +75,7 @@ std::optional<UltimaCobertura> AbrirUltimaCobertura(QSqlDatabase banco, int anim
                              "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, ID_COBERTURA DESC"));
     q.bindValue(QStringLiteral(":P00"), animal);
     if (!q.exec())
-        return falhar<UltimaCobertura>(q, erro);
+        return FalhaLeitura(q, erro);
     UltimaCobertura u;
     if (q.next()) {
         u.existe = true;
@@ -122,7 +123,7 @@ std::optional<QList<ParcelaRaca>> lerComposicao(QSqlDatabase banco, int animal, 
                              "WHERE FG_ID_ANIMAL = :P00 GROUP BY FG_ID_RACA"));
     q.bindValue(QStringLiteral(":P00"), animal);
     if (!q.exec())
-        return falhar<QList<ParcelaRaca>>(q, erro);
+        return FalhaLeitura(q, erro);
     QList<ParcelaRaca> r;
     while (q.next())
         r.append({q.value(0).toInt(), q.value(1).toDouble()});
@@ -184,7 +185,7 @@ std::optional<QList<ParcelaRaca>> GerarComposicaoRacialCria(QSqlDatabase banco, 
         ins.bindValue(QStringLiteral(":P01"), p.raca);
         ins.bindValue(QStringLiteral(":P02"), p.valor);
         if (!ins.exec())
-            return falhar<QList<ParcelaRaca>>(ins, erro);
+            return FalhaLeitura(ins, erro);
     }
     if (!transacao.confirmar()) {
         if (erro)

@@ -3,9 +3,13 @@
 // diagnosis, latest positive diagnosis and latest covering, and the racial
 // composition of a new calf from its sire and dam. Each returns what it
 // read; nothing (with erro) on a database error.
+#include "regras/coberturas.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -13,6 +17,19 @@
 #include <optional>
 
 namespace bovanta {
+
+// A read that failed: the statement's error into `erro` (when given), and
+// nothing read.
+inline std::nullopt_t FalhaLeitura(const QSqlQuery &q, QString *erro)
+{
+    if (erro)
+        *erro = q.lastError().text();
+    return std::nullopt;
+}
+
+// The farm's reproduction parameters, which every check of a female starts
+// from; false with the reason in `erro`.
+bool LerParametrosFazenda(QSqlDatabase banco, ParametrosReproducao &parametros, QString *erro);
 
 struct UltimoDiagnostico
 {

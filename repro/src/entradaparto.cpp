@@ -29,23 +29,6 @@
 
 namespace bovanta {
 
-namespace {
-
-QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
-{
-    QLineEdit *e = CriarEdit(pai, nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
-
 EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWidget *pai)
     : DialogoEdicao(pai), qrPAR(partos), qrSPE(sessoes), m_aborto(aborto)
 {
@@ -84,10 +67,10 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
     cbANI = new QComboBox(pnCAD);
     cbANI->setObjectName(QStringLiteral("cbANI"));
     cbANI->setMinimumWidth(180);
-    edCOD_ANIMAL = somenteLeitura(pnCAD, "edCOD_ANIMAL");
+    edCOD_ANIMAL = CriarEditLeitura(pnCAD, "edCOD_ANIMAL");
     edCOD_ANIMAL->hide();
     btPESQ_ANI = CriarBotao(pnCAD, "btPESQ_ANI", QStringLiteral("..."));
-    edNOME = somenteLeitura(pnCAD, "edNOME");
+    edNOME = CriarEditLeitura(pnCAD, "edNOME");
     lbINA = new QLabel(QStringLiteral("(") + TextoIdioma(105) + QLatin1Char(')'), pnCAD);
     lbINA->setObjectName(QStringLiteral("lbINA"));
     lbINA->setStyleSheet(QStringLiteral("color: red;"));
@@ -115,8 +98,8 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
     grade->addWidget(CriarRotulo(pnCAD, "lbNROPARTO", TextoIdioma(221), edNROPARTO), 2, 3);
     grade->addWidget(edNROPARTO, 3, 3);
 
-    edULTCOB = somenteLeitura(pnCAD, "edULTCOB");
-    edTEMPO = somenteLeitura(pnCAD, "edTEMPO");
+    edULTCOB = CriarEditLeitura(pnCAD, "edULTCOB");
+    edTEMPO = CriarEditLeitura(pnCAD, "edTEMPO");
     grade->addWidget(CriarRotulo(pnCAD, "lbULTCOB", TextoIdioma(204), edULTCOB), 4, 0);
     grade->addWidget(edULTCOB, 5, 0);
     grade->addWidget(CriarRotulo(pnCAD, "lbTEMPO",
@@ -210,7 +193,7 @@ int EntradaParto::mae() const
 
 void EntradaParto::mostrarCobertura(const QDate &data, std::optional<int> dias)
 {
-    edULTCOB->setText(textoData(data));
+    edULTCOB->setText(TextoDataCaixa(data));
     edTEMPO->setText(dias ? QString::number(*dias) : QString());
 }
 
@@ -264,7 +247,7 @@ void EntradaParto::showEvent(QShowEvent *evento)
         cbANI->setFocus();
     } else {
         btGRA->setEnabled(editavel);
-        edULTCOB->setText(textoData(qrPAR->valor(QStringLiteral("DATA_COBERTURA")).toDate()));
+        edULTCOB->setText(TextoDataCaixa(qrPAR->valor(QStringLiteral("DATA_COBERTURA")).toDate()));
     }
     atualizarNome();
     DialogoEdicao::showEvent(evento);

@@ -1,20 +1,11 @@
 #include "regrascobertura.h"
 
+#include "consultasreproducao.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace bovanta {
-
-namespace {
-
-bool falhar(const QSqlQuery &q, QString *erro)
-{
-    if (erro)
-        *erro = q.lastError().text();
-    return false;
-}
-
-} // namespace
 
 std::optional<CoberturaAnterior> LerCoberturaAnterior(QSqlDatabase banco, int animal, QString *erro)
 {
@@ -23,10 +14,8 @@ std::optional<CoberturaAnterior> LerCoberturaAnterior(QSqlDatabase banco, int an
     q.prepare(QStringLiteral("SELECT FIRST 1 DATA, HORA, DATACIO, HORACIO, IDADE, CONTROLE FROM COBERTURAS "
                              "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, ID_COBERTURA DESC"));
     q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec()) {
-        falhar(q, erro);
-        return std::nullopt;
-    }
+    if (!q.exec())
+        return FalhaLeitura(q, erro);
     CoberturaAnterior c;
     if (q.next()) {
         c.existe = true;
@@ -43,14 +32,8 @@ std::optional<CoberturaAnterior> LerCoberturaAnterior(QSqlDatabase banco, int an
 std::optional<FatosCobertura> LerFatosCobertura(QSqlDatabase banco, int animal, QString *erro)
 {
     FatosCobertura f;
-    ServicoCoberturas servico(banco);
-    const auto parametros = servico.LerParametrosReproducao();
-    if (!parametros) {
-        if (erro)
-            *erro = servico.ultimoErro();
+    if (!LerParametrosFazenda(banco, f.parametros, erro))
         return std::nullopt;
-    }
-    f.parametros = *parametros;
     if (animal <= 0)
         return f;
 
@@ -59,16 +42,15 @@ std::optional<FatosCobertura> LerFatosCobertura(QSqlDatabase banco, int animal, 
     q.prepare(QStringLiteral("SELECT DATA_NASCIMENTO, (SELECT MAX(DATA) FROM PARTOS WHERE FG_ID_ANIMAL = :P00) "
                              "FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec()) {
-        falhar(q, erro);
-        return std::nullopt;
-    }
+    if (!q.exec())
+        return FalhaLeitura(q, erro);
     if (q.next()) {
         f.nascimento = q.value(0).toDate();
         f.ultimoParto = q.value(1).toDate();
     }
     q.finish();
 
+    ServicoCoberturas servico(banco);
     const auto aberta = servico.LerCoberturaAberta(animal);
     if (!aberta) {
         if (erro)
@@ -107,10 +89,8 @@ std::optional<PesoFemea> LerPesoFemea(QSqlDatabase banco, int animal, QString *e
     q.prepare(QStringLiteral("SELECT R.PESO_REPRODUCAO FROM ANIMAIS A LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA "
                              "WHERE A.ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec()) {
-        falhar(q, erro);
-        return std::nullopt;
-    }
+    if (!q.exec())
+        return FalhaLeitura(q, erro);
     if (q.next())
         p.pesoRaca = q.value(0);
     q.finish();
@@ -118,10 +98,8 @@ std::optional<PesoFemea> LerPesoFemea(QSqlDatabase banco, int animal, QString *e
     q.prepare(QStringLiteral("SELECT MAX(PESO) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
                              "DATA = (SELECT MAX(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00)"));
     q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec()) {
-        falhar(q, erro);
-        return std::nullopt;
-    }
+    if (!q.exec())
+        return FalhaLeitura(q, erro);
     if (q.next())
         p.ultimoPeso = q.value(0);
     return p;

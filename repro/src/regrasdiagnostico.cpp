@@ -8,14 +8,8 @@ namespace bovanta {
 std::optional<FatosDiagnostico> LerFatosDiagnostico(QSqlDatabase banco, int animal, QString *erro)
 {
     FatosDiagnostico f;
-    ServicoCoberturas servico(banco);
-    const auto parametros = servico.LerParametrosReproducao();
-    if (!parametros) {
-        if (erro)
-            *erro = servico.ultimoErro();
+    if (!LerParametrosFazenda(banco, f.parametros, erro))
         return std::nullopt;
-    }
-    f.parametros = *parametros;
 
     QSqlQuery q(banco);
     q.setForwardOnly(true);
@@ -41,6 +35,7 @@ std::optional<FatosDiagnostico> LerFatosDiagnostico(QSqlDatabase banco, int anim
     if (!diagnostico)
         return std::nullopt;
     f.ultimoDiagnostico = *diagnostico;
+    ServicoCoberturas servico(banco);
     const auto aberta = servico.LerCoberturaAberta(animal);
     if (!aberta) {
         if (erro)

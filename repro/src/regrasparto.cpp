@@ -17,18 +17,6 @@ unsigned RecusaTipoParto(const QVariant &tipo)
     return !tipo.isNull() && tipo.toInt() == 1 ? 49u : 0u;
 }
 
-namespace {
-
-template <typename T>
-std::optional<T> falhar(const QSqlQuery &q, QString *erro)
-{
-    if (erro)
-        *erro = q.lastError().text();
-    return std::nullopt;
-}
-
-} // namespace
-
 std::optional<AtributosRaca> LerAtributosRaca(QSqlDatabase banco, int animal, QString *erro)
 {
     QSqlQuery q(banco);
@@ -38,7 +26,7 @@ std::optional<AtributosRaca> LerAtributosRaca(QSqlDatabase banco, int animal, QS
                              "WHERE COALESCE(A.FG_ID_RACA, 99) = B.ID_RACA AND A.ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), animal);
     if (!q.exec())
-        return falhar<AtributosRaca>(q, erro);
+        return FalhaLeitura(q, erro);
     AtributosRaca r;
     if (q.next()) {
         r.idadeReproducao = q.value(0).toInt();
@@ -53,14 +41,8 @@ std::optional<AtributosRaca> LerAtributosRaca(QSqlDatabase banco, int animal, QS
 std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *erro)
 {
     FatosParto f;
-    ServicoCoberturas servico(banco);
-    const auto parametros = servico.LerParametrosReproducao();
-    if (!parametros) {
-        if (erro)
-            *erro = servico.ultimoErro();
+    if (!LerParametrosFazenda(banco, f.parametros, erro))
         return std::nullopt;
-    }
-    f.parametros = *parametros;
     if (mae <= 0)
         return f;
 
@@ -73,7 +55,7 @@ std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *er
                                  "FROM ANIMAIS A WHERE A.ID_ANIMAL = :P00"));
         q.bindValue(QStringLiteral(":P00"), mae);
         if (!q.exec())
-            return falhar<FatosParto>(q, erro);
+            return FalhaLeitura(q, erro);
         if (q.next()) {
             f.nascimento = q.value(0).toDate();
             f.ultimoParto = q.value(1).toDate();
@@ -97,7 +79,7 @@ std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *er
         q.bindValue(QStringLiteral(":P00"), mae);
         q.bindValue(QStringLiteral(":P01"), f.ultimaCobertura.data);
         if (!q.exec())
-            return falhar<FatosParto>(q, erro);
+            return FalhaLeitura(q, erro);
         if (q.next()) {
             f.diagnostico.existe = true;
             f.diagnostico.id = q.value(0).toInt();

@@ -36,19 +36,6 @@ namespace {
 const QString MascaraData = QStringLiteral("99/99/9999");
 const QString MascaraHora = QStringLiteral("99:99");
 
-QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
-{
-    QLineEdit *e = CriarEdit(pai, nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);   // display boxes hand the focus on
-    return e;
-}
-
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 QString textoHora(const QTime &t)
 {
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
@@ -124,11 +111,11 @@ void TfmCADCOBERTURAS::montar()
     cbNome = new QComboBox(pnCAD);
     cbNome->setObjectName(QStringLiteral("cbNome"));
     btPESQ1 = CriarBotao(pnCAD, "btPESQ1", QStringLiteral("..."));
-    edCOD = somenteLeitura(pnCAD, "edCOD");
+    edCOD = CriarEditLeitura(pnCAD, "edCOD");
     lbINA = new QLabel(pnCAD);
     lbINA->setObjectName(QStringLiteral("lbINA"));
-    edNOME = somenteLeitura(pnCAD, "edNOME");
-    edCATA = somenteLeitura(pnCAD, "edCATA");
+    edNOME = CriarEditLeitura(pnCAD, "edNOME");
+    edCATA = CriarEditLeitura(pnCAD, "edCATA");
     grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 0, 0);
     grade->addWidget(cbANI, 1, 0);
     grade->addWidget(edCOD, 1, 0);
@@ -159,8 +146,8 @@ void TfmCADCOBERTURAS::montar()
     edDTCIO1->setInputMask(MascaraData);
     edHRCIO1 = CriarEdit(gbATU, "edHRCIO1");
     edHRCIO1->setInputMask(MascaraHora);
-    edIDADE1 = somenteLeitura(gbATU, "edIDADE1");
-    edCOBNRO = somenteLeitura(gbATU, "edCOBNRO");
+    edIDADE1 = CriarEditLeitura(gbATU, "edIDADE1");
+    edCOBNRO = CriarEditLeitura(gbATU, "edCOBNRO");
     atu->addWidget(CriarRotulo(gbATU, "lbDTCOB1", TextoIdioma(4), edDTCOB1), 0, 0);
     atu->addWidget(edDTCOB1, 1, 0);
     atu->addWidget(CriarRotulo(gbATU, "lbHRCOB1", TextoIdioma(224), edHRCOB1), 0, 1);
@@ -179,11 +166,11 @@ void TfmCADCOBERTURAS::montar()
     auto *gbANT = new QGroupBox(TextoIdioma(819) + QLatin1Char(':'), pnCAD);
     gbANT->setObjectName(QStringLiteral("gbANT"));
     auto *ant = new QGridLayout(gbANT);
-    edDTCOB2 = somenteLeitura(gbANT, "edDTCOB2");
-    edHRCOB2 = somenteLeitura(gbANT, "edHRCOB2");
-    edDTCIO2 = somenteLeitura(gbANT, "edDTCIO2");
-    edHRCIO2 = somenteLeitura(gbANT, "edHRCIO2");
-    edIDADE2 = somenteLeitura(gbANT, "edIDADE2");
+    edDTCOB2 = CriarEditLeitura(gbANT, "edDTCOB2");
+    edHRCOB2 = CriarEditLeitura(gbANT, "edHRCOB2");
+    edDTCIO2 = CriarEditLeitura(gbANT, "edDTCIO2");
+    edHRCIO2 = CriarEditLeitura(gbANT, "edHRCIO2");
+    edIDADE2 = CriarEditLeitura(gbANT, "edIDADE2");
     ant->addWidget(CriarRotulo(gbANT, "lbDTCOB2", TextoIdioma(4), edDTCOB2), 0, 0);
     ant->addWidget(edDTCOB2, 1, 0);
     ant->addWidget(CriarRotulo(gbANT, "lbHRCOB2", TextoIdioma(224), edHRCOB2), 0, 1);
@@ -204,8 +191,8 @@ void TfmCADCOBERTURAS::montar()
     cbTOU = new QComboBox(pnCAD);
     cbTOU->setObjectName(QStringLiteral("cbTOU"));
     btPESQ2 = CriarBotao(pnCAD, "btPESQ2", QStringLiteral("..."));
-    edREG = somenteLeitura(pnCAD, "edREG");
-    edCATT = somenteLeitura(pnCAD, "edCATT");
+    edREG = CriarEditLeitura(pnCAD, "edREG");
+    edCATT = CriarEditLeitura(pnCAD, "edCATT");
     grade->addWidget(CriarRotulo(pnCAD, "lbTOU", TextoIdioma(206), cbTOU), 4, 0);
     grade->addWidget(cbTOU, 5, 0);
     grade->addWidget(btPESQ2, 5, 1);
@@ -217,7 +204,7 @@ void TfmCADCOBERTURAS::montar()
     cbFUN = new QComboBox(pnCAD);
     cbFUN->setObjectName(QStringLiteral("cbFUN"));
     btPESQ3 = CriarBotao(pnCAD, "btPESQ3", QStringLiteral("..."));
-    edFUN = somenteLeitura(pnCAD, "edFUN");
+    edFUN = CriarEditLeitura(pnCAD, "edFUN");
     auto *lbFUN = CriarRotulo(pnCAD, "lbFUN", TextoIdioma(208), cbFUN);
     grade->addWidget(lbFUN, 6, 0);
     grade->addWidget(cbFUN, 7, 0);
@@ -475,9 +462,9 @@ void TfmCADCOBERTURAS::atualizarAnterior()
         if (!m_nova && a.existe && a.data == qrCOB->valor(QStringLiteral("DATA")).toDate())
             a = CoberturaAnterior{};
     }
-    edDTCOB2->setText(textoData(a.data));
+    edDTCOB2->setText(TextoDataCaixa(a.data));
     edHRCOB2->setText(textoHora(a.hora));
-    edDTCIO2->setText(textoData(a.dataCio));
+    edDTCIO2->setText(TextoDataCaixa(a.dataCio));
     edHRCIO2->setText(textoHora(a.horaCio));
     edIDADE2->setText(a.idade);
 }

@@ -33,23 +33,6 @@
 
 namespace bovanta {
 
-namespace {
-
-QLineEdit *somenteLeitura(QWidget *pai, const char *nome)
-{
-    QLineEdit *e = CriarEdit(pai, nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-QString textoData(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-} // namespace
-
 TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidget *pai)
     : QDialog(pai), qrDIA(qrDIA_), qrSPE(qrSPE_)
 {
@@ -81,7 +64,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     cbANI->setObjectName(QStringLiteral("cbANI"));
     cbANI->setMinimumWidth(180);
     btPESQ1 = CriarBotao(pnCAD, "btPESQ1", QStringLiteral("..."));
-    edNOME = somenteLeitura(pnCAD, "edNOME");
+    edNOME = CriarEditLeitura(pnCAD, "edNOME");
     grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 0, 0);
     grade->addWidget(cbANI, 1, 0);
     grade->addWidget(btPESQ1, 1, 1);
@@ -109,15 +92,15 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     rg->addWidget(rbPRENHE);
     grade->addWidget(rgDIAGNOSTICO, 4, 0, 1, 3);
 
-    edULTCOB = somenteLeitura(pnCAD, "edULTCOB");
-    edTEMPO = somenteLeitura(pnCAD, "edTEMPO");
+    edULTCOB = CriarEditLeitura(pnCAD, "edULTCOB");
+    edTEMPO = CriarEditLeitura(pnCAD, "edTEMPO");
     grade->addWidget(CriarRotulo(pnCAD, "lbULTCOB", TextoIdioma(204), edULTCOB), 5, 0);
     grade->addWidget(edULTCOB, 6, 0);
     grade->addWidget(CriarRotulo(pnCAD, "lbTEMPO", TextoIdioma(220) + QStringLiteral(" (") + TextoIdioma(225).toLower()
                                      + QLatin1Char(')'), edTEMPO), 5, 2);
     grade->addWidget(edTEMPO, 6, 2);
-    edULTIMO_TOQUE = somenteLeitura(pnCAD, "edULTIMO_TOQUE");
-    edULTIMA_PRENHEZ = somenteLeitura(pnCAD, "edULTIMA_PRENHEZ");
+    edULTIMO_TOQUE = CriarEditLeitura(pnCAD, "edULTIMO_TOQUE");
+    edULTIMA_PRENHEZ = CriarEditLeitura(pnCAD, "edULTIMA_PRENHEZ");
     grade->addWidget(CriarRotulo(pnCAD, "lbULTIMO_TOQUE", TextoIdioma(38), edULTIMO_TOQUE), 7, 0);
     grade->addWidget(edULTIMO_TOQUE, 8, 0);
     grade->addWidget(CriarRotulo(pnCAD, "lbULTIMA_PRENHEZ", TextoIdioma(358), edULTIMA_PRENHEZ), 7, 2);
@@ -179,7 +162,7 @@ int TfmCADDIAGNOSTICOS::femea() const
 
 void TfmCADDIAGNOSTICOS::mostrarCobertura(const QDate &data, std::optional<int> dias)
 {
-    edULTCOB->setText(textoData(data));
+    edULTCOB->setText(TextoDataCaixa(data));
     edTEMPO->setText(dias ? QString::number(*dias) : QString());
 }
 
@@ -255,9 +238,9 @@ void TfmCADDIAGNOSTICOS::atualizarHistorico()
         return;
     const QSqlDatabase banco = QSqlDatabase::database(qrDIA->conexao(), false);
     if (const auto u = AbrirUltimoDiagnostico(banco, femea(), 2); u && u->existe)
-        edULTIMO_TOQUE->setText(textoData(u->data));
+        edULTIMO_TOQUE->setText(TextoDataCaixa(u->data));
     if (const auto p = AbrirUltimaPrenhez(banco, femea()); p && p->existe)
-        edULTIMA_PRENHEZ->setText(textoData(p->data));
+        edULTIMA_PRENHEZ->setText(TextoDataCaixa(p->data));
 }
 
 void TfmCADDIAGNOSTICOS::habilitarGravar()
@@ -290,7 +273,7 @@ void TfmCADDIAGNOSTICOS::femeaEscolhida()
         return;
     }
     if (cobertura->existe)
-        edULTCOB->setText(textoData(cobertura->data));
+        edULTCOB->setText(TextoDataCaixa(cobertura->data));
     atualizarNome();
     atualizarHistorico();
     habilitarGravar();
