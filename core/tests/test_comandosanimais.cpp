@@ -23,7 +23,9 @@
 #include "regras/exclusaoanimal.h"
 #include "regras/ultimocadastro.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlError>
@@ -428,6 +430,14 @@ TEST_F(ComandosAnimais, PrintWaitsForTheReportFilterAndNeedsACurrentAnimal)
     EXPECT_FALSE(janela.btIMP->isEnabled());
     EXPECT_TRUE(janela.btEDT->isEnabled());
     EXPECT_FALSE(ImprimirAnimais(*dm.qrANI));
+    // Its key does nothing either; the others still run their command.
+    std::vector<int> comandos;
+    QObject::connect(&janela, &TfmANIMAIS::comandoAnimal, [&comandos](int n) { comandos.push_back(n); });
+    for (int t : {int(Qt::Key_F4), int(Qt::Key_F3)}) {
+        QKeyEvent e(QEvent::KeyPress, t, Qt::NoModifier);
+        QApplication::sendEvent(janela.btFEC, &e);
+    }
+    EXPECT_EQ(comandos, (std::vector<int>{3}));
 
     FiltroFalso *filtro = nullptr;
     RegistroJanelas::global().registrar(QLatin1String(ClasseFiltroRelatorio), [&filtro](QWidget *p) {
