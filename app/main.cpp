@@ -164,13 +164,8 @@ int main(int argc, char **argv)
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
-    // F1 and F2 of the main window open the animal card.
-    QObject::connect(&janela, &TfmANIMAIS::comandoAnimal, &app, [&dm](int comando) {
-        if (comando == 1)
-            IncluirAnimal(*dm.qrANI, dm.cnBD(), IdFazenda);
-        else if (comando == 2)
-            EditarAnimal(*dm.qrANI);
-    });
+    // F1 to F4 of the main window and the menu's export of the list.
+    LigarComandosAnimais(janela, dm);
     // SIGTERM or SIGINT: the main window's close (its close steps, the database
     // closed), then every event loop ends, a dialog's or a message box's too.
     QObject::connect(&sinais, &SinaisEncerramento::encerrar, &app, [&janela] {

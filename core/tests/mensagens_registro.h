@@ -29,6 +29,14 @@ public:
         perguntas.append(texto);
         return respostasPergunta.isEmpty() ? false : respostasPergunta.takeFirst();
     }
+    // Save dialogs asked for (their titles), and the file each answers (empty: cancelled).
+    QStringList dialogosGravar;
+    QString arquivoGravar;
+    QString arquivoParaGravar(QWidget *, const QString &titulo, const QString &, const QString &) override
+    {
+        dialogosGravar.append(titulo);
+        return arquivoGravar;
+    }
 };
 
 // Installs the desktop recorder and the message recorder for the life of the object.

@@ -1,10 +1,7 @@
 #include "producaoleite.h"
 
-#include "base/codificacao.h"
 #include "base/conversoes.h"
 #include "dados/consulta.h"
-
-#include <QSaveFile>
 
 namespace bovanta {
 
@@ -73,55 +70,6 @@ std::optional<ProducaoAnterior> UltimaProducao(const QSqlDatabase &banco, const 
     if (!ExecutarSQL(q, sql, valores) || !q.next())
         return std::nullopt;
     return ProducaoAnterior{q.value(0).toDate(), q.value(1).toDouble()};
-}
-
-namespace {
-
-QString campoCSV(const QString &texto)
-{
-    QString t = texto;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QStringLiteral("\";");
-}
-
-} // namespace
-
-QByteArray LinhasCSV(Consulta &consulta)
-{
-    QList<int> colunas;
-    QString texto;
-    for (int i = 0; i < consulta.colunas().size(); ++i) {
-        const QString nome = consulta.colunas().at(i);
-        if (!consulta.visivel(nome))
-            continue;
-        colunas << i;
-        texto += campoCSV(consulta.titulo(nome));
-    }
-    texto += QStringLiteral("\r\n");
-    consulta.buscarTudo();
-    for (int linha = 0; linha < consulta.quantidadeCarregada(); ++linha) {
-        for (int c : colunas)
-            texto += campoCSV(ValorParaTexto(consulta.valorEm(linha, c)));
-        texto += QStringLiteral("\r\n");
-    }
-    return CodificarWindows1252(texto);
-}
-
-bool GravarCSV(Consulta &consulta, const QString &arquivo, QString *erro)
-{
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    f.write(LinhasCSV(consulta));
-    if (!f.commit()) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace bovanta

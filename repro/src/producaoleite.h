@@ -1,8 +1,8 @@
 #pragma once
 // Milk production (PRODUCAO_LEITE): the list's statement and searches, the
-// refusals of the entry, the cow's previous production, and the export of a
-// list to a CSV file.
+// refusals of the entry and the cow's previous production.
 #include "consultasaude.h"
+#include "dados/exportacaocsv.h"   // the list's export
 
 #include <QByteArray>
 #include <QDate>
@@ -40,13 +40,5 @@ struct ProducaoAnterior
 std::optional<ProducaoAnterior> UltimaProducao(const QSqlDatabase &banco, const QVariant &vaca,
                                                const QVariant &alemDe = QVariant());
 
-// The rows of a data set as CSV lines for the spreadsheet the farms open
-// them in: a header of the visible columns' titles, then one line per row,
-// each field in double quotes and followed by ";" (a quote inside a field is
-// written twice, so a field holding ";" or a quote reads back as it was),
-// lines ending in CR LF, windows-1252. Every row is read.
-QByteArray LinhasCSV(Consulta &consulta);
-// Writes them to the file through a temporary file; false with the reason.
-bool GravarCSV(Consulta &consulta, const QString &arquivo, QString *erro = nullptr);
 
 } // namespace bovanta

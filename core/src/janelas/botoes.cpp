@@ -29,7 +29,7 @@ void BloquearBotoesPrincipais(bool bloquear)
     static const char *const nomes[] = {"btINC", "btEDT", "btEXC", "btIMP", "btPES", "btCFG", "btFEC"};
     for (const char *nome : nomes) {
         if (auto *botao = janela->findChild<QAbstractButton *>(QLatin1String(nome)))
-            botao->setEnabled(!bloquear);
+            botao->setEnabled(!bloquear && !botao->property(PropriedadeIndisponivel).toBool());
     }
 }
 

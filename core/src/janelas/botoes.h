@@ -13,7 +13,8 @@ namespace bovanta {
 void DefinirJanelaPrincipal(QWidget *janela);
 QWidget *JanelaPrincipal();
 
-// Enabled := not bloquear on the main window's seven tool buttons.
+// Enabled := not bloquear on the main window's seven tool buttons (one marked
+// PropriedadeIndisponivel stays disabled).
 void BloquearBotoesPrincipais(bool bloquear);
 
 

@@ -4,11 +4,20 @@
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "dados/rotinasbd.h"
+#include "dados/dmbovanta.h"
+#include "dados/errobd.h"
 #include "janelas/botoes.h"
+#include "janelas/exportarcsv.h"
+#include "janelas/janelaanimais.h"
 #include "janelas/registrojanelas.h"
 #include "mensagens/mensagens.h"
+#include "regras/exclusaoanimal.h"
+#include "regras/ultimocadastro.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSqlQuery>
 
 namespace bovanta {
@@ -21,20 +30,36 @@ QString titulo(int modo)
 }
 
 // The card shown over the row the caller prepared; true when it was saved.
-bool mostrarCartao(Consulta &animais, bool editavel, int modo)
+bool mostrarCartao(QDialog *cartao, Consulta &animais)
 {
-    QDialog *cartao = RegistroJanelas::global().obter(QLatin1String(ClasseCartaoAnimal));
-    if (!cartao) {
-        animais.cancelar();
-        return false;
-    }
-    QMetaObject::invokeMethod(cartao, "HabilitarCamposAnimal", Qt::DirectConnection, Q_ARG(bool, editavel));
-    cartao->setWindowTitle(titulo(modo));
     AnimalGravado = false;
     const bool gravou = cartao->exec() == QDialog::Accepted;
     if (animais.editando())
         animais.cancelar();
     return gravou;
+}
+
+// The card, with the caption of the mode.
+QDialog *obterCartao(int modo)
+{
+    QDialog *cartao = RegistroJanelas::global().obter(QLatin1String(ClasseCartaoAnimal));
+    if (cartao)
+        cartao->setWindowTitle(titulo(modo));
+    return cartao;
+}
+
+// The card's editable controls on (true) or a view-only card (false), for
+// the row the data set holds now.
+void habilitarCampos(QDialog *cartao, bool editavel)
+{
+    QMetaObject::invokeMethod(cartao, "HabilitarCamposAnimal", Qt::DirectConnection, Q_ARG(bool, editavel));
+}
+
+// The card's default racial composition, when the card offers it.
+void aplicarComposicaoPadrao(QDialog *cartao)
+{
+    if (cartao->metaObject()->indexOfMethod("AplicarComposicaoPadrao()") >= 0)
+        QMetaObject::invokeMethod(cartao, "AplicarComposicaoPadrao", Qt::DirectConnection);
 }
 
 // Locks the main buttons for the length of a command.
@@ -43,6 +68,25 @@ struct TravaPrincipal
     TravaPrincipal() { BloquearBotoesPrincipais(true); }
     ~TravaPrincipal() { BloquearBotoesPrincipais(false); }
 };
+
+// The main window's tagged buttons off for the length of a command.
+struct TravaTag
+{
+    TravaTag() { HabilitarBotoes(JanelaPrincipal(), false); }
+    ~TravaTag() { HabilitarBotoes(JanelaPrincipal(), true); }
+};
+
+QSqlDatabase bancoDa(const Consulta &c)
+{
+    return QSqlDatabase::database(c.conexao().isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection)
+                                                        : c.conexao(),
+                                  false);
+}
+
+bool temAnimalAtual(const Consulta &animais)
+{
+    return animais.ativa() && !animais.valor(QStringLiteral("ID_ANIMAL")).isNull();
+}
 
 } // namespace
 
@@ -73,14 +117,28 @@ bool PrepararNovoAnimal(Consulta &animais, QSqlDatabase banco, int idFazenda, co
     return true;
 }
 
-bool IncluirAnimal(Consulta &animais, QSqlDatabase banco, int idFazenda)
+bool IncluirAnimal(Consulta &animais, QSqlDatabase banco, int idFazenda, DadosUltimoCadastro *ultimo)
 {
     if (!RegistroJanelas::global().disponivel(QLatin1String(ClasseCartaoAnimal)))
         return false;
     TravaPrincipal trava;
-    if (!PrepararNovoAnimal(animais, banco, idFazenda, QDate::currentDate()))
+    QDialog *cartao = obterCartao(190);
+    if (!cartao)
         return false;
-    return mostrarCartao(animais, true, 190);
+    if (!PrepararNovoAnimal(animais, banco, idFazenda, QDate::currentDate())) {
+        if (animais.ultimoErro().isValid())
+            TratarErroBD(animais.ultimoErro(), &animais);
+        return false;
+    }
+    habilitarCampos(cartao, true);
+    if (ultimo && UsarUltimoCadastro(banco) && LembrarUltimoCadastro(1, *ultimo, animais))
+        aplicarComposicaoPadrao(cartao);
+    const bool gravou = mostrarCartao(cartao, animais);
+    if (gravou && ultimo) {
+        QCoreApplication::processEvents();
+        LembrarUltimoCadastro(0, *ultimo, animais);
+    }
+    return gravou;
 }
 
 bool EditarAnimal(Consulta &animais)
@@ -88,18 +146,101 @@ bool EditarAnimal(Consulta &animais)
     if (!RegistroJanelas::global().disponivel(QLatin1String(ClasseCartaoAnimal)))
         return false;
     TravaPrincipal trava;
-    if (!animais.ativa() || animais.valor(QStringLiteral("ID_ANIMAL")).isNull()) {
+    if (!temAnimalAtual(animais)) {
         MostrarMensagem(false, 62);
         return false;
     }
-    if (!animais.editar())
+    if (!animais.editar()) {
+        TratarErroBD(animais.ultimoErro(), &animais);
         return false;
+    }
     const bool editavel = !CartaoSomenteConsulta(animais.valor(QStringLiteral("FG_ID_CATEGORIA")));
     if (!editavel)
         MostrarMensagem(false, 2);
-    const bool gravou = mostrarCartao(animais, editavel, 289);
-    animais.atualizar();
+    QDialog *cartao = obterCartao(289);
+    if (!cartao) {
+        animais.cancelar();
+        return false;
+    }
+    habilitarCampos(cartao, editavel);
+    const bool gravou = mostrarCartao(cartao, animais);
+    if (!animais.atualizar())
+        TratarErroBD(animais.ultimoErro(), &animais);
     return gravou;
+}
+
+bool ExcluirAnimal(Consulta &animais)
+{
+    TravaTag trava;
+    if (!temAnimalAtual(animais)) {
+        MostrarMensagem(false, 62);
+        return false;
+    }
+    QString erro;
+    const unsigned recusa = RecusaExcluirAnimal(bancoDa(animais), animais.valor(QStringLiteral("ID_ANIMAL")),
+                                                animais.valor(QStringLiteral("TEM_MOVIMENTO")), &erro);
+    if (!erro.isEmpty()) {
+        MostrarErro(erro);
+        return false;
+    }
+    if (recusa) {
+        MostrarMensagem(false, recusa);
+        return false;
+    }
+    if (MostrarMensagem(true, 116) != RespostaSim)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    QSqlError falha;
+    const bool excluiu = ExcluirAnimalComComposicao(animais, &falha);
+    QApplication::restoreOverrideCursor();
+    if (!excluiu)
+        TratarErroBD(falha, &animais);
+    return excluiu;
+}
+
+bool ImprimirAnimais(Consulta &animais)
+{
+    if (!RegistroJanelas::global().disponivel(QLatin1String(ClasseFiltroRelatorio)))
+        return false;
+    TravaTag trava;
+    TipoListagem = QStringLiteral("ANIMAIS");
+    QPointer<QDialog> filtro = RegistroJanelas::global().obter(QLatin1String(ClasseFiltroRelatorio));
+    if (!filtro)
+        return false;
+    filtro->setWindowTitle(TextoIdioma(309));
+    if (!temAnimalAtual(animais)) {
+        MostrarMensagem(false, 118);
+        return false;
+    }
+    filtro->exec();
+    return true;
+}
+
+void LigarComandosAnimais(TfmANIMAIS &janela, TdmBovanta &dm)
+{
+    QPointer<TfmANIMAIS> j(&janela);
+    QObject::connect(&janela, &TfmANIMAIS::comandoAnimal, &janela, [j, &dm](int comando) {
+        switch (comando) {
+        case 1:
+            IncluirAnimal(*dm.qrANI, dm.cnBD(), IdFazenda, &j->UltimoCadastro);
+            break;
+        case 2:
+            EditarAnimal(*dm.qrANI);
+            break;
+        case 3:
+            ExcluirAnimal(*dm.qrANI);
+            break;
+        case 4:
+            ImprimirAnimais(*dm.qrANI);
+            break;
+        default:
+            break;
+        }
+    });
+    RegistroJanelas::global().registrarAcao(QStringLiteral("miEXP"), [j, &dm](const QString &) {
+        ExportarCSV(*dm.qrANI, j);
+    });
 }
 
 } // namespace bovanta

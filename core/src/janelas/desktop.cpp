@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace bovanta {
@@ -22,6 +23,18 @@ bool ServicosDesktop::perguntar(const QString &texto)
     return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Bovanta"), texto,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+QString ServicosDesktop::arquivoParaGravar(QWidget *pai, const QString &titulo, const QString &filtro,
+                                           const QString &sufixo)
+{
+    QFileDialog dialogo(pai, titulo, QString(), filtro);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setDefaultSuffix(sufixo);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return QString();
+    return dialogo.selectedFiles().constFirst();
 }
 
 static std::shared_ptr<ServicosDesktop> &servicos()

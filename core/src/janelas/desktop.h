@@ -1,11 +1,13 @@
 #pragma once
 // What the program asks of the desktop: open a document or a web address with
-// the desktop's default program, show a plain text in an OK box, and ask a
-// plain Yes/No question. The
+// the desktop's default program, show a plain text in an OK box, ask a
+// plain Yes/No question, and ask for the file a save goes to. The
 // program uses the desktop; tests install a recorder that never blocks.
 #include <QString>
 #include <QUrl>
 #include <memory>
+
+class QWidget;
 
 namespace bovanta {
 
@@ -19,6 +21,10 @@ public:
     virtual void mostrarTexto(const QString &texto);
     // A plain Yes/No question; true for Yes.
     virtual bool perguntar(const QString &texto);
+    // The file a save goes to, chosen in the desktop's save dialog; empty
+    // when the user cancels. sufixo ("csv") is added to a name without one.
+    virtual QString arquivoParaGravar(QWidget *pai, const QString &titulo, const QString &filtro,
+                                      const QString &sufixo);
 };
 
 // The services in use (the desktop's own until another is installed).

@@ -4,6 +4,8 @@
 #include "dados/dmbovanta.h"
 #include "dados/errobd.h"
 #include "dados/modeloconsulta.h"
+#include "janelas/comandosanimais.h"
+#include "janelas/registrojanelas.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
 #include "base/textos.h"
@@ -311,7 +313,10 @@ void TfmANIMAIS::montarLista()
     }
     connect(gdGRID->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmANIMAIS::cliqueTitulo);
     connect(gdGRID, &QTableView::customContextMenuRequested, this, &TfmANIMAIS::cliqueDireito);
-    connect(gdGRID, &QTableView::doubleClicked, this, [this] { emit comandoAnimal(2); });
+    connect(gdGRID, &QTableView::doubleClicked, this, [this] {
+        if (btEDT->isEnabled())
+            emit comandoAnimal(2);
+    });
 
     // ---- legend ----
     pnLEG = new QWidget(this);
@@ -591,15 +596,37 @@ void TfmANIMAIS::salvarLayout()
 
 bool TfmANIMAIS::tecla(int t, Qt::KeyboardModifiers m)
 {
+    // A command key does what its button does, and nothing while the button is off.
+    const auto comando = [this](QPushButton *botao, int numero) {
+        if (botao->isEnabled())
+            emit comandoAnimal(numero);
+        return true;
+    };
     switch (AcaoTecla(t, m)) {
     case AcaoTeclaAnimais::Nenhuma: return false;
     case AcaoTeclaAnimais::Fechar: close(); return true;
-    case AcaoTeclaAnimais::Comando1: emit comandoAnimal(1); return true;
-    case AcaoTeclaAnimais::Comando2: emit comandoAnimal(2); return true;
-    case AcaoTeclaAnimais::Comando3: emit comandoAnimal(3); return true;
-    case AcaoTeclaAnimais::Comando4: emit comandoAnimal(4); return true;
+    case AcaoTeclaAnimais::Comando1: return comando(btINC, 1);
+    case AcaoTeclaAnimais::Comando2: return comando(btEDT, 2);
+    case AcaoTeclaAnimais::Comando3: return comando(btEXC, 3);
+    case AcaoTeclaAnimais::Comando4: return comando(btIMP, 4);
     }
     return false;
+}
+
+void TfmANIMAIS::atualizarDisponibilidade()
+{
+    const RegistroJanelas &registro = RegistroJanelas::global();
+    const std::pair<QPushButton *, const char *> botoes[] = {
+        {btINC, ClasseCartaoAnimal}, {btEDT, ClasseCartaoAnimal}, {btIMP, ClasseFiltroRelatorio}};
+    for (const auto &[botao, classe] : botoes) {
+        const bool indisponivel = !registro.disponivel(QLatin1String(classe));
+        const bool antes = botao->property(PropriedadeIndisponivel).toBool();
+        botao->setProperty(PropriedadeIndisponivel, indisponivel);
+        if (indisponivel)
+            botao->setEnabled(false);
+        else if (antes)
+            botao->setEnabled(true);
+    }
 }
 
 void TfmANIMAIS::definirPainelBanco(const QString &texto)
@@ -642,6 +669,7 @@ void TfmANIMAIS::showEvent(QShowEvent *evento)
 {
     QMainWindow::showEvent(evento);
     atualizarTextos();
+    atualizarDisponibilidade();
     // Each show runs the farm combo's change handler.
     if (controle_ && controle_->consulta()->ativa()) {
         aplicarFiltro();

@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the animal list (filled by the list, search and legend
 // code), its command buttons and menu, and the connection status bar.
+#include "regras/ultimocadastro.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,8 @@ public:
     QStringList ConfigDispositivo;
     // Columns marked as search columns of the animal grid ("<table>.<column>").
     QStringList CamposPesquisa;
+    // The last animal saved through F1, copied into the next one (comandosanimais.h).
+    DadosUltimoCadastro UltimoCadastro;
 
     QStatusBar *sbarConexao;
     QPushButton *btFEC;
@@ -115,6 +119,9 @@ public:
     void definirPainelVivos(const QString &texto);
     // Caption and panel texts, as each show sets them.
     void atualizarTextos();
+    // The command buttons whose window is not registered (the animal card
+    // for F1 and F2, the report filter for F4) stay off; run at each show.
+    void atualizarDisponibilidade();
 
     // The steps run, in order, when the window closes (list settings save,
     // layout save, disconnection, ...). A step that fails is reported and the

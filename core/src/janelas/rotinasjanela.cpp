@@ -44,7 +44,7 @@ void HabilitarBotoes(QWidget *janela, bool habilitar)
     const auto botoes = janela->findChildren<QAbstractButton *>();
     for (QAbstractButton *b : botoes)
         if (b->property(PropriedadeTag).toInt() == 1)
-            b->setEnabled(habilitar);
+            b->setEnabled(habilitar && !b->property(PropriedadeIndisponivel).toBool());
 }
 
 namespace {

@@ -15,6 +15,9 @@ namespace bovanta {
 
 // Dynamic property holding a widget's tag (HabilitarBotoes acts on tag 1).
 inline constexpr const char *PropriedadeTag = "Tag";
+// Dynamic property of a button whose window is not there yet: true keeps it
+// disabled whatever enables the buttons around it.
+inline constexpr const char *PropriedadeIndisponivel = "Indisponivel";
 
 // The key rule of numeric edits: digits and backspace (QChar 8) pass, a ","
 // passes unless the text already holds one, every other key is refused.
@@ -32,7 +35,8 @@ public:
 // Makes an edit numeric: installs a ValidadorNumerico owned by the edit.
 void InstalarFiltroNumerico(QLineEdit *edit);
 
-// Enables or disables every button of the window whose tag is 1.
+// Enables or disables every button of the window whose tag is 1 (one
+// marked PropriedadeIndisponivel stays disabled).
 void HabilitarBotoes(QWidget *janela, bool habilitar);
 
 // Highlights the animal controls of an entry window: while a new row is being

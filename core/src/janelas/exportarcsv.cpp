@@ -1,0 +1,35 @@
+#include "janelas/exportarcsv.h"
+
+#include "dados/exportacaocsv.h"
+#include "janelas/desktop.h"
+#include "mensagens/mensagens.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace bovanta {
+
+bool ExportarCSV(Consulta &consulta, QWidget *pai)
+{
+    const QString arquivo = Desktop().arquivoParaGravar(pai, QStringLiteral("Arquivo/archivo"),
+                                                        QStringLiteral("Arquivo CSV (*.csv)"), QStringLiteral("csv"));
+    if (arquivo.isEmpty())
+        return false;
+    QPointer<QWidget> janela = pai ? pai->window() : nullptr;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (janela)
+        janela->setUpdatesEnabled(false);
+    QString erro;
+    const bool ok = GravarCSV(consulta, arquivo, &erro);
+    if (janela)
+        janela->setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (ok)
+        MostrarMensagem(false, 945);
+    else
+        MostrarMensagem(false, 946, erro);
+    return ok;
+}
+
+} // namespace bovanta

@@ -1,0 +1,88 @@
+#include "regras/ultimocadastro.h"
+
+#include "dados/consulta.h"
+
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+struct Chave
+{
+    const char *coluna;
+    int DadosUltimoCadastro::*campo;
+};
+
+// The keys remembered, each 0 when null.
+constexpr Chave chaves[] = {
+    {"FG_ID_LOTE", &DadosUltimoCadastro::lote},
+    {"FG_ID_LOCAL", &DadosUltimoCadastro::local},
+    {"FG_ID_REBANHO", &DadosUltimoCadastro::rebanho},
+    {"FG_ID_CATEGORIA", &DadosUltimoCadastro::categoria},
+    {"FG_ID_ERAS", &DadosUltimoCadastro::eras},
+    {"FG_ID_MOTIVO_APARTE", &DadosUltimoCadastro::motivoAparte},
+    {"FG_ID_REGIME_ALIMENTAR", &DadosUltimoCadastro::regimeAlimentar},
+    {"FG_ID_GRAU_SANGUE", &DadosUltimoCadastro::grauSangue},
+    {"FG_ID_PELAGEM", &DadosUltimoCadastro::pelagem},
+    {"FG_ID_FAZENDA", &DadosUltimoCadastro::fazenda},
+    {"FG_ID_ORIGEM_DESTINO", &DadosUltimoCadastro::origemDestino},
+};
+
+struct Texto
+{
+    const char *coluna;
+    QString DadosUltimoCadastro::*campo;
+};
+
+constexpr Texto textos[] = {
+    {"ORIGEM", &DadosUltimoCadastro::origem},
+    {"SEXO", &DadosUltimoCadastro::sexo},
+    {"APTIDAO", &DadosUltimoCadastro::aptidao},
+};
+
+QString col(const char *nome)
+{
+    return QString::fromLatin1(nome);
+}
+
+} // namespace
+
+bool LembrarUltimoCadastro(int modo, DadosUltimoCadastro &u, Consulta &a)
+{
+    if (modo == 0) {
+        u.dataNascimento = a.valor(col("DATA_NASCIMENTO")).toDate();
+        for (const Chave &c : chaves)
+            u.*c.campo = a.valor(col(c.coluna)).toInt();
+        u.aparte = a.valor(col("APARTE")).toString() == QLatin1String("S");
+        for (const Texto &t : textos)
+            u.*t.campo = a.valor(col(t.coluna)).toString();
+        u.dataCompra = a.valor(col("DATA_COMPRA")).toDate();
+        u.valorCompra = a.valor(col("VALOR_COMPRA")).toDouble();
+        return false;
+    }
+    if (u.dataNascimento.isValid())
+        a.definirValor(col("DATA_NASCIMENTO"), u.dataNascimento);
+    for (const Chave &c : chaves)
+        if (u.*c.campo >= 1)
+            a.definirValor(col(c.coluna), u.*c.campo);
+    a.definirValor(col("APARTE"), u.aparte ? QStringLiteral("S") : QStringLiteral("N"));
+    for (const Texto &t : textos)
+        if (!(u.*t.campo).isEmpty())
+            a.definirValor(col(t.coluna), u.*t.campo);
+    if (u.dataCompra.isValid())
+        a.definirValor(col("DATA_COMPRA"), u.dataCompra);
+    if (u.valorCompra > 0)
+        a.definirValor(col("VALOR_COMPRA"), u.valorCompra);
+    return u.dataNascimento.isValid() && u.categoria >= 1;
+}
+
+bool UsarUltimoCadastro(const QSqlDatabase &banco)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT FIRST 1 USAR_ULTIMO_CAD FROM FAZENDAS ORDER BY ID_FAZENDA")) && q.next()
+        && q.value(0).toString() == QLatin1String("S");
+}
+
+} // namespace bovanta
