@@ -1,4 +1,5 @@
 #include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
 #include "dados/errobd.h"
 #include "mensagens/tratadorerros.h"
 
@@ -153,4 +154,29 @@ TEST(GradeInfoAnimal, HiddenGridOfTheEntryWindow)
         EXPECT_EQ(grade->rowHeight(l), 18);
     EXPECT_EQ(grade->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grade->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// An editor's F1/F2/Ctrl+F act only as their buttons would: a hidden button
+// never, a switched-off one only where the key asks for the button shown.
+TEST(TeclasEditor, KeysFollowTheirButtons)
+{
+    QDialog janela;
+    auto *botao = new QPushButton(&janela);
+    janela.show();
+    struct Caso
+    {
+        bool visivel, habilitado, exigeHabilitado, age;
+    } casos[] = {
+        {true, true, true, true},   {true, false, true, false}, {false, true, true, false},
+        {true, false, false, true}, {false, true, false, false},
+    };
+    for (const Caso &c : casos) {
+        botao->setVisible(c.visivel);
+        botao->setEnabled(c.habilitado);
+        int vezes = 0;
+        const auto acao = AcaoDoBotao(botao, [&vezes] { ++vezes; }, c.exigeHabilitado);
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        EXPECT_TRUE(TeclasF1F2(&f1, acao, [] {}));
+        EXPECT_EQ(vezes, c.age ? 1 : 0) << c.visivel << c.habilitado << c.exigeHabilitado;
+    }
 }

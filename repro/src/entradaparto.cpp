@@ -165,24 +165,8 @@ void EntradaParto::ligarCampos(const QList<CampoLigado> &proprios)
 
 bool EntradaParto::tecla(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-        if (btFEC->isVisible())
-            btFEC->click();
-        return true;
-    }
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        if (btGRA->isVisible() && btGRA->isEnabled())
-            gravar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        if (btCAN->isVisible() && btCAN->isEnabled())
-            cancelar();
-        return true;
-    }
-    return false;
+    return TeclasF1F2(e, AcaoDoBotao(btGRA, [this] { gravar(); }), AcaoDoBotao(btCAN, [this] { cancelar(); }),
+                      AcaoDoBotao(btFEC, [this] { btFEC->click(); }, false));
 }
 
 int EntradaParto::mae() const

@@ -279,24 +279,8 @@ void TfmCADCOBERTURAS::montar()
 
 bool TfmCADCOBERTURAS::tecla(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-        if (btFEC->isVisible())
-            reject();
-        return true;
-    }
-    if (!SemModificador(e->modifiers()))
-        return false;
-    if (e->key() == Qt::Key_F1) {
-        if (btGRA->isVisible() && btGRA->isEnabled())
-            gravar();
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        if (btCAN->isVisible() && btCAN->isEnabled())
-            cancelar();
-        return true;
-    }
-    return false;
+    return TeclasF1F2(e, AcaoDoBotao(btGRA, [this] { gravar(); }), AcaoDoBotao(btCAN, [this] { cancelar(); }),
+                      AcaoDoBotao(btFEC, [this] { reject(); }, false));
 }
 
 bool TfmCADCOBERTURAS::eventFilter(QObject *objeto, QEvent *evento)

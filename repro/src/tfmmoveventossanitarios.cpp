@@ -136,24 +136,8 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
     connect(btFEC, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-            if (btFEC->isVisible())
-                done(QDialog::Accepted);
-            return true;
-        }
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            if (btGRA->isVisible() && btGRA->isEnabled())
-                gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            if (btCAN->isVisible())
-                cancelar();
-            return true;
-        }
-        return false;
+        return TeclasF1F2(e, AcaoDoBotao(btGRA, [this] { gravar(); }), AcaoDoBotao(btCAN, [this] { cancelar(); }, false),
+                          AcaoDoBotao(btFEC, [this] { done(QDialog::Accepted); }, false));
     });
 }
 

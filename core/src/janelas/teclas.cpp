@@ -65,6 +65,14 @@ bool TeclasF1F2(const QKeyEvent *e, const std::function<void()> &f1, const std::
     return false;
 }
 
+std::function<void()> AcaoDoBotao(const QAbstractButton *botao, std::function<void()> acao, bool habilitado)
+{
+    return [botao, acao = std::move(acao), habilitado] {
+        if (botao->isVisible() && (!habilitado || botao->isEnabled()))
+            acao();
+    };
+}
+
 bool TeclaDeBotao(int tecla, std::initializer_list<std::pair<int, QAbstractButton *>> teclas)
 {
     for (const auto &[k, botao] : teclas) {

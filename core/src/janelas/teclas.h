@@ -38,6 +38,11 @@ bool SemModificador(Qt::KeyboardModifiers modificadores);
 bool TeclasF1F2(const QKeyEvent *evento, const std::function<void()> &f1, const std::function<void()> &f2,
                 const std::function<void()> &fechar = {});
 
+// The action of a key that stands for a button of an editor: it runs only
+// while the button is shown (and, with `habilitado`, enabled), so a key never
+// does what its hidden or switched-off button would not.
+std::function<void()> AcaoDoBotao(const QAbstractButton *botao, std::function<void()> acao, bool habilitado = true);
+
 // A function key that stands for a button: the key clicks its button when
 // that is enabled. True when the key is in the table (enabled or not).
 bool TeclaDeBotao(int tecla, std::initializer_list<std::pair<int, QAbstractButton *>> teclas);
