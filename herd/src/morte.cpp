@@ -1,5 +1,6 @@
 #include "morte.h"
 
+#include "gravacaorebanho.h"
 #include "dados/consulta.h"
 #include "dados/transacao.h"
 #include "regras/movimentacoes.h"
@@ -10,23 +11,10 @@ namespace bovanta {
 
 namespace {
 
-QSqlDatabase bancoDe(const Consulta &c)
-{
-    return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
-}
-
-bool idValido(const QVariant &v)
-{
-    bool ok = false;
-    return !v.isNull() && v.toInt(&ok) > 0 && ok;
-}
-
 ResultadoMorte falhou(const QSqlError &e)
 {
     ResultadoMorte r;
-    r.erro = e.type() == QSqlError::NoError
-                 ? QSqlError(QString(), QStringLiteral("Erro no banco de dados."), QSqlError::UnknownError)
-                 : e;
+    r.erro = ErroDaGravacao(e);
     return r;
 }
 
@@ -50,9 +38,9 @@ QString TextoRecusaMorte(RecusaMorte recusa)
 
 RecusaMorte RecusaGravarMorte(const Consulta &qrDAD_SAN)
 {
-    if (!idValido(qrDAD_SAN.valor(QStringLiteral("FG_ID_ANIMAL"))))
+    if (!IdValido(qrDAD_SAN.valor(QStringLiteral("FG_ID_ANIMAL"))))
         return RecusaMorte::SemAnimal;
-    if (!idValido(qrDAD_SAN.valor(QStringLiteral("FG_ID_CAUSA_MORTIS"))))
+    if (!IdValido(qrDAD_SAN.valor(QStringLiteral("FG_ID_CAUSA_MORTIS"))))
         return RecusaMorte::SemCausa;
     if (!qrDAD_SAN.valor(QStringLiteral("DATA")).toDate().isValid())
         return RecusaMorte::DataInvalida;
@@ -71,7 +59,7 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
     const int animal = qrDAD_SAN.valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
     const QDate data = qrDAD_SAN.valor(QStringLiteral("DATA")).toDate();
     const QTime hora = qrDAD_SAN.valor(QStringLiteral("HORA")).toTime();
-    QSqlDatabase banco = bancoDe(qrDAD_SAN);
+    QSqlDatabase banco = BancoDaConsulta(qrDAD_SAN);
 
     Transacao t(qrDAD_SAN.conexao());
     if (!t.ativa())
@@ -90,13 +78,13 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
     if (!qrDAD_SAN.definirValor(QStringLiteral("TIPO"), QStringLiteral("0"))
         || !qrDAD_SAN.definirValor(QStringLiteral("FG_ID_EVENTO"), EventoMorte))
         return falhou(qrDAD_SAN.ultimoErro());
-    if (novo && idValido(sessao) && !qrDAD_SAN.definirValor(QStringLiteral("FG_ID_SESSAO"), sessao.toInt()))
+    if (novo && IdValido(sessao) && !qrDAD_SAN.definirValor(QStringLiteral("FG_ID_SESSAO"), sessao.toInt()))
         return falhou(qrDAD_SAN.ultimoErro());
     // The category the animal had before it died; a dead animal's 5 is never
     // taken as its previous one.
     if (!jaMorto && (novo || qrDAD_SAN.nulo(QStringLiteral("ID_CATEGORIA_ANTERIOR")))
         && !qrDAD_SAN.definirValor(QStringLiteral("ID_CATEGORIA_ANTERIOR"),
-                                   idValido(categoria) ? QVariant(categoria.toInt()) : QVariant(QMetaType(QMetaType::Int))))
+                                   IdValido(categoria) ? QVariant(categoria.toInt()) : QVariant(QMetaType(QMetaType::Int))))
         return falhou(qrDAD_SAN.ultimoErro());
 
     ServicoMovimentacoes servico(banco);

@@ -1,5 +1,6 @@
 #include "movimentoexterno.h"
 
+#include "gravacaorebanho.h"
 #include "dados/consulta.h"
 #include "dados/transacao.h"
 
@@ -9,23 +10,10 @@ namespace bovanta {
 
 namespace {
 
-QSqlDatabase bancoDe(const Consulta &c)
-{
-    return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
-}
-
-bool idValido(const QVariant &v)
-{
-    bool ok = false;
-    return !v.isNull() && v.toInt(&ok) > 0 && ok;
-}
-
 ResultadoMovimentoExterno falhou(const QSqlError &e)
 {
     ResultadoMovimentoExterno r;
-    r.erro = e.type() == QSqlError::NoError
-                 ? QSqlError(QString(), QStringLiteral("Erro no banco de dados."), QSqlError::UnknownError)
-                 : e;
+    r.erro = ErroDaGravacao(e);
     return r;
 }
 
@@ -54,8 +42,8 @@ std::optional<ResumoMovimentoExterno> UltimoMovimentoExterno(const QVector<Resum
 QVariant FazendaAposMovimentos(const std::optional<ResumoMovimentoExterno> &ultimo, int idFazenda)
 {
     if (ultimo && ultimo->tipo == u'S')
-        return idValido(ultimo->destino) ? QVariant(ultimo->destino.toInt()) : QVariant(QMetaType(QMetaType::Int));
-    if (ultimo && idValido(ultimo->destino))
+        return IdValido(ultimo->destino) ? QVariant(ultimo->destino.toInt()) : QVariant(QMetaType(QMetaType::Int));
+    if (ultimo && IdValido(ultimo->destino))
         return ultimo->destino.toInt();
     return idFazenda > 0 ? QVariant(idFazenda) : QVariant(QMetaType(QMetaType::Int));
 }
@@ -83,16 +71,16 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     if (!qrEXT.editando())
         return r;
     const QVariant animal = qrEXT.valor(QStringLiteral("FG_ID_ANIMAL"));
-    if (!idValido(animal)) {
+    if (!IdValido(animal)) {
         r.recusa = 11;
         return r;
     }
     const bool entrada = qrEXT.valor(QStringLiteral("TIPO")).toString().trimmed().toUpper() != QLatin1String("S");
-    if (entrada && !idValido(qrEXT.valor(QStringLiteral("FG_ID_ORIGEM")))) {
+    if (entrada && !IdValido(qrEXT.valor(QStringLiteral("FG_ID_ORIGEM")))) {
         r.recusa = 254;
         return r;
     }
-    if (!entrada && !idValido(qrEXT.valor(QStringLiteral("FG_ID_DESTINO")))) {
+    if (!entrada && !IdValido(qrEXT.valor(QStringLiteral("FG_ID_DESTINO")))) {
         r.recusa = 255;
         return r;
     }
@@ -116,7 +104,7 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     este.origem = qrEXT.valor(QStringLiteral("FG_ID_ORIGEM"));
     este.destino = qrEXT.valor(QStringLiteral("FG_ID_DESTINO"));
 
-    QSqlDatabase banco = bancoDe(qrEXT);
+    QSqlDatabase banco = BancoDaConsulta(qrEXT);
     // The animal's other movements, with this one as it is about to be saved.
     QVector<ResumoMovimentoExterno> movimentos{este};
     QSqlQuery q(banco);

@@ -1,6 +1,7 @@
 #include "movimentointerno.h"
 
 #include "base/variaveis.h"
+#include "gravacaorebanho.h"
 #include "dados/consulta.h"
 #include "dados/transacao.h"
 #include "regras/movimentacoes.h"
@@ -12,17 +13,10 @@ namespace bovanta {
 
 namespace {
 
-QSqlDatabase bancoDe(const Consulta &c)
-{
-    return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
-}
-
 ResultadoMovimentoInterno falhou(const QSqlError &e)
 {
     ResultadoMovimentoInterno r;
-    r.erro = e.type() == QSqlError::NoError ? QSqlError(QString(), QStringLiteral("Erro no banco de dados."),
-                                                        QSqlError::UnknownError)
-                                            : e;
+    r.erro = ErroDaGravacao(e);
     return r;
 }
 
@@ -93,7 +87,7 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         r.recusa = 11;
         return r;
     }
-    QSqlDatabase banco = bancoDe(qrMOV);
+    QSqlDatabase banco = BancoDaConsulta(qrMOV);
     if (novo) {
         QSqlError e;
         if (const unsigned m = RecusaAnimalMovimento(banco, animal, &e)) {
