@@ -146,24 +146,13 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     g->addWidget(btVALOR, 7, 2);
     Colorir(pnCAD, CorCadastro);
 
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    btFEC = CriarBotao(pnFUN, "btFEC", TextoIdioma(102));
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    btFEC = CriarBotao(this, "btFEC", TextoIdioma(102));
     btFEC->setVisible(false);
-    auto *fun = new QHBoxLayout(pnFUN);
-    fun->addStretch(1);
-    fun->addWidget(btGRA);
-    fun->addWidget(btCAN);
-    fun->addWidget(btFEC);
-    Colorir(pnFUN, CorFuncoes);
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    coluna->addWidget(pnCAD);
-    coluna->addWidget(pnFUN);
+    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN, btFEC}, true);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    EmpilharPaineis(this, {pnCAD, pnFUN});
 
     m_campos = new LigacaoCampos(this, qrMOV, {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),

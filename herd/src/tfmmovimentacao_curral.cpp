@@ -125,20 +125,11 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     g->addWidget(edNFS, 9, 1);
     Colorir(pnCAD, CorCadastro);
 
-    auto *pnFUN = new QWidget(this);
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN}, true);
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    auto *fun = new QHBoxLayout(pnFUN);
-    fun->addStretch(1);
-    fun->addWidget(btGRA);
-    fun->addWidget(btCAN);
-    Colorir(pnFUN, CorFuncoes);
-    auto *coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    coluna->addWidget(pnCAD);
-    coluna->addWidget(pnFUN);
+    EmpilharPaineis(this, {pnCAD, pnFUN});
 
     connect(btGRA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::gravar);
     connect(btCAN, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::cancelar);

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace bovanta {
 
@@ -40,16 +41,27 @@ void Colorir(QWidget *w, const QColor &cor)
     w->setPalette(p);
 }
 
-QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes)
+QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes, bool aDireita)
 {
     auto *painel = new QWidget(pai);
     auto *linha = new QHBoxLayout(painel);
+    if (aDireita)
+        linha->addStretch(1);
     for (QPushButton *b : botoes) {
         b->setAutoDefault(false);
         linha->addWidget(b);
     }
     Colorir(painel, CorFuncoes);
     return painel;
+}
+
+void EmpilharPaineis(QWidget *janela, std::initializer_list<QWidget *> paineis)
+{
+    auto *coluna = new QVBoxLayout(janela);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    for (QWidget *p : paineis)
+        coluna->addWidget(p);
 }
 
 bool SelecionarLinhaGrade(QTableView *grade, int linha)

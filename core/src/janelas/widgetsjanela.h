@@ -33,7 +33,10 @@ void Colorir(QWidget *w, const QColor &cor);
 
 // The function-key row at the foot of a dialog: the buttons side by side
 // (none of them reacting to Enter by itself) on a panel of CorFuncoes.
-QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes);
+// `aDireita`: the buttons gathered on the right, as the one-row editors have them.
+QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes, bool aDireita = false);
+// The editor's panels stacked edge to edge (data above, buttons below).
+void EmpilharPaineis(QWidget *janela, std::initializer_list<QWidget *> paineis);
 
 // Makes the row current in a grid of whole rows, keeping the current
 // column; false (and nothing changed) for a row the grid does not have.
