@@ -40,7 +40,7 @@ function(bovanta_test name)
     if("bovanta_testdb" IN_LIST T_LIBS)
         set(propriedades PROPERTIES LABELS banco)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${propriedades})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST ${propriedades})
 endfunction()
 
 # A companion program's library; the headers of its folder are public.
