@@ -1,4 +1,5 @@
 #include "bancoteste.h"
+#include "dados/errobd.h"
 #include "regras/controlelista.h"
 #include "base/arquivoini.h"
 #include "dados/dmbovanta.h"
@@ -200,6 +201,64 @@ TEST_F(ListaTest, RightClickTogglesDraftingAndListing)
     EXPECT_FALSE(lista.cliqueDireito(linhaDo(6), u"NOME"_qs));
     EXPECT_FALSE(lista.cliqueDireito(99, u"APARTE"_qs));
     EXPECT_EQ(valor("NOME").toString(), "A_B");
+}
+
+TEST_F(ListaTest, RightClickActsOnTheRowAsStoredNeverOverAnotherUsersChangeUnseen)
+{
+    QSqlDatabase outro = banco.segundaConexao(u"outro_lista"_qs);
+    ASSERT_TRUE(outro.isOpen()) << outro.lastError().text().toStdString();
+    Consulta &q = *dm.qrANI;
+    ListaAnimaisControle lista(&dm);
+    lista.definirOrdenacoes();
+    lista.definirSomenteAparte(true);
+    q.definirTamanhoLote(1);
+    ASSERT_TRUE(lista.abrir());
+    q.buscarTudo();   // the keys of the animals marked for drafting; the first row alone read
+    const int aparte = q.indiceColuna(u"APARTE"_qs);
+    const int mostrado = q.valorEm(0, q.indiceColuna(u"ID_ANIMAL"_qs)).toInt();
+    QList<int> outros;
+    for (int id : {1, 2, 4, 8})
+        if (id != mostrado)
+            outros << id;
+    const auto guardado = [&](int id) {
+        return valorUnico(banco.banco(), u"select APARTE || NOME from ANIMAIS where ID_ANIMAL = %1"_qs.arg(id)).toString();
+    };
+
+    struct Caso
+    {
+        const char *nome;
+        int id;
+        const char *outroUsuario;   // %1: the animal
+        bool marca;                 // the click saves
+        const char *depois;         // APARTE || NOME stored afterwards; empty: no row
+    };
+    const Caso casos[] = {
+        // shown before the other user's change: refused (907), theirs kept
+        {"changed after it was shown", mostrado, "update ANIMAIS set APARTE = 'N', NOME = 'DELE' where ID_ANIMAL = %1",
+         false, "NDELE"},
+        // taken out of the list before it was shown: it shows and toggles as it is now
+        {"taken out of the list", outros.at(0), "update ANIMAIS set APARTE = 'N', NOME = 'DELE' where ID_ANIMAL = %1",
+         true, "SDELE"},
+        // deleted: no row to toggle
+        {"deleted", outros.at(1), "delete from ANIMAIS where ID_ANIMAL = %1", false, ""},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        QSqlQuery o(outro);
+        ASSERT_TRUE(o.exec(QString::fromLatin1(k.outroUsuario).arg(k.id))) << o.lastError().text().toStdString();
+        const int linha = q.linhaDaChave(k.id);
+        ASSERT_GE(linha, 0);
+        EXPECT_EQ(lista.cliqueDireito(linha, u"APARTE"_qs), k.marca);
+        EXPECT_EQ(guardado(k.id), QString::fromLatin1(k.depois));
+        if (!k.marca && k.depois[0]) {
+            EXPECT_EQ(ClassificarErroBD(q.ultimoErro()), TipoErroBD::RegistroAlterado);
+            EXPECT_EQ(q.valorEm(linha, aparte).toString(), u"N"_qs);   // the row shows what is stored now
+        }
+        EXPECT_FALSE(q.editando());
+    }
+    outro.close();
+    outro = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"outro_lista"_qs);
 }
 
 TEST_F(ListaTest, ReproductionLegendReadsTheLatestCoveringOnce)

@@ -4,6 +4,7 @@
 #include "bancoteste.h"
 #include "dados/conexao.h"
 #include "dados/dmbovanta.h"
+#include "dados/motorbd.h"
 #include "gravadormensagens.h"
 #include "inicio/sequenciainicio.h"
 #include "janelas/tfmlogin.h"
@@ -152,6 +153,26 @@ TEST(Inicio, FullStartRecordsTheDaysHeadCountOnce)
         EXPECT_EQ(valorUnico(bd.banco(), "SELECT QUANTIDADE FROM HIST_QTD").toInt(), vez)
             << "dead animals do not count; animals without category do";
     }
+
+    // Transactions that are not read committed with a bounded wait (the
+    // program's start of transactions not in force) stop the start-up at the
+    // connection, with the cause named, before the login.
+    TdmBovanta dm(QStringLiteral("cnInicioSemParametros"));
+    PassosInicio passos;
+    LigarPassosBanco(passos, dm);
+    bool login = false;
+    QStringList erros;
+    passos.executarLogin = [&login](QString &, QString &, int &) { return login = true; };
+    passos.mostrarErro = [&erros](const QString &t) { erros << t; };
+    {
+        TransacoesDaBiblioteca semParametros;
+        EXPECT_EQ(ExecutarInicio(bd.pasta(), passos), FimInicio::SemConexao);
+    }
+    EXPECT_FALSE(login);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_EQ(erros[0], TextoIdioma(1130).arg(QDir::toNativeSeparators(bd.arquivo()),
+                                              "MON$ISOLATION_MODE = 1, MON$LOCK_TIMEOUT = -1"));
+    EXPECT_FALSE(dm.cnBD().isOpen());
 }
 
 TEST(Inicio, ABadColourIsShownAndStartUpGoesOn)

@@ -1,14 +1,19 @@
 // Lists read by keys in short transactions, and two users on one row.
 #include "bancoteste.h"
 #include "dados/consulta.h"
+#include "dados/dmbovanta.h"
 #include "dados/errobd.h"
 #include "dados/modeloconsulta.h"
 #include "dados/motorbd.h"
 #include "dados/transacao.h"
+#include "regras/movimentacoes.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
@@ -23,18 +28,6 @@ const QStringList sqlAnimais = {
     u"LEFT JOIN LOTES G ON G.ID_LOTE = I.FG_ID_LOTE"_qs,
     u"WHERE 1 = 1"_qs,
 };
-
-// A second user's connection to the same database.
-QSqlDatabase segundaConexao(const BancoTeste &banco, const QString &nome)
-{
-    QSqlDatabase b = QSqlDatabase::cloneDatabase(banco.banco(), nome);
-    if (BancoTeste::modoServidor()) {
-        b.setUserName(qEnvironmentVariable("BOVANTA_TEST_FB_USER"));
-        b.setPassword(qEnvironmentVariable("BOVANTA_TEST_FB_PASSWORD"));
-    }
-    b.open();
-    return b;
-}
 
 // The transactions the engine has open for a connection, seen from another.
 int transacoesAbertas(const QSqlDatabase &observador, const QSqlDatabase &observada)
@@ -73,7 +66,7 @@ protected:
     }
     void abrirOutro()
     {
-        outro = segundaConexao(banco, u"outro_usuario"_qs);
+        outro = banco.segundaConexao(u"outro_usuario"_qs);
         ASSERT_TRUE(outro.isOpen()) << outro.lastError().text().toStdString();
     }
     void lista(Consulta &c)
@@ -112,6 +105,22 @@ TEST_F(LeituraListas, TransactionsAreReadCommittedAndWaitOnlyAWhile)
     }
     EXPECT_EQ(ler(), (QList<int>{2, 5, 0})) << "after the read";
     EXPECT_TRUE(TransacoesDoProgramaAtivas());
+}
+
+TEST_F(LeituraListas, StartUpCheckRefusesTransactionsThatAreNotReadCommittedWithABoundedWait)
+{
+    QString erro;
+    EXPECT_TRUE(ConferirTransacoes(banco.banco(), erro)) << erro.toStdString();
+    EXPECT_TRUE(erro.isEmpty());
+    {
+        // What every transaction becomes when the program's parameters are
+        // not in force: the library's snapshot that waits forever.
+        TransacoesDaBiblioteca semParametros;
+        EXPECT_FALSE(ConferirTransacoes(banco.banco(), erro));
+        EXPECT_TRUE(erro.contains(u"MON$ISOLATION_MODE = 1, MON$LOCK_TIMEOUT = -1"_qs)) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QDir::toNativeSeparators(banco.banco().databaseName()))) << erro.toStdString();
+    }
+    EXPECT_TRUE(ConferirTransacoes(banco.banco(), erro)) << erro.toStdString();
 }
 
 TEST_F(LeituraListas, AnOpenListHoldsNoTransactionAndSeesCommittedChanges)
@@ -339,4 +348,199 @@ TEST_F(LeituraListas, JumpingToTheEndOfALargeListAndBackGivesTheRightRows)
     ASSERT_TRUE(c.localizar(u"ID_ANIMAL"_qs, 5000));
     EXPECT_EQ(c.linhaAtual(), 4900);
     EXPECT_EQ(c.valor(u"COD_ANIMAL"_qs).toString(), u"C05000"_qs);
+}
+
+TEST_F(LeituraListas, ARowAnotherUserTookOutOfTheListShowsAsItIsOrAsGone)
+{
+    abrirOutro();
+    executarSql(banco.banco(), u"update ANIMAIS set APARTE = 'S'"_qs);
+    Consulta c(banco.nomeConexao());
+    lista(c);
+    ASSERT_TRUE(c.definirFiltro(u"I.APARTE = 'S'"_qs));
+    c.definirTamanhoLote(2);
+    ASSERT_TRUE(c.abrir());
+    c.buscarTudo();   // every key read, the rows of the first window alone
+    ASSERT_EQ(c.quantidadeCarregada(), 5);
+
+    // The other user takes animal 3 out of the condition and deletes 4.
+    executarSql(outro, u"update ANIMAIS set APARTE = 'N', NOME = 'DELE' where ID_ANIMAL = 3"_qs);
+    executarSql(outro, u"delete from ANIMAIS where ID_ANIMAL = 4"_qs);
+
+    ASSERT_TRUE(c.irPara(2));
+    EXPECT_EQ(c.valor(u"NOME"_qs).toString(), u"DELE"_qs);   // as it is now
+    EXPECT_EQ(c.valor(u"APARTE"_qs).toString(), u"N"_qs);
+    EXPECT_FALSE(c.linhaAusente(2));
+    ASSERT_TRUE(c.editar());
+    c.definirValor(u"OBSERVACAO"_qs, u"MINHA"_qs);
+    ASSERT_TRUE(c.gravar()) << c.ultimoErro().text().toStdString();
+    EXPECT_EQ(valorUnico(banco.banco(), u"select NOME || APARTE || OBSERVACAO from ANIMAIS where ID_ANIMAL = 3"_qs)
+                  .toString(),
+              u"DELENMINHA"_qs);
+
+    // The deleted row shows empty and nothing acts on it.
+    ASSERT_TRUE(c.irPara(3));
+    EXPECT_TRUE(c.linhaAusente(3));
+    EXPECT_TRUE(c.nulo(u"ID_ANIMAL"_qs));
+    EXPECT_FALSE(c.editar());
+    EXPECT_EQ(ClassificarErroBD(c.ultimoErro()), TipoErroBD::RegistroNaoLocalizado);
+    EXPECT_FALSE(c.excluir());
+    EXPECT_EQ(ClassificarErroBD(c.ultimoErro()), TipoErroBD::RegistroNaoLocalizado);
+
+    // Read again, the list holds what its condition returns.
+    ASSERT_TRUE(c.atualizar());
+    c.buscarTudo();
+    QList<int> ids;
+    for (c.primeiro(); !c.fim(); c.proximo())
+        ids << c.valor(u"ID_ANIMAL"_qs).toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 5}));
+}
+
+TEST_F(LeituraListas, AnotherUsersChangeIsNeverOverwrittenOrDeletedUnseen)
+{
+    abrirOutro();
+    executarSql(banco.banco(), u"insert into SESSOES_TRABALHO (ID_SESSAO, DATA, HORA, DESCRICAO) "
+                               "values (7, '2026-03-01', '08:00', 'CURRAL')"_qs);
+    TdmBovanta dm(banco.nomeConexao());
+
+    // The animal list reads versions with its rows; the work sessions are
+    // grouped and read whole, and take the version when the edit begins.
+    struct Caso
+    {
+        const char *nome;
+        bool sessoes;
+        bool excluir;
+        bool confirma;    // the other user commits; otherwise still holds the row
+        unsigned mensagem;
+    };
+    const Caso casos[] = {
+        {"animal list, edit", false, false, true, MensagemRegistroAlterado},
+        {"animal list, delete", false, true, true, MensagemRegistroAlterado},
+        {"animal list, delete of a held row", false, true, false, MensagemRegistroEmUso},
+        {"work sessions, edit", true, false, true, MensagemRegistroAlterado},
+        {"work sessions, delete", true, true, true, MensagemRegistroAlterado},
+        {"work sessions, edit of a held row", true, false, false, MensagemRegistroEmUso},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        Consulta animais(banco.nomeConexao());
+        lista(animais);
+        Consulta &c = k.sessoes ? *dm.qrSPE : animais;
+        const QString tabela = k.sessoes ? u"SESSOES_TRABALHO"_qs : u"ANIMAIS"_qs;
+        const QString chave = k.sessoes ? u"ID_SESSAO = 7"_qs : u"ID_ANIMAL = 3"_qs;
+        const QString coluna = k.sessoes ? u"DESCRICAO"_qs : u"NOME"_qs;
+        ASSERT_TRUE(c.abrir()) << c.ultimoErro().text().toStdString();
+        ASSERT_TRUE(c.localizar(c.chave(), k.sessoes ? 7 : 3));
+        const QVariant antes = c.valor(coluna);
+        if (!k.excluir) {
+            ASSERT_TRUE(c.editar());
+            c.definirValor(coluna, u"MEU"_qs);
+        }
+        // The other user changes another column of the row.
+        ASSERT_TRUE(outro.transaction());
+        executarSql(outro, k.sessoes ? u"update SESSOES_TRABALHO set DATA = '2026-03-02' where ID_SESSAO = 7"_qs
+                                     : u"update ANIMAIS set VALOR_COMPRA = 99 where ID_ANIMAL = 3"_qs);
+        if (k.confirma) {
+            ASSERT_TRUE(outro.commit());
+        }
+
+        EXPECT_FALSE(k.excluir ? c.excluir() : c.gravar());
+        const auto avisos = AvisosErroBD(c.ultimoErro(), &c);
+        ASSERT_EQ(avisos.size(), 1u) << c.ultimoErro().nativeErrorCode().toStdString();
+        EXPECT_EQ(avisos.front().mensagem, k.mensagem) << c.ultimoErro().nativeErrorCode().toStdString();
+        if (!k.excluir) {
+            EXPECT_EQ(c.estado(), Consulta::Editando);
+            EXPECT_EQ(c.valor(coluna).toString(), u"MEU"_qs);   // what was typed stays
+            c.cancelar();
+        }
+        if (!k.confirma) {
+            ASSERT_TRUE(outro.rollback());
+        }
+        // The row is there, with the other user's change and without ours.
+        EXPECT_EQ(valorUnico(banco.banco(), u"select %1 from %2 where %3"_qs.arg(coluna, tabela, chave)), antes);
+        if (k.confirma) {
+            EXPECT_EQ(valorUnico(banco.banco(), k.sessoes ? u"select DATA from SESSOES_TRABALHO where ID_SESSAO = 7"_qs
+                                                          : u"select VALOR_COMPRA from ANIMAIS where ID_ANIMAL = 3"_qs)
+                          .toString(),
+                      k.sessoes ? u"2026-03-02"_qs : u"99"_qs);
+        }
+        executarSql(banco.banco(), k.sessoes ? u"update SESSOES_TRABALHO set DATA = '2026-03-01' where ID_SESSAO = 7"_qs
+                                             : u"update ANIMAIS set VALOR_COMPRA = 30 where ID_ANIMAL = 3"_qs);
+        ASSERT_TRUE(c.fechar());
+    }
+
+    // A work session's edit begun after the other user's change saves the
+    // description alone: the new date stays.
+    Consulta &s = *dm.qrSPE;
+    ASSERT_TRUE(s.abrir());
+    ASSERT_TRUE(s.localizar(u"ID_SESSAO"_qs, 7));
+    executarSql(outro, u"update SESSOES_TRABALHO set DATA = '2026-03-05' where ID_SESSAO = 7"_qs);
+    ASSERT_TRUE(s.editar());
+    EXPECT_EQ(s.valor(u"DATA"_qs).toDate(), QDate(2026, 3, 5));   // the edit shows the stored row
+    s.definirValor(u"DESCRICAO"_qs, u"BALANCA"_qs);
+    ASSERT_TRUE(s.gravar()) << s.ultimoErro().text().toStdString();
+    EXPECT_EQ(valorUnico(banco.banco(), u"select DATA || ' ' || DESCRICAO from SESSOES_TRABALHO where ID_SESSAO = 7"_qs)
+                  .toString(),
+              u"2026-03-05 BALANCA"_qs);
+}
+
+TEST_F(LeituraListas, AfterARollbackTheListShowsTheRowsAsStored)
+{
+    Consulta c(banco.nomeConexao());
+    lista(c);
+    ASSERT_TRUE(c.abrir());
+    ASSERT_TRUE(c.localizar(u"ID_ANIMAL"_qs, 3));
+    const auto editarESalvar = [&](const QString &nome) {
+        ASSERT_TRUE(c.editar());
+        c.definirValor(u"NOME"_qs, nome);
+        ASSERT_TRUE(c.gravar()) << c.ultimoErro().nativeErrorCode().toStdString();
+    };
+    ServicoMovimentacoes movimentos(banco.banco());
+    const auto trocarGrupo = [&](int grupo) {
+        ASSERT_TRUE(movimentos.registrarMovimento({3, 5, QDate(2026, 3, 1), QTime(), c.valor(u"FG_ID_LOTE"_qs), grupo}))
+            << movimentos.ultimoErro().toStdString();
+    };
+
+    // Something written inside a transaction, then committed or rolled back:
+    // the row shows what the database holds, and the next edit saves (no
+    // false report of another user's change).
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> escrever;
+        bool confirma;
+        const char *nome3, *grupo3;   // animal 3 as the list shows it afterwards
+    };
+    const Caso casos[] = {
+        {"the list's own save, rolled back", [&] { editarESalvar(u"MEU"_qs); }, false, "N3", "B"},
+        {"a movement of group, committed", [&] { trocarGrupo(1); }, true, "N3", "A"},
+        {"a movement of group, rolled back", [&] { trocarGrupo(2); }, false, "N3", "A"},
+        {"save and movement, rolled back", [&] { editarESalvar(u"MEU"_qs); trocarGrupo(2); }, false, "N3", "A"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        {
+            Transacao t(banco.nomeConexao());
+            ASSERT_TRUE(t.ativa());
+            k.escrever();
+            if (k.confirma) {
+                ASSERT_TRUE(t.confirmar());
+            }
+        }
+        ASSERT_EQ(c.valor(u"ID_ANIMAL"_qs).toInt(), 3);
+        EXPECT_EQ(c.valor(u"NOME"_qs).toString(), QString::fromLatin1(k.nome3));
+        EXPECT_EQ(c.valor(u"GRUPO"_qs).toString(), QString::fromLatin1(k.grupo3));
+        editarESalvar(u"OUTRO"_qs);
+        editarESalvar(u"N3"_qs);
+    }
+
+    // A new row rolled back leaves the list.
+    {
+        Transacao t(banco.nomeConexao());
+        ASSERT_TRUE(c.inserir());
+        c.definirValor(u"COD_ANIMAL"_qs, u"NOVO"_qs);
+        ASSERT_TRUE(c.gravar()) << c.ultimoErro().text().toStdString();
+    }
+    c.buscarTudo();
+    EXPECT_EQ(c.quantidadeCarregada(), 5);
+    EXPECT_FALSE(c.localizar(u"COD_ANIMAL"_qs, u"NOVO"_qs));
 }

@@ -101,7 +101,9 @@ TEST(ProgramaSinais, SignalClosesTheProgramWithItsCloseSteps)
         ASSERT_TRUE(programa.waitForStarted(10000));
 
         // Connected (from here the engine's handlers are loaded), then at its
-        // login, waiting for the user.
+        // login, waiting for the user: the login comes only after the check
+        // that the program's transactions are read committed with a bounded
+        // wait (a refusal would end the program with its message).
         QElapsedTimer espera;
         espera.start();
         const qint64 pid = programa.processId();

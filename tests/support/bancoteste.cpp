@@ -84,6 +84,17 @@ bool BancoTeste::reconectar()
     return ConectarBanco(banco_, pasta(), &erro_);
 }
 
+QSqlDatabase BancoTeste::segundaConexao(const QString &nome) const
+{
+    QSqlDatabase b = QSqlDatabase::cloneDatabase(banco_, nome);
+    if (modoServidor()) {
+        b.setUserName(qEnvironmentVariable("BOVANTA_TEST_FB_USER"));
+        b.setPassword(qEnvironmentVariable("BOVANTA_TEST_FB_PASSWORD"));
+    }
+    b.open();
+    return b;
+}
+
 bool BancoTeste::definirSenhaAdmin(const QString &senha)
 {
     QSqlQuery q(banco_);

@@ -40,6 +40,10 @@ public:
     // Reopens the connection (for checks after a program routine closed it).
     bool reconectar();
 
+    // A second user's connection to the same database, named nome (the
+    // caller closes it and removes it when done); check isOpen().
+    QSqlDatabase segundaConexao(const QString &nome) const;
+
     // Gives the user ADMIN the password `senha` (stored as its hash); the
     // template's ADMIN has no usable password.
     bool definirSenhaAdmin(const QString &senha);

@@ -179,6 +179,129 @@ void Consulta::antesDoFimDaTransacao(const QString &)
     // it returns, so nothing has to be fetched before the transaction ends.
 }
 
+namespace {
+
+// What the data sets wrote inside the open transaction of each connection.
+struct ToqueRegistrado
+{
+    QPointer<Consulta> dono;   // null: written by a routine of its own
+    int tipo;                  // Consulta::Toque, or -1 for a routine's write
+    QString tabela;
+    QVariant chave;
+};
+
+QHash<QString, std::vector<ToqueRegistrado>> &toques()
+{
+    static QHash<QString, std::vector<ToqueRegistrado>> t;
+    return t;
+}
+
+bool mesmaChave(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    const auto inteira = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Short || t == QMetaType::UInt
+               || t == QMetaType::ULongLong;
+    };
+    if (inteira(a) && inteira(b))
+        return a.toLongLong() == b.toLongLong();
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+void Consulta::registrarToque(Toque t, const QVariant &chave)
+{
+    if (!chave.isNull() && Transacao::emTransacao(m_conexao))
+        toques()[nomeDe(m_conexao)].push_back({this, int(t), m_tabela, chave});
+}
+
+int Consulta::linhaCarregada(const QVariant &chave) const
+{
+    const int c = m_indices.value(m_chave, -1);
+    const auto &entradas = m_linhasDados.entradas;
+    for (int i = 0; i < int(entradas.size()); ++i) {
+        const Entrada &e = entradas[size_t(i)];
+        const QVariant k = !e.chave.isNull() || c < 0 || !e.linha ? e.chave : e.linha->at(c);
+        if (mesmaChave(k, chave))
+            return i;
+    }
+    return -1;
+}
+
+void Consulta::voltarAoArmazenado(const QVariant &chave)
+{
+    const int i = ativa() ? linhaCarregada(chave) : -1;
+    if (i < 0)
+        return;
+    Entrada &e = m_linhasDados.entradas[size_t(i)];
+    if (editando() && i == m_linhaEdicao) {
+        // The row is being edited: it takes the stored version, and the
+        // stored values of the columns the user has not changed.
+        qint64 versao = -1;
+        QVector<QPair<int, QVariant>> valores;
+        const QSqlError antes = m_erro;
+        if (m_estado == Editando && lerArmazenada(chave, versao, valores) == 1) {
+            Linha &l = *e.linha;
+            for (const auto &[c, v] : std::as_const(valores)) {
+                const bool intocada = l[c].isNull() == m_original[c].isNull() && (l[c].isNull() || l[c] == m_original[c]);
+                if (intocada)
+                    l[c] = m_original[c] = v;
+            }
+            e.versao = versao;
+            emit rowChanged(i);
+        }
+        m_erro = antes;
+        return;
+    }
+    if (!e.linha)
+        return;   // read with its version when it is shown
+    const QSqlError antes = m_erro;
+    if (reler(i))
+        emit rowChanged(i);
+    m_erro = antes;
+}
+
+void Consulta::fimDaTransacao(const QString &conexao, bool confirmada)
+{
+    const std::vector<ToqueRegistrado> feitos = toques().take(nomeDe(conexao));
+    QList<QPointer<Consulta>> reabrir;
+    for (const ToqueRegistrado &t : feitos) {
+        if (t.tipo < 0) {
+            const QSet<Consulta *> todas = vivas();
+            for (Consulta *c : todas)
+                if (nomeDe(c->m_conexao) == nomeDe(conexao) && c->m_tabela == t.tabela)
+                    c->voltarAoArmazenado(t.chave);
+        } else if (!confirmada && t.dono) {
+            // Rolled back: the buffer shows what the database holds.
+            if (t.tipo == int(Toque::Gravada))
+                t.dono->voltarAoArmazenado(t.chave);
+            else if (!reabrir.contains(t.dono))
+                reabrir << t.dono;
+        }
+    }
+    for (const QPointer<Consulta> &c : std::as_const(reabrir))
+        if (c && c->ativa() && !c->editando())
+            c->atualizar();
+}
+
+void Consulta::linhaAlteradaFora(const QString &conexao, const QString &tabela, const QVariant &chave)
+{
+    if (chave.isNull())
+        return;
+    const QString t = tabela.toUpper();
+    if (Transacao::emTransacao(conexao)) {
+        toques()[nomeDe(conexao)].push_back({nullptr, -1, t, chave});
+        return;
+    }
+    const QSet<Consulta *> todas = vivas();
+    for (Consulta *c : todas)
+        if (nomeDe(c->m_conexao) == nomeDe(conexao) && c->m_tabela == t)
+            c->voltarAoArmazenado(chave);
+}
+
 bool Consulta::definirConexao(const QString &conexao)
 {
     if (!fechar())
@@ -459,6 +582,13 @@ void Consulta::definirColunasGravaveis(const QStringList &colunas)
     m_gravaveisDefinidas.clear();
     for (const QString &c : colunas)
         m_gravaveisDefinidas << c.toUpper();
+}
+
+void Consulta::definirCopiasCalculadas(const QStringList &colunas)
+{
+    m_copias.clear();
+    for (const QString &c : colunas)
+        m_copias.insert(c.trimmed().toUpper());
 }
 
 void Consulta::definirPermissoes(bool incluir, bool excluir)
@@ -790,7 +920,7 @@ QString Consulta::textoContagem() const
     return sql;
 }
 
-QString Consulta::textoJanela(int quantidade) const
+QString Consulta::textoJanela(int quantidade, bool comCondicao) const
 {
     const SelectAnalisado &a = m_leitura->sel;
     QString lista = a.listaSelecao;
@@ -803,12 +933,13 @@ QString Consulta::textoJanela(int quantidade) const
     }
     QString sql = u"SELECT "_qs + lista + u",\n  "_qs + m_leitura->chaveQualificada + u" AS CHAVE__, "_qs + a.alias
                   + u".RDB$RECORD_VERSION AS VERSAO__\n"_qs + a.origem;
-    const QString juncoes = juncoesNecessarias(lista + u'\n' + a.condicao);
+    const QString condicao = comCondicao ? a.condicao : QString();
+    const QString juncoes = juncoesNecessarias(lista + u'\n' + condicao);
     if (!juncoes.isEmpty())
         sql += u'\n' + juncoes;
     sql += u"\nWHERE "_qs;
-    if (!a.condicao.isEmpty())
-        sql += u'(' + a.condicao + u"\n) AND "_qs;
+    if (!condicao.isEmpty())
+        sql += u'(' + condicao + u"\n) AND "_qs;
     if (quantidade <= 0) {
         sql += u"1 = 0"_qs;
     } else {
@@ -932,7 +1063,8 @@ void Consulta::expor(int quantidade)
     emit appended();
 }
 
-bool Consulta::lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas)
+bool Consulta::lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas,
+                                 bool comCondicao)
 {
     QSqlQuery q(bancoDe(m_conexao));
     q.setForwardOnly(true);
@@ -941,7 +1073,7 @@ bool Consulta::lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std:
     QHash<QString, QVariant> extras = m_parametrosLeitura;
     for (int i = 0; i < chaves.size(); ++i)
         extras.insert(u"K__"_qs + QString::number(i), chaves.at(i));
-    if (!executar(q, textoJanela(int(chaves.size())), extras))
+    if (!executar(q, textoJanela(int(chaves.size()), comCondicao), extras))
         return false;
     if (m_colunas.isEmpty())
         lerColunas(q, 2);
@@ -956,7 +1088,34 @@ bool Consulta::lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std:
         m_erro = q.lastError();
         return false;
     }
-    return true;
+    if (!comCondicao)
+        return true;
+    // A row another user took out of the list's condition after its key was
+    // read (or changed so that the condition drops it) is shown as it is now,
+    // with its version; a row that is gone from the table stays out.
+    QVariantList fora;
+    for (const QVariant &c : chaves)
+        if (!c.isNull() && !lidas.contains(textoChave(c)))
+            fora << c;
+    return fora.isEmpty() || lerLinhasPorChave(fora, lidas, false);
+}
+
+void Consulta::marcarAusente(Entrada &e)
+{
+    // No key in the row: nothing acts on it as on an existing row.
+    if (e.linha)
+        e.linha->fill(QVariant());
+    else
+        e.linha = std::make_unique<Linha>(m_colunas.size());
+    e.versao = VersaoAusente;
+}
+
+bool Consulta::linhaAusente(int linha) const
+{
+    if (linha < 0 || linha >= int(m_linhasDados.size()))
+        return false;
+    valorEm(linha, 0);   // a row out of memory is read first
+    return m_linhasDados.entradas[size_t(linha)].versao == VersaoAusente;
 }
 
 bool Consulta::carregarJanela(int linha)
@@ -989,8 +1148,12 @@ bool Consulta::carregarJanela(int linha)
         if (it != lidas.end() && !e.chave.isNull()) {
             e.linha = std::make_unique<Linha>(std::move(it->first));
             e.versao = it->second;
+        } else if (ok && !e.chave.isNull()) {
+            // Gone from the table since the keys were read.
+            marcarAusente(e);
         } else {
-            // Gone since the keys were read (or unreadable): an empty row.
+            // Unreadable (the error is reported): an empty row, read again
+            // when the list is.
             e.linha = std::make_unique<Linha>(n);
             if (c >= 0)
                 (*e.linha)[c] = e.chave;
@@ -1147,7 +1310,7 @@ bool Consulta::abrirPorChaves()
             e.versao = it->second;
         } else {
             e.linha = std::make_unique<Linha>(n);
-            (*e.linha)[indiceColuna(m_chave)] = e.chave;
+            marcarAusente(e);
         }
     }
     m_linhasDados.emMemoria = primeiras;
@@ -1755,6 +1918,18 @@ bool Consulta::editar()
         return false;
     if (editando())
         return true;
+    m_erro = QSqlError();
+    m_linhasDados[size_t(m_atual)];   // in memory, with its version
+    const qint64 versao = m_linhasDados.entradas[size_t(m_atual)].versao;
+    if (versao == VersaoAusente) {
+        m_erro = QSqlError(QString(), QStringLiteral("record was not found"), QSqlError::StatementError,
+                           CodigoRegistroNaoLocalizado);
+        return false;
+    }
+    // A row read without its version (a grouped or united statement, one
+    // read whole) takes it now, and shows what is stored now.
+    if (versao < 0 && !m_tabela.isEmpty() && temColuna(m_chave) && !tomarVersao(m_atual, false))
+        return false;
     if (antesDeEditar)
         antesDeEditar(*this);
     m_original = m_linhasDados[size_t(m_atual)];
@@ -1776,7 +1951,7 @@ bool Consulta::gravar()
         return false;
     }
     const Linha &linha = m_linhasDados[size_t(m_linhaEdicao)];
-    const qint64 versaoLida = m_porChaves ? m_linhasDados.entradas[size_t(m_linhaEdicao)].versao : -1;
+    const qint64 versaoLida = m_linhasDados.entradas[size_t(m_linhaEdicao)].versao;
     const QStringList cols = gravaveis();
     QHash<QString, QVariant> valores;
     QStringList partes;
@@ -1809,11 +1984,20 @@ bool Consulta::gravar()
         else
             sql = "INSERT INTO " + m_tabela + " (" + nomes.join(", ") + ")\nVALUES (" + partes.join(", ") + u')';
     } else {
+        // Only what the user changed, and then the stored copies of computed
+        // values: a column another user changed meanwhile is not put back.
+        bool mudou = false;
+        for (const QString &c : cols) {
+            const int i = indiceColuna(c);
+            const QVariant &o = m_original[i];
+            const QVariant &v = linha[i];
+            mudou = mudou || (!m_copias.contains(c) && (v.isNull() != o.isNull() || (!v.isNull() && v != o)));
+        }
         for (const QString &c : cols) {
             const int i = indiceColuna(c);
             const QVariant &v = linha[i];
             const QVariant &o = m_original[i];
-            if (!m_gravarTodas && v.isNull() == o.isNull() && (v.isNull() || v == o))
+            if (!mudou || (!m_copias.contains(c) && v.isNull() == o.isNull() && (v.isNull() || v == o)))
                 continue;
             if (v.isNull()) {
                 partes << c + QStringLiteral(" = NULL");
@@ -1850,14 +2034,21 @@ bool Consulta::gravar()
         }
     }
     const int gravada = m_linhaEdicao;
+    const bool inserida = m_estado == Inserindo;
     m_linhaEdicao = -1;
     m_original = Linha();
     m_conflito = false;
     definirEstado(Navegando);
+    if (!sql.isEmpty())
+        registrarToque(inserida ? Toque::Inserida : Toque::Gravada, chaveDaLinha(gravada));
     if (m_reler)
         reler(gravada);
     else if (m_porChaves)
         lembrarVersao(gravada);
+    // A row of a statement that does not return versions takes the stored
+    // one at its next edit.
+    if (!m_porChaves)
+        m_linhasDados.entradas[size_t(gravada)].versao = -1;
     emit rowChanged(gravada);
     if (depoisDeGravar)
         depoisDeGravar(*this);
@@ -1892,7 +2083,7 @@ bool Consulta::reler(int linha)
 {
     if (m_chave.isEmpty() || !temColuna(m_chave))
         return false;
-    const QVariant chave = m_linhasDados[size_t(linha)][indiceColuna(m_chave)];
+    const QVariant chave = chaveDaLinha(linha);
     if (chave.isNull())
         return false;
     if (m_leitura) {
@@ -1905,8 +2096,8 @@ bool Consulta::reler(int linha)
         e.chave = chave;
         const auto it = lidas.find(textoChave(chave));
         if (it == lidas.end()) {
-            // Written, but outside the list's condition: kept as written.
-            e.versao = versaoAtual(chave);
+            // Gone from the table (deleted by another user meanwhile).
+            marcarAusente(e);
             return true;
         }
         *e.linha = std::move(it->first);
@@ -1930,6 +2121,84 @@ bool Consulta::reler(int linha)
     }
     m_linhasDados[size_t(linha)] = lerLinha(q);
     m_linhasDados.entradas[size_t(linha)].chave = chave;
+    m_linhasDados.entradas[size_t(linha)].versao = -1;   // taken at the next edit
+    return true;
+}
+
+QVariant Consulta::chaveDaLinha(int linha)
+{
+    const int c = indiceColuna(m_chave);
+    if (c < 0 || linha < 0 || linha >= int(m_linhasDados.entradas.size()))
+        return QVariant();
+    const Entrada &e = m_linhasDados.entradas[size_t(linha)];
+    // A row shown as gone keeps its key in the entry alone.
+    if (e.linha && !e.linha->at(c).isNull())
+        return e.linha->at(c);
+    return e.chave;
+}
+
+int Consulta::lerArmazenada(const QVariant &chave, qint64 &versao, QVector<QPair<int, QVariant>> &valores)
+{
+    valores.clear();
+    QStringList nomes;
+    QList<int> indices;
+    for (const QString &c : gravaveis()) {
+        if (c == m_chave || m_copias.contains(c))
+            continue;
+        nomes << c;
+        indices << indiceColuna(c);
+    }
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    // Table, key and columns are the program's own names; the key value is bound.
+    const QString lista = nomes.isEmpty() ? QString() : u", "_qs + nomes.join(u", ");
+    if (!executar(q, "SELECT RDB$RECORD_VERSION" + lista + " FROM " + m_tabela + " WHERE " + m_chave + " = :K__",
+                  {{u"K__"_qs, chave}}))
+        return -1;
+    if (!q.next()) {
+        if (q.lastError().isValid()) {
+            m_erro = ComCodigosMotor(q.lastError());
+            return -1;
+        }
+        return 0;
+    }
+    versao = q.value(0).toLongLong();
+    for (int i = 0; i < indices.size(); ++i)
+        valores.append({indices.at(i), q.value(i + 1)});
+    return 1;
+}
+
+bool Consulta::tomarVersao(int linha, bool comparar)
+{
+    const QVariant chave = chaveDaLinha(linha);
+    Entrada &e = m_linhasDados.entradas[size_t(linha)];
+    qint64 versao = -1;
+    QVector<QPair<int, QVariant>> valores;
+    const int achou = chave.isNull() ? 0 : lerArmazenada(chave, versao, valores);
+    if (achou < 0)
+        return false;
+    if (achou == 0) {
+        m_erro = QSqlError(QString(), QStringLiteral("record was not found"), QSqlError::StatementError,
+                           CodigoRegistroNaoLocalizado);
+        return false;
+    }
+    Linha &l = m_linhasDados[size_t(linha)];
+    bool mudou = false;
+    for (const auto &[c, v] : std::as_const(valores)) {
+        if (l[c].isNull() != v.isNull() || (!v.isNull() && l[c] != v)) {
+            l[c] = v;
+            mudou = true;
+        }
+    }
+    e.versao = versao;
+    if (mudou)
+        emit rowChanged(linha);
+    if (mudou && comparar) {
+        m_erro = QSqlError(QString(), QStringLiteral("record was changed by another user"),
+                           QSqlError::StatementError, CodigoRegistroAlterado);
+        return false;
+    }
     return true;
 }
 
@@ -1973,18 +2242,40 @@ bool Consulta::excluir()
     if (m_estado == Editando)
         cancelar();
     m_erro = QSqlError();
-    if (antesDeExcluir)
-        antesDeExcluir(*this);
-    QSqlQuery q(bancoDe(m_conexao));
-    if (!executar(q, "DELETE FROM " + m_tabela + " WHERE " + m_chave + " = :K__",
-                  {{u"K__"_qs, valor(m_chave)}}))
-        return false;
-    if (q.numRowsAffected() == 0) {
+    const int linha = m_atual;
+    m_linhasDados[size_t(linha)];   // in memory, with its version
+    const QVariant chave = chaveDaLinha(linha);
+    const auto naoLocalizado = [this] {
         m_erro = QSqlError(QString(), QStringLiteral("record was not found"),
                            QSqlError::StatementError, CodigoRegistroNaoLocalizado);
         return false;
+    };
+    if (chave.isNull() || m_linhasDados.entradas[size_t(linha)].versao == VersaoAusente)
+        return naoLocalizado();
+    // Deleted only as it was read: a row read without its version is
+    // compared with the stored one first.
+    if (m_linhasDados.entradas[size_t(linha)].versao < 0 && !tomarVersao(linha, true))
+        return false;
+    const qint64 versao = m_linhasDados.entradas[size_t(linha)].versao;
+    if (antesDeExcluir)
+        antesDeExcluir(*this);
+    QSqlQuery q(bancoDe(m_conexao));
+    if (!executar(q, "DELETE FROM " + m_tabela + " WHERE " + m_chave + " = :K__ AND RDB$RECORD_VERSION = :RV__",
+                  {{u"K__"_qs, chave}, {u"RV__"_qs, versao}}))
+        return false;
+    if (q.numRowsAffected() == 0) {
+        if (versaoAtual(chave) < 0)
+            return naoLocalizado();
+        // Changed by another user since it was read: it shows as it is now.
+        m_erro = QSqlError(QString(), QStringLiteral("record was changed by another user"),
+                           QSqlError::StatementError, CodigoRegistroAlterado);
+        const QSqlError conflito = m_erro;
+        if (reler(linha))
+            emit rowChanged(linha);
+        m_erro = conflito;
+        return false;
     }
-    const int linha = m_atual;
+    registrarToque(Toque::Excluida, chave);
     emit aboutToRemoveRow(linha);
     m_linhasDados.erase(m_linhasDados.begin() + linha);
     emit rowRemoved(linha);

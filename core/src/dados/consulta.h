@@ -129,9 +129,10 @@ public:
     // After a post the row is read again through the statement (joined
     // columns follow). On by default.
     void definirReleituraAposGravar(bool reler) { m_reler = reler; }
-    // An update writes every writable column, not only those that changed
-    // (for columns whose stored copy follows a computed value).
-    void definirGravarTodasAoEditar(bool todas) { m_gravarTodas = todas; }
+    // Stored copies of computed values (a total the statement computes):
+    // an update that writes a column the user changed writes these too,
+    // and they are never compared with the stored row.
+    void definirCopiasCalculadas(const QStringList &colunas);
 
     // ---- opening --------------------------------------------------------
     // Both refuse (false) while a row is pending, as definirEdicaoPendente
@@ -182,6 +183,10 @@ public:
     // Reads the row again from the database (not the row being edited);
     // false, with erroAoBuscar, when the read fails.
     bool relerLinha(int linha);
+    // The row's key was read but the row is gone from the table (deleted by
+    // another user): it shows empty and cannot be edited; the list drops it
+    // when it is read again.
+    bool linhaAusente(int linha) const;
     // Type-ahead: moves to the first row, from the current one (included)
     // on and then from the top, whose column's text begins with inicio
     // without regard to case (dates as dd/mm/yyyy). Fetches rows as it
@@ -249,6 +254,15 @@ public:
     // A cursor opened inside an explicit transaction ends with it: before
     // the transaction of conexao ends, such queries fetch their remaining rows.
     static void antesDoFimDaTransacao(const QString &conexao);
+    // The explicit transaction of conexao ended (Transacao calls it). After
+    // a rollback the rows the data sets posted or deleted inside it are read
+    // again as stored; the rows changed outside the data sets (below) are
+    // read again either way.
+    static void fimDaTransacao(const QString &conexao, bool confirmada);
+    // A routine wrote the row of tabela with this key through a statement
+    // of its own: the data sets on conexao that hold it read it again (its
+    // values and version), at once or, inside a transaction, when it ends.
+    static void linhaAlteradaFora(const QString &conexao, const QString &tabela, const QVariant &chave);
 
     // ---- master-detail ------------------------------------------------------
     // This query's parameter follows column colunaMestre of the master's
@@ -290,8 +304,9 @@ private:
     {
         QVariant chave;
         std::unique_ptr<Linha> linha;   // null while not in memory
-        qint64 versao = -1;             // the row version read with it; -1 unknown
+        qint64 versao = -1;             // the row version read with it; -1 unknown, VersaoAusente gone
     };
+    static constexpr qint64 VersaoAusente = -2;
     // The rows of the list in order: every key known, the rows near the ones
     // in use in memory. size() is the number of rows handed to the grid.
     class Linhas
@@ -349,11 +364,15 @@ private:
     bool garantirChaves(int linhas);
     void expor(int quantidade);
     bool carregarJanela(int linha);
-    bool lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas);
+    // The rows of the keys through the list's statement; the keys its
+    // condition no longer returns are read again without it.
+    bool lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas,
+                           bool comCondicao = true);
+    void marcarAusente(Entrada &e);
     void liberarDistantes(int centro);
     void falhaBusca(const QSqlError &erro);
     int primeirasChaves() const;
-    QString textoJanela(int quantidade) const;
+    QString textoJanela(int quantidade, bool comCondicao = true) const;
     QString textoChaves(bool todas) const;
     QString textoContagem() const;
     QString juncoesNecessarias(const QString &alemDe) const;
@@ -361,6 +380,20 @@ private:
     QString chavePrimaria(const QString &tabela) const;
     qint64 versaoAtual(const QVariant &chave);
     void lembrarVersao(int linha);
+    QVariant chaveDaLinha(int linha);
+    // The stored row of the key: its version and the writable columns that
+    // are compared with the buffer (column index, value). 1 found, 0 gone,
+    // -1 error (ultimoErro()).
+    int lerArmazenada(const QVariant &chave, qint64 &versao, QVector<QPair<int, QVariant>> &valores);
+    // Takes the version of a row read without one, with the stored values
+    // into the buffer (or, when comparar, false with 907 when they differ).
+    bool tomarVersao(int linha, bool comparar);
+    // The row of the key among the rows held, without reading; -1 when none.
+    int linhaCarregada(const QVariant &chave) const;
+    // Reads a held row again after it was written outside its edits.
+    void voltarAoArmazenado(const QVariant &chave);
+    enum class Toque { Gravada, Inserida, Excluida };
+    void registrarToque(Toque t, const QVariant &chave);
     static QString textoChave(const QVariant &v);
 
     QString m_conexao;
@@ -383,7 +416,7 @@ private:
     bool m_juncoesLidas = false;
     QSet<int> m_atribuidas;                   // columns given a value since the insert began
     bool m_reler = true;
-    bool m_gravarTodas = false;
+    QSet<QString> m_copias;                   // stored copies of computed values
 
     QStringList m_colunas;
     QHash<QString, int> m_indices;

@@ -301,7 +301,9 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     }), QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("ID_SESSAO"), QStringLiteral("GEN_SESSAO_TRABALHO"));
     qrSPE->definirColunasGravaveis({QStringLiteral("ID_SESSAO"), QStringLiteral("DATA"), QStringLiteral("HORA"),
                                     QStringLiteral("DESCRICAO"), QStringLiteral("TOTAL_ANIMAIS"), QStringLiteral("TOTAL_PESO")});
-    qrSPE->definirGravarTodasAoEditar(true);
+    // The totals are computed when the sessions are read; their stored copies
+    // follow with every save that changes a session.
+    qrSPE->definirCopiasCalculadas({QStringLiteral("TOTAL_ANIMAIS"), QStringLiteral("TOTAL_PESO")});
     // Reading one saved session again computes every session's totals: the
     // editor refreshes the whole list after a save instead.
     qrSPE->definirReleituraAposGravar(false);

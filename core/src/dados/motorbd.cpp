@@ -2,6 +2,10 @@
 
 #include <ibase.h>
 
+#include "base/textos.h"
+
+#include <QDir>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QStringList>
@@ -15,6 +19,7 @@ namespace {
 
 std::atomic<int> esperaBloqueio{5};
 thread_local bool somenteLeitura = false;
+thread_local bool padraoDaBiblioteca = false;
 thread_local bool codigosGuardados = false;
 thread_local std::vector<ISC_STATUS> codigos;
 
@@ -29,8 +34,10 @@ struct EntradaTeb
 std::vector<char> parametrosTransacao(bool leitura)
 {
     const int espera = esperaBloqueio.load();
+    // A wait of 0 fails at once: isc_tpb_wait without a time-out would wait forever.
     std::vector<char> p = {char(isc_tpb_version3), char(leitura ? isc_tpb_read : isc_tpb_write),
-                           char(isc_tpb_read_committed), char(isc_tpb_rec_version), char(isc_tpb_wait)};
+                           char(isc_tpb_read_committed), char(isc_tpb_rec_version),
+                           char(espera > 0 ? isc_tpb_wait : isc_tpb_nowait)};
     if (espera > 0) {
         p.push_back(char(isc_tpb_lock_timeout));
         p.push_back(char(4));
@@ -69,6 +76,44 @@ std::atomic<bool> transacaoSubstituida{false};
 bool TransacoesDoProgramaAtivas()
 {
     return transacaoSubstituida.load();
+}
+
+TransacoesDaBiblioteca::TransacoesDaBiblioteca() : m_antes(padraoDaBiblioteca)
+{
+    padraoDaBiblioteca = true;
+}
+
+TransacoesDaBiblioteca::~TransacoesDaBiblioteca()
+{
+    padraoDaBiblioteca = m_antes;
+}
+
+bool ConferirTransacoes(const QSqlDatabase &banco, QString &erro)
+{
+    erro.clear();
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    // MON$ISOLATION_MODE: 0 consistency, 1 snapshot, 2 read committed with
+    // record versions, 3 read committed without; MON$LOCK_TIMEOUT: -1 waits
+    // forever, 0 not at all, n seconds.
+    QString achado;
+    int isolamento = -1, espera = -1;
+    if (q.exec(QStringLiteral("SELECT MON$ISOLATION_MODE, MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
+                              "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"))
+        && q.next()) {
+        isolamento = q.value(0).toInt();
+        espera = q.value(1).toInt();
+        if (isolamento == 2 && espera >= 0)
+            return true;
+        achado = QStringLiteral("MON$ISOLATION_MODE = %1, MON$LOCK_TIMEOUT = %2").arg(isolamento).arg(espera);
+    } else {
+        const QSqlError e = q.lastError();
+        achado = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        if (achado.trimmed().isEmpty())
+            achado = QStringLiteral("MON$TRANSACTIONS");
+    }
+    erro = TextoIdioma(1130).arg(QDir::toNativeSeparators(banco.databaseName()), achado);
+    return false;
 }
 
 void LimparCodigosMotor()
@@ -144,7 +189,7 @@ isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transacao, short quanti
         e.banco = va_arg(args, isc_db_handle *);
         e.tamanho = va_arg(args, int);
         e.parametros = va_arg(args, const char *);
-        if (e.tamanho <= 0 || !e.parametros) {
+        if ((e.tamanho <= 0 || !e.parametros) && !bovanta::padraoDaBiblioteca) {
             e.parametros = proprios.data();
             e.tamanho = int(proprios.size());
         }

@@ -14,14 +14,17 @@
 // can classify errors by them.
 #include <QList>
 #include <QSqlError>
+#include <QString>
+
+class QSqlDatabase;
 
 class QSqlQuery;
 
 namespace bovanta {
 
 // Seconds a statement waits for a row another transaction holds before it
-// fails with a lock time-out (default 5). Takes effect for transactions
-// started afterwards.
+// fails with a lock time-out (default 5; 0: it fails at once). Takes effect
+// for transactions started afterwards.
 void DefinirEsperaBloqueio(int segundos);
 int EsperaBloqueio();
 
@@ -43,6 +46,28 @@ private:
 // Whether the program's transaction parameters are in force (the replacement
 // is linked into the running program).
 bool TransacoesDoProgramaAtivas();
+
+// While an instance lives, transactions started on this thread get the
+// client library's own defaults (a snapshot that waits forever for a held
+// row), as when the program's start of transactions is not in force: used to
+// see that the start-up check refuses such transactions.
+class TransacoesDaBiblioteca
+{
+public:
+    TransacoesDaBiblioteca();
+    ~TransacoesDaBiblioteca();
+    TransacoesDaBiblioteca(const TransacoesDaBiblioteca &) = delete;
+    TransacoesDaBiblioteca &operator=(const TransacoesDaBiblioteca &) = delete;
+
+private:
+    bool m_antes;
+};
+
+// The start-up check: reads the isolation and lock wait of the connection's
+// own transaction (MON$TRANSACTIONS) and returns true only for read committed
+// with record versions and a bounded wait. Otherwise false, with a message
+// for the user naming what was found in erro.
+bool ConferirTransacoes(const QSqlDatabase &banco, QString &erro);
 
 // Engine status codes of the last error reported on this thread.
 void LimparCodigosMotor();

@@ -64,6 +64,7 @@ bool Transacao::confirmar()
     if (bd.commit()) {
         m_aberta = false;
         abertas().remove(m_conexao);
+        Consulta::fimDaTransacao(m_conexao, true);
         return true;
     }
     m_erro = bd.lastError();
@@ -82,6 +83,8 @@ void Transacao::desfazer()
         Consulta::antesDoFimDaTransacao(m_conexao);
         bd.rollback();
         abertas().remove(m_conexao);
+        // The data sets that posted inside it show the rows as stored again.
+        Consulta::fimDaTransacao(m_conexao, false);
     }
 }
 

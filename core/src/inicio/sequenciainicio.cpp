@@ -90,6 +90,7 @@ FimInicio ExecutarInicio(const QString &pastaPrograma, const PassosInicio &passo
 
 #include "dados/conexao.h"
 #include "dados/dmbovanta.h"
+#include "dados/motorbd.h"
 
 #include <QSqlQuery>
 
@@ -118,9 +119,12 @@ void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm)
         // as well; what follows would only fail on statements it cannot prepare.
         QSqlDatabase bd = dm.cnBD();
         const QString falta = TabelaFazendaFaltante(bd);
-        if (falta.isEmpty())
+        if (!falta.isEmpty())
+            erro = TextoIdioma(1104).arg(QDir::toNativeSeparators(bd.databaseName()), falta);
+        // Two users' saves are kept apart only by read committed transactions
+        // that wait a while for a held row: without them the program stops.
+        else if (ConferirTransacoes(bd, erro))
             return true;
-        erro = TextoIdioma(1104).arg(QDir::toNativeSeparators(bd.databaseName()), falta);
         bd.close();
         return false;
     };

@@ -66,7 +66,8 @@ class TdmBovanta;
 
 // The steps that only touch the database, on the central data module:
 // the connection (refused, with the file named, when the database is not a
-// farm database), the farm parameters (RotuloBrinco, ConfirmaAtualizacoes),
+// farm database or its transactions are not read committed with a bounded
+// wait, ConferirTransacoes), the farm parameters (RotuloBrinco, ConfirmaAtualizacoes),
 // IdFazenda of the own farm chosen at the login, and today's head count.
 void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm);
 

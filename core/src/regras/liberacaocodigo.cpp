@@ -1,4 +1,5 @@
 #include "regras/liberacaocodigo.h"
+#include "dados/consulta.h"
 #include "mensagens/tratadorerros.h"
 
 #include <QSet>
@@ -89,6 +90,7 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
     atualizar.bindValue(QStringLiteral(":P02"), idAnimal);
     if (!atualizar.exec())
         return erro(r, atualizar.lastError());
+    Consulta::linhaAlteradaFora(banco.connectionName(), QStringLiteral("ANIMAIS"), idAnimal);
     r.situacao = ResultadoLiberacao::Liberado;
     r.codigoNovo = livre;
     return r;

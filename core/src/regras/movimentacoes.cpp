@@ -1,4 +1,5 @@
 #include "regras/movimentacoes.h"
+#include "dados/consulta.h"
 #include "dados/dmselects.h"
 #include "dados/transacao.h"
 #include "dados/rotinasbd.h"
@@ -114,6 +115,7 @@ bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
         return falha(q.lastError().text());
     if (q.numRowsAffected() == 0)
         return falha(QStringLiteral("Animal %1 não encontrado.").arg(m.animal));
+    Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), m.animal);
     return true;
 }
 
@@ -207,6 +209,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
     QSqlQuery u(m_banco);
     if (!executar(u, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {fazenda, animal}))
         return falha(u.lastError().text());
+    Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
     return true;
 }
 
@@ -222,6 +225,8 @@ bool ServicoMovimentacoes::adiarReidentificacao(int animal, const QDate &dataMov
                                  "AND (DATA_REIDENTIFICACAO IS NULL OR DATA_REIDENTIFICACAO < :P02)"),
                   {dataMovimento.addDays(30), animal, dataMovimento.addDays(30)}))
         return falha(u.lastError().text());
+    if (u.numRowsAffected() > 0)
+        Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
     return true;
 }
 
