@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace bovanta {
@@ -136,71 +137,110 @@ std::optional<std::vector<SessaoTrabalho>> ExportacaoXml::sessoes()
     return lista;
 }
 
+namespace {
+
+// A value of an element, from the current row.
+using Valor = std::function<QString(const QSqlQuery &)>;
+
+Valor coluna(const char *nome)
+{
+    return [nome](const QSqlQuery &q) { return texto(q, nome); };
+}
+
+Valor dataColuna(const char *nome)
+{
+    return [nome](const QSqlQuery &q) { return dataXml(q, nome); };
+}
+
+Valor fixo(const QString &valor)
+{
+    return [valor](const QSqlQuery &) { return valor; };
+}
+
+// 1, 2, 3, ... in the order the rows are written.
+Valor numeroCorrido()
+{
+    return [n = std::make_shared<int>(0)](const QSqlQuery &) { return QString::number(++*n); };
+}
+
+struct Campo
+{
+    const char *elemento;
+    Valor valor;
+};
+
+// The element written for each row of a query: its name (at 4 blanks) and
+// its children (at 8 blanks), one a line.
+struct MensagemPorLinha
+{
+    QString sql;
+    QVariantList valores;
+    const char *registro;
+    std::vector<Campo> campos;
+    bool soComTagAnterior = false; // rows of animals whose tag was replaced
+};
+
+bool tagAnteriorVazia(const QSqlQuery &q)
+{
+    return texto(q, "TAG_ANTERIOR").isEmpty();
+}
+
+bool escreverPorLinha(const QString &conexao, EscritorXml &x, const MensagemPorLinha &m, ResultadoXml &r,
+                      QSqlError &erro)
+{
+    return percorrer(conexao, m.sql, m.valores, [&](const QSqlQuery &q) {
+        if (semAnimal(q)) {
+            ++r.semAnimal;
+            return;
+        }
+        if (m.soComTagAnterior && tagAnteriorVazia(q))
+            return;
+        x.abrir(4, QLatin1String(m.registro));
+        for (const Campo &c : m.campos)
+            x.elemento(8, QLatin1String(c.elemento), c.valor(q));
+        x.fechar(4);
+    }, erro);
+}
+
+} // namespace
+
 std::optional<ResultadoXml> ExportacaoXml::sag(int sessao, MensagemSag mensagem)
 {
-    EscritorXml x(Declaracao::VersaoCodificacaoAutonomo);
-    ResultadoXml r;
-    bool ok = true;
+    const QVariantList daSessao{sessao, sessao, sessao};
+    const QString movimentos = SqlMovimentos + QStringLiteral(" ORDER BY M.ID_MOV");
+    MensagemPorLinha m;
+    QString raiz = QStringLiteral("xmlMessage");
     switch (mensagem) {
-    case MensagemSag::Registro: {
-        x.abrirComXsi(0, QStringLiteral("xmlMessage"));
-        int numero = 0;
-        ok = percorrer(m_conexao, SqlAnimais, {sessao, sessao, sessao}, [&](const QSqlQuery &q) {
-            x.abrir(4, QStringLiteral("Animal"));
-            x.elemento(8, QStringLiteral("ID"), QString::number(++numero));
-            x.elemento(8, QStringLiteral("DIIO"), texto(q, "COD_ANIMAL"));
-            x.elemento(8, QStringLiteral("SEXO"), texto(q, "SEXO"));
-            x.elemento(8, QStringLiteral("RAZA"), texto(q, "RACA"));
-            x.elemento(8, QStringLiteral("FECHANAC"), dataXml(q, "DATA_NASCIMENTO"));
-            x.fechar(4);
-        }, m_erro);
+    case MensagemSag::Registro:
+        m = {SqlAnimais, daSessao, "Animal",
+             {{"ID", numeroCorrido()}, {"DIIO", coluna("COD_ANIMAL")}, {"SEXO", coluna("SEXO")},
+              {"RAZA", coluna("RACA")}, {"FECHANAC", dataColuna("DATA_NASCIMENTO")}}};
         break;
-    }
     case MensagemSag::Baixa:
-        x.abrirComXsi(0, QStringLiteral("NewDataSet"));
-        ok = percorrer(m_conexao, SqlBaixa, {sessao}, [&](const QSqlQuery &q) {
-            if (semAnimal(q)) {
-                ++r.semAnimal;
-                return;
-            }
-            x.abrir(4, QStringLiteral("preview"));
-            x.elemento(8, QStringLiteral("DIIO"), texto(q, "COD_ANIMAL"));
-            x.elemento(8, QStringLiteral("TIPO_BAJA"), texto(q, "CAUSA"));
-            x.elemento(8, QStringLiteral("DETALLE_BAJA"), texto(q, "CAUSA"));
-            // The day of the write-off row.
-            x.elemento(8, QStringLiteral("FECHA_BAJA"), dataXml(q, "DATA"));
-            x.fechar(4);
-        }, m_erro);
+        raiz = QStringLiteral("NewDataSet");
+        // The write-off's date is the day of its row.
+        m = {SqlBaixa, {sessao}, "preview",
+             {{"DIIO", coluna("COD_ANIMAL")}, {"TIPO_BAJA", coluna("CAUSA")}, {"DETALLE_BAJA", coluna("CAUSA")},
+              {"FECHA_BAJA", dataColuna("DATA")}}};
         break;
     case MensagemSag::TrocaIdent:
-        x.abrirComXsi(0, QStringLiteral("xmlMessage"));
-        ok = percorrer(m_conexao, SqlTroca, {sessao, sessao, sessao}, [&](const QSqlQuery &q) {
-            if (texto(q, "TAG_ANTERIOR").isEmpty())
-                return;
-            x.abrir(4, QStringLiteral("DIIO"));
-            x.elemento(8, QStringLiteral("DIIOANTERIOR"), texto(q, "TAG_ANTERIOR"));
-            x.elemento(8, QStringLiteral("DIIONUEVO"), texto(q, "TAG"));
-            x.fechar(4);
-        }, m_erro);
+        m = {SqlTroca, daSessao, "DIIO",
+             {{"DIIOANTERIOR", coluna("TAG_ANTERIOR")}, {"DIIONUEVO", coluna("TAG")}}, true};
         break;
     case MensagemSag::Movimento:
-        x.abrirComXsi(0, QStringLiteral("xmlMessage"));
-        x.abrir(0, QStringLiteral("body"));
-        ok = percorrer(m_conexao, SqlMovimentos + QStringLiteral(" ORDER BY M.ID_MOV"), {sessao},
-                       [&](const QSqlQuery &q) {
-                           if (semAnimal(q)) {
-                               ++r.semAnimal;
-                               return;
-                           }
-                           x.abrir(4, QStringLiteral("DIIO"));
-                           x.elemento(8, QStringLiteral("numero"), texto(q, "COD_ANIMAL"));
-                           x.fechar(4);
-                       }, m_erro);
-        x.fechar(0);
+        m = {movimentos, {sessao}, "DIIO", {{"numero", coluna("COD_ANIMAL")}}};
         break;
     }
-    if (!ok)
+    EscritorXml x(Declaracao::VersaoCodificacaoAutonomo);
+    x.abrirComXsi(0, raiz);
+    ResultadoXml r;
+    const bool corpo = mensagem == MensagemSag::Movimento;
+    if (corpo)
+        x.abrir(0, QStringLiteral("body"));
+    if (!escreverPorLinha(m_conexao, x, m, r, m_erro))
         return std::nullopt;
+    if (corpo)
+        x.fechar(0);
     x.fechar(0);
     r.conteudo = x.documento();
     return r;
@@ -210,7 +250,8 @@ std::optional<ResultadoXml> ExportacaoXml::cruz(int sessao, MensagemCruz mensage
 {
     EscritorXml x(Declaracao::Versao);
     x.abrir(0, QStringLiteral("animales"));
-    const QString dia = dataXml(data);
+    const Valor dia = fixo(dataXml(data));
+    const QVariantList daSessao{sessao, sessao, sessao};
     ResultadoXml r;
     bool ok = true;
 
@@ -238,34 +279,18 @@ std::optional<ResultadoXml> ExportacaoXml::cruz(int sessao, MensagemCruz mensage
     };
 
     switch (mensagem) {
-    case MensagemCruz::Registro: {
-        int numero = 0;
-        ok = percorrer(m_conexao, SqlAnimais, {sessao, sessao, sessao}, [&](const QSqlQuery &q) {
-            x.abrir(4, QStringLiteral("animal"));
-            x.elemento(8, QStringLiteral("id"), QString::number(++numero));
-            x.elemento(8, QStringLiteral("raza"), texto(q, "RACA"));
-            x.elemento(8, QStringLiteral("proposito"), texto(q, "APTIDAO"));
-            x.elemento(8, QStringLiteral("sexo"), texto(q, "SEXO"));
-            x.elemento(8, QStringLiteral("dio"), texto(q, "COD_ANIMAL"));
-            x.elemento(8, QStringLiteral("fecha_nacimiento"), dataXml(q, "DATA_NASCIMENTO"));
-            x.elemento(8, QStringLiteral("fecha_ingreso"), dia);
-            x.fechar(4);
-        }, m_erro);
+    case MensagemCruz::Registro:
+        ok = escreverPorLinha(m_conexao, x, {SqlAnimais, daSessao, "animal",
+                                  {{"id", numeroCorrido()}, {"raza", coluna("RACA")}, {"proposito", coluna("APTIDAO")},
+                                   {"sexo", coluna("SEXO")}, {"dio", coluna("COD_ANIMAL")},
+                                   {"fecha_nacimiento", dataColuna("DATA_NASCIMENTO")}, {"fecha_ingreso", dia}}},
+                              r, m_erro);
         break;
-    }
     case MensagemCruz::Baixa:
-        ok = percorrer(m_conexao, SqlBaixa, {sessao}, [&](const QSqlQuery &q) {
-            if (semAnimal(q)) {
-                ++r.semAnimal;
-                return;
-            }
-            x.abrir(4, QStringLiteral("animal"));
-            x.elemento(8, QStringLiteral("dio"), texto(q, "COD_ANIMAL"));
-            x.elemento(8, QStringLiteral("tipo_baja"), texto(q, "CAUSA"));
-            x.elemento(8, QStringLiteral("detalle_baja"), QString());
-            x.elemento(8, QStringLiteral("fecha_baja"), dia);
-            x.fechar(4);
-        }, m_erro);
+        ok = escreverPorLinha(m_conexao, x, {SqlBaixa, {sessao}, "animal",
+                                  {{"dio", coluna("COD_ANIMAL")}, {"tipo_baja", coluna("CAUSA")},
+                                   {"detalle_baja", fixo(QString())}, {"fecha_baja", dia}}},
+                              r, m_erro);
         break;
     case MensagemCruz::Vacinas:
         porAnimal(
@@ -277,7 +302,7 @@ std::optional<ResultadoXml> ExportacaoXml::cruz(int sessao, MensagemCruz mensage
             [&](const QSqlQuery &q) {
                 x.vazio(12, QStringLiteral("vacuna"),
                         {{QStringLiteral("Id"), texto(q, "EVENTO")},
-                         {QStringLiteral("fecha_vacuna"), dia},
+                         {QStringLiteral("fecha_vacuna"), dia(q)},
                          {QStringLiteral("laboratorio"), texto(q, "LABORATORIO")},
                          {QStringLiteral("serie"), texto(q, "SERIE")}});
             },
@@ -295,36 +320,24 @@ std::optional<ResultadoXml> ExportacaoXml::cruz(int sessao, MensagemCruz mensage
             },
             [&](const QSqlQuery &q) { x.elemento(8, QStringLiteral("tratamiento"), texto(q, "EVENTO")); },
             [&] {
-                x.elemento(8, QStringLiteral("fecha_tratamiento"), dia);
+                x.elemento(8, QStringLiteral("fecha_tratamiento"), dataXml(data));
                 x.fechar(4);
             });
         break;
     case MensagemCruz::TrocaIdent:
-        ok = percorrer(m_conexao, SqlTroca, {sessao, sessao, sessao}, [&](const QSqlQuery &q) {
-            if (texto(q, "TAG_ANTERIOR").isEmpty())
-                return;
-            x.abrir(4, QStringLiteral("animal"));
-            x.elemento(8, QStringLiteral("dioanterior"), texto(q, "TAG_ANTERIOR"));
-            x.elemento(8, QStringLiteral("dionuevo"), texto(q, "TAG"));
-            x.elemento(8, QStringLiteral("fecha_cambio"), dia);
-            x.fechar(4);
-        }, m_erro);
+        ok = escreverPorLinha(m_conexao, x, {SqlTroca, daSessao, "animal",
+                                  {{"dioanterior", coluna("TAG_ANTERIOR")}, {"dionuevo", coluna("TAG")},
+                                   {"fecha_cambio", dia}},
+                                  true},
+                              r, m_erro);
         break;
     case MensagemCruz::Entrada:
     case MensagemCruz::Saida: {
         const QString tipo = mensagem == MensagemCruz::Entrada ? QStringLiteral("E") : QStringLiteral("S");
-        ok = percorrer(m_conexao, SqlMovimentos + QStringLiteral(" AND M.TIPO = ? ORDER BY M.ID_MOV"), {sessao, tipo},
-                       [&](const QSqlQuery &q) {
-                           if (semAnimal(q)) {
-                               ++r.semAnimal;
-                               return;
-                           }
-                           x.abrir(4, QStringLiteral("animal"));
-                           x.elemento(8, QStringLiteral("guia"), texto(q, "NR_GTA"));
-                           x.elemento(8, QStringLiteral("fecha_movimiento"), dia);
-                           x.elemento(8, QStringLiteral("dio"), texto(q, "COD_ANIMAL"));
-                           x.fechar(4);
-                       }, m_erro);
+        ok = escreverPorLinha(m_conexao, x, {SqlMovimentos + QStringLiteral(" AND M.TIPO = ? ORDER BY M.ID_MOV"), {sessao, tipo},
+                                  "animal",
+                                  {{"guia", coluna("NR_GTA")}, {"fecha_movimiento", dia}, {"dio", coluna("COD_ANIMAL")}}},
+                              r, m_erro);
         break;
     }
     }
