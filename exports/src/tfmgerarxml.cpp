@@ -146,7 +146,8 @@ TfmGerarXMLCruz::TfmGerarXMLCruz(const QString &conexao, QWidget *pai)
     QWidget *dados = m_campos->parentWidget();
     labeData = CriarWidget<QLabel>(dados, "labeData", QStringLiteral("Fecha - Registro"));
     editData = CriarWidget<QLineEdit>(dados, "editData");
-    editData->setInputMask(QStringLiteral("99/99/0099;_"));
+    // dd/mm/yyyy, the year of two digits or four.
+    editData->setInputMask(QStringLiteral("00/00/9900;_"));
     editData->setMaxLength(10);
     labeData->setBuddy(editData);
     labeExemplo = CriarWidget<QLabel>(dados, "labeExemplo", QStringLiteral("Ejemplo : 15/06/2012 (dato opcional)"));
