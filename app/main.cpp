@@ -7,6 +7,7 @@
 #include "dados/dmselects.h"
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
+#include "janelasexportacao.h"
 #include "janelasrebanho.h"
 #include "janelasreproducao.h"
 #include "janelas/janelasadministracao.h"
@@ -161,6 +162,7 @@ int main(int argc, char **argv)
     administracao.backup.encerrar = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     RegistrarJanelasAdministracao(administracao);
     RegistrarJanelasRelatorios();
+    RegistrarJanelasExportacao();
     MenuPrincipal menu(janela.menuBar());
     menu.construir();
     QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);

@@ -1,0 +1,87 @@
+#pragma once
+// The traceability export windows: a work session, the message to write,
+// F1 asks for the file and writes the message there, F2 closes. The SAG
+// window (Chile) and the TRAZACRUZ window (Bolivia, with an optional date).
+#include "exportacaoxml.h"
+
+#include <QDialog>
+#include <QList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace bovanta {
+
+class JanelaGerarXml : public QDialog
+{
+    Q_OBJECT
+public:
+    QLabel *labeFazenda = nullptr;
+    QComboBox *cbSessao = nullptr;
+    QPushButton *btGRA = nullptr;
+    QPushButton *btCAN = nullptr;
+
+    // F1: the export; false when nothing was written.
+    bool gerar();
+    // The id of the session shown, or nothing.
+    std::optional<int> sessao() const;
+    // Reads the sessions again, keeping the one shown.
+    void carregarSessoes();
+
+protected:
+    JanelaGerarXml(QString conexao, const QString &legenda, QString tituloArquivo, QWidget *pai);
+    // Adds a message's radio button (the first one added starts checked).
+    QRadioButton *opcao(const char *nome, const QString &texto);
+    // The bytes of the checked message.
+    virtual std::optional<ResultadoXml> montar(ExportacaoXml &exportacao, int sessao) = 0;
+    void showEvent(QShowEvent *evento) override;
+
+    QVBoxLayout *m_campos = nullptr;
+
+private:
+    QString m_conexao;
+    QString m_tituloArquivo;
+    QList<QRadioButton *> m_opcoes;
+};
+
+class TfmGerarXMLSag : public JanelaGerarXml
+{
+    Q_OBJECT
+public:
+    TfmGerarXMLSag(const QString &conexao, QWidget *pai = nullptr);
+
+    QRadioButton *rbutRegistro = nullptr;
+    QRadioButton *rbutBaixa = nullptr;
+    QRadioButton *rbutTroca = nullptr;
+    QRadioButton *rbutMovimento = nullptr;
+
+protected:
+    std::optional<ResultadoXml> montar(ExportacaoXml &exportacao, int sessao) override;
+};
+
+class TfmGerarXMLCruz : public JanelaGerarXml
+{
+    Q_OBJECT
+public:
+    TfmGerarXMLCruz(const QString &conexao, QWidget *pai = nullptr);
+
+    QLabel *labeData = nullptr;
+    QLineEdit *editData = nullptr;
+    QLabel *labeExemplo = nullptr;
+    QRadioButton *rbutRegistro = nullptr;
+    QRadioButton *rbutBaixa = nullptr;
+    QRadioButton *rbutVacina = nullptr;
+    QRadioButton *rbutTratamento = nullptr;
+    QRadioButton *rbutTroca = nullptr;
+    QRadioButton *rbutEntrada = nullptr;
+    QRadioButton *rbutSaida = nullptr;
+
+protected:
+    std::optional<ResultadoXml> montar(ExportacaoXml &exportacao, int sessao) override;
+};
+
+} // namespace bovanta
