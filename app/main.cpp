@@ -7,6 +7,7 @@
 #include "dados/dmselects.h"
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
+#include "janelaschute.h"
 #include "janelasrebanho.h"
 #include "janelasreproducao.h"
 #include "janelas/janelasadministracao.h"
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     RegistrarJanelasCadastro();
     RegistrarJanelasReproducao();
     RegistrarJanelasRebanho();
+    RegistrarJanelasChute();
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarRotuloBrinco"), [&janela, &dm](const QString &) {
         janela.atualizarRotuloBrinco(dm.qrCON->valor(QStringLiteral("LABEL_BRINCO")).toString());
     });
