@@ -8,6 +8,7 @@
 #include "dados/errobd.h"
 #include "janelas/janelaanimais.h"
 #include "janelasexportacao.h"
+#include "janelaschute.h"
 #include "janelasrebanho.h"
 #include "janelasreproducao.h"
 #include "janelas/janelasadministracao.h"
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
     RegistrarJanelasCadastro();
     RegistrarJanelasReproducao();
     RegistrarJanelasRebanho();
+    RegistrarJanelasChute();
     RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarRotuloBrinco"), [&janela, &dm](const QString &) {
         janela.atualizarRotuloBrinco(dm.qrCON->valor(QStringLiteral("LABEL_BRINCO")).toString());
     });

@@ -134,6 +134,30 @@ TEST(ArquivoIni, WritingAKeyKeepsTheRestOfTheFile)
     EXPECT_EQ(ler(caminho), QByteArray("; comment\n[a]\nx=1\n; inside\ny = 2\n\n[b]\nz=4"));
 }
 
+TEST(ArquivoIni, TheEmptySectionIsTheLinesBeforeTheFirstSection)
+{
+    QTemporaryDir dir;
+    // A file of name=value lines only, as the device settings are.
+    const QString caminho = gravar(dir, "PORTASERIAL=2\r\nCOM5=/dev/pts/7\r\n");
+    ArquivoIni ini(caminho);
+    EXPECT_EQ(ini.readInteger(QString(), QStringLiteral("portaserial"), 1), 2);
+    ini.writeInteger(QString(), QStringLiteral("PortaSerial"), 3);
+    ini.writeInteger(QString(), QStringLiteral("INDICADOR_BALANCA"), 1);
+    EXPECT_EQ(ler(caminho), QByteArray("PORTASERIAL=3\r\nCOM5=/dev/pts/7\r\nINDICADOR_BALANCA=1\r\n"));
+
+    // New keys go before the first section; a key of a section is not one of them.
+    const QString comSecao = gravar(dir, "[a]\r\nx=1\r\n", QStringLiteral("s.ini"));
+    ArquivoIni outro(comSecao);
+    EXPECT_EQ(outro.readInteger(QString(), QStringLiteral("x"), 7), 7);
+    outro.writeString(QString(), QStringLiteral("y"), QStringLiteral("2"));
+    EXPECT_EQ(ler(comSecao), QByteArray("y=2\r\n[a]\r\nx=1\r\n"));
+
+    QFile::remove(caminho);
+    ArquivoIni novo(caminho);
+    novo.writeInteger(QString(), QStringLiteral("PortaSerial"), 4);
+    EXPECT_EQ(ler(caminho), QByteArray("PortaSerial=4\r\n"));
+}
+
 TEST(ArquivoIni, KeepsTheWindowsCodePageOfTheFile)
 {
     QTemporaryDir dir;

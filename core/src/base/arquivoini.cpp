@@ -128,6 +128,15 @@ ArquivoIni::Faixa ArquivoIni::localizarSecao(const QString &secao) const
 {
     Faixa faixa;
     const int n = static_cast<int>(linhas_.size());
+    // The empty name: the lines before the first section (files of
+    // name=value lines only, such as the device settings), a range without
+    // a header line.
+    if (secao.trimmed().isEmpty()) {
+        faixa.fim = 0;
+        while (faixa.fim < n && NomeSecaoIni(linhas_[faixa.fim].texto).isNull())
+            ++faixa.fim;
+        return faixa;
+    }
     for (int i = 0; i < n; ++i) {
         const QString nome = NomeSecaoIni(linhas_[i].texto);
         if (!nome.isNull() && nome.compare(secao.trimmed(), Qt::CaseInsensitive) == 0) {
@@ -144,7 +153,7 @@ ArquivoIni::Faixa ArquivoIni::localizarSecao(const QString &secao) const
 
 int ArquivoIni::localizarChave(const Faixa &faixa, const QString &chave) const
 {
-    if (faixa.cabecalho < 0)
+    if (faixa.cabecalho < 0 && faixa.fim < 0)
         return -1;
     const QString procurada = chave.trimmed();
     for (int i = faixa.cabecalho + 1; i < faixa.fim; ++i) {
@@ -207,11 +216,11 @@ void ArquivoIni::writeString(const QString &secao, const QString &chave, const Q
         QString k, v;
         SepararChaveValorIni(linhas_[i].texto, k, v);
         linhas_[i].texto = k + '=' + limpo;
-    } else if (faixa.cabecalho >= 0) {
+    } else if (faixa.cabecalho >= 0 || faixa.fim >= 0) {
         int depois = faixa.fim;
         while (depois - 1 > faixa.cabecalho && linhas_[depois - 1].texto.trimmed().isEmpty())
             --depois;
-        if (linhas_[depois - 1].fim.isEmpty())
+        if (depois > 0 && linhas_[depois - 1].fim.isEmpty())
             linhas_[depois - 1].fim = fim;
         linhas_.insert(linhas_.begin() + depois, Linha{chave.trimmed() + '=' + limpo, fim});
     } else {

@@ -1,0 +1,107 @@
+#include "janelaschute.h"
+
+#include "apartacao.h"
+#include "dialogoschute.h"
+#include "portas.h"
+#include "tfmtabela_peao.h"
+
+#include "base/erros.h"
+#include "base/variaveis.h"
+#include "dados/dmbovanta.h"
+#include "dados/errobd.h"
+#include "janelas/executar.h"
+#include "janelas/menuprincipal.h"
+#include "janelas/registrojanelas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+namespace bovanta {
+
+namespace {
+
+QString legendaItem(const QString &item)
+{
+    const ItemMenu *i = ItemDoMenu(item);
+    return i ? ExpandirLegenda(i->legenda) : QString();
+}
+
+QDialog *janela(const char *classe)
+{
+    return RegistroJanelas::global().obter(QLatin1String(classe));
+}
+
+// The reader's port (im0006j) or the indicator's port and model (im005).
+void escolherPorta(const QString &item)
+{
+    auto *picker = qobject_cast<TfmSerial *>(janela("TfmSerial"));
+    if (!picker)
+        return;
+    const bool indicador = item == QLatin1String("im005");
+    const char *chavePorta = indicador ? chavesdispositivo::PortaIndicador : chavesdispositivo::PortaLeitor;
+    picker->preparar(legendaItem(item), LerValorDispositivo(PastaPrograma, chavePorta, PortaPadrao),
+                     indicador ? LerValorDispositivo(PastaPrograma, chavesdispositivo::ModeloIndicador, 0) : -1);
+    if (picker->exec() != QDialog::Accepted)
+        return;
+    try {
+        GravarValorDispositivo(PastaPrograma, chavePorta, picker->porta());
+        if (indicador)
+            GravarValorDispositivo(PastaPrograma, chavesdispositivo::ModeloIndicador, picker->modelo());
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+}
+
+void testarPorta(const QString &item)
+{
+    const char *chave = item == QLatin1String("miTES2") ? chavesdispositivo::PortaIndicador : chavesdispositivo::PortaLeitor;
+    const int numero = LerValorDispositivo(PastaPrograma, chave, PortaPadrao);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool funciona = TestarPorta(PastaPrograma, numero);
+    QApplication::restoreOverrideCursor();
+    MostrarMensagem(false, 117, TextoTestePorta(Pais, numero, funciona));
+}
+
+void enviarListaAparte(const QString &)
+{
+    if (!dmBovanta)
+        return;
+    ProgramasApartacao programas;
+    // The reasons program is not part of this system: where it is not
+    // installed the list goes without it.
+    const QString motivos = CaminhoPrograma(QLatin1String(ProgramaMotivos));
+    if (QFileInfo(motivos).isExecutable())
+        programas.motivos = [motivos] { return ExecutarEEsperar(motivos); };
+    programas.lista = [] { return ExecutarCompanheiro(QLatin1String(ProgramaListaAparte)); };
+    const ResultadoApartacao r = EnviarListaAparte(dmBovanta->cnBD(), PastaPrograma, programas);
+    if (!r.erro.isEmpty())
+        MostrarErro(r.erro);
+    else if (r.mensagem)
+        MostrarMensagem(false, r.mensagem);
+}
+
+} // namespace
+
+void RegistrarJanelasChute()
+{
+    RegistroJanelas &r = RegistroJanelas::global();
+    r.registrar(QStringLiteral("TfmTABELA_PEAO"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmTABELA_PEAO(dmBovanta->qrTAB, pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TfmSerial"), [](QWidget *pai) -> QDialog * { return new TfmSerial(pai); });
+    r.registrar(QStringLiteral("TformRemarcar"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TformRemarcar(dmBovanta->cnBD().connectionName(), pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TfmManejo_Cad_Evento"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmManejo_Cad_Evento(dmBovanta->cnBD().connectionName(), pai) : nullptr;
+    });
+    r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
+    r.registrarAcao(QStringLiteral("im0006j"), escolherPorta);
+    r.registrarAcao(QStringLiteral("im005"), escolherPorta);
+    r.registrarAcao(QStringLiteral("miTES"), testarPorta);
+}
+
+} // namespace bovanta

@@ -1,0 +1,189 @@
+#include "tfmtabela_peao.h"
+
+#include "regrastabelapeao.h"
+#include "tfmcad_tabela_peao.h"
+
+#include "base/configuracoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/botoes.h"
+#include "janelas/executar.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace bovanta {
+
+namespace {
+
+constexpr unsigned MensagemNadaSelecionado = 62;
+
+} // namespace
+
+TfmTABELA_PEAO::TfmTABELA_PEAO(Consulta *qrTAB, QWidget *pai)
+    : ListaPesquisa(qrTAB, pai), m_qrTAB(qrTAB)
+{
+    setObjectName(QStringLiteral("fmTABELA_PEAO"));
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
+    setWindowTitle(TextoIdioma(366));
+    executarTaskpush = [] { return ExecutarCompanheiro(QStringLiteral("Taskpush")); };
+    mostrarEditor = [](QDialog *janela) { janela->exec(); };
+
+    const bool br = Pais == QLatin1String("br");
+    m_qrTAB->definirOrdenacoes(OrdenacoesTabelaPeao(Pais));
+    m_qrTAB->selecionarOrdenacao(1);
+    cbPES->clear();
+    cbPES->addItems(m_qrTAB->nomesOrdenacoes());
+    m_qrTAB->definirFiltro(QString());
+    const std::pair<const char *, QString> titulos[] = {
+        {"TAG", TextoIdioma(72)},
+        {br ? "TAREFA" : "TAREA", TextoIdioma(376)},
+        {"OPCAO", TextoIdioma(779)},
+        {"OPCAO2", TextoIdioma(780)},
+        {"OPCAO3", TextoIdioma(781)},
+    };
+    for (const auto &[coluna, titulo] : titulos)
+        m_qrTAB->definirTitulo(QLatin1String(coluna), titulo);
+    if (!m_qrTAB->ativa() && !m_qrTAB->abrir())
+        TratarErroBD(m_qrTAB->ultimoErro());
+    // Only the task caption of the country shows; keys, types and the
+    // operation stay out of the grid.
+    for (const char *c : {"ID_TABELA_PEAO", "FG_ID_OPERACAO", "FG_ID_TAREFA", "FG_ID_OPCAO", "FG_ID_OPCAO2",
+                          "FG_ID_OPCAO3", "OPERACAO", "OPERACION", "TIPO", "TAMANHO", "CUSTO"})
+        m_qrTAB->definirVisivel(QLatin1String(c), false);
+    m_qrTAB->definirVisivel(br ? QStringLiteral("TAREA") : QStringLiteral("TAREFA"), false);
+
+    btINC = botao("btINC", TextoIdioma(90), TextoIdioma(91));
+    btEDT = botao("btEDT", TextoIdioma(92), TextoIdioma(93));
+    btEXC = botao("btEXC", TextoIdioma(94), TextoIdioma(95));
+    btENV = botao("btENV", QStringLiteral("F6 - ") + TextoIdioma(53), TextoIdioma(53));
+    btFEC = botao("btFEC", TextoIdioma(102), TextoIdioma(103));
+    connect(btINC, &QPushButton::clicked, this, &TfmTABELA_PEAO::incluir);
+    connect(btEDT, &QPushButton::clicked, this, &TfmTABELA_PEAO::editar);
+    connect(btEXC, &QPushButton::clicked, this, &TfmTABELA_PEAO::excluir);
+    connect(btENV, &QPushButton::clicked, this, &TfmTABELA_PEAO::enviar);
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    connect(gdGRID, &QTableView::doubleClicked, this, &TfmTABELA_PEAO::editar);
+
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        return teclaLista(e, {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}, {Qt::Key_F6, btENV}});
+    });
+    resize(760, 460);
+}
+
+void TfmTABELA_PEAO::showEvent(QShowEvent *evento)
+{
+    m_fechada = false;
+    if (!m_qrTAB->ativa() && !m_qrTAB->abrir())
+        TratarErroBD(m_qrTAB->ultimoErro());
+    mudarOrdenacao(qMax(0, qAbs(m_qrTAB->ordenacao()) - 1));
+    ListaPesquisa::showEvent(evento);
+}
+
+void TfmTABELA_PEAO::pesquisar()
+{
+    if (m_qrTAB->ativa() && m_qrTAB->estado() != Consulta::Navegando)
+        return;
+    setUpdatesEnabled(false);
+    const QString texto = edBus->text();
+    const bool ok = texto.isEmpty()
+                        ? m_qrTAB->definirFiltro(QString())
+                        : m_qrTAB->definirFiltro(CondicaoBuscaTabelaPeao(m_qrTAB->ordenacao(), rbOPC2->isChecked(), Pais),
+                                                 {{QStringLiteral("P00"), texto}});
+    if (!ok)
+        TratarErroBD(m_qrTAB->ultimoErro());
+    m_qrTAB->fechar();
+    reabrir();
+    setUpdatesEnabled(true);
+}
+
+bool TfmTABELA_PEAO::haCartao() const
+{
+    return m_qrTAB->ativa() && m_qrTAB->linhaAtual() >= 0 && !m_qrTAB->nulo(QStringLiteral("ID_TABELA_PEAO"));
+}
+
+TfmCAD_TABELA_PEAO *TfmTABELA_PEAO::editor()
+{
+    if (!m_editor)
+        m_editor = new TfmCAD_TABELA_PEAO(m_qrTAB, this);
+    return m_editor;
+}
+
+void TfmTABELA_PEAO::abrirEditor(bool novo)
+{
+    TfmCAD_TABELA_PEAO *e = editor();
+    e->setWindowTitle(TextoIdioma(33) + QStringLiteral(" - ") + TextoIdioma(novo ? 190 : 289));
+    if (!(novo ? m_qrTAB->inserir() : m_qrTAB->editar())) {
+        TratarErroBD(m_qrTAB->ultimoErro());
+        return;
+    }
+    e->preparar();
+    mostrarEditor(e);
+    if (m_qrTAB->editando())
+        CancelarRegistro(*m_qrTAB);
+}
+
+void TfmTABELA_PEAO::incluir()
+{
+    HabilitarBotoes(this, false);
+    abrirEditor(true);
+    HabilitarBotoes(this, true);
+}
+
+void TfmTABELA_PEAO::editar()
+{
+    HabilitarBotoes(this, false);
+    if (haCartao())
+        abrirEditor(false);
+    else
+        MostrarMensagem(false, MensagemNadaSelecionado);
+    HabilitarBotoes(this, true);
+}
+
+void TfmTABELA_PEAO::excluir()
+{
+    if (!haCartao()) {
+        MostrarMensagem(false, MensagemNadaSelecionado);
+        return;
+    }
+    HabilitarBotoes(this, false);
+    ExcluirRegistro(*m_qrTAB, 3);
+    HabilitarBotoes(this, true);
+}
+
+void TfmTABELA_PEAO::enviar()
+{
+    HabilitarBotoes(this, false);
+    const unsigned mensagem = EnviarTabelaTarefas(PastaPrograma, LinhasArquivoTarefas(*m_qrTAB, Pais), executarTaskpush);
+    HabilitarBotoes(this, true);
+    MostrarMensagem(false, mensagem);
+}
+
+void TfmTABELA_PEAO::done(int resultado)
+{
+    if (!m_fechada) {
+        m_fechada = true;
+        BloquearBotoesPrincipais(false);
+        // The next user of the shared list reads every card again.
+        if (m_qrTAB->estado() == Consulta::Navegando || !m_qrTAB->ativa())
+            m_qrTAB->definirFiltro(QString());
+    }
+    ListaPesquisa::done(resultado);
+}
+
+} // namespace bovanta

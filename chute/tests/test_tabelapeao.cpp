@@ -1,0 +1,344 @@
+// The task-tag table on a farm database: the save checks of a card, the send
+// of the task file to a stand-in Taskpush, the drafting list, the re-tag, the
+// device ports, and a user entering cards and sending them from the window.
+#include "apartacao.h"
+#include "arquivotroca.h"
+#include "dialogoschute.h"
+#include "portas.h"
+#include "regrastabelapeao.h"
+#include "remarcacao.h"
+#include "tfmcad_tabela_peao.h"
+#include "tfmtabela_peao.h"
+
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "impressaoqt.h"
+#include "terminalsimulado.h"
+
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "janelas/executar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+class TabelaPeao : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
+        PastaPrograma = bd.pasta();
+        Pais = QStringLiteral("br");
+        ModoTouro = QStringLiteral("e");
+        dmBovanta = &dm;
+    }
+    void TearDown() override
+    {
+        dmBovanta = nullptr;
+        qunsetenv("BOVANTA_PASTA");
+    }
+
+    void cartao(int id, const char *tag, int tarefa, const QVariant &opcao, const char *texto = "")
+    {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA, "
+                                               "FG_ID_OPCAO, OPCAO, TIPO) VALUES (?, ?, ?, ?, ?, ?, 'NORMAL')"),
+                    {id, QLatin1String(tag), OperacaoTarefa(tarefa), tarefa, opcao, QString::fromUtf8(texto)});
+    }
+    void animal(int id, const char *codigo, const char *nome, int categoria = 1, const char *listar = "N",
+                const QVariant &motivo = QVariant())
+    {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, TAG, SEXO, FG_ID_CATEGORIA, "
+                                               "LISTAR, FG_ID_MOTIVO_APARTE) VALUES (?, ?, ?, ?, 'F', ?, ?, ?)"),
+                    {id, QLatin1String(codigo), QLatin1String(nome), QLatin1String(codigo), categoria,
+                     QLatin1String(listar), motivo});
+    }
+    // A stand-in companion program in the program folder: a shell script.
+    void programa(const char *nome, const QByteArray &corpo)
+    {
+        const QString caminho = QDir(bd.pasta()).filePath(QLatin1String(nome));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + corpo + "\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+    QString arquivo(const char *nome) const { return QDir(bd.pasta()).filePath(QLatin1String(nome)); }
+
+    BancoTeste bd;
+    TdmBovanta dm{bd.nomeConexao()};
+    GravadorMensagens mensagens;
+};
+
+struct CasoRecusa
+{
+    const char *nome;
+    int id;               // the card being saved (0: a new one)
+    const char *tag;
+    const char *tagOriginal;
+    QVariant tarefa;
+    QVariant opcao;
+    unsigned mensagem;
+    const char *extra;
+    const char *modoTouro = "e";
+};
+
+TEST_F(TabelaPeao, RecusasDaGravacaoNaOrdemDasVerificacoes)
+{
+    cartao(1001, "076000000000001", tarefa::Lote, 3, "LOTE 3");
+    cartao(1002, "076000000000002", tarefa::Pai, QVariant());
+    const CasoRecusa casos[] = {
+        {"sem_tag", 0, "", "", tarefa::Lote, 4, 78, ""},
+        {"tag_de_outro_cartao", 0, "076000000000001", "", tarefa::Lote, 4, 79, ""},
+        {"tag_trocada_por_uma_livre", 1002, "0760000000", "076000000000002", tarefa::Pai, QVariant(), 0, ""},
+        {"tag_9", 0, "076000000", "", tarefa::Lote, 4, 83, ""},
+        {"tag_10", 0, "0760000000", "", tarefa::Lote, 4, 0, ""},
+        {"tag_11", 0, "07600000000", "", tarefa::Lote, 4, 83, ""},
+        {"tag_14", 0, "07600000000000", "", tarefa::Lote, 4, 83, ""},
+        {"tag_15", 0, "076000000000009", "", tarefa::Lote, 4, 0, ""},
+        {"tag_16", 0, "0760000000000091", "", tarefa::Lote, 4, 0, ""},
+        {"sem_tarefa", 0, "076000000000009", "", QVariant(), QVariant(), 245, ""},
+        {"lote_sem_opcao", 0, "076000000000009", "", tarefa::Lote, QVariant(), 187, ""},
+        {"segundo_cartao_do_lote", 0, "076000000000009", "", tarefa::Lote, 3, 213, "076000000000001"},
+        {"segundo_cartao_de_pai", 0, "076000000000009", "", tarefa::Pai, QVariant(), 0, ""},
+        {"o_proprio_cartao_regravado", 1001, "076000000000001", "076000000000001", tarefa::Lote, 3, 0, ""},
+        {"touro_sem_opcao_no_modo_m", 0, "076000000000009", "", tarefa::Touro, QVariant(), 0, "", "m"},
+        {"touro_sem_opcao_no_modo_e", 0, "076000000000009", "", tarefa::Touro, QVariant(), 187, "", "e"},
+    };
+    for (const CasoRecusa &c : casos) {
+        const DadosCartao dados{c.id ? QVariant(c.id) : QVariant(), QLatin1String(c.tag), c.tarefa, c.opcao};
+        const RecusaCartao r = RecusaGravarCartao(bd.banco(), dados, QLatin1String(c.tagOriginal), QLatin1String(c.modoTouro));
+        EXPECT_TRUE(r.erroBanco.isEmpty()) << c.nome << ": " << r.erroBanco.toStdString();
+        EXPECT_EQ(r.mensagem, c.mensagem) << c.nome;
+        EXPECT_EQ(r.extra, QLatin1String(c.extra)) << c.nome;
+    }
+}
+
+TEST_F(TabelaPeao, EnvioAoTaskpushDecideSoPeloArquivoDestaExecucao)
+{
+    const QStringList linhas{QStringLiteral("076000000000123;Lote:Lote 12;NORMAL;;19#")};
+    const auto taskpush = [] { return ExecutarCompanheiro(QStringLiteral("Taskpush")); };
+    struct Caso
+    {
+        const char *nome;
+        const char *velho;     // a file left by an earlier run (lower case, as the sender may leave it)
+        QByteArray corpo;      // the stand-in's script
+        unsigned mensagem;
+    };
+    const Caso casos[] = {
+        {"confirmado", nullptr, "printf '#OK#\\r\\n' >> EVENTOS.TXT", 198},
+        {"nao_confirmado", nullptr, "exit 0", 197},
+        {"arquivo_velho_confirmado_nao_conta", "x;y;NORMAL;;00#\r\n#OK#\r\n", "exit 0", 197},
+    };
+    for (const Caso &c : casos) {
+        if (c.velho) {
+            QFile f(arquivo("eventos.txt"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.velho);
+        }
+        programa("Taskpush", c.corpo);
+        EXPECT_EQ(EnviarTabelaTarefas(bd.pasta(), linhas, taskpush), c.mensagem) << c.nome;
+        const QStringList escrito = LerArquivoTroca(CaminhoArquivoTroca(bd.pasta(), QStringLiteral("EVENTOS.TXT")));
+        ASSERT_FALSE(escrito.isEmpty()) << c.nome;
+        EXPECT_EQ(escrito.first(), linhas.first()) << c.nome;
+        EXPECT_FALSE(QFile::exists(arquivo("eventos.txt"))) << c.nome;
+    }
+    // Nothing to send: 196, the sender not started, no old file left.
+    programa("Taskpush", "printf '#OK#\\r\\n' >> EVENTOS.TXT");
+    EXPECT_EQ(EnviarTabelaTarefas(bd.pasta(), {}, taskpush), 196u);
+    EXPECT_FALSE(QFile::exists(arquivo("EVENTOS.TXT")));
+}
+
+TEST_F(TabelaPeao, ListaDeApartacaoComMotivosEAnimaisMarcados)
+{
+    for (const auto &[id, codigo, descricao] : {std::tuple{1, "Z1", "ZEBU"}, std::tuple{2, "A1", "ABATE"}})
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO MOTIVOS_APARTACOES (ID_MOTIVO_APARTACAO, CODIGO, DESCRICAO) "
+                                               "VALUES (?, ?, ?)"),
+                    {id, QLatin1String(codigo), QLatin1String(descricao)});
+    animal(10, "076000000000010", "MIMOSA", 1, "N", 1);
+    animal(11, "076000000000011", "MORTA", 5, "S");
+    animal(12, "076000000000012", "ESTRELA", 1, "S");
+    animal(13, "076000000000013", "DUPLA", 1, "S", 2);
+    animal(14, "076000000000014", "VENDIDA", 14, "N", 2);
+    const QStringList esperadas = {
+        QStringLiteral("1;1;1;076000000000013;DUPLA;#"),   QStringLiteral("1;1;1;076000000000014;VENDIDA;#"),
+        QStringLiteral("1;2;1;076000000000010;MIMOSA;#"),  QStringLiteral("0;0;1;076000000000012;ESTRELA;#"),
+        QStringLiteral("0;0;1;076000000000013;DUPLA;#"),
+    };
+    const auto confirmar = [this](const char *nome) {
+        return [this, nome] {
+            QFile f(CaminhoArquivoTroca(bd.pasta(), QLatin1String(nome)));
+            return f.open(QIODevice::Append) && f.write("#OK#\r\n") > 0;
+        };
+    };
+    const auto nada = [] { return true; };
+
+    ResultadoApartacao r = EnviarListaAparte(bd.banco(), bd.pasta(), {confirmar(ArquivoMotivos), confirmar(ArquivoListaAparte)});
+    EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    EXPECT_EQ(r.mensagem, 202u);
+    EXPECT_EQ(LerArquivoTroca(arquivo(ArquivoMotivos)), (QStringList{"A1", "Z1", "#OK#"}));
+    EXPECT_EQ(LerArquivoTroca(arquivo(ArquivoListaAparte)), esperadas + QStringList{"#OK#"});
+
+    // The reader did not take the reasons: 200, and no list is written.
+    r = EnviarListaAparte(bd.banco(), bd.pasta(), {nada, confirmar(ArquivoListaAparte)});
+    EXPECT_EQ(r.mensagem, 200u);
+    EXPECT_FALSE(QFile::exists(arquivo(ArquivoListaAparte)));
+
+    // Without the reasons program the list still goes; an unconfirmed send
+    // (the old confirmed file removed first) says nothing.
+    r = EnviarListaAparte(bd.banco(), bd.pasta(), {{}, nada});
+    EXPECT_EQ(r.mensagem, 0u);
+    EXPECT_EQ(LerArquivoTroca(arquivo(ArquivoListaAparte)), esperadas);
+    EXPECT_FALSE(QFile::exists(arquivo(ArquivoMotivos)));
+    r = EnviarListaAparte(bd.banco(), bd.pasta(), {{}, confirmar(ArquivoListaAparte)});
+    EXPECT_EQ(r.mensagem, 202u);
+}
+
+TEST_F(TabelaPeao, RemarcacaoPelaJanelaEOProvisorioEscolhidoComoEleMesmo)
+{
+    animal(10, "076000000000010", "MIMOSA");
+    animal(20, "982000000000999", "982000000000999");
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO COMPOSICOES_RACIAIS (ID_COMPOSICAO, FG_ID_ANIMAL, FG_ID_RACA, VALOR) "
+                                           "VALUES (1, 20, 1, 100)"));
+    // The placeholder chosen as itself: nothing changes.
+    EXPECT_EQ(RemarcarAnimal(bd.banco(), QStringLiteral("982000000000999"), 20), ResultadoRemarcacao::SemMudanca);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 2);
+
+    RotuloBrinco = QStringLiteral("Manejo");
+    TformRemarcar janela(bd.nomeConexao());
+    janela.preparar(QStringLiteral("982000000000999"));
+    janela.show();
+    QTest::keyClicks(janela.edPesquisa, QStringLiteral("MIMO"));
+    QTest::keyClick(&janela, Qt::Key_F1);
+    EXPECT_EQ(janela.result(), QDialog::Accepted);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COD_ANIMAL || '/' || TAG FROM ANIMAIS WHERE ID_ANIMAL = 10")).toString(),
+              QStringLiteral("982000000000999/076000000000010"));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE ID_ANIMAL = 20")).toInt(), 0);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM COMPOSICOES_RACIAIS")).toInt(), 0);
+
+    // A tag the column cannot hold: the whole re-tag is refused, nothing changes.
+    QString erro;
+    EXPECT_EQ(RemarcarAnimal(bd.banco(), QStringLiteral("9820000000009990001"), 10, &erro), ResultadoRemarcacao::Falhou);
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 10")).toString(),
+              QStringLiteral("982000000000999"));
+}
+
+TEST_F(TabelaPeao, PortasGravadasNoArquivoDosDispositivosETestadas)
+{
+    EXPECT_EQ(LerValorDispositivo(bd.pasta(), chavesdispositivo::PortaLeitor, PortaPadrao), 2);
+    EXPECT_EQ(LerValorDispositivo(bd.pasta(), chavesdispositivo::PortaIndicador, PortaPadrao), 2);
+    GravarValorDispositivo(bd.pasta(), chavesdispositivo::PortaLeitor, 3);
+    GravarValorDispositivo(bd.pasta(), chavesdispositivo::PortaIndicador, 10);
+    EXPECT_EQ(LerArquivoTroca(arquivo(ArquivoDispositivo)), (QStringList{"PortaSerial=3", "PORTASERIAL2=10"}));
+    EXPECT_EQ(LerValorDispositivo(bd.pasta(), chavesdispositivo::PortaIndicador, PortaPadrao), 10);
+
+    TfmSerial picker;
+    picker.preparar(QStringLiteral("Porta"), 10, 1);
+    EXPECT_EQ(picker.porta(), 10);
+    EXPECT_EQ(picker.modelo(), 1);
+    EXPECT_EQ(picker.cobbSerial->count(), 99);
+
+    simulador::TerminalSimulado terminal;
+    ASSERT_TRUE(terminal.valido());
+    QFile f(arquivo(ArquivoDispositivo));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QStringLiteral("COM5=%1\r\nCOM6=/dev/bovanta-sem-porta\r\n").arg(terminal.caminhoEscravo()).toUtf8());
+    f.close();
+    EXPECT_TRUE(TestarPorta(bd.pasta(), 5));
+    EXPECT_FALSE(TestarPorta(bd.pasta(), 6));
+    EXPECT_TRUE(picker.cobbSerial->itemText(4).startsWith(QStringLiteral("COM5")));
+    EXPECT_EQ(TextoTestePorta(QStringLiteral("br"), 5, true), QStringLiteral("    Porta Serial COM5 está funcionando !"));
+}
+
+// A user enters a weighing, a lot and a vaccine card, typing as at the
+// keyboard, and sends the table to a stand-in Taskpush.
+TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
+{
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (7, 'L12', 'LOTE12')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) "
+                                           "VALUES (900, 'VAF', 'AFTOSA;2ML', 'S')"));
+    programa("Taskpush", "printf '#OK#\\r\\n' >> EVENTOS.TXT");
+
+    TfmTABELA_PEAO lista(dm.qrTAB);
+    // A combo finds an item by the letters typed in a row; a pause first, as
+    // a user makes, starts a new search.
+    const auto escolher = [](QComboBox *combo, const QString &texto) {
+        combo->setFocus();
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(combo, texto);
+    };
+    lista.mostrarEditor = [&](QDialog *d) {
+        auto *e = static_cast<TfmCAD_TABELA_PEAO *>(d);
+        e->show();
+        QTest::keyClicks(e->edTAG, QStringLiteral("076000000000101"));
+        // A blank would open the combo's list: the first "Pesagem" task, then the next.
+        escolher(e->cbTAR, QStringLiteral("Pesagem"));
+        QTest::keyClick(e->cbTAR, Qt::Key_Down);
+        QTest::keyClick(e, Qt::Key_F1);
+        QTest::keyClicks(e->edTAG, QStringLiteral("076000000000102"));
+        escolher(e->cbTAR, QStringLiteral("Lote"));
+        escolher(e->cbOPC1, QStringLiteral("LOTE12"));
+        QTest::keyClick(e, Qt::Key_F1);
+        QTest::keyClicks(e->edTAG, QStringLiteral("076000000000103"));
+        escolher(e->cbTAR, QStringLiteral("Vacina"));
+        escolher(e->cbOPC1, QStringLiteral("AFTOSA"));
+        QTest::keyClicks(e->edNF, QStringLiteral("S1"));
+        QTest::keyClick(e, Qt::Key_F1);
+        // A second card for the same lot is refused, naming the first.
+        QTest::keyClicks(e->edTAG, QStringLiteral("076000000000104"));
+        escolher(e->cbTAR, QStringLiteral("Lote"));
+        escolher(e->cbOPC1, QStringLiteral("LOTE12"));
+        QTest::keyClick(e, Qt::Key_F1);
+        QTest::keyClick(e, Qt::Key_F2);
+    };
+    const auto ditas = [this] {
+        QStringList r;
+        for (const auto &c : mensagens.chamadas)
+            r << QStringLiteral("%1 %2").arg(c.numero).arg(c.extra);
+        for (const auto &t : mensagens.textos)
+            r << t.texto;
+        return r;
+    };
+    lista.show();
+    QTest::keyClick(&lista, Qt::Key_F1);
+    ASSERT_EQ(ditas(), QStringList{QStringLiteral("213 076000000000102")});
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO WHERE TAG NOT STARTING WITH 'EVE_'")).toInt(), 3);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_OPERACAO || TIPO || TAMANHO FROM TABELA_PEAO "
+                                                    "WHERE TAG = '076000000000101'")).toString(),
+              QStringLiteral("2NUMERO4"));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT OPCAO3 FROM TABELA_PEAO WHERE TAG = '076000000000103'")).toString(),
+              QStringLiteral("S1"));
+
+    QTest::keyClick(&lista, Qt::Key_F6);
+    EXPECT_EQ(ditas(), (QStringList{QStringLiteral("213 076000000000102"), QStringLiteral("198 ")}));
+    EXPECT_EQ(LerArquivoTroca(arquivo("EVENTOS.TXT")),
+              (QStringList{"076000000000101;Pesagem Manual:;NUMERO;4;00#", "076000000000102;Lote:LOTE12;NORMAL;;19#",
+                           "076000000000103;Vacina:AFTOSA-2ML;NORMAL;;00#", "#OK#"}));
+
+    // A search narrows what is sent.
+    lista.rbOPC1->click();
+    QTest::keyClicks(lista.edBus, QStringLiteral("076000000000102"));
+    QTest::keyClick(lista.edBus, Qt::Key_Return);
+    QTest::keyClick(&lista, Qt::Key_F6);
+    EXPECT_EQ(LerArquivoTroca(arquivo("EVENTOS.TXT")), (QStringList{"076000000000102;Lote:LOTE12;NORMAL;;19#", "#OK#"}));
+}
+
+} // namespace
