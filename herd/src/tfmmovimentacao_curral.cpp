@@ -5,7 +5,7 @@
 #include "auxiliarjanelas.h"
 #include "condicaopesquisaanimal.h"
 #include "movimentoexterno.h"
-#include "tfmcad_mov_interna.h"   // EscolherCodigoReferencia
+#include "escolhanalista.h"
 #include "tfmpesqanimal.h"
 
 #include "base/configuracoes.h"
@@ -95,6 +95,7 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     cbATU->setMinimumWidth(170);
     btLOT = CriarBotao(pnCAD, "btLOT", QStringLiteral("..."));
     cbGTA = CriarWidget<QComboBox>(pnCAD, "cbGTA");
+    btGTA = CriarBotao(pnCAD, "btGTA", QStringLiteral("..."));
     edNFS = CriarEditLeitura(pnCAD, "edNFS");
     auto *lbANI = CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI);
     auto *lbNOME = CriarRotulo(pnCAD, "lbNOME", RotuloBrinco, edNOME);
@@ -123,6 +124,7 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     g->addWidget(lbNFS, 8, 1);
     g->addWidget(cbGTA, 9, 0);
     g->addWidget(edNFS, 9, 1);
+    g->addWidget(btGTA, 9, 2);
     Colorir(pnCAD, CorCadastro);
 
     btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
@@ -135,6 +137,7 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     connect(btCAN, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::cancelar);
     connect(btANI, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherAnimal);
     connect(btLOT, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherEstabelecimento);
+    connect(btGTA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherGuia);
     connect(qrEXT, &Consulta::rowChanged, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
     connect(qrEXT, &Consulta::linhaAtualMudou, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
@@ -294,33 +297,24 @@ void TfmCAD_MOV_ENT_SAI::escolherEstabelecimento()
 {
     if (!qrEXT->editando())
         return;
-    const QString coluna = m_entrada ? QStringLiteral("FG_ID_ORIGEM") : QStringLiteral("FG_ID_DESTINO");
-    RegistroJanelas &registro = RegistroJanelas::global();
-    QVariant escolhido;
-    if (registro.disponivel(QStringLiteral("TfmORIGEM_DESTINOS")) && dmBovanta) {
-        QDialog *lista = registro.obter(QStringLiteral("TfmORIGEM_DESTINOS"));
-        if (!lista)
-            return;
-        lista->setProperty("Tag", 3);
-        const QVariant antes = qrEXT->valor(coluna);
-        if (lista->exec() != QDialog::Accepted)
-            return;
-        // The list writes the choice itself; otherwise its current row is the choice.
-        if (qrEXT->valor(coluna) == antes && dmBovanta->qrORI->ativa())
-            escolhido = dmBovanta->qrORI->valor(QStringLiteral("ID_ORIGEM_DESTINO"));
-    } else {
-        const QString codigo = EscolherCodigoReferencia(8, TextoIdioma(m_entrada ? 129 : 751),
-                                                        {QStringLiteral("Código=CODIGO;CODIGO DESC"),
-                                                         QStringLiteral("Nome=NOME;NOME DESC")});
-        if (codigo.isEmpty())
-            return;
-        if (qrOri_Des->localizar(QStringLiteral("CODIGO"), codigo))
-            escolhido = qrOri_Des->valor(QStringLiteral("ID_ORIGEM_DESTINO"));
-    }
+    // The list writes the origin of an entry or the destination of an exit itself.
+    const QVariant escolhido = EscolherNaLista(QStringLiteral("TfmORIGEM_DESTINOS"), 3);
     if (!escolhido.isNull())
-        qrEXT->definirValor(coluna, escolhido);
+        qrEXT->definirValor(m_entrada ? QStringLiteral("FG_ID_ORIGEM") : QStringLiteral("FG_ID_DESTINO"), escolhido);
     qrOri_Des->atualizar();
     cbATU->setFocus();
+}
+
+void TfmCAD_MOV_ENT_SAI::escolherGuia()
+{
+    if (!qrEXT->editando())
+        return;
+    const QVariant escolhido = EscolherNaLista(QStringLiteral("TfmGTAS"));
+    qrGuia->atualizar();
+    if (!escolhido.isNull())
+        qrEXT->definirValor(QStringLiteral("FG_ID_GTA"), escolhido);
+    atualizarNota();
+    cbGTA->setFocus();
 }
 
 // ---- list ---------------------------------------------------------------------

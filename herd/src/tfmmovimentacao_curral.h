@@ -35,7 +35,7 @@ public:
     QLineEdit *edNOME, *edTIPO, *edHORA, *edNFS;
     QDateEdit *edDATA;
     QLabel *lbATU;
-    QPushButton *btANI, *btLOT, *btGRA, *btCAN;
+    QPushButton *btANI, *btLOT, *btGTA, *btGRA, *btCAN;
 
     // What showing does (also called by tests): the kind's label and
     // binding, the animals offered, enabled controls, caption, date and time
@@ -45,9 +45,10 @@ public:
     void gravar();      // F1
     void cancelar();    // F2
     void escolherAnimal();
-    // The establishment list (when registered) or the general picker on
-    // establishments; the choice becomes the origin or the destination.
+    // The establishment list picks the origin of an entry, the destination
+    // of an exit; the guide list picks the guide.
     void escolherEstabelecimento();
+    void escolherGuia();
     void reject() override;
 
 protected:

@@ -12,6 +12,9 @@
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
 #include "janelas/registrojanelas.h"
+#include "registrarjanelascadastro.h"
+#include "tfmgtas.h"
+#include "tfmorigem_destinos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +22,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -250,4 +255,109 @@ TEST_F(JanelasMovimentos, MorteLiberaONumeroEApareceNosMovimentos)
     ASSERT_TRUE(dm.qrMOV->localizar(QStringLiteral("FG_ID_ANIMAL"), Vaca));
     EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("ANIMAL")).toString(), QStringLiteral("(A)000000000501"));
     EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("HORA")).toTime(), QTime(5, 10));
+}
+
+TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
+{
+    RegistrarJanelasCadastro();
+    RegistroJanelas &registro = RegistroJanelas::global();
+    // Runs `passos` on the modal window that `acao` opens.
+    const auto naJanelaModal = [](const std::function<void(QWidget *)> &passos, const std::function<void()> &acao) {
+        bool rodou = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            rodou = true;
+            passos(modal);
+        });
+        acao();
+        EXPECT_TRUE(rodou);
+    };
+    const auto digitar = [](QWidget *janela, const char *campo, const QString &texto) {
+        auto *e = janela->findChild<QLineEdit *>(QLatin1String(campo));
+        ASSERT_NE(e, nullptr) << campo;
+        e->setFocus();
+        QTest::keyClicks(e, texto);
+    };
+
+    // The neighbour farm and the guide, registered from their lists.
+    auto *estabelecimentos = qobject_cast<TfmORIGEM_DESTINOS *>(registro.obter(QStringLiteral("TfmORIGEM_DESTINOS")));
+    ASSERT_NE(estabelecimentos, nullptr);
+    estabelecimentos->show();
+    naJanelaModal([&](QWidget *e) {
+        digitar(e, "edCOD", QStringLiteral("VIZ"));
+        digitar(e, "edNOME", QStringLiteral("SITIO VIZINHO"));
+        auto *propria = e->findChild<QCheckBox *>(QStringLiteral("ckFAZ"));
+        propria->setFocus();
+        QTest::keyClick(propria, Qt::Key_Space);
+        QTest::keyClick(e, Qt::Key_F1);
+    }, [&] { QTest::keyClick(estabelecimentos, Qt::Key_F1); });
+    estabelecimentos->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int vizinho = valorUnico(bd.banco(), QStringLiteral("SELECT ID_ORIGEM_DESTINO FROM ORIGEM_DESTINOS "
+                                                               "WHERE CODIGO = 'VIZ' AND MOSTRAR_DADOS = 'N'")).toInt();
+    ASSERT_GT(vizinho, 0);
+    auto *guias = qobject_cast<TfmGTAS *>(registro.obter(QStringLiteral("TfmGTAS")));
+    ASSERT_NE(guias, nullptr);
+    guias->show();
+    naJanelaModal([&](QWidget *e) {
+        digitar(e, "edNR_GTA", QStringLiteral("G-1"));
+        QTest::keyClick(e, Qt::Key_F1);
+    }, [&] { QTest::keyClick(guias, Qt::Key_F1); });
+    guias->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int guia = valorUnico(bd.banco(), QStringLiteral("SELECT ID_GTA FROM GTAS WHERE NR_GTA = 'G-1'")).toInt();
+    ASSERT_GT(guia, 0);
+
+    // An exit of two animals to that farm with that guide, both picked in their lists.
+    const auto escolherNaLista = [&](QPushButton *botao, const QString &busca) {
+        naJanelaModal([&](QWidget *lista) {
+            digitar(lista, "edBus", busca);
+            QTest::keyClick(lista->findChild<QLineEdit *>(QStringLiteral("edBus")), Qt::Key_Return);
+            QTest::keyClick(lista, Qt::Key_F5);
+        }, [&] { QTest::mouseClick(botao, Qt::LeftButton); });
+    };
+    ASSERT_TRUE(dm.qrSPE->abrir());
+    ModoOperacao = QStringLiteral("Saida");
+    auto *saidas = qobject_cast<TfmMOVIMENTACAO_CURRAL *>(registro.obter(QStringLiteral("TfmMOVIMENTACAO_CURRAL")));
+    ASSERT_TRUE(saidas);
+    QString animal;
+    saidas->mostrarEditor = [&](TfmCAD_MOV_ENT_SAI *e) {
+        e->show();
+        e->cbANI->setFocus();
+        // A pause as long as a typing one, so the combo starts a new search.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(e->cbANI, animal);
+        escolherNaLista(e->btLOT, QStringLiteral("SITIO"));
+        escolherNaLista(e->btGTA, QStringLiteral("G-1"));
+        EXPECT_EQ(e->cbGTA->currentText(), QStringLiteral("G-1"));
+        QTest::keyClick(e, Qt::Key_F1);
+    };
+    for (const char *codigo : {"076000000000501", "076000000000502"}) {
+        animal = QLatin1String(codigo);
+        saidas->incluir();
+    }
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS "
+                                                    "WHERE TIPO = 'S' AND FG_ID_DESTINO = %1 AND FG_ID_GTA = %2")
+                                          .arg(vizinho).arg(guia)).toInt(), 2);
+    delete saidas;
+
+    // Neither can be deleted while the exit names them.
+    gravador.chamadas.clear();
+    gravador.respostas = {RespostaSim, RespostaSim};
+    for (const auto &[classe, busca] : {std::pair{"TfmORIGEM_DESTINOS", "SITIO"}, std::pair{"TfmGTAS", "G-1"}}) {
+        QDialog *lista = registro.obter(QLatin1String(classe));
+        ASSERT_NE(lista, nullptr);
+        lista->show();
+        digitar(lista, "edBus", QLatin1String(busca));
+        QTest::keyClick(lista->findChild<QLineEdit *>(QStringLiteral("edBus")), Qt::Key_Return);
+        QTest::keyClick(lista, Qt::Key_F3);
+        lista->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{136, 204}));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = %1")
+                                          .arg(vizinho)).toInt(), 1);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM GTAS")).toInt(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -4,7 +4,9 @@
 // still use one of its rows, what its select key writes and which lookup of
 // the animal card follows it when it closes.
 #include <QString>
+#include <QSqlDatabase>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace bovanta {
@@ -33,6 +35,20 @@ struct ProtecaoLinha
     bool protege(const QVariant &chave, const QString &codigoLinha) const;
 };
 
+// An ordering of a list: the text of its name and the column it sorts and
+// searches by.
+struct OrdenacaoLista
+{
+    int texto = 0;
+    QString coluna;
+};
+
+// A refusal of a list beyond the rows in use: the message that refuses the
+// delete of the row, or 0. A check that cannot run gives a message with the
+// reason in erro.
+using RecusaAdicional = std::function<unsigned(const QSqlDatabase &banco, const QVariant &chave,
+                                               const QVariant &codigo, QString *erro)>;
+
 enum class EditorLista {
     Geral,        // the shared code/description editor
     Dieta,        // the diet editor with its composition
@@ -50,6 +66,9 @@ struct ConfiguracaoLista
     int textoTituloEditor = 0;  // first part of the editor's caption
     EditorLista editor = EditorLista::Geral;
     int tarefa = 0;             // reader task whose option is a row of the table; 0 none
+    // The orderings offered, and the one (1-based) the list starts with.
+    std::vector<OrdenacaoLista> ordenacoes = {{79, QStringLiteral("CODIGO")}, {247, QStringLiteral("DESCRICAO")}};
+    int ordenacaoInicial = 2;
 
     std::vector<ProtecaoLinha> protecoes;
     // Every column of the database that refers to a row of the table. A row
@@ -57,12 +76,17 @@ struct ConfiguracaoLista
     // mensagemUso, as is a row named by a task card of the list's task).
     std::vector<UsoRegistro> usos;
     unsigned mensagemUso = 204;
+    // Checked after the rows in use; empty: none.
+    RecusaAdicional recusaAdicional;
     // Rows that belong to the row and go with it when it is deleted.
     std::vector<UsoRegistro> dependentes;
     unsigned mensagemPergunta = 3;
 
     // Select mode. Empty colunaAnimal: the animal is not written.
     bool somenteMenu = false;
+    // Tags 1 to this one open the list in select mode (callers differ in
+    // where the choice goes).
+    int ultimaEtiquetaSelecao = 1;
     QString colunaAnimal;       // column of qrANI that receives the chosen key
     bool retornaChave = false;  // RetornoDialogo receives the chosen key
     // Lookup of the animal card refreshed when the window closes; empty none.

@@ -49,9 +49,11 @@ bool falhou(const QString &erroLocal, QString *erro)
 
 } // namespace
 
-QString CondicaoBusca(TipoBusca tipo, int ordenacao)
+QString CondicaoBusca(TipoBusca tipo, int ordenacao, const ConfiguracaoLista &config)
 {
-    const QString coluna = qAbs(ordenacao) == 1 ? QStringLiteral("CODIGO") : QStringLiteral("DESCRICAO");
+    const size_t i = size_t(qMax(1, qAbs(ordenacao)) - 1);
+    const QString coluna = i < config.ordenacoes.size() ? config.ordenacoes[i].coluna
+                                                        : config.ordenacoes.front().coluna;
     return coluna + (tipo == TipoBusca::ComecaPor ? QStringLiteral(" STARTING WITH :P00")
                                                   : QStringLiteral(" CONTAINING :P00"));
 }
@@ -111,6 +113,8 @@ unsigned RecusaExcluirLinha(const QSqlDatabase &banco, const ConfiguracaoLista &
         return p->mensagem;
     if (LinhaEmUso(banco, config, chave, erro))
         return config.mensagemUso;
+    if (config.recusaAdicional)
+        return config.recusaAdicional(banco, chave, codigo, erro);
     return 0;
 }
 
@@ -130,12 +134,15 @@ bool ControleListaReferencia::preparar()
 {
     if (m_consulta->editando())
         m_consulta->cancelar();
-    m_consulta->definirOrdenacoes({TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC"),
-                                   TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC")});
+    QStringList itens;
+    for (const OrdenacaoLista &o : m_config.ordenacoes)
+        itens << TextoIdioma(o.texto) + QLatin1Char('=') + o.coluna + QLatin1Char(';') + o.coluna
+                     + QStringLiteral(" DESC");
+    m_consulta->definirOrdenacoes(itens);
     m_consulta->definirFiltro(QString());
     // An open data set is read again by the change of ordering itself.
     const bool estavaAberta = m_consulta->ativa();
-    const bool ordenou = m_consulta->selecionarOrdenacao(2);
+    const bool ordenou = m_consulta->selecionarOrdenacao(m_config.ordenacaoInicial);
     return estavaAberta ? ordenou : m_consulta->abrir();
 }
 
@@ -147,7 +154,7 @@ bool ControleListaReferencia::buscar(const QString &texto, TipoBusca tipo)
         m_consulta->definirFiltro(QString());
     } else {
         // Typed text is a parameter, never part of the statement.
-        m_consulta->definirFiltro(CondicaoBusca(tipo, m_consulta->ordenacao()),
+        m_consulta->definirFiltro(CondicaoBusca(tipo, m_consulta->ordenacao(), m_config),
                                   {{QStringLiteral("P00"), texto}});
     }
     return m_consulta->abrir();

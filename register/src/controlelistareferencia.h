@@ -15,10 +15,10 @@ namespace bovanta {
 
 enum class TipoBusca { ComecaPor, Contem };
 
-// The search condition for a kind and an ordering number; the absolute value
-// of the ordering names the column (1 CODIGO, 2 DESCRICAO). The text goes in
-// as the parameter P00.
-QString CondicaoBusca(TipoBusca tipo, int ordenacao);
+// The search condition for a kind and an ordering number of the list; the
+// absolute value of the ordering names the column (by default 1 CODIGO, 2
+// DESCRICAO). The text goes in as the parameter P00.
+QString CondicaoBusca(TipoBusca tipo, int ordenacao, const ConfiguracaoLista &config);
 
 // Whether a row still refers to the key: every column of config.usos, and,
 // when the list has a task, the task cards and the appointments of that task
@@ -33,7 +33,8 @@ unsigned RecusaEditarLinha(const QSqlDatabase &banco, const ConfiguracaoLista &c
                            const QVariant &codigo, QString *erro = nullptr);
 
 // The refusal of a delete, in order: 62 without a current row, the message
-// of a protected row, the list's in-use message; 0 when it may be deleted.
+// of a protected row, the list's in-use message, the list's further
+// refusal; 0 when it may be deleted.
 unsigned RecusaExcluirLinha(const QSqlDatabase &banco, const ConfiguracaoLista &config, const QVariant &chave,
                             const QVariant &codigo, QString *erro = nullptr);
 
@@ -46,9 +47,9 @@ public:
     Consulta *consulta() const { return m_consulta; }
     QSqlDatabase banco() const;
 
-    // Ordering items by code (text 79) and by description (text 247), the
-    // description current; any search condition left behind is removed; the
-    // data set is opened.
+    // The list's ordering items (by code, text 79, and by description, text
+    // 247, unless it has its own), its first ordering current; any search
+    // condition left behind is removed; the data set is opened.
     bool preparar();
 
     // Replaces the search condition by one for the text (none when it is

@@ -9,7 +9,9 @@
 #include "tfmcadlab.h"
 #include "tfmcadraca.h"
 #include "tfmgeral.h"
+#include "tfmgtas.h"
 #include "tfmlistasreferencia.h"
+#include "tfmorigem_destinos.h"
 #include "tfmpesqanimal.h"
 #include "tfmpesqgeral.h"
 
@@ -49,12 +51,16 @@ void RegistrarJanelasCadastro()
     r.registrar(QStringLiteral("TfmCAUSAS_MORTIS"), fabrica<TfmCAUSAS_MORTIS>());
     r.registrar(QStringLiteral("TfmSITUACOES_CRIAS"), fabrica<TfmSITUACOES_CRIAS>());
     r.registrar(QStringLiteral("TfmTIPOS_PARTOS"), fabrica<TfmTIPOS_PARTOS>());
+    r.registrar(QStringLiteral("TfmORIGEM_DESTINOS"), fabrica<TfmORIGEM_DESTINOS>());
+    r.registrar(QStringLiteral("TfmGTAS"), fabrica<TfmGTAS>());
 
     r.registrar(QStringLiteral("TfmGERAL"), fabrica<TfmGERAL>());
     r.registrar(QStringLiteral("TfmCadGeral"), fabrica<TfmCadGeral>());
     r.registrar(QStringLiteral("TfmCADLAB"), fabrica<TfmCADLAB>());
     r.registrar(QStringLiteral("TfmCADRACA"), fabrica<TfmCADRACA>());
     r.registrar(QStringLiteral("TfmCAD_REGIME_ALIMENTAR"), fabrica<TfmCAD_REGIME_ALIMENTAR>());
+    r.registrar(QStringLiteral("TfmCADORIGEM"), fabrica<TfmCADORIGEM>());
+    r.registrar(QStringLiteral("TfmCAD_GTAS"), fabrica<TfmCAD_GTAS>());
     r.registrar(QStringLiteral("TfmPESQGERAL"),
                 [](QWidget *pai) -> QDialog * { return new TfmPESQGERAL(conexao(), pai); });
     r.registrar(QStringLiteral("TfmCADANIMAIS"), [](QWidget *pai) -> QDialog * {

@@ -34,11 +34,10 @@ namespace bovanta {
 
 namespace {
 
-Consulta *consultaDe(const QString &classe)
+Consulta *consultaDe(const ConfiguracaoLista &c)
 {
-    const ConfiguracaoLista *c = ConfiguracaoDaLista(classe);
-    Q_ASSERT(c && dmBovanta);
-    return dmBovanta->consulta(c->componente);
+    Q_ASSERT(dmBovanta);
+    return dmBovanta->consulta(c.componente);
 }
 
 // The shared editor of the class, made on first use and kept.
@@ -51,10 +50,14 @@ T *editorCompartilhado(const char *classe)
 } // namespace
 
 TfmListaReferencia::TfmListaReferencia(const QString &classe, QWidget *pai)
-    : QDialog(pai),
-      m_controle(std::make_unique<ControleListaReferencia>(*ConfiguracaoDaLista(classe), consultaDe(classe)))
+    : TfmListaReferencia(*ConfiguracaoDaLista(classe), pai)
 {
-    setObjectName(classe.mid(1));
+}
+
+TfmListaReferencia::TfmListaReferencia(const ConfiguracaoLista &config, QWidget *pai)
+    : QDialog(pai), m_controle(std::make_unique<ControleListaReferencia>(config, consultaDe(config)))
+{
+    setObjectName(config.classe.mid(1));
     setAttribute(Qt::WA_DeleteOnClose);
     CarregarConfiguracoes();
     const ConfiguracaoLista &cfg = configuracao();
@@ -169,14 +172,15 @@ TfmListaReferencia::~TfmListaReferencia()
 
 bool TfmListaReferencia::modoSelecao() const
 {
-    return property(PropriedadeTag).toInt() == 1 && !configuracao().somenteMenu;
+    const int tag = property(PropriedadeTag).toInt();
+    return tag >= 1 && tag <= configuracao().ultimaEtiquetaSelecao && !configuracao().somenteMenu;
 }
 
 void TfmListaReferencia::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
     const int tag = property(PropriedadeTag).toInt();
-    if (tag == 0 || tag == 1)
+    if (tag >= 0 && tag <= configuracao().ultimaEtiquetaSelecao)
         btSEL->setVisible(modoSelecao());
     // A window closed without F5 leaves no choice behind.
     if (modoSelecao())
@@ -273,7 +277,14 @@ void TfmListaReferencia::abrirEditor(bool inclusao)
             TratarErroBD(q->ultimoErro(), q);
         return;
     }
-    const QString titulo = tituloEditor(inclusao);
+    executarEditor(q, tituloEditor(inclusao), inclusao);
+    // Whatever happened in the editor, the row is not left half edited.
+    if (q->editando())
+        q->cancelar();
+}
+
+void TfmListaReferencia::executarEditor(Consulta *q, const QString &titulo, bool)
+{
     switch (configuracao().editor) {
     case EditorLista::Geral:
         if (auto *e = editorCompartilhado<TfmGERAL>("TfmGERAL"))
@@ -292,10 +303,9 @@ void TfmListaReferencia::abrirEditor(bool inclusao)
             e->executar(q, titulo);
         break;
     }
-    // Whatever happened in the editor, the row is not left half edited.
-    if (q->editando())
-        q->cancelar();
 }
+
+void TfmListaReferencia::aposExcluir(const QVariant &, const QVariant &) {}
 
 void TfmListaReferencia::incluir()
 {
@@ -317,10 +327,14 @@ void TfmListaReferencia::editar()
 
 void TfmListaReferencia::excluir()
 {
+    const QVariant chave = m_controle->chaveAtual();
+    const QVariant codigo = m_controle->codigoAtual();
     HabilitarBotoes(this, false);
-    m_controle->excluir();
+    const auto resultado = m_controle->excluir();
     HabilitarBotoes(this, true);
     btEXC->setEnabled(true);
+    if (resultado == ControleListaReferencia::Exclusao::Excluida)
+        aposExcluir(chave, codigo);
 }
 
 bool TfmListaReferencia::selecionar()

@@ -30,6 +30,8 @@ public:
     // classe: the window class, whose row of the table says what it lists.
     // The data set is the central data module's shared one of that table.
     TfmListaReferencia(const QString &classe, QWidget *pai = nullptr);
+    // A list of its own configuration (its editor given by overriding abrirEditor).
+    TfmListaReferencia(const ConfiguracaoLista &config, QWidget *pai);
     ~TfmListaReferencia() override;
 
     ControleListaReferencia &controle() { return *m_controle; }
@@ -48,14 +50,15 @@ public:
     QLabel *lblCOM = nullptr;
     QTableView *grdCOMP = nullptr;
 
-    // Select mode: the Tag (dynamic property "Tag") 1.
+    // Select mode: the Tag (dynamic property "Tag") 1, or up to the list's
+    // last select tag.
     bool modoSelecao() const;
 
     // The window's keys and buttons.
     void incluir();     // F1
     void editar();      // F2
-    void excluir();     // F3
-    bool selecionar();  // F5, only in select mode
+    void excluir();             // F3
+    virtual bool selecionar();  // F5, only in select mode
     void fechar();      // Ctrl+F
     void buscar();      // Enter in the search box
     void mudarOrdenacao(int indice);   // an entry of cbPES chosen
@@ -65,13 +68,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    // The editor of the row the data set is inserting or editing, run modally.
+    virtual void executarEditor(Consulta *dados, const QString &titulo, bool inclusao);
+    // After the current row (its key and code as they were) was deleted.
+    virtual void aposExcluir(const QVariant &chave, const QVariant &codigo);
 
 private:
+    void abrirEditor(bool inclusao);
+    QString tituloEditor(bool inclusao) const;
     bool tecla(QKeyEvent *evento);
     void atualizarRotuloCriterio();
     void sincronizarCombo();
-    void abrirEditor(bool inclusao);
-    QString tituloEditor(bool inclusao) const;
 
     std::unique_ptr<ControleListaReferencia> m_controle;
     PreVisualizacaoTeclas *m_teclas = nullptr;

@@ -1,0 +1,427 @@
+#include "tfmorigem_destinos.h"
+
+#include "auxiliarjanelas.h"
+#include "estabelecimentos.h"
+#include "tdmcadanimal.h"
+
+#include "base/configuracoes.h"
+#include "base/erros.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "dados/modeloconsulta.h"
+#include "janelas/botoes.h"
+#include "janelas/ligacaocampos.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/teclas.h"
+#include "mensagens/documentomensagem.h"
+#include "mensagens/mensagens.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTableView>
+
+namespace bovanta {
+
+namespace {
+
+QSqlDatabase bancoDe(const Consulta *q)
+{
+    const QString n = q ? q->conexao() : QString();
+    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
+}
+
+// The main window's farm combo ("Todas" last), when there is a main window.
+QComboBox *comboFazendas()
+{
+    QWidget *principal = JanelaPrincipal();
+    return principal ? principal->findChild<QComboBox *>(QStringLiteral("cbFAZ")) : nullptr;
+}
+
+QStringList itensDe(const QComboBox *cb)
+{
+    QStringList itens;
+    for (int i = 0; cb && i < cb->count(); ++i)
+        itens << cb->itemText(i);
+    return itens;
+}
+
+void incluirFazendaPrincipal(const QString &codigo, const QVariant &id)
+{
+    QComboBox *cb = comboFazendas();
+    QStringList itens = itensDe(cb);
+    const int posicao = IncluirFazendaPropria(itens, ListaIdFazendas, codigo, id);
+    if (cb && posicao >= 0)
+        cb->insertItem(posicao, codigo);
+}
+
+void retirarFazendaPrincipal(const QString &codigo, const QVariant &id)
+{
+    QComboBox *cb = comboFazendas();
+    QStringList itens = itensDe(cb);
+    const int posicao = RetirarFazendaPropria(itens, ListaIdFazendas, codigo, id);
+    if (cb && posicao >= 0)
+        cb->removeItem(posicao);
+}
+
+// The notice beside the fields, from the message folder; none when missing.
+QString textoAviso()
+{
+    try {
+        return CarregarArquivoMensagem(266)->toPlainText().trimmed();
+    } catch (const ErroBovanta &) {
+        return QString();
+    }
+}
+
+bool marcado(const QVariant &v, const char *valor)
+{
+    return v.toString().trimmed() == QLatin1String(valor);
+}
+
+} // namespace
+
+// ---- list -----------------------------------------------------------------------
+
+TfmORIGEM_DESTINOS::TfmORIGEM_DESTINOS(QWidget *pai)
+    : TfmListaReferencia(ConfiguracaoEstabelecimentos(), pai)
+{
+    Consulta *q = consulta();
+    const std::pair<const char *, int> titulos[] = {
+        {"CODIGO", 79},       {"NOME", 80},          {"ENDERECO", 176},           {"BAIRRO", 177},
+        {"CIDADE", 178},      {"UF", 179},           {"TELEFONE", 181},           {"EMAIL", 182},
+        {"PROPRIETARIO", 185}, {"MOSTRAR_DADOS", 525}, {"CPF", 320},              {"CNPJ", 319},
+        {"INSCRICAO_ESTADUAL", 440}, {"CUSTO_ANUAL", 773}, {"MEDIA_ANIMAIS", 874},
+    };
+    QStringList ordem;
+    for (const auto &[coluna, texto] : titulos) {
+        q->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
+        ordem << QLatin1String(coluna);
+    }
+    ordem << QStringLiteral("FRIG") << QStringLiteral("COD_CERT");
+    for (const QString &c : q->colunas())
+        q->definirVisivel(c, ordem.contains(c));
+    OrdenarColunasGrade(gdGRID, ordem);
+    if (auto *modelo = qobject_cast<ModeloConsulta *>(gdGRID->model()))
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->colunaConsulta(c) == q->indiceColuna(QStringLiteral("UF")))
+                gdGRID->setColumnWidth(c, 150);
+    resize(760, 480);
+}
+
+void TfmORIGEM_DESTINOS::executarEditor(Consulta *dados, const QString &titulo, bool inclusao)
+{
+    if (inclusao)
+        dados->definirValor(QStringLiteral("MOSTRAR_DADOS"), QStringLiteral("S"));
+    if (auto *e = qobject_cast<TfmCADORIGEM *>(RegistroJanelas::global().obter(QStringLiteral("TfmCADORIGEM"))))
+        e->executar(dados, titulo);
+}
+
+void TfmORIGEM_DESTINOS::aposExcluir(const QVariant &chave, const QVariant &codigo)
+{
+    retirarFazendaPrincipal(codigo.toString(), chave);
+}
+
+bool TfmORIGEM_DESTINOS::selecionar()
+{
+    if (!modoSelecao())
+        return false;
+    const QVariant chave = controle().chaveAtual();
+    if (chave.isNull())
+        return false;
+    const DestinoEscolha destino = DestinoEscolhaEstabelecimento(property(PropriedadeTag).toInt(), ModoOperacao);
+    Consulta *alvo = dmBovanta ? dmBovanta->consulta(destino.consulta) : nullptr;
+    if (alvo && alvo->editando())
+        alvo->definirValor(destino.coluna, chave);
+    RetornoDialogo = chave.toInt();
+    accept();
+    return true;
+}
+
+void TfmORIGEM_DESTINOS::done(int resultado)
+{
+    // The card's own farms and the sires' farms follow as its origins do.
+    if (dmCadAnimal)
+        for (const char *lookup : {"qrFAZ", "qrFPA"})
+            dmCadAnimal->atualizarLookup(QLatin1String(lookup));
+    TfmListaReferencia::done(resultado);
+}
+
+// ---- editor ---------------------------------------------------------------------
+
+TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
+    : DialogoEdicao(pai)
+{
+    setObjectName(QStringLiteral("fmCADORIGEM"));
+    CarregarConfiguracoes();
+
+    auto *pnCAD = new QWidget(this);
+    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const auto edit = [pnCAD](const char *nome) { return CriarEdit(pnCAD, nome); };
+    edCOD = edit("edCOD");
+    edNOME = edit("edNOME");
+    edEND = edit("edEND");
+    edBAI = edit("edBAI");
+    edCID = edit("edCID");
+    edUF = edit("edUF");
+    edCEP = edit("edCEP");
+    edTEL = edit("edTEL");
+    edEMAIL = edit("edEMAIL");
+    edEMAIL->setValidator(new ValidadorCaixa(false, edEMAIL));
+    edCNPJ = edit("edCNPJ");
+    edIE = edit("edIE");
+    edINCRA = edit("edINCRA");
+    edNIRF = edit("edNIRF");
+    edPR = edit("edPR");
+    edCUSTO = edit("edCUSTO");
+    edMEDIA = edit("edMEDIA");
+    InstalarFiltroNumerico(edCUSTO);
+    InstalarFiltroNumerico(edMEDIA);
+    edCERT = edit("edCERT");
+    edCustoDiario = CriarEditLeitura(pnCAD, "edCustoDiario");
+    edCustoDiario->setText(QStringLiteral("0,00"));
+    mmOBS = CriarWidget<QPlainTextEdit>(pnCAD, "mmOBS");
+    mmOBS->setMaximumHeight(70);
+    ckFAZ = CriarWidget<QCheckBox>(pnCAD, "ckFAZ", TextoIdioma(471));
+    ckFRIG = CriarWidget<QCheckBox>(pnCAD, "ckFRIG", TextoIdioma(892));
+    ckCalcularAuto = CriarWidget<QCheckBox>(pnCAD, "ckCalcularAuto", TextoIdioma(875));
+    btLimparHist = CriarBotao(pnCAD, "btLimparHist", TextoIdioma(877));
+
+    auto *gbPRO = CriarWidget<QGroupBox>(pnCAD, "gbPRO", TextoIdioma(185));
+    edPRO = CriarEdit(gbPRO, "edPRO");
+    edCPF = CriarEdit(gbPRO, "edCPF");
+    auto *gp = new QGridLayout(gbPRO);
+    gp->addWidget(CriarRotulo(gbPRO, "lbPRO", TextoIdioma(80), edPRO), 0, 0);
+    gp->addWidget(edPRO, 1, 0);
+    gp->addWidget(CriarRotulo(gbPRO, "lbCPF", TextoIdioma(320), edCPF), 0, 1);
+    gp->addWidget(edCPF, 1, 1);
+
+    lbINFO = CriarRotulo(pnCAD, "lbINFO", textoAviso());
+    lbINFO->setWordWrap(true);
+
+    auto *g = new QGridLayout(pnCAD);
+    // (label, field, row, column, span) of the two columns of fields.
+    const struct
+    {
+        const char *rotulo;
+        QString texto;
+        QWidget *campo;
+        int linha, coluna, largura;
+    } campos[] = {
+        {"lbCOD", TextoIdioma(79) + QStringLiteral(" *"), edCOD, 0, 0, 1},
+        {"lbNOME", TextoIdioma(80), edNOME, 0, 1, 2},
+        {"lbEND", TextoIdioma(176), edEND, 2, 0, 2},
+        {"lbBAI", TextoIdioma(177), edBAI, 2, 2, 1},
+        {"lbCID", TextoIdioma(178), edCID, 4, 0, 1},
+        {"lbUF", TextoIdioma(179), edUF, 4, 1, 1},
+        {"lbCEP", TextoIdioma(180), edCEP, 4, 2, 1},
+        {"lbTEL", TextoIdioma(181), edTEL, 6, 0, 1},
+        {"lbEMAIL", TextoIdioma(182), edEMAIL, 6, 1, 2},
+        {"lbCNPJ", TextoIdioma(319), edCNPJ, 10, 0, 1},
+        {"lbIE", TextoIdioma(440), edIE, 10, 1, 1},
+        {"lbINCRA", TextoIdioma(324), edINCRA, 10, 2, 1},
+        {"lbNIRF", TextoIdioma(322), edNIRF, 12, 0, 1},
+        {"lbPR", TextoIdioma(441), edPR, 12, 1, 1},
+        {"lbOBS", TextoIdioma(136), mmOBS, 14, 0, 3},
+        {"lbCUSTO", TextoIdioma(773), edCUSTO, 16, 0, 1},
+        {"lbMEDIA", TextoIdioma(874), edMEDIA, 16, 1, 1},
+        {"lbCustoDiario", TextoIdioma(876), edCustoDiario, 16, 2, 1},
+        {"lbCERT", QStringLiteral("COD_CERT"), edCERT, 18, 0, 1},
+    };
+    for (const auto &c : campos) {
+        g->addWidget(CriarRotulo(pnCAD, c.rotulo, c.texto, c.campo), c.linha, c.coluna, 1, c.largura);
+        g->addWidget(c.campo, c.linha + 1, c.coluna, 1, c.largura);
+    }
+    g->addWidget(gbPRO, 8, 0, 2, 3);
+    auto *marcas = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{ckFAZ, ckFRIG, ckCalcularAuto, btLimparHist})
+        marcas->addWidget(w);
+    marcas->addStretch();
+    g->addLayout(marcas, 20, 0, 1, 3);
+    g->addWidget(lbINFO, 21, 0, 1, 3);
+    // Kept in the row but not shown.
+    for (const char *oculto : {"lbCEP", "lbNIRF", "lbPR"})
+        pnCAD->findChild<QWidget *>(QLatin1String(oculto))->setVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{edCEP, edNIRF, edPR})
+        w->setVisible(false);
+    Colorir(pnCAD, CorCadastro);
+
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN}, true);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    EmpilharPaineis(this, {pnCAD, pnFUN});
+
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    connect(ckCalcularAuto, &QCheckBox::toggled, this, [this](bool marcada) {
+        if (!m_preparando)
+            calcularAutomatico(marcada);
+    });
+    connect(btLimparHist, &QPushButton::clicked, this, &TfmCADORIGEM::limparHistorico);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return teclaEdicao(e, btGRA); });
+}
+
+TfmCADORIGEM::~TfmCADORIGEM() = default;
+
+void TfmCADORIGEM::preparar(Consulta *qrORI, const QString &titulo)
+{
+    m_preparando = true;
+    m_tabela = qrORI;
+    iniciarEdicao();
+    if (!titulo.isEmpty())
+        setWindowTitle(titulo);
+    if (!m_campos || m_campos->consulta() != qrORI) {
+        delete m_campos;   // at once: its edits must not write into another data set
+        m_campos = nullptr;
+        if (qrORI) {
+            const auto texto = [](const char *objeto, const char *coluna, bool maiusculas = true) {
+                return CampoLigado{QLatin1String(objeto), QLatin1String(coluna), {.maiusculas = maiusculas}};
+            };
+            m_campos = new LigacaoCampos(this, qrORI, {
+                {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+                texto("edNOME", "NOME"), texto("edEND", "ENDERECO"), texto("edBAI", "BAIRRO"),
+                texto("edCID", "CIDADE"), texto("edUF", "UF"), texto("edCEP", "CEP"),
+                texto("edTEL", "TELEFONE", false), texto("edEMAIL", "EMAIL", false),
+                texto("edPRO", "PROPRIETARIO"), texto("edCPF", "CPF", false), texto("edCNPJ", "CNPJ", false),
+                texto("edIE", "INSCRICAO_ESTADUAL", false), texto("edINCRA", "INCRA", false),
+                texto("edNIRF", "NIRF", false), texto("edPR", "PR", false), texto("edCERT", "COD_CERT"),
+                {QStringLiteral("mmOBS"), QStringLiteral("OBSERVACOES")},
+                {QStringLiteral("edCUSTO"), QStringLiteral("CUSTO_ANUAL"), {.casas = 2}},
+                {QStringLiteral("edMEDIA"), QStringLiteral("MEDIA_ANIMAIS"), {.casas = 2}},
+                {QStringLiteral("ckFAZ"), QStringLiteral("MOSTRAR_DADOS")},
+                {QStringLiteral("ckFRIG"), QStringLiteral("FRIG")},
+            });
+            Q_ASSERT(m_campos->naoEncontrados().isEmpty());
+            // The cost follows what the binding has written (the average or the annual cost).
+            connect(qrORI, &Consulta::rowChanged, m_campos, [this] { atualizarCustoDiario(); });
+        }
+    }
+    if (m_campos)
+        m_campos->carregar();
+    btGRA->setEnabled(true);
+    const bool automatico = qrORI && marcado(qrORI->valor(QStringLiteral("AUTO_CALC_MEDIA")), "T");
+    ckCalcularAuto->setChecked(automatico);
+    edMEDIA->setReadOnly(automatico);
+    atualizarCustoDiario();
+    // A code is typed once, for a new row, and never changed.
+    const bool inserindo = qrORI && qrORI->estado() == Consulta::Inserindo;
+    ColorirEdit(edCOD, inserindo ? CorObrigatorio : CorPadrao);
+    edCOD->setEnabled(inserindo);
+    if (inserindo)
+        edCOD->setFocus();
+    else
+        FocarInicio(edNOME);
+    m_preparando = false;
+}
+
+int TfmCADORIGEM::executar(Consulta *qrORI, const QString &titulo)
+{
+    RetornoDialogo = 0;
+    preparar(qrORI, titulo);
+    exec();
+    m_tabela = nullptr;
+    return RetornoDialogo;
+}
+
+void TfmCADORIGEM::atualizarCustoDiario()
+{
+    if (m_tabela)
+        edCustoDiario->setText(TextoCustoDiario(m_tabela->valor(QStringLiteral("CUSTO_ANUAL")),
+                                                m_tabela->valor(QStringLiteral("MEDIA_ANIMAIS"))));
+}
+
+void TfmCADORIGEM::contarAnimais(const QVariant &fazenda)
+{
+    if (!dmBovanta)
+        return;
+    if (!dmBovanta->ExecutarQtdAni(fazenda.toInt()))
+        MostrarErro(dmBovanta->erro());
+    atualizarCustoDiario();
+}
+
+void TfmCADORIGEM::calcularAutomatico(bool automatico)
+{
+    if (!m_tabela || !m_tabela->editando())
+        return;
+    m_tabela->definirValor(QStringLiteral("AUTO_CALC_MEDIA"), automatico ? QStringLiteral("T") : QStringLiteral("F"));
+    edMEDIA->setReadOnly(automatico);
+    // A farm not stored yet has no history: its count is taken when it is saved.
+    if (automatico && m_tabela->estado() == Consulta::Editando)
+        contarAnimais(m_tabela->valor(m_tabela->chave()));
+}
+
+void TfmCADORIGEM::limparHistorico()
+{
+    if (!m_tabela || m_tabela->estado() != Consulta::Editando)
+        return;
+    QString erro;
+    if (!LimparHistoricoQuantidade(bancoDe(m_tabela), m_tabela->valor(m_tabela->chave()), QDate::currentDate(), &erro)) {
+        MostrarErro(erro);
+        return;
+    }
+    contarAnimais(m_tabela->valor(m_tabela->chave()));   // counts the live animals afresh
+}
+
+bool TfmCADORIGEM::gravar()
+{
+    if (!m_tabela || !m_tabela->editando() || !m_campos)
+        return false;
+    if (focusWidget())
+        focusWidget()->clearFocus();   // the field being typed gives its value
+    if (!m_campos->validar())
+        return false;
+    const QVariant chave = m_tabela->valor(m_tabela->chave());
+    const QVariant codigo = m_tabela->valor(QStringLiteral("CODIGO"));
+    QString erro;
+    const unsigned recusa = RecusaGravarEstabelecimento(bancoDe(m_tabela), chave, codigo,
+                                                        m_tabela->valor(QStringLiteral("MOSTRAR_DADOS")), &erro);
+    if (!erro.isEmpty()) {
+        MostrarErro(erro);
+        return false;
+    }
+    if (recusa == 134)
+        m_tabela->definirValor(QStringLiteral("MOSTRAR_DADOS"), QStringLiteral("S"));
+    if (recusa) {
+        MostrarMensagem(false, recusa);
+        if (recusa == 21)
+            edCOD->setFocus();
+        return false;
+    }
+    const bool nova = m_tabela->estado() == Consulta::Inserindo;
+    const bool propria = marcado(m_tabela->valor(QStringLiteral("MOSTRAR_DADOS")), "S");
+    const bool automatico = marcado(m_tabela->valor(QStringLiteral("AUTO_CALC_MEDIA")), "T");
+    if (!GravarRegistro(*m_tabela)) {
+        falhaAoGravar(*m_tabela, m_tabela->ultimoErro());
+        if (m_tabela && m_tabela->editando())
+            edCOD->isEnabled() ? edCOD->setFocus() : edNOME->setFocus();
+        return false;
+    }
+    m_tabela->atualizar();
+    if (nova && propria)
+        incluirFazendaPrincipal(codigo.toString().trimmed(), chave);
+    if (nova && automatico)
+        contarAnimais(chave);
+    fechar(1, QDialog::Accepted);
+    return true;
+}
+
+void TfmCADORIGEM::cancelar()
+{
+    descartar(m_tabela);
+    fechar(0, QDialog::Rejected);
+}
+
+} // namespace bovanta
