@@ -11,8 +11,10 @@
 // select list reduced to the key and the ordering's columns, joins nothing
 // else needs left out), and the rows themselves are read by key, a window at
 // a time, when they are first shown. All keys are read when the list goes
-// past the first ones (jumping to its end, for instance); only the windows
-// near the rows in use stay in memory. Every read runs in its own short
+// past the first ones; jumping to the end of a list whose ordering an index
+// serves reads its last window through that index in the other direction
+// instead, and the keys between when the list goes into them. Only the
+// windows near the rows in use stay in memory. Every read runs in its own short
 // read-only transaction, so an open list holds no transaction. Other
 // statements are read whole when they open.
 //
