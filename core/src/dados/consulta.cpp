@@ -921,17 +921,22 @@ QString Consulta::textoContagem() const
     return sql;
 }
 
+QString Consulta::listaDaLeitura() const
+{
+    const SelectAnalisado &a = m_leitura->sel;
+    if (a.listaSelecao != u"*"_qs)
+        return a.listaSelecao;
+    // "*" takes no further item: name every source instead.
+    QStringList fontes{a.alias + u".*"_qs};
+    for (const JuncaoSql &j : a.juncoes)
+        fontes << j.alias + u".*"_qs;
+    return fontes.join(u", ");
+}
+
 QString Consulta::textoJanela(int quantidade, bool comCondicao) const
 {
     const SelectAnalisado &a = m_leitura->sel;
-    QString lista = a.listaSelecao;
-    if (lista == u"*"_qs) {
-        // "*" takes no further item: name every source instead.
-        QStringList fontes{a.alias + u".*"_qs};
-        for (const JuncaoSql &j : a.juncoes)
-            fontes << j.alias + u".*"_qs;
-        lista = fontes.join(u", ");
-    }
+    const QString lista = listaDaLeitura();
     QString sql = u"SELECT "_qs + lista + u",\n  "_qs + m_leitura->chaveQualificada + u" AS CHAVE__, "_qs + a.alias
                   + u".RDB$RECORD_VERSION AS VERSAO__\n"_qs + a.origem;
     const QString condicao = comCondicao ? a.condicao : QString();
@@ -1235,13 +1240,7 @@ void Consulta::Linhas::clear()
 QString Consulta::textoPrimeiraJanela(bool invertida) const
 {
     const SelectAnalisado &a = m_leitura->sel;
-    QString lista = a.listaSelecao;
-    if (lista == u"*"_qs) {
-        QStringList fontes{a.alias + u".*"_qs};
-        for (const JuncaoSql &j : a.juncoes)
-            fontes << j.alias + u".*"_qs;
-        lista = fontes.join(u", ");
-    }
+    const QString lista = listaDaLeitura();
     const bool ascendente = (m_ordenacao > 0) != invertida;
     const QString ordem = m_ordenacao == 0 ? QString()
         : ordemDaLeitura(a, m_leitura->colunasPrincipal,

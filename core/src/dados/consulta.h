@@ -395,6 +395,8 @@ private:
     void falhaBusca(const QSqlError &erro);
     int primeirasChaves() const;
     QString textoJanela(int quantidade, bool comCondicao = true) const;
+    // The statement's select list, "*" written as every source's.
+    QString listaDaLeitura() const;
     QString textoChaves(bool todas) const;
     QString textoContagem() const;
     QString juncoesNecessarias(const QString &alemDe) const;
