@@ -2,13 +2,14 @@
 // each case beside the raw statements that read the same rows, in the same run:
 //  - the first screen in every ordering, beside the raw statement of the
 //    list's keys in that ordering (all keys read);
-//  - jumping to the last row and back to the first, beside the raw statement
-//    reading those two screens of whole rows (ROWS m TO n), with the memory
+//  - jumping to the last row and back to the first, beside the floor: the
+//    list's statement read through the index of its ordering, 50 rows in
+//    the descending direction and 50 in the ascending one, with the memory
 //    the jump adds;
 //  - saving one animal at row 200 000 (update and re-read of that row),
 //    beside the raw update and the raw read of that row by its key.
 //
-//   lista_grande <copy of a farm database> [--vezes=N] [--so-gravacao]
+//   lista_grande <copy of a farm database> [--vezes=N] [--so-gravacao] [--so-salto]
 //
 // The save is timed without the live-animal recount the central data module
 // runs after every save of the list (login_lista measures that count);
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
     ani.definirFiltro(condicao, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}});
     ModeloConsulta modelo(&ani);
     const bool soGravacao = app.arguments().contains(QStringLiteral("--so-gravacao"));
+    const bool soSalto = app.arguments().contains(QStringLiteral("--so-salto"));
     if (app.arguments().contains(QStringLiteral("--telas-indice"))) {
         std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
         std::printf("%-34s %14s %12s %7s\n", "ordering", "raw statement", "layer", "ratio");
@@ -147,7 +149,7 @@ int main(int argc, char **argv)
     std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
     std::printf("%-34s %12s %12s %7s\n", "ordering", "raw keys", "layer", "ratio");
     for (const Ordem &o : ordens) {
-        if (soGravacao)
+        if (soGravacao || soSalto)
             break;
         const QString chaves = QStringLiteral("SELECT ANIMAIS.ID_ANIMAL FROM ANIMAIS %1\nWHERE %2\nORDER BY %3")
                                    .arg(QLatin1String(o.juncao), condicao, QLatin1String(o.chaves));
@@ -169,6 +171,8 @@ int main(int argc, char **argv)
 
     // ---- jump to the last row and back --------------------------------------
     std::printf("\njump to the last row and back to the first (start-up ordering), median of %d runs\n", vezes);
+    ani.selecionarOrdenacao(-2);
+    const QString descendente = ani.textoSQL();
     ani.selecionarOrdenacao(2);
     const QString inteira = ani.textoSQL();
     if (!soGravacao) {
@@ -188,16 +192,21 @@ int main(int argc, char **argv)
             c.push_back(t.nsecsElapsed() / 1e6);
             memoria.push_back(rssMb() - antes);
             ani.fechar();
-            // The raw reads of the same two screens of whole rows.
-            double ms = bruto(bd, inteira + QStringLiteral("\nROWS %1 TO %2").arg(n - primeiraTela + 1).arg(n), -1);
-            ms += bruto(bd, inteira + QStringLiteral("\nROWS 1 TO %1").arg(primeiraTela), -1);
+            // The floor: the same two screens of whole rows read through the
+            // index that serves the ordering, the last one in the descending
+            // direction (n is the layer's row count, for the check below).
+            double ms = bruto(bd, descendente + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
+            ms += bruto(bd, inteira + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
             d.push_back(ms);
         }
-        std::printf("%-34s %12s %12s %7s %14s\n", "case", "raw rows", "layer", "ratio", "memory (MB)");
+        std::printf("%-34s %12s %12s %7s %14s\n", "case", "index reads", "layer", "ratio", "memory (MB)");
         std::printf("%-34s %12.1f %12.1f %7.2f %14.1f\n", "last screen, then first screen", mediana(d), mediana(c),
                     mediana(c) / mediana(d), mediana(memoria));
         std::fflush(stdout);
     }
+
+    if (soSalto)
+        return 0;
 
     // ---- save at row 200 000 ---------------------------------------------------
     std::printf("\nsave of one animal at row 200 000 (update and re-read), median of %d runs\n", vezes);

@@ -8,6 +8,7 @@
 #include "dados/transacao.h"
 #include "regras/movimentacoes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -329,12 +330,29 @@ TEST_F(LeituraListas, JumpingToTheEndOfALargeListAndBackGivesTheRightRows)
             vistos << valor();
         EXPECT_EQ(vistos, esperados);
 
+        // The code ordering's index serves the jump to the end: its last
+        // window is read through the index in the other direction, the keys
+        // between are not read. Walking up from the last row goes into them,
+        // row by row, with no row twice and none left out.
+        const bool indice = qAbs(k.ordenacao) == 1;
         ASSERT_TRUE(c.abrir());
         EXPECT_EQ(modelo.rowCount(), 100);
         ASSERT_TRUE(c.ultimo());
-        EXPECT_EQ(c.linhaAtual(), 5004);
-        EXPECT_EQ(modelo.rowCount(), 5005);
         EXPECT_EQ(valor(), esperados.last());
+        EXPECT_EQ(modelo.rowCount(), indice ? 200 : 5005);
+        EXPECT_EQ(c.linhaAtual(), modelo.rowCount() - 1);
+        EXPECT_TRUE(c.tudoCarregado());
+        ASSERT_TRUE(c.primeiro());
+        EXPECT_EQ(valor(), esperados.first());
+        ASSERT_TRUE(c.ultimo());
+        QStringList subindo;
+        for (int i = 0; i < 150; ++i) {
+            subindo.prepend(valor());
+            ASSERT_TRUE(c.anterior());
+        }
+        EXPECT_EQ(subindo, esperados.mid(5005 - 150));
+        EXPECT_EQ(c.linhaAtual(), 5005 - 151);
+        EXPECT_EQ(modelo.rowCount(), 5005);
         for (int linha : {4000, 2500, 17, 0, 4999}) {
             ASSERT_TRUE(c.irPara(linha));
             EXPECT_EQ(valor(), esperados.at(linha)) << linha;
@@ -342,6 +360,22 @@ TEST_F(LeituraListas, JumpingToTheEndOfALargeListAndBackGivesTheRightRows)
         ASSERT_TRUE(c.primeiro());
         EXPECT_EQ(valor(), esperados.first());
         EXPECT_EQ(c.contarLinhas(), 5005);
+
+        // After a jump, the grid showing the rows beside those not read yet
+        // has them read next, and reading the list from the top after a jump
+        // gives every row.
+        ASSERT_TRUE(c.abrir());
+        ASSERT_TRUE(c.ultimo());
+        const int junta = modelo.rowCount() - 100;
+        modelo.data(modelo.index(junta - 1, 1));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(modelo.rowCount(), 5005);
+        ASSERT_TRUE(c.abrir());
+        ASSERT_TRUE(c.ultimo());
+        QStringList todos;
+        for (c.primeiro(); !c.fim(); c.proximo())
+            todos << valor();
+        EXPECT_EQ(todos, esperados);
     }
     // Moving to a key far down the list reads the keys, not the rows.
     ASSERT_TRUE(c.selecionarOrdenacao(1));

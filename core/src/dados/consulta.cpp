@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -920,17 +921,22 @@ QString Consulta::textoContagem() const
     return sql;
 }
 
+QString Consulta::listaDaLeitura() const
+{
+    const SelectAnalisado &a = m_leitura->sel;
+    if (a.listaSelecao != u"*"_qs)
+        return a.listaSelecao;
+    // "*" takes no further item: name every source instead.
+    QStringList fontes{a.alias + u".*"_qs};
+    for (const JuncaoSql &j : a.juncoes)
+        fontes << j.alias + u".*"_qs;
+    return fontes.join(u", ");
+}
+
 QString Consulta::textoJanela(int quantidade, bool comCondicao) const
 {
     const SelectAnalisado &a = m_leitura->sel;
-    QString lista = a.listaSelecao;
-    if (lista == u"*"_qs) {
-        // "*" takes no further item: name every source instead.
-        QStringList fontes{a.alias + u".*"_qs};
-        for (const JuncaoSql &j : a.juncoes)
-            fontes << j.alias + u".*"_qs;
-        lista = fontes.join(u", ");
-    }
+    const QString lista = listaDaLeitura();
     QString sql = u"SELECT "_qs + lista + u",\n  "_qs + m_leitura->chaveQualificada + u" AS CHAVE__, "_qs + a.alias
                   + u".RDB$RECORD_VERSION AS VERSAO__\n"_qs + a.origem;
     const QString condicao = comCondicao ? a.condicao : QString();
@@ -965,22 +971,27 @@ void Consulta::falhaBusca(const QSqlError &erro)
     emit erroAoBuscar(erro);
 }
 
+bool Consulta::consultarChaves(bool todas, std::vector<QVariant> &chaves)
+{
+    QSqlQuery q(bancoDe(m_conexao));
+    q.setForwardOnly(true);
+    GuardaLeitura g(m_conexao);
+    if (!executar(q, textoChaves(todas), m_parametrosLeitura))
+        return false;
+    while (q.next())
+        chaves.push_back(q.value(0));
+    if (q.lastError().isValid()) {
+        m_erro = q.lastError();
+        return false;
+    }
+    return true;
+}
+
 bool Consulta::lerChaves(bool todas)
 {
     std::vector<QVariant> chaves;
-    {
-        QSqlQuery q(bancoDe(m_conexao));
-        q.setForwardOnly(true);
-        GuardaLeitura g(m_conexao);
-        if (!executar(q, textoChaves(todas), m_parametrosLeitura))
-            return false;
-        while (q.next())
-            chaves.push_back(q.value(0));
-        if (q.lastError().isValid()) {
-            m_erro = q.lastError();
-            return false;
-        }
-    }
+    if (!consultarChaves(todas, chaves))
+        return false;
     auto &entradas = m_linhasDados.entradas;
     if (!todas && entradas.empty()) {
         m_chavesCompletas = int(chaves.size()) < primeirasChaves();
@@ -1032,6 +1043,8 @@ bool Consulta::lerChaves(bool todas)
 
 bool Consulta::garantirChaves(int linhas)
 {
+    if (m_linhasDados.lacuna >= 0)
+        return linhas <= m_linhasDados.lacuna || preencherLacuna();
     if (m_chavesCompletas || linhas <= int(m_linhasDados.entradas.size()))
         return true;
     m_erro = QSqlError();
@@ -1189,11 +1202,16 @@ Consulta::Linha &Consulta::Linhas::operator[](size_t i)
 {
     if (!entradas[i].linha)
         m_dono->carregarJanela(int(i));
+    // The grid shows the rows beside those not read yet: they come next.
+    if (lacuna > 0 && (int(i) == lacuna - 1 || int(i) == lacuna))
+        m_dono->pedirPreenchimento();
     return *entradas[i].linha;
 }
 
 void Consulta::Linhas::insert(Posicao p, const Linha &linha)
 {
+    if (lacuna >= 0 && p.i < lacuna)
+        ++lacuna;
     const int c = m_dono->indiceColuna(m_dono->m_chave);
     Entrada e{c >= 0 ? linha.value(c) : QVariant(), std::make_unique<Linha>(linha), -1};
     entradas.insert(entradas.begin() + p.i, std::move(e));
@@ -1203,6 +1221,8 @@ void Consulta::Linhas::insert(Posicao p, const Linha &linha)
 
 void Consulta::Linhas::erase(Posicao p)
 {
+    if (lacuna >= 0 && p.i < lacuna)
+        --lacuna;
     if (entradas[size_t(p.i)].linha)
         --emMemoria;
     entradas.erase(entradas.begin() + p.i);
@@ -1211,9 +1231,32 @@ void Consulta::Linhas::erase(Posicao p)
 
 void Consulta::Linhas::clear()
 {
+    lacuna = -1;
     entradas.clear();
     expostas = 0;
     emMemoria = 0;
+}
+
+QString Consulta::textoPrimeiraJanela(bool invertida) const
+{
+    const SelectAnalisado &a = m_leitura->sel;
+    const QString lista = listaDaLeitura();
+    const bool ascendente = (m_ordenacao > 0) != invertida;
+    const QString ordem = m_ordenacao == 0 ? QString()
+        : ordemDaLeitura(a, m_leitura->colunasPrincipal,
+                         ascendente ? m_ordenacoes.at(size_t(qAbs(m_ordenacao) - 1)).asc
+                                    : m_ordenacoes.at(size_t(qAbs(m_ordenacao) - 1)).desc,
+                         nullptr);
+    QString sql = u"SELECT "_qs + lista + u",\n  "_qs + m_leitura->chaveQualificada + u" AS CHAVE__, "_qs + a.alias
+                  + u".RDB$RECORD_VERSION AS VERSAO__\n"_qs + a.origem;
+    const QString juncoes = juncoesNecessarias(lista + u'\n' + a.condicao + u'\n' + ordem);
+    if (!juncoes.isEmpty())
+        sql += u'\n' + juncoes;
+    if (!a.condicao.isEmpty())
+        sql += u"\nWHERE "_qs + a.condicao;
+    if (!ordem.isEmpty())
+        sql += u"\nORDER BY "_qs + ordem;
+    return sql + u"\nROWS "_qs + QString::number(qBound(1, m_lote, MaximoJanela));
 }
 
 bool Consulta::abrirPorChaves()
@@ -1227,29 +1270,7 @@ bool Consulta::abrirPorChaves()
         // that ordering, as fast as the list's own statement would; the keys
         // after it are read when the grid goes past it. An ordering that
         // needs a sort reads the keys first, so the sort carries keys alone.
-        const SelectAnalisado &a = m_leitura->sel;
-        QString lista = a.listaSelecao;
-        if (lista == u"*"_qs) {
-            QStringList fontes{a.alias + u".*"_qs};
-            for (const JuncaoSql &j : a.juncoes)
-                fontes << j.alias + u".*"_qs;
-            lista = fontes.join(u", ");
-        }
-        const QString ordem = m_ordenacao == 0 ? QString()
-            : ordemDaLeitura(a, m_leitura->colunasPrincipal,
-                             m_ordenacao > 0 ? m_ordenacoes.at(size_t(m_ordenacao - 1)).asc
-                                             : m_ordenacoes.at(size_t(-m_ordenacao - 1)).desc,
-                             nullptr);
-        QString sql = u"SELECT "_qs + lista + u",\n  "_qs + m_leitura->chaveQualificada + u" AS CHAVE__, "_qs
-                      + a.alias + u".RDB$RECORD_VERSION AS VERSAO__\n"_qs + a.origem;
-        const QString juncoes = juncoesNecessarias(lista + u'\n' + a.condicao + u'\n' + ordem);
-        if (!juncoes.isEmpty())
-            sql += u'\n' + juncoes;
-        if (!a.condicao.isEmpty())
-            sql += u"\nWHERE "_qs + a.condicao;
-        if (!ordem.isEmpty())
-            sql += u"\nORDER BY "_qs + ordem;
-        sql += u"\nROWS "_qs + QString::number(janela);
+        const QString sql = textoPrimeiraJanela(false);
         auto &entradas = m_linhasDados.entradas;
         QSqlQuery q(bancoDe(m_conexao));
         q.setForwardOnly(true);
@@ -1278,6 +1299,7 @@ bool Consulta::abrirPorChaves()
                 }
                 if (temColuna(m_chave) && !q.lastError().isValid()) {
                     m_chavesCompletas = int(entradas.size()) < janela;
+                    m_indiceServe = m_ordenacao != 0;
                     m_linhasDados.emMemoria = int(entradas.size());
                     m_linhasDados.expostas = qMin(m_lote, int(entradas.size()));
                     return true;
@@ -1355,6 +1377,7 @@ bool Consulta::abrir()
     m_erro = QSqlError();
     m_conflito = false;
     m_chavesCompletas = true;
+    m_indiceServe = false;
     m_parametrosLeitura = m_parametros;
     const bool estavaFechada = m_estado == Fechada;
 
@@ -1521,6 +1544,8 @@ bool Consulta::proximo()
 {
     if (!ativa())
         return false;
+    if (m_linhasDados.lacuna >= 0 && m_atual == m_linhasDados.lacuna - 1 && !editando() && !preencherLacuna())
+        return false;
     if (irPara(m_atual + 1))
         return true;
     if (!editando())
@@ -1530,11 +1555,134 @@ bool Consulta::proximo()
 
 bool Consulta::anterior()
 {
+    if (m_linhasDados.lacuna >= 0 && m_atual == m_linhasDados.lacuna && !editando() && !preencherLacuna())
+        return false;
     return m_atual > 0 && irPara(m_atual - 1);
+}
+
+bool Consulta::lerUltimaJanela()
+{
+    const int janela = qBound(1, m_lote, MaximoJanela);
+    const QString sql = textoPrimeiraJanela(true);
+    std::vector<Entrada> ultimas;
+    {
+        QSqlQuery q(bancoDe(m_conexao));
+        q.setForwardOnly(true);
+        GuardaLeitura g(m_conexao);
+        static const QRegularExpression ordena(u"\\bSORT\\s*\\("_qs);
+        LimparCodigosMotor();
+        if (!q.prepare(sql))
+            return false;
+        const QString plano = PlanoDaConsulta(q);
+        if (plano.isEmpty() || plano.contains(ordena))
+            return false;
+        for (const QString &nome : nomesParametros(sql))
+            q.bindValue(u':' + nome, m_parametrosLeitura.value(nome.toUpper()));
+        if (!q.exec())
+            return false;
+        const int n = int(m_colunas.size());
+        if (q.record().count() != n + 2)
+            return false;
+        while (q.next()) {
+            auto l = std::make_unique<Linha>(n);
+            for (int i = 0; i < n; ++i)
+                (*l)[i] = q.value(i);
+            ultimas.push_back(Entrada{q.value(n), std::move(l), q.value(n + 1).isNull() ? -1 : q.value(n + 1).toLongLong()});
+        }
+        if (q.lastError().isValid())
+            return false;
+    }
+    std::reverse(ultimas.begin(), ultimas.end());
+    auto &entradas = m_linhasDados.entradas;
+    QSet<QString> conhecidas;
+    for (const Entrada &e : entradas)
+        if (!e.chave.isNull())
+            conhecidas.insert(textoChave(e.chave));
+    // Fewer rows than a window, or rows the list already holds: the first
+    // and the last rows meet, and every key is known.
+    bool encontram = int(ultimas.size()) < janela;
+    for (const Entrada &e : ultimas)
+        encontram = encontram || conhecidas.contains(textoChave(e.chave));
+    const int inicioCauda = int(entradas.size());
+    for (Entrada &e : ultimas) {
+        if (encontram && conhecidas.contains(textoChave(e.chave)))
+            continue;
+        entradas.push_back(std::move(e));
+        ++m_linhasDados.emMemoria;
+    }
+    if (encontram)
+        m_chavesCompletas = true;
+    else
+        m_linhasDados.lacuna = inicioCauda;
+    expor(int(entradas.size()) - m_linhasDados.expostas);
+    return true;
+}
+
+bool Consulta::preencherLacuna()
+{
+    auto &l = m_linhasDados;
+    if (l.lacuna < 0)
+        return true;
+    std::vector<QVariant> todas;
+    m_erro = QSqlError();
+    if (!consultarChaves(true, todas)) {
+        falhaBusca(m_erro);
+        return false;
+    }
+    QSet<QString> conhecidas;
+    for (const Entrada &e : l.entradas)
+        if (!e.chave.isNull())
+            conhecidas.insert(textoChave(e.chave));
+    std::vector<Entrada> meio;
+    for (QVariant &c : todas)
+        if (!conhecidas.contains(textoChave(c)))
+            meio.push_back(Entrada{std::move(c), nullptr, -1});
+    const int pos = l.lacuna;
+    const int m = int(meio.size());
+    l.lacuna = -1;
+    m_chavesCompletas = true;
+    if (m == 0)
+        return true;
+    emit aboutToAppend(pos, pos + m - 1);
+    l.entradas.insert(l.entradas.begin() + pos, std::make_move_iterator(meio.begin()),
+                      std::make_move_iterator(meio.end()));
+    l.expostas += m;
+    const bool moveu = m_atual >= pos;
+    if (moveu)
+        m_atual += m;
+    if (m_linhaEdicao >= pos)
+        m_linhaEdicao += m;
+    emit appended();
+    if (moveu)
+        emit linhaAtualMudou(m_atual);
+    return true;
+}
+
+void Consulta::pedirPreenchimento()
+{
+    if (m_preenchimentoPedido)
+        return;
+    m_preenchimentoPedido = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_preenchimentoPedido = false;
+            preencherLacuna();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Consulta::ultimo()
 {
+    // A list an index serves reads its last window through the index in
+    // the other direction, leaving the keys between for later.
+    if (m_porChaves && m_indiceServe && !m_chavesCompletas && m_linhasDados.lacuna < 0 && !editando()
+        && liberarDetalhes() && lerUltimaJanela()) {
+        if (irPara(int(m_linhasDados.size()) - 1))
+            return true;
+        m_fim = true;
+        return false;
+    }
     buscarTudo();
     if (irPara(int(m_linhasDados.size()) - 1))
         return true;
@@ -1565,6 +1713,8 @@ bool Consulta::localizar(const QString &coluna, const QVariant &alvo)
         }
         return false;
     }
+    if (!preencherLacuna())
+        return false;
     for (int i = 0;; ++i) {
         if (i >= int(m_linhasDados.size()) && buscarMais(qMax(m_lote, 1000)) == 0)
             return false;
@@ -1614,6 +1764,8 @@ bool Consulta::localizarInicio(const QString &coluna, const QString &inicio)
         return false;
     if (inicio.isEmpty())
         return m_atual >= 0;
+    if (!preencherLacuna())
+        return false;
     auto confere = [&](int i) {
         const QVariant &v = m_linhasDados[size_t(i)][c];
         return !v.isNull() && textoBusca(v).startsWith(inicio, Qt::CaseInsensitive);

@@ -11,8 +11,10 @@
 // select list reduced to the key and the ordering's columns, joins nothing
 // else needs left out), and the rows themselves are read by key, a window at
 // a time, when they are first shown. All keys are read when the list goes
-// past the first ones (jumping to its end, for instance); only the windows
-// near the rows in use stay in memory. Every read runs in its own short
+// past the first ones; jumping to the end of a list whose ordering an index
+// serves reads its last window through that index in the other direction
+// instead, and the keys between when the list goes into them. Only the
+// windows near the rows in use stay in memory. Every read runs in its own short
 // read-only transaction, so an open list holds no transaction. Other
 // statements are read whole when they open.
 //
@@ -162,7 +164,14 @@ public:
 
     // ---- rows -----------------------------------------------------------
     int quantidadeCarregada() const { return int(m_linhasDados.size()); }
-    bool tudoCarregado() const { return m_chavesCompletas && int(m_linhasDados.entradas.size()) == m_linhasDados.expostas; }
+    // True also while the rows between the first and the last ones are still
+    // to be read after a jump to the end: they are read when the list goes
+    // into them (moving, locating, the grid showing the rows beside them).
+    bool tudoCarregado() const
+    {
+        return (m_chavesCompletas || m_linhasDados.lacuna >= 0)
+               && int(m_linhasDados.entradas.size()) == m_linhasDados.expostas;
+    }
     // Fetches up to n further rows; returns how many came.
     int buscarMais(int n);
     void buscarTudo();
@@ -329,6 +338,9 @@ private:
         std::vector<Entrada> entradas;
         int expostas = 0;
         int emMemoria = 0;
+        // After a jump to the end of a list an index serves: the entries from
+        // here on are its last rows, read before the rows between; -1 none.
+        int lacuna = -1;
 
     private:
         Consulta *m_dono;
@@ -358,7 +370,17 @@ private:
 
     // ---- keyed reads ----
     bool prepararLeitura();
+    // The first window of rows read whole in the list's ordering (invertida:
+    // in the other direction, its last window), with key and version.
+    QString textoPrimeiraJanela(bool invertida) const;
     bool abrirPorChaves();
+    bool consultarChaves(bool todas, std::vector<QVariant> &chaves);
+    // The last window through the ordering's index in the other direction;
+    // false when that needs a sort (the keys are then read as before).
+    bool lerUltimaJanela();
+    // Reads the keys between the first and the last rows after a jump.
+    bool preencherLacuna();
+    void pedirPreenchimento();
     bool abrirInteira();
     bool lerChaves(bool todas);
     bool garantirChaves(int linhas);
@@ -373,6 +395,8 @@ private:
     void falhaBusca(const QSqlError &erro);
     int primeirasChaves() const;
     QString textoJanela(int quantidade, bool comCondicao = true) const;
+    // The statement's select list, "*" written as every source's.
+    QString listaDaLeitura() const;
     QString textoChaves(bool todas) const;
     QString textoContagem() const;
     QString juncoesNecessarias(const QString &alemDe) const;
@@ -432,6 +456,8 @@ private:
     // keyed reads of the open statement
     bool m_porChaves = false;
     bool m_chavesCompletas = true;
+    bool m_indiceServe = false;     // the open ordering is read through an index, sorting nothing
+    bool m_preenchimentoPedido = false;
     QString m_analisado;            // the statement the fields below were made from
     struct Leitura;
     std::shared_ptr<Leitura> m_leitura;
