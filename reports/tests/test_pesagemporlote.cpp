@@ -197,14 +197,19 @@ TEST_F(RelatorioPesagemLote, TheLayoutPrintsEveryBufferLineAsADetailBand)
         const ModeloPaginas &m = previas.modelos[0];
         EXPECT_EQ(m.orientacao, QPageLayout::Portrait);
         const FaixaImpressa *titulo = m.faixasDoTipo(TipoFaixa::Titulo).at(0);
-        EXPECT_EQ(titulo->texto(QStringLiteral("lbTIT2")),
+        EXPECT_EQ(titulo->texto(QStringLiteral("lbTITULO")),
                   QStringLiteral("RELATÓRIO DE PESAGENS POR LOTE (%1)").arg(QLatin1String(unidade)));
-        EXPECT_EQ(titulo->texto(QStringLiteral("lbPAR1")), QStringLiteral("Período: 01/03/2024 a 31/03/2024"));
+        EXPECT_EQ(titulo->texto(QStringLiteral("lbLINHA1")), QStringLiteral("Período: 01/03/2024 a 31/03/2024"));
         EXPECT_EQ(m.faixasDoTipo(TipoFaixa::CabecalhoColunas).at(0)->textos(),
-                  QStringList({"Lote    ", "Contagem", "Menor peso", "Maior peso", "Média", "Somatória"}));
+                  QStringList({"Lote", "Contagem", "Menor peso", "Maior peso", "Média", "Somatória"}));
+        // The sex blocks' headings head their blocks; the total lines in bold.
         EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbDLOTE")),
-                  QStringList({"Ñ.Inf", "L01", "L02", " ", "Macho", "Ñ.Inf", "L01", "L02", " ", "Fêmea", " ", " ",
-                               "Total", "Macho", "Fêmea"}));
+                  QStringList({"Ñ.Inf", "L01", "L02", " ", "Ñ.Inf", "L01", "L02", " ", " ", " ", "Total", "Macho",
+                               "Fêmea"}));
+        EXPECT_EQ(TextosDe(m, TipoFaixa::CabecalhoGrupo, QStringLiteral("lbBLOCO")), QStringList({"Macho", "Fêmea"}));
+        const FaixaImpressa *total = m.faixasDoTipo(TipoFaixa::Detalhe).at(10);
+        EXPECT_TRUE(m.estilos.at(size_t(total->itens.at(0).estilo)).fonte.negrito);
+        EXPECT_FALSE(m.estilos.at(size_t(m.faixasDoTipo(TipoFaixa::Detalhe).at(0)->itens.at(0).estilo)).fonte.negrito);
         const FaixaImpressa *l01 = m.faixasDoTipo(TipoFaixa::Detalhe).at(1);
         EXPECT_EQ(l01->textos(), QStringList({"L01", "3", "300,00", "320,00", "310,17", "930,50"}));
         EXPECT_EQ(m.estilos.at(size_t(l01->itens.at(5).estilo)).alinhamento & Qt::AlignHorizontal_Mask,
