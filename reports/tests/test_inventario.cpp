@@ -125,6 +125,44 @@ TEST_F(RelatorioInventario, EachLineShowsTheAnimalUnderTheTitleOfItsInventory)
     EXPECT_EQ(TextosDe(m, TipoFaixa::RodapePagina, QStringLiteral("lbPAGINA")), QStringList({"Página: 1"}));
 }
 
+TEST_F(RelatorioInventario, ALongInventoryReadsCleanlyOnEveryPage)
+{
+    // 150 missing animals with a 30-character breed and category: several pages.
+    executar("UPDATE RACAS SET DESCRICAO = 'NELORE PINTADO VERMELHO MOCHO' WHERE ID_RACA = 1");
+    executar("UPDATE CATEGORIAS SET DESCRICAO = 'VACA DE CRIA COM BEZERRO AO PE' WHERE ID_CATEGORIA = 6");
+    executar("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 250) DO BEGIN "
+             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_RACA, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+             "VALUES (:I, 'C' || :I, 'M' || :I, 'F', 1, 6, 1); "
+             "INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) VALUES (1, :I, 'A'); "
+             "I = I + 1; END END");
+    TfmPInvSelecionar janela(bd.nomeConexao());
+    janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(1));
+    GravadorVisualizacoes previas;
+    ASSERT_TRUE(janela.imprimir());
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const ModeloPaginas &m = previas.modelos[0];
+    ASSERT_GE(m.paginas.size(), 3u);
+    for (const PaginaImpressa &p : m.paginas) {
+        SCOPED_TRACE(p.numero);
+        // Every page says which state its lines are in, first thing after the titles.
+        const auto detalhes = p.faixasDoTipo(TipoFaixa::Detalhe);
+        const auto estados = p.faixasDoTipo(TipoFaixa::CabecalhoGrupo);
+        if (!detalhes.empty()) {
+            ASSERT_FALSE(estados.empty());
+            EXPECT_LT(estados.front()->topo, detalhes.front()->topo);
+        }
+        for (const FaixaImpressa *f : detalhes) {
+            // No text runs into the next column.
+            for (size_t k = 0; k + 1 < f->itens.size(); ++k)
+                EXPECT_LT(f->itens[k].area.right(), f->itens[k + 1].area.left());
+            const QString raca = f->texto(QStringLiteral("lbRACA"));
+            EXPECT_TRUE(raca.endsWith(QChar(0x2026))) << raca.toStdString();
+            EXPECT_TRUE(f->texto(QStringLiteral("lbCATEGORIA")).endsWith(QChar(0x2026)));
+        }
+    }
+    EXPECT_EQ(TextosDe(m, TipoFaixa::CabecalhoGrupo, QStringLiteral("lbESTADO")).first(), QStringLiteral("Faltantes: 152"));
+}
+
 TEST_F(RelatorioInventario, WithoutInventoriesThereIsNothingToPrint)
 {
     executar("DELETE FROM INVENTARIOANIMAIS");

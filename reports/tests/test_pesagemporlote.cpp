@@ -62,6 +62,10 @@ TEST(PesagemPorLote, ABufferLineIsCutIntoSixFields)
         {"Macho", {"Macho", "", "", "", "", ""}},
         {" ", {" ", "", "", "", "", ""}},
         {"Total;5; ; ; ;2.165,50", {"Total", "5", " ", " ", " ", "2.165,50"}},
+        // A value holding the separator, or starting with a quote, comes between quotes.
+        {"\"L;01\";3;1,00;2,00;1,50;3,00", {"L;01", "3", "1,00", "2,00", "1,50", "3,00"}},
+        {"\"\"\"A\"\";B\";1", {"\"A\";B", "1", "", "", "", ""}},
+        {"L\"01;2", {"L\"01", "2", "", "", "", ""}},
     };
     for (const auto &c : casos)
         EXPECT_EQ(CamposLinhaBuffer(QString::fromLatin1(c.linha)), c.campos) << c.linha;
@@ -218,6 +222,24 @@ TEST_F(RelatorioPesagemLote, TheLayoutPrintsEveryBufferLineAsADetailBand)
                   QStringList({"Fêmea", "0", " ", " ", " ", ",00"}));
         EXPECT_EQ(TextosDe(m, TipoFaixa::RodapePagina, QStringLiteral("lbPAGINA")), QStringList({"Página: 1"}));
     }
+}
+
+TEST_F(RelatorioPesagemLote, AGroupCodeHoldingTheSeparatorIsReadBackWhole)
+{
+    executar("UPDATE LOTES SET CODIGO = 'L;01' WHERE ID_LOTE = 1");
+    semearMarco();
+    TfmFPL janela(bd.nomeConexao());
+    ASSERT_TRUE(rodarJanela(janela, false));
+    EXPECT_TRUE(lerArquivo(bd.pasta() + QStringLiteral("tmp/fpl.buffer")).contains("\"L;01\";3;300,00;320,00;310,17;930,50\r\n"));
+    GravadorVisualizacoes previas;
+    ImprimirBufferPesagemPorLote(bd.nomeConexao(), d("2024-03-01"), d("2024-03-31"));
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    QStringList lido;
+    for (const FaixaImpressa *f : previas.modelos[0].faixasDoTipo(TipoFaixa::Detalhe)) {
+        if (f->texto(QStringLiteral("lbNPES")) == QLatin1String("3"))
+            lido = f->textos();
+    }
+    EXPECT_EQ(lido, QStringList({"L;01", "3", "300,00", "320,00", "310,17", "930,50"}));
 }
 
 TEST_F(RelatorioPesagemLote, ADatabaseErrorLeavesTheWindowOpenWithItsButtonsWorking)
