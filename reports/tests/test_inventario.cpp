@@ -56,6 +56,17 @@ protected:
                  {animal, QString(QLatin1Char(estado))});
     }
 
+    // The inventory chosen in the selection window, all its lines, printed.
+    ModeloPaginas imprimir(int inventario)
+    {
+        TfmPInvSelecionar janela(bd.nomeConexao());
+        janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(inventario));
+        GravadorVisualizacoes previas;
+        EXPECT_TRUE(janela.imprimir());
+        EXPECT_EQ(previas.modelos.size(), 1u);
+        return previas.modelos.empty() ? ModeloPaginas() : previas.modelos[0];
+    }
+
     BancoTeste bd;
 };
 
@@ -110,12 +121,7 @@ TEST_F(RelatorioInventario, LinesAreGroupedByStateWithTheirCounts)
 
 TEST_F(RelatorioInventario, EachLineShowsTheAnimalUnderTheTitleOfItsInventory)
 {
-    TfmPInvSelecionar janela(bd.nomeConexao());
-    janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(1));
-    GravadorVisualizacoes previas;
-    ASSERT_TRUE(janela.imprimir());
-    ASSERT_EQ(previas.modelos.size(), 1u);
-    const ModeloPaginas &m = previas.modelos[0];
+    const ModeloPaginas m = imprimir(1);
     EXPECT_EQ(m.titulo, QStringLiteral("Inventário: PASTO 3"));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")), QStringList({"Inventário: PASTO 3"}));
     EXPECT_EQ(m.faixasDoTipo(TipoFaixa::CabecalhoColunas).at(0)->textos(),
@@ -135,12 +141,7 @@ TEST_F(RelatorioInventario, ALongInventoryReadsCleanlyOnEveryPage)
              "VALUES (:I, 'C' || :I, 'M' || :I, 'F', 1, 6, 1); "
              "INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) VALUES (1, :I, 'A'); "
              "I = I + 1; END END");
-    TfmPInvSelecionar janela(bd.nomeConexao());
-    janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(1));
-    GravadorVisualizacoes previas;
-    ASSERT_TRUE(janela.imprimir());
-    ASSERT_EQ(previas.modelos.size(), 1u);
-    const ModeloPaginas &m = previas.modelos[0];
+    const ModeloPaginas m = imprimir(1);
     ASSERT_GE(m.paginas.size(), 3u);
     for (const PaginaImpressa &p : m.paginas) {
         SCOPED_TRACE(p.numero);

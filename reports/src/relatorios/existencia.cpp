@@ -117,23 +117,17 @@ QStringList externas(bool entrada, Agrup agrupar)
     return sql;
 }
 
-QStringList entradas(Agrup agrupar)
+// Entries: the external movements in, and an animal brought back from dead
+// or sold into the herd. Exits: the external movements out, and the move
+// into sold (the card writes both for a sale).
+QStringList entradasSaidas(bool entrada, Agrup agrupar)
 {
-    QStringList eventos = externas(true, agrupar);
-    // An animal brought back from dead or sold into the herd.
-    eventos << QStringLiteral("union")
-            << movimentosDeCategoria(agrupar, QStringLiteral("mov.fg_id_categoria_anterior in (5, 14) and ")
-                                                  + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_atual")));
-    return contarEventos(eventos);
-}
-
-QStringList saidas(Agrup agrupar)
-{
-    // An exit row, or the move into sold (the card writes both for a sale).
-    QStringList eventos = externas(false, agrupar);
-    eventos << QStringLiteral("union")
-            << movimentosDeCategoria(agrupar, QStringLiteral("mov.fg_id_categoria_atual = 14 and ")
-                                                  + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_anterior")));
+    const QString volta = QStringLiteral("mov.fg_id_categoria_anterior in (5, 14) and ")
+                          + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_atual"));
+    const QString venda = QStringLiteral("mov.fg_id_categoria_atual = 14 and ")
+                          + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_anterior"));
+    QStringList eventos = externas(entrada, agrupar);
+    eventos << QStringLiteral("union") << movimentosDeCategoria(agrupar, entrada ? volta : venda);
     return contarEventos(eventos);
 }
 
@@ -222,9 +216,9 @@ QStringList SqlContagemExistencia(ContagemExistencia contagem, AgrupamentoExiste
     case ContagemExistencia::Nascimentos:
         return nascimentos(agrupar);
     case ContagemExistencia::Entradas:
-        return entradas(agrupar);
+        return entradasSaidas(true, agrupar);
     case ContagemExistencia::Saidas:
-        return saidas(agrupar);
+        return entradasSaidas(false, agrupar);
     case ContagemExistencia::Baixas:
         return baixas(agrupar);
     case ContagemExistencia::MovMais:
