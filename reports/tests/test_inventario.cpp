@@ -177,3 +177,27 @@ TEST_F(RelatorioInventario, WithoutInventoriesThereIsNothingToPrint)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RelatorioInventario, AReportDataSourceReadsEveryRowOrSaysItCannot)
+{
+    Consulta linhas(bd.nomeConexao());
+    linhas.definirSQL({QStringLiteral("select fg_id_animal, presente from inventarioanimais order by fg_id_animal")});
+    linhas.definirTamanhoLote(2);
+    ASSERT_TRUE(linhas.abrir());
+    const DadosConsulta dados(linhas);
+    EXPECT_TRUE(dados.ok());
+    ASSERT_EQ(dados.quantidade(), 6);
+    EXPECT_EQ(dados.valor(5, dados.indiceColuna(QStringLiteral("FG_ID_ANIMAL"))).toInt(), 6);
+
+    Consulta fechada(bd.nomeConexao());
+    fechada.definirSQL({QStringLiteral("select * from tabela_que_nao_existe")});
+    EXPECT_FALSE(fechada.abrir());
+    const DadosConsulta semLinhas(fechada);
+    EXPECT_FALSE(semLinhas.ok());
+    EXPECT_TRUE(semLinhas.erro().isValid());
+    EXPECT_EQ(semLinhas.quantidade(), 0);
+}
+
+} // namespace
