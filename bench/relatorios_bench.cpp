@@ -85,8 +85,7 @@ double existenciaDireta(QSqlDatabase &bd, const ParametrosExistencia &p)
 {
     const QVariantMap parametros{{QStringLiteral("Pfaz"), p.fazenda},
                                  {QStringLiteral("Pini"), p.inicio},
-                                 {QStringLiteral("Pfim"), p.fim},
-                                 {QStringLiteral("Pdepois"), p.hoje.addDays(1)}};
+                                 {QStringLiteral("Pfim"), p.fim}};
     QElapsedTimer t;
     t.start();
     rodarDireto(bd, SqlLinhasExistencia(p.agrupar), {});

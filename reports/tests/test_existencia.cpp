@@ -9,15 +9,26 @@
 #include "relatorios/tfmpexistencia.h"
 #include "relatorios/tfmpexistenciaselecionar.h"
 #include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "dados/transacao.h"
+#include "gravacaoanimal.h"
+#include "morte.h"
+#include "regras/movimentacoes.h"
+#include "servicopesagem.h"
 
 #include <QDateEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
 
 namespace {
 
@@ -32,6 +43,23 @@ constexpr int Outra = 2;
 constexpr int BZA = 2, NOV = 4, MOR = 5, VAC = 6, VEN = 14;
 
 const QVariant Nulo = QVariant(QMetaType(QMetaType::Int));
+
+// "start entries exits births deaths moves end" of a row.
+QString figuras(const std::vector<LinhaExistencia> &linhas, const char *codigo)
+{
+    for (const LinhaExistencia &l : linhas) {
+        if (l.codigo == QLatin1String(codigo))
+            return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                .arg(l.saldoInicial)
+                .arg(l.entradas)
+                .arg(l.saidas)
+                .arg(l.nascimentos)
+                .arg(l.baixas)
+                .arg(l.movimentos())
+                .arg(l.saldoFinal);
+    }
+    return QStringLiteral("no row ") + QLatin1String(codigo);
+}
 
 class Existencia : public ::testing::Test
 {
@@ -107,7 +135,6 @@ protected:
         ParametrosExistencia p;
         p.inicio = d("2024-01-01");
         p.fim = d("2024-12-31");
-        p.hoje = d("2025-06-01");
         p.fazenda = Fazenda;
         p.agrupar = agrupar;
         return p;
@@ -119,23 +146,6 @@ protected:
         std::vector<LinhaExistencia> linhas;
         EXPECT_TRUE(calculo.calcular(p, linhas)) << calculo.ultimoErro().text().toStdString();
         return linhas;
-    }
-
-    // "start entries exits births deaths moves end" of a row.
-    static QString figuras(const std::vector<LinhaExistencia> &linhas, const char *codigo)
-    {
-        for (const LinhaExistencia &l : linhas) {
-            if (l.codigo == QLatin1String(codigo))
-                return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                    .arg(l.saldoInicial)
-                    .arg(l.entradas)
-                    .arg(l.saidas)
-                    .arg(l.nascimentos)
-                    .arg(l.baixas)
-                    .arg(l.movimentos())
-                    .arg(l.saldoFinal);
-        }
-        return QStringLiteral("no row ") + QLatin1String(codigo);
     }
 
     BancoTeste bd;
@@ -221,7 +231,8 @@ TEST_F(Existencia, CategoriesListSoldButNeverDeadAndGroupsCountOnlyLiveAnimals)
     EXPECT_FALSE(codigos.contains(QStringLiteral("MOR")));
     EXPECT_TRUE(codigos.contains(QStringLiteral("VEN")));
     EXPECT_EQ(codigos.size(), 17);
-    EXPECT_EQ(figuras(porCategoria, "VEN"), QStringLiteral("1 0 0 0 0 0 1"));
+    // Sold animals are not the farm's stock.
+    EXPECT_EQ(figuras(porCategoria, "VEN"), QStringLiteral("0 0 0 0 0 0 0"));
     EXPECT_EQ(figuras(porCategoria, "VAC"), QStringLiteral("1 0 0 0 0 0 1"));
 
     const auto porLote = calcular(ano2024(AgrupamentoExistencia::Lote));
@@ -316,7 +327,7 @@ TEST_F(Existencia, TheSelectionWindowPreviewsThePeriodsColumnsAndTotals)
         EXPECT_EQ(m.orientacao, c.peso ? QPageLayout::Landscape : QPageLayout::Portrait);
         const FaixaImpressa *titulo = m.faixasDoTipo(TipoFaixa::Titulo).at(0);
         EXPECT_EQ(titulo->texto(QStringLiteral("lbTITULO")), QStringLiteral("Relatório de Existência"));
-        EXPECT_EQ(titulo->texto(QStringLiteral("lbPERIODO")), QStringLiteral("Data: 01/01/2024 - 31/12/2024"));
+        EXPECT_EQ(titulo->texto(QStringLiteral("lbLINHA1")), QStringLiteral("Data: 01/01/2024 - 31/12/2024"));
         EXPECT_EQ(m.faixasDoTipo(TipoFaixa::CabecalhoColunas).at(0)->textos(), c.titulos);
         EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Resumo).at(0)->textos(), c.resumo);
         EXPECT_EQ(m.faixasDoTipo(TipoFaixa::RodapePagina).at(0)->textos(), QStringList({"BOVANTA", "Página: 1"}));
@@ -332,3 +343,255 @@ TEST_F(Existencia, TheSelectionWindowPreviewsThePeriodsColumnsAndTotals)
 }
 
 } // namespace
+
+// ---- a farm written through the program's own saves ------------------------------------------
+
+// The farm's animals registered, edited, moved and killed through the
+// card's save, the movement writer, the weighing save and the death entry,
+// as the windows do; only the reference rows are written here.
+class ExistenciaGravada : public ::testing::Test
+{
+protected:
+    static constexpr int Fazenda2 = 2, Vendedor = 103;
+    static constexpr int L01 = 1, L02 = 2;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        dmBovanta = &dm;
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
+                                               "VALUES (2, 'F2', 'OUTRA', 'S')"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
+                                               "VALUES (103, 'VEND', 'FAZENDA VENDEDORA', 'N')"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L01', 'LOTE 1')"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L02', 'LOTE 2')"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) "
+                                               "VALUES (7, '2024-07-01', 'MANEJO')"));
+        ASSERT_TRUE(dm.qrANI->abrir());
+        ASSERT_TRUE(dm.qrSPE->abrir());
+        ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 7));
+    }
+    void TearDown() override { dmBovanta = nullptr; }
+
+    struct Registro
+    {
+        const char *codigo;
+        const char *nascimento;
+        int categoria;
+        const char *origem = "N";        // ORIGEM: N born, C bought
+        QVariant estabelecimento = {};   // FG_ID_ORIGEM_DESTINO
+        const char *compra = nullptr;    // DATA_COMPRA
+        int fazenda = Fazenda;
+        int lote = L01;
+    };
+    // A new animal saved on the card at the login farm `fazenda`.
+    int cadastrar(const Registro &r)
+    {
+        Consulta &a = *dm.qrANI;
+        EXPECT_TRUE(a.inserir());
+        const int id = a.valor(QStringLiteral("ID_ANIMAL")).toInt();
+        a.definirValor(QStringLiteral("COD_ANIMAL"), QString::fromLatin1(r.codigo));
+        a.definirValor(QStringLiteral("NOME"), QString::fromLatin1(r.codigo));
+        a.definirValor(QStringLiteral("SEXO"), QStringLiteral("F"));
+        a.definirValor(QStringLiteral("DATA_NASCIMENTO"), d(r.nascimento));
+        a.definirValor(QStringLiteral("ORIGEM"), QString::fromLatin1(r.origem));
+        a.definirValor(QStringLiteral("FG_ID_CATEGORIA"), r.categoria);
+        a.definirValor(QStringLiteral("FG_ID_LOTE"), r.lote);
+        a.definirValor(QStringLiteral("FG_ID_FAZENDA"), r.fazenda);
+        if (r.estabelecimento.isValid())
+            a.definirValor(QStringLiteral("FG_ID_ORIGEM_DESTINO"), r.estabelecimento);
+        if (r.compra)
+            a.definirValor(QStringLiteral("DATA_COMPRA"), d(r.compra));
+        ServicoGravacaoAnimal s(bd.banco());
+        EXPECT_TRUE(s.gravar(a, LerValoresAbertura(a), {r.fazenda, d(r.nascimento), QTime(9, 0)}, false))
+            << s.erro().toStdString();
+        return id;
+    }
+    // The card opened on the animal, one column changed and saved on `dia`
+    // at the login farm 1.
+    void editar(int animal, const char *coluna, const QVariant &valor, const char *dia)
+    {
+        Consulta &a = *dm.qrANI;
+        ASSERT_TRUE(a.localizar(QStringLiteral("ID_ANIMAL"), animal));
+        ASSERT_TRUE(a.editar());
+        const ValoresAbertura abertura = LerValoresAbertura(a);
+        a.definirValor(QString::fromLatin1(coluna), valor);
+        ServicoGravacaoAnimal s(bd.banco());
+        ASSERT_TRUE(s.gravar(a, abertura, {Fazenda, d(dia), QTime(10, 0)}, false)) << s.erro().toStdString();
+    }
+    // A weighing saved in the work session, under the animal's category and group.
+    void pesar(int animal, const char *dia, double peso)
+    {
+        Consulta &p = *dm.qrPES;
+        ASSERT_TRUE(p.ativa() || p.abrir());
+        ASSERT_TRUE(p.inserir());
+        p.definirValor(QStringLiteral("FG_ID_ANIMAL"), animal);
+        p.definirValor(QStringLiteral("DATA"), d(dia));
+        p.definirValor(QStringLiteral("HORA"), QTime(7, 0));
+        p.definirValor(QStringLiteral("PESO"), peso);
+        p.definirValor(QStringLiteral("FG_ID_CATEGORIA"), valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1").arg(animal)));
+        p.definirValor(QStringLiteral("FG_ID_LOTE"), valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = %1").arg(animal)));
+        p.definirValor(QStringLiteral("TIPO_LANCAMENTO"), QStringLiteral("M"));
+        GravacaoPesagem g;
+        g.animal = animal;
+        QSqlError erro;
+        ASSERT_TRUE(GravarPesagem(p, g, erro)) << erro.text().toStdString();
+    }
+    // A category movement as the category editor writes it: the row, the
+    // animal's category and the weighing copy, in one transaction.
+    void mudarCategoria(int animal, const char *dia, int de, int para)
+    {
+        Transacao t(bd.nomeConexao());
+        ServicoMovimentacoes mov(bd.banco());
+        ASSERT_TRUE(mov.registrarMovimento({animal, MovimentoCategoria, d(dia), QTime(8, 0), de, para, {}, Fazenda}))
+            << mov.ultimoErro().toStdString();
+        CopiaPesagem c;
+        c.animal = animal;
+        c.dataReferencia = c.data = d(dia);
+        c.hora = QTime(8, 0);
+        c.categoria = para;
+        ASSERT_TRUE(mov.copiarPesagem(c)) << mov.ultimoErro().toStdString();
+        ASSERT_TRUE(t.confirmar());
+    }
+    // The death entry's save.
+    void morrer(int animal, const char *dia)
+    {
+        Consulta &q = *dm.qrDAD_SAN;
+        ASSERT_TRUE(q.ativa() || q.abrir());
+        ASSERT_TRUE(q.inserir());
+        q.definirValor(QStringLiteral("FG_ID_ANIMAL"), animal);
+        q.definirValor(QStringLiteral("FG_ID_CAUSA_MORTIS"), 2);
+        q.definirValor(QStringLiteral("DATA"), d(dia));
+        q.definirValor(QStringLiteral("HORA"), QTime(6, 30));
+        const ResultadoMorte r = GravarMorte(q, 7, Fazenda, false);
+        ASSERT_TRUE(r.gravado) << r.erro.text().toStdString();
+    }
+
+    std::vector<LinhaExistencia> calcular(int fazenda, AgrupamentoExistencia agrupar, const char *fim = "2024-12-31",
+                                          bool peso = false)
+    {
+        ParametrosExistencia p;
+        p.inicio = d("2024-01-01");
+        p.fim = d(fim);
+        p.fazenda = fazenda;
+        p.agrupar = agrupar;
+        p.peso = peso;
+        CalculoExistencia calculo(bd.nomeConexao());
+        std::vector<LinhaExistencia> linhas;
+        EXPECT_TRUE(calculo.calcular(p, linhas)) << calculo.ultimoErro().text().toStdString();
+        return linhas;
+    }
+    // The farm's live head count, counted afresh.
+    int rebanhoVivo(int fazenda)
+    {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_FAZENDA = %1 AND "
+                                                     "(FG_ID_CATEGORIA NOT IN (5, 14) OR FG_ID_CATEGORIA IS NULL)")
+                                          .arg(fazenda))
+            .toInt();
+    }
+
+    BancoTeste bd;
+    TdmBovanta dm{bd.nomeConexao()};
+    GravadorMensagens mensagens;
+};
+
+TEST_F(ExistenciaGravada, EveryColumnCountsWhatTheSavesWroteOnceAndTheCountsBalance)
+{
+    // Before the period: a cow bought in 2023, cows born on the farm, a heifer.
+    cadastrar({"A", "2019-02-01", VAC, "C", Vendedor, "2023-05-01"});
+    const int d1 = cadastrar({"D", "2020-01-01", VAC});
+    const int f = cadastrar({"F", "2019-03-01", VAC});
+    const int g = cadastrar({"G", "2022-05-01", NOV});
+    const int i = cadastrar({"I", "2018-04-01", VAC});
+    const int a = valorUnico(bd.banco(), QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = 'A'")).toInt();
+    // A cow of the other farm, registered there.
+    cadastrar({"H", "2019-06-01", VAC, "N", {}, nullptr, Fazenda2, L02});
+
+    // In 2024: two calves born and registered; one of them sold on the card.
+    cadastrar({"B", "2024-03-10", BZA});
+    const int c = cadastrar({"C", "2024-04-01", BZA});
+    editar(c, "FG_ID_CATEGORIA", VEN, "2024-08-01");
+    // A cow bought from another farm.
+    cadastrar({"E", "2017-01-01", VAC, "C", Vendedor, "2024-02-01"});
+    // A death through the death entry, another through the card.
+    morrer(d1, "2024-06-15");
+    editar(i, "FG_ID_CATEGORIA", MOR, "2024-10-01");
+    // A cow moved to the other farm on the card: out of this one.
+    editar(f, "FG_ID_FAZENDA", Fazenda2, "2024-09-01");
+    // A heifer weighed and moved to cows the same day (the move copies the weight).
+    pesar(g, "2024-07-01", 450);
+    mudarCategoria(g, "2024-07-01", NOV, VAC);
+    // A cow moved to another group on the card.
+    editar(a, "FG_ID_LOTE", L02, "2024-05-01");
+    // After the end date: a calf born.
+    cadastrar({"J", "2025-01-15", BZA});
+
+    struct Caso
+    {
+        int fazenda;
+        AgrupamentoExistencia agrupar;
+        const char *codigo;
+        const char *figuras; // start entries exits births deaths moves end
+    };
+    const auto Cat = AgrupamentoExistencia::Categoria, Lote = AgrupamentoExistencia::Lote;
+    const Caso casos[] = {
+        // A calf's own registration is a birth, not an entry; the sale one exit.
+        {Fazenda, Cat, "BZA", "0 0 1 2 0 0 1"},
+        {Fazenda, Cat, "NOV", "1 0 0 0 0 -1 0"},
+        // Entry E; exit F; deaths D (death entry) and I (card); G moved in.
+        {Fazenda, Cat, "VAC", "4 1 1 0 2 1 3"},
+        // Sold animals are out of the herd.
+        {Fazenda, Cat, "VEN", "0 0 0 0 0 0 0"},
+        {Fazenda, Lote, "L01", "5 1 2 2 2 -1 3"},
+        {Fazenda, Lote, "L02", "0 0 0 0 0 1 1"},
+        // The other farm: only cows, and the calves of farm 1 are not its births.
+        {Fazenda2, Cat, "BZA", "0 0 0 0 0 0 0"},
+        {Fazenda2, Cat, "VAC", "1 1 0 0 0 0 2"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(QStringLiteral("farm %1 %2").arg(k.fazenda).arg(QLatin1String(k.codigo)).toStdString());
+        EXPECT_EQ(figuras(calcular(k.fazenda, k.agrupar), k.codigo), QLatin1String(k.figuras));
+    }
+
+    // Whatever the grouping, no count is negative, every row balances, and
+    // past the last event the end counts are the live herd.
+    for (int fazenda : {Fazenda, Fazenda2}) {
+        for (const auto agrupar : {Cat, Lote}) {
+            for (const char *fim : {"2024-12-31", "2026-12-31"}) {
+                const auto linhas = calcular(fazenda, agrupar, fim);
+                for (const LinhaExistencia &l : linhas) {
+                    SCOPED_TRACE(l.codigo.toStdString());
+                    EXPECT_GE(l.saldoInicial, 0);
+                    EXPECT_GE(l.saldoFinal, 0);
+                    EXPECT_EQ(l.saldoInicial + l.entradas + l.nascimentos - l.saidas - l.baixas + l.movimentos(),
+                              l.saldoFinal);
+                }
+                if (QLatin1String(fim) == QLatin1String("2026-12-31"))
+                    EXPECT_EQ(SomarExistencia(linhas).saldoFinal, rebanhoVivo(fazenda)) << fazenda;
+            }
+        }
+    }
+
+    // The weights take the weighing, not the copy the move added the same day.
+    EXPECT_DOUBLE_EQ(SomarExistencia(calcular(Fazenda, Cat, "2024-12-31", true)).pesoFinal, 450);
+}
+
+TEST_F(ExistenciaGravada, AStartAfterTheEndIsRefusedWithMessage12)
+{
+    IdFazenda = Fazenda;
+    TfmPExistenciaSelecionar janela(bd.nomeConexao());
+    janela.show();
+    GravadorVisualizacoes previas;
+    janela.dtIni->setDate(d("2024-12-31"));
+    janela.dtFim->setDate(d("2024-01-01"));
+    QTest::mouseClick(janela.btIMP, Qt::LeftButton);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{12});
+    EXPECT_TRUE(previas.modelos.empty());
+
+    // The same day at both ends is a period (empty): it prints.
+    janela.dtFim->setDate(d("2024-12-31"));
+    QTest::mouseClick(janela.btIMP, Qt::LeftButton);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{12});
+    EXPECT_EQ(previas.modelos.size(), 1u);
+}

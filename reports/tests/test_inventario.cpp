@@ -56,6 +56,17 @@ protected:
                  {animal, QString(QLatin1Char(estado))});
     }
 
+    // The inventory chosen in the selection window, all its lines, printed.
+    ModeloPaginas imprimir(int inventario)
+    {
+        TfmPInvSelecionar janela(bd.nomeConexao());
+        janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(inventario));
+        GravadorVisualizacoes previas;
+        EXPECT_TRUE(janela.imprimir());
+        EXPECT_EQ(previas.modelos.size(), 1u);
+        return previas.modelos.empty() ? ModeloPaginas() : previas.modelos[0];
+    }
+
     BancoTeste bd;
 };
 
@@ -110,12 +121,7 @@ TEST_F(RelatorioInventario, LinesAreGroupedByStateWithTheirCounts)
 
 TEST_F(RelatorioInventario, EachLineShowsTheAnimalUnderTheTitleOfItsInventory)
 {
-    TfmPInvSelecionar janela(bd.nomeConexao());
-    janela.cbInventario->setCurrentIndex(janela.cbInventario->findData(1));
-    GravadorVisualizacoes previas;
-    ASSERT_TRUE(janela.imprimir());
-    ASSERT_EQ(previas.modelos.size(), 1u);
-    const ModeloPaginas &m = previas.modelos[0];
+    const ModeloPaginas m = imprimir(1);
     EXPECT_EQ(m.titulo, QStringLiteral("Inventário: PASTO 3"));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")), QStringList({"Inventário: PASTO 3"}));
     EXPECT_EQ(m.faixasDoTipo(TipoFaixa::CabecalhoColunas).at(0)->textos(),
@@ -123,6 +129,39 @@ TEST_F(RelatorioInventario, EachLineShowsTheAnimalUnderTheTitleOfItsInventory)
     EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Detalhe).at(0)->textos(),
               QStringList({"C4", "M4", "NELORE", "F", "VACA", "FAZENDA"}));
     EXPECT_EQ(TextosDe(m, TipoFaixa::RodapePagina, QStringLiteral("lbPAGINA")), QStringList({"Página: 1"}));
+}
+
+TEST_F(RelatorioInventario, ALongInventoryReadsCleanlyOnEveryPage)
+{
+    // 150 missing animals with a 30-character breed and category: several pages.
+    executar("UPDATE RACAS SET DESCRICAO = 'NELORE PINTADO VERMELHO MOCHO' WHERE ID_RACA = 1");
+    executar("UPDATE CATEGORIAS SET DESCRICAO = 'VACA DE CRIA COM BEZERRO AO PE' WHERE ID_CATEGORIA = 6");
+    executar("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 250) DO BEGIN "
+             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_RACA, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+             "VALUES (:I, 'C' || :I, 'M' || :I, 'F', 1, 6, 1); "
+             "INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) VALUES (1, :I, 'A'); "
+             "I = I + 1; END END");
+    const ModeloPaginas m = imprimir(1);
+    ASSERT_GE(m.paginas.size(), 3u);
+    for (const PaginaImpressa &p : m.paginas) {
+        SCOPED_TRACE(p.numero);
+        // Every page says which state its lines are in, first thing after the titles.
+        const auto detalhes = p.faixasDoTipo(TipoFaixa::Detalhe);
+        const auto estados = p.faixasDoTipo(TipoFaixa::CabecalhoGrupo);
+        if (!detalhes.empty()) {
+            ASSERT_FALSE(estados.empty());
+            EXPECT_LT(estados.front()->topo, detalhes.front()->topo);
+        }
+        for (const FaixaImpressa *f : detalhes) {
+            // No text runs into the next column.
+            for (size_t k = 0; k + 1 < f->itens.size(); ++k)
+                EXPECT_LT(f->itens[k].area.right(), f->itens[k + 1].area.left());
+            const QString raca = f->texto(QStringLiteral("lbRACA"));
+            EXPECT_TRUE(raca.endsWith(QChar(0x2026))) << raca.toStdString();
+            EXPECT_TRUE(f->texto(QStringLiteral("lbCATEGORIA")).endsWith(QChar(0x2026)));
+        }
+    }
+    EXPECT_EQ(TextosDe(m, TipoFaixa::CabecalhoGrupo, QStringLiteral("lbESTADO")).first(), QStringLiteral("Faltantes: 152"));
 }
 
 TEST_F(RelatorioInventario, WithoutInventoriesThereIsNothingToPrint)
@@ -135,6 +174,30 @@ TEST_F(RelatorioInventario, WithoutInventoriesThereIsNothingToPrint)
     GravadorVisualizacoes previas;
     EXPECT_FALSE(janela.imprimir());
     EXPECT_TRUE(previas.modelos.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RelatorioInventario, AReportDataSourceReadsEveryRowOrSaysItCannot)
+{
+    Consulta linhas(bd.nomeConexao());
+    linhas.definirSQL({QStringLiteral("select fg_id_animal, presente from inventarioanimais order by fg_id_animal")});
+    linhas.definirTamanhoLote(2);
+    ASSERT_TRUE(linhas.abrir());
+    const DadosConsulta dados(linhas);
+    EXPECT_TRUE(dados.ok());
+    ASSERT_EQ(dados.quantidade(), 6);
+    EXPECT_EQ(dados.valor(5, dados.indiceColuna(QStringLiteral("FG_ID_ANIMAL"))).toInt(), 6);
+
+    Consulta fechada(bd.nomeConexao());
+    fechada.definirSQL({QStringLiteral("select * from tabela_que_nao_existe")});
+    EXPECT_FALSE(fechada.abrir());
+    const DadosConsulta semLinhas(fechada);
+    EXPECT_FALSE(semLinhas.ok());
+    EXPECT_TRUE(semLinhas.erro().isValid());
+    EXPECT_EQ(semLinhas.quantidade(), 0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // header and column titles again and the page numbers right; groups open and
 // close around their rows with their own counts and totals; a group header
 // never stays alone at the foot of a page.
+#include "impressao/fonterelatorio.h"
+#include "impressao/moldura.h"
 #include "impressao/paginas.h"
 #include "impressaoqt.h"
 
@@ -43,6 +45,15 @@ TabelaDados linhas(int n)
     TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL")});
     for (int i = 1; i <= n; ++i)
         t.adicionar({QStringLiteral("A%1").arg(i), i});
+    return t;
+}
+
+// The texts of one element in every band of a kind, page after page.
+QStringList TextosDeFaixas(const ModeloPaginas &m, TipoFaixa tipo, const QString &nome)
+{
+    QStringList t;
+    for (const FaixaImpressa *f : m.faixasDoTipo(tipo))
+        t << f->texto(nome);
     return t;
 }
 
@@ -239,3 +250,136 @@ TEST(Paginas, ElementsAndBandsCanBeLeftOutByTheirCondition)
 }
 
 } // namespace
+
+// ---- texts fitted to their columns, the frame, the column helpers -------------------
+
+TEST(Paginas, ATextIsFittedToItsColumnInTheReportFont)
+{
+    const QString longo = QStringLiteral("NELORE PINTADO VERMELHO MOCHO"); // 30 characters
+    LayoutRelatorio l;
+    AplicarMoldura(l, {QStringLiteral("INVENTÁRIO"), {QStringLiteral("Período: 01/01/2024 a 31/12/2024")},
+                       QStringLiteral("FAZENDA ") + QString(120, QLatin1Char('X'))});
+    const GradeColunas grade({{QStringLiteral("COD"), QStringLiteral("Código"), 30},
+                              Coluna::CodigoDescricao(QStringLiteral("RACA"), QStringLiteral("DESCRICAO"),
+                                                      QStringLiteral("Raça"), 12, 40),
+                              {QStringLiteral("OBS"), QStringLiteral("Observação")}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    Faixa &detalhe = l.adicionar(TipoFaixa::Detalhe, 5);
+    grade.detalhe(detalhe);
+    // The notes break into lines and the row grows with them.
+    detalhe.crescer = true;
+    detalhe.elementos.back().ajuste = AjusteTexto::Quebrar;
+    EXPECT_EQ(l.fonte.familia, FamiliaFonteRelatorio());
+
+    TabelaDados t({QStringLiteral("COD"), QStringLiteral("RACA"), QStringLiteral("DESCRICAO"), QStringLiteral("OBS")});
+    t.adicionar({QStringLiteral("123456789012345"), QStringLiteral("NEL"), longo, QStringLiteral("curta")});
+    t.adicionar({longo, QStringLiteral("NEL"), QStringLiteral("NELORE"), (longo + QLatin1Char(' ')).repeated(6)});
+    const ModeloPaginas m = MontarPaginas(l, t, Impressao);
+    ASSERT_EQ(m.paginas.size(), 1u);
+
+    // Every text within its element, measured in the font it prints in.
+    for (const FaixaImpressa &f : m.paginas[0].faixas) {
+        for (const ItemImpresso &i : f.itens) {
+            if (i.tipo != Elemento::Texto)
+                continue;
+            const MedidorTexto &medidor = MedidorTexto::de(m.estilos.at(size_t(i.estilo)).fonte);
+            for (const QString &linha : i.texto.split(QLatin1Char('\n')))
+                EXPECT_LE(medidor.largura(linha), i.area.width() + 1e-6) << i.nome.toStdString() << " " << linha.toStdString();
+            EXPECT_LE(i.area.bottom(), f.topo + f.altura + 1e-6) << i.nome.toStdString();
+        }
+    }
+    const auto detalhes = m.faixasDoTipo(TipoFaixa::Detalhe);
+    struct Caso
+    {
+        int linha;
+        const char *elemento;
+        QString texto; // empty: cut, ending in "…"
+    };
+    const Caso casos[] = {
+        {0, "lbCOD", QStringLiteral("123456789012345")},
+        {0, "lbRACA", QStringLiteral("NEL")},
+        {0, "lbDESCRICAO", QString()},
+        {1, "lbCOD", QString()},
+        {1, "lbDESCRICAO", QStringLiteral("NELORE")},
+        {0, "lbOBS", QStringLiteral("curta")},
+    };
+    for (const Caso &c : casos) {
+        const QString texto = detalhes[size_t(c.linha)]->texto(QString::fromLatin1(c.elemento));
+        if (c.texto.isEmpty()) {
+            EXPECT_TRUE(texto.endsWith(QChar(0x2026))) << c.elemento << " " << texto.toStdString();
+            EXPECT_TRUE(longo.startsWith(texto.chopped(1))) << texto.toStdString();
+        } else {
+            EXPECT_EQ(texto, c.texto) << c.elemento;
+        }
+    }
+    // Code and description side by side under one title.
+    const ItemImpresso *codigo = nullptr, *descricao = nullptr;
+    for (const ItemImpresso &i : detalhes[0]->itens) {
+        if (i.nome == QLatin1String("lbRACA"))
+            codigo = &i;
+        if (i.nome == QLatin1String("lbDESCRICAO"))
+            descricao = &i;
+    }
+    ASSERT_TRUE(codigo && descricao);
+    EXPECT_DOUBLE_EQ(codigo->area.left(), 10 + 30);
+    EXPECT_DOUBLE_EQ(descricao->area.left(), 10 + 30 + 12);
+    EXPECT_DOUBLE_EQ(descricao->area.right(), 10 + 30 + 40 - 1.5);
+    // The long notes broke into lines, whole, and their row grew.
+    const QString notas = detalhes[1]->texto(QStringLiteral("lbOBS"));
+    EXPECT_GT(notas.count(QLatin1Char('\n')), 0);
+    EXPECT_EQ(QString(notas).replace(QLatin1Char('\n'), QLatin1Char(' ')), (longo + QLatin1Char(' ')).repeated(6).trimmed());
+    EXPECT_GT(detalhes[1]->altura, 5);
+    EXPECT_DOUBLE_EQ(detalhes[0]->altura, 5);
+
+    // The frame: farm (cut) and date on top, title and period, BOVANTA and the page at the foot.
+    const FaixaImpressa *topo = m.faixasDoTipo(TipoFaixa::CabecalhoPagina).at(0);
+    EXPECT_TRUE(topo->texto(QStringLiteral("lbFAZENDA")).startsWith(QStringLiteral("FAZENDA XXX")));
+    EXPECT_TRUE(topo->texto(QStringLiteral("lbFAZENDA")).endsWith(QChar(0x2026)));
+    EXPECT_EQ(topo->texto(QStringLiteral("lbDATA")), QStringLiteral("07/03/2025"));
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Titulo).at(0)->textos(),
+              QStringList({"INVENTÁRIO", "Período: 01/01/2024 a 31/12/2024"}));
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::RodapePagina).at(0)->textos(), QStringList({"BOVANTA", "Página: 1"}));
+}
+
+TEST(Paginas, AGroupContinuedOnANewPageRepeatsItsHeadingAndItsFooterCountsItsRows)
+{
+    // 40 rows of X, then 3 of Y: X goes on over the page break.
+    LayoutRelatorio l = layoutGrupos();
+    l.grupos[0].repetirCabecalho = true;
+    l.grupos[0].rodape.texto(QStringLiteral("lbQTD"), 0, 0, 60, 5, [](const ContextoImpressao &c) {
+        return QStringLiteral("%1 rows").arg(c.linhasGrupo());
+    });
+    l.faixa(TipoFaixa::Resumo)->altura = 0;
+    TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
+    for (int i = 1; i <= 40; ++i)
+        t.adicionar({QStringLiteral("A%1").arg(i), 1, QStringLiteral("X")});
+    for (int i = 41; i <= 43; ++i)
+        t.adicionar({QStringLiteral("A%1").arg(i), 1, QStringLiteral("Y")});
+    const ModeloPaginas m = MontarPaginas(l, t, Impressao);
+    ASSERT_GE(m.paginas.size(), 2u);
+    // Page 2 opens with X's heading again, then its remaining rows.
+    const PaginaImpressa &p2 = m.paginas[1];
+    ASSERT_GE(p2.faixas.size(), 3u);
+    EXPECT_EQ(p2.faixas[2].tipo, TipoFaixa::CabecalhoGrupo);
+    EXPECT_EQ(p2.faixas[2].texto(QStringLiteral("lbGRUPO")), QStringLiteral("X: 40"));
+    EXPECT_EQ(p2.faixas[3].tipo, TipoFaixa::Detalhe);
+    EXPECT_EQ(TextosDeFaixas(m, TipoFaixa::RodapeGrupo, QStringLiteral("lbQTD")), QStringList({"40 rows", "3 rows"}));
+
+    // A footer that does not fit takes the group's last row along: never
+    // a footer alone under a repeated heading.
+    for (int linhas = 19; linhas <= 24; ++linhas) {
+        SCOPED_TRACE(linhas);
+        TabelaDados u({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
+        for (int i = 1; i <= linhas; ++i)
+            u.adicionar({QStringLiteral("A%1").arg(i), 1, QStringLiteral("X")});
+        const ModeloPaginas n = MontarPaginas(l, u, Impressao);
+        for (const PaginaImpressa &p : n.paginas) {
+            const auto rodapes = p.faixasDoTipo(TipoFaixa::RodapeGrupo);
+            if (!rodapes.empty())
+                EXPECT_FALSE(p.faixasDoTipo(TipoFaixa::Detalhe).empty());
+        }
+        EXPECT_EQ(TextosDeFaixas(n, TipoFaixa::RodapeGrupo, QStringLiteral("lbQTD")),
+                  QStringList({QStringLiteral("%1 rows").arg(linhas)}));
+    }
+}

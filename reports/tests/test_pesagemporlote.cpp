@@ -62,6 +62,10 @@ TEST(PesagemPorLote, ABufferLineIsCutIntoSixFields)
         {"Macho", {"Macho", "", "", "", "", ""}},
         {" ", {" ", "", "", "", "", ""}},
         {"Total;5; ; ; ;2.165,50", {"Total", "5", " ", " ", " ", "2.165,50"}},
+        // A value holding the separator, or starting with a quote, comes between quotes.
+        {"\"L;01\";3;1,00;2,00;1,50;3,00", {"L;01", "3", "1,00", "2,00", "1,50", "3,00"}},
+        {"\"\"\"A\"\";B\";1", {"\"A\";B", "1", "", "", "", ""}},
+        {"L\"01;2", {"L\"01", "2", "", "", "", ""}},
     };
     for (const auto &c : casos)
         EXPECT_EQ(CamposLinhaBuffer(QString::fromLatin1(c.linha)), c.campos) << c.linha;
@@ -197,14 +201,19 @@ TEST_F(RelatorioPesagemLote, TheLayoutPrintsEveryBufferLineAsADetailBand)
         const ModeloPaginas &m = previas.modelos[0];
         EXPECT_EQ(m.orientacao, QPageLayout::Portrait);
         const FaixaImpressa *titulo = m.faixasDoTipo(TipoFaixa::Titulo).at(0);
-        EXPECT_EQ(titulo->texto(QStringLiteral("lbTIT2")),
+        EXPECT_EQ(titulo->texto(QStringLiteral("lbTITULO")),
                   QStringLiteral("RELATÓRIO DE PESAGENS POR LOTE (%1)").arg(QLatin1String(unidade)));
-        EXPECT_EQ(titulo->texto(QStringLiteral("lbPAR1")), QStringLiteral("Período: 01/03/2024 a 31/03/2024"));
+        EXPECT_EQ(titulo->texto(QStringLiteral("lbLINHA1")), QStringLiteral("Período: 01/03/2024 a 31/03/2024"));
         EXPECT_EQ(m.faixasDoTipo(TipoFaixa::CabecalhoColunas).at(0)->textos(),
-                  QStringList({"Lote    ", "Contagem", "Menor peso", "Maior peso", "Média", "Somatória"}));
+                  QStringList({"Lote", "Contagem", "Menor peso", "Maior peso", "Média", "Somatória"}));
+        // The sex blocks' headings head their blocks; the total lines in bold.
         EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbDLOTE")),
-                  QStringList({"Ñ.Inf", "L01", "L02", " ", "Macho", "Ñ.Inf", "L01", "L02", " ", "Fêmea", " ", " ",
-                               "Total", "Macho", "Fêmea"}));
+                  QStringList({"Ñ.Inf", "L01", "L02", " ", "Ñ.Inf", "L01", "L02", " ", " ", " ", "Total", "Macho",
+                               "Fêmea"}));
+        EXPECT_EQ(TextosDe(m, TipoFaixa::CabecalhoGrupo, QStringLiteral("lbBLOCO")), QStringList({"Macho", "Fêmea"}));
+        const FaixaImpressa *total = m.faixasDoTipo(TipoFaixa::Detalhe).at(10);
+        EXPECT_TRUE(m.estilos.at(size_t(total->itens.at(0).estilo)).fonte.negrito);
+        EXPECT_FALSE(m.estilos.at(size_t(m.faixasDoTipo(TipoFaixa::Detalhe).at(0)->itens.at(0).estilo)).fonte.negrito);
         const FaixaImpressa *l01 = m.faixasDoTipo(TipoFaixa::Detalhe).at(1);
         EXPECT_EQ(l01->textos(), QStringList({"L01", "3", "300,00", "320,00", "310,17", "930,50"}));
         EXPECT_EQ(m.estilos.at(size_t(l01->itens.at(5).estilo)).alinhamento & Qt::AlignHorizontal_Mask,
@@ -213,6 +222,24 @@ TEST_F(RelatorioPesagemLote, TheLayoutPrintsEveryBufferLineAsADetailBand)
                   QStringList({"Fêmea", "0", " ", " ", " ", ",00"}));
         EXPECT_EQ(TextosDe(m, TipoFaixa::RodapePagina, QStringLiteral("lbPAGINA")), QStringList({"Página: 1"}));
     }
+}
+
+TEST_F(RelatorioPesagemLote, AGroupCodeHoldingTheSeparatorIsReadBackWhole)
+{
+    executar("UPDATE LOTES SET CODIGO = 'L;01' WHERE ID_LOTE = 1");
+    semearMarco();
+    TfmFPL janela(bd.nomeConexao());
+    ASSERT_TRUE(rodarJanela(janela, false));
+    EXPECT_TRUE(lerArquivo(bd.pasta() + QStringLiteral("tmp/fpl.buffer")).contains("\"L;01\";3;300,00;320,00;310,17;930,50\r\n"));
+    GravadorVisualizacoes previas;
+    ImprimirBufferPesagemPorLote(bd.nomeConexao(), d("2024-03-01"), d("2024-03-31"));
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    QStringList lido;
+    for (const FaixaImpressa *f : previas.modelos[0].faixasDoTipo(TipoFaixa::Detalhe)) {
+        if (f->texto(QStringLiteral("lbNPES")) == QLatin1String("3"))
+            lido = f->textos();
+    }
+    EXPECT_EQ(lido, QStringList({"L;01", "3", "300,00", "320,00", "310,17", "930,50"}));
 }
 
 TEST_F(RelatorioPesagemLote, ADatabaseErrorLeavesTheWindowOpenWithItsButtonsWorking)

@@ -1,11 +1,14 @@
 // Drawing the pages: a PDF written from a page model holds the report's
 // texts page by page (read back with pdftotext), and the file name proposed
 // for a report's PDF.
+#include "gravadormensagens.h"
 #include "impressao/renderizador.h"
+#include "impressao/visualizacao.h"
 #include "impressaoqt.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,6 +69,14 @@ TEST(Renderizador, APdfHoldsEveryPageWithItsTexts)
         }
     }
 
+    // The font the page model measured with is the one embedded.
+    QProcess fontes;
+    fontes.start(QStringLiteral("pdffonts"), {pdf});
+    if (fontes.waitForFinished(30000) && fontes.exitCode() == 0) {
+        const QString lista = QString::fromUtf8(fontes.readAllStandardOutput());
+        EXPECT_TRUE(lista.contains(QString(FamiliaFonteRelatorio()).remove(QLatin1Char(' ')))) << lista.toStdString();
+    }
+
     // The document carries the report's title.
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -103,6 +114,23 @@ TEST(Renderizador, ARightAlignedNumberEndsAtTheRightOfItsArea)
     ASSERT_GE(maisDireita, 0) << "nothing drawn";
     EXPECT_GT(maisDireita, int(area.right() * 2) - 8);
     EXPECT_GT(maisEsquerda, int(area.center().x() * 2));
+}
+
+TEST(Renderizador, APrinterThatCannotStartIsToldToTheUser)
+{
+    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    t.adicionar({QStringLiteral("L01"), QStringLiteral("1,00")});
+    const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t);
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(QStringLiteral("/nonexistent-folder/relatorio.pdf"));
+    EXPECT_FALSE(ImprimirPaginas(m, impressora));
+
+    GravadorMensagens mensagens;
+    TfmVisualizacao previa(m);
+    EXPECT_FALSE(previa.imprimirEm(impressora));
+    ASSERT_EQ(mensagens.textos.size(), 1u);
+    EXPECT_TRUE(mensagens.textos[0].texto.contains(QStringLiteral("/nonexistent-folder/relatorio.pdf")));
 }
 
 TEST(Renderizador, ThePdfFileNameIsTheTitleWithoutWhatFileNamesCannotHold)

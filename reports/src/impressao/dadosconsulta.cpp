@@ -4,9 +4,27 @@
 
 namespace bovanta {
 
+DadosConsulta::DadosConsulta(Consulta &consulta)
+    : m_consulta(consulta)
+{
+    if (!consulta.ativa()) {
+        m_erro = consulta.ultimoErro().isValid()
+                     ? consulta.ultimoErro()
+                     : QSqlError(QStringLiteral("A consulta do relatório não está aberta."), QString(),
+                                 QSqlError::StatementError);
+        return;
+    }
+    consulta.buscarTudo();
+    if (consulta.ultimoErro().isValid())
+        m_erro = consulta.ultimoErro();
+    else if (!consulta.tudoCarregado())
+        m_erro = QSqlError(QStringLiteral("Não foi possível ler todas as linhas do relatório."), QString(),
+                           QSqlError::StatementError);
+}
+
 int DadosConsulta::quantidade() const
 {
-    return m_consulta.quantidadeCarregada();
+    return ok() ? m_consulta.quantidadeCarregada() : 0;
 }
 
 int DadosConsulta::indiceColuna(const QString &nome) const

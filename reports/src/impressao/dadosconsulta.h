@@ -1,6 +1,10 @@
 #pragma once
-// A data set's rows as a report's rows (the rows it has read).
+// A data set's rows as a report's rows: every row of the statement, read
+// when the source is made. A report prints only when ok(): a source that
+// could not read all its rows says so (erro()) instead of printing part.
 #include "impressao/layoutrelatorio.h"
+
+#include <QSqlError>
 
 namespace bovanta {
 
@@ -9,13 +13,19 @@ class Consulta;
 class DadosConsulta : public FonteDados
 {
 public:
-    explicit DadosConsulta(const Consulta &consulta) : m_consulta(consulta) {}
+    // Reads the rest of the open data set's rows.
+    explicit DadosConsulta(Consulta &consulta);
+
+    bool ok() const { return !m_erro.isValid(); }
+    QSqlError erro() const { return m_erro; }
+
     int quantidade() const override;
     int indiceColuna(const QString &nome) const override;
     QVariant valor(int linha, int coluna) const override;
 
 private:
     const Consulta &m_consulta;
+    QSqlError m_erro;
 };
 
 } // namespace bovanta

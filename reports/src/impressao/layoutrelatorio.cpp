@@ -1,5 +1,7 @@
 #include "impressao/layoutrelatorio.h"
 
+#include "impressao/fonterelatorio.h"
+
 #include "base/conversoes.h"
 
 #include <QPageSize>
@@ -109,7 +111,7 @@ Elemento &Faixa::caixa(double x, double y, double largura, double altura_, doubl
 
 LayoutRelatorio::LayoutRelatorio()
 {
-    fonte.familia = QStringLiteral("Arial");
+    fonte.familia = FamiliaFonteRelatorio();
     fonte.pontos = 8;
 }
 

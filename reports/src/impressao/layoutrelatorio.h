@@ -110,6 +110,12 @@ TextoCampo CampoPagina(const QString &prefixo);
 TextoCampo CampoDataImpressao(const QString &prefixo = QString());
 TextoCampo CampoTotal(const QString &nome, std::function<QString(double)> formato);
 
+// How a text meets the width of its element: cut with "…" (the default),
+// broken into lines (the band grows with them when it is marked to grow;
+// otherwise the lines that fit the element's height print, the last one cut
+// with "…"), or printed as it is.
+enum class AjusteTexto { Reticencias, Quebrar, Nenhum };
+
 struct Elemento
 {
     enum Tipo { Texto, Linha, Caixa };
@@ -118,11 +124,21 @@ struct Elemento
     QRectF area; // a line runs from the area's top-left to its bottom-right
     TextoCampo texto;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    AjusteTexto ajuste = AjusteTexto::Reticencias;
     Fonte fonte;
     double espessura = 0.2; // lines and box borders, mm
     QColor cor = Qt::black;
     QColor fundo; // boxes; invalid: not filled
     CondicaoImpressao visivel; // empty: always
+};
+
+// The look of one row's band, chosen by the row: bold (a summary row among
+// the detail rows), italic, a background across the band.
+struct EstiloLinha
+{
+    bool negrito = false;
+    bool italico = false;
+    QColor fundo; // invalid: none
 };
 
 class Faixa
@@ -136,9 +152,14 @@ public:
     double altura = 0;
     std::vector<Elemento> elementos;
     CondicaoImpressao visivel; // empty: always
+    // The band grows to hold the lines of its texts that break into lines.
+    bool crescer = false;
+    // The look of the band for the row it prints; empty: as laid out.
+    std::function<EstiloLinha(const ContextoImpressao &)> estiloLinha;
 
     // Adds a text element in the layout's font family, of the given size
-    // (0: the layout's size) and weight.
+    // (0: the layout's size) and weight, cut with "…" when it is wider
+    // than its element.
     Elemento &texto(const QString &nome, double x, double y, double largura, double altura, TextoCampo texto,
                     Qt::Alignment alinhamento = Qt::AlignLeft, double pontos = 0, bool negrito = false);
     Elemento &linha(double x1, double y1, double x2, double y2, double espessura = 0.2);
@@ -153,7 +174,9 @@ struct Grupo
     std::function<QVariant(const ContextoImpressao &)> chave;
     Faixa cabecalho; // height 0: none
     Faixa rodape;    // height 0: none
-    bool repetirCabecalho = false; // the header again on a page the group continues on
+    // The header again on top of every page the group continues on (below
+    // the headers of the groups around it).
+    bool repetirCabecalho = false;
 };
 
 // A running total: each detail row adds valor(row) to it. With a group it
@@ -175,7 +198,7 @@ public:
     QString titulo;
     QPageLayout::Orientation orientacao = QPageLayout::Portrait;
     QMarginsF margens{10, 10, 10, 10}; // mm
-    Fonte fonte;
+    Fonte fonte; // the reports' family (FamiliaFonteRelatorio), 8 points
 
     // One of each kind except the group bands. A band added stays where it
     // is: references to it hold while more are added.

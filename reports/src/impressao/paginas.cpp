@@ -1,6 +1,10 @@
 #include "impressao/paginas.h"
 
+#include "impressao/fonterelatorio.h"
+
 #include <QHash>
+
+#include <map>
 
 namespace bovanta {
 
@@ -88,29 +92,31 @@ public:
     {
         const int n = m_dados.quantidade();
         const size_t niveis = m_layout.grupos.size();
-        std::vector<QVariant> chaveAnterior(niveis);
         m_abertos.assign(niveis, false);
         m_linhasGrupo.assign(niveis, 0);
+
+        // The key of every group level for every row, read once.
+        m_chaves.assign(niveis, std::vector<QVariant>(size_t(n)));
+        for (int r = 0; r < n; ++r) {
+            m_linha = r;
+            for (size_t g = 0; g < niveis; ++g)
+                m_chaves[g][size_t(r)] = chaveDe(g);
+        }
 
         novaPagina();
         const Faixa *detalhe = m_layout.faixa(TipoFaixa::Detalhe);
         for (int r = 0; r < n; ++r) {
-            // The outermost group whose key changes closes with every group inside it.
-            size_t quebra = niveis;
-            std::vector<QVariant> chaves(niveis);
-            m_linha = r;
-            for (size_t g = 0; g < niveis; ++g) {
-                chaves[g] = chaveDe(g);
-                if (quebra == niveis && (r == 0 || chaves[g] != chaveAnterior[g]))
-                    quebra = g;
-            }
+            // The outermost group whose key changes opens with every group inside it.
+            const size_t abre = quebra(r);
             if (r > 0) {
-                for (size_t g = niveis; g-- > quebra;)
+                for (size_t g = niveis; g-- > abre;)
                     fecharGrupo(g, r - 1);
             }
-            if (quebra < niveis)
-                abrirGrupos(quebra, r, chaves);
-            chaveAnterior = std::move(chaves);
+            if (abre < niveis)
+                contarLinhasGrupos(abre, r);
+            manterJuntos(abre, r, detalhe);
+            if (abre < niveis)
+                abrirGrupos(abre, r);
 
             m_linha = r;
             for (size_t i = 0; i < m_totais.size(); ++i) {
@@ -148,10 +154,28 @@ public:
     int linhasGrupo() const override { return m_grupoAtual < 0 ? 0 : m_linhasGrupo[size_t(m_grupoAtual)]; }
 
 private:
-    const Faixa *comAltura(const Faixa *f)
+    // Row, group and position of the context, put back when a nested step
+    // (a new page in the middle of a band) is done with them.
+    class Guardar
     {
-        return f && f->altura > 0 ? f : nullptr;
-    }
+    public:
+        explicit Guardar(Montador &m) : m_m(m), m_linha(m.m_linha), m_grupo(m.m_grupoAtual) {}
+        ~Guardar()
+        {
+            m_m.m_linha = m_linha;
+            m_m.m_grupoAtual = m_grupo;
+        }
+        Guardar(const Guardar &) = delete;
+        Guardar &operator=(const Guardar &) = delete;
+        int linha() const { return m_linha; }
+
+    private:
+        Montador &m_m;
+        int m_linha;
+        int m_grupo;
+    };
+
+    static const Faixa *comAltura(const Faixa *f) { return f && f->altura > 0 ? f : nullptr; }
 
     QVariant chaveDe(size_t g) const
     {
@@ -159,42 +183,72 @@ private:
         return grupo.chave ? grupo.chave(*this) : QVariant();
     }
 
+    // The outermost group level whose key differs from the row before
+    // (every level at the first row); the number of levels when none.
+    size_t quebra(int r) const
+    {
+        for (size_t g = 0; g < m_chaves.size(); ++g) {
+            if (r == 0 || m_chaves[g][size_t(r)] != m_chaves[g][size_t(r - 1)])
+                return g;
+        }
+        return m_chaves.size();
+    }
+
+    // Whether row r is the last of the group at level g.
+    bool ultimaDoGrupo(size_t g, int r) const { return r + 1 >= m_dados.quantidade() || quebra(r + 1) <= g; }
+
     bool visivel(const Faixa &f) const { return f.altura > 0 && (!f.visivel || f.visivel(*this)); }
 
-    void abrirGrupos(size_t desde, int r, const std::vector<QVariant> &chaves)
+    void contarLinhasGrupos(size_t desde, int r)
     {
         const int n = m_dados.quantidade();
-        const int linhaAntes = m_linha;
         // Rows of each opening group: up to the first row where it or an outer group changes.
-        for (size_t g = desde; g < chaves.size(); ++g) {
+        for (size_t g = desde; g < m_chaves.size(); ++g) {
             int fim = r + 1;
-            for (; fim < n; ++fim) {
-                m_linha = fim;
-                bool mesma = true;
-                for (size_t k = 0; k <= g && mesma; ++k)
-                    mesma = chaveDe(k) == chaves[k];
-                if (!mesma)
-                    break;
-            }
+            while (fim < n && quebra(fim) > g)
+                ++fim;
             m_linhasGrupo[g] = fim - r;
         }
-        m_linha = linhaAntes;
+    }
 
-        // The headers move to the next page together with the group's first row.
+    // Height of a band as it would print for the row (0 when it does not
+    // print); only a band that grows with its texts is laid out for it.
+    double alturaDe(const Faixa &f, int linha, int grupo = -1)
+    {
+        Guardar g(*this);
+        m_grupoAtual = grupo;
+        m_linha = linha;
+        if (!f.crescer)
+            return visivel(f) ? f.altura : 0;
+        FaixaImpressa fi;
+        return preparar(f, linha, QString(), fi) ? fi.altura : 0;
+    }
+
+    // The headers of the groups that open at row r move to the next page
+    // together with the row; the last row of a group takes its footers
+    // along. When all of it does not fit in what is left of the page but
+    // fits on an empty one, the page ends here.
+    void manterJuntos(size_t abre, int r, const Faixa *detalhe)
+    {
+        if (!m_conteudo)
+            return;
         double altura = 0;
-        for (size_t g = desde; g < chaves.size(); ++g) {
-            m_grupoAtual = int(g);
-            if (visivel(m_layout.grupos[g].cabecalho))
-                altura += m_layout.grupos[g].cabecalho.altura;
+        for (size_t g = abre; g < m_chaves.size(); ++g)
+            altura += alturaDe(m_layout.grupos[g].cabecalho, r, int(g));
+        if (detalhe)
+            altura += alturaDe(*detalhe, r);
+        for (size_t g = m_chaves.size(); g-- > 0;) {
+            if (!ultimaDoGrupo(g, r))
+                break;
+            altura += alturaDe(m_layout.grupos[g].rodape, r, int(g));
         }
-        m_grupoAtual = -1;
-        const Faixa *detalhe = m_layout.faixa(TipoFaixa::Detalhe);
-        if (detalhe && visivel(*detalhe))
-            altura += detalhe->altura;
-        if (m_conteudo && m_y + altura > m_limite + Folga)
+        if (m_y + altura > m_limite + Folga && altura <= m_limite - m_inicioCorpo + Folga)
             novaPagina();
+    }
 
-        for (size_t g = desde; g < chaves.size(); ++g) {
+    void abrirGrupos(size_t desde, int r)
+    {
+        for (size_t g = desde; g < m_chaves.size(); ++g) {
             for (size_t i = 0; i < m_totais.size(); ++i) {
                 if (m_grupoDoTotal[i] == int(g))
                     m_totais[i] = 0;
@@ -218,6 +272,7 @@ private:
 
     void novaPagina()
     {
+        Guardar guardar(*this);
         if (!m_modelo.paginas.empty())
             fecharPagina();
         PaginaImpressa p;
@@ -225,8 +280,6 @@ private:
         m_modelo.paginas.push_back(std::move(p));
         m_y = m_layout.margens.top();
         m_conteudo = false;
-        const int linhaAntes = m_linha;
-        m_linha = -1;
         if (const Faixa *f = m_layout.faixa(TipoFaixa::CabecalhoPagina))
             colocar(*f, -1);
         if (m_modelo.paginas.size() == 1) {
@@ -235,12 +288,12 @@ private:
         }
         if (const Faixa *f = m_layout.faixa(TipoFaixa::CabecalhoColunas))
             colocar(*f, -1);
-        m_linha = linhaAntes;
+        m_inicioCorpo = m_y;
+        // The groups the rows go on in, outer first, with the row that goes on.
         for (size_t g = 0; g < m_abertos.size(); ++g) {
             if (m_abertos[g] && m_layout.grupos[g].repetirCabecalho) {
                 m_grupoAtual = int(g);
-                colocar(m_layout.grupos[g].cabecalho, m_linha, m_layout.grupos[g].nome);
-                m_grupoAtual = -1;
+                colocar(m_layout.grupos[g].cabecalho, guardar.linha(), m_layout.grupos[g].nome);
             }
         }
     }
@@ -249,42 +302,68 @@ private:
     {
         if (!m_rodape)
             return;
-        const int linhaAntes = m_linha;
-        m_linha = -1;
+        Guardar guardar(*this);
         m_y = m_limite;
         colocar(*m_rodape, -1);
-        m_linha = linhaAntes;
     }
 
     // A band of the body: to the next page when it does not fit.
     void imprimir(const Faixa &f, int linha, const QString &nome = QString())
     {
-        m_linha = linha;
-        if (!visivel(f))
+        FaixaImpressa fi;
+        if (!preparar(f, linha, nome, fi))
             return;
-        if (m_conteudo && m_y + f.altura > m_limite + Folga) {
+        if (m_conteudo && m_y + fi.altura > m_limite + Folga) {
             novaPagina();
-            m_linha = linha;
+            // Its texts again: the page number, for one, has changed.
+            if (!preparar(f, linha, nome, fi))
+                return;
         }
-        colocar(f, linha, nome);
+        assentar(std::move(fi));
         m_conteudo = true;
     }
 
     // Writes the band at the current position.
     void colocar(const Faixa &f, int linha, const QString &nome = QString())
     {
+        FaixaImpressa fi;
+        if (preparar(f, linha, nome, fi))
+            assentar(std::move(fi));
+    }
+
+    void assentar(FaixaImpressa &&fi)
+    {
+        fi.topo = m_y;
+        for (ItemImpresso &item : fi.itens)
+            item.area.translate(0, m_y);
+        m_y += fi.altura;
+        m_modelo.paginas.back().faixas.push_back(std::move(fi));
+    }
+
+    // The band's elements with their final texts, fitted to their widths,
+    // placed from the band's top (y 0); false when the band does not print.
+    bool preparar(const Faixa &f, int linha, const QString &nome, FaixaImpressa &fi)
+    {
         m_linha = linha;
         if (!visivel(f))
-            return;
-        FaixaImpressa fi;
+            return false;
+        const EstiloLinha estilo = f.estiloLinha ? f.estiloLinha(*this) : EstiloLinha();
+        const std::vector<int> &estilos = estilosDe(f, estilo.negrito, estilo.italico);
         fi.tipo = f.tipo;
         fi.nome = nome.isEmpty() ? f.nome : nome;
-        fi.topo = m_y;
         fi.altura = f.altura;
         fi.linha = linha;
-        const std::vector<int> &estilos = estilosDe(f);
-        fi.itens.reserve(f.elementos.size());
+        fi.itens.clear();
+        fi.itens.reserve(f.elementos.size() + 1);
         const double x0 = m_layout.margens.left();
+        if (estilo.fundo.isValid()) {
+            ItemImpresso fundo;
+            fundo.tipo = Elemento::Caixa;
+            fundo.area = QRectF(x0, 0, m_layout.larguraUtil(), f.altura);
+            fundo.estilo = estiloFundo(estilo.fundo);
+            fi.itens.push_back(std::move(fundo));
+        }
+        double fundoBanda = f.altura;
         for (size_t k = 0; k < f.elementos.size(); ++k) {
             const Elemento &e = f.elementos[k];
             if (e.visivel && !e.visivel(*this))
@@ -292,22 +371,76 @@ private:
             ItemImpresso item;
             item.tipo = e.tipo;
             item.nome = e.nome;
-            item.area = e.area.translated(x0, m_y);
-            if (e.tipo == Elemento::Texto && e.texto)
-                item.texto = e.texto(*this);
+            item.area = e.area.translated(x0, 0);
             item.estilo = estilos[k];
+            if (e.tipo == Elemento::Texto && e.texto) {
+                item.texto = e.texto(*this);
+                if (!item.texto.isEmpty() && e.ajuste != AjusteTexto::Nenhum && item.area.width() > 0)
+                    ajustar(e.ajuste, f.crescer, item);
+            }
+            fundoBanda = qMax(fundoBanda, item.area.bottom());
             fi.itens.push_back(std::move(item));
         }
-        m_modelo.paginas.back().faixas.push_back(std::move(fi));
-        m_y += f.altura;
+        if (f.crescer && fundoBanda > fi.altura) {
+            fi.altura = fundoBanda;
+            if (estilo.fundo.isValid())
+                fi.itens.front().area.setHeight(fundoBanda);
+        }
+        return true;
     }
 
-    // The style of each element of a band, found once per band.
-    const std::vector<int> &estilosDe(const Faixa &f)
+    void ajustar(AjusteTexto ajuste, bool crescer, ItemImpresso &item)
     {
-        auto it = m_estilosFaixa.find(&f);
+        const MedidorTexto &medidor = *m_medidores[size_t(item.estilo)];
+        const double largura = item.area.width();
+        if (ajuste == AjusteTexto::Reticencias) {
+            item.texto = medidor.ajustar(item.texto, largura);
+            return;
+        }
+        QStringList linhas = medidor.quebrar(item.texto, largura);
+        const double altura = linhas.size() * medidor.alturaLinha();
+        if (crescer) {
+            item.area.setHeight(qMax(item.area.height(), altura));
+        } else {
+            const int cabem = qMax(1, int(item.area.height() / medidor.alturaLinha() + 1e-6));
+            if (linhas.size() > cabem) {
+                // The last line that fits says there is more.
+                linhas[cabem - 1] = medidor.ajustar(linhas[cabem - 1] + QLatin1Char(' ') + linhas[cabem], largura);
+                linhas.erase(linhas.begin() + cabem, linhas.end());
+            }
+        }
+        item.texto = linhas.join(QLatin1Char('\n'));
+    }
+
+    int estiloIndice(const EstiloImpresso &s)
+    {
+        for (size_t i = 0; i < m_modelo.estilos.size(); ++i) {
+            if (m_modelo.estilos[i] == s)
+                return int(i);
+        }
+        m_modelo.estilos.push_back(s);
+        m_medidores.push_back(&MedidorTexto::de(s.fonte));
+        return int(m_modelo.estilos.size()) - 1;
+    }
+
+    int estiloFundo(const QColor &cor)
+    {
+        EstiloImpresso s;
+        s.fonte = m_layout.fonte;
+        s.cor = cor;
+        s.fundo = cor;
+        s.espessura = 0;
+        return estiloIndice(s);
+    }
+
+    // The style of each element of a band (bold or italic for the row when
+    // asked), found once per band and look.
+    const std::vector<int> &estilosDe(const Faixa &f, bool negrito, bool italico)
+    {
+        const auto chave = std::pair{&f, int(negrito) | (int(italico) << 1)};
+        auto it = m_estilosFaixa.find(chave);
         if (it != m_estilosFaixa.end())
-            return it.value();
+            return it->second;
         std::vector<int> indices;
         for (const Elemento &e : f.elementos) {
             EstiloImpresso s;
@@ -316,40 +449,36 @@ private:
                 s.fonte.familia = m_layout.fonte.familia;
             if (s.fonte.pontos <= 0)
                 s.fonte.pontos = m_layout.fonte.pontos;
+            s.fonte.negrito = s.fonte.negrito || negrito;
+            s.fonte.italico = s.fonte.italico || italico;
             s.alinhamento = e.alinhamento;
             s.cor = e.cor;
             s.fundo = e.fundo;
             s.espessura = e.espessura;
-            int indice = -1;
-            for (size_t i = 0; i < m_modelo.estilos.size() && indice < 0; ++i) {
-                if (m_modelo.estilos[i] == s)
-                    indice = int(i);
-            }
-            if (indice < 0) {
-                indice = int(m_modelo.estilos.size());
-                m_modelo.estilos.push_back(s);
-            }
-            indices.push_back(indice);
+            indices.push_back(estiloIndice(s));
         }
-        return m_estilosFaixa.insert(&f, std::move(indices)).value();
+        return m_estilosFaixa.emplace(chave, std::move(indices)).first->second;
     }
 
     const LayoutRelatorio &m_layout;
     const FonteDados &m_dados;
     QDateTime m_data;
     ModeloPaginas m_modelo;
+    std::vector<const MedidorTexto *> m_medidores; // one per style
     const Faixa *m_rodape = nullptr;
     double m_limite = 0;
     double m_y = 0;
-    bool m_conteudo = false; // the page holds a body band already
+    double m_inicioCorpo = 0; // where the body of the last page began
+    bool m_conteudo = false;  // the page holds a body band already
     int m_linha = -1;
     int m_grupoAtual = -1;
+    std::vector<std::vector<QVariant>> m_chaves; // per level, per row
     std::vector<bool> m_abertos;
     std::vector<int> m_linhasGrupo;
     std::vector<double> m_totais;
     std::vector<int> m_grupoDoTotal;
     QHash<QString, int> m_indiceTotal;
-    QHash<const Faixa *, std::vector<int>> m_estilosFaixa;
+    std::map<std::pair<const Faixa *, int>, std::vector<int>> m_estilosFaixa;
 };
 
 } // namespace

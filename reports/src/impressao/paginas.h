@@ -66,10 +66,12 @@ struct ModeloPaginas
     std::vector<const FaixaImpressa *> faixasDoTipo(TipoFaixa tipo) const;
 };
 
-// Lays the rows out on pages. A band that does not fit in what is left of
+// Lays the rows out on pages, every text fitted to its element in the font
+// it prints in (MedidorTexto). A band that does not fit in what is left of
 // a page above its footer goes to the next page; a group header moves with
-// the first row of its group. A band taller than a whole page still prints,
-// alone on its page.
+// the first row of its group, the last row of a group with its footers; a
+// group with repetirCabecalho heads every page it goes on. A band taller
+// than a whole page still prints, alone on its page.
 ModeloPaginas MontarPaginas(const LayoutRelatorio &layout, const FonteDados &dados,
                             const QDateTime &dataImpressao = QDateTime::currentDateTime());
 

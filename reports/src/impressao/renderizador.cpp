@@ -1,7 +1,6 @@
 #include "impressao/renderizador.h"
 
 #include <QFile>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -59,19 +58,47 @@ RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPai
     , m_escala(pixelsPorMm)
 {
     // Points are 1/72 inch on the device; the drawing may be scaled (zoom),
-    // and the fonts with it.
+    // and the fonts with it. Texts are placed by the page model's measure
+    // of the same font, so they land where the model fitted them.
     const double dpi = dispositivo.logicalDpiY() > 0 ? dispositivo.logicalDpiY() : 96;
     const double fator = pixelsPorMm * MmPorPolegada / dpi;
     m_fontes.reserve(modelo.estilos.size());
     for (const EstiloImpresso &e : modelo.estilos) {
-        QFont f(e.fonte.familia);
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSizeF(qMax(0.5, e.fonte.pontos * fator));
-        f.setBold(e.fonte.negrito);
-        f.setItalic(e.fonte.italico);
-        m_fontes.push_back(f);
-        const QFontMetricsF fm(f, &dispositivo);
-        m_metricas.push_back({fm.ascent(), fm.height()});
+        m_fontes.push_back(FonteQt(e.fonte, e.fonte.pontos * fator));
+        m_medidores.push_back(&MedidorTexto::de(e.fonte));
+    }
+}
+
+void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item) const
+{
+    const EstiloImpresso &s = m_modelo.estilos[size_t(item.estilo)];
+    const MedidorTexto &m = *m_medidores[size_t(item.estilo)];
+    const double k = m_escala;
+    const Qt::Alignment h = s.alinhamento & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment v = s.alinhamento & Qt::AlignVertical_Mask;
+    const auto desenharLinha = [&](const QString &linha, double topo) {
+        double x = item.area.left();
+        if (h & Qt::AlignRight)
+            x = item.area.right() - m.largura(linha);
+        else if (h & Qt::AlignHCenter)
+            x = item.area.left() + (item.area.width() - m.largura(linha)) / 2;
+        p.drawText(QPointF(x * k, (topo + m.ascendente()) * k), linha);
+    };
+    const qsizetype quebra = item.texto.indexOf(QLatin1Char('\n'));
+    const int n = quebra < 0 ? 1 : int(item.texto.count(QLatin1Char('\n'))) + 1;
+    const double altura = n * m.alturaLinha();
+    double topo = item.area.top() + (item.area.height() - altura) / 2;
+    if (v & Qt::AlignTop)
+        topo = item.area.top();
+    else if (v & Qt::AlignBottom)
+        topo = item.area.bottom() - altura;
+    if (quebra < 0) {
+        desenharLinha(item.texto, topo);
+        return;
+    }
+    for (const QString &linha : item.texto.split(QLatin1Char('\n'))) {
+        desenharLinha(linha, topo);
+        topo += m.alturaLinha();
     }
 }
 
@@ -102,16 +129,7 @@ void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
                     p.setPen(s.cor);
                     corAtual = s.cor;
                 }
-                if ((s.alinhamento & Qt::AlignHorizontal_Mask) == Qt::AlignLeft
-                    && (s.alinhamento & Qt::AlignVertical_Mask) == Qt::AlignVCenter) {
-                    // The common case without laying the text out in a box first.
-                    const QRectF r = px(item.area);
-                    const Metricas &m = m_metricas[size_t(item.estilo)];
-                    p.drawText(QPointF(r.left(), r.top() + (r.height() - m.altura) / 2 + m.ascendente), item.texto);
-                } else {
-                    p.drawText(px(item.area), int(s.alinhamento) | Qt::TextSingleLine | Qt::TextDontClip,
-                               item.texto);
-                }
+                desenharTexto(p, item);
                 break;
             case Elemento::Linha: {
                 QPen caneta(s.cor, qMax(1.0, s.espessura * k));
@@ -175,7 +193,7 @@ bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *err
     return true;
 }
 
-void ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
+bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
 {
     impressora.setFullPage(true);
     impressora.setPageLayout(paginaA4(modelo.orientacao));
@@ -188,19 +206,19 @@ void ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
         ultima = qMin(total, impressora.toPage() > 0 ? impressora.toPage() : total);
     }
     if (primeira > ultima)
-        return;
+        return true;
     // Printing on this system goes through the same PDF engine.
     const BuffersDePagina buffers;
     QPainter p;
-    if (!p.begin(&impressora))
-        return;
+    if (!impressora.isValid() || !p.begin(&impressora))
+        return false;
     const RenderizadorPaginas r(modelo, impressora, impressora.resolution() / MmPorPolegada);
     for (int n = primeira; n <= ultima; ++n) {
         if (n > primeira)
             impressora.newPage();
         r.desenhar(p, n - 1);
     }
-    p.end();
+    return p.end();
 }
 
 QString NomeArquivoPDF(const QString &titulo)

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a report's pages with QPainter: on the preview, on a printer, into a
 // PDF file. The same drawing for all three; only the scale differs.
+#include "impressao/fonterelatorio.h"
 #include "impressao/paginas.h"
 
 #include <QFont>
@@ -26,15 +27,12 @@ public:
     double pixelsPorMm() const { return m_escala; }
 
 private:
+    void desenharTexto(QPainter &pintor, const ItemImpresso &item) const;
+
     const ModeloPaginas &m_modelo;
     double m_escala;
-    struct Metricas
-    {
-        double ascendente = 0;
-        double altura = 0;
-    };
     std::vector<QFont> m_fontes; // one per style
-    std::vector<Metricas> m_metricas;
+    std::vector<const MedidorTexto *> m_medidores;
 };
 
 // Writes every page into a PDF file (A4, the layout's orientation, the
@@ -42,8 +40,9 @@ private:
 // when the file cannot be written.
 bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro = nullptr);
 
-// Prints the pages the printer's settings ask for (its page range, else all).
-void ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora);
+// Prints the pages the printer's settings ask for (its page range, else
+// all). False when the printer cannot start (nothing printed).
+bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora);
 
 // A file name for the report's PDF: its title without the characters file
 // names cannot hold, and ".pdf".

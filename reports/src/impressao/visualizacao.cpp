@@ -302,9 +302,22 @@ void TfmVisualizacao::imprimir()
     dialogo.setMinMax(1, qMax(1, int(m_modelo.paginas.size())));
     if (dialogo.exec() != QDialog::Accepted)
         return;
+    imprimirEm(impressora);
+}
+
+bool TfmVisualizacao::imprimirEm(QPrinter &impressora)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ImprimirPaginas(m_modelo, impressora);
+    const bool ok = ImprimirPaginas(m_modelo, impressora);
     QApplication::restoreOverrideCursor();
+    if (!ok) {
+        QString nome = impressora.outputFormat() == QPrinter::PdfFormat
+                           ? QDir::toNativeSeparators(impressora.outputFileName())
+                           : impressora.printerName();
+        MostrarErro(legenda("Não foi possível iniciar a impressão", "No fue posible iniciar la impresión")
+                    + (nome.isEmpty() ? QString() : QStringLiteral(": ") + nome) + QLatin1Char('.'));
+    }
+    return ok;
 }
 
 void TfmVisualizacao::salvarPDF()

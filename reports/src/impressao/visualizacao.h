@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 
@@ -40,6 +41,10 @@ class TfmVisualizacao : public QDialog
 public:
     explicit TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai = nullptr);
     ~TfmVisualizacao() override;
+
+    // Prints on the printer chosen; a printer that cannot start is told
+    // to the user. False when nothing was printed.
+    bool imprimirEm(QPrinter &impressora);
 
     // Zoom as a factor (1 = 100 %); 0 fits the page width, -1 the whole page.
     void definirZoom(double zoom);

@@ -1,6 +1,7 @@
 #include "relatorios/apoiojanelas.h"
 
 #include "base/conversoes.h"
+#include "dados/consulta.h"
 #include "dados/dmbovanta.h"
 
 #include <QDateEdit>
@@ -31,6 +32,16 @@ QDateEdit *NovoSeletorData(const QString &nome, QWidget *pai)
 QString ConexaoRelatorios()
 {
     return dmBovanta ? dmBovanta->nomeConexao() : QStringLiteral("cnBD");
+}
+
+QString NomeFazenda(const QString &conexao, int idFazenda)
+{
+    Consulta c(conexao);
+    c.definirSQL({QStringLiteral("select nome from origem_destinos where id_origem_destino = :P00")});
+    c.definirParametro(QStringLiteral("P00"), idFazenda);
+    if (!c.abrir() || c.vazia())
+        return {};
+    return c.valor(QStringLiteral("NOME")).toString().trimmed();
 }
 
 } // namespace bovanta

@@ -1,5 +1,5 @@
 #pragma once
-// Small widget helpers of the report windows.
+// Small helpers of the report windows.
 #include <QColor>
 #include <QString>
 
@@ -16,5 +16,9 @@ QDateEdit *NovoSeletorData(const QString &nome, QWidget *pai);
 
 // The connection the report windows of the program use: the central data module's.
 QString ConexaoRelatorios();
+
+// The name of a farm (ORIGEM_DESTINOS), for the page header of the reports;
+// empty when there is none.
+QString NomeFazenda(const QString &conexao, int idFazenda);
 
 } // namespace bovanta

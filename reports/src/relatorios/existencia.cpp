@@ -11,94 +11,191 @@ namespace {
 
 using Agrup = AgrupamentoExistencia;
 
-// Both intervals of an event kind in one pass: the period [:Pini, :Pfim)
-// and what came after it up to today [:Pfim, :Pdepois).
-QStringList contagemDupla(const QString &id, const QString &animal, const QString &data, const QStringList &de,
-                          const QStringList &condicoes)
+// The category (or group) an animal had at a moment: the new value of its
+// latest movement of that kind up to then (a time missing on either side
+// counts as up to it), moves into dead or sold left aside; else the value
+// it was registered with. `animal`, `data` and `hora` are the event's
+// columns, `ani` the animal's row.
+QString valorNoMomento(Agrup agrupar, const QString &animal, const QString &data, const QString &hora)
+{
+    const bool cat = agrupar == Agrup::Categoria;
+    const QString atual = cat ? QStringLiteral("m.fg_id_categoria_atual") : QStringLiteral("m.fg_id_lote_atual");
+    const QString condicao = cat ? QStringLiteral("m.tipo = '1' and m.fg_id_categoria_atual not in (5, 14)")
+                                 : QStringLiteral("m.tipo = '5' and m.fg_id_lote_atual is not null");
+    return QStringLiteral("coalesce((select first 1 %1 from movimentacoes m "
+                          "where m.fg_id_animal = %2 and %3 "
+                          "and (m.data < %4 or (m.data = %4 and (m.hora <= %5 or m.hora is null or %5 is null))) "
+                          "order by m.data desc, m.hora desc, m.id_movimento desc), %6)")
+        .arg(atual, animal, condicao, data, hora,
+             cat ? QStringLiteral("ani.fg_id_categoria_inicial") : QStringLiteral("ani.fg_id_lote_inicial"));
+}
+
+// One kind of event counted for every row at once: ID the row, QTD the
+// events of the period [:Pini, :Pfim), QTD_DEPOIS those from the end date
+// on [:Pfim, ...). `eventos` yields ANIMAL, DT and K (the row) of each event,
+// dated from :Pini on; an event written twice (the same animal, day and
+// row) counts once.
+QStringList contarEventos(const QStringList &eventos)
 {
     QStringList sql{
-        QStringLiteral("select %1 as id,").arg(id),
-        QStringLiteral("count(distinct case when %1 < :Pfim then %2 end) as qtd,").arg(data, animal),
-        QStringLiteral("count(distinct case when %1 >= :Pfim then %2 end) as qtd_depois").arg(data, animal),
+        QStringLiteral("select t.k as id,"),
+        QStringLiteral("count(case when t.dt < :Pfim then 1 end) as qtd,"),
+        QStringLiteral("count(case when t.dt >= :Pfim then 1 end) as qtd_depois"),
+        QStringLiteral("from ("),
     };
-    sql << de;
-    sql << QStringLiteral("where %1 >= :Pini and %1 < :Pdepois").arg(data);
-    for (const QString &c : condicoes)
-        sql << QStringLiteral("and ") + c;
-    sql << QStringLiteral("group by %1").arg(id);
+    sql << eventos;
+    sql << QStringLiteral(") t") << QStringLiteral("group by t.k");
     return sql;
 }
 
-// The category an animal had at an external movement `mov`: the new
-// category of its latest category movement up to the movement's date and
-// time (a time missing on either side counts as up to it), else the
-// category it was registered with.
-QString categoriaNaMovimentacao()
+// Category movements of the farm that take an animal out of the live herd
+// (into dead or sold) or bring it back: `condicao` on the row `mov`.
+QStringList movimentosDeCategoria(Agrup agrupar, const QString &condicao)
 {
-    return QStringLiteral(
-        "coalesce((select first 1 cat.fg_id_categoria_atual from movimentacoes cat "
-        "where cat.fg_id_animal = mov.fg_id_animal and cat.tipo = '1' "
-        "and (cat.data < mov.data or (cat.data = mov.data "
-        "and (cat.hora <= mov.hora or cat.hora is null or mov.hora is null))) "
-        "order by cat.data desc, cat.hora desc), ani.fg_id_categoria_inicial)");
+    return {
+        QStringLiteral("select mov.fg_id_animal as animal, mov.data as dt, %1 as k")
+            .arg(valorNoMomento(agrupar, QStringLiteral("mov.fg_id_animal"), QStringLiteral("mov.data"),
+                                QStringLiteral("mov.hora"))),
+        QStringLiteral("from movimentacoes mov join animais ani on ani.id_animal = mov.fg_id_animal"),
+        QStringLiteral("where mov.data >= :Pini and mov.tipo = '1' and ") + condicao,
+        QStringLiteral("and coalesce(mov.fg_id_fazenda, ani.fg_id_fazenda) = :Pfaz"),
+    };
 }
 
-// Entries or exits: external movements into (destination) or out of
-// (origin) the farm, between different establishments.
-QStringList entradasSaidas(bool entrada, Agrup agrupar)
+// A category of the live herd (or none): neither dead (5) nor sold or gone (14).
+const QString CategoriaViva = QStringLiteral("(%1 not in (5, 14) or %1 is null)");
+
+// The farm an animal was on when it came into the records: that of its
+// first external movement (the card writes the animal's own entry on its
+// first save): the destination of an entry without origin, else the origin
+// (an animal that came from elsewhere was not born here); its farm when it
+// has none.
+const QString FazendaDeRegistro = QStringLiteral(
+    "coalesce((select first 1 case when e.tipo = 'E' and e.fg_id_origem is null then e.fg_id_destino "
+    "else e.fg_id_origem end from movimentacoes_externas e "
+    "where e.fg_id_animal = a.id_animal order by e.id_mov), a.fg_id_fazenda)");
+
+QStringList nascimentos(Agrup agrupar)
 {
-    const QString lado = entrada ? QStringLiteral("mov.fg_id_destino = :Pfaz")
-                                 : QStringLiteral("mov.fg_id_origem = :Pfaz");
-    const QString estabelecimentos = QStringLiteral(
-        "(mov.fg_id_origem <> mov.fg_id_destino or mov.fg_id_origem is null or mov.fg_id_destino is null)");
-    if (agrupar == Agrup::Categoria) {
-        QStringList sql{
-            QStringLiteral("select t.id,"),
-            QStringLiteral("count(distinct case when t.dt < :Pfim then t.animal end) as qtd,"),
-            QStringLiteral("count(distinct case when t.dt >= :Pfim then t.animal end) as qtd_depois"),
-            QStringLiteral("from (select mov.fg_id_animal as animal, mov.data as dt,"),
-            categoriaNaMovimentacao() + QStringLiteral(" as id"),
-            QStringLiteral("from movimentacoes_externas mov"),
-            QStringLiteral("join animais ani on ani.id_animal = mov.fg_id_animal"),
-            QStringLiteral("where mov.data >= :Pini and mov.data < :Pdepois"),
-            QStringLiteral("and ") + lado,
-            QStringLiteral("and ") + estabelecimentos + QStringLiteral(") t"),
-            QStringLiteral("group by t.id"),
-        };
-        return sql;
-    }
-    // By group: entries in the group the animal was registered with; exits
-    // in its present group, dead animals left out.
-    QStringList condicoes{lado, estabelecimentos};
-    if (!entrada)
-        condicoes << QStringLiteral("(ani.fg_id_categoria <> 5 or ani.fg_id_categoria is null)");
-    return contagemDupla(entrada ? QStringLiteral("ani.fg_id_lote_inicial") : QStringLiteral("ani.fg_id_lote"),
-                         QStringLiteral("mov.fg_id_animal"), QStringLiteral("mov.data"),
-                         {QStringLiteral("from movimentacoes_externas mov"),
-                          QStringLiteral("join animais ani on ani.id_animal = mov.fg_id_animal")},
-                         condicoes);
+    // Born on the farm: its origin is the farm or empty, and it came into
+    // the records on this farm (a calf of another farm is that farm's birth).
+    return contarEventos({
+        QStringLiteral("select a.id_animal as animal, a.data_nascimento as dt, %1 as k")
+            .arg(agrupar == Agrup::Categoria ? QStringLiteral("a.fg_id_categoria_inicial")
+                                             : QStringLiteral("a.fg_id_lote_inicial")),
+        QStringLiteral("from animais a"),
+        QStringLiteral("where a.data_nascimento >= :Pini"),
+        QStringLiteral("and (a.fg_id_origem_destino = :Pfaz or a.fg_id_origem_destino is null)"),
+        QStringLiteral("and ") + FazendaDeRegistro + QStringLiteral(" = :Pfaz"),
+    });
 }
 
-const QString Ativo = QStringLiteral("((a.fg_id_categoria <> 5 and a.fg_id_categoria <> 14) or (a.fg_id_categoria is null))");
-
-// Summed weight of the weighings dated on each animal's latest weighing
-// date before the date parameter.
-QStringList peso(const QString &parametroData, Agrup agrupar)
+// External movements into (destination) or out of (origin) the farm,
+// between different establishments, in the row the animal was in.
+QStringList externas(bool entrada, Agrup agrupar)
 {
     QStringList sql{
-        QStringLiteral("select pes.%1 as id, sum(pes.peso) as qtd")
-            .arg(agrupar == Agrup::Categoria ? QStringLiteral("fg_id_categoria") : QStringLiteral("fg_id_lote")),
+        QStringLiteral("select mov.fg_id_animal as animal, mov.data as dt, %1 as k")
+            .arg(valorNoMomento(agrupar, QStringLiteral("mov.fg_id_animal"), QStringLiteral("mov.data"),
+                                QStringLiteral("mov.hora"))),
+        QStringLiteral("from movimentacoes_externas mov join animais ani on ani.id_animal = mov.fg_id_animal"),
+        QStringLiteral("where mov.data >= :Pini"),
+    };
+    if (entrada) {
+        sql << QStringLiteral("and mov.fg_id_destino = :Pfaz")
+            << QStringLiteral("and (mov.fg_id_origem <> mov.fg_id_destino or mov.fg_id_origem is null)")
+            // The registration entry of an animal without origin is its birth.
+            << QStringLiteral("and not (mov.fg_id_origem is null and mov.tipo = 'E' and not exists ("
+                              "select 1 from movimentacoes_externas e where e.fg_id_animal = mov.fg_id_animal "
+                              "and e.tipo = 'E' and e.id_mov < mov.id_mov))");
+    } else {
+        sql << QStringLiteral("and mov.fg_id_origem = :Pfaz")
+            << QStringLiteral("and (mov.fg_id_origem <> mov.fg_id_destino or mov.fg_id_destino is null)")
+            // The card records a death with an exit nowhere: it is the death.
+            << QStringLiteral("and not (mov.fg_id_destino is null and ani.fg_id_categoria = 5)");
+    }
+    return sql;
+}
+
+// Entries: the external movements in, and an animal brought back from dead
+// or sold into the herd. Exits: the external movements out, and the move
+// into sold (the card writes both for a sale).
+QStringList entradasSaidas(bool entrada, Agrup agrupar)
+{
+    const QString volta = QStringLiteral("mov.fg_id_categoria_anterior in (5, 14) and ")
+                          + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_atual"));
+    const QString venda = QStringLiteral("mov.fg_id_categoria_atual = 14 and ")
+                          + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_anterior"));
+    QStringList eventos = externas(entrada, agrupar);
+    eventos << QStringLiteral("union") << movimentosDeCategoria(agrupar, entrada ? volta : venda);
+    return contarEventos(eventos);
+}
+
+QStringList baixas(Agrup agrupar)
+{
+    // The write-off record of a dead animal, or its move into dead (the
+    // death entry and the card write both).
+    QStringList eventos{
+        QStringLiteral("select ds.fg_id_animal as animal, ds.data as dt, %1 as k")
+            .arg(valorNoMomento(agrupar, QStringLiteral("ds.fg_id_animal"), QStringLiteral("ds.data"),
+                                QStringLiteral("ds.hora"))),
+        QStringLiteral("from dados_sanitarios ds join animais ani on ani.id_animal = ds.fg_id_animal"),
+        QStringLiteral("where ds.data >= :Pini and ds.tipo = '0' and ani.fg_id_categoria = 5"),
+        QStringLiteral("and ani.fg_id_fazenda = :Pfaz"),
+        QStringLiteral("union"),
+    };
+    eventos << movimentosDeCategoria(agrupar, QStringLiteral("mov.fg_id_categoria_atual = 5 and ")
+                                                  + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_anterior")));
+    return contarEventos(eventos);
+}
+
+// Internal moves into (mais) or out of a row, every move counted; category
+// moves into or out of dead and sold are deaths, exits and entries instead.
+QStringList movimentos(bool mais, Agrup agrupar)
+{
+    const bool cat = agrupar == Agrup::Categoria;
+    QString k, condicao;
+    if (cat) {
+        k = mais ? QStringLiteral("mov.fg_id_categoria_atual") : QStringLiteral("mov.fg_id_categoria_anterior");
+        condicao = QStringLiteral("mov.tipo = '1' and ") + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_anterior"))
+                   + QStringLiteral(" and ") + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_atual"));
+    } else {
+        k = mais ? QStringLiteral("mov.fg_id_lote_atual") : QStringLiteral("mov.fg_id_lote_anterior");
+        condicao = QStringLiteral("mov.tipo = '5'");
+    }
+    return {
+        QStringLiteral("select %1 as id,").arg(k),
+        QStringLiteral("count(case when mov.data < :Pfim then 1 end) as qtd,"),
+        QStringLiteral("count(case when mov.data >= :Pfim then 1 end) as qtd_depois"),
+        QStringLiteral("from movimentacoes mov join animais ani on ani.id_animal = mov.fg_id_animal"),
+        QStringLiteral("where mov.data >= :Pini and ") + condicao,
+        // The farm the move was recorded on: an animal that has left since
+        // still moved there (the animal's own farm when the row has none).
+        QStringLiteral("and coalesce(mov.fg_id_fazenda, ani.fg_id_fazenda) = :Pfaz"),
+        QStringLiteral("group by %1").arg(k),
+    };
+}
+
+// Summed weight of the real weighings (not the copies movements add, which
+// have no entry kind) dated on each animal's latest weighing date before
+// the date parameter.
+QStringList peso(const QString &parametroData, Agrup agrupar)
+{
+    const QString k = agrupar == Agrup::Categoria ? QStringLiteral("fg_id_categoria") : QStringLiteral("fg_id_lote");
+    QStringList sql{
+        QStringLiteral("select pes.%1 as id, sum(pes.peso) as qtd").arg(k),
         QStringLiteral("from (select p.fg_id_animal as animal, max(p.data) as ultima"),
         QStringLiteral("from pesagens p"),
         QStringLiteral("join animais a on a.id_animal = p.fg_id_animal"),
-        QStringLiteral("where p.data < %1 and a.fg_id_fazenda = :Pfaz").arg(parametroData),
+        QStringLiteral("where p.data < %1 and p.tipo_lancamento is not null and a.fg_id_fazenda = :Pfaz")
+            .arg(parametroData),
     };
     if (agrupar == Agrup::Lote)
-        sql << QStringLiteral("and ") + Ativo;
+        sql << QStringLiteral("and ") + CategoriaViva.arg(QStringLiteral("a.fg_id_categoria"));
     sql << QStringLiteral("group by p.fg_id_animal) u")
         << QStringLiteral("join pesagens pes on pes.fg_id_animal = u.animal and pes.data = u.ultima")
-        << QStringLiteral("group by pes.%1")
-               .arg(agrupar == Agrup::Categoria ? QStringLiteral("fg_id_categoria") : QStringLiteral("fg_id_lote"));
+        << QStringLiteral("and pes.tipo_lancamento is not null")
+        << QStringLiteral("group by pes.%1").arg(k);
     return sql;
 }
 
@@ -115,54 +212,28 @@ QStringList SqlLinhasExistencia(AgrupamentoExistencia agrupar)
 
 QStringList SqlContagemExistencia(ContagemExistencia contagem, AgrupamentoExistencia agrupar)
 {
-    const bool cat = agrupar == Agrup::Categoria;
     switch (contagem) {
     case ContagemExistencia::Nascimentos:
-        return contagemDupla(cat ? QStringLiteral("a.fg_id_categoria_inicial") : QStringLiteral("a.fg_id_lote_inicial"),
-                             QStringLiteral("a.id_animal"), QStringLiteral("a.data_nascimento"),
-                             {QStringLiteral("from animais a")},
-                             {QStringLiteral("(a.fg_id_origem_destino = :Pfaz or a.fg_id_origem_destino is null)")});
+        return nascimentos(agrupar);
     case ContagemExistencia::Entradas:
         return entradasSaidas(true, agrupar);
     case ContagemExistencia::Saidas:
         return entradasSaidas(false, agrupar);
     case ContagemExistencia::Baixas:
-        return contagemDupla(cat ? QStringLiteral("ds.id_categoria_anterior") : QStringLiteral("a.fg_id_lote"),
-                             QStringLiteral("ds.fg_id_animal"), QStringLiteral("ds.data"),
-                             {QStringLiteral("from dados_sanitarios ds"),
-                              QStringLiteral("join animais a on a.id_animal = ds.fg_id_animal")},
-                             {QStringLiteral("ds.tipo = '0'"), QStringLiteral("a.fg_id_fazenda = :Pfaz")});
+        return baixas(agrupar);
     case ContagemExistencia::MovMais:
-    case ContagemExistencia::MovMenos: {
-        const bool mais = contagem == ContagemExistencia::MovMais;
-        QString id;
-        QStringList condicoes;
-        if (cat) {
-            // A death's move into category 5 counts as a death, not as a move.
-            id = mais ? QStringLiteral("mov.fg_id_categoria_atual") : QStringLiteral("mov.fg_id_categoria_anterior");
-            condicoes << QStringLiteral("mov.tipo = '1'")
-                      << (mais ? QStringLiteral("(mov.fg_id_categoria_anterior <> 5 or mov.fg_id_categoria_anterior is null)")
-                               : QStringLiteral("(mov.fg_id_categoria_atual <> 5 or mov.fg_id_categoria_atual is null)"));
-        } else {
-            id = mais ? QStringLiteral("mov.fg_id_lote_atual") : QStringLiteral("mov.fg_id_lote_anterior");
-            condicoes << QStringLiteral("mov.tipo = '5'");
-        }
-        // The farm the move was recorded on: an animal that has left since
-        // still moved there (the animal's own farm when the row has none).
-        condicoes << QStringLiteral("coalesce(mov.fg_id_fazenda, a.fg_id_fazenda) = :Pfaz");
-        return contagemDupla(id, QStringLiteral("mov.fg_id_animal"), QStringLiteral("mov.data"),
-                             {QStringLiteral("from movimentacoes mov"),
-                              QStringLiteral("join animais a on a.id_animal = mov.fg_id_animal")},
-                             condicoes);
-    }
+        return movimentos(true, agrupar);
+    case ContagemExistencia::MovMenos:
+        return movimentos(false, agrupar);
     case ContagemExistencia::Total:
-        if (cat)
-            return {QStringLiteral("select a.fg_id_categoria as id, count(a.id_animal) as qtd"),
-                    QStringLiteral("from animais a"), QStringLiteral("where a.fg_id_fazenda = :Pfaz"),
-                    QStringLiteral("group by a.fg_id_categoria")};
-        return {QStringLiteral("select a.fg_id_lote as id, count(a.id_animal) as qtd"), QStringLiteral("from animais a"),
-                QStringLiteral("where ") + Ativo, QStringLiteral("and a.fg_id_fazenda = :Pfaz"),
-                QStringLiteral("group by a.fg_id_lote")};
+        // The live herd of the farm: neither dead nor sold.
+    {
+        const QString k = agrupar == Agrup::Categoria ? QStringLiteral("a.fg_id_categoria") : QStringLiteral("a.fg_id_lote");
+        return {QStringLiteral("select %1 as id, count(a.id_animal) as qtd").arg(k), QStringLiteral("from animais a"),
+                QStringLiteral("where a.fg_id_fazenda = :Pfaz"),
+                QStringLiteral("and ") + CategoriaViva.arg(QStringLiteral("a.fg_id_categoria")),
+                QStringLiteral("group by %1").arg(k)};
+    }
     case ContagemExistencia::TotalPeso:
         return peso(QStringLiteral(":Pfim"), agrupar);
     case ContagemExistencia::SaldoPeso:
@@ -190,6 +261,13 @@ TotaisExistencia SomarExistencia(const std::vector<LinhaExistencia> &linhas)
     return t;
 }
 
+unsigned RecusaPeriodoExistencia(const ParametrosExistencia &p)
+{
+    if (!p.inicio.isValid() || !p.fim.isValid() || p.inicio > p.fim)
+        return 12;
+    return 0;
+}
+
 CalculoExistencia::CalculoExistencia(const QString &conexao)
     : m_conexao(conexao)
 {
@@ -202,7 +280,6 @@ void parametros(Consulta &c, const ParametrosExistencia &p)
     c.definirParametro(QStringLiteral("Pfaz"), p.fazenda);
     c.definirParametro(QStringLiteral("Pini"), p.inicio);
     c.definirParametro(QStringLiteral("Pfim"), p.fim);
-    c.definirParametro(QStringLiteral("Pdepois"), p.hoje.addDays(1));
 }
 
 } // namespace

@@ -1,23 +1,41 @@
 #pragma once
 // The stock-existence report's counts: for each category (dead left out) or
-// each group, the head count at the start and at the end of a period and
-// what changed it in between (entries, exits, births, deaths, internal
-// moves), optionally the summed weights at both dates.
+// each group, the head count of the farm's live herd (animals neither dead
+// nor sold) at the start and at the end of a period and what changed it in
+// between (entries, exits, births, deaths, internal moves), optionally the
+// summed weights at both dates.
 //
 // The present count of a row is corrected back to the end date by what
-// happened from the end date to today, and the end count back to the start
-// date by what happened in the period:
+// happened from the end date on, and the end count back to the start date
+// by what happened in the period:
 //   end   = present + exits' + moves out' + deaths' - entries' - births' - moves in'
 //   start = end + exits + deaths + moves out - entries - births - moves in
 // The period runs from the start date (included) to the end date
 // (excluded): events dated on the end date fall after it.
 //
+// One rule per column, for what the program writes:
+// - birth: an animal born in the interval whose origin is the farm or empty,
+//   that came into the records on this farm (the destination of its own
+//   entry row, the card's first save);
+// - entry: an external movement into the farm from elsewhere, except the
+//   registration entry of an animal without origin (that is its birth); a
+//   category move from dead or sold back into the herd;
+// - exit: an external movement out of the farm, except the exit nowhere the
+//   card writes with a death; a move into sold (14). A sale through the card
+//   writes both: one exit;
+// - death: the write-off record of a dead animal, or its move into dead (5);
+//   the death entry and the card write both: one death;
+// - moves: every category move between live categories, every group move;
+// - weights: real weighings only (the copies movements add have no entry
+//   kind).
+// Events of one animal on one day in one row count once. Entries, exits and
+// deaths count in the row the animal was in at the time: the new value of
+// its latest move of the kind up to then, else the value it was registered
+// with.
+//
 // Each counting statement counts one kind of event for every row at once
 // (grouped by the row's category or group), both intervals in one pass:
-// QTD for [:Pini, :Pfim), QTD_DEPOIS for [:Pfim, :Pdepois); :Pfaz the farm.
-// An entry or exit counts in the category the animal had at its date and
-// time: the new category of its latest category movement up to then, else
-// the category it was registered with.
+// QTD for [:Pini, :Pfim), QTD_DEPOIS for [:Pfim, ...); :Pfaz the farm.
 #include <QDate>
 #include <QHash>
 #include <QSqlError>
@@ -52,7 +70,6 @@ struct ParametrosExistencia
 {
     QDate inicio;
     QDate fim;
-    QDate hoje = QDate::currentDate();
     int fazenda = 0;
     AgrupamentoExistencia agrupar = AgrupamentoExistencia::Categoria;
     bool peso = false; // the two weight columns
@@ -87,6 +104,10 @@ struct TotaisExistencia
 };
 
 TotaisExistencia SomarExistencia(const std::vector<LinhaExistencia> &linhas);
+
+// The message that refuses the period (12: a date missing, or the start
+// after the end); 0 when it can be counted.
+unsigned RecusaPeriodoExistencia(const ParametrosExistencia &p);
 
 class CalculoExistencia
 {

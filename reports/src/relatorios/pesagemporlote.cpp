@@ -62,6 +62,18 @@ PesagemPorLote::PesagemPorLote(const QString &conexao)
 
 namespace {
 
+// A field of a buffer line: a value holding the separator or starting with
+// a quote is written between quotes (its quotes doubled), so it never
+// splits; every other value as it is.
+QString campoBuffer(const QString &valor)
+{
+    if (!valor.contains(QLatin1Char(';')) && !valor.startsWith(QLatin1Char('"')))
+        return valor;
+    QString v = valor;
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
 struct Soma
 {
     qint64 pesagens = 0;
@@ -75,7 +87,7 @@ void copiarLinhas(Consulta &c, const QString &contagem, QStringList &linhas, Som
         const QVariant lote = c.valor(QStringLiteral("DLOTE"));
         const qint64 n = c.valor(contagem).toLongLong();
         const double psoma = c.valor(QStringLiteral("PSOMA")).toDouble();
-        linhas << QStringList{lote.isNull() ? TextoIdioma(705) : lote.toString(), QString::number(n),
+        linhas << QStringList{campoBuffer(lote.isNull() ? TextoIdioma(705) : lote.toString()), QString::number(n),
                               FormatarPesoBuffer(c.valor(QStringLiteral("PMIN")).toDouble()),
                               FormatarPesoBuffer(c.valor(QStringLiteral("PMAX")).toDouble()),
                               FormatarPesoBuffer(c.valor(QStringLiteral("PMED")).toDouble()),
@@ -88,7 +100,7 @@ void copiarLinhas(Consulta &c, const QString &contagem, QStringList &linhas, Som
 
 QString linhaTotal(const QString &rotulo, const Soma &soma)
 {
-    return QStringList{rotulo, QString::number(soma.pesagens), QStringLiteral(" "), QStringLiteral(" "),
+    return QStringList{campoBuffer(rotulo), QString::number(soma.pesagens), QStringLiteral(" "), QStringLiteral(" "),
                        QStringLiteral(" "), FormatarPesoBuffer(soma.peso)}
         .join(QLatin1Char(';'));
 }
@@ -176,7 +188,36 @@ QStringList LerBufferPesagem(const QString &arquivo)
 
 QStringList CamposLinhaBuffer(const QString &linha)
 {
-    QStringList campos = linha.split(QLatin1Char(';'));
+    QStringList campos;
+    QString campo;
+    bool aspas = false;   // inside a quoted field
+    bool inicio = true;   // at the start of a field
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const QChar c = linha.at(i);
+        if (aspas) {
+            if (c == QLatin1Char('"') && i + 1 < linha.size() && linha.at(i + 1) == QLatin1Char('"')) {
+                campo += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                aspas = false;
+            } else {
+                campo += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            campos << campo;
+            campo.clear();
+            inicio = true;
+            continue;
+        }
+        if (c == QLatin1Char('"') && inicio)
+            aspas = true;
+        else
+            campo += c;
+        inicio = false;
+    }
+    campos << campo;
     while (campos.size() < 6)
         campos << QString();
     return campos.mid(0, 6);

@@ -6,7 +6,8 @@
 //
 // Buffer file: CR LF lines in windows-1252, rewritten whole on every run.
 // "<0>" alone when nothing was weighed; otherwise one line per group
-// "lote;count;least;greatest;mean;sum", then (split by sex) for males and
+// "lote;count;least;greatest;mean;sum" (a group code holding ";" between
+// quotes, so that it reads back whole), then (split by sex) for males and
 // for females a line " ", the sex's heading and its group lines, then two
 // lines " " and the total line "Total;count; ; ; ;sum", then (split by sex)
 // the males' and the females' total lines.
@@ -54,8 +55,9 @@ bool GravarBufferPesagem(const QString &arquivo, const QStringList &linhas, QStr
 // The file's lines (windows-1252, CR LF or LF); empty when it is missing.
 QStringList LerBufferPesagem(const QString &arquivo);
 
-// The six fields of a buffer line: cut at every ";", fields beyond the sixth
-// ignored, missing ones empty.
+// The six fields of a buffer line: cut at every ";" outside quotes (a field
+// that starts with a quote runs to its closing quote, "" inside it one
+// quote), fields beyond the sixth ignored, missing ones empty.
 QStringList CamposLinhaBuffer(const QString &linha);
 
 } // namespace bovanta

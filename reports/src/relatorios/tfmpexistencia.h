@@ -14,6 +14,7 @@ class TfmPExistencia
 public:
     ParametrosExistencia parametros;
     std::vector<LinhaExistencia> linhas;
+    QString fazenda; // the farm's name, in the page header
 
     // text 867 + " - " + text 425.
     static QString tituloRelatorio();

@@ -6,6 +6,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/errobd.h"
+#include "mensagens/mensagens.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -100,7 +101,6 @@ ParametrosExistencia TfmPExistenciaSelecionar::parametros() const
     ParametrosExistencia p;
     p.inicio = dtIni->date();
     p.fim = dtFim->date();
-    p.hoje = QDate::currentDate();
     p.fazenda = IdFazenda;
     p.agrupar = rbLotes->isChecked() ? AgrupamentoExistencia::Lote : AgrupamentoExistencia::Categoria;
     p.peso = rbPeso->isChecked();
@@ -111,9 +111,16 @@ bool TfmPExistenciaSelecionar::imprimir()
 {
     dtIni->interpretText();
     dtFim->interpretText();
+    const ParametrosExistencia p = parametros();
+    if (const unsigned recusa = RecusaPeriodoExistencia(p)) {
+        MostrarMensagem(false, recusa);
+        dtIni->setFocus();
+        return false;
+    }
     if (!m_relatorio)
         m_relatorio = std::make_unique<TfmPExistencia>();
-    m_relatorio->parametros = parametros();
+    m_relatorio->parametros = p;
+    m_relatorio->fazenda = NomeFazenda(m_conexao, p.fazenda);
     btIMP->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CalculoExistencia calculo(m_conexao);

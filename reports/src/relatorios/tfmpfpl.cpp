@@ -3,9 +3,11 @@
 #include "relatorios/apoiojanelas.h"
 #include "relatorios/pesagemporlote.h"
 #include "relatorios/tfmfpl.h"
+#include "impressao/moldura.h"
 #include "impressao/visualizacao.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
+#include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "janelas/botoes.h"
 #include "janelas/registrojanelas.h"
@@ -17,8 +19,12 @@ namespace bovanta {
 
 namespace {
 
-const QStringList ColunasFPL{QStringLiteral("DLOTE"), QStringLiteral("NPES"), QStringLiteral("PMIN"),
-                             QStringLiteral("PMAX"), QStringLiteral("PMED"), QStringLiteral("PSOMA")};
+// The six fields, then the sex block a line belongs to (its heading, empty
+// outside the blocks) and the kind of line: G a group, C a block's heading,
+// B blank, T a total.
+const QStringList ColunasFPL{QStringLiteral("DLOTE"), QStringLiteral("NPES"),  QStringLiteral("PMIN"),
+                             QStringLiteral("PMAX"),  QStringLiteral("PMED"),  QStringLiteral("PSOMA"),
+                             QStringLiteral("BLOCO"), QStringLiteral("TIPO")};
 
 } // namespace
 
@@ -43,53 +49,68 @@ LayoutRelatorio TfmPFPL::layout() const
     LayoutRelatorio l;
     l.titulo = TextoIdioma(702);
     l.orientacao = QPageLayout::Portrait;
-    const double largura = l.larguraUtil();
-
-    Faixa &cabecalho = l.adicionar(TipoFaixa::CabecalhoPagina, 6);
-    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, CampoDataImpressao(), Qt::AlignRight);
-
-    Faixa &titulo = l.adicionar(TipoFaixa::Titulo, 16);
-    titulo.texto(QStringLiteral("lbTIT2"), 0, 0, largura, 8,
-                 CampoFixo(TextoIdioma(706) + QStringLiteral(" (") + unidade + QLatin1Char(')')), Qt::AlignHCenter, 12,
-                 true);
-    titulo.texto(QStringLiteral("lbPAR1"), 0, 9, largura, 5, CampoFixo(periodo), Qt::AlignHCenter);
+    AplicarMoldura(l, {TextoIdioma(706) + QStringLiteral(" (") + unidade + QLatin1Char(')'), {periodo}, fazenda});
 
     // Group, count and the four weights; numbers to the right.
-    const double x[] = {0, 45, 70, 100, 130, 160};
-    const double w[] = {45, 25, 30, 30, 30, largura - 160};
-    const int titulos[] = {81, 657, 707, 708, 709, 710};
-    const QString nomesTitulos[] = {QStringLiteral("lbTLOTE"), QStringLiteral("lbTNPES"), QStringLiteral("lbTPMIN"),
-                                    QStringLiteral("lbTPMAX"), QStringLiteral("lbTPMED"), QStringLiteral("lbTPSOMA")};
-    Faixa &colunas = l.adicionar(TipoFaixa::CabecalhoColunas, 7);
-    for (int i = 0; i < 6; ++i) {
-        const QString t = TextoIdioma(titulos[i]) + (i == 0 ? QStringLiteral("    ") : QString());
-        colunas.texto(nomesTitulos[i], x[i], 0, w[i], 5, CampoFixo(t), i == 0 ? Qt::AlignLeft : Qt::AlignRight, 0,
-                      true);
-    }
-    colunas.linha(0, 6, largura, 6);
-
+    const GradeColunas grade({{QStringLiteral("DLOTE"), TextoIdioma(81) + QStringLiteral("    "), 45},
+                              {QStringLiteral("NPES"), TextoIdioma(657), 25, Qt::AlignRight},
+                              {QStringLiteral("PMIN"), TextoIdioma(707), 30, Qt::AlignRight},
+                              {QStringLiteral("PMAX"), TextoIdioma(708), 30, Qt::AlignRight},
+                              {QStringLiteral("PMED"), TextoIdioma(709), 30, Qt::AlignRight},
+                              {QStringLiteral("PSOMA"), TextoIdioma(710), 0, Qt::AlignRight}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
     Faixa &detalhe = l.adicionar(TipoFaixa::Detalhe, 5);
-    const QString nomes[] = {QStringLiteral("lbDLOTE"), QStringLiteral("lbNPES"), QStringLiteral("lbPMIN"),
-                             QStringLiteral("lbPMAX"), QStringLiteral("lbPMED"), QStringLiteral("lbPSOMA")};
-    for (int i = 0; i < 6; ++i)
-        detalhe.texto(nomes[i], x[i], 0, w[i], 5, CampoColuna(ColunasFPL[i]), i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    grade.detalhe(detalhe);
+    const auto tipo = [](const ContextoImpressao &ctx) { return ctx.texto(QStringLiteral("TIPO")); };
+    // A block's heading prints as the block's header; the totals in bold.
+    detalhe.visivel = [tipo](const ContextoImpressao &ctx) { return tipo(ctx) != QLatin1String("C"); };
+    detalhe.estiloLinha = [tipo](const ContextoImpressao &ctx) {
+        EstiloLinha e;
+        e.negrito = tipo(ctx) == QLatin1String("T");
+        return e;
+    };
 
-    Faixa &rodape = l.adicionar(TipoFaixa::RodapePagina, 8);
-    rodape.linha(0, 1, largura, 1);
-    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, CampoFixo(QStringLiteral("BOVANTA")));
-    rodape.texto(QStringLiteral("lbPAGINA"), largura - 50, 2, 50, 5, CampoPagina(QStringLiteral("Página: ")),
-                 Qt::AlignRight);
+    // The sex blocks: the heading again on every page a block goes on.
+    Grupo bloco;
+    bloco.nome = QStringLiteral("BLOCO");
+    bloco.chave = [](const ContextoImpressao &ctx) { return ctx.valor(QStringLiteral("BLOCO")); };
+    bloco.repetirCabecalho = true;
+    bloco.cabecalho = Faixa(TipoFaixa::CabecalhoGrupo, 5);
+    bloco.cabecalho.visivel = [](const ContextoImpressao &ctx) { return !ctx.texto(QStringLiteral("BLOCO")).isEmpty(); };
+    grade.texto(bloco.cabecalho, QStringLiteral("DLOTE"), QStringLiteral("lbBLOCO"), CampoColuna(QStringLiteral("BLOCO")),
+                0, 5, true);
+    l.grupos.push_back(bloco);
     return l;
 }
 
 TabelaDados TfmPFPL::dados() const
 {
     TabelaDados t(ColunasFPL);
+    QString bloco;
+    bool aposBranco = false;
     for (const QString &linha : linhas) {
-        QVariantList campos;
-        for (const QString &c : CamposLinhaBuffer(linha))
-            campos << c;
-        t.adicionar(campos);
+        const QStringList campos = CamposLinhaBuffer(linha);
+        QString tipo;
+        if (linha.trimmed().isEmpty()) {
+            tipo = QStringLiteral("B");
+            bloco.clear();
+        } else if (campos.at(2) == QLatin1String(" ") && campos.at(3) == QLatin1String(" ")
+                   && campos.at(4) == QLatin1String(" ")) {
+            tipo = QStringLiteral("T");
+            bloco.clear();
+        } else if (aposBranco && campos.mid(1).join(QString()).isEmpty()) {
+            tipo = QStringLiteral("C");
+            bloco = campos.at(0);
+        } else {
+            tipo = QStringLiteral("G");
+        }
+        aposBranco = tipo == QLatin1String("B");
+        QVariantList valores;
+        for (const QString &c : campos)
+            valores << c;
+        valores << bloco << tipo;
+        t.adicionar(valores);
     }
     return t;
 }
@@ -119,6 +140,7 @@ void ImprimirBufferPesagemPorLote(const QString &conexao, const QDate &inicio, c
     }
     relatorio.definirPeriodo(inicio, fim);
     relatorio.unidade = UnidadePesoFazenda(conexao);
+    relatorio.fazenda = NomeFazenda(conexao, IdFazenda);
     const ModeloPaginas paginas = relatorio.paginas();
     VisualizarRelatorio(paginas, pai);
 }

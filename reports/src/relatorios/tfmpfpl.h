@@ -1,7 +1,8 @@
 #pragma once
 // The layout of the weighings-by-group report, read from the buffer file:
 // every line of the file prints as one detail band, its six fields in the
-// six columns; blank, heading and total lines included.
+// six columns, blank lines included, the total lines in bold; the heading of
+// a sex block ("Macho", "Fêmea") heads its block on every page it goes on.
 #include "impressao/layoutrelatorio.h"
 #include "impressao/paginas.h"
 
@@ -20,6 +21,7 @@ public:
     QStringList linhas; // the buffer file's lines
     QString periodo;    // lbPAR1
     QString unidade = QStringLiteral("Kg");
+    QString fazenda;    // the farm's name, in the page header
 
     // Loads the buffer file's lines.
     void carregar(const QString &arquivo);
@@ -29,7 +31,9 @@ public:
     void definirPeriodo(const QDate &inicio, const QDate &fim);
 
     LayoutRelatorio layout() const;
-    // The rows of the detail band: DLOTE, NPES, PMIN, PMAX, PMED, PSOMA.
+    // The rows of the detail band: DLOTE, NPES, PMIN, PMAX, PMED, PSOMA,
+    // BLOCO (the sex block's heading) and TIPO (G group, C heading, B blank,
+    // T total).
     TabelaDados dados() const;
     ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
 };

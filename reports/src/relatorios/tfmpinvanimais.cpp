@@ -1,6 +1,7 @@
 #include "relatorios/tfmpinvanimais.h"
 
-#include "impressao/dadosconsulta.h"
+#include "relatorios/apoiojanelas.h"
+#include "impressao/moldura.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 
@@ -28,9 +29,17 @@ bool TfmPInvAnimais::preparar(int idInventario, SelecaoInventario selecao)
 {
     m_erro = QSqlError();
     contagens.clear();
+    m_dados.reset();
+    m_selecao = selecao;
     descricao = DescricaoInventario(m_conexao, idInventario);
+    fazenda = NomeFazenda(m_conexao, IdFazenda);
     if (!AbrirDadosInventario(m_qrInvDados, idInventario, selecao)) {
         m_erro = m_qrInvDados.ultimoErro();
+        return false;
+    }
+    m_dados = std::make_unique<DadosConsulta>(m_qrInvDados);
+    if (!m_dados->ok()) {
+        m_erro = m_dados->erro();
         return false;
     }
     // The states the report shows, each counted by the group-count statement.
@@ -55,42 +64,29 @@ LayoutRelatorio TfmPInvAnimais::layout() const
     LayoutRelatorio l;
     l.titulo = TextoIdioma(538) + QStringLiteral(": ") + descricao;
     l.orientacao = QPageLayout::Portrait;
-    const double largura = l.larguraUtil();
+    const int escolha = m_selecao == SelecaoInventario::Faltantes   ? 860
+                        : m_selecao == SelecaoInventario::Presentes ? 923
+                                                                    : 859;
+    AplicarMoldura(l, {l.titulo, {TextoIdioma(escolha)}, fazenda, TextoIdioma(283) + QStringLiteral(": ")});
 
-    Faixa &cabecalho = l.adicionar(TipoFaixa::CabecalhoPagina, 6);
-    cabecalho.texto(QStringLiteral("lbDATA"), largura - 50, 0, 50, 5, CampoDataImpressao(), Qt::AlignRight);
+    const GradeColunas grade({{QStringLiteral("COD_ANIMAL"), TextoIdioma(64), 32},
+                              {QStringLiteral("NOME"), RotuloBrinco, 30},
+                              {QStringLiteral("RACA"), TextoIdioma(400), 36},
+                              {QStringLiteral("SEXO"), TextoIdioma(128), 12},
+                              {QStringLiteral("CATEGORIA"), TextoIdioma(84), 36},
+                              {QStringLiteral("FAZENDA"), TextoIdioma(457)}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
 
-    Faixa &titulo = l.adicionar(TipoFaixa::Titulo, 11);
-    titulo.texto(QStringLiteral("lbTITULO"), 0, 0, largura, 8, CampoFixo(l.titulo), Qt::AlignHCenter, 12, true);
-
-    struct Col { const char *nome; const char *coluna; QString titulo; double largura; };
-    const Col colunas[] = {
-        {"lbCOD_ANIMAL", "COD_ANIMAL", TextoIdioma(64), 32},
-        {"lbNOME", "NOME", RotuloBrinco, 30},
-        {"lbRACA", "RACA", TextoIdioma(400), 38},
-        {"lbSEXO", "SEXO", TextoIdioma(128), 12},
-        {"lbCATEGORIA", "CATEGORIA", TextoIdioma(84), 38},
-        {"lbFAZENDA", "FAZENDA", TextoIdioma(457), largura - 150},
-    };
-    Faixa &titulos = l.adicionar(TipoFaixa::CabecalhoColunas, 7);
-    Faixa &detalhe = l.adicionar(TipoFaixa::Detalhe, 4.5);
-    double x = 0;
-    for (const Col &c : colunas) {
-        const QString nome = QString::fromLatin1(c.nome);
-        titulos.texto(nome + QStringLiteral("Titulo"), x, 0, c.largura - 1, 5, CampoFixo(c.titulo), Qt::AlignLeft, 0,
-                      true);
-        detalhe.texto(nome, x, 0, c.largura - 1, 4.5, CampoColuna(QString::fromLatin1(c.coluna)));
-        x += c.largura;
-    }
-    titulos.linha(0, 6, largura, 6);
-
-    // One group per state, headed by its count.
+    // One group per state, headed by its count on every page it goes on.
     Grupo estado;
     estado.nome = QStringLiteral("PRESENTE");
     estado.chave = [](const ContextoImpressao &ctx) { return QVariant(ctx.texto(QStringLiteral("PRESENTE")).trimmed()); };
+    estado.repetirCabecalho = true;
     estado.cabecalho = Faixa(TipoFaixa::CabecalhoGrupo, 8);
     const QHash<QString, int> n = contagens;
-    estado.cabecalho.texto(QStringLiteral("lbESTADO"), 0, 2, 60, 5,
+    estado.cabecalho.texto(QStringLiteral("lbESTADO"), 0, 2, 80, 5,
                            [n](const ContextoImpressao &ctx) {
                                const QString e = ctx.texto(QStringLiteral("PRESENTE")).trimmed();
                                return rotuloEstado(e) + QLatin1Char(' ') + QString::number(n.value(e));
@@ -98,23 +94,19 @@ LayoutRelatorio TfmPInvAnimais::layout() const
                            Qt::AlignLeft, 9, true);
     l.grupos.push_back(estado);
 
-    const int total = m_qrInvDados.quantidadeCarregada();
+    const int total = m_dados ? m_dados->quantidade() : 0;
     Faixa &resumo = l.adicionar(TipoFaixa::Resumo, 9);
-    resumo.linha(0, 1, largura, 1);
+    resumo.linha(0, 1, l.larguraUtil(), 1);
     resumo.texto(QStringLiteral("lbTOTAL"), 0, 2, 80, 5,
                  CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
-
-    Faixa &rodape = l.adicionar(TipoFaixa::RodapePagina, 8);
-    rodape.linha(0, 1, largura, 1);
-    rodape.texto(QStringLiteral("lbBOVANTA"), 0, 2, 60, 5, CampoFixo(QStringLiteral("BOVANTA")));
-    rodape.texto(QStringLiteral("lbPAGINA"), largura - 50, 2, 50, 5,
-                 CampoPagina(TextoIdioma(283) + QStringLiteral(": ")), Qt::AlignRight);
     return l;
 }
 
 ModeloPaginas TfmPInvAnimais::paginas(const QDateTime &dataImpressao) const
 {
-    return MontarPaginas(layout(), DadosConsulta(m_qrInvDados), dataImpressao);
+    if (!m_dados)
+        return MontarPaginas(layout(), TabelaDados(), dataImpressao);
+    return MontarPaginas(layout(), *m_dados, dataImpressao);
 }
 
 } // namespace bovanta

@@ -5,11 +5,14 @@
 // number, breed, sex, category and farm on each line, the number of lines
 // at the end.
 #include "relatorios/inventarioanimais.h"
+#include "impressao/dadosconsulta.h"
 #include "impressao/layoutrelatorio.h"
 #include "impressao/paginas.h"
 #include "dados/consulta.h"
 
 #include <QHash>
+
+#include <memory>
 
 namespace bovanta {
 
@@ -26,6 +29,7 @@ public:
     const Consulta &qrInvDados() const { return m_qrInvDados; }
     QString descricao;            // the inventory's
     QHash<QString, int> contagens; // lines per state
+    QString fazenda;              // the farm's name, in the page header
 
     LayoutRelatorio layout() const;
     ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
@@ -36,6 +40,8 @@ public:
 private:
     QString m_conexao;
     Consulta m_qrInvDados;
+    std::unique_ptr<DadosConsulta> m_dados; // every row of qrInvDados
+    SelecaoInventario m_selecao = SelecaoInventario::Todos;
     QSqlError m_erro;
 };
 
