@@ -169,14 +169,7 @@ int main(int argc, char **argv)
             return 1;
         }
         posts.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        QSqlQuery u(bd);
-        u.prepare(QStringLiteral("UPDATE ANIMAIS SET OBSERVACAO = :P0 WHERE ID_ANIMAL = :P1"));
-        u.bindValue(QStringLiteral(":P0"), QStringLiteral("raw %1").arg(i));
-        u.bindValue(QStringLiteral(":P1"), id);
-        if (!u.exec())
-            bench::falhar(u.lastError().text());
-        double ms = t.nsecsElapsed() / 1e6;
+        double ms = bench::atualizarAnimalCru(bd, id, i);
         ms += direto(bd, porChave, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}, {QStringLiteral("PID"), id}}, 1);
         crus.push_back(ms);
         ani.relerLinha(ani.linhaAtual());   // the raw update changed the row

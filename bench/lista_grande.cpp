@@ -216,14 +216,7 @@ int main(int argc, char **argv)
                 bench::falhar(ani.ultimoErro().text());
             c.push_back(t.nsecsElapsed() / 1e6);
             // Raw: the same update, then the row read by its key.
-            t.restart();
-            QSqlQuery u(bd);
-            u.prepare(QStringLiteral("UPDATE ANIMAIS SET OBSERVACAO = :P0 WHERE ID_ANIMAL = :P1"));
-            u.bindValue(QStringLiteral(":P0"), QStringLiteral("raw %1").arg(i));
-            u.bindValue(QStringLiteral(":P1"), id);
-            if (!u.exec())
-                bench::falhar(u.lastError().text());
-            double ms = t.nsecsElapsed() / 1e6;
+            double ms = bench::atualizarAnimalCru(bd, id, i);
             const QString porChave = ani.sql().join(QLatin1Char('\n')) + QStringLiteral(" AND ANIMAIS.ID_ANIMAL = :PID");
             ms += bruto(bd, porChave, -1, {{QStringLiteral("PID"), id}});
             d.push_back(ms);

@@ -188,13 +188,16 @@ int main(int argc, char **argv)
     std::vector<double> direto, janela;
     int linhasDireto = 0, linhasJanela = 0;
     if (!soGravacao) {
-        // Every record kept in a session read once, grouped by session.
-        const QString sql = QStringLiteral(
-            "SELECT FG_ID_SESSAO, COUNT(*), SUM(PESO) FROM PESAGENS WHERE FG_ID_SESSAO IS NOT NULL GROUP BY FG_ID_SESSAO "
-            "UNION ALL SELECT FG_ID_SESSAO, COUNT(*), NULL FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO IS NOT NULL GROUP BY FG_ID_SESSAO "
-            "UNION ALL SELECT FG_ID_SESSAO, COUNT(*), NULL FROM COBERTURAS WHERE FG_ID_SESSAO IS NOT NULL GROUP BY FG_ID_SESSAO "
-            "UNION ALL SELECT FG_ID_SESSAO, COUNT(*), NULL FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_SESSAO IS NOT NULL GROUP BY FG_ID_SESSAO "
-            "UNION ALL SELECT ID_SESSAO, CAST(0 AS BIGINT), NULL FROM SESSOES_TRABALHO");
+        // Every record kept in a session read once, grouped by session: the
+        // tables are read in storage order and sorted ("+ 0" keeps the engine
+        // off the session index, which would visit the records one by one).
+        QStringList partes;
+        for (const char *tabela : {"PESAGENS", "DADOS_SANITARIOS", "COBERTURAS", "MOVIMENTACOES_EXTERNAS"})
+            partes << QStringLiteral("SELECT FG_ID_SESSAO + 0, COUNT(*), %2 FROM %1 WHERE FG_ID_SESSAO IS NOT NULL GROUP BY 1")
+                          .arg(QLatin1String(tabela),
+                               QLatin1String(qstrcmp(tabela, "PESAGENS") == 0 ? "SUM(PESO)" : "NULL"));
+        partes << QStringLiteral("SELECT ID_SESSAO, CAST(0 AS BIGINT), NULL FROM SESSOES_TRABALHO");
+        const QString sql = partes.join(QStringLiteral(" UNION ALL "));
         listaDireta(bd, sql, linhasDireto);   // warm the cache once
         for (int i = 0; i < args.vezes; ++i) {
             direto.push_back(listaDireta(bd, sql, linhasDireto));
