@@ -302,8 +302,9 @@ TEST_F(DmBovantaTest, KeptLiveCountEqualsAFreshCountAfterEveryKindOfChange)
         contagens.clear();
         ASSERT_TRUE(k.mudar()) << dm.qrANI->ultimoErro().text().toStdString();
         // The status bar after a post of the list shows the fresh count.
-        if (!contagens.isEmpty())
+        if (!contagens.isEmpty()) {
             EXPECT_EQ(contagens.last(), contarDeNovo(1));
+        }
         for (int fazenda : {1, 2}) {
             ASSERT_TRUE(dm.ExecutarQtdAni(fazenda, hoje));
             EXPECT_EQ(dm.quantidadeAnimais(), contarDeNovo(fazenda)) << "farm " << fazenda;
