@@ -4,8 +4,10 @@
 // embedded engine as the central connection "cnBD".
 #include "dados/conexao.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlError>
 #include <QStringList>
 #include <algorithm>
@@ -40,6 +42,21 @@ inline QSqlDatabase abrirBanco(const QString &arquivo)
     if (!bd.open())
         falhar(bd.lastError().text());
     return bd;
+}
+
+// The floor's side of an animal's save: the update the save runs, as a plain
+// statement (the row's re-read is timed by the caller). Milliseconds.
+inline double atualizarAnimalCru(QSqlDatabase &bd, const QVariant &id, int vez)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery u(bd);
+    u.prepare(QStringLiteral("UPDATE ANIMAIS SET OBSERVACAO = :P0 WHERE ID_ANIMAL = :P1"));
+    u.bindValue(QStringLiteral(":P0"), QStringLiteral("raw %1").arg(vez));
+    u.bindValue(QStringLiteral(":P1"), id);
+    if (!u.exec())
+        falhar(u.lastError().text());
+    return t.nsecsElapsed() / 1e6;
 }
 
 struct Argumentos

@@ -108,7 +108,9 @@ int main(int argc, char **argv)
         {"\"1\" -> \"12\", all farms, reproduction legend", QString(), false, 2},
     };
     std::printf("search keystroke to first %d rows, median of %d runs, milliseconds\n", primeiraTela, vezes);
-    std::printf("%-48s %10s %10s %7s\n", "case", "direct", "controller", "ratio");
+    std::printf("floor: the filtered statement run directly (forward-only query, first %d rows with every column;\n"
+                "the management-number index serves the order, so the engine stops after them)\n", primeiraTela);
+    std::printf("%-48s %10s %10s %7s\n", "case", "floor", "controller", "ratio");
     for (const Caso &k : casos) {
         lista.definirFazenda(k.fazenda);
         lista.definirOcultarInativos(k.inativos);

@@ -1,26 +1,28 @@
 // lista_grande: the animal list on a large herd through the data-set layer,
 // each case beside the raw statements that read the same rows, in the same run:
-//  - the first screen in every ordering, beside the raw statement of the
-//    list's keys in that ordering (all keys read);
+//  - the first screen in every ordering, beside the floor: for an ordering
+//    an index serves (internal number, management number, both ways) the
+//    list's own statement run raw, first 50 rows with every column (the
+//    engine walks the index and stops); for an ordering on a joined column
+//    (breed, category), which the engine must sort whole, the sort of the
+//    keys alone (id and sort column), first 50 read;
 //  - jumping to the last row and back to the first, beside the floor: the
 //    list's statement read through the index of its ordering, 50 rows in
 //    the descending direction and 50 in the ascending one, with the memory
 //    the jump adds;
-//  - saving one animal at row 200 000 (update and re-read of that row),
-//    beside the raw update and the raw read of that row by its key.
+//  - saving one animal at row 200 000 (update and re-read of that row, and
+//    the live-animal count of its farm refreshed, as after every save of
+//    the list), beside the raw update and the raw read of that row by its key.
 //
 //   lista_grande <copy of a farm database> [--vezes=N] [--so-gravacao] [--so-salto]
 //
-// The save is timed without the live-animal recount the central data module
-// runs after every save of the list (login_lista measures that count);
-// --so-gravacao runs the save case alone; --telas-indice runs the first
-// screen of the four orderings indexes serve, also beside the list's whole
-// statement run raw (first 50 rows, as the list read them before it read by keys).
+// --so-gravacao runs the save case alone; --so-salto the jump alone.
 //
 // The save case writes to the database: run it on a copy.
 #include "apoio_bench.h"
 #include "dados/dmbovanta.h"
 #include "dados/modeloconsulta.h"
+#include "base/variaveis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,51 +119,41 @@ int main(int argc, char **argv)
     ModeloConsulta modelo(&ani);
     const bool soGravacao = app.arguments().contains(QStringLiteral("--so-gravacao"));
     const bool soSalto = app.arguments().contains(QStringLiteral("--so-salto"));
-    if (app.arguments().contains(QStringLiteral("--telas-indice"))) {
-        std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
-        std::printf("%-34s %14s %12s %7s\n", "ordering", "raw statement", "layer", "ratio");
-        for (int numero : {1, -1, 2, -2}) {
-            ani.selecionarOrdenacao(numero);
-            const QString sql = ani.textoSQL();
-            std::vector<double> d, c;
-            bruto(bd, sql, primeiraTela);
-            for (int i = 0; i < vezes; ++i) {
-                d.push_back(bruto(bd, sql, primeiraTela));
-                c.push_back(primeiraTelaCamada(ani, modelo));
-            }
-            std::printf("%-34d %14.1f %12.1f %7.2f\n", numero, mediana(d), mediana(c), mediana(c) / mediana(d));
-        }
-        return 0;
-    }
 
     // ---- first screen per ordering ------------------------------------------
+    // chaves: the sort of the keys alone, for an ordering no index serves;
+    // empty: the list's own statement, an index serves its order.
     struct Ordem { const char *nome; int numero; const char *juncao; const char *chaves; };
     const Ordem ordens[] = {
-        {"internal number", 1, "", "ANIMAIS.COD_ANIMAL"},
-        {"internal number, descending", -1, "", "ANIMAIS.COD_ANIMAL DESC"},
-        {"management number (start-up)", 2, "", "lpad(animais.NOME,30,'0')"},
-        {"management number, descending", -2, "", "lpad(animais.NOME,30,'0') DESC"},
+        {"internal number", 1, "", ""},
+        {"internal number, descending", -1, "", ""},
+        {"management number (start-up)", 2, "", ""},
+        {"management number, descending", -2, "", ""},
         {"breed", 3, "LEFT JOIN RACAS RC ON RC.ID_RACA = ANIMAIS.FG_ID_RACA", "RC.CODIGO"},
         {"breed, descending", -3, "LEFT JOIN RACAS RC ON RC.ID_RACA = ANIMAIS.FG_ID_RACA", "RC.CODIGO DESC"},
         {"category", 4, "LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = ANIMAIS.FG_ID_CATEGORIA", "CT.CODIGO"},
         {"category, descending", -4, "LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = ANIMAIS.FG_ID_CATEGORIA", "CT.CODIGO DESC"},
     };
     std::printf("\nfirst screen (%d rows), median of %d runs, ms\n", primeiraTela, vezes);
-    std::printf("%-34s %12s %12s %7s\n", "ordering", "raw keys", "layer", "ratio");
+    std::printf("floor: the list's statement raw (index-served orders) or the keys sorted alone (joined columns)\n");
+    std::printf("%-34s %12s %12s %7s\n", "ordering", "floor", "layer", "ratio");
     for (const Ordem &o : ordens) {
         if (soGravacao || soSalto)
             break;
-        const QString chaves = QStringLiteral("SELECT ANIMAIS.ID_ANIMAL FROM ANIMAIS %1\nWHERE %2\nORDER BY %3")
-                                   .arg(QLatin1String(o.juncao), condicao, QLatin1String(o.chaves));
         ani.selecionarOrdenacao(o.numero);
+        const QString chave = QString::fromLatin1(o.chaves);
+        const QString piso = chave.isEmpty()
+                                 ? ani.textoSQL()
+                                 : QStringLiteral("SELECT ANIMAIS.ID_ANIMAL, %3 FROM ANIMAIS %1\nWHERE %2\nORDER BY %3")
+                                       .arg(QLatin1String(o.juncao), condicao, chave);
         std::vector<double> d, c;
-        bruto(bd, chaves, -1);   // warm the page cache once
+        bruto(bd, piso, primeiraTela);   // warm the page cache once
         for (int i = 0; i < vezes; ++i) {
             if (i % 2) {
                 c.push_back(primeiraTelaCamada(ani, modelo));
-                d.push_back(bruto(bd, chaves, -1));
+                d.push_back(bruto(bd, piso, primeiraTela));
             } else {
-                d.push_back(bruto(bd, chaves, -1));
+                d.push_back(bruto(bd, piso, primeiraTela));
                 c.push_back(primeiraTelaCamada(ani, modelo));
             }
         }
@@ -209,15 +201,19 @@ int main(int argc, char **argv)
         return 0;
 
     // ---- save at row 200 000 ---------------------------------------------------
-    std::printf("\nsave of one animal at row 200 000 (update and re-read), median of %d runs\n", vezes);
+    std::printf("\nsave of one animal at row 200 000 (update and re-read, live count of its farm refreshed),"
+                " median of %d runs\nfloor: the update and the re-read of the row by its key, raw\n", vezes);
     {
-        ani.depoisDeGravar = nullptr;
         if (!ani.abrir())
             bench::falhar(ani.ultimoErro().text());
         const int linha = qMin(200000, ani.contarLinhas() - 1);
         if (!ani.irPara(linha))
             bench::falhar(ani.ultimoErro().text());
         const QVariant id = ani.valor(QStringLiteral("ID_ANIMAL"));
+        // The login farm is the animal's: the count refreshed is a real one.
+        IdFazenda = ani.valor(QStringLiteral("FG_ID_FAZENDA")).toInt();
+        if (!dm.ExecutarQtdAni(IdFazenda))
+            bench::falhar(QStringLiteral("head count failed"));
         const double antes = rssMb();
         std::vector<double> d, c;
         for (int i = 0; i < vezes; ++i) {
@@ -229,14 +225,7 @@ int main(int argc, char **argv)
                 bench::falhar(ani.ultimoErro().text());
             c.push_back(t.nsecsElapsed() / 1e6);
             // Raw: the same update, then the row read by its key.
-            t.restart();
-            QSqlQuery u(bd);
-            u.prepare(QStringLiteral("UPDATE ANIMAIS SET OBSERVACAO = :P0 WHERE ID_ANIMAL = :P1"));
-            u.bindValue(QStringLiteral(":P0"), QStringLiteral("raw %1").arg(i));
-            u.bindValue(QStringLiteral(":P1"), id);
-            if (!u.exec())
-                bench::falhar(u.lastError().text());
-            double ms = t.nsecsElapsed() / 1e6;
+            double ms = bench::atualizarAnimalCru(bd, id, i);
             const QString porChave = ani.sql().join(QLatin1Char('\n')) + QStringLiteral(" AND ANIMAIS.ID_ANIMAL = :PID");
             ms += bruto(bd, porChave, -1, {{QStringLiteral("PID"), id}});
             d.push_back(ms);

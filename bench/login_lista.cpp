@@ -6,20 +6,28 @@
 //   login_lista <farm database file> [--vezes=N] [--fazenda=CODE]
 //
 // The path runs the same calls as the start-up, without any window: the
-// farm's IdFazenda, today's live-animal count with its head-count history row
-// and the farm's average, then the list controller (orderings, filter with
-// the chosen farm, open, titles, search columns) until the grid model holds
-// 50 rows with their legend colour. Each run uses a fresh data module, as the
-// program has at start-up. The path writes one head-count row per run (the
-// same row, updated), so run it on a copy of a database made by
+// login's check of farm and password (user ADMIN, whose password the
+// benchmark sets to a hash of its own), the farm's IdFazenda, today's
+// live-animal count with its head-count history row and the farm's average,
+// then the list controller (orderings, filter with the chosen farm, open,
+// titles, search columns) until the grid model holds 50 rows with their
+// legend colour. Each run uses a fresh data module, as the program has at
+// start-up. The path writes one head-count row per run (the same row,
+// updated) and the password, so run it on a copy of a database made by
 // semear_rebanho. N runs (default 9), alternating path and direct query;
 // the medians are printed.
+//
+// The floor: the list's statement run raw (forward-only query, the first 50
+// rows with every column, the index serving the order) plus the password
+// hash's own verification (libsodium alone, no database).
 #include "apoio_bench.h"
 #include "dados/conexao.h"
 #include "regras/controlelista.h"
 #include "dados/dmbovanta.h"
 #include "dados/modeloconsulta.h"
 #include "inicio/sequenciainicio.h"
+#include "regras/login.h"
+#include "dados/senha.h"
 #include "base/variaveis.h"
 
 #include <QApplication>
@@ -65,12 +73,24 @@ double direto(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametro
     return ms;
 }
 
+const QString senhaBench = QStringLiteral("bench1");
+
+double verificarSenhaSo(const QString &hash)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!VerificarSenha(senhaBench, hash))
+        falhar(QStringLiteral("the benchmark's password does not verify"));
+    return t.nsecsElapsed() / 1e6;
+}
+
 struct Tempos
 {
+    double senha = 0;        // farm and password check of the login
     double login = 0;        // IdFazenda
     double quantidade = 0;   // live-animal count, history row, average
     double lista = 0;        // list opened, first screen read
-    double total() const { return login + quantidade + lista; }
+    double total() const { return senha + login + quantidade + lista; }
 };
 
 // From the OK of the login to the first screen of the list.
@@ -85,6 +105,12 @@ Tempos caminho(const QString &fazenda, const QString &pasta, int *vivos)
     Tempos r;
     QElapsedTimer t;
     t.start();
+    if (ServicoLogin(dm.cnBD()).verificar(fazenda, QStringLiteral("ADMIN"), senhaBench)
+        != ServicoLogin::Resultado::Aceito)
+        falhar(QStringLiteral("the login refused the benchmark's password"));
+    r.senha = t.nsecsElapsed() / 1e6;
+
+    t.restart();
     CodigoFazenda = fazenda;
     IdFazenda = IdDaFazenda(dm, fazenda);
     r.login = t.nsecsElapsed() / 1e6;
@@ -148,6 +174,14 @@ int main(int argc, char **argv)
     PastaPrograma = pasta.path() + QLatin1Char('/');
 
     QSqlDatabase bd = bench::abrirBanco(arquivo);
+    const QString hash = GerarHashSenha(senhaBench);
+    {
+        QSqlQuery q(bd);
+        q.prepare(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P WHERE LOGIN = 'ADMIN'"));
+        q.bindValue(QStringLiteral(":P"), hash);
+        if (!q.exec() || q.numRowsAffected() != 1)
+            falhar(QStringLiteral("no user ADMIN: ") + q.lastError().text());
+    }
     {
         QSqlQuery q(bd);
         q.prepare(QStringLiteral("select count(*), (select auto_calc_media from origem_destinos where codigo = :P)"
@@ -179,18 +213,19 @@ int main(int argc, char **argv)
         falhar(QStringLiteral("no own farm with the code %1").arg(fazenda));
     const QVariantMap parametrosContagem{{QStringLiteral(":P00"), idFazenda}};
 
-    std::vector<double> login, quantidade, listaCaminho, total, semQuantidade, cru, contagemCrua;
+    std::vector<double> senha, senhaSo, login, quantidade, listaCaminho, total, semQuantidade, cru, contagemCrua;
     int vivos = 0;
     direto(bd, sqlLista, parametrosLista, primeiraTela);   // warm the page cache once
     direto(bd, sqlContagem, parametrosContagem, 1);
     for (int i = 0; i < vezes; ++i) {
         const auto medirCaminho = [&] {
             const Tempos t = caminho(fazenda, PastaPrograma, &vivos);
+            senha.push_back(t.senha);
             login.push_back(t.login);
             quantidade.push_back(t.quantidade);
             listaCaminho.push_back(t.lista);
             total.push_back(t.total());
-            semQuantidade.push_back(t.login + t.lista);
+            semQuantidade.push_back(t.senha + t.login + t.lista);
         };
         if (i % 2) {
             medirCaminho();
@@ -200,24 +235,31 @@ int main(int argc, char **argv)
             medirCaminho();
         }
         contagemCrua.push_back(direto(bd, sqlContagem, parametrosContagem, 1));
+        senhaSo.push_back(verificarSenhaSo(hash));
     }
 
     const double mCru = mediana(cru);
+    const double mSenha = mediana(senhaSo);
+    const double piso = mCru + mSenha;
     const double mTotal = mediana(total);
     const double mQtd = mediana(quantidade);
     const double mLista = mediana(listaCaminho);
     std::printf("live animals of the farm: %d\n", vivos);
     std::printf("login OK to first %d rows, farm %s, median of %d runs, milliseconds\n", primeiraTela,
                 qPrintable(fazenda), vezes);
-    std::printf("%-52s %10s %7s\n", "step", "ms", "/ raw");
-    std::printf("%-52s %10.1f %7s\n", "raw list query (same condition, first 50 rows)", mCru, "1.00");
-    std::printf("%-52s %10.1f %7.2f\n", "whole path: login OK -> first screen", mTotal, mTotal / mCru);
-    std::printf("%-52s %10.1f %7.2f\n", "  IdFazenda lookup", mediana(login), mediana(login) / mCru);
-    std::printf("%-52s %10.1f %7.2f\n", "  head count (count, history row, average)", mQtd, mQtd / mCru);
-    std::printf("%-52s %10.1f %7.2f\n", "  list (controller to first screen)", mLista, mLista / mCru);
+    std::printf("floor: the list's statement raw (first 50 rows, every column) + the password hash verified alone\n");
+    std::printf("%-52s %10s %7s\n", "step", "ms", "/ floor");
+    std::printf("%-52s %10.1f\n", "raw list query (same condition, first 50 rows)", mCru);
+    std::printf("%-52s %10.1f\n", "password check alone (Argon2id verify)", mSenha);
+    std::printf("%-52s %10.1f %7.2f\n", "floor", piso, 1.0);
+    std::printf("%-52s %10.1f %7.2f\n", "whole path: login OK -> first screen", mTotal, mTotal / piso);
+    std::printf("%-52s %10.1f\n", "  login check (farm, user row, password)", mediana(senha));
+    std::printf("%-52s %10.1f\n", "  IdFazenda lookup", mediana(login));
+    std::printf("%-52s %10.1f\n", "  head count (kept count, history row, average)", mQtd);
+    std::printf("%-52s %10.1f\n", "  list (controller to first screen)", mLista);
     std::printf("%-52s %10.1f %7.2f\n", "whole path without the head count", mediana(semQuantidade),
-                mediana(semQuantidade) / mCru);
-    std::printf("%-52s %10.1f %7.2f\n", "raw live-animal count statement alone", mediana(contagemCrua),
-                mediana(contagemCrua) / mCru);
+                mediana(semQuantidade) / piso);
+    std::printf("%-52s %10.1f %7.2f\n", "a fresh count of the farm's live animals (not run)", mediana(contagemCrua),
+                mediana(contagemCrua) / piso);
     return 0;
 }

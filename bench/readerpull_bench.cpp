@@ -1,7 +1,9 @@
 // Download of the stored records of a reader ('W', then 'G' for each record)
-// from the reader simulator paced at the baud rate, at real time, compared
-// with the floor the protocol itself sets: the bytes on the line at 10 bits
-// a byte plus the reader's pauses (1000 ms after the count, 150 ms a record).
+// from the reader simulator paced at the baud rate, at real time. The floor is
+// the bytes on the line at 10 bits a byte. The protocol's pauses (1000 ms
+// after the count, 150 ms a record) are waits the download must make on top
+// of it; they are taken out of the measured time before it is compared with
+// the floor, so the ratio is the program's own time against the line's.
 //
 //   readerpull_bench [--registros=3200] [--baud=19200]
 #include "recebimento.h"
@@ -64,18 +66,17 @@ int main(int argc, char **argv)
     const double pausas = (readerpull::PausaAposContagem
                            + static_cast<double>(readerpull::PausaPorItem) * registros)
                           / 1000.0;
-    const double piso = linha + pausas;
+    const double proprio = medido - pausas;
 
     QFile f(QDir(pasta.path()).filePath(QString::fromLatin1(readerpull::ArquivoDados)));
     const qint64 tamanho = f.size();
-    std::printf("records            %d (%s, Dados.txt %lld bytes)\n", registros,
+    std::printf("records             %d (%s, Dados.txt %lld bytes)\n", registros,
                 ok ? "complete" : "INCOMPLETE", static_cast<long long>(tamanho));
-    std::printf("baud               %d\n", baud);
-    std::printf("bytes on the line  %.0f (%.3f s)\n", bytes, linha);
-    std::printf("prescribed pauses  %.3f s\n", pausas);
-    std::printf("floor              %.3f s\n", piso);
-    std::printf("measured           %.3f s\n", medido);
-    std::printf("over the floor     %.2f %% (%.3f ms a record)\n", (medido / piso - 1.0) * 100.0,
-                (medido - piso) * 1000.0 / registros);
+    std::printf("baud                %d\n", baud);
+    std::printf("floor: bytes on the line  %.0f (%.3f s)\n", bytes, linha);
+    std::printf("prescribed pauses   %.3f s\n", pausas);
+    std::printf("measured            %.3f s\n", medido);
+    std::printf("measured - pauses   %.3f s (%.3f ms a record)\n", proprio, proprio * 1000.0 / registros);
+    std::printf("ratio to the floor  %.2f\n", proprio / linha);
     return ok ? 0 : 1;
 }

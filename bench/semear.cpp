@@ -337,6 +337,10 @@ int main(int argc, char **argv)
         executar(bd, QStringLiteral("SET GENERATOR %1 TO %2").arg(QLatin1String(g)).arg(qint64(animais) * 4 + 1000));
     executar(bd, QStringLiteral("SET GENERATOR GEN_SESSAO_TRABALHO TO 1000"));
     executar(bd, QStringLiteral("SET GENERATOR GEN_ORIGEM_DESTINOS TO 1000"));
+    // The live counts the animals' rows kept, one row a farm, as after a login.
+    executar(bd, QStringLiteral("EXECUTE BLOCK AS DECLARE f INTEGER; DECLARE n INTEGER; BEGIN "
+                                "FOR SELECT DISTINCT FG_ID_FAZENDA FROM QTD_VIVOS INTO :f DO "
+                                "EXECUTE PROCEDURE QTD_VIVOS_JUNTAR(:f) RETURNING_VALUES :n; END"));
     bd.close();
     std::printf("done: %s in %.1f s\n", qPrintable(destino), relogio.elapsed() / 1000.0);
     return 0;

@@ -4,8 +4,10 @@
 //
 // 1. Opening the session list with its totals: the sessions window made and
 //    shown (its list opened, the totals computed by the database) until its
-//    grid holds every session's row, beside the list's statement run
-//    directly (forward-only query, every row read).
+//    grid holds every session's row, beside the floor: the records the
+//    totals are made of (weighings, sanitary records, coverings, external
+//    movements), each table read once and grouped by session in the engine
+//    (count and sum), every row read, and the sessions themselves.
 // 2. Saving one weighing with a group change: the weighing's save (update of
 //    the weighing and re-read of its row, the animal's new group and the
 //    movement row, one transaction), beside the same rows written by plain
@@ -186,21 +188,28 @@ int main(int argc, char **argv)
     std::vector<double> direto, janela;
     int linhasDireto = 0, linhasJanela = 0;
     if (!soGravacao) {
-        // The statement as the window runs it (its ordering, no search).
-        auto *j = new TfmSESSOES_TRABALHO(dm.qrSPE, dm.curExportarSessao);
-        const QString sql = dm.qrSPE->textoSQL();
-        delete j;
+        // Every record kept in a session read once, grouped by session: the
+        // tables are read in storage order and sorted ("+ 0" keeps the engine
+        // off the session index, which would visit the records one by one).
+        QStringList partes;
+        for (const char *tabela : {"PESAGENS", "DADOS_SANITARIOS", "COBERTURAS", "MOVIMENTACOES_EXTERNAS"})
+            partes << QStringLiteral("SELECT FG_ID_SESSAO + 0, COUNT(*), %2 FROM %1 WHERE FG_ID_SESSAO IS NOT NULL GROUP BY 1")
+                          .arg(QLatin1String(tabela),
+                               QLatin1String(qstrcmp(tabela, "PESAGENS") == 0 ? "SUM(PESO)" : "NULL"));
+        partes << QStringLiteral("SELECT ID_SESSAO, CAST(0 AS BIGINT), NULL FROM SESSOES_TRABALHO");
+        const QString sql = partes.join(QStringLiteral(" UNION ALL "));
         listaDireta(bd, sql, linhasDireto);   // warm the cache once
         for (int i = 0; i < args.vezes; ++i) {
             direto.push_back(listaDireta(bd, sql, linhasDireto));
             janela.push_back(listaJanela(dm, linhasJanela));
-            std::printf("  list run %d: direct %.1f ms, window %.1f ms\n", i + 1, direto.back(), janela.back());
+            std::printf("  list run %d: floor %.1f ms, window %.1f ms\n", i + 1, direto.back(), janela.back());
             std::fflush(stdout);
         }
     }
     if (!soGravacao)
-        std::printf("session list (%d sessions; window rows %d): direct %.1f ms, window %.1f ms, ratio %.2f\n",
-                    linhasDireto, linhasJanela, mediana(direto), mediana(janela), mediana(janela) / mediana(direto));
+        std::printf("session list (window rows %d; floor: each record table read once, grouped by session, "
+                    "%d rows): floor %.1f ms, window %.1f ms, ratio %.2f\n",
+                    linhasJanela, linhasDireto, mediana(direto), mediana(janela), mediana(janela) / mediana(direto));
 
     // ---- 2. one weighing saved with a group change ----
     if (!dm.qrSPE->ativa() && !dm.qrSPE->abrir())
@@ -221,7 +230,8 @@ int main(int argc, char **argv)
         std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i, cru.back(), servico.back());
         std::fflush(stdout);
     }
-    std::printf("weighing with a group change: raw statements %.2f ms, save %.2f ms, ratio %.2f\n", mediana(cru),
+    std::printf("weighing with a group change (floor: the three statements, one transaction): "
+                "raw statements %.2f ms, save %.2f ms, ratio %.2f\n", mediana(cru),
                 mediana(servico), mediana(servico) / mediana(cru));
     return 0;
 }

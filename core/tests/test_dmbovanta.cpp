@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -247,6 +248,75 @@ TEST_F(DmBovantaTest, LiveCountAfterASaveIsTheLoginFarmsWhicheverFarmWasCountedL
     dm.qrANI->definirValor(u"NOME"_qs, u"X"_qs);
     ASSERT_TRUE(dm.qrANI->gravar()) << dm.qrANI->ultimoErro().text().toStdString();
     EXPECT_EQ(contagens, QList<int>{3});
+    IdFazenda = 0;
+}
+
+TEST_F(DmBovantaTest, KeptLiveCountEqualsAFreshCountAfterEveryKindOfChange)
+{
+    executar(u"insert into ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) values (2, 'F2', 'OUTRA', 'S')"_qs);
+    for (int id = 1; id <= 4; ++id)
+        executar(QStringLiteral("insert into ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) values (%1, 1, %2)")
+                     .arg(id).arg(id == 4 ? u"null"_qs : u"1"_qs));
+    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) values (9, 2, 1)"_qs);
+    QList<int> contagens;
+    dm.aoAtualizarQuantidade = [&](int n) { contagens << n; };
+    IdFazenda = 1;
+    const QDate hoje(2026, 3, 21);
+    ASSERT_TRUE(dm.ExecutarQtdAni(1, hoje));
+    ASSERT_TRUE(dm.qrANI->abrir());
+    auto contarDeNovo = [&](int fazenda) {
+        return valor(QStringLiteral("select count(id_animal) from animais where fg_id_fazenda = %1 "
+                                    "and ((fg_id_categoria <> 5 and fg_id_categoria <> 14) or fg_id_categoria is null)")
+                         .arg(fazenda)).toInt();
+    };
+    auto editar = [&](int id, const char *coluna, const QVariant &v) {
+        return dm.qrANI->localizar(u"ID_ANIMAL"_qs, id) && dm.qrANI->editar()
+               && dm.qrANI->definirValor(QString::fromLatin1(coluna), v) && dm.qrANI->gravar();
+    };
+    struct Caso { const char *nome; std::function<bool()> mudar; };
+    const Caso casos[] = {
+        {"new animal", [&] {
+             return dm.qrANI->inserir() && dm.qrANI->definirValor(u"FG_ID_FAZENDA"_qs, 1)
+                    && dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 2) && dm.qrANI->gravar();
+         }},
+        {"death", [&] { return editar(1, "FG_ID_CATEGORIA", 5); }},
+        {"sale", [&] { return editar(2, "FG_ID_CATEGORIA", 14); }},
+        {"dead to sold, out either way", [&] { return editar(1, "FG_ID_CATEGORIA", 14); }},
+        {"category change of a live animal", [&] { return editar(3, "FG_ID_CATEGORIA", 6); }},
+        {"empty category to a live one", [&] { return editar(4, "FG_ID_CATEGORIA", 2); }},
+        {"sold animal back to a live category", [&] { return editar(2, "FG_ID_CATEGORIA", 1); }},
+        {"farm change", [&] { return editar(3, "FG_ID_FAZENDA", 2); }},
+        {"farm emptied", [&] { return editar(4, "FG_ID_FAZENDA", QVariant()); }},
+        {"delete", [&] { return dm.qrANI->localizar(u"ID_ANIMAL"_qs, 2) && dm.qrANI->excluir(); }},
+        {"another window's statement moves an animal", [&] {
+             QSqlQuery q(banco.banco());
+             return q.exec(u"update ANIMAIS set FG_ID_FAZENDA = 1 where ID_ANIMAL = 9"_qs);
+         }},
+        {"another window's statement deletes one", [&] {
+             QSqlQuery q(banco.banco());
+             return q.exec(u"delete from ANIMAIS where ID_ANIMAL = 3"_qs);
+         }},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        contagens.clear();
+        ASSERT_TRUE(k.mudar()) << dm.qrANI->ultimoErro().text().toStdString();
+        // The status bar after a post of the list shows the fresh count.
+        if (!contagens.isEmpty()) {
+            EXPECT_EQ(contagens.last(), contarDeNovo(1));
+        }
+        for (int fazenda : {1, 2}) {
+            ASSERT_TRUE(dm.ExecutarQtdAni(fazenda, hoje));
+            EXPECT_EQ(dm.quantidadeAnimais(), contarDeNovo(fazenda)) << "farm " << fazenda;
+            EXPECT_EQ(valor(QStringLiteral("select QUANTIDADE from HIST_QTD where FG_ID_FAZENDA = %1").arg(fazenda)).toInt(),
+                      contarDeNovo(fazenda));
+            // The head count folds the farm's kept changes into one row.
+            EXPECT_EQ(valor(QStringLiteral("select coalesce(sum(QUANTIDADE), 0) from QTD_VIVOS where FG_ID_FAZENDA = %1")
+                                .arg(fazenda)).toInt(),
+                      contarDeNovo(fazenda));
+            EXPECT_LE(valor(QStringLiteral("select count(*) from QTD_VIVOS where FG_ID_FAZENDA = %1").arg(fazenda)).toInt(), 1);
+        }
+    }
     IdFazenda = 0;
 }
 

@@ -97,6 +97,8 @@ const TabelaEsperada Colunas[] = {
          "ID_GTA NR_GTA DT_GTA HR_GTA NR_NFS DT_NFS HR_NFS"},
     {"HIST_QTD",
          "FG_ID_FAZENDA DATA QUANTIDADE"},
+    {"QTD_VIVOS",
+         "ID_QTD_VIVOS FG_ID_FAZENDA QUANTIDADE"},
     {"INSUMOS",
          "ID_INSUMO CODIGO DESCRICAO"},
     {"INVENTARIO",
@@ -225,6 +227,7 @@ const ChaveEsperada Chaves[] = {
     {"TIPOS_DE_PARTOS", "ID_PARTO", "GEN_TIPO_DE_PARTO"},
     {"FAZENDAS", "ID_FAZENDA", nullptr},
     {"HIST_QTD", "FG_ID_FAZENDA DATA", nullptr},
+    {"QTD_VIVOS", "ID_QTD_VIVOS", nullptr},   // an identity column
     {"INVENTARIOANIMAIS", "FG_ID_INVENTARIO FG_ID_ANIMAL", nullptr},
     {"OPERACOES", "ID_OPERACAO", nullptr},
     {"TAREFAS", "ID_TAREFA", nullptr},

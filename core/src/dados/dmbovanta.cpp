@@ -611,6 +611,7 @@ bool TdmBovanta::ConectarBanco()
                           ? QSqlDatabase::database(m_conexao, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_conexao);
     m_erroConexao.clear();
+    m_contagemMantida.reset();
     return bovanta::ConectarBanco(bd, PastaPrograma, &m_erroConexao);
 }
 
@@ -627,15 +628,47 @@ Consulta *TdmBovanta::consulta(const QString &nome) const
     return nullptr;
 }
 
+std::optional<int> TdmBovanta::contarVivos(int idFazenda, bool juntar)
+{
+    if (!m_contagemMantida) {
+        QSqlQuery q(cnBD());
+        m_contagemMantida = q.exec(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'QTD_VIVOS_JUNTAR'"))
+                            && q.next();
+    }
+    if (*m_contagemMantida) {
+        QSqlQuery q(cnBD());
+        // Folding fails only when another login folds the same farm at the
+        // same moment; the sum of the rows is the count all the same.
+        if (juntar) {
+            q.prepare(QStringLiteral("EXECUTE PROCEDURE QTD_VIVOS_JUNTAR(:P00)"));
+            q.bindValue(QStringLiteral(":P00"), idFazenda);
+            if (q.exec() && q.next())
+                return q.value(0).toInt();
+        }
+        q.prepare(QStringLiteral("SELECT COALESCE(SUM(QUANTIDADE), 0) FROM QTD_VIVOS WHERE FG_ID_FAZENDA = :P00"));
+        q.bindValue(QStringLiteral(":P00"), idFazenda);
+        if (q.exec() && q.next())
+            return q.value(0).toInt();
+        m_erroConexao = q.lastError().text();
+        return std::nullopt;
+    }
+    // A database made before the count was kept: counted afresh.
+    curQtdAni->definirParametro(QStringLiteral("P00"), idFazenda);
+    if (!curQtdAni->abrir())
+        return std::nullopt;
+    const int n = curQtdAni->valor(QStringLiteral("QTD")).toInt();
+    curQtdAni->fechar();
+    return n;
+}
+
 bool TdmBovanta::atualizarQuantidade()
 {
     // The live count shown is always the login farm's, whichever farm the
     // last head-count execution recorded.
-    curQtdAni->definirParametro(QStringLiteral("P00"), IdFazenda);
-    if (!curQtdAni->abrir())
+    const auto n = contarVivos(IdFazenda, false);
+    if (!n)
         return false;
-    m_quantidade = curQtdAni->valor(QStringLiteral("QTD")).toInt();
-    curQtdAni->fechar();
+    m_quantidade = *n;
     if (aoAtualizarQuantidade)
         aoAtualizarQuantidade(m_quantidade);
     return true;
@@ -645,11 +678,10 @@ bool TdmBovanta::ExecutarQtdAni(int idFazenda, const QDate &hoje)
 {
     // Before: today's count of the farm's live animals.
     m_fazendaQtd = idFazenda;
-    curQtdAni->definirParametro(QStringLiteral("P00"), idFazenda);
-    if (!curQtdAni->abrir())
+    const auto n = contarVivos(idFazenda, true);
+    if (!n)
         return false;
-    m_quantidade = curQtdAni->valor(QStringLiteral("QTD")).toInt();
-    curQtdAni->fechar();
+    m_quantidade = *n;
     sqlQtdAni->definirParametro(QStringLiteral("P00"), idFazenda);
     sqlQtdAni->definirParametro(QStringLiteral("P01"), hoje);
     sqlQtdAni->definirParametro(QStringLiteral("P02"), m_quantidade);

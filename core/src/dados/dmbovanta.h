@@ -66,6 +66,9 @@ public:
     QList<Consulta *> consultas() const;
     Consulta *consulta(const QString &nome) const;
 
+    // The live-animal count is the one every change to ANIMAIS keeps in
+    // QTD_VIVOS (see core/sql), not a count of the herd; curQtdAni counts it
+    // afresh on a database made before that table.
     // Records today's live-animal count of a farm (an ORIGEM_DESTINOS id)
     // in HIST_QTD, replacing an earlier count of the same day, and, when the
     // farm computes its average automatically, writes the new average into
@@ -90,12 +93,15 @@ private:
                     const QString &chave = QString(), const QString &gerador = QString());
     void ligarCombo(Consulta *c, const QStringList &janelas);
     bool atualizarQuantidade();
+    // The live count of a farm; juntar: fold its kept rows into one first.
+    std::optional<int> contarVivos(int idFazenda, bool juntar);
 
     QString m_conexao;
     QString m_erroConexao;
     QList<Consulta *> m_todas;
     int m_fazendaQtd = 0;
     int m_quantidade = 0;
+    std::optional<bool> m_contagemMantida;   // QTD_VIVOS exists on this connection's database
 };
 
 // The program's one instance (set by whoever creates it).
