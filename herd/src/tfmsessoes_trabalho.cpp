@@ -1,6 +1,7 @@
 #include "tfmsessoes_trabalho.h"
 
 #include "base/configuracoes.h"
+#include "base/gravacaoarquivo.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTableView>
 
@@ -276,10 +276,10 @@ void TfmSESSOES_TRABALHO::exportar()
         TratarErroBD(erro);
         return;
     }
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(*bytes) != bytes->size() || !arquivo.commit())
+    QString motivo;
+    if (!GravarArquivo(caminho, *bytes, &motivo))
         MostrarMensagem(false, MensagemArquivoNaoGravado,
-                        QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + arquivo.errorString());
+                        QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
 }
 
 void TfmSESSOES_TRABALHO::done(int resultado)
