@@ -13,6 +13,7 @@
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::executarSql;
+using bovanta::teste::segundaConexao;
 using bovanta::teste::valorUnico;
 
 namespace {
@@ -23,18 +24,6 @@ const QStringList sqlAnimais = {
     u"LEFT JOIN LOTES G ON G.ID_LOTE = I.FG_ID_LOTE"_qs,
     u"WHERE 1 = 1"_qs,
 };
-
-// A second user's connection to the same database.
-QSqlDatabase segundaConexao(const BancoTeste &banco, const QString &nome)
-{
-    QSqlDatabase b = QSqlDatabase::cloneDatabase(banco.banco(), nome);
-    if (BancoTeste::modoServidor()) {
-        b.setUserName(qEnvironmentVariable("BOVANTA_TEST_FB_USER"));
-        b.setPassword(qEnvironmentVariable("BOVANTA_TEST_FB_PASSWORD"));
-    }
-    b.open();
-    return b;
-}
 
 // The transactions the engine has open for a connection, seen from another.
 int transacoesAbertas(const QSqlDatabase &observador, const QSqlDatabase &observada)
