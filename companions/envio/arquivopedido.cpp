@@ -2,9 +2,10 @@
 
 #include "configdispositivo.h"
 
+#include "base/gravacaoarquivo.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -62,11 +63,7 @@ bool LerLinhasArquivo(const QString &caminho, QList<QByteArray> &linhas)
 
 bool GravarLinhasArquivo(const QString &caminho, const QList<QByteArray> &linhas)
 {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(JuntarLinhas(linhas));
-    return f.commit();
+    return GravarArquivo(caminho, JuntarLinhas(linhas));
 }
 
 QStringList DividirCampos(const QString &linha)

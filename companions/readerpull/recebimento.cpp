@@ -1,9 +1,10 @@
 #include "recebimento.h"
 
+#include "base/gravacaoarquivo.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace bovanta::readerpull {
 
@@ -171,16 +172,10 @@ void AplicarCodigos(std::vector<QByteArray> &linhas, const std::vector<CodigoEve
 
 bool GravarLinhas(const QString &caminho, const std::vector<QByteArray> &linhas)
 {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    for (const QByteArray &l : linhas) {
-        if (f.write(l) != l.size() || f.write("\r\n", 2) != 2) {
-            f.cancelWriting();
-            return false;
-        }
-    }
-    return f.commit();
+    QByteArray dados;
+    for (const QByteArray &l : linhas)
+        dados += l + "\r\n";
+    return GravarArquivo(caminho, dados);
 }
 
 Recebedor::Recebedor(PortaSerial &porta, std::uint8_t cabeca, bool iso, QString pasta,

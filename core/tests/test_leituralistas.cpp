@@ -19,6 +19,7 @@
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::executarSql;
+using bovanta::teste::segundaConexao;
 using bovanta::teste::valorUnico;
 
 namespace {

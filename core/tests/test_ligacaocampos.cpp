@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QClipboard>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -34,6 +36,13 @@ void digitar(QWidget *w, const QString &texto)
 void tecla(QWidget *w, int k)
 {
     QKeyEvent aperta(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &aperta);
+}
+
+// Ctrl+V, as a user pastes.
+void colar(QWidget *w)
+{
+    QKeyEvent aperta(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QApplication::sendEvent(w, &aperta);
 }
 
@@ -239,7 +248,7 @@ TEST_F(LigacaoCamposTest, HalfTypedValueIsNamedBeforeTheSave)
         {edHORA, u"25:61"_qs, QVariant(), {132}},
         {edHORA, u"  :  "_qs, QVariant(), {}},
         {edHORA, u"08:30"_qs, QTime(8, 30), {}},
-        {edDOSES, u"1x"_qs, QVariant(), {}, true},
+        {edDOSES, u"1x"_qs, QVariant(), {972}},
         {edDOSES, u"1.200"_qs, 1200, {}},
     };
     for (const Caso &k : casos) {
@@ -260,4 +269,111 @@ TEST_F(LigacaoCamposTest, HalfTypedValueIsNamedBeforeTheSave)
     ASSERT_TRUE(campos.gravar());
     EXPECT_EQ(valor(u"select DATA || ' ' || HORA || ' ' || NRO_DOSES_SEMEN from COBERTURAS"_qs).toString(),
               u"2023-02-28 08:30:00.0000 1200"_qs);
+}
+
+TEST_F(LigacaoCamposTest, NumbersOutsideTheColumnAreRefusedNamingTheField)
+{
+    GravadorMensagens gravador;
+    Consulta c(banco.nomeConexao());
+    c.definirSQL({u"SELECT * FROM PESAGENS"_qs});
+    c.definirTabela(u"PESAGENS"_qs, u"ID_PESAGENS"_qs, u"GEN_PESAGEM"_qs);
+    ASSERT_TRUE(c.abrir());
+    QWidget janela;
+    auto *lbPESO = criar<QLabel>(&janela, "lbPESO");
+    lbPESO->setText(u"Peso *"_qs);
+    auto *edPESO = criar<QLineEdit>(&janela, "edPESO");   // NUMERIC(15,4)
+    auto *edGANHO = criar<QLineEdit>(&janela, "edGANHO_DE_PESO");
+    auto *edLOTE = criar<QLineEdit>(&janela, "edFG_ID_LOTE");   // INTEGER
+    LigacaoCampos campos(&janela, &c, {
+        {"edPESO", "PESO"},
+        {"edGANHO_DE_PESO", "GANHO_DE_PESO", {.negativo = true}},
+        {"edFG_ID_LOTE", "FG_ID_LOTE"},
+    });
+    ASSERT_TRUE(c.inserir());
+
+    struct Caso
+    {
+        QLineEdit *edit;
+        QString texto;
+        QVariant naLinha;   // null: refused (the row keeps the last value the typing made)
+    };
+    const Caso casos[] = {
+        {edPESO, u"99999999999999999999"_qs, QVariant()},   // overflow of the stored integer
+        {edPESO, u"100000000000"_qs, QVariant()},           // one digit more than the column keeps
+        {edPESO, u"99.999.999.999,9999"_qs, 99999999999.9999},
+        {edPESO, u"-50"_qs, QVariant()},
+        {edPESO, u"+50"_qs, QVariant()},
+        {edPESO, u"1e5"_qs, QVariant()},
+        {edPESO, u"12,3,4"_qs, QVariant()},
+        {edPESO, u"312,5"_qs, 312.5},
+        {edPESO, u",5"_qs, 0.5},
+        {edGANHO, u"-1,25"_qs, -1.25},                      // where a minus is allowed
+        {edLOTE, u"2,5"_qs, QVariant()},
+        {edLOTE, u"3000000000"_qs, QVariant()},
+        {edLOTE, u"1.200"_qs, 1200},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.edit->objectName().toStdString() + " " + k.texto.toStdString());
+        gravador.limpar();
+        ASSERT_TRUE(c.definirValor(k.edit->objectName().mid(2), QVariant()));
+        k.edit->clear();
+        k.edit->setFocus();
+        digitar(k.edit, k.texto);
+        EXPECT_EQ(k.edit->text(), k.texto);   // nothing dropped on the way
+        const QVariant v = c.valor(k.edit->objectName().mid(2));
+        if (k.naLinha.isNull()) {
+            EXPECT_FALSE(campos.validar());
+            ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{972});
+            if (k.edit == edPESO)
+                EXPECT_EQ(gravador.chamadas[0].extra, u" Peso"_qs);
+            k.edit->clear();
+        } else {
+            EXPECT_EQ(v.toDouble(), k.naLinha.toDouble());
+            EXPECT_TRUE(gravador.numeros().empty());
+        }
+    }
+    edPESO->setText(u"99.999.999.999,9999"_qs);
+    edLOTE->clear();
+    ASSERT_TRUE(campos.gravar()) << c.ultimoErro().text().toStdString();
+    EXPECT_EQ(valor(u"select CAST(PESO AS VARCHAR(30)) from PESAGENS"_qs).toString(), u"99999999999.9999"_qs);
+}
+
+TEST_F(LigacaoCamposTest, TextStopsAtTheColumnLength)
+{
+    Consulta c(banco.nomeConexao());
+    c.definirSQL({u"SELECT * FROM ANIMAIS ORDER BY ID_ANIMAL"_qs});
+    c.definirTabela(u"ANIMAIS"_qs, u"ID_ANIMAL"_qs, u"GEN_ANIMAL"_qs);
+    ASSERT_TRUE(c.abrir());
+    QWidget janela;
+    auto *edCOD = criar<QLineEdit>(&janela, "edCOD_ANIMAL");       // VARCHAR(15)
+    auto *moOBS = criar<QPlainTextEdit>(&janela, "moOBSERVACAO");  // VARCHAR(2000)
+    LigacaoCampos campos(&janela, &c, {{"edCOD_ANIMAL", "COD_ANIMAL"}, {"moOBSERVACAO", "OBSERVACAO"}});
+    ASSERT_TRUE(c.editar());
+
+    // A paste into the middle of the memo: what fits goes in at the cursor,
+    // the text after the cursor stays.
+    moOBS->setPlainText(u"inicio|fim"_qs);
+    QTextCursor cursor = moOBS->textCursor();
+    cursor.setPosition(7);
+    moOBS->setTextCursor(cursor);
+    QApplication::clipboard()->setText(QString(2500, u'x'));
+    moOBS->setFocus();
+    colar(moOBS);
+    const QString esperado = u"inicio|"_qs + QString(2000 - 10, u'x') + u"fim"_qs;
+    EXPECT_EQ(moOBS->toPlainText(), esperado);
+    EXPECT_EQ(moOBS->textCursor().position(), 2000 - 3);
+    // Typing at the end of a full memo adds nothing.
+    digitar(moOBS, u"yz"_qs);
+    EXPECT_EQ(moOBS->toPlainText(), esperado);
+    EXPECT_EQ(c.valor(u"OBSERVACAO"_qs).toString(), esperado);
+
+    edCOD->clear();
+    edCOD->setFocus();
+    QApplication::clipboard()->setText(u"ABCDEFGHIJKLMNOPQRST"_qs);
+    colar(edCOD);
+    EXPECT_EQ(edCOD->text(), u"ABCDEFGHIJKLMNO"_qs);
+
+    ASSERT_TRUE(campos.gravar()) << c.ultimoErro().text().toStdString();
+    EXPECT_EQ(valor(u"select OBSERVACAO from ANIMAIS where ID_ANIMAL = 1"_qs).toString(), esperado);
+    EXPECT_EQ(valor(u"select COD_ANIMAL from ANIMAIS where ID_ANIMAL = 1"_qs).toString(), u"ABCDEFGHIJKLMNO"_qs);
 }

@@ -1,5 +1,6 @@
 #include "layoutgrade.h"
 
+#include "base/gravacaoarquivo.h"
 #include "dados/consulta.h"
 #include "dados/modeloconsulta.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTableView>
 
 #include <algorithm>
@@ -51,14 +51,12 @@ std::optional<bool> lerBooleano(const QString &v)
     return std::nullopt;
 }
 
-bool gravarPares(const QString &caminho, const QStringList &linhas)
+bool gravarPares(const QString &caminho, const QStringList &linhas, QString &erro)
 {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray dados;
     for (const QString &l : linhas)
-        f.write(l.toUtf8() + "\r\n");
-    return f.commit();
+        dados += l.toUtf8() + "\r\n";
+    return GravarArquivo(caminho, dados, &erro);
 }
 
 int larguraCaractere(const QTableView &grade)
@@ -119,8 +117,10 @@ bool GravarLayoutGrade(const QString &pastaPrograma, const QString &prefixo, con
     }
     const QStringList *conteudos[] = {&vis, &ind, &lar};
     for (int i = 0; i < 3; ++i) {
-        if (!gravarPares(arquivos.at(i), *conteudos[i])) {
-            erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(arquivos.at(i)));
+        QString motivo;
+        if (!gravarPares(arquivos.at(i), *conteudos[i], motivo)) {
+            erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                       .arg(QDir::toNativeSeparators(arquivos.at(i)), motivo);
             return false;
         }
     }

@@ -133,7 +133,7 @@ QString CampoCSV(const QString &campo)
 }
 
 std::optional<QByteArray> ExportacaoSessao(Consulta &cursor, const QVariant &idSessao, const QString &rotuloBrinco,
-                                           QSqlError *erro)
+                                           QSqlError *erro, QStringList *semCodificacao)
 {
     cursor.fechar();
     cursor.definirParametro(QStringLiteral("P00"), idSessao);
@@ -144,6 +144,7 @@ std::optional<QByteArray> ExportacaoSessao(Consulta &cursor, const QVariant &idS
     }
     cursor.buscarTudo();
     QStringList linhas;
+    QStringList animais{QString()};   // the animal of each line, for the rows named on a loss
     linhas << QStringLiteral("Número Interno,") + CampoCSV(rotuloBrinco) + QStringLiteral(",Data,Hora,Operação,")
                   + QStringLiteral("Dado,Resultado,Dado,Resultado,Dado,Resultado");
     static const char *const colunas[] = {"COD_ANIMAL", "NOME", "DATA", "HORA", "TIPO", "DADO1",
@@ -158,11 +159,19 @@ std::optional<QByteArray> ExportacaoSessao(Consulta &cursor, const QVariant &idS
             campos << CampoCSV(ValorParaTexto(v));
         }
         linhas << campos.join(u',');
+        animais << cursor.valor(QStringLiteral("COD_ANIMAL")).toString();
     }
     cursor.fechar();
     QByteArray bytes;
-    for (const QString &l : linhas)
-        bytes += CodificarWindows1252(l) + "\r\n";
+    if (semCodificacao)
+        semCodificacao->clear();
+    for (int i = 0; i < linhas.size(); ++i) {
+        bool cabe = true;
+        bytes += CodificarWindows1252(linhas.at(i), &cabe) + "\r\n";
+        if (!cabe && semCodificacao)
+            *semCodificacao << (animais.at(i).isEmpty() ? QString::number(i + 1)
+                                                         : QStringLiteral("%1 (%2)").arg(i + 1).arg(animais.at(i)));
+    }
     return bytes;
 }
 

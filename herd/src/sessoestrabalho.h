@@ -62,8 +62,10 @@ QString CampoCSV(const QString &campo);
 // ",Data,Hora,Operação,Dado,Resultado,Dado,Resultado,Dado,Resultado", one
 // line per cursor row, CR LF between lines, windows-1252. A weight is
 // written with two decimals and the decimal comma ("312,50"). Nothing and erro set on a
-// database error.
+// database error. semCodificacao, when given, names the lines (line number of the file and
+// the animal) holding characters windows-1252 lacks, which the bytes carry as "?".
 std::optional<QByteArray> ExportacaoSessao(Consulta &curExportarSessao, const QVariant &idSessao,
-                                           const QString &rotuloBrinco, QSqlError *erro = nullptr);
+                                           const QString &rotuloBrinco, QSqlError *erro = nullptr,
+                                           QStringList *semCodificacao = nullptr);
 
 } // namespace bovanta

@@ -1,6 +1,7 @@
 #include "tfmsessoes_trabalho.h"
 
 #include "base/configuracoes.h"
+#include "base/gravacaoarquivo.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTableView>
 
@@ -39,6 +39,7 @@ namespace {
 constexpr unsigned MensagemNadaSelecionado = 62;
 constexpr unsigned MensagemJanelaIndisponivel = 930;
 constexpr unsigned MensagemArquivoNaoGravado = 931;
+constexpr unsigned MensagemCaracteresSemCodificacao = 974;
 
 } // namespace
 
@@ -187,7 +188,7 @@ void TfmSESSOES_TRABALHO::editarDescricao(bool novo)
         TfmGERAL editor(this);
         ChamadaGeral chamada;
         chamada.tabela = m_qrSPE;
-        chamada.titulo = TextoIdioma(790) + QStringLiteral(" - ") + TextoIdioma(190);
+        chamada.titulo = TextoIdioma(790) + QStringLiteral(" - ") + TextoIdioma(novo ? 190 : 191);
         chamada.modo = ModoGeral::SemCodigo;
         executarEditor(editor, chamada);
         // Whatever the editor did, no row stays pending behind the list.
@@ -271,15 +272,22 @@ void TfmSESSOES_TRABALHO::exportar()
     if (QFileInfo(caminho).suffix().isEmpty())
         caminho += QStringLiteral(".csv");
     QSqlError erro;
-    const auto bytes = ExportacaoSessao(*m_cursor, m_qrSPE->valor(QStringLiteral("ID_SESSAO")), RotuloBrinco, &erro);
+    QStringList semCodificacao;
+    const auto bytes = ExportacaoSessao(*m_cursor, m_qrSPE->valor(QStringLiteral("ID_SESSAO")), RotuloBrinco, &erro,
+                                        &semCodificacao);
     if (!bytes) {
         TratarErroBD(erro);
         return;
     }
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(*bytes) != bytes->size() || !arquivo.commit())
+    if (!semCodificacao.isEmpty()) {
+        // Nothing written rather than texts changed without a word.
+        MostrarMensagem(false, MensagemCaracteresSemCodificacao, QStringLiteral("\r") + semCodificacao.join(QStringLiteral(", ")));
+        return;
+    }
+    QString motivo;
+    if (!GravarArquivo(caminho, *bytes, &motivo))
         MostrarMensagem(false, MensagemArquivoNaoGravado,
-                        QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + arquivo.errorString());
+                        QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
 }
 
 void TfmSESSOES_TRABALHO::done(int resultado)

@@ -226,7 +226,20 @@ TEST_F(Sessoes, ExportacaoComAspasBarraEPesoDecimal)
     QFile f(arquivo + QStringLiteral(".csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), *bytes);
+    f.close();
     EXPECT_TRUE(mensagens.chamadas.empty());
+
+    // A name the file's code page cannot hold: the rows are named and the
+    // earlier file stays as it was.
+    executarSql(bd.banco(), QStringLiteral("UPDATE ANIMAIS SET NOME = 'BOI Łukasz' WHERE ID_ANIMAL = 11"));
+    QStringList perdidas;
+    ASSERT_TRUE(ExportacaoSessao(*dm.curExportarSessao, 1, RotuloBrinco, nullptr, &perdidas).has_value());
+    EXPECT_EQ(perdidas, QStringList{QStringLiteral("3 (000000000000011)")});
+    tecla(janela.gdGRID, Qt::Key_F6);
+    ASSERT_EQ(mensagens.numeros(), std::vector<unsigned>{974});
+    EXPECT_TRUE(mensagens.chamadas[0].extra.contains(QStringLiteral("000000000000011")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), *bytes);
 }
 
 TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)
@@ -234,8 +247,10 @@ TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)
     ModoOperacao = QStringLiteral("Cobertura");
     TfmSESSOES_TRABALHO janela(dm.qrSPE, dm.curExportarSessao);
     QString descricao = QStringLiteral("D'ÁGUA NOVA");
+    QString legenda;
     janela.executarEditor = [&](TfmGERAL &editor, const ChamadaGeral &chamada) {
         editor.preparar(chamada);
+        legenda = editor.windowTitle();
         EXPECT_FALSE(editor.edCOD->isVisibleTo(&editor));
         editor.edDES->setText(descricao);
         return editor.gravar() ? 1 : 0;
@@ -246,9 +261,11 @@ TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DATA FROM SESSOES_TRABALHO")).toDate(), QDate::currentDate());
     EXPECT_EQ(dm.qrSPE->valor(QStringLiteral("DESCRICAO")).toString(), descricao);
     EXPECT_EQ(dm.qrSPE->valor(QStringLiteral("TOTAL_ANIMAIS")).toInt(), 0);
+    EXPECT_EQ(legenda, TextoIdioma(790) + QStringLiteral(" - ") + TextoIdioma(190));
 
     descricao = QStringLiteral("OUTRA");
     tecla(janela.gdGRID, Qt::Key_F4);
+    EXPECT_EQ(legenda, TextoIdioma(790) + QStringLiteral(" - ") + TextoIdioma(191));
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO")).toString(), descricao);
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO")).toInt(), 1);
 

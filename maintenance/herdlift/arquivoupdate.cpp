@@ -1,10 +1,10 @@
 #include "arquivoupdate.h"
 
 #include "base/arquivoini.h"
+#include "base/gravacaoarquivo.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace bovanta::herdlift {
 
@@ -65,19 +65,12 @@ bool GravarEnderecoServidor(const QString &pastaPrograma, const QString &enderec
     }
     if (!trocada)
         linhas << nova + (fim == "\r\n" ? "\r" : "");
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (erro)
-            *erro = arquivo + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
-    f.write(linhas.join('\n') + "\n");
-    if (!f.commit()) {
-        if (erro)
-            *erro = arquivo + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
-    return true;
+    QString motivo;
+    if (GravarArquivo(arquivo, linhas.join('\n') + "\n", &motivo))
+        return true;
+    if (erro)
+        *erro = arquivo + QStringLiteral(": ") + motivo;
+    return false;
 }
 
 } // namespace bovanta::herdlift

@@ -1,5 +1,6 @@
 #include "copiaseguranca.h"
 
+#include "base/gravacaoarquivo.h"
 #include "base/travaprograma.h"
 #include "base/variaveis.h"
 #include "nomecopia.h"
@@ -158,6 +159,10 @@ ResultadoCopia ServicoCopiaSeguranca::backup(const QString &pasta, const QString
         QFile::remove(destino);
         return falha(msg::BackupFalhou, linhas(r.ultimasLinhas));
     }
+    // also where gbak gives its files a mode of its own
+    QFile::setPermissions(destino, PermissoesDadosFazenda);
+    if (QFileInfo::exists(log))
+        QFile::setPermissions(log, PermissoesDadosFazenda);
     ResultadoCopia feito;
     feito.desfecho = ResultadoCopia::Feito;
     feito.mensagem = msg::BackupFeito;

@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace bovanta::herdsafe {
 
 namespace {
@@ -120,6 +122,9 @@ ResultadoGbak ExecutorGbak::executar(const QStringList &argumentos, const QStrin
     if (!senha.isEmpty())
         ambiente.insert(QStringLiteral("ISC_PASSWORD"), senha);
     processo.setProcessEnvironment(ambiente);
+    // A backup and its log hold the whole farm: whatever gbak creates gets
+    // the database's permissions (owner and group), never readable by all.
+    processo.setChildProcessModifier([] { ::umask(S_IRWXO); });
 
     // The verbose output of a large database is long: keep only its end.
     QStringList saida;

@@ -1,11 +1,12 @@
 #include "registrocopias.h"
 
+#include "base/gravacaoarquivo.h"
+
 #include "textoscopia.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bovanta::herdsafe {
 
@@ -50,11 +51,7 @@ bool RegistroCopias::adicionarNoTopo(const QStringList &linhas)
 {
     m_texto = linhas.join(QLatin1Char('\n')) + QLatin1Char('\n') + m_texto;
     QDir().mkpath(QFileInfo(m_arquivo).absolutePath());
-    QSaveFile f(m_arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(m_texto.toUtf8());
-    return f.commit();
+    return GravarArquivo(m_arquivo, m_texto.toUtf8(), nullptr, PermissoesDadosFazenda);
 }
 
 } // namespace bovanta::herdsafe

@@ -1,6 +1,7 @@
 #include "tfmcopseg.h"
 
 #include "apoiojanela.h"
+#include "base/gravacaoarquivo.h"
 #include "base/variaveis.h"
 #include "dados/errobd.h"
 #include "janelas/teclas.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
@@ -181,11 +181,8 @@ void TfmCOPSEG::registrarErroBD(const QString &texto)
     // have always been kept
     const QString arquivo = m_pasta + QStringLiteral("logs/errorlog_cnBD_CopiaSeguranca.log");
     QDir().mkpath(m_pasta + QStringLiteral("logs"));
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(QStringLiteral("ErrorMessage\n%1\n").arg(texto).toUtf8());
-    f.commit();
+    GravarArquivo(arquivo, QStringLiteral("ErrorMessage\n%1\n").arg(texto).toUtf8(), nullptr,
+                  PermissoesDadosFazenda);
 }
 
 void TfmCOPSEG::habilitarBotoes(bool habilitar)

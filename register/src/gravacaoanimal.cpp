@@ -2,7 +2,9 @@
 
 #include "base/rotinas.h"
 #include "dados/consulta.h"
+#include "dados/errobd.h"
 #include "dados/transacao.h"
+#include "mensagens/mensagens.h"
 #include "regras/movimentacoes.h"
 #include "dados/rotinasbd.h"
 
@@ -156,10 +158,17 @@ bool ServicoGravacaoAnimal::falha(const QString &texto)
     return false;
 }
 
+bool ServicoGravacaoAnimal::falha(const QSqlError &erro)
+{
+    m_erroBanco = erro;
+    return falha(erro.text());
+}
+
 bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura, const ContextoGravacao &ctx,
                                    bool liberarNumero)
 {
     m_erro.clear();
+    m_erroBanco = QSqlError();
     m_liberacao = {};
     m_liberacao.situacao = ResultadoLiberacao::SemAnimal;
     if (!a.editando())
@@ -193,16 +202,29 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
 
     Transacao t(m_banco.connectionName());
     if (!t.ativa())
-        return falha(t.erro().text());
+        return falha(t.erro());
+    if (estadoAntes == Consulta::Editando) {
+        // Deleted by another user since it was shown: said as such, not as
+        // whatever the first write referring to it would meet.
+        QSqlQuery existe(m_banco);
+        existe.setForwardOnly(true);
+        existe.prepare(QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+        existe.bindValue(QStringLiteral(":P00"), id);
+        if (!existe.exec())
+            return falha(existe.lastError());
+        if (!existe.next())
+            return falha(QSqlError(QString(), QStringLiteral("O animal foi excluído por outro usuário."),
+                                   QSqlError::StatementError, Consulta::CodigoRegistroNaoLocalizado));
+    }
     ServicoMovimentacoes mov(m_banco);
     auto sql = [&](const QString &texto, const QVariantList &valores) -> bool {
         QSqlQuery q(m_banco);
         if (!q.prepare(texto))
-            return falha(q.lastError().text());
+            return falha(q.lastError());
         for (int i = 0; i < valores.size(); ++i)
             q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
         if (!q.exec())
-            return falha(q.lastError().text());
+            return falha(q.lastError());
         return true;
     };
 
@@ -213,7 +235,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
                                    "WHERE FG_ID_ANIMAL = :P00 AND TIPO = 'E' ORDER BY ID_MOV"));
     entrada.bindValue(QStringLiteral(":P00"), id);
     if (!entrada.exec())
-        return falha(entrada.lastError().text());
+        return falha(entrada.lastError());
     const bool temEntrada = entrada.next();
     const int idEntrada = temEntrada ? entrada.value(0).toInt() : 0;
     QVariant origemEntrada = temEntrada ? entrada.value(1) : NuloDoTipo(QMetaType::Int);
@@ -265,7 +287,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
                                              "WHERE FG_ID_ANIMAL = :P00 AND DATA IS NOT NULL"));
             registros.bindValue(QStringLiteral(":P00"), id);
             if (!registros.exec())
-                return falha(registros.lastError().text());
+                return falha(registros.lastError());
             QList<std::pair<int, QString>> idades;
             while (registros.next()) {
                 QString idade = registros.value(2).toString();
@@ -350,7 +372,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     a.definirValor(QStringLiteral("TAG"), v("COD_ANIMAL"));
     a.definirValor(QStringLiteral("DATA_ATUALIZACAO"), ctx.hoje);
     if (!a.gravar())
-        return falha(a.ultimoErro().text());
+        return falha(a.ultimoErro());
     postado = true;
 
     // The calf's birth weight.
@@ -370,7 +392,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         }
     }
     if (!t.confirmar()) {
-        falha(t.erro().text());
+        falha(t.erro());
         restaurar();
         return false;
     }
@@ -391,8 +413,19 @@ bool ServicoGravacaoAnimal::gravarPesoNascimento(int animal, const QVariant &nas
     q.bindValue(QStringLiteral(":P03"), QStringLiteral("0"));
     q.bindValue(QStringLiteral(":P04"), IdOuNulo(m_pesoNascimento.sessao));
     if (!q.exec())
-        return falha(q.lastError().text());
+        return falha(q.lastError());
     return true;
+}
+
+void AvisarFalhaGravacaoAnimal(const ServicoGravacaoAnimal &servico, const Consulta *animal)
+{
+    const QSqlError &erro = servico.erroBanco();
+    if (ClassificarErroBD(erro) == TipoErroBD::RegistroNaoLocalizado)
+        MostrarMensagem(false, MensagemAnimalExcluido);
+    else if (erro.isValid())
+        TratarErroBD(erro, animal);
+    else
+        MostrarErro(servico.erro());
 }
 
 } // namespace bovanta

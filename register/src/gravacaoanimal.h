@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -106,6 +107,9 @@ public:
                 bool liberarNumero);
 
     const QString &erro() const { return m_erro; }
+    // The database error behind erro(), when the engine refused a write
+    // (invalid otherwise): what tells a row held or changed by another user.
+    const QSqlError &erroBanco() const { return m_erroBanco; }
 
     // Racial composition rows kept by the card for a new animal: written
     // with the animal, in the same transaction, by the next gravar().
@@ -118,14 +122,23 @@ public:
 
 private:
     bool falha(const QString &texto);
+    bool falha(const QSqlError &erro);
 
     QSqlDatabase m_banco;
     QString m_erro;
+    QSqlError m_erroBanco;
     ResultadoLiberacao m_liberacao;
     QList<LinhaComposicaoRacial> m_composicaoNova;
     // The calf's birth weight.
     PesoNascimento m_pesoNascimento;
     bool gravarPesoNascimento(int animal, const QVariant &nascimento);
 };
+
+// Tells the user why the save failed, as every editor does: a row held by
+// another user (906), changed by another user (907) or gone (973) in
+// numbered messages, other database errors as TratarErroBD shows them, and
+// a refusal of the service's own in the error box.
+inline constexpr unsigned MensagemAnimalExcluido = 973;
+void AvisarFalhaGravacaoAnimal(const ServicoGravacaoAnimal &servico, const Consulta *animal);
 
 } // namespace bovanta

@@ -584,7 +584,7 @@ bool TfmCADANIMAIS::gravar()
     servico.definirComposicaoNova(m_composicao->pendentes());
     servico.definirPesoNascimento(m_pesoNascimento);   // calf's birth weight
     if (!servico.gravar(*m_ani, m_abertura, {IdFazenda, agora.date(), hora}, liberar)) {
-        MostrarTexto(AcaoErro::CaixaErro, servico.erro());
+        AvisarFalhaGravacaoAnimal(servico, m_ani);
         return false;
     }
     AvisarResultadoLiberacao(servico.liberacao());

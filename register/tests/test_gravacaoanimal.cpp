@@ -2,6 +2,7 @@
 // parent check through four generations, and the rows one save writes, all
 // or nothing.
 #include "apoiocadastro.h"
+#include "dados/errobd.h"
 #include "gravacaoanimal.h"
 
 #include <QDate>
@@ -267,3 +268,51 @@ TEST_F(GravacaoAnimal, ANewAnimalGetsItsEntryRowAndNoMovements)
 }
 
 } // namespace
+
+TEST_F(GravacaoAnimal, AnotherUsersRowIsToldInNumberedMessages)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *sql;   // what the other user does
+        bool confirma;     // and whether it is committed before the save
+        unsigned mensagem;
+    };
+    const Caso casos[] = {
+        {"held", "UPDATE ANIMAIS SET NOME = 'DELE' WHERE ID_ANIMAL = 1001", false, MensagemRegistroEmUso},
+        {"changed", "UPDATE ANIMAIS SET NOME = 'DELE' WHERE ID_ANIMAL = 1001", true, MensagemRegistroAlterado},
+        {"deleted", "DELETE FROM ANIMAIS WHERE ID_ANIMAL = 1001", true, MensagemAnimalExcluido},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executar(u"DELETE FROM MOVIMENTACOES_EXTERNAS"_qs);
+        executar(u"DELETE FROM ANIMAIS"_qs);
+        animal(1001, u"123"_qs);
+        ASSERT_TRUE(dm.qrANI->ativa() ? dm.qrANI->atualizar() : dm.qrANI->abrir());
+        const ValoresAbertura abertura = editar(1001);
+        dm.qrANI->definirValor(u"NOME"_qs, u"MEU"_qs);
+        {
+            QSqlDatabase outro = segundaConexao(banco, u"outro_usuario"_qs);
+            ASSERT_TRUE(outro.isOpen()) << outro.lastError().text().toStdString();
+            ASSERT_TRUE(outro.transaction());
+            executarSql(outro, QString::fromLatin1(k.sql));
+            if (k.confirma)
+                ASSERT_TRUE(outro.commit());
+
+            ServicoGravacaoAnimal s(banco.banco());
+            EXPECT_FALSE(s.gravar(*dm.qrANI, abertura, {1, Hoje, Agora}, false));
+            gravador.limpar();
+            AvisarFalhaGravacaoAnimal(s, dm.qrANI);
+            EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{k.mensagem}) << s.erro().toStdString();
+            EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+            EXPECT_EQ(dm.qrANI->estado(), Consulta::Editando);
+            EXPECT_EQ(dm.qrANI->valor(u"NOME"_qs).toString(), u"MEU"_qs);   // what was typed stays
+            if (!k.confirma)
+                outro.rollback();
+            outro.close();
+        }
+        QSqlDatabase::removeDatabase(u"outro_usuario"_qs);
+        dm.qrANI->cancelar();
+        EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS"_qs), 0);
+    }
+}

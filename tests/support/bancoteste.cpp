@@ -133,4 +133,15 @@ void executarSql(const QSqlDatabase &banco, const QString &sql, const QVariantLi
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
 }
 
+QSqlDatabase segundaConexao(const BancoTeste &banco, const QString &nome)
+{
+    QSqlDatabase b = QSqlDatabase::cloneDatabase(banco.banco(), nome);
+    if (BancoTeste::modoServidor()) {
+        b.setUserName(qEnvironmentVariable("BOVANTA_TEST_FB_USER"));
+        b.setPassword(qEnvironmentVariable("BOVANTA_TEST_FB_PASSWORD"));
+    }
+    b.open();
+    return b;
+}
+
 } // namespace bovanta::teste

@@ -69,4 +69,7 @@ QVariant valorUnico(const QSqlDatabase &banco, const QString &sql);
 // test on a database error.
 void executarSql(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {});
 
+// A second user's connection to the same database, named `nome`.
+QSqlDatabase segundaConexao(const BancoTeste &banco, const QString &nome);
+
 } // namespace bovanta::teste

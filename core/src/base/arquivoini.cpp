@@ -2,9 +2,9 @@
 
 #include "base/codificacao.h"
 #include "base/erros.h"
+#include "base/gravacaoarquivo.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace bovanta {
 
@@ -319,10 +319,9 @@ void ArquivoIni::salvar()
     }
     if (utf8_)
         bytes = (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8();
-    QSaveFile f(caminho_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho_), caminho_);
-    }
+    QString motivo;
+    if (!GravarArquivo(caminho_, bytes, &motivo))
+        throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(caminho_, motivo), caminho_);
     existe_ = true;
 }
 

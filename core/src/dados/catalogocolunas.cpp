@@ -4,6 +4,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace bovanta {
 
 namespace {
@@ -43,6 +47,25 @@ TipoColuna tipoDe(int tipo, int subtipo, int escala)
     case 261: return subtipo == 1 ? TipoColuna::Memo : TipoColuna::Binario;
     default: return TipoColuna::Outro;
     }
+}
+
+// Largest magnitude of a number column of engine type `tipo`, `escala`
+// decimals and `precisao` declared digits (0 when not declared).
+double limiteNumero(int tipo, int escala, int precisao)
+{
+    double armazenamento = 0;
+    switch (tipo) {
+    case 7: armazenamento = 32767.0; break;
+    case 8: armazenamento = 2147483647.0; break;
+    case 16: armazenamento = 9223372036854775807.0; break;
+    case 10: return double(std::numeric_limits<float>::max());
+    default: return 0;
+    }
+    const double fator = std::pow(10.0, escala);
+    double limite = armazenamento / fator;
+    if (precisao > 0)
+        limite = std::min(limite, (std::pow(10.0, precisao) - 1) / fator);
+    return limite;
 }
 
 // The DEFAULT clause as the engine keeps it ("DEFAULT 'N'", "default 100")
@@ -109,7 +132,8 @@ QList<MetadadosColuna> CatalogoColunas::colunas(const QString &conexao, const QS
         "  F.RDB$FIELD_LENGTH, F.RDB$CHARACTER_LENGTH,\n"
         "  IIF(COALESCE(RF.RDB$NULL_FLAG, 0) = 1 OR COALESCE(F.RDB$NULL_FLAG, 0) = 1, 1, 0),\n"
         "  IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1),\n"
-        "  CAST(COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS VARCHAR(2000))\n"
+        "  CAST(COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS VARCHAR(2000)),\n"
+        "  COALESCE(F.RDB$FIELD_PRECISION, 0)\n"
         "FROM RDB$RELATION_FIELDS RF\n"
         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE\n"
         "WHERE RF.RDB$RELATION_NAME = :T\n"
@@ -127,6 +151,7 @@ QList<MetadadosColuna> CatalogoColunas::colunas(const QString &conexao, const QS
         const int escala = q.value(3).toInt();
         m.tipo = tipoDe(q.value(1).toInt(), q.value(2).toInt(), escala);
         m.escala = escala < 0 ? -escala : 0;
+        m.limite = limiteNumero(q.value(1).toInt(), m.escala, q.value(9).toInt());
         if (m.tipo == TipoColuna::Texto)
             m.tamanho = q.value(5).isNull() ? q.value(4).toInt() : q.value(5).toInt();
         m.anulavel = q.value(6).toInt() == 0;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+
 namespace bovanta {
 
 enum class TipoColuna {
@@ -31,6 +33,10 @@ struct MetadadosColuna
     TipoColuna tipo = TipoColuna::Outro;
     int tamanho = 0;          // characters of a text column; 0 for other types
     int escala = 0;           // decimals of an exact number
+    // Largest magnitude a number column holds: the declared digits of a
+    // NUMERIC/DECIMAL, else the range of its storage; 0 when not a number
+    // column or no limit applies (DOUBLE PRECISION).
+    double limite = 0;
     bool anulavel = true;     // no NOT NULL on the column or its domain
     bool temPadrao = false;   // a DEFAULT other than DEFAULT NULL
     QVariant padrao;          // the DEFAULT as a value; null when it is not a literal
@@ -49,6 +55,8 @@ struct MetadadosColuna
         return tipo == TipoColuna::Inteiro || tipo == TipoColuna::Decimal || tipo == TipoColuna::Real;
     }
     bool textual() const { return tipo == TipoColuna::Texto || tipo == TipoColuna::Memo; }
+    // The value fits the column's digits (always for a column without a limit).
+    bool cabe(double valor) const { return limite <= 0 || std::fabs(valor) <= limite; }
 };
 
 class CatalogoColunas

@@ -2,10 +2,10 @@
 
 #include "base/codificacao.h"
 #include "base/conversoes.h"
+#include "base/gravacaoarquivo.h"
 #include "dados/consulta.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace bovanta {
 
@@ -85,21 +85,10 @@ QByteArray LinhasCSV(Consulta &consulta, QString *erro)
 
 bool GravarCSV(Consulta &consulta, const QString &arquivo, QString *erro)
 {
-    // Written beside the file and put in its place only when complete; a
-    // failure leaves no half file (and an earlier file as it was).
-    QSaveFile f(arquivo);
-    QString falha;
-    if (!f.open(QIODevice::WriteOnly))
-        falha = f.errorString();
-    else if (escreverCSV(consulta, f, falha) && !f.commit())
-        falha = f.errorString();
-    if (!falha.isEmpty()) {
-        f.cancelWriting();
-        if (erro)
-            *erro = falha;
-        return false;
-    }
-    return true;
+    // A failure leaves no half file (and an earlier file as it was).
+    return GravarArquivo(
+        arquivo, [&consulta](QIODevice &saida, QString &falha) { return escreverCSV(consulta, saida, falha); },
+        erro);
 }
 
 } // namespace bovanta

@@ -5,8 +5,10 @@
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "dados/edicaoregistro.h"
+#include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -15,12 +17,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QWidget>
 
 namespace bovanta {
 
 namespace {
+
+constexpr unsigned MensagemNumeroInvalido = 972;
 
 // Guard of a counter: loading writes nothing back.
 struct Contador
@@ -37,6 +43,34 @@ bool vazioComMascara(const QString &texto)
         if (c.isLetterOrNumber())
             return false;
     return true;
+}
+
+// The shape of a typed number, thousands dots already taken out: digits
+// and at most one comma (none for a whole number), a leading minus only
+// where allowed. Exponents and plus signs are never a farm's number.
+bool formaNumero(const QString &texto, bool decimais, bool negativo)
+{
+    static const QRegularExpression inteiro(QStringLiteral("^\\s*-?\\d+\\s*$"));
+    static const QRegularExpression decimal(QStringLiteral("^\\s*-?(\\d+(,\\d*)?|,\\d+)\\s*$"));
+    if (!(decimais ? decimal : inteiro).match(texto).hasMatch())
+        return false;
+    return negativo || !texto.contains(u'-');
+}
+
+// A keystroke or a paste the field does not take is said beside the field.
+void avisarRecusa(QWidget *w, int limite)
+{
+    const bool pt = Pais == QLatin1String("br");
+    QString texto;
+    if (limite > 0)
+        texto = (pt ? QStringLiteral("Este campo aceita no máximo %1 caracteres.")
+                    : QStringLiteral("Este campo acepta como máximo %1 caracteres."))
+                    .arg(limite);
+    else
+        texto = pt ? QStringLiteral("Digite apenas algarismos e uma vírgula.")
+                   : QStringLiteral("Digite solamente dígitos y una coma.");
+    QApplication::beep();
+    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), texto, w);
 }
 
 void pintarFundo(QWidget *w, const QColor &cor)
@@ -127,6 +161,10 @@ void LigacaoCampos::preparar(Campo &c)
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (m.textual() && m.tamanho > 0 && e->inputMask().isEmpty())
                 e->setMaxLength(m.tamanho);
+            // past the length, or refused by the field's number filter
+            connect(e, &QLineEdit::inputRejected, this, [e, m] {
+                avisarRecusa(e, m.textual() && e->text().size() >= e->maxLength() ? e->maxLength() : 0);
+            });
             connect(e, &QLineEdit::textChanged, this, aoMudar);
             if (m.numerica())
                 e->installEventFilter(this);   // display and edit formats
@@ -383,16 +421,18 @@ bool LigacaoCampos::converter(const Campo &c, const QString &textoDigitado, QVar
     }
     try {
         switch (m.tipo) {
-        case TipoColuna::Inteiro: {
+        case TipoColuna::Inteiro:
+        case TipoColuna::Decimal:
+        case TipoColuna::Real: {
             QString t = textoDigitado;
-            t.remove(u'.');
-            valor = TextoParaInteiro(t);
+            t.remove(Formatos.separadorMilhar);
+            if (!formaNumero(t, m.tipo != TipoColuna::Inteiro, c.def.opcoes.negativo))
+                return false;
+            valor = m.tipo == TipoColuna::Inteiro ? QVariant(TextoParaInteiro(t)) : QVariant(TextoParaReal(t));
+            if (!m.cabe(valor.toDouble()))
+                return false;
             break;
         }
-        case TipoColuna::Decimal:
-        case TipoColuna::Real:
-            valor = TextoParaReal(textoDigitado);
-            break;
         case TipoColuna::Data:
             valor = TextoParaData(textoDigitado);
             break;
@@ -467,12 +507,34 @@ void LigacaoCampos::escrever(int indice)
                                          : static_cast<QTextEdit *>(w)->toPlainText();
         const int limite = m_consulta->metadados(c.def.coluna).tamanho;
         if (limite > 0 && t.size() > limite) {
-            t.truncate(limite);
-            Contador g(m_carregando);
-            if (c.tipo == Tipo::Memo)
-                static_cast<QPlainTextEdit *>(w)->setPlainText(t);
-            else
-                static_cast<QTextEdit *>(w)->setPlainText(t);
+            // What was just typed or pasted goes in only up to the length:
+            // the excess before the cursor is taken out, the rest stays.
+            auto *p = qobject_cast<QPlainTextEdit *>(w);
+            auto *r = qobject_cast<QTextEdit *>(w);
+            QTextCursor cursor = p ? p->textCursor() : r->textCursor();
+            const int excesso = int(t.size()) - limite;
+            const int fim = cursor.position();
+            const int inicio = qMax(0, fim - excesso);
+            {
+                Contador g(m_carregando);
+                cursor.setPosition(inicio);
+                cursor.setPosition(fim, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                if (p)
+                    p->setTextCursor(cursor);
+                else
+                    r->setTextCursor(cursor);
+            }
+            t = p ? p->toPlainText() : r->toPlainText();
+            if (t.size() > limite) {   // the cursor was not after the excess
+                t.truncate(limite);
+                Contador g(m_carregando);
+                if (p)
+                    p->setPlainText(t);
+                else
+                    r->setPlainText(t);
+            }
+            avisarRecusa(w, limite);
         }
         if (c.def.opcoes.maiusculas)
             t = t.toUpper();
@@ -499,21 +561,15 @@ bool LigacaoCampos::validar()
             c.invalido = false;
             continue;
         }
-        // Said by the conversion itself: the numbered message of a date or
-        // a time, the error box for a number.
+        // A date or a time: the numbered message its conversion gives. A
+        // number: the field named, whatever was wrong with it.
         const MetadadosColuna m = m_consulta->metadados(c.def.coluna);
         try {
             switch (m.tipo) {
             case TipoColuna::Data: TextoParaData(e->text()); break;
             case TipoColuna::Hora: TextoParaHora(e->text()); break;
             case TipoColuna::DataHora: TextoParaDataHora(e->text()); break;
-            case TipoColuna::Inteiro: {
-                QString t = e->text();
-                t.remove(u'.');
-                TextoParaInteiro(t);
-                break;
-            }
-            default: TextoParaReal(e->text()); break;
+            default: MostrarMensagem(false, MensagemNumeroInvalido, QLatin1Char(' ') + nomeCampo(c)); break;
             }
         } catch (...) {
             TratarExcecao(std::current_exception());
@@ -522,6 +578,27 @@ bool LigacaoCampos::validar()
         return false;
     }
     return true;
+}
+
+QString LigacaoCampos::nomeCampo(const Campo &c) const
+{
+    // The label that names the field on screen, else the column's title.
+    if (c.w) {
+        const auto rotulos = c.w->window()->findChildren<QLabel *>();
+        for (const QLabel *l : rotulos) {
+            if (l->buddy() != c.w)
+                continue;
+            QString t = l->text();
+            t.remove(u'&');
+            t.remove(u'*');
+            t = t.trimmed();
+            if (t.endsWith(u':'))
+                t.chop(1);
+            if (!t.isEmpty())
+                return t;
+        }
+    }
+    return m_consulta ? m_consulta->titulo(c.def.coluna) : c.def.coluna;
 }
 
 bool LigacaoCampos::gravar()

@@ -13,6 +13,10 @@
 // Numbers show decimal comma, thousands dots and the column's decimals
 // (thousands dots left out while the field has the focus in an edit),
 // dates dd/mm/yyyy, times HH:MM.
+// Numbers typed take digits, thousands dots and one comma (a minus only
+// where the field allows it), and must fit the column's digits; anything
+// else (a sign, an exponent, a second comma, a number too large) is not a
+// value: validar() names the field with message 972.
 // Writing: each change of a widget goes into the row at once
 // (Consulta::definirValor), so the rules and the save read the row. An
 // empty widget writes null. A text that is not yet a value of the column
@@ -53,6 +57,7 @@ struct OpcoesCampo
     bool maiusculas = false;    // what is typed turns upper case
     bool obrigatorio = false;   // the required colour even where the column accepts null
     int casas = -1;             // decimals of a number; -1: the column's scale
+    bool negativo = false;      // a number may take a leading minus
     QString marcado = QStringLiteral("S");      // check box: value when checked
     QString desmarcado = QStringLiteral("N");   //            and when not
     QList<QPair<QString, QVariant>> itens = {}; // combo: text shown, value stored
@@ -87,8 +92,8 @@ public:
     void carregar();
     // True when every field holds a value of its column. Otherwise the first
     // field that does not is focused, the conversion error is shown
-    // (message 12 for a date, 132 for a time, the error box for a number)
-    // and false is returned.
+    // (message 12 for a date, 132 for a time, 972 with the field's name for
+    // a number) and false is returned.
     bool validar();
     // validar(), then GravarRegistro (dados/edicaoregistro.h).
     bool gravar();
@@ -112,6 +117,7 @@ private:
     void aplicarEstado();
     void escrever(int indice);
     bool converter(const Campo &c, const QString &texto, QVariant &valor) const;
+    QString nomeCampo(const Campo &c) const;
     QString textoValor(const Campo &c, const QVariant &v, bool edicao) const;
     bool editavel(const Campo &c) const;
 

@@ -2,6 +2,7 @@
 
 #include "base/arquivoini.h"
 #include "base/erros.h"
+#include "base/gravacaoarquivo.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -149,12 +149,12 @@ QStringList LerListaArquivo(const QString &arquivo, bool *existe)
 void GravarListaArquivo(const QString &arquivo, const QStringList &linhas)
 {
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QSaveFile f(arquivo);
     QByteArray dados;
     for (const QString &l : linhas)
         dados += l.toUtf8() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
-        throw ErroArquivo(f.errorString(), arquivo);
+    QString motivo;
+    if (!GravarArquivo(arquivo, dados, &motivo))
+        throw ErroArquivo(motivo, arquivo);
 }
 
 ListaAnimaisControle::ListaAnimaisControle(TdmBovanta *dm, QObject *pai)

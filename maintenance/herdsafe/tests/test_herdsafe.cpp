@@ -206,6 +206,7 @@ TEST(HerdsafeRegistro, NewestEntryOnTopEachFollowedByAnEmptyLine)
         QDateTime(QDate(2024, 3, 6), QTime(17, 30)), QStringLiteral("/srv/BACKUP/BKP_A.fbk"),
         QDateTime(QDate(2024, 3, 5), QTime(9, 6)))));
 
+    EXPECT_FALSE(QFileInfo(arquivo).permissions() & QFileDevice::ReadOther);
     RegistroCopias relido(arquivo);
     relido.carregar();
     const QStringList linhas = relido.texto().split(QLatin1Char('\n'));
@@ -286,6 +287,9 @@ TEST(HerdsafeBackup, RunsGbakWithTheCredentialsInItsEnvironmentOnly)
     EXPECT_EQ(ambiente.value(QStringLiteral("ISC_USER")), QStringLiteral("OPERADOR"));
     EXPECT_EQ(ambiente.value(QStringLiteral("ISC_PASSWORD")), Senha);
     EXPECT_FALSE(LerArquivo(servico.logBackup(QStringLiteral("BKP_1"))).contains("earlier"));
+    // The backup and its log hold the whole farm: not for other users' eyes.
+    for (const QString &f : {r.arquivo, servico.logBackup(QStringLiteral("BKP_1"))})
+        EXPECT_FALSE(QFileInfo(f).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)) << f.toStdString();
 }
 
 TEST(HerdsafeBackup, WithoutPasswordNoneIsPassedOn)

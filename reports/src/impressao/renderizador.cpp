@@ -1,6 +1,7 @@
 #include "impressao/renderizador.h"
 
-#include <QFile>
+#include "base/gravacaoarquivo.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -159,38 +160,28 @@ void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
 
 bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro)
 {
-    QFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly)) {
-        if (erro)
-            *erro = saida.errorString();
-        return false;
-    }
-    const BuffersDePagina buffers;
-    QPdfWriter pdf(&saida);
-    pdf.setPageLayout(paginaA4(modelo.orientacao));
-    pdf.setResolution(ResolucaoPDF);
-    pdf.setTitle(modelo.titulo);
-    pdf.setCreator(QStringLiteral("Bovanta"));
-    QPainter p;
-    if (!p.begin(&pdf)) {
-        if (erro)
-            *erro = saida.errorString();
-        return false;
-    }
-    const RenderizadorPaginas r(modelo, pdf, pdf.resolution() / MmPorPolegada);
-    for (int i = 0; i < int(modelo.paginas.size()); ++i) {
-        if (i > 0)
-            pdf.newPage();
-        r.desenhar(p, i);
-    }
-    p.end();
-    saida.close();
-    if (saida.error() != QFileDevice::NoError) {
-        if (erro)
-            *erro = saida.errorString();
-        return false;
-    }
-    return true;
+    const auto escrever = [&modelo](QIODevice &saida, QString &falha) {
+        const BuffersDePagina buffers;
+        QPdfWriter pdf(&saida);
+        pdf.setPageLayout(paginaA4(modelo.orientacao));
+        pdf.setResolution(ResolucaoPDF);
+        pdf.setTitle(modelo.titulo);
+        pdf.setCreator(QStringLiteral("Bovanta"));
+        QPainter p;
+        if (!p.begin(&pdf)) {
+            falha = saida.errorString();
+            return false;
+        }
+        const RenderizadorPaginas r(modelo, pdf, pdf.resolution() / MmPorPolegada);
+        for (int i = 0; i < int(modelo.paginas.size()); ++i) {
+            if (i > 0)
+                pdf.newPage();
+            r.desenhar(p, i);
+        }
+        p.end();
+        return true;
+    };
+    return GravarArquivo(arquivo, escrever, erro);
 }
 
 bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)

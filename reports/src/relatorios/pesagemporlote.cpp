@@ -2,12 +2,12 @@
 
 #include "base/codificacao.h"
 #include "base/conversoes.h"
+#include "base/gravacaoarquivo.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace bovanta {
 
@@ -163,13 +163,7 @@ bool GravarBufferPesagem(const QString &arquivo, const QStringList &linhas, QStr
     QByteArray bytes;
     for (const QString &l : linhas)
         bytes += CodificarWindows1252(l) + "\r\n";
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    return true;
+    return GravarArquivo(arquivo, bytes, erro);
 }
 
 QStringList LerBufferPesagem(const QString &arquivo)

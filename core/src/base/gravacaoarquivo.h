@@ -1,0 +1,35 @@
+#pragma once
+// Every file the programs write (settings, grid layouts, exports, exchange
+// files of the companion programs, buffers, logs) is written here, whole or
+// not at all: the content goes to a file beside the target, is flushed and
+// checked for a device error (a full disk, a size limit, a removed medium),
+// and only then takes the target's place. On any failure the earlier file
+// stays as it was and the reason comes back for the caller's message.
+// Only Qt Core is needed, so the small programs can use it too.
+#include <QFileDevice>
+#include <QString>
+#include <functional>
+
+class QByteArray;
+class QIODevice;
+
+namespace bovanta {
+
+// Permissions of files that hold the farm's data (backups, logs): owner and
+// group only, as the database itself.
+constexpr QFileDevice::Permissions PermissoesDadosFazenda =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+
+// Writes `dados` as the whole content of `caminho`. False on failure, with the
+// reason (the system's words) in *erro. `permissoes` set the new
+// file's permissions; empty keeps those of the earlier file (or the default).
+bool GravarArquivo(const QString &caminho, const QByteArray &dados, QString *erro = nullptr,
+                   QFileDevice::Permissions permissoes = {});
+
+// The same for content written piece by piece: `escrever` writes into the
+// device and returns false (with its reason in the text) to give up.
+using EscritaArquivo = std::function<bool(QIODevice &saida, QString &erro)>;
+bool GravarArquivo(const QString &caminho, const EscritaArquivo &escrever, QString *erro = nullptr,
+                   QFileDevice::Permissions permissoes = {});
+
+} // namespace bovanta
