@@ -37,7 +37,7 @@ struct ProtecaoLinha
 
 // An ordering of a list: the text of its name and the column it sorts and
 // searches by.
-struct OrdenacaoLista
+struct OrdenacaoReferencia
 {
     int texto = 0;
     QString coluna;
@@ -67,7 +67,7 @@ struct ConfiguracaoLista
     EditorLista editor = EditorLista::Geral;
     int tarefa = 0;             // reader task whose option is a row of the table; 0 none
     // The orderings offered, and the one (1-based) the list starts with.
-    std::vector<OrdenacaoLista> ordenacoes = {{79, QStringLiteral("CODIGO")}, {247, QStringLiteral("DESCRICAO")}};
+    std::vector<OrdenacaoReferencia> ordenacoes = {{79, QStringLiteral("CODIGO")}, {247, QStringLiteral("DESCRICAO")}};
     int ordenacaoInicial = 2;
 
     std::vector<ProtecaoLinha> protecoes;

@@ -135,7 +135,7 @@ bool ControleListaReferencia::preparar()
     if (m_consulta->editando())
         m_consulta->cancelar();
     QStringList itens;
-    for (const OrdenacaoLista &o : m_config.ordenacoes)
+    for (const OrdenacaoReferencia &o : m_config.ordenacoes)
         itens << TextoIdioma(o.texto) + QLatin1Char('=') + o.coluna + QLatin1Char(';') + o.coluna
                      + QStringLiteral(" DESC");
     m_consulta->definirOrdenacoes(itens);
