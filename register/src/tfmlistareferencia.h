@@ -30,7 +30,7 @@ public:
     // classe: the window class, whose row of the table says what it lists.
     // The data set is the central data module's shared one of that table.
     TfmListaReferencia(const QString &classe, QWidget *pai = nullptr);
-    // A list of its own configuration (its editor given by overriding abrirEditor).
+    // A list of its own configuration (its editor given by overriding executarEditor).
     TfmListaReferencia(const ConfiguracaoLista &config, QWidget *pai);
     ~TfmListaReferencia() override;
 
@@ -57,7 +57,7 @@ public:
     // The window's keys and buttons.
     void incluir();     // F1
     void editar();      // F2
-    void excluir();             // F3
+    void excluir();     // F3
     virtual bool selecionar();  // F5, only in select mode
     void fechar();      // Ctrl+F
     void buscar();      // Enter in the search box
@@ -74,11 +74,11 @@ protected:
     virtual void aposExcluir(const QVariant &chave, const QVariant &codigo);
 
 private:
-    void abrirEditor(bool inclusao);
-    QString tituloEditor(bool inclusao) const;
     bool tecla(QKeyEvent *evento);
     void atualizarRotuloCriterio();
     void sincronizarCombo();
+    void abrirEditor(bool inclusao);
+    QString tituloEditor(bool inclusao) const;
 
     std::unique_ptr<ControleListaReferencia> m_controle;
     PreVisualizacaoTeclas *m_teclas = nullptr;
