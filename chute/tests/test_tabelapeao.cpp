@@ -4,6 +4,7 @@
 #include "apartacao.h"
 #include "arquivotroca.h"
 #include "dialogoschute.h"
+#include "janelaschute.h"
 #include "portas.h"
 #include "regrastabelapeao.h"
 #include "remarcacao.h"
@@ -19,12 +20,15 @@
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
 #include "janelas/executar.h"
+#include "janelas/menuprincipal.h"
+#include "janelas/registrojanelas.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <tuple>
@@ -339,6 +343,31 @@ TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
     QTest::keyClick(lista.edBus, Qt::Key_Return);
     QTest::keyClick(&lista, Qt::Key_F6);
     EXPECT_EQ(LerArquivoTroca(arquivo("EVENTOS.TXT")), (QStringList{"076000000000102;Lote:LOTE12;NORMAL;;19#", "#OK#"}));
+}
+
+} // namespace
+
+namespace {
+
+// The menu items these windows serve are enabled once the library registers
+// them, and the registry makes the task-tag table on the central data set.
+TEST_F(TabelaPeao, ItensDoMenuHabilitadosPeloRegistro)
+{
+    RegistroJanelas registro;
+    QMenuBar barra;
+    MenuPrincipal antes(&barra, registro);
+    antes.construir();
+    EXPECT_FALSE(antes.acao(QStringLiteral("im0001u"))->isEnabled());
+
+    RegistrarJanelasChute();
+    QMenuBar outra;
+    MenuPrincipal menu(&outra);
+    menu.construir();
+    for (const char *item : {"im0001u", "im0002f2", "im0006j", "im005", "miTES", "miTES2"})
+        EXPECT_TRUE(menu.acao(QLatin1String(item))->isEnabled()) << item;
+    QDialog *janela = RegistroJanelas::global().obter(QStringLiteral("TfmTABELA_PEAO"));
+    ASSERT_NE(qobject_cast<TfmTABELA_PEAO *>(janela), nullptr);
+    delete janela;
 }
 
 } // namespace
