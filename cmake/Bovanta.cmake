@@ -31,7 +31,8 @@ function(bovanta_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin")
-    target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest)
+    # Qt's test library types keys and clicks into the windows as a user does.
+    target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest Qt6::Test)
     bovanta_pch(${name})
     # The test main sets QT_QPA_PLATFORM and the BOVANTA_*_DIR variables when
     # they are not in the environment already. Tests on a farm database are

@@ -82,7 +82,7 @@ protected:
     {
         QSqlQuery q(bd.banco());
         q.prepare(QStringLiteral("SELECT DATA, NROCOBERTURA, CONTROLE, TIPO FROM COBERTURAS "
-                                 "WHERE FG_ID_ANIMAL = ? ORDER BY DATA"));
+                                 "WHERE FG_ID_ANIMAL = ? ORDER BY DATA, NROCOBERTURA"));
         q.bindValue(0, femea);
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
         QStringList linhas;
@@ -331,6 +331,39 @@ TEST_F(Coberturas, DeletingABirthOrAbortionReopensItsCovering)
     EXPECT_EQ(estado(Vaca), QStringList{"2024-01-01 1 0"});
     EXPECT_EQ(estado(Outra), QStringList{"2024-01-01 1 0"});
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM PARTOS")).toInt(), 0);
+
+    // A covering another birth still names keeps its state.
+    executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '3' WHERE FG_ID_ANIMAL = ?"), {Vaca});
+    parto(Vaca, "2024-10-10", "2024-01-01", 1);
+    const int segundo = parto(Vaca, "2024-11-10", "2024-01-01", 8);
+    ASSERT_TRUE(servico.ExcluirAborto(segundo).excluido);
+    EXPECT_EQ(estado(Vaca), QStringList{"2024-01-01 1 3"});
+}
+
+TEST_F(Coberturas, MorningAndEveningServicesOfOneDayAreTwoCoverings)
+{
+    // The morning service is open; the evening one repeats it on the same date.
+    const int manha = cobertura(Vaca, "2025-03-01", 1, '0');
+    const auto numeracao = servico.NumerarNovaCobertura(Vaca);
+    ASSERT_TRUE(numeracao && numeracao->repeticao);
+    const auto tarde = servico.GravarNovaCobertura(nova(Vaca, "2025-03-01"), *numeracao);
+    ASSERT_TRUE(tarde) << servico.ultimoErro().toStdString();
+    EXPECT_EQ(estado(Vaca), (QStringList{"2025-03-01 1 1", "2025-03-01 2 0"}));
+
+    // The morning one goes only after the evening one (32).
+    EXPECT_EQ(servico.RecusaExcluirCobertura(manha), 32u);
+
+    // A positive diagnosis or a birth names the evening one only.
+    ASSERT_TRUE(servico.RegistrarDiagnostico(Vaca, d("2025-03-01"), true));
+    EXPECT_EQ(estado(Vaca), (QStringList{"2025-03-01 1 1", "2025-03-01 2 2"}));
+    ASSERT_TRUE(servico.RegistrarParto(Vaca, d("2025-03-01")));
+    EXPECT_EQ(estado(Vaca), (QStringList{"2025-03-01 1 1", "2025-03-01 2 3"}));
+
+    // Deleting the evening one reopens the morning one.
+    executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '0' WHERE ID_COBERTURA = ?"), {*tarde});
+    const auto r = servico.ExcluirCobertura(*tarde);
+    ASSERT_TRUE(r.excluido) << r.erro.toStdString() << r.recusa;
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-03-01 1 0"});
 }
 
 TEST_F(Coberturas, AFailureHalfwayLeavesNothingWritten)

@@ -18,12 +18,15 @@
 #include "janelas/comandosanimais.h"
 #include "janelas/exportarcsv.h"
 #include "janelas/janelaanimais.h"
+#include "janelas/menuprincipal.h"
 #include "janelas/registrojanelas.h"
 #include "janelas/rotinasjanela.h"
 #include "regras/exclusaoanimal.h"
 #include "regras/ultimocadastro.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QFile>
@@ -552,8 +555,22 @@ TEST_F(ExportacaoCSV, TheMenuExportsTheAnimalList)
     TfmANIMAIS janela;
     janela.ligarDados(&dm);
     ASSERT_TRUE(janela.abrirLista());
+    // The program's order: the menu is built, then the main window's commands register their routine.
+    MenuPrincipal menu(janela.menuBar());
+    menu.construir();
     LigarComandosAnimais(janela, dm);
     ASSERT_TRUE(RegistroJanelas::global().acaoDisponivel(u"miEXP"_qs));
+    // Every item whose window or routine exists is usable, without opening a menu first.
+    for (const ItemMenu &item : TabelaMenuPrincipal()) {
+        const bool existe = (item.tipo == TipoItem::Janela && RegistroJanelas::global().disponivel(item.janela))
+                            || (item.tipo == TipoItem::Acao && RegistroJanelas::global().acaoDisponivel(item.acao));
+        if (!existe)
+            continue;
+        QAction *acao = menu.acao(item.nome);
+        ASSERT_NE(acao, nullptr) << item.nome.toStdString();
+        EXPECT_TRUE(acao->isEnabled()) << item.nome.toStdString();
+    }
+    EXPECT_TRUE(menu.acao(u"miEXP"_qs)->isEnabled());
     const QString arquivo = pasta.filePath(u"lista.csv"_qs);
     gravadores.desktop->arquivoGravar = arquivo;
     EXPECT_TRUE(RegistroJanelas::global().executarAcao(u"miEXP"_qs, u"miEXP"_qs));

@@ -244,7 +244,17 @@ TEST_F(Movimentacoes, TheLatestExternalMovementGivesTheFarmAndReidentificationMo
     externo(3, "2026-03-10", nullptr, "E", 1);   // same day without time: earlier
     ASSERT_TRUE(s.aplicarUltimoMovimentoExterno(Boi, 3));
     EXPECT_EQ(fazenda(), 7);
+    // An entry puts the animal on the own farm it names (farm 1 of the template);
+    // any other destination means the login farm.
     externo(4, "2026-03-10", "09:00", "E", 1);
+    ASSERT_TRUE(s.aplicarUltimoMovimentoExterno(Boi, 3));
+    EXPECT_EQ(fazenda(), 1);
+    executar(u"INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (80, 'RETIRO', 'RETIRO', 'S')"_qs);
+    executar(u"INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (81, 'FEIRA', 'FEIRA', 'N')"_qs);
+    externo(5, "2026-03-11", nullptr, "E", 80);
+    ASSERT_TRUE(s.aplicarUltimoMovimentoExterno(Boi, 3));
+    EXPECT_EQ(fazenda(), 80);
+    externo(6, "2026-03-12", nullptr, "E", 81);
     ASSERT_TRUE(s.aplicarUltimoMovimentoExterno(Boi, 3));
     EXPECT_EQ(fazenda(), 3);
 

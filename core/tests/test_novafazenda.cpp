@@ -1,6 +1,8 @@
 #include "bancoteste.h"
 #include "mensagens_registro.h"
 #include "base/variaveis.h"
+#include "dados/conexao.h"
+#include "dados/senha.h"
 #include "janelas/tfmlogin.h"
 #include "janelas/tfmnewcrede.h"
 #include "janelas/tfmnovafazenda.h"
@@ -14,6 +16,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -31,6 +36,25 @@ QByteArray resumo(const QString &arquivo)
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(&f);
     return h.result();
+}
+
+// The stored password of ADMIN in a farm database file.
+QString senhaAdmin(const QString &arquivo)
+{
+    const QString nome = QStringLiteral("senha-nova-fazenda");
+    QString senha;
+    {
+        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+        ParametrosConexao p;
+        p.arquivo = arquivo;
+        p.usuario = QStringLiteral("SYSDBA");
+        ConfigurarConexao(banco, p);
+        EXPECT_TRUE(banco.open()) << banco.lastError().text().toStdString();
+        senha = teste::valorUnico(banco, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'ADMIN'")).toString();
+        banco.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return senha;
 }
 
 class NovaFazenda : public ::testing::Test
@@ -68,6 +92,8 @@ TEST_F(NovaFazenda, CopiesTheTemplateOnlyUnderAFreeValidName)
         g.mensagens.limpar();
         const QByteArray antes = resumo(bdPasta + "Fazenda_2.FDB");
         janela.edARQ->setText(QString::fromLatin1(c.nome));   // setText skips the box's own check
+        janela.edSENHA->setText(QStringLiteral("adm1"));
+        janela.edCONFIRMA->setText(QStringLiteral("adm1"));
         EXPECT_EQ(janela.confirmar(), c.criada) << c.nome;
         EXPECT_EQ(g.mensagens.numeros(), c.mensagem ? std::vector<unsigned>{c.mensagem} : std::vector<unsigned>{})
             << c.nome;
@@ -77,12 +103,42 @@ TEST_F(NovaFazenda, CopiesTheTemplateOnlyUnderAFreeValidName)
         }
         janela.setResult(QDialog::Rejected);
     }
-    EXPECT_EQ(resumo(bdPasta + "Fazenda_2.FDB"), resumo(pasta + "BOVANTA.DAT"));
+    EXPECT_TRUE(VerificarSenha(QStringLiteral("adm1"), senhaAdmin(bdPasta + "Fazenda_2.FDB")));
     EXPECT_EQ(resumo(bdPasta + "BOVANTA.FDB"), principal);
     // Nothing was made outside the database folder.
     EXPECT_FALSE(QFile::exists(pasta + "x.FDB"));
     EXPECT_FALSE(QFile::exists(bdPasta + "../x.FDB"));
     EXPECT_EQ(QDir(bdPasta).entryList({"*.FDB"}, QDir::Files).size(), 2);
+}
+
+TEST_F(NovaFazenda, TheNewDatabaseOpensWithTheAdminPasswordTypedTwice)
+{
+    const QString arquivo = bd.pasta() + "bd/Retiro.FDB";
+    teste::Gravadores g;
+    TfmNOVA_FAZENDA janela(bd.pasta());
+    janela.show();
+    QTest::keyClicks(janela.edARQ, QStringLiteral("Retiro"));
+    struct Caso { const char *senha, *confirmacao; bool criada; std::vector<unsigned> mensagens; };
+    const Caso casos[] = {
+        {"", "", false, {955}},
+        {"boi7", "boi8", false, {955}},
+        {"boi7", "boi7", true, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.confirmacao);
+        g.mensagens.limpar();
+        for (QLineEdit *e : {janela.edSENHA, janela.edCONFIRMA})
+            e->clear();
+        QTest::keyClicks(janela.edSENHA, QLatin1String(c.senha));
+        QTest::keyClicks(janela.edCONFIRMA, QLatin1String(c.confirmacao));
+        QTest::keyClick(janela.edCONFIRMA, Qt::Key_F1);
+        EXPECT_EQ(g.mensagens.numeros(), c.mensagens);
+        EXPECT_EQ(QFile::exists(arquivo), c.criada);
+    }
+    EXPECT_EQ(janela.nome(), QStringLiteral("Retiro"));
+    const QString senha = senhaAdmin(arquivo);
+    EXPECT_TRUE(EhHashSenha(senha));
+    EXPECT_TRUE(VerificarSenha(QStringLiteral("boi7"), senha));
 }
 
 TEST_F(NovaFazenda, LoginOffersTheNewNameOnlyWhenItIsAnOwnFarm)
@@ -95,6 +151,8 @@ TEST_F(NovaFazenda, LoginOffersTheNewNameOnlyWhenItIsAnOwnFarm)
     QTimer::singleShot(0, [&] {
         TfmNOVA_FAZENDA *nova = login.janelaNovaFazenda();
         nova->edARQ->setText(QStringLiteral("sul"));
+        nova->edSENHA->setText(QStringLiteral("sul1"));
+        nova->edCONFIRMA->setText(QStringLiteral("sul1"));
         nova->confirmar();
     });
     login.novaFazenda();

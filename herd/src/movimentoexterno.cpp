@@ -2,7 +2,9 @@
 
 #include "gravacaorebanho.h"
 #include "dados/consulta.h"
+#include "dados/rotinasbd.h"
 #include "dados/transacao.h"
+#include "regras/movimentacoes.h"
 
 #include <QSqlQuery>
 
@@ -41,11 +43,9 @@ std::optional<ResumoMovimentoExterno> UltimoMovimentoExterno(const QVector<Resum
 
 QVariant FazendaAposMovimentos(const std::optional<ResumoMovimentoExterno> &ultimo, int idFazenda)
 {
-    if (ultimo && ultimo->tipo == u'S')
-        return IdValido(ultimo->destino) ? QVariant(ultimo->destino.toInt()) : QVariant(QMetaType(QMetaType::Int));
-    if (ultimo && IdValido(ultimo->destino))
-        return ultimo->destino.toInt();
-    return idFazenda > 0 ? QVariant(idFazenda) : QVariant(QMetaType(QMetaType::Int));
+    if (!ultimo)
+        return IdOuNulo(idFazenda);
+    return FazendaAposMovimentoExterno(ultimo->tipo, ultimo->destino, ultimo->destinoProprio, idFazenda);
 }
 
 QDate DataReidentificacao(const QDate &atual, const QDate &dataMovimento)
@@ -109,8 +109,10 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     QVector<ResumoMovimentoExterno> movimentos{este};
     QSqlQuery q(banco);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID_MOV, DATA, HORA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO FROM MOVIMENTACOES_EXTERNAS "
-                             "WHERE FG_ID_ANIMAL = :P00 AND ID_MOV <> :P01"));
+    q.prepare(QStringLiteral("SELECT M.ID_MOV, M.DATA, M.HORA, M.TIPO, M.FG_ID_ORIGEM, M.FG_ID_DESTINO, O.MOSTRAR_DADOS "
+                             "FROM MOVIMENTACOES_EXTERNAS M "
+                             "LEFT JOIN ORIGEM_DESTINOS O ON O.ID_ORIGEM_DESTINO = M.FG_ID_DESTINO "
+                             "WHERE M.FG_ID_ANIMAL = :P00 AND M.ID_MOV <> :P01"));
     q.bindValue(QStringLiteral(":P00"), animal.toInt());
     q.bindValue(QStringLiteral(":P01"), este.id);
     if (!q.exec())
@@ -118,7 +120,8 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     while (q.next()) {
         const QString tipo = q.value(3).toString().trimmed().toUpper();
         movimentos << ResumoMovimentoExterno{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toTime(),
-                                             tipo.isEmpty() ? QChar() : tipo.at(0), q.value(4), q.value(5)};
+                                             tipo.isEmpty() ? QChar() : tipo.at(0), q.value(4), q.value(5),
+                                             q.value(6).toString() == QLatin1String("S")};
     }
 
     QSqlQuery a(banco);

@@ -26,6 +26,7 @@ struct ResumoMovimentoExterno
     QChar tipo;       // 'E' or 'S'
     QVariant origem;
     QVariant destino;
+    bool destinoProprio = false;   // the destination is one of the installation's own farms
 };
 
 // Whether a comes after b: later date, then later time (an empty time
@@ -33,9 +34,8 @@ struct ResumoMovimentoExterno
 bool MovimentoExternoPosterior(const ResumoMovimentoExterno &a, const ResumoMovimentoExterno &b);
 // The latest of the movements; nothing for none.
 std::optional<ResumoMovimentoExterno> UltimoMovimentoExterno(const QVector<ResumoMovimentoExterno> &movimentos);
-// The animal's farm after its latest movement: an exit's destination; for
-// an entry its destination (the farm it entered), or the login farm when the
-// entry names none; the login farm when there is no movement at all.
+// The animal's farm after its latest movement (FazendaAposMovimentoExterno);
+// the login farm when there is no movement at all.
 QVariant FazendaAposMovimentos(const std::optional<ResumoMovimentoExterno> &ultimo, int idFazenda);
 // The re-identification date after a movement on dataMovimento: the later
 // of the current date and dataMovimento + 30 days (an empty one takes the latter).

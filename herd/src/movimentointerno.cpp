@@ -48,11 +48,9 @@ bool MovimentoMaisRecente(QSqlDatabase banco, int animal, int tipo, const QDate 
                           bool &maisRecente, QSqlError &erro)
 {
     // A later one: later date; same date and a later time (an empty time
-    // comes before any); same date and time (both empty included) and a
-    // higher key.
-    QString depois = hora.isValid()
-                         ? QStringLiteral("(M.HORA > :P04 OR (M.HORA = :P05 AND M.ID_MOVIMENTO > :P06))")
-                         : QStringLiteral("(M.HORA IS NOT NULL OR M.ID_MOVIMENTO > :P06)");
+    // comes before any). On the same date and time (both empty included)
+    // the movement being saved is the latest.
+    QString depois = hora.isValid() ? QStringLiteral("M.HORA > :P04") : QStringLiteral("M.HORA IS NOT NULL");
     QSqlQuery q(banco);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES M WHERE M.FG_ID_ANIMAL = :P00 AND M.TIPO = :P01 "
                              "AND M.ID_MOVIMENTO <> :P02 AND (M.DATA > :P03 OR (M.DATA = :P07 AND %1))")
@@ -61,12 +59,9 @@ bool MovimentoMaisRecente(QSqlDatabase banco, int animal, int tipo, const QDate 
     q.bindValue(QStringLiteral(":P01"), QString::number(tipo));
     q.bindValue(QStringLiteral(":P02"), id);
     q.bindValue(QStringLiteral(":P03"), data);
-    q.bindValue(QStringLiteral(":P06"), id);
     q.bindValue(QStringLiteral(":P07"), data);
-    if (hora.isValid()) {
+    if (hora.isValid())
         q.bindValue(QStringLiteral(":P04"), hora);
-        q.bindValue(QStringLiteral(":P05"), hora);
-    }
     if (!q.exec() || !q.next()) {
         erro = q.lastError();
         return false;

@@ -24,7 +24,8 @@ unsigned RecusaAnimalMovimento(QSqlDatabase banco, const QVariant &animal, QSqlE
 // Whether a movement of the animal and kind, saved with this date, time and
 // key, is the animal's latest of its kind: no other movement of the same
 // animal and kind comes after it by date, then time (an empty time before
-// any), then key. False with erro on a database error.
+// any); on the same date and time it is the latest. False with erro on a
+// database error.
 bool MovimentoMaisRecente(QSqlDatabase banco, int animal, int tipo, const QDate &data, const QTime &hora, int id,
                           bool &maisRecente, QSqlError &erro);
 

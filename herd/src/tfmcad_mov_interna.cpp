@@ -215,6 +215,11 @@ void TfmCad_Mov_Interna::preparar()
         qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoInterno()});
         if (qrMOV->nulo(QStringLiteral("DATA")))
             qrMOV->definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        // A new movement starts at the present minute, as entries, exits and deaths do.
+        if (qrMOV->nulo(QStringLiteral("HORA"))) {
+            const QTime agora = QTime::currentTime();
+            qrMOV->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
+        }
     } else {
         // Only the movement's own animal: no list of the whole herd to show one.
         qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ID_ANIMAL = :ANIMAL")});

@@ -256,14 +256,21 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
         if (!id.isNull())
             escolherAnimal(id);
     });
-    connect(edPESO, &QLineEdit::textEdited, this, [this] {
-        if (edPESO->text().trimmed().isEmpty() || qrPES->nulo(QStringLiteral("PESO"))
-            || qrPES->valor(QStringLiteral("PESO")).toDouble() <= 0)
+    // The indices follow the text being typed: the row takes the weight
+    // only after this signal, and nothing is written into the row here.
+    connect(edPESO, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        double peso = 0;
+        try {
+            if (!texto.trimmed().isEmpty())
+                peso = TextoParaReal(texto);
+        } catch (const ErroConversao &) {
+        }
+        if (peso <= 0)
             return;
         const QDate data = qrPES->valor(QStringLiteral("DATA")).toDate();
         if (m_referencias.anterior && !(m_referencias.anterior->data < data))
             return;   // dated on or before the previous weighing: no gains
-        calcularIndices();
+        calcularIndices(peso);
     });
     connect(edDATA, &QDateEdit::dateChanged, this, [this] {
         if (!isVisible())
@@ -364,7 +371,7 @@ void TfmCADPESAGENS::preparar()
     }
     carregarReferencias();
     if (m_referencias.anterior)
-        calcularIndices();
+        calcularIndices(qrPES->valor(QStringLiteral("PESO")).toDouble());
     else
         limparIndicadores();
     m_inicio = {inteiro(qrPES->valor(QStringLiteral("FG_ID_LOTE"))), inteiro(qrPES->valor(QStringLiteral("FG_ID_LOCAL"))),
@@ -458,6 +465,10 @@ bool TfmCADPESAGENS::escolherAnimal(const QVariant &idAnimal)
     qrPES->definirValor(QStringLiteral("FG_ID_LOTE"), q.value(2));
     qrPES->definirValor(QStringLiteral("FG_ID_CATEGORIA"), q.value(3));
     m_inicio = {inteiro(q.value(2)), inteiro(q.value(1)), inteiro(q.value(0))};
+    // Nothing of the previous animal's weighings stays on show.
+    limparIndicadores();
+    imgFUNDO->setVisible(false);
+    imgCABECEIRA->setVisible(false);
     mostrarAnimal();
     if (m_nascimento.isValid())
         qrPES->definirValor(QStringLiteral("IDADE"),
@@ -470,12 +481,10 @@ bool TfmCADPESAGENS::escolherAnimal(const QVariant &idAnimal)
     return true;
 }
 
-void TfmCADPESAGENS::calcularIndices()
+EntradaIndices TfmCADPESAGENS::entradaIndices(double peso) const
 {
-    if (!m_sessao && edPESOANT->text().isEmpty())
-        carregarReferencias();
     EntradaIndices e;
-    e.peso = qrPES->valor(QStringLiteral("PESO")).toDouble();
+    e.peso = peso;
     e.data = qrPES->valor(QStringLiteral("DATA")).toDate();
     e.nascimento = m_nascimento;
     e.anterior = m_referencias.anterior;
@@ -483,7 +492,14 @@ void TfmCADPESAGENS::calcularIndices()
     e.parametros = m_parametros;
     e.comIdades = !m_sessao;
     e.comDiasAbate = !m_sessao;
-    m_indices = CalcularIndicesPesagem(e);
+    return e;
+}
+
+void TfmCADPESAGENS::calcularIndices(double peso)
+{
+    if (!m_sessao && edPESOANT->text().isEmpty())
+        carregarReferencias();
+    m_indices = CalcularIndicesPesagem(entradaIndices(peso));
     edPEA->setText(m_indices.arrobas);
     if (!m_indices.calculouGanhos)
         return;
@@ -495,8 +511,6 @@ void TfmCADPESAGENS::calcularIndices()
     edGPM->setText(m_indices.gpm);
     if (!m_sessao) {
         edABA->setText(m_indices.diasAbate);
-        if (m_indices.gravarGanho && qrPES->editando())
-            qrPES->definirValor(QStringLiteral("GANHO_DE_PESO"), TextoParaReal(m_indices.gpm));
     }
     if (!m_indices.carcaca.isEmpty())
         edREN->setText(m_indices.carcaca);
@@ -590,6 +604,13 @@ bool TfmCADPESAGENS::gravar()
     }
     if (m_inserindo)
         qrPES->definirValor(QStringLiteral("TIPO_LANCAMENTO"), QStringLiteral("M"));
+    // The gain of the weight being saved; a GPM of "0,00" leaves the column as it was.
+    const double peso = qrPES->valor(QStringLiteral("PESO")).toDouble();
+    if (peso > 0 && m_referencias.anterior && m_referencias.anterior->data < data) {
+        const IndicesPesagem indices = CalcularIndicesPesagem(entradaIndices(peso));
+        if (indices.calculouGanhos && indices.gravarGanho)
+            qrPES->definirValor(QStringLiteral("GANHO_DE_PESO"), TextoParaReal(indices.gpm));
+    }
     QSqlError erro;
     if (!GravarPesagem(*qrPES, g, erro)) {
         TratarErroBD(erro, qrPES);
@@ -667,7 +688,14 @@ bool TfmCAD_PESAGENS::gravar()
         // The new row goes before the existing one is opened: nothing half-made stays in the list.
         CancelarRegistro(*qrPES);
         int resultado = QDialog::Rejected;
-        if (qrPES->localizar(QStringLiteral("ID_PESAGENS"), existente) && qrPES->editar()) {
+        // A search in force on the list may hide it: the list then shows the whole session.
+        bool achou = qrPES->localizar(QStringLiteral("ID_PESAGENS"), existente);
+        if (!achou && !qrPES->filtro().isEmpty() && qrPES->definirFiltro(QString())) {
+            if (!qrPES->atualizar())
+                TratarErroBD(qrPES->ultimoErro());
+            achou = qrPES->localizar(QStringLiteral("ID_PESAGENS"), existente);
+        }
+        if (achou && qrPES->editar()) {
             if (QDialog *edicao = RegistroJanelas::global().obter(QStringLiteral("TfmCADPESAGENS")))
                 edicao->setWindowTitle(TextoIdioma(35) + QStringLiteral(" - ") + TextoIdioma(289));
             resultado = editarExistente ? editarExistente(this) : int(QDialog::Rejected);

@@ -58,8 +58,8 @@ public:
     bool escolherAnimal(const QVariant &idAnimal);
     // The animal by its internal number, as typed.
     bool escolherCodigo(const QString &codigo);
-    // The indices for the row's weight and date (the weight edit's key).
-    void calcularIndices();
+    // The indices for the weight and the row's date (the weight edit's key).
+    void calcularIndices(double peso);
     // F1: the checks in their order, the movement question, the save. True
     // when the weighing was written and the window closed.
     virtual bool gravar();
@@ -83,6 +83,7 @@ protected:
     void mostrarAnimal();
     void fechar(int resultado);
     DadosPesagem dadosPesagem() const;
+    EntradaIndices entradaIndices(double peso) const;
     // Asks through message 55 as often as the checks need; false to stop.
     bool verificar();
     void focar(RecusaPesagem::Foco foco);

@@ -131,7 +131,8 @@ TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
     // their buttons stay off until those are there.
     const RegistroJanelas &r = RegistroJanelas::global();
     btINC->setEnabled(r.disponivel(editorDoTipo(false)));
-    btEDT->setEnabled(r.disponivel(editorDoTipo(true)));
+    // Herds have no edit window, but F2 still says why a row cannot be changed.
+    btEDT->setEnabled(m_tipo == 8 || r.disponivel(editorDoTipo(true)));
     btFIL->setEnabled(r.disponivel(QStringLiteral("TfmLSTANI")));
     connect(btINC, &QPushButton::clicked, this, &TfmMOVIMENTACOES::incluir);
     connect(btEDT, &QPushButton::clicked, this, &TfmMOVIMENTACOES::editar);

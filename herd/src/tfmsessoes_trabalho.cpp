@@ -75,8 +75,9 @@ TfmSESSOES_TRABALHO::TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarS
     cbPES->clear();
     cbPES->addItems(m_qrSPE->nomesOrdenacoes());
     // A search of an earlier opening does not hide sessions from this one.
+    // The list stays open between openings: read it again under the cleared condition.
     m_qrSPE->substituirCondicao(QStringLiteral("WHERE 1 = 1"));
-    if (!m_qrSPE->ativa() && !m_qrSPE->abrir())
+    if (!(m_qrSPE->ativa() ? m_qrSPE->atualizar() : m_qrSPE->abrir()))
         TratarErroBD(m_qrSPE->ultimoErro());
     gdGRID->setItemDelegate(new DelegadoNumero({QStringLiteral("TOTAL_PESO")}, m_modelo, gdGRID));
 

@@ -169,6 +169,29 @@ TEST_F(JanelasMovimentos, MudaLoteELocalPelosEditores)
     EXPECT_EQ(dm.qrMOV->estado(), Consulta::Navegando);
 }
 
+TEST_F(JanelasMovimentos, NovoMovimentoComecaNaHoraAtualEMudaOAnimal)
+{
+    // A timed group movement of today, at the first minute of the day.
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
+                                           "FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL) "
+                                           "VALUES (1, ?, CURRENT_DATE, '00:00', '5', 11, 12)"),
+                {Vaca});
+    executarSql(bd.banco(), QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = 12 WHERE ID_ANIMAL = ?"), {Vaca});
+    listaDoTipo(5);
+    ASSERT_TRUE(dm.qrMOV->inserir());
+    TfmCADMOVIMENTACOES_LOTES lotes(dm.qrMOV);
+    lotes.setAttribute(Qt::WA_DeleteOnClose, false);
+    lotes.preparar();
+    const QTime hora = QTime::fromString(lotes.edHORA->text(), QStringLiteral("HH:mm"));
+    ASSERT_TRUE(hora.isValid()) << lotes.edHORA->text().toStdString();
+    EXPECT_LE(std::abs(hora.secsTo(QTime::currentTime())), 120);
+    ASSERT_TRUE(escolher(lotes.cbANI, QStringLiteral("076000000000501")));
+    ASSERT_TRUE(escolher(lotes.cbATU, QStringLiteral("L1")));
+    lotes.gravar();
+    EXPECT_EQ(lotes.result(), QDialog::Accepted);
+    EXPECT_EQ(doAnimal(Vaca, "FG_ID_LOTE").toInt(), 11);
+}
+
 TEST_F(JanelasMovimentos, SaidaEEntradaPelaListaDaSessao)
 {
     ASSERT_TRUE(dm.qrSPE->abrir());

@@ -210,6 +210,10 @@ TEST_F(Movimentos, SoOMovimentoMaisRecenteDecideOValorDoAnimal)
     r = mover(5, Vaca, 17, Hoje, QTime(10, 1));
     EXPECT_TRUE(r.animalAtualizado);
     EXPECT_EQ(colunaAnimal(Vaca, QStringLiteral("FG_ID_LOTE")).toInt(), 17);
+    // The same date and time: the one being saved wins.
+    r = mover(5, Vaca, 18, Hoje, QTime(10, 1));
+    EXPECT_TRUE(r.animalAtualizado);
+    EXPECT_EQ(colunaAnimal(Vaca, QStringLiteral("FG_ID_LOTE")).toInt(), 18);
 }
 
 TEST_F(Movimentos, RecusasDoMovimentoInterno)
@@ -245,7 +249,8 @@ TEST(MovimentoExterno, FazendaPeloUltimoMovimento)
     const R entradaAntes{3, d.addDays(-1), QTime(23, 0), u'E', OutraFazenda, Fazenda};
     const R entradaSemHora{4, d, QTime(), u'E', OutraFazenda, Fazenda};
     const R saidaSemHora{5, d, QTime(), u'S', Fazenda, Comprador};
-    const R entradaOutraFazenda{6, d.addDays(1), QTime(), u'E', Comprador, OutraFazenda};
+    const R entradaOutraFazenda{6, d.addDays(1), QTime(), u'E', Comprador, OutraFazenda, true};
+    const R entradaNoComprador{7, d.addDays(1), QTime(), u'E', OutraFazenda, Comprador, false};
     struct Caso { const char *nome; QVector<R> movimentos; QVariant fazenda; };
     const Caso casos[] = {
         {"sem movimento: a fazenda do login", {}, Fazenda},
@@ -254,7 +259,8 @@ TEST(MovimentoExterno, FazendaPeloUltimoMovimento)
         {"entrada mais tarde no mesmo dia traz de volta", {saidaCedo, entradaTarde}, Fazenda},
         {"sem hora vem antes de qualquer hora", {saidaCedo, entradaSemHora}, Comprador},
         {"mesma data e hora: a de chave maior", {entradaSemHora, saidaSemHora}, Comprador},
-        {"a entrada leva à fazenda que recebeu", {saidaCedo, entradaOutraFazenda}, OutraFazenda},
+        {"a entrada leva à fazenda própria que recebeu", {saidaCedo, entradaOutraFazenda}, OutraFazenda},
+        {"entrada num estabelecimento alheio: a fazenda do login", {saidaCedo, entradaNoComprador}, Fazenda},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(FazendaAposMovimentos(UltimoMovimentoExterno(c.movimentos), Fazenda), c.fazenda) << c.nome;

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,67 @@ TEST_F(Pesagens, FalhaNoMovimentoNaoDeixaNadaGravado)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES"), 0);
 }
 
+TEST_F(Pesagens, PesoRedigitadoNaEdicaoMostraOsIndicesDoTextoEGrava)
+{
+    // 400 thirty days before; the weighing being edited holds 420.
+    pesagem(1, OutraSessao, 10, Hoje.addDays(-30), 400);
+    pesagem(2, Sessao, 10, Hoje, 420);
+    struct Caso { const char *nome; bool apagar; const char *texto; double peso; const char *gpd; };
+    const Caso casos[] = {
+        {"over the selection", false, "460", 460, "2,00"},
+        {"after clearing the box", true, "490", 490, "3,00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TfmCADPESAGENS janela(dm.qrPES);
+        editar(janela, 2);
+        mensagens.limpar();
+        janela.edPESO->setFocus();
+        QTest::keyClick(janela.edPESO, Qt::Key_A, Qt::ControlModifier);
+        if (c.apagar)
+            QTest::keyClick(janela.edPESO, Qt::Key_Backspace);
+        QTest::keyClicks(janela.edPESO, QLatin1String(c.texto));
+        EXPECT_EQ(janela.edPESO->text(), QLatin1String(c.texto));
+        EXPECT_EQ(janela.edGPD->text(), QLatin1String(c.gpd));
+        EXPECT_EQ(janela.edGPM->text(), QLatin1String(c.gpd));
+        QTest::keyClick(janela.edPESO, Qt::Key_F1);
+        EXPECT_TRUE(mensagens.chamadas.empty());
+        EXPECT_FALSE(janela.isVisible());
+        QSqlQuery q(bd.banco());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT PESO, GANHO_DE_PESO FROM PESAGENS WHERE ID_PESAGENS = 2")));
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), c.peso);
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), (c.peso - 400) / 30);
+    }
+}
+
+TEST_F(Pesagens, OutroAnimalNaoHerdaOsGanhosDoAnterior)
+{
+    // Animal 10 has an earlier weighing; 11 has none.
+    pesagem(1, OutraSessao, 10, Hoje.addDays(-30), 400);
+    TfmCAD_PESAGENS janela(dm.qrPES, dm.qrSPE);
+    ASSERT_TRUE(dm.qrPES->inserir());
+    dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+    janela.show();
+    const auto digitarAnimal = [&](const QString &codigo) {
+        QTest::keyClick(janela.edANIMAL, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(janela.edANIMAL, codigo);
+        QTest::keyClick(janela.edANIMAL, Qt::Key_Return);
+    };
+    digitarAnimal(QStringLiteral("000000000000010"));
+    QTest::keyClicks(janela.edPESO, QStringLiteral("460"));
+    EXPECT_EQ(janela.edGPM->text(), QStringLiteral("2,00"));
+    digitarAnimal(QStringLiteral("000000000000011"));
+    EXPECT_EQ(dm.qrPES->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(), 11);
+    for (QLineEdit *e : {janela.edPESOANT, janela.edGPD, janela.edGPM, janela.edREN})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    QTest::keyClick(janela.edPESO, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(janela.edPESO, QStringLiteral("300"));
+    ASSERT_TRUE(janela.gravar());
+    const QVariant ganho = valorUnico(bd.banco(), QStringLiteral("SELECT GANHO_DE_PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 11"));
+    EXPECT_TRUE(ganho.isNull()) << ganho.toString().toStdString();
+}
+
 TEST_F(Pesagens, NaSessaoUmaPesagemPorAnimalOfereceAEdicao)
 {
     pesagem(1, Sessao, 10, Hoje, 300);
@@ -216,6 +278,33 @@ TEST_F(Pesagens, NaSessaoUmaPesagemPorAnimalOfereceAEdicao)
     }
 }
 
+TEST_F(Pesagens, PesagemExistenteAbreMesmoForaDaPesquisaDaLista)
+{
+    pesagem(1, Sessao, 10, Hoje, 300);
+    pesagem(2, Sessao, 11, Hoje, 310);
+    // The list shows only animal 11's weighing.
+    ASSERT_TRUE(dm.qrPES->definirFiltro(QStringLiteral("P.FG_ID_ANIMAL = :P00"), {{QStringLiteral("P00"), 11}}));
+    ASSERT_TRUE(dm.qrPES->atualizar());
+    TfmCAD_PESAGENS janela(dm.qrPES, dm.qrSPE);
+    QVariant editada;
+    janela.editarExistente = [&](QWidget *) {
+        editada = dm.qrPES->estado() == Consulta::Editando ? dm.qrPES->valor(QStringLiteral("ID_PESAGENS")) : QVariant();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(dm.qrPES->inserir());
+    dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+    janela.show();
+    QTest::keyClicks(janela.edANIMAL, QStringLiteral("000000000000010"));
+    QTest::keyClick(janela.edANIMAL, Qt::Key_Return);
+    QTest::keyClicks(janela.edPESO, QStringLiteral("320"));
+    mensagens.respostas = {RespostaSim};
+    QTest::keyClick(janela.edPESO, Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{263});
+    EXPECT_EQ(editada.toInt(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PESAGENS"), 2);
+    dm.qrPES->definirFiltro(QString());
+}
+
 TEST_F(Pesagens, NaSessaoAAnteriorEDeUmaSessaoEOGanhoFicaGravado)
 {
     // Animal 10: an earlier weighing in another session. Animal 11: only one without a session.
@@ -231,8 +320,7 @@ TEST_F(Pesagens, NaSessaoAAnteriorEDeUmaSessaoEOGanhoFicaGravado)
         janela.show();
         ASSERT_TRUE(janela.escolherCodigo(QStringLiteral("0000000000000%1").arg(c.animal)));
         EXPECT_EQ(janela.edPESOANT->text(), QLatin1String(c.anterior));
-        janela.edPESO->setText(QString::number(c.peso));
-        emit janela.edPESO->textEdited(janela.edPESO->text());
+        QTest::keyClicks(janela.edPESO, QString::number(c.peso));
         EXPECT_EQ(janela.edGPM->text(), QLatin1String(c.ganho));
         ASSERT_TRUE(janela.gravar()) << mensagens.numeros().size();
         QSqlQuery q(bd.banco());

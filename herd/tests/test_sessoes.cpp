@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QComboBox>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,26 @@ TEST_F(Sessoes, ExportacaoComAspasBarraEPesoDecimal)
     EXPECT_TRUE(mensagens.chamadas[0].extra.contains(QStringLiteral("000000000000011")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), *bytes);
+}
+
+TEST_F(Sessoes, NovaAberturaNaoGuardaAPesquisaAnterior)
+{
+    sessao(7, "MANHA");
+    sessao(8, "TARDE");
+    {
+        TfmSESSOES_TRABALHO janela(dm.qrSPE, dm.curExportarSessao);
+        janela.show();
+        janela.mudarOrdenacao(1);   // by description
+        QTest::keyClicks(janela.edBus, QStringLiteral("TAR"));
+        QTest::keyClick(janela.edBus, Qt::Key_Return);
+        dm.qrSPE->buscarTudo();
+        ASSERT_EQ(dm.qrSPE->quantidadeCarregada(), 1);
+        janela.reject();
+    }
+    TfmSESSOES_TRABALHO outra(dm.qrSPE, dm.curExportarSessao);
+    outra.show();
+    dm.qrSPE->buscarTudo();
+    EXPECT_EQ(dm.qrSPE->quantidadeCarregada(), 2);
 }
 
 TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)

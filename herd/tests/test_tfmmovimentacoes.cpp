@@ -9,6 +9,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTest>
 
 #include <algorithm>
 
@@ -112,6 +114,26 @@ TEST_F(ListaMovimentos, F3UndoesOnlyTheAnimalsLatestMovement)
     j->excluir();
     EXPECT_EQ(valorUnico(bd.banco(), u"SELECT FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = 2"_qs).toInt(), 12);
     EXPECT_EQ(ids(*j), (QList<int>{10, 11}));
+    delete j;
+}
+
+TEST_F(ListaMovimentos, F2OnHerdsStillRefusesWithoutARowOrForASoldAnimal)
+{
+    executarSql(bd.banco(), u"UPDATE ANIMAIS SET FG_ID_CATEGORIA = 14 WHERE ID_ANIMAL = 1"_qs);
+    executarSql(bd.banco(), u"INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_REBANHO_ATUAL) "
+                            "VALUES (20, 1, '2026-03-01', '8', 31)"_qs);
+    auto *j = new TfmMOVIMENTACOES(dm.qrMOV, 8);
+    j->show();
+    struct Caso { const char *busca; unsigned mensagem; };
+    for (const Caso &c : {Caso{"", 222}, Caso{"NINGUEM", 62}}) {
+        SCOPED_TRACE(c.busca);
+        j->edBus->setText(QLatin1String(c.busca));
+        j->pesquisar();
+        gravador.limpar();
+        QTest::keyClick(j->gdGRID, Qt::Key_F2);
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{c.mensagem});
+        EXPECT_FALSE(dm.qrMOV->editando());
+    }
     delete j;
 }
 

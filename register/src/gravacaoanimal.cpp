@@ -228,11 +228,14 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         return true;
     };
 
-    // The animal's entry row, looked up before this save adds rows of its own.
+    // The animal's entry row, looked up before this save adds rows of its
+    // own: its registration entry, the earliest of its entries (a farm
+    // change written by an earlier save may have the lower key).
     QSqlQuery entrada(m_banco);
     entrada.setForwardOnly(true);
     entrada.prepare(QStringLiteral("SELECT FIRST 1 ID_MOV, FG_ID_ORIGEM, FG_ID_DESTINO, DATA FROM MOVIMENTACOES_EXTERNAS "
-                                   "WHERE FG_ID_ANIMAL = :P00 AND TIPO = 'E' ORDER BY ID_MOV"));
+                                   "WHERE FG_ID_ANIMAL = :P00 AND TIPO = 'E' "
+                                   "ORDER BY DATA NULLS FIRST, HORA NULLS FIRST, ID_MOV"));
     entrada.bindValue(QStringLiteral(":P00"), id);
     if (!entrada.exec())
         return falha(entrada.lastError());

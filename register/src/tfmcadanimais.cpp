@@ -9,12 +9,14 @@
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
 #include "dados/edicaoregistro.h"
+#include "dados/rotinasbd.h"
 #include "janelas/ligacaocampos.h"
 #include "janelas/registrojanelas.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
+#include "regrasraca.h"
 #include "tdmcadanimal.h"
 #include "tfmpesqanimal.h"
 
@@ -81,13 +83,6 @@ QString texto(int n)
 }
 
 } // namespace
-
-QString PreencherZerosManejo(const QString &numero, int minimo)
-{
-    if (numero.isEmpty() || numero.size() >= minimo)
-        return numero;
-    return QString(minimo - numero.size(), u'0') + numero;
-}
 
 TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     : QDialog(pai), m_dm(dm), m_cad(cad), m_ani(dm.qrANI)
@@ -324,7 +319,14 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     connect(ckLIST, &QCheckBox::clicked, this, [this](bool m) { marcarListar(m); });
     connect(btCat, &QPushButton::clicked, this, [this] { escolherLista("TfmCATEGORIAS", 1, m_cad.qrCAT, cbCAT); });
     connect(btEra, &QPushButton::clicked, this, [this] { escolherLista("TfmEras", 1, m_cad.qrERA, cbERA); });
-    connect(btRaca, &QPushButton::clicked, this, [this] { escolherLista("TfmRACAS", 1, m_cad.qrRAC, cbRaca); });
+    // The breeds list gives back the chosen breed (F5); it goes into the animal.
+    connect(btRaca, &QPushButton::clicked, this, [this] {
+        RetornoDialogo = 0;
+        escolherLista("TfmRACAS", 1, m_cad.qrRAC, cbRaca, [this] {
+            if (RetornoDialogo > 0)
+                AplicarRacaEscolhida(*m_ani, RetornoDialogo, bancoDe(m_ani));
+        });
+    });
     connect(btPel, &QPushButton::clicked, this, [this] { escolherLista("TfmPELAGENS", 1, m_cad.qrPEL, cbPel); });
     connect(btFaz, &QPushButton::clicked, this,
             [this] { escolherLista("TfmORIGEM_DESTINOS", 2, m_cad.qrFAZ, cbFAZ); });
@@ -374,21 +376,24 @@ void TfmCADANIMAIS::aplicarCores()
 void TfmCADANIMAIS::HabilitarCamposAnimal(bool habilitar)
 {
     m_somenteConsulta = !habilitar;
-    // A view-only card offers nothing to change: every field and command is
-    // off, and the save itself refuses to post.
-    const QList<QWidget *> campos{
-        edCodigo, edNome,    cbLOT,     cbLOC,  cbREG,  cbERA,  cbREB,  edREI,   edDtNasc,  edDtComp, edValComp,
-        cbFAZ,    cbORI,     btORI,     cbPai,  btPAI,  cbMae,  btMae,  mmOBS,   btLOT,     btLOC,    btREB,
-        btREG,    cbSexo,    cbCAT,     btCat,  btEra,  cbRaca, btRaca, cbPel,   btPel,     cbAptd,   cbCast,
-        edCarencia, cbTipoEnt, ckAPAR,  ckLIST, cbGSangue, btGSangue, cbRGN, cbRGD, btFaz, btGRA};
-    for (QWidget *w : campos)
+    // A view-only card (a dead or sold animal) locks what says where the
+    // animal is and where it came from; its category, breed, coat, sex,
+    // aptitude, castration, withdrawal date, entry type, marks, blood grade,
+    // RGN and RGD stay open and F1 saves them, so that a mistaken sale or
+    // death can be corrected. F8 is never locked.
+    const QList<QWidget *> bloqueados{
+        edCodigo, edNome, cbLOT,  cbLOC, cbREG, cbERA, cbREB, edREI,  edDtNasc, edDtComp, edValComp, cbFAZ, cbORI,
+        btORI,    cbPai,  btPAI,  cbMae, btMae, mmOBS, btLOT, btLOC,  btREB,    btREG,    btINC,     btEDT, btEXC};
+    for (QWidget *w : bloqueados)
         w->setEnabled(habilitar);
+    const QList<QWidget *> abertos{cbSexo, cbCAT,  btCat,     cbRaca,    btRaca, cbPel, btPel, cbAptd, cbCast, edCarencia,
+                                   cbTipoEnt, ckAPAR, cbGSangue, btGSangue, cbRGN, cbRGD, btEra, btFaz,  btGRA,  btRPD};
+    for (QWidget *w : abertos)
+        w->setEnabled(true);
     const bool motivo = habilitar && ckAPAR->isChecked();
     cbMTV->setEnabled(motivo);
     btMTV->setEnabled(motivo);
-    ckLIST->setEnabled(habilitar && !ckAPAR->isChecked());
-    for (QPushButton *b : {btINC, btEDT, btEXC, btRPD})
-        b->setEnabled(habilitar);
+    ckLIST->setEnabled(!ckAPAR->isChecked());
     // A pick button whose list window is not there yet stays off.
     const RegistroJanelas &r = RegistroJanelas::global();
     const std::pair<QPushButton *, const char *> listas[] = {
@@ -423,7 +428,7 @@ void TfmCADANIMAIS::showEvent(QShowEvent *evento)
     const bool habilitado = !m_somenteConsulta;
     cbMTV->setEnabled(habilitado && aparte);
     btMTV->setEnabled(habilitado && aparte && RegistroJanelas::global().disponivel(u"TfmMOTIVOS_APARTACOES"_qs));
-    ckLIST->setEnabled(habilitado && !aparte);
+    ckLIST->setEnabled(!aparte);
     atualizarDescricoes();
     prepararComposicao();
     prepararHistorico();
@@ -469,10 +474,11 @@ void TfmCADANIMAIS::atualizarDescricoes()
 
 void TfmCADANIMAIS::marcarAparte(bool marcado)
 {
-    if (!m_ani->editando() || m_somenteConsulta)
+    if (!m_ani->editando())
         return;
-    cbMTV->setEnabled(marcado);
-    btMTV->setEnabled(marcado && RegistroJanelas::global().disponivel(u"TfmMOTIVOS_APARTACOES"_qs));
+    cbMTV->setEnabled(marcado && !m_somenteConsulta);
+    btMTV->setEnabled(marcado && !m_somenteConsulta
+                      && RegistroJanelas::global().disponivel(u"TfmMOTIVOS_APARTACOES"_qs));
     ckLIST->setEnabled(!marcado);
     if (marcado)
         m_ani->definirValor(QStringLiteral("LISTAR"), QStringLiteral("N"));
@@ -482,7 +488,7 @@ void TfmCADANIMAIS::marcarAparte(bool marcado)
 
 void TfmCADANIMAIS::marcarListar(bool marcado)
 {
-    if (!m_ani->editando() || m_somenteConsulta || !marcado)
+    if (!m_ani->editando() || !marcado)
         return;
     cbMTV->setEnabled(false);
     btMTV->setEnabled(false);
@@ -494,12 +500,14 @@ void TfmCADANIMAIS::preencherZeros()
     if (!m_ani->editando())
         return;
     const QString atual = m_ani->valor(QStringLiteral("NOME")).toString();
-    const QString preenchido = PreencherZerosManejo(atual, MinimoManejo);
+    // The same rule that re-pads every animal when the setting changes.
+    const QString preenchido = NomeManejoPadronizado(atual, MinimoManejo);
     if (preenchido != atual)
         m_ani->definirValor(QStringLiteral("NOME"), preenchido);
 }
 
-void TfmCADANIMAIS::escolherLista(const char *classe, int tag, Consulta *lookup, QWidget *foco)
+void TfmCADANIMAIS::escolherLista(const char *classe, int tag, Consulta *lookup, QWidget *foco,
+                                  const std::function<void()> &aoEscolher)
 {
     QDialog *janela = RegistroJanelas::global().obter(QLatin1String(classe));
     if (!janela)
@@ -508,6 +516,8 @@ void TfmCADANIMAIS::escolherLista(const char *classe, int tag, Consulta *lookup,
     janela->exec();
     if (lookup && lookup->ativa())
         lookup->atualizar();
+    if (aoEscolher)
+        aoEscolher();
     m_campos->carregar();
     atualizarDescricoes();
     if (foco && foco->isEnabled())
@@ -527,16 +537,12 @@ void TfmCADANIMAIS::escolherProgenitor(bool pai)
         m_ani->definirValor(pai ? QStringLiteral("FG_ID_PAI") : QStringLiteral("FG_ID_MAE_GENETICA"), escolhido);
         (pai ? cbPai : cbMae)->setFocus();
     }
-    btGRA->setEnabled(!m_somenteConsulta);
+    btGRA->setEnabled(true);
     btCAN->setEnabled(true);
 }
 
 bool TfmCADANIMAIS::gravar()
 {
-    if (m_somenteConsulta) {
-        MostrarMensagem(false, 2);
-        return false;
-    }
     if (!m_ani->editando())
         return false;
     // The field being left finishes first (the management number's zeros).

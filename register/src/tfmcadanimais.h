@@ -6,11 +6,14 @@
 //
 // Callers reach it through the window registry ("TfmCADANIMAIS") and call
 // the slot HabilitarCamposAnimal(bool) before showing it: false opens a
-// dead or sold animal for viewing only, and such a card never posts.
+// dead or sold animal view-only, where only the fields that correct a
+// mistaken sale or death (category, breed, coat, sex, marks...) stay open
+// and F1 saves them.
 #include "gravacaoanimal.h"
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <QVariant>
 
@@ -35,10 +38,6 @@ class PaginaHistoricoAnimal;
 class PreVisualizacaoTeclas;
 class TdmBovanta;
 class TdmCadAnimal;
-
-// The management number with "0" put in front until it has `minimo`
-// characters; an empty or long enough number stays as it is.
-QString PreencherZerosManejo(const QString &numero, int minimo);
 
 class TfmCADANIMAIS : public QDialog
 {
@@ -127,7 +126,9 @@ private:
     void marcarAparte(bool marcado);
     void marcarListar(bool marcado);
     void preencherZeros();
-    void escolherLista(const char *classe, int tag, Consulta *lookup, QWidget *foco);
+    // Shows a list in select mode; aoEscolher runs after it closes, before the fields show the row again.
+    void escolherLista(const char *classe, int tag, Consulta *lookup, QWidget *foco,
+                       const std::function<void()> &aoEscolher = {});
     void escolherProgenitor(bool pai);
     void aplicarCores();
 

@@ -124,7 +124,7 @@ bool TfmCADANIMAIS::editarLinhaComposicao(int indice)
 
 bool TfmCADANIMAIS::incluirComposicao()
 {
-    if (m_somenteConsulta || !verificarComposicao())
+    if (!verificarComposicao())
         return false;
     habilitarComandosComposicao(false);
     editarLinhaComposicao(-1);
@@ -134,8 +134,6 @@ bool TfmCADANIMAIS::incluirComposicao()
 
 bool TfmCADANIMAIS::editarComposicao()
 {
-    if (m_somenteConsulta)
-        return false;
     const int linha = linhaComposicaoAtual();
     if (linha < 0) {
         MostrarMensagem(false, 62);
@@ -149,8 +147,6 @@ bool TfmCADANIMAIS::editarComposicao()
 
 bool TfmCADANIMAIS::excluirComposicao()
 {
-    if (m_somenteConsulta)
-        return false;
     const int linha = linhaComposicaoAtual();
     if (linha < 0) {
         MostrarMensagem(false, 62);
@@ -174,8 +170,7 @@ bool TfmCADANIMAIS::excluirComposicao()
 
 void TfmCADANIMAIS::AplicarComposicaoPadrao()
 {
-    if (m_somenteConsulta)
-        return;
+    // Always available: on a view-only card it unlocks F5 to F7 for this opening.
     if (verificarComposicao())
         habilitarComandosComposicao(true);
 }

@@ -250,6 +250,27 @@ TEST_F(GravacaoAnimal, EntryRowIsTheAnimalsOwnAndAFarmChangeIsAnExternalRow)
     EXPECT_EQ(valor(u"SELECT DATA FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'E'"_qs).toDate(), QDate(2026, 2, 3));
 }
 
+TEST_F(GravacaoAnimal, AFarmChangeIntoTheLoginFarmIsNeverTakenForTheEntryRow)
+{
+    // A purchased animal of the other farm, without any entry row yet.
+    animal(1001, u"000000000001001"_qs);
+    executar(u"UPDATE ANIMAIS SET ORIGEM = 'C', DATA_COMPRA = '2026-02-02', FG_ID_ORIGEM_DESTINO = 2, "
+             "FG_ID_FAZENDA = 2 WHERE ID_ANIMAL = 1001"_qs);
+    ValoresAbertura abertura = editar(1001);
+    dm.qrANI->definirValor(u"FG_ID_FAZENDA"_qs, 1);
+    ASSERT_TRUE(gravar(abertura)) << erro.toStdString();
+    abertura = editar(1001);
+    dm.qrANI->definirValor(u"DATA_COMPRA"_qs, QDate(2026, 2, 3));
+    ASSERT_TRUE(gravar(abertura)) << erro.toStdString();
+    QSqlQuery q(banco.banco());
+    ASSERT_TRUE(q.exec(u"SELECT TIPO, FG_ID_ORIGEM, FG_ID_DESTINO, DATA FROM MOVIMENTACOES_EXTERNAS ORDER BY DATA"_qs));
+    QStringList linhas;
+    while (q.next())
+        linhas << u"%1 %2>%3 %4"_qs.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                       q.value(3).toDate().toString(Qt::ISODate));
+    EXPECT_EQ(linhas, (QStringList{u"E 2>1 2026-02-03"_qs, u"E 2>1 2026-06-15"_qs}));
+}
+
 TEST_F(GravacaoAnimal, ANewAnimalGetsItsEntryRowAndNoMovements)
 {
     ASSERT_TRUE(dm.qrANI->abrir());

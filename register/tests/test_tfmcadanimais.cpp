@@ -5,10 +5,14 @@
 #include "janelas/comandosanimais.h"
 #include "janelas/registrojanelas.h"
 #include "tfmcadanimais.h"
+#include "tfmlistareferencia.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace bovanta;
@@ -109,19 +113,24 @@ TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)
               u"(A)456789012345/14"_qs);
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'S'"_qs), 1);
 
-    // F2 again: message 2, a view-only card that does not post.
+    // F2 again: message 2 and a view-only card, where the category of a
+    // mistaken sale can still be corrected and F1 saves it.
     gravador.limpar();
     ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, id));
     aoMostrar([this](TfmCADANIMAIS &c) {
         EXPECT_TRUE(c.somenteConsulta());
-        EXPECT_FALSE(c.btGRA->isEnabled());
-        EXPECT_FALSE(c.cbCAT->isEnabled());
+        for (QWidget *w : std::initializer_list<QWidget *>{c.btGRA, c.cbCAT, c.cbRaca, c.cbSexo, c.ckAPAR, c.btRPD})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        for (QWidget *w : std::initializer_list<QWidget *>{c.edCodigo, c.cbLOT, c.cbFAZ, c.cbPai, c.btINC})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 3);
-        EXPECT_FALSE(c.gravar());
+        QTest::keyClick(&c, Qt::Key_F1);
+        EXPECT_FALSE(c.isVisible());
     });
-    EXPECT_FALSE(EditarAnimal(*dm.qrANI));
-    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{2, 2}));
-    EXPECT_EQ(valor(u"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id)).toInt(), 14);
+    EXPECT_TRUE(EditarAnimal(*dm.qrANI));
+    ASSERT_FALSE(gravador.numeros().empty());
+    EXPECT_EQ(gravador.numeros().front(), 2u);
+    EXPECT_EQ(valor(u"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id)).toInt(), 3);
     EXPECT_EQ(dm.qrANI->estado(), Consulta::Navegando);
 }
 
@@ -166,6 +175,29 @@ TEST_F(CartaoAnimal, AFailedExitRowShowsTheErrorAndKeepsTheCardOpen)
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS"_qs), 0);
 }
 
+TEST_F(CartaoAnimal, TheBreedChosenInTheBreedsListGoesIntoTheCard)
+{
+    TfmCADANIMAIS c(dm, cad);
+    c.HabilitarCamposAnimal(true);
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 502));
+    ASSERT_TRUE(dm.qrANI->editar());
+    c.show();
+    bool escolheu = false;
+    QTimer::singleShot(0, [&] {
+        auto *lista = qobject_cast<TfmListaReferencia *>(QApplication::activeModalWidget());
+        ASSERT_NE(lista, nullptr);
+        ASSERT_TRUE(lista->consulta()->localizar(u"ID_RACA"_qs, 4));
+        QTest::keyClick(lista->gdGRID, Qt::Key_F5);
+        escolheu = !lista->isVisible();
+        if (lista->isVisible())
+            lista->reject();
+    });
+    QTest::mouseClick(c.btRaca, Qt::LeftButton);
+    EXPECT_TRUE(escolheu);
+    EXPECT_EQ(dm.qrANI->valor(u"FG_ID_RACA"_qs).toInt(), 4);
+    c.cancelar();
+}
+
 TEST_F(CartaoAnimal, DraftingAndListingMarksAndTheManagementNumberZeros)
 {
     TfmCADANIMAIS c(dm, cad);
@@ -188,17 +220,26 @@ TEST_F(CartaoAnimal, DraftingAndListingMarksAndTheManagementNumberZeros)
     c.ckLIST->click();
     EXPECT_EQ(dm.qrANI->valor(u"APARTE"_qs).toString(), u"N"_qs);
 
-    dm.qrANI->definirValor(u"NOME"_qs, u"12"_qs);
-    c.edNome->setFocus();
-    emit c.edNome->editingFinished();
-    EXPECT_EQ(dm.qrANI->valor(u"NOME"_qs).toString(), u"000012"_qs);
     c.cancelar();
     EXPECT_EQ(dm.qrANI->estado(), Consulta::Navegando);
 
+    // The management number typed on the card follows the rule that re-pads
+    // every animal: digits lose their leading zeros and are padded to the minimum.
     struct Caso { const char *numero; int minimo; const char *esperado; };
-    const Caso casos[] = {{"12", 6, "000012"}, {"1234567", 6, "1234567"}, {"", 6, ""}, {"AB", 3, "0AB"}};
-    for (const Caso &k : casos)
-        EXPECT_EQ(PreencherZerosManejo(QLatin1String(k.numero), k.minimo), QLatin1String(k.esperado)) << k.numero;
+    const Caso casos[] = {
+        {"12", 6, "000012"}, {"1234567", 6, "1234567"}, {"00012", 3, "012"}, {"AB", 3, "AB"}};
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.numero);
+        MinimoManejo = k.minimo;
+        ASSERT_TRUE(dm.qrANI->editar());
+        c.show();
+        QTest::keyClick(c.edNome, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(c.edNome, Qt::Key_Backspace);
+        QTest::keyClicks(c.edNome, QLatin1String(k.numero));
+        QTest::keyClick(c.edNome, Qt::Key_Return);
+        EXPECT_EQ(dm.qrANI->valor(u"NOME"_qs).toString(), QLatin1String(k.esperado));
+        c.cancelar();
+    }
 }
 
 } // namespace

@@ -72,7 +72,7 @@ std::optional<UltimaCobertura> AbrirUltimaCobertura(QSqlDatabase banco, int anim
     QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, FG_ID_TOURO FROM COBERTURAS "
-                             "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, ID_COBERTURA DESC"));
+                             "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"));
     q.bindValue(QStringLiteral(":P00"), animal);
     if (!q.exec())
         return FalhaLeitura(q, erro);

@@ -261,7 +261,7 @@ void EntradaParto::maeEscolhida()
         return;
     }
     qrPAR->definirValor(QStringLiteral("NROPARTO"), NumeroParto(*fatos));
-    mostrarCobertura(fatos->ultimaCobertura.existe ? fatos->ultimaCobertura.data : QDate(), std::nullopt);
+    mostrarCobertura(CoberturaEmAberto(fatos->ultimaCobertura) ? fatos->ultimaCobertura.data : QDate(), std::nullopt);
     atualizarNome();
     edDATA->setFocus();
 }

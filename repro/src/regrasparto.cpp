@@ -90,6 +90,11 @@ std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *er
     return f;
 }
 
+bool CoberturaEmAberto(const UltimaCobertura &c)
+{
+    return c.existe && c.data.isValid() && c.controle != QLatin1String("3") && c.controle != QLatin1String("4");
+}
+
 ResultadoParto VerificarDataParto(const FatosParto &f, bool temMae, const QDate &data, const QDate &hoje,
                                   bool aborto, const PerguntasParto &p)
 {
@@ -123,7 +128,7 @@ ResultadoParto VerificarDataParto(const FatosParto &f, bool temMae, const QDate 
     }
 
     const UltimaCobertura &c = f.ultimaCobertura;
-    if (c.existe && c.data.isValid()) {
+    if (CoberturaEmAberto(c)) {
         r.dataCobertura = c.data;
         r.touro = IdOuNulo(c.touro);
         const int g = int(c.data.daysTo(data));

@@ -67,6 +67,10 @@ struct FatosParto
 std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *erro = nullptr);
 std::optional<AtributosRaca> LerAtributosRaca(QSqlDatabase banco, int animal, QString *erro = nullptr);
 
+// Whether a birth or abortion may close the dam's latest covering: one that
+// calved ('3') or aborted ('4') already counts as no covering at all.
+bool CoberturaEmAberto(const UltimaCobertura &c);
+
 // The dam's birth number: her PARTOS rows (abortions included) plus 1.
 inline int NumeroParto(const FatosParto &f) { return f.partos + 1; }
 
@@ -108,9 +112,9 @@ struct ResultadoParto
 // longer than the average, with one the notice 267 when longer than it);
 // question 67 for an open covering; for an empty one with a diagnosis, 16
 // when dated before the diagnosis and question 131 when it said not
-// pregnant. Without any covering: question 43, the bull dialog, and 15 when
-// the estimate (the date minus the average gestation) is not after her
-// birth.
+// pregnant. Without any covering (or when the latest one calved or aborted
+// already): question 43, the bull dialog, and 15 when the estimate (the date
+// minus the average gestation) is not after her birth.
 ResultadoParto VerificarDataParto(const FatosParto &f, bool temMae, const QDate &data, const QDate &hoje,
                                   bool aborto, const PerguntasParto &perguntas);
 

@@ -216,7 +216,7 @@ void TfmCADDIAGNOSTICOS::closeEvent(QCloseEvent *evento)
 bool TfmCADDIAGNOSTICOS::eventFilter(QObject *objeto, QEvent *evento)
 {
     if ((objeto == edDATA || objeto == edOBS) && evento->type() == QEvent::FocusOut && m_nova && isVisible()
-        && !CancelandoEdicao && !m_verificando && QApplication::focusWidget() != btCAN
+        && qrDIA->estado() == Consulta::Inserindo && !m_verificando && QApplication::focusWidget() != btCAN
         && (!m_confirmado || m_dataVerificada != qrDIA->valor(QStringLiteral("DATA")).toDate()))
         verificarData();
     return QDialog::eventFilter(objeto, evento);

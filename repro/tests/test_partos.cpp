@@ -414,6 +414,31 @@ TEST_F(Partos, AbortionOnAPregnantCoveringAndItsDelete)
               d(hoje.addDays(-260)));
 }
 
+TEST_F(Partos, AbortionAfterACalvingTakesAnEstimateAndLeavesTheCalvingAlone)
+{
+    // Her latest covering calved already, and the birth names it.
+    cobertura(Vaca, hoje.addDays(-400), '3');
+    executar(u"INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO, NROPARTO) "
+             "VALUES (1, ?, ?, ?, 6, 1)"_qs,
+             {Vaca, hoje.addDays(-117), hoje.addDays(-400)});
+    TfmPARTOS_ABORTOS lista(dm.qrABO, dm.qrSPE);
+    lista.show();
+    gravador.respostas = {RespostaSim};   // 43: estimate
+    lista.mostrarEntrada = preencher(Vaca, hoje, 0, Touro);
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{43});
+    const QDate estimada = valor(u"SELECT DATA FROM COBERTURAS WHERE TIPO = '2'"_qs).toDate();
+    EXPECT_GT(estimada, hoje.addDays(-400));
+    EXPECT_EQ(coberturas(), (QStringList{d(hoje.addDays(-400)) + u" 3 0 1 11"_qs, d(estimada) + u" 4 2 1 11"_qs}));
+
+    gravador.limpar();
+    gravador.respostas = {RespostaSim};   // 3: delete
+    ASSERT_EQ(dm.qrABO->contarLinhas(), 1);
+    lista.excluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{3});
+    EXPECT_EQ(coberturas(), (QStringList{d(hoje.addDays(-400)) + u" 3 0 1 11"_qs, d(estimada) + u" 0 2 1 11"_qs}));
+}
+
 TEST_F(Partos, BirthEntryAndCalfOnTheCard)
 {
     TfmPARTOS lista(dm.qrPAR, dm.qrSPE, dm.qrANI);

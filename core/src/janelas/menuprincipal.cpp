@@ -369,6 +369,14 @@ MenuPrincipal::MenuPrincipal(QMenuBar *barra, RegistroJanelas &registro, QObject
     , m_barra(barra)
     , m_registro(registro)
 {
+    // A window or routine registered after the menu was built (the main
+    // window's commands are) becomes usable at once.
+    m_observacao = m_registro.observar([this] { atualizarDisponibilidade(); });
+}
+
+MenuPrincipal::~MenuPrincipal()
+{
+    m_registro.deixarDeObservar(m_observacao);
 }
 
 void MenuPrincipal::construir()

@@ -90,11 +90,12 @@ class MenuPrincipal : public QObject
 public:
     explicit MenuPrincipal(QMenuBar *barra, RegistroJanelas &registro = RegistroJanelas::global(),
                            QObject *pai = nullptr);
+    ~MenuPrincipal() override;
 
     // Builds every menu and item, captions from the current language.
     void construir();
-    // Enables each item whose window or routine is registered (also done each
-    // time a submenu opens).
+    // Enables each item whose window or routine is registered (also done
+    // after every later registration and each time a submenu opens).
     void atualizarDisponibilidade();
     // Runs what the item does.
     void executar(const QString &item);
@@ -110,6 +111,7 @@ private:
     RegistroJanelas &m_registro;
     QHash<QString, QAction *> m_acoes;
     QHash<QString, QMenu *> m_menus;
+    int m_observacao = 0;
 };
 
 } // namespace bovanta

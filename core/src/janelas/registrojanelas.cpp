@@ -12,6 +12,7 @@ RegistroJanelas &RegistroJanelas::global()
 void RegistroJanelas::registrar(const QString &classe, FabricaJanela fabrica)
 {
     m_fabricas.insert(classe, std::move(fabrica));
+    avisar();
 }
 
 bool RegistroJanelas::disponivel(const QString &classe) const
@@ -46,6 +47,28 @@ QStringList RegistroJanelas::classes() const
 void RegistroJanelas::registrarAcao(const QString &nome, AcaoMenu acao)
 {
     m_acoes.insert(nome, std::move(acao));
+    avisar();
+}
+
+int RegistroJanelas::observar(std::function<void()> aviso)
+{
+    const int id = ++m_proximoObservador;
+    m_observadores.insert(id, std::move(aviso));
+    return id;
+}
+
+void RegistroJanelas::deixarDeObservar(int id)
+{
+    m_observadores.remove(id);
+}
+
+void RegistroJanelas::avisar()
+{
+    // A copy: an observer may stop observing while it is told.
+    const auto observadores = m_observadores;
+    for (const auto &aviso : observadores)
+        if (aviso)
+            aviso();
 }
 
 bool RegistroJanelas::acaoDisponivel(const QString &nome) const

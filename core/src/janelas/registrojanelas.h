@@ -33,6 +33,12 @@ public:
     QStringList classes() const;
 
     void registrarAcao(const QString &nome, AcaoMenu acao);
+
+    // Called after every registration of a window or an action, so that
+    // what was built before (the main menu) can enable what became
+    // available. Gives an id for deixarDeObservar.
+    int observar(std::function<void()> aviso);
+    void deixarDeObservar(int id);
     bool acaoDisponivel(const QString &nome) const;
     // Runs the action for the item; false when it is not available.
     bool executarAcao(const QString &nome, const QString &item);
@@ -41,6 +47,10 @@ private:
     QHash<QString, FabricaJanela> m_fabricas;
     QHash<QString, QPointer<QDialog>> m_janelas;
     QHash<QString, AcaoMenu> m_acoes;
+    QHash<int, std::function<void()>> m_observadores;
+    int m_proximoObservador = 0;
+
+    void avisar();
 };
 
 } // namespace bovanta

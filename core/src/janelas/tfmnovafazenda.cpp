@@ -1,6 +1,7 @@
 #include "janelas/tfmnovafazenda.h"
 
 #include "base/variaveis.h"
+#include "dados/senha.h"
 #include "janelas/widgetsjanela.h"
 #include "janelas/desktop.h"
 #include "janelas/teclas.h"
@@ -25,6 +26,15 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
     edARQ = CriarWidget<QLineEdit>(dados, "edARQ");
     edARQ->setValidator(new ValidadorNomeFazenda(edARQ));
     form->addRow(QStringLiteral("Nome da Fazenda"), edARQ);
+    // The template's ADMIN has no usable password: the new database gets its first one here.
+    edSENHA = CriarWidget<QLineEdit>(dados, "edSENHA");
+    edCONFIRMA = CriarWidget<QLineEdit>(dados, "edCONFIRMA");
+    for (QLineEdit *e : {edSENHA, edCONFIRMA}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(TamanhoMaximoSenha);
+    }
+    form->addRow(QStringLiteral("Senha de ADMIN"), edSENHA);
+    form->addRow(QStringLiteral("Confirme a senha"), edCONFIRMA);
     Colorir(this, CorCadastro);
     Colorir(dados, CorCadastro);
 
@@ -50,8 +60,25 @@ void TfmNOVA_FAZENDA::showEvent(QShowEvent *evento)
 
 bool TfmNOVA_FAZENDA::confirmar()
 {
+    const QString nome = edARQ->text();
+    if (nome.isEmpty())
+        return false;
+    if (CaminhoNovaFazenda(m_pasta, nome).isEmpty()) {
+        edARQ->setFocus();
+        return false;
+    }
+    if (NovaFazendaExiste(m_pasta, nome)) {
+        MostrarMensagem(false, 106);
+        edARQ->setFocus();
+        return false;
+    }
+    if (const unsigned recusa = RecusaSenhaNovaFazenda(edSENHA->text(), edCONFIRMA->text())) {
+        MostrarMensagem(false, recusa);
+        edSENHA->setFocus();
+        return false;
+    }
     QString erro;
-    switch (CriarNovaFazenda(m_pasta, edARQ->text(), &erro)) {
+    switch (CriarNovaFazenda(m_pasta, nome, edSENHA->text(), &erro)) {
     case ResultadoNovaFazenda::NomeVazio:
         return false;
     case ResultadoNovaFazenda::NomeInvalido:
@@ -61,12 +88,19 @@ bool TfmNOVA_FAZENDA::confirmar()
         MostrarMensagem(false, 106);
         edARQ->setFocus();
         return false;
+    case ResultadoNovaFazenda::SenhaRecusada:
+        Desktop().mostrarTexto(erro);
+        edSENHA->setFocus();
+        return false;
     case ResultadoNovaFazenda::ErroCopia:
         Desktop().mostrarTexto(QString::fromLatin1(TextoErroCopiaFazenda));
         return false;
     case ResultadoNovaFazenda::Criada:
         break;
     }
+    // The password is in the new file as its hash only.
+    edSENHA->clear();
+    edCONFIRMA->clear();
     accept();
     return true;
 }
@@ -74,6 +108,8 @@ bool TfmNOVA_FAZENDA::confirmar()
 void TfmNOVA_FAZENDA::cancelar()
 {
     edARQ->clear();
+    edSENHA->clear();
+    edCONFIRMA->clear();
     reject();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// A new farm database: the farm name (letters, digits and "_"), and a copy of
-// the template BOVANTA.DAT as bd/<name>.FDB, never over an existing file.
+// A new farm database: the farm name (letters, digits and "_"), the first
+// password of its user ADMIN typed twice, and a copy of the template
+// BOVANTA.DAT as bd/<name>.FDB holding that password's hash, never over an
+// existing file.
 #include <QDialog>
 
 class QLineEdit;
@@ -14,10 +16,11 @@ class TfmNOVA_FAZENDA : public QDialog
 public:
     explicit TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai = nullptr);
 
-    QLineEdit *edARQ;
+    QLineEdit *edARQ, *edSENHA, *edCONFIRMA;
     QPushButton *btOK, *btCAN;
 
-    // F1: makes the database; message 106 when the name is taken.
+    // F1: makes the database; message 106 when the name is taken, 955 when
+    // the password is empty or its confirmation differs.
     bool confirmar();
     // F2: empties the name and closes.
     void cancelar();

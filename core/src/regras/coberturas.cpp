@@ -8,9 +8,13 @@
 
 namespace bovanta {
 
+// Two services of one day (morning and evening) share the date: the date
+// names the later of the two, the one highest in the series.
 const QString ServicoCoberturas::SqlUpdCob = QStringLiteral(
     "UPDATE COBERTURAS SET CONTROLE = :P00 "
-    "WHERE FG_ID_ANIMAL = :P01 AND DATA = :P02");
+    "WHERE ID_COBERTURA = (SELECT FIRST 1 C.ID_COBERTURA FROM COBERTURAS C "
+    "WHERE C.FG_ID_ANIMAL = :P01 AND C.DATA = :P02 "
+    "ORDER BY C.NROCOBERTURA DESC NULLS LAST, C.ID_COBERTURA DESC)");
 
 const QString ServicoCoberturas::SqlAtuCob2 = QStringLiteral(
     "UPDATE COBERTURAS SET CONTROLE = :P00 "
@@ -504,7 +508,8 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
     erro_.clear();
     QSqlQuery q(banco_);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, DATA, CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = :P00"));
+    q.prepare(QStringLiteral(
+        "SELECT FG_ID_ANIMAL, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE ID_COBERTURA = :P00"));
     q.bindValue(QStringLiteral(":P00"), idCobertura);
     if (!q.exec()) {
         falha(q.lastError().text());
@@ -515,18 +520,25 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
     const int animal = q.value(0).toInt();
     const QDate data = q.value(1).toDate();
     const QString controle = q.value(2).toString().trimmed();
+    const int numero = q.value(3).toInt();
     q.finish();
 
+    // An open covering after this one: a later date, or the same date higher in the series.
     QSqlQuery aberta(banco_);
     aberta.setForwardOnly(true);
     aberta.prepare(QStringLiteral(
-        "SELECT MAX(DATA) AS DATA FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = '0'"));
+        "SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = '0' AND ID_COBERTURA <> :P01 "
+        "AND (DATA > :P02 OR (DATA = :P03 AND NROCOBERTURA > :P04))"));
     aberta.bindValue(QStringLiteral(":P00"), animal);
+    aberta.bindValue(QStringLiteral(":P01"), idCobertura);
+    aberta.bindValue(QStringLiteral(":P02"), dataOuNulo(data));
+    aberta.bindValue(QStringLiteral(":P03"), dataOuNulo(data));
+    aberta.bindValue(QStringLiteral(":P04"), numero);
     if (!aberta.exec()) {
         falha(aberta.lastError().text());
         return std::nullopt;
     }
-    if (aberta.next() && !aberta.value(0).isNull() && data.isValid() && aberta.value(0).toDate() > data)
+    if (aberta.next() && aberta.value(0).toInt() > 0 && data.isValid())
         return 32u;
     if (controle == codigo(ControlePrenhe))
         return 224u;
@@ -617,30 +629,34 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
             c.numero = q.value(2).toInt();
         }
 
-        // The covering this one closed: the female's latest covering dated
-        // before it, when numbered one less. Selecting it by both number and
-        // date reaches only this series.
+        // The covering this one closed: the female's covering just before
+        // it (an earlier date, or the same date lower in the series), when
+        // numbered one less, so only this series is reached. It is changed
+        // by its key: a covering of the same date stays as it is.
         if (c.numero > 1 && c.data.isValid()) {
             QSqlQuery q(banco_);
             q.setForwardOnly(true);
             q.prepare(QStringLiteral(
-                "SELECT FIRST 1 DATA, NROCOBERTURA FROM COBERTURAS "
-                "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"));
+                "SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA FROM COBERTURAS "
+                "WHERE FG_ID_ANIMAL = :P00 AND ID_COBERTURA <> :P01 "
+                "AND (DATA < :P02 OR (DATA = :P03 AND NROCOBERTURA < :P04)) "
+                "ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"));
             q.bindValue(QStringLiteral(":P00"), c.animal);
-            q.bindValue(QStringLiteral(":P01"), c.data);
+            q.bindValue(QStringLiteral(":P01"), idCobertura);
+            q.bindValue(QStringLiteral(":P02"), c.data);
+            q.bindValue(QStringLiteral(":P03"), c.data);
+            q.bindValue(QStringLiteral(":P04"), c.numero);
             if (!q.exec()) {
                 r.erro = q.lastError().text();
                 return false;
             }
             if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
-                const QDate anterior = q.value(0).toDate();
+                const int anterior = q.value(0).toInt();
                 q.finish();
                 QSqlQuery u(banco_);
-                u.prepare(SqlAtuCob2);
+                u.prepare(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"));
                 u.bindValue(QStringLiteral(":P00"), codigo(ControleAberta));
-                u.bindValue(QStringLiteral(":P01"), c.animal);
-                u.bindValue(QStringLiteral(":P02"), c.numero - 1);
-                u.bindValue(QStringLiteral(":P03"), anterior);
+                u.bindValue(QStringLiteral(":P01"), anterior);
                 if (!u.exec()) {
                     r.erro = u.lastError().text();
                     return false;
@@ -753,7 +769,21 @@ ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
         const QDate dataCobertura = q.value(1).toDate();
         q.finish();
 
-        if (!AtualizarControle(animal, dataCobertura, ControleAberta)) {
+        // A covering another birth or abortion still names keeps its state.
+        QSqlQuery outro(banco_);
+        outro.setForwardOnly(true);
+        outro.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 "
+                                     "AND DATA_COBERTURA = :P01 AND ID_PARTO <> :P02"));
+        outro.bindValue(QStringLiteral(":P00"), animal);
+        outro.bindValue(QStringLiteral(":P01"), dataOuNulo(dataCobertura));
+        outro.bindValue(QStringLiteral(":P02"), idParto);
+        if (!outro.exec() || !outro.next()) {
+            r.erro = outro.lastError().text();
+            return false;
+        }
+        const bool nomeada = outro.value(0).toInt() > 0;
+        outro.finish();
+        if (!nomeada && !AtualizarControle(animal, dataCobertura, ControleAberta)) {
             r.erro = erro_;
             return false;
         }

@@ -3,7 +3,8 @@
 // CONTROLE codes with their texts, the numbering of a new covering, and every
 // change of CONTROLE made by the covering, insemination, diagnosis, birth and
 // abortion windows and by the reader downloads. A covering is found by the
-// female and its date (diagnoses, births and abortions keep DATA_COBERTURA).
+// female and its date (diagnoses, births and abortions keep DATA_COBERTURA);
+// of two services on one date, the date names the one higher in the series.
 //
 // Every operation that writes several rows runs in one transaction (joining
 // a TransacaoBD the caller already holds on the connection) and writes
@@ -116,7 +117,8 @@ public:
     explicit ServicoCoberturas(QSqlDatabase banco);
 
     // ---- Shared statements (parameters :P00, :P01, ... in column order) ----
-    // Sets CONTROLE (:P00) of the female's (:P01) covering of a date (:P02).
+    // Sets CONTROLE (:P00) of the female's (:P01) covering of a date (:P02);
+    // of two on one date, the one higher in the series.
     static const QString SqlUpdCob;
     // Sets CONTROLE (:P00) of the female's (:P01) covering numbered :P02 on
     // the date :P03: only the covering of the current series is reached.
@@ -232,8 +234,9 @@ public:
     // row no longer exists; 0 when it may be deleted.
     std::optional<unsigned> RecusaExcluirCobertura(int idCobertura);
     // Deletes a covering (refusals as above) and reopens the covering it had
-    // closed: the female's latest covering dated before it, when numbered one
-    // less (the same series only).
+    // closed: the female's covering just before it (an earlier date, or the
+    // same date lower in the series), when numbered one less (the same series
+    // only).
     ResultadoExclusao ExcluirCobertura(int idCobertura);
     // Why a diagnosis may not be deleted: 44 when its covering calved or
     // aborted, 33 when a later diagnosis of the female exists, 62 when the row
@@ -243,7 +246,8 @@ public:
     // diagnosis of that same covering: '2' positive, '1' negative, '0' when
     // none remains. Diagnoses of the female's other coverings play no part.
     ResultadoExclusao ExcluirDiagnostico(int idDiagnostico);
-    // Deletes a birth or an abortion (PARTOS row); its covering becomes '0'.
+    // Deletes a birth or an abortion (PARTOS row); its covering becomes '0'
+    // unless another birth or abortion of the female still names it.
     ResultadoExclusao ExcluirParto(int idParto);
     ResultadoExclusao ExcluirAborto(int idParto) { return ExcluirParto(idParto); }
 

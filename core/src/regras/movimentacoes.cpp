@@ -191,6 +191,13 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
     return id;
 }
 
+QVariant FazendaAposMovimentoExterno(QChar tipo, const QVariant &destino, bool destinoProprio, int idFazenda)
+{
+    if (tipo == u'S' || (destinoProprio && !IdOuNulo(destino).isNull()))
+        return IdOuNulo(destino);
+    return IdOuNulo(idFazenda);
+}
+
 bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazenda)
 {
     if (!emTransacao())
@@ -198,13 +205,17 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
     QSqlQuery q(m_banco);
     q.setForwardOnly(true);
     if (!executar(q,
-                  QStringLiteral("SELECT FIRST 1 TIPO, FG_ID_DESTINO FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 "
-                                 "ORDER BY DATA DESC NULLS LAST, HORA DESC NULLS LAST, ID_MOV DESC"),
+                  QStringLiteral("SELECT FIRST 1 M.TIPO, M.FG_ID_DESTINO, O.MOSTRAR_DADOS FROM MOVIMENTACOES_EXTERNAS M "
+                                 "LEFT JOIN ORIGEM_DESTINOS O ON O.ID_ORIGEM_DESTINO = M.FG_ID_DESTINO "
+                                 "WHERE M.FG_ID_ANIMAL = :P00 "
+                                 "ORDER BY M.DATA DESC NULLS LAST, M.HORA DESC NULLS LAST, M.ID_MOV DESC"),
                   {animal}))
         return falha(q.lastError().text());
     if (!q.next())
         return true;
-    const QVariant fazenda = q.value(0).toString() == QLatin1String("S") ? IdOuNulo(q.value(1)) : IdOuNulo(idFazenda);
+    const QString tipo = q.value(0).toString().trimmed().toUpper();
+    const QVariant fazenda = FazendaAposMovimentoExterno(tipo.isEmpty() ? QChar() : tipo.at(0), q.value(1),
+                                                         q.value(2).toString() == QLatin1String("S"), idFazenda);
     q.finish();
     QSqlQuery u(m_banco);
     if (!executar(u, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {fazenda, animal}))

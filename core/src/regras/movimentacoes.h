@@ -104,6 +104,12 @@ struct MovimentoExterno
     QVariant gta;
 };
 
+// The animal's farm after its latest external movement: an exit's
+// destination; an entry's destination when that is one of the
+// installation's own farms (destinoProprio: MOSTRAR_DADOS 'S'); otherwise
+// the farm chosen at login (empty when there is none).
+QVariant FazendaAposMovimentoExterno(QChar tipo, const QVariant &destino, bool destinoProprio, int idFazenda);
+
 class ServicoMovimentacoes
 {
 public:
@@ -129,9 +135,9 @@ public:
     // Inserts an entry or exit row (key from GEN_MOV_EXT); gives the key.
     std::optional<int> inserirMovimentoExterno(const MovimentoExterno &e);
     // The animal's farm after its entries and exits changed: its latest
-    // external movement (by date, time, then key) decides; after an exit the
-    // farm is that exit's destination, otherwise the farm chosen at login.
-    // An animal without external movements keeps its farm.
+    // external movement (by date, time, then key) decides, as
+    // FazendaAposMovimentoExterno says. An animal without external
+    // movements keeps its farm.
     bool aplicarUltimoMovimentoExterno(int animal, int idFazenda);
     // The re-identification date becomes the later of its own and the
     // movement date + 30 days.

@@ -1,6 +1,7 @@
 #include "regras/novafazenda.h"
 
 #include "dados/novabase.h"
+#include "dados/senha.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +62,13 @@ bool NovaFazendaExiste(const QString &pastaPrograma, const QString &nome)
     return false;
 }
 
-ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QString &nome, QString *erro)
+unsigned RecusaSenhaNovaFazenda(const QString &senha, const QString &confirmacao)
+{
+    return senha.isEmpty() || senha != confirmacao ? MensagemSenhaNovaFazenda : 0;
+}
+
+ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QString &nome, const QString &senhaAdmin,
+                                      QString *erro)
 {
     if (nome.isEmpty())
         return ResultadoNovaFazenda::NomeVazio;
@@ -70,11 +77,16 @@ ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QStrin
         return ResultadoNovaFazenda::NomeInvalido;
     if (NovaFazendaExiste(pastaPrograma, nome))
         return ResultadoNovaFazenda::JaExiste;
+    if (const QString recusa = RecusaSenhaLogin(senhaAdmin); !recusa.isEmpty()) {
+        if (erro)
+            *erro = recusa;
+        return ResultadoNovaFazenda::SenhaRecusada;
+    }
     QString pasta = pastaPrograma;
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     // CriarBancoFazenda copies under a temporary name and never replaces a file.
-    if (!CriarBancoFazenda(pasta + QStringLiteral("BOVANTA.DAT"), destino, QString(), erro))
+    if (!CriarBancoFazenda(pasta + QStringLiteral("BOVANTA.DAT"), destino, senhaAdmin, erro))
         return QFileInfo::exists(destino) ? ResultadoNovaFazenda::JaExiste : ResultadoNovaFazenda::ErroCopia;
     return ResultadoNovaFazenda::Criada;
 }

@@ -33,14 +33,21 @@ enum class ResultadoNovaFazenda {
     NomeVazio,     // nothing happens
     NomeInvalido,  // a name that is not a farm name
     JaExiste,      // message 106
+    SenhaRecusada, // a password the login could not take (erro says why); nothing made
     ErroCopia,     // "Erro ao copiar o arquivo !"
 };
 
 // Copies <pastaPrograma>BOVANTA.DAT to CaminhoNovaFazenda, refusing to
-// overwrite. The copy is the template as it is: its user ADMIN has no usable
-// password yet. erro tells why a copy failed.
+// overwrite, and stores the hash of senhaAdmin as the password of its user
+// ADMIN (the template's has none usable), so the new database can be opened
+// at the login. erro tells why a copy failed.
 ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QString &nome,
-                                      QString *erro = nullptr);
+                                      const QString &senhaAdmin, QString *erro = nullptr);
+
+// The first password of ADMIN is typed twice: message 955 when it is empty
+// or the two differ, else 0.
+unsigned RecusaSenhaNovaFazenda(const QString &senha, const QString &confirmacao);
+inline constexpr unsigned MensagemSenhaNovaFazenda = 955;
 
 // The plain text shown when the copy fails.
 inline constexpr const char *TextoErroCopiaFazenda = "Erro ao copiar o arquivo !";
