@@ -155,7 +155,8 @@ TEST_F(Parametros, AHalfTypedNumberIsNamedBeforeAnythingIsWritten)
     janela->edLABEL_BRINCO->setText(QStringLiteral("Outro"));
     janela->edVALOR_ARROBA->setText(QStringLiteral(","));
     EXPECT_FALSE(janela->gravar());
-    EXPECT_EQ(g.mensagens.textos.size(), 1u);
+    // The number check names the field in its message.
+    EXPECT_EQ(g.mensagens.numeros(), std::vector<unsigned>{972});
     EXPECT_TRUE(dm.qrCON->editando());
     EXPECT_EQ(texto("SELECT LABEL_BRINCO FROM FAZENDAS"), "Brinco");
     EXPECT_NE(ini().readString("copia_tag", "inicio"), "4");
