@@ -30,7 +30,22 @@ endfunction()
 function(bovanta_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin")
+    # moc runs only for a test program whose sources declare a class of their
+    # own for it (most have none, and an empty moc unit costs as much as a
+    # source with the precompiled header). Tests are compiled with light
+    # optimisation: about half the compile time of -O2, and the shared
+    # precompiled header still fits them.
+    set(automoc OFF)
+    foreach(fonte IN LISTS T_SOURCES)
+        get_filename_component(caminho "${fonte}" ABSOLUTE)
+        file(STRINGS "${caminho}" declara REGEX "Q_OBJECT")
+        if(declara)
+            set(automoc ON)
+        endif()
+    endforeach()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin"
+                                             AUTOMOC ${automoc})
+    target_compile_options(${name} PRIVATE -O1)
     # Qt's test library types keys and clicks into the windows as a user does.
     target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest Qt6::Test)
     bovanta_pch(${name})

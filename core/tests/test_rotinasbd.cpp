@@ -1,6 +1,7 @@
 // The shared database routines on a farm database made from the template.
 #include "bancoteste.h"
 #include "dados/rotinasbd.h"
+#include "dados/consulta.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,13 +129,30 @@ TEST_F(RotinasBanco, PadronizarNumerosManejoRewritesEveryAnimal)
     for (const auto &c : casos)
         animal(c.id, c.antes, 4);
 
+    // A list of the herd open on the screen, its row 1 read.
+    Consulta lista(bd.nomeConexao());
+    lista.definirSQL({QStringLiteral("SELECT A.ID_ANIMAL, A.NOME FROM ANIMAIS A")});
+    lista.definirTabela(QStringLiteral("ANIMAIS"), QStringLiteral("ID_ANIMAL"), QStringLiteral("GEN_ANIMAL"));
+    ASSERT_TRUE(lista.abrir()) << lista.ultimoErro().text().toStdString();
+    ASSERT_TRUE(lista.localizar(QStringLiteral("ID_ANIMAL"), 1));
+    EXPECT_EQ(lista.valor(QStringLiteral("NOME")).toString(), QStringLiteral("007"));
+
     QString erro;
     EXPECT_EQ(PadronizarNumerosManejo(bd.banco(), 4, &erro), 2) << erro.toStdString();
     for (const auto &c : casos)
         EXPECT_EQ(nome(c.id), QLatin1String(c.com4)) << c.id;
+    EXPECT_EQ(lista.valor(QStringLiteral("NOME")).toString(), QStringLiteral("0007"));
     EXPECT_EQ(PadronizarNumerosManejo(bd.banco(), 0, &erro), 2) << erro.toStdString();
     for (const auto &c : casos)
         EXPECT_EQ(nome(c.id), QLatin1String(c.com0)) << c.id;
+
+    // The open list shows each new name, and its next edit of the row meets
+    // no false conflict.
+    EXPECT_EQ(lista.valor(QStringLiteral("NOME")).toString(), QStringLiteral("7"));
+    ASSERT_TRUE(lista.editar());
+    lista.definirValor(QStringLiteral("NOME"), QStringLiteral("8"));
+    EXPECT_TRUE(lista.gravar()) << lista.ultimoErro().text().toStdString();
+    EXPECT_EQ(nome(1), QStringLiteral("8"));
 }
 
 TEST_F(RotinasBanco, PadronizarNumerosManejoFailingHalfwayChangesNoName)

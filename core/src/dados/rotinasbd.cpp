@@ -1,4 +1,5 @@
 #include "dados/rotinasbd.h"
+#include "dados/consulta.h"
 #include "base/textos.h"
 #include "dados/transacaobd.h"
 #include "base/variaveis.h"
@@ -202,6 +203,10 @@ int PadronizarNumerosManejo(const QSqlDatabase &banco, int minimo, QString *erro
         definirErro(erro, transacao.erro());
         return -1;
     }
+    // Open lists show the new names, and an edit begun on one of these rows
+    // takes the stored version instead of meeting a false conflict.
+    for (const auto &m : std::as_const(mudancas))
+        Consulta::linhaAlteradaFora(banco.connectionName(), QStringLiteral("ANIMAIS"), m.first);
     if (erro)
         erro->clear();
     return static_cast<int>(mudancas.size());
