@@ -18,11 +18,15 @@
 #include "regras/listaanimais.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +358,46 @@ TEST_F(JanelasReproducao, DiagnosisWithAnEstimatedCovering)
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{3});
     EXPECT_EQ(coberturas(), QStringList{"1 0 2"});
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS")).toInt(), 0);
+}
+
+TEST_F(JanelasReproducao, DiagnosisDateIsCheckedAgainAfterARefusal)
+{
+    executar(QStringLiteral("UPDATE FAZENDAS SET DIAGNOSTICO_GESTACAO = 30"));
+    cobertura(Vaca, hoje.addDays(-60), 1, '0');
+    TfmDIAGNOSTICOS lista(dm.qrDIA, dm.qrSPE);
+    lista.show();
+    lista.mostrarEntrada = [this](TfmCADDIAGNOSTICOS *e) {
+        e->show();
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        e->qrDIA->definirValor(QStringLiteral("FG_ID_ANIMAL"), Vaca);
+        e->femeaEscolhida();
+        const auto digitarData = [e](const QDate &data) {
+            QTest::mouseClick(e->edDATA, Qt::LeftButton);
+            QTest::keyClick(e->edDATA, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e->edDATA, Qt::Key_Backspace);
+            QTest::keyClick(e->edDATA, Qt::Key_Home);
+            QTest::keyClicks(e->edDATA, data.toString(QStringLiteral("ddMMyyyy")));
+            QTest::mouseClick(e->edOBS->viewport(), Qt::LeftButton);   // leaves the date
+        };
+        digitarData(hoje.addDays(-50));   // ten days after the covering: too early (7)
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{7});
+        EXPECT_FALSE(e->btGRA->isEnabled());
+        digitarData(hoje);
+        EXPECT_EQ(e->edDATA->text(), hoje.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(e->qrDIA->valor(QStringLiteral("DATA")).toDate(), hoje);
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(e->edOBS));
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{7});
+        // on the button's circle: a radio button takes a click only on its
+        // circle and its text, not on the rest of its width
+        QTest::mouseClick(e->rbPRENHE, Qt::LeftButton, {}, QPoint(8, e->rbPRENHE->height() / 2));
+        EXPECT_TRUE(e->btGRA->isEnabled());
+        QTest::keyClick(e->rbPRENHE, Qt::Key_F1);
+        return e->result();
+    };
+    lista.incluir();
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DATA FROM DIAGNOSTICOS")).toDate(), hoje);
+    EXPECT_EQ(coberturas(), QStringList{"1 2 0"});
 }
 
 TEST_F(JanelasReproducao, GestationDialog)
