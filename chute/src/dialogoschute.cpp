@@ -3,7 +3,7 @@
 #include "portas.h"
 #include "remarcacao.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "gravacaorebanho.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"

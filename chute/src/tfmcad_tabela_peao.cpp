@@ -3,7 +3,7 @@
 #include "regrastabelapeao.h"
 #include "tarefas.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "gravacaorebanho.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"

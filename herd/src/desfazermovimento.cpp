@@ -114,4 +114,17 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
     return r;
 }
 
+unsigned RecusaEditarMovimento(QSqlDatabase banco, const QVariant &idAnimal)
+{
+    // The animal's own category, not the code a list shows.
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+    q.bindValue(QStringLiteral(":P00"), idAnimal);
+    if (!q.exec() || !q.next() || q.value(0).isNull())
+        return 0;
+    const int c = q.value(0).toInt();
+    return c == 5 || c == 14 ? 222 : 0;
+}
+
 } // namespace bovanta

@@ -22,6 +22,11 @@ struct ResultadoDesfazerMovimento
 // erro set on a database error.
 std::optional<unsigned> RecusaDesfazerMovimento(QSqlDatabase banco, int idMovimento, QString *erro = nullptr);
 
+// Why the movement of this animal may not be changed in its editor: 222
+// when the animal is inactive (dead or sold, category 5 or 14), 0 otherwise
+// (also when it cannot be read: the editor then decides on its own row).
+unsigned RecusaEditarMovimento(QSqlDatabase banco, const QVariant &idAnimal);
+
 // Refuses as above, then reverts the animal and deletes the row in one
 // transaction (joining the caller's when one is open).
 ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento);

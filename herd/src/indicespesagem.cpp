@@ -1,6 +1,7 @@
 #include "indicespesagem.h"
 
 #include "base/conversoes.h"
+#include "base/erros.h"
 #include "base/rotinas.h"
 
 namespace bovanta {
@@ -80,6 +81,17 @@ QString IdadeMesesDias(const QDate &data, const QDate &nascimento)
         return QString();
     const qint64 d = nascimento.daysTo(data);
     return QStringLiteral("%1m %2d").arg(d / 30).arg(d % 30);
+}
+
+QVariant GanhoGravado(const IndicesPesagem &indices)
+{
+    if (indices.gpm.trimmed().isEmpty())
+        return {};
+    try {
+        return TextoParaReal(indices.gpm);
+    } catch (const ErroConversao &) {
+        return {};
+    }
 }
 
 } // namespace bovanta

@@ -6,6 +6,7 @@
 // values as they stand.
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace bovanta {
@@ -58,6 +59,11 @@ struct IndicesPesagem
     ClasseCarcaca classe = ClasseCarcaca::Manter;
     bool calculouGanhos = false;
 };
+
+// What a weighing stores as its gain (GANHO_DE_PESO): the gain per month
+// the indices show ("0,00" included), null when none was computed (no
+// previous weighing).
+QVariant GanhoGravado(const IndicesPesagem &indices);
 
 // "##0.00": at least one integer digit, two decimals, decimal comma, no thousands.
 QString FormatarIndice(double valor);

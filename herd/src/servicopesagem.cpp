@@ -171,4 +171,21 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
     return true;
 }
 
+std::optional<QVariant> PesagemNaSessao(const QSqlDatabase &banco, const QVariant &animal, const QVariant &sessao,
+                                        QSqlError *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO = :P01 "
+                             "ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), sessao);
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError();
+        return std::nullopt;
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
 } // namespace bovanta

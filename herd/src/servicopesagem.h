@@ -87,6 +87,13 @@ AlteracoesManejo CompararManejo(const ValoresManejo &inicio, const ValoresManejo
 // per change in the order group, location, diet.
 QString PerguntaMovimentacao(const AlteracoesManejo &a, const QString &pais);
 
+// The weighing the animal already has in the work session (the latest of
+// them), which the session's weighing entry offers to edit (message 263)
+// instead of a second one: its ID_PESAGENS, null when there is none;
+// nullopt with erro set when it cannot be read.
+std::optional<QVariant> PesagemNaSessao(const QSqlDatabase &banco, const QVariant &animal, const QVariant &sessao,
+                                        QSqlError *erro = nullptr);
+
 // ---- the save -------------------------------------------------------------------
 
 struct GravacaoPesagem

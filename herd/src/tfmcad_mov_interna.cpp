@@ -1,6 +1,6 @@
 #include "tfmcad_mov_interna.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "condicaopesquisaanimal.h"
 #include "movimentointerno.h"
 #include "tfmpesqanimal.h"
@@ -66,7 +66,7 @@ QString colunaAnimal(int tipo)
 } // namespace
 
 TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config, Consulta *qrMOV_, QWidget *pai)
-    : QDialog(pai), qrMOV(qrMOV_), m_config(config)
+    : EditorRegistro(pai), qrMOV(qrMOV_), m_config(config)
 {
     setObjectName(QLatin1String(config.objeto));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -154,7 +154,7 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     pnFUN->setObjectName(QStringLiteral("pnFUN"));
     EmpilharPaineis(this, {pnCAD, pnFUN});
 
-    m_campos = new LigacaoCampos(this, qrMOV, {
+    ligarCampos(qrMOV, {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
          {.referencia = qrANIMAL, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
         {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
@@ -171,6 +171,7 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     connect(qrMOV, &Consulta::estadoMudou, this, &TfmCad_Mov_Interna::aoMudarLinha);
     connect(btGRA, &QPushButton::clicked, this, &TfmCad_Mov_Interna::gravar);
     connect(btCAN, &QPushButton::clicked, this, &TfmCad_Mov_Interna::cancelar);
+    desligarDuranteEscolha({btGRA, btCAN});
     connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
     connect(btPESQ, &QPushButton::clicked, this, &TfmCad_Mov_Interna::escolherAnimal);
     connect(btVALOR, &QPushButton::clicked, this, &TfmCad_Mov_Interna::escolherValor);
@@ -239,7 +240,7 @@ void TfmCad_Mov_Interna::preparar()
     cbATU->setEnabled(permitida);
     setWindowTitle(TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(m_config.textoTipo) + QStringLiteral(" (")
                    + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')'));
-    m_campos->carregar();
+    campos()->carregar();
     atualizarDescricoes();
     if (inserindo)
         cbANI->setFocus();
@@ -247,7 +248,7 @@ void TfmCad_Mov_Interna::preparar()
 
 void TfmCad_Mov_Interna::showEvent(QShowEvent *evento)
 {
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
     preparar();
 }
 
@@ -304,10 +305,10 @@ unsigned TfmCad_Mov_Interna::verificarAnimal()
     return 0;
 }
 
-void TfmCad_Mov_Interna::gravar()
+bool TfmCad_Mov_Interna::gravar()
 {
-    if (CancelandoEdicao || !qrMOV->editando() || !m_campos->validar())
-        return;
+    if (CancelandoEdicao || !qrMOV->editando() || !campos()->validar())
+        return false;
     const ResultadoMovimentoInterno r = GravarMovimentoInterno(*qrMOV, m_config.tipo, m_config.mensagemSemValor);
     if (r.recusa) {
         MostrarMensagem(false, r.recusa);
@@ -317,28 +318,23 @@ void TfmCad_Mov_Interna::gravar()
             edDATA->setFocus();
         else
             cbANI->setFocus();
-        return;
+        return false;
     }
     if (r.erro.type() != QSqlError::NoError) {
         TratarErroBD(r.erro, qrMOV);
-        return;
+        return false;
     }
     if (!r.gravado)
-        return;
+        return false;
     qrMOV->atualizar();
     // The animal's new value shows in the main list at once.
     if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
         dmBovanta->qrANI->atualizar();
     accept();
+    return true;
 }
 
 void TfmCad_Mov_Interna::cancelar()
-{
-    CancelarRegistro(*qrMOV);
-    QDialog::reject();
-}
-
-void TfmCad_Mov_Interna::reject()
 {
     // Closing with a row pending drops it, as the cancel does.
     if (qrMOV->editando())
@@ -349,28 +345,21 @@ void TfmCad_Mov_Interna::reject()
 void TfmCad_Mov_Interna::done(int resultado)
 {
     m_ativo = false;
-    QDialog::done(resultado);
+    EditorRegistro::done(resultado);
 }
 
 void TfmCad_Mov_Interna::closeEvent(QCloseEvent *evento)
 {
     if (qrMOV->editando())
         CancelarRegistro(*qrMOV);
-    QDialog::closeEvent(evento);
+    EditorRegistro::closeEvent(evento);
 }
 
 void TfmCad_Mov_Interna::escolherAnimal()
 {
     if (qrMOV->estado() != Consulta::Inserindo)
         return;
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return;
-    btGRA->setEnabled(false);
-    btCAN->setEnabled(false);
-    const QVariant id = picker->escolher({CondicaoAnimaisMovimentoInterno(), {}});
-    btGRA->setEnabled(true);
-    btCAN->setEnabled(true);
+    const QVariant id = EditorRegistro::escolherAnimal(CondicaoAnimaisMovimentoInterno());
     if (!id.isNull())
         qrMOV->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
 }

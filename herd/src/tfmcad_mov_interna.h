@@ -5,7 +5,7 @@
 // The base window holds every control and behaviour; each editor gives its
 // kind, captions, tables and picker. Before showing an existing movement the
 // list sets the property "EdicaoPermitida" (false: viewing only, Ctrl+F closes).
-#include <QDialog>
+#include "janelas/editorregistro.h"
 
 class QComboBox;
 class QDateEdit;
@@ -16,7 +16,6 @@ class QPushButton;
 namespace bovanta {
 
 class Consulta;
-class LigacaoCampos;
 
 struct ConfiguracaoEditorMovimento
 {
@@ -32,7 +31,7 @@ struct ConfiguracaoEditorMovimento
     unsigned mensagemSemValor = 76;
 };
 
-class TfmCad_Mov_Interna : public QDialog
+class TfmCad_Mov_Interna : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -56,11 +55,10 @@ public:
     void preparar();
     // The animal check of leaving the animal combo: 11, 51 (shown), or 0.
     unsigned verificarAnimal();
-    void gravar();      // F1
-    void cancelar();    // F2
+    bool gravar() override;      // F1
+    void cancelar() override;    // F2, Esc, the close box
     void escolherAnimal();
     void escolherValor();
-    void reject() override;
     void done(int resultado) override;
 
 protected:
@@ -73,7 +71,6 @@ private:
     bool edicaoPermitida() const;
 
     ConfiguracaoEditorMovimento m_config;
-    LigacaoCampos *m_campos = nullptr;
     QVariant m_ultimoAnimal;
     bool m_seguindo = false;
     bool m_ativo = false;   // between showing and closing: only then does it follow qrMOV

@@ -1,6 +1,6 @@
 #include "tfmcadmortes.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "morte.h"
 #include "tfmpesqanimal.h"
 
@@ -58,7 +58,7 @@ void PreencherGradeAnimal(const Consulta &consulta, QTableWidget *grade)
 }
 
 TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
-    : QDialog(pai), qrDAD_SAN(qrDAD_SAN_)
+    : EditorRegistro(pai), qrDAD_SAN(qrDAD_SAN_)
 {
     setObjectName(QStringLiteral("fmCADMORTES"));
     setWindowTitle(TextoIdioma(242) + QStringLiteral(" - ") + TextoIdioma(796));
@@ -132,7 +132,7 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     EmpilharPaineis(this, {pnCAD, pnFUN});
     gdInfoAnimal = CriarGradeInfoAnimal(this);
 
-    m_campos = new LigacaoCampos(this, qrDAD_SAN, {
+    ligarCampos(qrDAD_SAN, {
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
@@ -144,6 +144,7 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
 
     connect(btGRA, &QPushButton::clicked, this, &TfmCADMORTES::gravar);
     connect(btCAN, &QPushButton::clicked, this, &TfmCADMORTES::cancelar);
+    desligarDuranteEscolha({btGRA, btCAN});
     connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
     connect(btPESQ, &QPushButton::clicked, this, &TfmCADMORTES::escolherAnimal);
     connect(qrDAD_SAN, &Consulta::rowChanged, this, &TfmCADMORTES::atualizarCausa);
@@ -181,7 +182,7 @@ bool TfmCADMORTES::eventFilter(QObject *objeto, QEvent *evento)
     } else if (objeto != cbANI && (t == QEvent::MouseMove || t == QEvent::Leave)) {
         gdInfoAnimal->hide();
     }
-    return QDialog::eventFilter(objeto, evento);
+    return EditorRegistro::eventFilter(objeto, evento);
 }
 
 void TfmCADMORTES::preparar()
@@ -212,7 +213,7 @@ void TfmCADMORTES::preparar()
         if (!(c->ativa() ? c->atualizar() : c->abrir()))
             TratarErroBD(c->ultimoErro(), c);
     DestacarEdicao(inserindo, cbANI, edNOME, btPESQ);
-    m_campos->carregar();
+    campos()->carregar();
     atualizarCausa();
     gdInfoAnimal->hide();
     if (inserindo)
@@ -236,19 +237,19 @@ void TfmCADMORTES::atualizarCausa()
     edDESC_CAU->setText(descricao);
 }
 
-void TfmCADMORTES::gravar()
+bool TfmCADMORTES::gravar()
 {
     if (CancelandoEdicao || !qrDAD_SAN->editando())
-        return;
+        return false;
     const RecusaMorte recusa = RecusaGravarMorte(*qrDAD_SAN);
-    if (recusa != RecusaMorte::Nenhuma || !m_campos->validar()) {
+    if (recusa != RecusaMorte::Nenhuma || !campos()->validar()) {
         if (recusa != RecusaMorte::Nenhuma) {
             MostrarTexto(AcaoErro::CaixaErro, TextoRecusaMorte(recusa));
             (recusa == RecusaMorte::SemAnimal ? static_cast<QWidget *>(cbANI)
              : recusa == RecusaMorte::SemCausa ? static_cast<QWidget *>(cbCAU)
                                                 : static_cast<QWidget *>(edDATA))->setFocus();
         }
-        return;
+        return false;
     }
     const QVariant sessao = dmBovanta && dmBovanta->qrSPE->ativa() ? dmBovanta->qrSPE->valor(QStringLiteral("ID_SESSAO"))
                                                                    : QVariant();
@@ -258,25 +259,21 @@ void TfmCADMORTES::gravar()
     btGRA->setEnabled(true);
     if (r.erro.type() != QSqlError::NoError) {
         TratarErroBD(r.erro, qrDAD_SAN);
-        return;
+        return false;
     }
     if (!r.gravado)
-        return;
+        return false;
     if (r.liberacaoPedida)
         AvisarResultadoLiberacao(r.liberacao);
     if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
         dmBovanta->qrANI->atualizar();
     accept();
+    return true;
 }
 
 void TfmCADMORTES::cancelar()
 {
-    CancelarRegistro(*qrDAD_SAN);
-    QDialog::reject();
-}
-
-void TfmCADMORTES::reject()
-{
+    // F2, Esc and the close box.
     if (qrDAD_SAN->editando())
         CancelarRegistro(*qrDAD_SAN);
     QDialog::reject();
@@ -286,10 +283,7 @@ void TfmCADMORTES::escolherAnimal()
 {
     if (qrDAD_SAN->estado() != Consulta::Inserindo)
         return;
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return;
-    const QVariant id = picker->escolher({CondicaoAnimaisMorte(), {}});
+    const QVariant id = EditorRegistro::escolherAnimal(CondicaoAnimaisMorte());
     if (id.isNull())
         return;
     qrDAD_SAN->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);

@@ -3,7 +3,7 @@
 // sanitary data set, which the sanitary records list has put into insert or
 // edit (and captioned) before showing the entry. What a save writes is in
 // morte.h.
-#include <QDialog>
+#include "janelas/editorregistro.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +15,6 @@ class QTableWidget;
 namespace bovanta {
 
 class Consulta;
-class LigacaoCampos;
 
 // Fills the animal information grid from the query's current row: labels in
 // column 0, birth date, category, location, group and sex in column 1 (rows
@@ -23,7 +22,7 @@ class LigacaoCampos;
 // showed.
 void PreencherGradeAnimal(const Consulta &consulta, QTableWidget *grade);
 
-class TfmCADMORTES : public QDialog
+class TfmCADMORTES : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -40,10 +39,9 @@ public:
 
     // What showing does (also called by tests).
     void preparar();
-    void gravar();     // F1
-    void cancelar();   // F2
+    bool gravar() override;     // F1
+    void cancelar() override;   // F2
     void escolherAnimal();
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -52,7 +50,6 @@ protected:
 private:
     void atualizarCausa();
 
-    LigacaoCampos *m_campos = nullptr;
 };
 
 // The condition (without WHERE, on ANIMAIS) of the animals a new death is

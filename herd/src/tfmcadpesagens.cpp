@@ -1,6 +1,6 @@
 #include "tfmcadpesagens.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/conversoes.h"
 #include "base/erros.h"
@@ -90,7 +90,7 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, QWidget *pai)
 }
 
 TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
-    : QDialog(pai), qrPES(qrPES_), m_sessao(sessao)
+    : EditorRegistro(pai), qrPES(qrPES_), m_sessao(sessao)
 {
     setObjectName(sessao ? QStringLiteral("fmCAD_PESAGENS") : QStringLiteral("fmCADPESAGENS"));
     try {
@@ -229,19 +229,18 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
     }
     for (Consulta *c : {qrREG_PES, qrLOC_PES, qrLOT_PES, qrSIT_PES})
         c->abrir();
-    m_campos = new LigacaoCampos(this, qrPES, campos);
+    ligarCampos(qrPES, campos);
 
     escolherNoPesquisador = [this](QWidget *janela) -> QVariant {
-        auto *p = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-        if (!p)
-            return {};
         Q_UNUSED(janela);
-        return p->escolher(CondicaoDoChamador(m_sessao ? ChamadorPesquisaAnimal::PesagemSessao
-                                                       : ChamadorPesquisaAnimal::Pesagem));
+        const CondicaoPesquisaAnimal c = CondicaoDoChamador(m_sessao ? ChamadorPesquisaAnimal::PesagemSessao
+                                                                     : ChamadorPesquisaAnimal::Pesagem);
+        return EditorRegistro::escolherAnimal(c.condicao, c.parametros);
     };
 
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, &TfmCADPESAGENS::cancelar);
+    desligarDuranteEscolha({btGRA, btCAN});
     connect(edANIMAL, &QLineEdit::editingFinished, this, [this] {
         if (m_inserindo && !CancelandoEdicao && !edANIMAL->text().trimmed().isEmpty()
             && edANIMAL->text().trimmed() != qrPES->valor(QStringLiteral("ANIMAL")).toString())
@@ -308,19 +307,16 @@ bool TfmCADPESAGENS::eventFilter(QObject *objeto, QEvent *evento)
         edDATA->setFocus();
         return true;
     }
-    return QDialog::eventFilter(objeto, evento);
+    return EditorRegistro::eventFilter(objeto, evento);
 }
 
 void TfmCADPESAGENS::escolherLista(const char *classe, const char *coluna, QComboBox *proximo)
 {
-    QDialog *lista = RegistroJanelas::global().obter(QLatin1String(classe));
-    if (!lista || !qrPES->editando())
+    if (!qrPES->editando())
         return;
-    lista->setProperty("Tag", 1);
-    RetornoDialogo = 0;
-    lista->exec();
-    if (RetornoDialogo > 0) {
-        qrPES->definirValor(QLatin1String(coluna), RetornoDialogo);
+    const QVariant escolhido = escolherNaLista(QLatin1String(classe));
+    if (!escolhido.isNull()) {
+        qrPES->definirValor(QLatin1String(coluna), escolhido);
         if (isActiveWindow() && proximo && proximo->isVisible())
             proximo->setFocus();
     }
@@ -329,7 +325,7 @@ void TfmCADPESAGENS::escolherLista(const char *classe, const char *coluna, QComb
 void TfmCADPESAGENS::showEvent(QShowEvent *evento)
 {
     preparar();
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
 }
 
 void TfmCADPESAGENS::limparIndicadores()
@@ -341,8 +337,7 @@ void TfmCADPESAGENS::limparIndicadores()
 
 void TfmCADPESAGENS::preparar()
 {
-    CancelandoEdicao = false;
-    m_encerrando = false;
+    iniciarEdicao();
     m_inserindo = qrPES->estado() == Consulta::Inserindo;
     DestacarEdicao(m_inserindo, edANIMAL, edNOME, btANIMAL);
     edANIMAL->setReadOnly(!m_inserindo);
@@ -582,7 +577,7 @@ bool TfmCADPESAGENS::verificar()
 
 bool TfmCADPESAGENS::gravar()
 {
-    if (!qrPES->editando() || !m_campos->validar())
+    if (!qrPES->editando() || !campos()->validar())
         return false;
     if (!verificar())
         return false;
@@ -631,19 +626,7 @@ void TfmCADPESAGENS::cancelar()
 
 void TfmCADPESAGENS::fechar(int resultado)
 {
-    m_encerrando = true;
-    RetornoDialogo = resultado == QDialog::Accepted ? 1 : 0;
-    done(resultado);
-}
-
-void TfmCADPESAGENS::reject()
-{
-    // The close box and Esc cancel the row as F2 does.
-    if (m_encerrando) {
-        QDialog::reject();
-        return;
-    }
-    cancelar();
+    EditorRegistro::fechar(resultado == QDialog::Accepted ? 1 : 0, resultado);
 }
 
 // ---- within a work session ------------------------------------------------------
@@ -660,7 +643,7 @@ TfmCAD_PESAGENS::TfmCAD_PESAGENS(Consulta *qrPES_, Consulta *qrSPE, QWidget *pai
 
 bool TfmCAD_PESAGENS::gravar()
 {
-    if (!qrPES->editando() || !m_campos->validar())
+    if (!qrPES->editando() || !campos()->validar())
         return false;
     const QVariant animal = qrPES->valor(QStringLiteral("FG_ID_ANIMAL"));
     if (animal.isNull()) {
@@ -671,29 +654,25 @@ bool TfmCAD_PESAGENS::gravar()
     // One weighing per animal and session.
     const QVariant sessao = m_qrSPE ? m_qrSPE->valor(QStringLiteral("ID_SESSAO"))
                                     : qrPES->valor(QStringLiteral("FG_ID_SESSAO"));
-    QSqlQuery q(QSqlDatabase::database(qrPES->conexao(), false));
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO = :P01 "
-                             "ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    q.bindValue(QStringLiteral(":P01"), sessao);
-    if (!q.exec()) {
-        TratarErroBD(q.lastError());
+    QSqlError erroLeitura;
+    const auto existente = PesagemNaSessao(QSqlDatabase::database(qrPES->conexao(), false), animal, sessao,
+                                           &erroLeitura);
+    if (!existente) {
+        TratarErroBD(erroLeitura);
         return false;
     }
-    if (q.next()) {
-        const QVariant existente = q.value(0);
+    if (!existente->isNull()) {
         if (MostrarMensagem(true, 263) != RespostaSim)
             return false;
         // The new row goes before the existing one is opened: nothing half-made stays in the list.
         CancelarRegistro(*qrPES);
         int resultado = QDialog::Rejected;
         // A search in force on the list may hide it: the list then shows the whole session.
-        bool achou = qrPES->localizar(QStringLiteral("ID_PESAGENS"), existente);
+        bool achou = qrPES->localizar(QStringLiteral("ID_PESAGENS"), *existente);
         if (!achou && !qrPES->filtro().isEmpty() && qrPES->definirFiltro(QString())) {
             if (!qrPES->atualizar())
                 TratarErroBD(qrPES->ultimoErro());
-            achou = qrPES->localizar(QStringLiteral("ID_PESAGENS"), existente);
+            achou = qrPES->localizar(QStringLiteral("ID_PESAGENS"), *existente);
         }
         if (achou && qrPES->editar()) {
             if (QDialog *edicao = RegistroJanelas::global().obter(QStringLiteral("TfmCADPESAGENS")))
@@ -713,14 +692,7 @@ bool TfmCAD_PESAGENS::gravar()
         qrPES->definirValor(QStringLiteral("IDADE"), IdadeTexto);
     }
     qrPES->definirValor(QStringLiteral("TIPO_LANCAMENTO"), QStringLiteral("M"));
-    // The gain shown, whatever it is ("0,00" included); none without a previous weighing.
-    QVariant ganho;
-    try {
-        if (!edGPM->text().trimmed().isEmpty())
-            ganho = TextoParaReal(edGPM->text());
-    } catch (const ErroConversao &) {
-    }
-    qrPES->definirValor(QStringLiteral("GANHO_DE_PESO"), ganho);
+    qrPES->definirValor(QStringLiteral("GANHO_DE_PESO"), GanhoGravado(m_indices));
     QSqlError erro;
     GravacaoPesagem g;
     g.animal = animal;

@@ -10,6 +10,7 @@
 // no group, location, diet or days to slaughter; the previous weighing is the
 // latest one that belongs to a session; one weighing per animal and session
 // (message 263 offers the existing one in the weighing window instead).
+#include "janelas/editorregistro.h"
 #include "indicespesagem.h"
 #include "servicopesagem.h"
 
@@ -26,9 +27,8 @@ class QPushButton;
 namespace bovanta {
 
 class Consulta;
-class LigacaoCampos;
 
-class TfmCADPESAGENS : public QDialog
+class TfmCADPESAGENS : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -62,10 +62,9 @@ public:
     void calcularIndices(double peso);
     // F1: the checks in their order, the movement question, the save. True
     // when the weighing was written and the window closed.
-    virtual bool gravar();
-    // F2.
-    void cancelar();
-    void reject() override;
+    bool gravar() override;
+    // F2, Esc, the close box.
+    void cancelar() override;
 
     // The picker of the animal; the program opens the animal picker.
     std::function<QVariant(QWidget *pai)> escolherNoPesquisador;
@@ -81,6 +80,7 @@ protected:
     void carregarReferencias();
     void limparIndicadores();
     void mostrarAnimal();
+    // Closes with RetornoDialogo 1 after a save, 0 otherwise.
     void fechar(int resultado);
     DadosPesagem dadosPesagem() const;
     EntradaIndices entradaIndices(double peso) const;
@@ -96,8 +96,6 @@ protected:
     ValoresManejo m_inicio;
     QDate m_nascimento;
     IndicesPesagem m_indices;
-    LigacaoCampos *m_campos = nullptr;
-    bool m_encerrando = false;
 };
 
 class TfmCAD_PESAGENS : public TfmCADPESAGENS

@@ -1,7 +1,7 @@
 #include "tfminventarios.h"
 
-#include "auxiliarjanelas.h"
-#include "painelpesquisa.h"
+#include "janelas/auxiliarjanelas.h"
+#include "janelas/painelpesquisa.h"
 
 #include "base/configuracoes.h"
 #include "base/textos.h"
@@ -93,10 +93,16 @@ public:
     QLineEdit *edDES;
 };
 
+const OpcoesLista OpcoesInventarios{.nomes = {.rotuloOrdem = "lbORD"},
+                                     .pesquisa = {.tamanhoTexto = TamanhoDescricao},
+                                     .colado = true,
+                                     // read below, its failure shown
+                                     .configuracoes = OpcoesLista::Configuracoes::Nenhuma};
+
 } // namespace
 
 TfmInventarios::TfmInventarios(Consulta *qrInv_, QWidget *pai)
-    : QDialog(pai), qrInv(qrInv_)
+    : ListaRegistros(qrInv_, pai, OpcoesInventarios), qrInv(qrInv_)
 {
     setObjectName(QStringLiteral("fmInventarios"));
     setWindowTitle(TextoIdioma(536));
@@ -128,54 +134,24 @@ TfmInventarios::TfmInventarios(Consulta *qrInv_, QWidget *pai)
     });
     qrInv->selecionarOrdenacao(1);
 
-    // ---- search ----
-    NomesPainelPesquisa nomes;
-    nomes.rotuloOrdem = "lbORD";
-    auto *pnPES = new PainelPesquisa(this, nomes, {.tamanhoTexto = TamanhoDescricao});
-    m_pesquisa = pnPES;
-    cbPES = pnPES->ordem;
-    cbPES->addItems(qrInv->nomesOrdenacoes());
-    lbCriterio = pnPES->criterio;
-    edPES = pnPES->texto;
-    dtINI = pnPES->inicio;
-    lbE = pnPES->ate;
-    dtFIM = pnPES->fim;
-    rbCOM = pnPES->comeca;
-    rbCON = pnPES->contem;
-    btPesq = pnPES->buscar;
-    connect(pnPES, &PainelPesquisa::ordenacaoEscolhida, this, &TfmInventarios::mudarOrdenacao);
-    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, &TfmInventarios::pesquisar);
-    connect(pnPES, &PainelPesquisa::opcaoMudou, this, &TfmInventarios::atualizarCriterio);
+    PainelPesquisa *p = pesquisa();
+    lbCriterio = p->criterio;
+    edPES = p->texto;
+    dtINI = p->inicio;
+    lbE = p->ate;
+    dtFIM = p->fim;
+    rbCOM = p->comeca;
+    rbCON = p->contem;
+    btPesq = p->buscar;
 
-    // ---- grid ----
-    gdGRID = CriarGrade(this, "gdGRID", qrInv);
-    connect(gdGRID->model(), &QAbstractItemModel::modelReset, this, &TfmInventarios::ordenarColunas);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TfmInventarios::ordenarColunas);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmInventarios::abrir);
 
-    // ---- commands ----
-    const auto botao = [this](const char *nome, int texto, int dica) {
-        return CriarBotaoFuncao(this, nome, TextoIdioma(texto), TextoIdioma(dica));
-    };
-    btINC = botao("btINC", 90, 91);
-    btEDT = botao("btEDT", 92, 93);
-    btEXC = botao("btEXC", 94, 95);
-    btFEC = botao("btFEC", 102, 103);
-    QWidget *pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btFEC});
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    connect(btINC, &QPushButton::clicked, this, &TfmInventarios::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmInventarios::abrir);
-    connect(btEXC, &QPushButton::clicked, this, &TfmInventarios::excluir);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    coluna->addWidget(pnPES);
-    coluna->addWidget(gdGRID, 1);
-    coluna->addWidget(pnFUN);
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { abrir(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
     resize(820, 480);
-
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e->key(), e->modifiers()); });
 }
 
 TfmInventarioEditar *TfmInventarios::janelaInventario() const
@@ -189,30 +165,18 @@ void TfmInventarios::showEvent(QShowEvent *evento)
         TratarErroBD(qrInv->ultimoErro());
     ordenarColunas();
     mudarOrdenacao(qMax(0, qAbs(qrInv->ordenacao()) - 1));
-    QDialog::showEvent(evento);
+    ListaRegistros::showEvent(evento);
 }
 
-bool TfmInventarios::tecla(int t, Qt::KeyboardModifiers m)
+bool TfmInventarios::teclaPropria(QKeyEvent *e)
 {
-    if (t == Qt::Key_F && SomenteCtrl(m)) {
-        reject();
+    // Enter in the start of the period searches that one day.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && dtINI->hasFocus()) {
+        dtFIM->setDate(dtINI->date());
+        pesquisar();
         return true;
     }
-    if (t == Qt::Key_Control) {
-        m_pesquisa->focar();
-        return false;
-    }
-    if (t == Qt::Key_Return || t == Qt::Key_Enter) {
-        if (dtINI->hasFocus()) {
-            dtFIM->setDate(dtINI->date());
-            pesquisar();
-            return true;
-        }
-        return false;
-    }
-    if (!SemModificador(m))
-        return false;
-    return TeclaDeBotao(t, {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}});
+    return false;
 }
 
 bool TfmInventarios::haLinhaAtual() const
@@ -228,24 +192,9 @@ void TfmInventarios::ordenarColunas()
                                  QStringLiteral("ANIMAIS_FALTANTES"), QStringLiteral("ANIMAIS_EXCEDENTES")});
 }
 
-void TfmInventarios::atualizarCriterio()
+bool TfmInventarios::porData() const
 {
-    if (qAbs(qrInv->ordenacao()) == 1)
-        lbCriterio->setText(TextoIdioma(415) + QLatin1Char(':'));
-    else
-        lbCriterio->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(rbCOM->isChecked() ? 255 : 256));
-}
-
-void TfmInventarios::mudarOrdenacao(int indice)
-{
-    if (indice + 1 != qAbs(qrInv->ordenacao()))
-        qrInv->selecionarOrdenacao(indice + 1);
-    cbPES->setCurrentIndex(indice);
-    const bool porData = indice == 0;
-    atualizarCriterio();
-    m_pesquisa->mostrarPeriodo(porData);
-    if (!porData)
-        pesquisar();
+    return qAbs(qrInv->ordenacao()) == 1;
 }
 
 void TfmInventarios::pesquisar()

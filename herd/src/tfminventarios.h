@@ -3,25 +3,22 @@
 // inventory window (F2, or a double click), deletes one with its lines (F3),
 // searches by date (ordering by date) or by description, Ctrl+F closes.
 // A closed inventory opens read-only after message 264.
-#include <QDialog>
+#include "janelas/listaregistros.h"
+
 #include <QPointer>
 #include <functional>
 
-class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableView;
 
 namespace bovanta {
 
-class Consulta;
-class PainelPesquisa;
 class TfmInventarioEditar;
 
-class TfmInventarios : public QDialog
+class TfmInventarios : public ListaRegistros
 {
     Q_OBJECT
 public:
@@ -34,37 +31,34 @@ public:
     // Shows the inventory window modally; tests replace it.
     std::function<void(TfmInventarioEditar *janela)> mostrarInventario;
 
-    void incluir();   // F1
-    void abrir();     // F2
-    void excluir();   // F3
+    void incluir() override;   // F1
+    void abrir();              // F2
+    void editar() override { abrir(); }
+    void excluir() override;   // F3
     // Runs the search of the current ordering (Enter, the search button).
     void pesquisar();
-    // The sort combo's change: ordering, search controls, search lifted.
-    void mudarOrdenacao(int indice);
+    void buscar() override { pesquisar(); }
 
     TfmInventarioEditar *janelaInventario() const;
 
     Consulta *qrInv;
-    QComboBox *cbPES;
     QLabel *lbCriterio;
     QLineEdit *edPES;
     QRadioButton *rbCOM, *rbCON;
     QDateEdit *dtINI, *dtFIM;
     QLabel *lbE;
     QPushButton *btPesq;
-    QTableView *gdGRID;
     QPushButton *btINC, *btEDT, *btEXC, *btFEC;
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    bool teclaPropria(QKeyEvent *evento) override;
+    bool porData() const override;
 
 private:
-    bool tecla(int t, Qt::KeyboardModifiers m);
     bool haLinhaAtual() const;
     void ordenarColunas();
-    void atualizarCriterio();
 
-    PainelPesquisa *m_pesquisa = nullptr;
     QPointer<TfmInventarioEditar> m_editor;
 };
 

@@ -1,11 +1,10 @@
 #include "tfmmovimentacao_curral.h"
 
-#include "painelpesquisa.h"
+#include "janelas/painelpesquisa.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "condicaopesquisaanimal.h"
 #include "movimentoexterno.h"
-#include "escolhanalista.h"
 #include "tfmpesqanimal.h"
 
 #include "base/configuracoes.h"
@@ -52,7 +51,7 @@ bool modoEntrada()
 // ---- editor -------------------------------------------------------------------
 
 TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
-    : QDialog(pai), qrEXT(qrEXT_)
+    : EditorRegistro(pai), qrEXT(qrEXT_)
 {
     setObjectName(QStringLiteral("fmCAD_MOV_ENT_SAI"));
     try {
@@ -135,6 +134,7 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
 
     connect(btGRA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::gravar);
     connect(btCAN, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::cancelar);
+    desligarDuranteEscolha({btGRA, btCAN});
     connect(btANI, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherAnimal);
     connect(btLOT, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherEstabelecimento);
     connect(btGTA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherGuia);
@@ -153,16 +153,15 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
         }
         return false;
     });
-    ligarCampos();
+    religarCampos();
 }
 
-void TfmCAD_MOV_ENT_SAI::ligarCampos()
+void TfmCAD_MOV_ENT_SAI::religarCampos()
 {
     // The combo of the establishment binds the origin of an entry, the
     // destination of an exit.
-    delete m_campos;
     m_ligadoEntrada = m_entrada;
-    m_campos = new LigacaoCampos(this, qrEXT, {
+    ligarCampos(qrEXT, {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
          {.referencia = qrANI_MOV, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
         {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
@@ -192,7 +191,7 @@ void TfmCAD_MOV_ENT_SAI::preparar()
     CancelandoEdicao = false;
     m_entrada = modoEntrada();
     if (m_entrada != m_ligadoEntrada)
-        ligarCampos();
+        religarCampos();
     lbATU->setText(TextoIdioma(m_entrada ? 129 : 751));
     const bool inserindo = qrEXT->estado() == Consulta::Inserindo;
     if (inserindo) {
@@ -219,7 +218,7 @@ void TfmCAD_MOV_ENT_SAI::preparar()
     DestacarEdicao(inserindo, cbANI, edNOME, btANI);
     edDATA->setEnabled(inserindo);
     edHORA->setEnabled(inserindo);
-    m_campos->carregar();
+    campos()->carregar();
     atualizarNota();
     if (inserindo)
         cbANI->setFocus();
@@ -227,14 +226,14 @@ void TfmCAD_MOV_ENT_SAI::preparar()
 
 void TfmCAD_MOV_ENT_SAI::showEvent(QShowEvent *evento)
 {
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
     preparar();
 }
 
-void TfmCAD_MOV_ENT_SAI::gravar()
+bool TfmCAD_MOV_ENT_SAI::gravar()
 {
-    if (CancelandoEdicao || !qrEXT->editando() || !m_campos->validar())
-        return;
+    if (CancelandoEdicao || !qrEXT->editando() || !campos()->validar())
+        return false;
     const ResultadoMovimentoExterno r = GravarMovimentoExterno(*qrEXT, IdFazenda);
     if (r.recusa) {
         MostrarMensagem(false, r.recusa);
@@ -244,26 +243,21 @@ void TfmCAD_MOV_ENT_SAI::gravar()
             edDATA->setFocus();
         else
             cbANI->setFocus();
-        return;
+        return false;
     }
     if (r.erro.type() != QSqlError::NoError) {
         TratarErroBD(r.erro, qrEXT);
-        return;
+        return false;
     }
     if (!r.gravado)
-        return;
+        return false;
     if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
         dmBovanta->qrANI->atualizar();
     accept();
+    return true;
 }
 
 void TfmCAD_MOV_ENT_SAI::cancelar()
-{
-    CancelarRegistro(*qrEXT);
-    QDialog::reject();
-}
-
-void TfmCAD_MOV_ENT_SAI::reject()
 {
     if (qrEXT->editando())
         CancelarRegistro(*qrEXT);
@@ -274,10 +268,8 @@ void TfmCAD_MOV_ENT_SAI::escolherAnimal()
 {
     if (qrEXT->estado() != Consulta::Inserindo)
         return;
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return;
-    const QVariant id = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal::EntradaSaida));
+    const CondicaoPesquisaAnimal condicao = CondicaoDoChamador(ChamadorPesquisaAnimal::EntradaSaida);
+    const QVariant id = EditorRegistro::escolherAnimal(condicao.condicao, condicao.parametros);
     if (id.isNull())
         return;
     // An animal the combo does not offer (another farm's) still shows its number.
@@ -298,7 +290,7 @@ void TfmCAD_MOV_ENT_SAI::escolherEstabelecimento()
     if (!qrEXT->editando())
         return;
     // The list writes the origin of an entry or the destination of an exit itself.
-    const QVariant escolhido = EscolherNaLista(QStringLiteral("TfmORIGEM_DESTINOS"), 3);
+    const QVariant escolhido = escolherNaLista(QStringLiteral("TfmORIGEM_DESTINOS"), 3);
     if (!escolhido.isNull())
         qrEXT->definirValor(m_entrada ? QStringLiteral("FG_ID_ORIGEM") : QStringLiteral("FG_ID_DESTINO"), escolhido);
     qrOri_Des->atualizar();
@@ -309,7 +301,7 @@ void TfmCAD_MOV_ENT_SAI::escolherGuia()
 {
     if (!qrEXT->editando())
         return;
-    const QVariant escolhido = EscolherNaLista(QStringLiteral("TfmGTAS"));
+    const QVariant escolhido = escolherNaLista(QStringLiteral("TfmGTAS"));
     qrGuia->atualizar();
     if (!escolhido.isNull())
         qrEXT->definirValor(QStringLiteral("FG_ID_GTA"), escolhido);
@@ -319,8 +311,19 @@ void TfmCAD_MOV_ENT_SAI::escolherGuia()
 
 // ---- list ---------------------------------------------------------------------
 
+namespace {
+
+// Searched as it is typed: no period and no search button.
+const OpcoesLista OpcoesCurral{.nomes = {.rotuloOrdem = "lbORD", .criterio = "lbCRI", .texto = "edBus",
+                                          .comeca = "rbOPC1", .contem = "rbOPC2", .buscar = "btBUS"},
+                                .pesquisa = {.comPeriodo = false, .tamanhoTexto = 15},
+                                // read below, its failure shown
+                                .configuracoes = OpcoesLista::Configuracoes::Nenhuma};
+
+} // namespace
+
 TfmMOVIMENTACAO_CURRAL::TfmMOVIMENTACAO_CURRAL(Consulta *qrEXT_, QWidget *pai)
-    : QDialog(pai), qrEXT(qrEXT_)
+    : ListaRegistros(qrEXT_, pai, OpcoesCurral), qrEXT(qrEXT_)
 {
     setObjectName(QStringLiteral("fmMOVIMENTACAO_CURRAL"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -344,70 +347,26 @@ TfmMOVIMENTACAO_CURRAL::TfmMOVIMENTACAO_CURRAL(Consulta *qrEXT_, QWidget *pai)
     qrEXT->definirOrdenacoes({TextoIdioma(4) + QStringLiteral("=ME.DATA,ME.HORA;ME.DATA DESC,ME.HORA DESC"),
                               TextoIdioma(64) + QStringLiteral("=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
 
-    NomesPainelPesquisa nomes;
-    nomes.rotuloOrdem = "lbORD";
-    nomes.criterio = "lbCRI";
-    nomes.texto = "edBus";
-    nomes.comeca = "rbOPC1";
-    nomes.contem = "rbOPC2";
-    nomes.buscar = "btBUS";
-    // Searched as it is typed: no period and no search button.
-    auto *pnPES = new PainelPesquisa(this, nomes, {.comPeriodo = false, .tamanhoTexto = 15});
+    PainelPesquisa *pnPES = pesquisa();
     pnPES->buscar->setVisible(false);
-    cbPES = pnPES->ordem;
-    cbPES->addItems(qrEXT->nomesOrdenacoes());
     lbCRI = pnPES->criterio;
     edBus = pnPES->texto;
     rbOPC1 = pnPES->comeca;
     rbOPC2 = pnPES->contem;
 
-    gdGRID = CriarGrade(this, "gdGRID", qrEXT);
-
-    const auto botao = [this](const char *nome, int texto, int dica) {
-        return CriarBotaoFuncao(this, nome, TextoIdioma(texto), TextoIdioma(dica));
-    };
-    btINC = botao("btINC", 90, 91);
-    btEDT = botao("btEDT", 92, 93);
-    btEXC = botao("btEXC", 94, 95);
-    btIMP = botao("btIMP", 815, 97);
-    btSEL = botao("btSEL", 244, 308);
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    btIMP = botaoFuncao("btIMP", TextoIdioma(815), TextoIdioma(97), Qt::Key_F4, [this] { filtrar(); });
+    btSEL = botaoFuncao("btSEL", TextoIdioma(244), TextoIdioma(308));
     btSEL->setVisible(false);
-    btFEC = botao("btFEC", 102, 103);
-    QWidget *pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btIMP, btSEL, btFEC});
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(pnPES);
-    coluna->addWidget(gdGRID, 1);
-    coluna->addWidget(pnFUN);
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
     resize(760, 460);
 
-    connect(btINC, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::editar);
-    connect(btEXC, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::excluir);
-    connect(btIMP, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::filtrar);
-    connect(btFEC, &QPushButton::clicked, this, &TfmMOVIMENTACAO_CURRAL::reject);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACAO_CURRAL::editar);
-    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, &TfmMOVIMENTACAO_CURRAL::pesquisar);
-    connect(pnPES, &PainelPesquisa::opcaoMudou, this, &TfmMOVIMENTACAO_CURRAL::atualizarCriterio);
     connect(cbPES, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && qrEXT->ordenacao() != i + 1 && !qrEXT->selecionarOrdenacao(i + 1))
             TratarErroBD(qrEXT->ultimoErro(), qrEXT);
-    });
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
-            reject();
-            return true;
-        }
-        if (!SemModificador(e->modifiers()))
-            return false;
-        switch (e->key()) {
-        case Qt::Key_F1: if (btINC->isEnabled()) incluir(); return true;
-        case Qt::Key_F2: if (btEDT->isEnabled()) editar(); return true;
-        case Qt::Key_F3: if (btEXC->isEnabled()) excluir(); return true;
-        case Qt::Key_F4: if (btIMP->isEnabled()) filtrar(); return true;
-        default: return false;
-        }
     });
     atualizarCriterio();
     btIMP->setEnabled(RegistroJanelas::global().disponivel(QStringLiteral("TfmLSTANI")));
@@ -424,15 +383,10 @@ TfmMOVIMENTACAO_CURRAL::~TfmMOVIMENTACAO_CURRAL()
 
 void TfmMOVIMENTACAO_CURRAL::showEvent(QShowEvent *evento)
 {
-    QDialog::showEvent(evento);
+    ListaRegistros::showEvent(evento);
     if (qrEXT->ativa() && !qrEXT->editando())
         qrEXT->atualizar();
     edBus->setFocus();
-}
-
-void TfmMOVIMENTACAO_CURRAL::atualizarCriterio()
-{
-    lbCRI->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(rbOPC2->isChecked() ? 256 : 255));
 }
 
 TfmCAD_MOV_ENT_SAI *TfmMOVIMENTACAO_CURRAL::editor()

@@ -4,6 +4,8 @@
 // its editor TfmCAD_MOV_ENT_SAI. ModoOperacao ("Entrada" or "Saida"), set by
 // the work-sessions window before it opens the list, decides which kind the
 // list records.
+#include "janelas/editorregistro.h"
+#include "janelas/listaregistros.h"
 #include <QDialog>
 #include <QPointer>
 
@@ -20,10 +22,9 @@ class QTableView;
 namespace bovanta {
 
 class Consulta;
-class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
-class TfmCAD_MOV_ENT_SAI : public QDialog
+class TfmCAD_MOV_ENT_SAI : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -42,28 +43,26 @@ public:
     // of a new movement.
     void preparar();
     bool entrada() const { return m_entrada; }
-    void gravar();      // F1
-    void cancelar();    // F2
+    bool gravar() override;      // F1
+    void cancelar() override;    // F2, Esc, the close box
     void escolherAnimal();
     // The establishment list picks the origin of an entry, the destination
     // of an exit; the guide list picks the guide.
     void escolherEstabelecimento();
     void escolherGuia();
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
-    void ligarCampos();
+    void religarCampos();
     void atualizarNota();
 
-    LigacaoCampos *m_campos = nullptr;
     bool m_entrada = true;
     bool m_ligadoEntrada = false;
 };
 
-class TfmMOVIMENTACAO_CURRAL : public QDialog
+class TfmMOVIMENTACAO_CURRAL : public ListaRegistros
 {
     Q_OBJECT
 public:
@@ -71,11 +70,9 @@ public:
     ~TfmMOVIMENTACAO_CURRAL() override;
 
     QPointer<Consulta> qrEXT;   // the central data module's, which may go first
-    QComboBox *cbPES;
     QLabel *lbCRI;
     QLineEdit *edBus;
     QRadioButton *rbOPC1, *rbOPC2;
-    QTableView *gdGRID;
     QPushButton *btINC, *btEDT, *btEXC, *btIMP, *btSEL, *btFEC;
 
     // The editor, made on first use and kept while the list lives.
@@ -83,19 +80,20 @@ public:
     // Shows the editor; tests replace it to drive the editor without a loop.
     std::function<void(TfmCAD_MOV_ENT_SAI *)> mostrarEditor;
 
-    void incluir();    // F1
-    void editar();     // F2
-    void excluir();    // F3
+    void incluir() override;    // F1
+    void editar() override;     // F2
+    void excluir() override;    // F3
     void filtrar();    // F4
     void pesquisar();  // Enter in the search box
+    void buscar() override { pesquisar(); }
+    // The combo's own change selects the ordering (no search runs).
+    void mudarOrdenacao(int) override {}
     void reject() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
-    void atualizarCriterio();
-
     TfmCAD_MOV_ENT_SAI *m_editor = nullptr;
 };
 

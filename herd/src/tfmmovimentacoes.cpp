@@ -1,7 +1,7 @@
 #include "tfmmovimentacoes.h"
 
-#include "auxiliarjanelas.h"
-#include "painelpesquisa.h"
+#include "janelas/auxiliarjanelas.h"
+#include "janelas/painelpesquisa.h"
 
 #include "base/configuracoes.h"
 #include "base/textos.h"
@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -68,13 +67,23 @@ int TextoTipoMovimento(int tipo)
     }
 }
 
+namespace {
+
+OpcoesLista OpcoesMovimentos()
+{
+    const NomesPainelPesquisa nomes{"lbPES", "lbCRI", "edBus", "dtDATA1", "lbDATA", "dtDATA2", "rbOPC1", "rbOPC2", "btBUS"};
+    return {.nomes = nomes, .colado = true};
+}
+
+} // namespace
+
 TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
-    : QDialog(pai), qrMOV(consulta), m_tipo(tipo)
+    : ListaRegistros(consulta, pai, OpcoesMovimentos()), qrMOV(consulta), m_tipo(tipo)
 {
     setObjectName(QStringLiteral("fmMOVIMENTACOES"));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_destravaPrincipal = true;
     qrMOV->fechar();
-    CarregarConfiguracoes();
     setWindowTitle(TextoIdioma(235) + QStringLiteral(" - ") + TextoIdioma(TextoTipoMovimento(m_tipo)));
 
     const std::pair<const char *, int> titulos[] = {
@@ -92,41 +101,24 @@ TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
     });
     qrMOV->selecionarOrdenacao(1);
 
-    // ---- search ----
-    const NomesPainelPesquisa nomes{"lbPES", "lbCRI", "edBus", "dtDATA1", "lbDATA", "dtDATA2", "rbOPC1", "rbOPC2", "btBUS"};
-    auto *pnPES = new PainelPesquisa(this, nomes);
-    m_pesquisa = pnPES;
-    cbPES = pnPES->ordem;
-    cbPES->addItems(qrMOV->nomesOrdenacoes());
-    lbCRI = pnPES->criterio;
-    edBus = pnPES->texto;
-    rbOPC1 = pnPES->comeca;
-    rbOPC2 = pnPES->contem;
-    dtDATA1 = pnPES->inicio;
-    lbDATA = pnPES->ate;
-    dtDATA2 = pnPES->fim;
-    btBUS = pnPES->buscar;
-    connect(pnPES, &PainelPesquisa::ordenacaoEscolhida, this, &TfmMOVIMENTACOES::mudarOrdenacao);
-    connect(pnPES, &PainelPesquisa::pesquisaPedida, this, &TfmMOVIMENTACOES::pesquisar);
-    connect(pnPES, &PainelPesquisa::opcaoMudou, this, &TfmMOVIMENTACOES::atualizarCriterio);
-
-    // ---- grid ----
-    gdGRID = CriarGrade(this, "gdGRID", qrMOV);
+    PainelPesquisa *p = pesquisa();
+    lbCRI = p->criterio;
+    edBus = p->texto;
+    rbOPC1 = p->comeca;
+    rbOPC2 = p->contem;
+    dtDATA1 = p->inicio;
+    lbDATA = p->ate;
+    dtDATA2 = p->fim;
+    btBUS = p->buscar;
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACOES::editar);
 
-    // ---- commands ----
-    const auto botao = [this](const char *nome, const QString &texto, int dica) {
-        return CriarBotaoFuncao(this, nome, texto, TextoIdioma(dica));
-    };
-    btINC = botao("btINC", TextoIdioma(90), 91);
-    btEDT = botao("btEDT", TextoIdioma(92), 93);
-    btEXC = botao("btEXC", TextoIdioma(94), 95);
-    btFIL = botao("btFIL", TextoIdioma(815), 97);
-    btSEL = botao("btSEL", TextoIdioma(244), 308);
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    btFIL = botaoFuncao("btFIL", TextoIdioma(815), TextoIdioma(97), 0, [this] { filtrar(); });
+    btSEL = botaoFuncao("btSEL", TextoIdioma(244), TextoIdioma(308));
     btSEL->setVisible(false);
-    btFEC = botao("btFEC", TextoIdioma(102), 103);
-    QWidget *pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btFIL, btSEL, btFEC});
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
     // The kind's editors and the animal filter belong to other windows:
     // their buttons stay off until those are there.
     const RegistroJanelas &r = RegistroJanelas::global();
@@ -134,19 +126,7 @@ TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
     // Herds have no edit window, but F2 still says why a row cannot be changed.
     btEDT->setEnabled(m_tipo == 8 || r.disponivel(editorDoTipo(true)));
     btFIL->setEnabled(r.disponivel(QStringLiteral("TfmLSTANI")));
-    connect(btINC, &QPushButton::clicked, this, &TfmMOVIMENTACOES::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmMOVIMENTACOES::editar);
-    connect(btEXC, &QPushButton::clicked, this, &TfmMOVIMENTACOES::excluir);
-    connect(btFIL, &QPushButton::clicked, this, &TfmMOVIMENTACOES::filtrar);
-    connect(btFEC, &QPushButton::clicked, this, &TfmMOVIMENTACOES::reject);
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->addWidget(pnPES);
-    coluna->addWidget(gdGRID, 1);
-    coluna->addWidget(pnFUN);
     resize(860, 500);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e->key(), e->modifiers()); });
 
     // Every movement of the kind, by internal number.
     mudarOrdenacao(0);
@@ -210,17 +190,14 @@ void TfmMOVIMENTACOES::mudarOrdenacao(int indice)
     if (cbPES->currentIndex() != indice)
         cbPES->setCurrentIndex(indice);
     atualizarCriterio();
-    m_pesquisa->mostrarPeriodo(porData);
+    pesquisa()->mostrarPeriodo(porData);
     if (!porData)
         pesquisar();
 }
 
-void TfmMOVIMENTACOES::atualizarCriterio()
+bool TfmMOVIMENTACOES::porData() const
 {
-    if (cbPES->currentIndex() == 1)
-        lbCRI->setText(TextoIdioma(415) + QLatin1Char(':'));
-    else
-        lbCRI->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(rbOPC2->isChecked() ? 256 : 255));
+    return cbPES->currentIndex() == 1;
 }
 
 QString TfmMOVIMENTACOES::editorDoTipo(bool edicao) const
@@ -254,20 +231,10 @@ void TfmMOVIMENTACOES::editar()
         return;
     }
     HabilitarBotoes(this, false);
-    // The animal's own category, not the code the list shows.
-    bool permitida = true;
-    {
-        QSqlQuery q(bancoDe(qrMOV));
-        q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
-        q.bindValue(QStringLiteral(":P00"), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
-        if (q.exec() && q.next()) {
-            const int c = q.value(0).toInt();
-            if (!q.value(0).isNull() && (c == 5 || c == 14)) {
-                MostrarMensagem(false, 222);
-                permitida = false;
-            }
-        }
-    }
+    const unsigned recusa = RecusaEditarMovimento(bancoDe(qrMOV), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
+    if (recusa)
+        MostrarMensagem(false, recusa);
+    const bool permitida = recusa == 0;
     if (QDialog *editor = RegistroJanelas::global().obter(editorDoTipo(true))) {
         editor->setProperty("EdicaoPermitida", permitida);
         if (!permitida || qrMOV->editar())
@@ -333,41 +300,13 @@ void TfmMOVIMENTACOES::filtrar()
     HabilitarBotoes(this, true);
 }
 
-bool TfmMOVIMENTACOES::tecla(int t, Qt::KeyboardModifiers m)
+bool TfmMOVIMENTACOES::teclaPropria(QKeyEvent *e)
 {
-    if (t == Qt::Key_F && SomenteCtrl(m)) {
-        reject();
-        return true;
-    }
-    if (t == Qt::Key_Control) {
-        m_pesquisa->focar();
-        return false;
-    }
-    if ((t == Qt::Key_Return || t == Qt::Key_Enter) && dtDATA1->hasFocus()) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && dtDATA1->hasFocus()) {
         pesquisarData();
         return true;
     }
-    if (!SemModificador(m))
-        return false;
-    const std::pair<int, QPushButton *> teclas[] = {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}};
-    for (const auto &[k, b] : teclas) {
-        if (k == t) {
-            if (b->isEnabled())
-                b->click();
-            return true;
-        }
-    }
     return false;
-}
-
-void TfmMOVIMENTACOES::done(int resultado)
-{
-    // Every way of closing gives the main window its buttons back.
-    if (!m_fechada) {
-        m_fechada = true;
-        BloquearBotoesPrincipais(false);
-    }
-    QDialog::done(resultado);
 }
 
 } // namespace bovanta

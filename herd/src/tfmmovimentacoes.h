@@ -6,21 +6,17 @@
 // undoes the animal's latest movement of the kind, the filter button selects
 // animals for the operations on selected animals, Ctrl+F closes. The window
 // frees itself when closed.
-#include <QDialog>
+#include "janelas/listaregistros.h"
+
 #include <QString>
 
-class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableView;
 
 namespace bovanta {
-
-class Consulta;
-class PainelPesquisa;
 
 // The condition line of a search. ordenacao: 1 internal number, 2 date,
 // 3 management number; contem: "contains" instead of "starts with";
@@ -31,7 +27,7 @@ QString CondicaoBuscaMovimentos(int ordenacao, bool contem, bool vazio, bool uma
 // The caption word of a kind: 25, 17, 18, 26 for 1, 4, 5, 8.
 int TextoTipoMovimento(int tipo);
 
-class TfmMOVIMENTACOES : public QDialog
+class TfmMOVIMENTACOES : public ListaRegistros
 {
     Q_OBJECT
 public:
@@ -41,39 +37,35 @@ public:
 
     int tipo() const { return m_tipo; }
 
-    void incluir();    // F1
-    void editar();     // F2
-    void excluir();    // F3: undo the animal's latest movement of the kind
+    void incluir() override;    // F1
+    void editar() override;     // F2
+    void excluir() override;    // F3: undo the animal's latest movement of the kind
     void filtrar();    // the filter button
     // Enter in the search box or the search button.
     void pesquisar();
+    void buscar() override { pesquisar(); }
     // Enter in the first date picker: that date alone.
     void pesquisarData();
-    void mudarOrdenacao(int indice);
+    void mudarOrdenacao(int indice) override;
 
     Consulta *qrMOV;
-    QComboBox *cbPES;
     QLabel *lbCRI, *lbDATA;
     QLineEdit *edBus;
     QRadioButton *rbOPC1, *rbOPC2;
     QDateEdit *dtDATA1, *dtDATA2;
     QPushButton *btBUS;
-    QTableView *gdGRID;
     QPushButton *btINC, *btEDT, *btEXC, *btFIL, *btSEL, *btFEC;
 
 protected:
-    void done(int resultado) override;
+    bool teclaPropria(QKeyEvent *evento) override;
+    bool porData() const override;
 
 private:
-    bool tecla(int t, Qt::KeyboardModifiers m);
-    void atualizarCriterio();
     void mostrarColunas();
     QString editorDoTipo(bool edicao) const;
     void reabrir(const QString &condicao, const QVariant &p00, const QVariant &p02);
 
     int m_tipo;
-    PainelPesquisa *m_pesquisa = nullptr;
-    bool m_fechada = false;
 };
 
 } // namespace bovanta

@@ -80,24 +80,16 @@ TfmPESAGENS::TfmPESAGENS(Consulta *qrPES, Consulta *qrSPE, QWidget *pai)
         TratarErroBD(m_qrPES->ultimoErro());
     gdGRID->setItemDelegate(new DelegadoNumero({QStringLiteral("PESO")}, m_modelo, gdGRID));
 
-    btINC = botao("btINC", TextoIdioma(90), TextoIdioma(91));
-    btEDT = botao("btEDT", TextoIdioma(92), TextoIdioma(93));
-    btEXC = botao("btEXC", TextoIdioma(94), TextoIdioma(95));
-    btIMP = botao("btIMP", TextoIdioma(96), TextoIdioma(97));
-    btEXP = botao("btEXP", TextoIdioma(59), TextoIdioma(611));
-    btFEC = botao("btFEC", TextoIdioma(102), TextoIdioma(103));
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97));
+    btEXP = botaoFuncao("btEXP", TextoIdioma(59), TextoIdioma(611));
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
     // Printing and exporting the weighings are not offered here.
     btIMP->setVisible(false);
     btEXP->setVisible(false);
-    connect(btINC, &QPushButton::clicked, this, &TfmPESAGENS::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmPESAGENS::editar);
-    connect(btEXC, &QPushButton::clicked, this, &TfmPESAGENS::excluir);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmPESAGENS::editar);
-
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return teclaLista(e, {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}});
-    });
     resize(760, 460);
 }
 

@@ -27,9 +27,9 @@ public:
     // Shows a weighing window modally; tests drive it instead.
     std::function<void(QDialog *janela)> mostrarEditor;
 
-    void incluir();   // F1
-    void editar();    // F2
-    void excluir();   // F3
+    void incluir() override;   // F1
+    void editar() override;    // F2
+    void excluir() override;   // F3
 
     void pesquisar() override;
     void pesquisarDia() override;

@@ -81,26 +81,17 @@ TfmSESSOES_TRABALHO::TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarS
         TratarErroBD(m_qrSPE->ultimoErro());
     gdGRID->setItemDelegate(new DelegadoNumero({QStringLiteral("TOTAL_PESO")}, m_modelo, gdGRID));
 
-    btINC = botao("btINC", TextoIdioma(90), TextoIdioma(91));
-    btEDT = botao("btEDT", TextoIdioma(92), TextoIdioma(93));
-    btEXC = botao("btEXC", TextoIdioma(94), TextoIdioma(95));
-    btREN = botao("btREN", QStringLiteral("F4 - ") + TextoIdioma(880), TextoIdioma(881));
-    btExportar = botao("btExportar", QStringLiteral("F6 - ") + TextoIdioma(886), TextoIdioma(465));
-    btFEC = botao("btFEC", TextoIdioma(102), TextoIdioma(103));
-    connect(btINC, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::abrirLista);
-    connect(btEXC, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::excluir);
-    connect(btREN, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::renomear);
-    connect(btExportar, &QPushButton::clicked, this, &TfmSESSOES_TRABALHO::exportar);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { abrirLista(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    btREN = botaoFuncao("btREN", QStringLiteral("F4 - ") + TextoIdioma(880), TextoIdioma(881), Qt::Key_F4,
+                        [this] { renomear(); });
+    btExportar = botaoFuncao("btExportar", QStringLiteral("F6 - ") + TextoIdioma(886), TextoIdioma(465), Qt::Key_F6,
+                             [this] { exportar(); });
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
     connect(gdGRID, &QTableView::doubleClicked, this, [this] {
         if (btEDT->isEnabled())
             abrirLista();
-    });
-
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return teclaLista(e, {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC},
-                              {Qt::Key_F4, btREN}, {Qt::Key_F6, btExportar}});
     });
     resize(900, 480);
 }

@@ -31,9 +31,9 @@ public:
     // Shows the list of the session's kind; the program runs it modally.
     std::function<void(QDialog *janela)> mostrarJanela;
 
-    void incluir();     // F1
+    void incluir() override;     // F1
     void abrirLista();  // F2
-    void excluir();     // F3
+    void excluir() override;     // F3
     void renomear();    // F4
     void exportar();    // F6
 

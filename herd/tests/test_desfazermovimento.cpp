@@ -88,3 +88,18 @@ TEST_F(Desfazer, AFailedDeleteLeavesTheAnimalAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// The movement editors open read-only for an animal that left the herd.
+TEST_F(Desfazer, EditingAMovementOfAnInactiveAnimalIsRefused)
+{
+    struct Caso { int categoria; unsigned recusa; };
+    for (const Caso c : {Caso{8, 0}, Caso{5, 222}, Caso{14, 222}}) {
+        executar(u"UPDATE ANIMAIS SET FG_ID_CATEGORIA = ? WHERE ID_ANIMAL = 1"_qs, {c.categoria});
+        EXPECT_EQ(RecusaEditarMovimento(bd.banco(), 1), c.recusa) << c.categoria;
+    }
+    EXPECT_EQ(RecusaEditarMovimento(bd.banco(), 999), 0u);
+}
+
+} // namespace

@@ -103,6 +103,20 @@ TEST(IndicesPesagem, IdadesEGanhoNoMesmoDia)
     EXPECT_TRUE(r.gpd.isEmpty());
     EXPECT_TRUE(r.gpm.isEmpty());
     EXPECT_FALSE(r.gravarGanho);
+    EXPECT_TRUE(GanhoGravado(r).isNull());
+}
+
+// The gain a weighing stores is the monthly gain shown, "0,00" included.
+TEST(IndicesPesagem, GanhoGravado)
+{
+    IndicesPesagem i;
+    for (const auto &[gpm, ganho] : {std::pair{"12,50", 12.5}, std::pair{"0,00", 0.0}, std::pair{"-3,25", -3.25}}) {
+        i.gpm = QString::fromLatin1(gpm);
+        ASSERT_FALSE(GanhoGravado(i).isNull()) << gpm;
+        EXPECT_DOUBLE_EQ(GanhoGravado(i).toDouble(), ganho) << gpm;
+    }
+    i.gpm.clear();
+    EXPECT_TRUE(GanhoGravado(i).isNull());
 }
 
 TEST(VerificarPesagem, OrdemDasRecusas)

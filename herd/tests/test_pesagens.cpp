@@ -6,6 +6,7 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "layoutgrade.h"
+#include "servicopesagem.h"
 #include "tfmcadpesagens.h"
 #include "tfmpesagens.h"
 
@@ -241,6 +242,20 @@ TEST_F(Pesagens, OutroAnimalNaoHerdaOsGanhosDoAnterior)
     ASSERT_TRUE(janela.gravar());
     const QVariant ganho = valorUnico(bd.banco(), QStringLiteral("SELECT GANHO_DE_PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 11"));
     EXPECT_TRUE(ganho.isNull()) << ganho.toString().toStdString();
+}
+
+// The session's weighing entry offers the animal's weighing of that session
+// (the latest when there are several), never one of another session.
+TEST_F(Pesagens, PesagemDoAnimalNaSessao)
+{
+    EXPECT_EQ(PesagemNaSessao(bd.banco(), 10, Sessao), QVariant());
+    pesagem(501, OutraSessao, 10, Hoje.addDays(-30), 400);
+    EXPECT_EQ(PesagemNaSessao(bd.banco(), 10, Sessao), QVariant());
+    pesagem(502, Sessao, 10, Hoje, 410);
+    pesagem(503, Sessao, 10, Hoje, 411);
+    pesagem(504, Sessao, 11, Hoje, 380);
+    EXPECT_EQ(PesagemNaSessao(bd.banco(), 10, Sessao)->toInt(), 503);
+    EXPECT_EQ(PesagemNaSessao(bd.banco(), 11, Sessao)->toInt(), 504);
 }
 
 TEST_F(Pesagens, NaSessaoUmaPesagemPorAnimalOfereceAEdicao)

@@ -5,6 +5,7 @@
 // The list window wires its widgets to it; tests drive it directly.
 #include "configuracaolista.h"
 #include "dados/consulta.h"
+#include "janelas/painelpesquisa.h"   // TipoBusca
 
 #include <QPointer>
 #include <QSqlDatabase>
@@ -12,8 +13,6 @@
 #include <functional>
 
 namespace bovanta {
-
-enum class TipoBusca { ComecaPor, Contem };
 
 // The search condition for a kind and an ordering number of the list; the
 // absolute value of the ordering names the column (by default 1 CODIGO, 2

@@ -55,6 +55,22 @@ bool SaidaNaGravacao(const ValoresAbertura &abertura, const QVariant &categoriaG
     return !abertura.edicao || !CategoriaInativa(abertura.categoria);
 }
 
+void MarcarAparte(Consulta &animal, bool marcado)
+{
+    if (!animal.editando())
+        return;
+    if (marcado)
+        animal.definirValor(QStringLiteral("LISTAR"), QStringLiteral("N"));
+    else
+        animal.definirValor(QStringLiteral("FG_ID_MOTIVO_APARTE"), QVariant());
+}
+
+void MarcarListar(Consulta &animal, bool marcado)
+{
+    if (animal.editando() && marcado)
+        animal.definirValor(QStringLiteral("APARTE"), QStringLiteral("N"));
+}
+
 bool VerificarAncestral(const LeitorParentes &parentes, int animal, int candidato, int profundidade)
 {
     const bool resultado = animal != candidato;

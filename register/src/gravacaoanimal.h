@@ -41,6 +41,13 @@ ValoresAbertura LerValoresAbertura(const Consulta &animal);
 // was new or active when the card opened: never again for a dead animal.
 bool SaidaNaGravacao(const ValoresAbertura &abertura, const QVariant &categoriaGravada);
 
+// The draft mark and the list mark of the card exclude each other: the draft
+// marked takes the list mark off (LISTAR 'N'), unmarked it drops its motive;
+// the list mark set takes the draft mark off (APARTE 'N'). Nothing outside
+// an insert or edit.
+void MarcarAparte(Consulta &animal, bool marcado);
+void MarcarListar(Consulta &animal, bool marcado);
+
 // The dam and sire of an animal (-1 when empty); nullopt when the animal
 // is unknown.
 using LeitorParentes = std::function<std::optional<std::pair<int, int>>(int animal)>;

@@ -1,6 +1,6 @@
 #include "paginahistorico.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"

@@ -1,6 +1,6 @@
 #include "tfmcad_regime_alimentar.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -79,7 +79,7 @@ QSqlDatabase bancoDe(const Consulta *q)
 } // namespace
 
 TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
-    : DialogoEdicao(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmCAD_REGIME_ALIMENTAR"));
     CarregarConfiguracoes();

@@ -7,7 +7,7 @@
 #include "composicaodieta.h"
 #include "tfmgeral.h"
 
-#include "janelas/dialogoedicao.h"
+#include "janelas/editorregistro.h"
 #include <QPointer>
 #include <functional>
 
@@ -23,7 +23,7 @@ class LigacaoCampos;
 class PreVisualizacaoTeclas;
 class TfmCOMPOSICAO_REGIME;
 
-class TfmCAD_REGIME_ALIMENTAR : public DialogoEdicao
+class TfmCAD_REGIME_ALIMENTAR : public EditorRegistro
 {
     Q_OBJECT
 public:

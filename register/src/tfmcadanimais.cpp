@@ -1,6 +1,6 @@
 #include "tfmcadanimais.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -85,7 +85,7 @@ QString texto(int n)
 } // namespace
 
 TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
-    : QDialog(pai), m_dm(dm), m_cad(cad), m_ani(dm.qrANI)
+    : EditorRegistro(pai), m_dm(dm), m_cad(cad), m_ani(dm.qrANI)
 {
     setObjectName(QStringLiteral("fmCADANIMAIS"));
     setWindowTitle(QStringLiteral("<Cadastro de Animais>"));
@@ -321,10 +321,9 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     connect(btEra, &QPushButton::clicked, this, [this] { escolherLista("TfmEras", 1, m_cad.qrERA, cbERA); });
     // The breeds list gives back the chosen breed (F5); it goes into the animal.
     connect(btRaca, &QPushButton::clicked, this, [this] {
-        RetornoDialogo = 0;
-        escolherLista("TfmRACAS", 1, m_cad.qrRAC, cbRaca, [this] {
-            if (RetornoDialogo > 0)
-                AplicarRacaEscolhida(*m_ani, RetornoDialogo, bancoDe(m_ani));
+        escolherLista("TfmRACAS", 1, m_cad.qrRAC, cbRaca, [this](const QVariant &raca) {
+            if (!raca.isNull())
+                AplicarRacaEscolhida(*m_ani, raca.toInt(), bancoDe(m_ani));
         });
     });
     connect(btPel, &QPushButton::clicked, this, [this] { escolherLista("TfmPELAGENS", 1, m_cad.qrPEL, cbPel); });
@@ -347,6 +346,7 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     connect(m_ani, &Consulta::linhaAtualMudou, this, [this](int) { atualizarDescricoes(); });
     connect(m_ani, &Consulta::estadoMudou, this, [this](int) { atualizarDescricoes(); });
     m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
+    desligarDuranteEscolha({btGRA, btCAN});
 
     Colorir(pnCadFixo, CorCadastro);
     for (QWidget *p : {tbsDados, tbsElite, tbsOutros})
@@ -480,10 +480,7 @@ void TfmCADANIMAIS::marcarAparte(bool marcado)
     btMTV->setEnabled(marcado && !m_somenteConsulta
                       && RegistroJanelas::global().disponivel(u"TfmMOTIVOS_APARTACOES"_qs));
     ckLIST->setEnabled(!marcado);
-    if (marcado)
-        m_ani->definirValor(QStringLiteral("LISTAR"), QStringLiteral("N"));
-    else
-        m_ani->definirValor(QStringLiteral("FG_ID_MOTIVO_APARTE"), QVariant());
+    MarcarAparte(*m_ani, marcado);
 }
 
 void TfmCADANIMAIS::marcarListar(bool marcado)
@@ -492,7 +489,7 @@ void TfmCADANIMAIS::marcarListar(bool marcado)
         return;
     cbMTV->setEnabled(false);
     btMTV->setEnabled(false);
-    m_ani->definirValor(QStringLiteral("APARTE"), QStringLiteral("N"));
+    MarcarListar(*m_ani, marcado);
 }
 
 void TfmCADANIMAIS::preencherZeros()
@@ -507,17 +504,16 @@ void TfmCADANIMAIS::preencherZeros()
 }
 
 void TfmCADANIMAIS::escolherLista(const char *classe, int tag, Consulta *lookup, QWidget *foco,
-                                  const std::function<void()> &aoEscolher)
+                                  const std::function<void(const QVariant &escolhido)> &aoEscolher)
 {
-    QDialog *janela = RegistroJanelas::global().obter(QLatin1String(classe));
-    if (!janela)
+    // The reference lists write what F5 chose into the animal themselves.
+    if (!RegistroJanelas::global().disponivel(QLatin1String(classe)))
         return;
-    janela->setProperty(PropriedadeTag, tag);
-    janela->exec();
+    const QVariant escolhido = escolherNaLista(QLatin1String(classe), tag);
     if (lookup && lookup->ativa())
         lookup->atualizar();
     if (aoEscolher)
-        aoEscolher();
+        aoEscolher(escolhido);
     m_campos->carregar();
     atualizarDescricoes();
     if (foco && foco->isEnabled())
@@ -526,19 +522,15 @@ void TfmCADANIMAIS::escolherLista(const char *classe, int tag, Consulta *lookup,
 
 void TfmCADANIMAIS::escolherProgenitor(bool pai)
 {
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(u"TfmPESQANIMAL"_qs));
-    if (!picker || !m_ani->editando())
+    if (!m_ani->editando())
         return;
-    btGRA->setEnabled(false);
-    btCAN->setEnabled(false);
-    const QVariant escolhido =
-        picker->escolher(CondicaoDoChamador(pai ? ChamadorPesquisaAnimal::CartaoPai : ChamadorPesquisaAnimal::CartaoMae));
+    const CondicaoPesquisaAnimal c =
+        CondicaoDoChamador(pai ? ChamadorPesquisaAnimal::CartaoPai : ChamadorPesquisaAnimal::CartaoMae);
+    const QVariant escolhido = escolherAnimal(c.condicao, c.parametros);
     if (!escolhido.isNull()) {
         m_ani->definirValor(pai ? QStringLiteral("FG_ID_PAI") : QStringLiteral("FG_ID_MAE_GENETICA"), escolhido);
         (pai ? cbPai : cbMae)->setFocus();
     }
-    btGRA->setEnabled(true);
-    btCAN->setEnabled(true);
 }
 
 bool TfmCADANIMAIS::gravar()
@@ -602,7 +594,8 @@ bool TfmCADANIMAIS::gravar()
 
 void TfmCADANIMAIS::cancelar()
 {
-    reject();
+    // done() drops the row.
+    QDialog::reject();
 }
 
 void TfmCADANIMAIS::done(int resultado)
@@ -614,7 +607,7 @@ void TfmCADANIMAIS::done(int resultado)
             CancelarRegistro(*m_ani);
         resultado = QDialog::Rejected;
     }
-    QDialog::done(resultado);
+    EditorRegistro::done(resultado);
 }
 
 bool TfmCADANIMAIS::tecla(QKeyEvent *e)

@@ -9,6 +9,7 @@
 // dead or sold animal view-only, where only the fields that correct a
 // mistaken sale or death (category, breed, coat, sex, marks...) stay open
 // and F1 saves them.
+#include "janelas/editorregistro.h"
 #include "gravacaoanimal.h"
 
 #include <QDialog>
@@ -39,7 +40,7 @@ class PreVisualizacaoTeclas;
 class TdmBovanta;
 class TdmCadAnimal;
 
-class TfmCADANIMAIS : public QDialog
+class TfmCADANIMAIS : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -90,9 +91,9 @@ public:
 
     // F1: the checks in order, then the save in one transaction. True when
     // the animal was saved (the card then closes with OK).
-    bool gravar();
-    // F2.
-    void cancelar();
+    bool gravar() override;
+    // F2, Esc, the close box.
+    void cancelar() override;
 
     // Racial composition commands F5, F6, F7 (F8 is the slot below); each
     // true when it got past its checks.
@@ -128,7 +129,7 @@ private:
     void preencherZeros();
     // Shows a list in select mode; aoEscolher runs after it closes, before the fields show the row again.
     void escolherLista(const char *classe, int tag, Consulta *lookup, QWidget *foco,
-                       const std::function<void()> &aoEscolher = {});
+                       const std::function<void(const QVariant &escolhido)> &aoEscolher = {});
     void escolherProgenitor(bool pai);
     void aplicarCores();
 

@@ -3,7 +3,7 @@
 // display. The pages show the rows historicoanimal.h reads; a page reads
 // them when it is entered, so an opening of the card reads nothing it does
 // not show.
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"

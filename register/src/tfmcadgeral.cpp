@@ -1,6 +1,6 @@
 #include "tfmcadgeral.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/textos.h"
 
 #include <QLabel>

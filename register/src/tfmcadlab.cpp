@@ -1,6 +1,6 @@
 #include "tfmcadlab.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 

@@ -1,6 +1,6 @@
 #include "tfmcadraca.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -40,7 +40,7 @@ QLineEdit *numerico(QWidget *pai, const char *nome)
 } // namespace
 
 TfmCADRACA::TfmCADRACA(QWidget *pai)
-    : DialogoEdicao(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmCADRACA"));
     CarregarConfiguracoes();

@@ -6,7 +6,7 @@
 // mode passed for that showing.
 #include "regrasraca.h"
 
-#include "janelas/dialogoedicao.h"
+#include "janelas/editorregistro.h"
 #include <QPointer>
 
 class QLabel;
@@ -19,7 +19,7 @@ namespace bovanta {
 class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
-class TfmCADRACA : public DialogoEdicao
+class TfmCADRACA : public EditorRegistro
 {
     Q_OBJECT
 public:

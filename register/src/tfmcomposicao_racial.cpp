@@ -1,6 +1,6 @@
 #include "tfmcomposicao_racial.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/conversoes.h"
 #include "base/erros.h"
 #include "base/textos.h"

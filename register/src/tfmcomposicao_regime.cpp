@@ -1,6 +1,6 @@
 #include "tfmcomposicao_regime.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/erros.h"
 #include "base/textos.h"
 #include "base/variaveis.h"

@@ -1,6 +1,6 @@
 #include "tfmgeral.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -45,7 +45,7 @@ unsigned RecusaGravarGeral(const QString &textoCodigo)
 }
 
 TfmGERAL::TfmGERAL(QWidget *pai)
-    : DialogoEdicao(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmGERAL"));
     CarregarConfiguracoes();

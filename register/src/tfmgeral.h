@@ -5,7 +5,7 @@
 // outcome in RetornoDialogo (1 saved, 0 cancelled).
 #include "dados/consulta.h"
 
-#include "janelas/dialogoedicao.h"
+#include "janelas/editorregistro.h"
 #include <QPointer>
 
 class QLabel;
@@ -44,7 +44,7 @@ struct ChamadaGeral
     ModoGeral modo = ModoGeral::Padrao;
 };
 
-class TfmGERAL : public DialogoEdicao
+class TfmGERAL : public EditorRegistro
 {
     Q_OBJECT
 public:

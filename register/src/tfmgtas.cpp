@@ -1,6 +1,6 @@
 #include "tfmgtas.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "estabelecimentos.h"
 
 #include "base/configuracoes.h"
@@ -48,7 +48,7 @@ void TfmGTAS::executarEditor(Consulta *dados, const QString &titulo, bool)
 }
 
 TfmCAD_GTAS::TfmCAD_GTAS(QWidget *pai)
-    : DialogoEdicao(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmCAD_GTAS"));
     CarregarConfiguracoes();

@@ -4,7 +4,7 @@
 // editor TfmCAD_GTAS: guide number, date and time, and the invoice's.
 #include "tfmlistareferencia.h"
 
-#include "janelas/dialogoedicao.h"
+#include "janelas/editorregistro.h"
 
 #include <QPointer>
 
@@ -26,7 +26,7 @@ protected:
     void executarEditor(Consulta *dados, const QString &titulo, bool inclusao) override;
 };
 
-class TfmCAD_GTAS : public DialogoEdicao
+class TfmCAD_GTAS : public EditorRegistro
 {
     Q_OBJECT
 public:

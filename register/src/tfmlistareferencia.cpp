@@ -1,8 +1,8 @@
 #include "tfmlistareferencia.h"
 
-#include "painelpesquisa.h"
+#include "janelas/painelpesquisa.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -11,7 +11,7 @@
 #include "dados/errobd.h"
 #include "janelas/botoes.h"
 #include "janelas/registrojanelas.h"
-#include "janelas/teclas.h"
+#include "janelas/rotinasjanela.h"
 #include "mensagens/mensagens.h"
 #include "tdmcadanimal.h"
 #include "tfmcad_regime_alimentar.h"
@@ -54,24 +54,25 @@ TfmListaReferencia::TfmListaReferencia(const QString &classe, QWidget *pai)
 {
 }
 
+namespace {
+
+const OpcoesLista OpcoesReferencia{
+    .nomes = {.criterio = "lbCRI", .texto = "edBus", .comeca = "rbOPC1", .contem = "rbOPC2", .buscar = "btBUS"},
+    .pesquisa = {.emLinha = false, .comPeriodo = false, .botaoReticencias = true}};
+
+} // namespace
+
 TfmListaReferencia::TfmListaReferencia(const ConfiguracaoLista &config, QWidget *pai)
-    : QDialog(pai), m_controle(std::make_unique<ControleListaReferencia>(config, consultaDe(config)))
+    : ListaRegistros(consultaDe(config), pai, OpcoesReferencia),
+      m_controle(std::make_unique<ControleListaReferencia>(config, consultaDe(config)))
 {
     setObjectName(config.classe.mid(1));
     setAttribute(Qt::WA_DeleteOnClose);
-    CarregarConfiguracoes();
+    m_destravaPrincipal = true;
     const ConfiguracaoLista &cfg = configuracao();
     Consulta *q = consulta();
 
-    // Search bar.
-    NomesPainelPesquisa nomes;
-    nomes.criterio = "lbCRI";
-    nomes.texto = "edBus";
-    nomes.comeca = "rbOPC1";
-    nomes.contem = "rbOPC2";
-    nomes.buscar = "btBUS";
-    auto *busca = new PainelPesquisa(this, nomes, {.emLinha = false, .comPeriodo = false, .botaoReticencias = true});
-    cbPES = busca->ordem;
+    PainelPesquisa *busca = pesquisa();
     lbREF = busca->rotuloOrdem;
     edBus = busca->texto;
     lbCRI = busca->criterio;
@@ -79,45 +80,35 @@ TfmListaReferencia::TfmListaReferencia(const ConfiguracaoLista &config, QWidget 
     rbOPC1 = busca->comeca;
     rbOPC2 = busca->contem;
 
-    gdGRID = CriarGrade(this, "gdGRID", q);
-
     // Buttons; the tagged ones are switched together while an editor runs.
-    btINC = CriarBotaoFuncao(this, "btINC", TextoIdioma(90), TextoIdioma(91));
-    btEDT = CriarBotaoFuncao(this, "btEDT", TextoIdioma(92), TextoIdioma(93));
-    btEXC = CriarBotaoFuncao(this, "btEXC", TextoIdioma(94), TextoIdioma(95));
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
     const QString legendaSel = cfg.legendaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.textoSelecionar)
                                                                    : cfg.legendaSelecionarFixa;
     const QString dicaSel = cfg.dicaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.dicaSelecionar) : cfg.dicaSelecionarFixa;
-    btSEL = CriarBotaoFuncao(this, "btSEL", legendaSel, dicaSel);
+    btSEL = botaoFuncao("btSEL", legendaSel, dicaSel, Qt::Key_F5, [this] { selecionar(); });
     btSEL->setVisible(false);
-    btFEC = CriarBotaoFuncao(this, "btFEC", TextoIdioma(102), TextoIdioma(103));
-    btIMP = CriarBotao(this, "btIMP", QString());
+    btIMP = botaoFuncao("btIMP", QString(), QString());
+    btIMP->setProperty(PropriedadeTag, QVariant());
     btIMP->setVisible(false);   // kept in the layout, no action
-    pnFUN = PainelFuncoes(this, {btINC, btEDT, btEXC, btSEL, btIMP, btFEC});
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(busca);
-    coluna->addWidget(gdGRID, 1);
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { fechar(); });
 
     // Diets: the composition of the current diet below its list.
     if (cfg.editor == EditorLista::Dieta && dmBovanta) {
         Consulta *cpr = dmBovanta->qrCPR;
         lblCOM = CriarRotulo(this, "lblCOM", TextoIdioma(786));
         grdCOMP = CriarGrade(this, "grdCOMP", cpr);
-        coluna->addWidget(lblCOM);
-        coluna->addWidget(grdCOMP, 1);
+        adicionarAbaixoDaGrade(lblCOM);
+        adicionarAbaixoDaGrade(grdCOMP, 1);
     }
-    coluna->addWidget(pnFUN);
     resize(620, 480);
 
     setWindowTitle(TextoIdioma(cfg.textoTitulo));
 
-    connect(q, &Consulta::ordenacoesDefinidas, this, [this] { sincronizarCombo(); });
-    connect(q, &Consulta::ordenacaoMudou, this, [this] { sincronizarCombo(); });
     m_controle->preparar();
     sincronizarCombo();
-    atualizarRotuloCriterio();
+    atualizarCriterio();
 
     // Grid titles.
     q->definirTitulo(QStringLiteral("CODIGO"), TextoIdioma(79));
@@ -150,95 +141,32 @@ TfmListaReferencia::TfmListaReferencia(const ConfiguracaoLista &config, QWidget 
         gdGRID->setColumnWidth(0, 50);
         gdGRID->setColumnWidth(1, 220);
     }
-
-    connect(busca, &PainelPesquisa::ordenacaoEscolhida, this, &TfmListaReferencia::mudarOrdenacao);
-    connect(busca, &PainelPesquisa::opcaoMudou, this, &TfmListaReferencia::atualizarRotuloCriterio);
-    connect(busca, &PainelPesquisa::pesquisaPedida, this, &TfmListaReferencia::buscar);
-    connect(btINC, &QPushButton::clicked, this, &TfmListaReferencia::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmListaReferencia::editar);
-    connect(btEXC, &QPushButton::clicked, this, &TfmListaReferencia::excluir);
-    connect(btSEL, &QPushButton::clicked, this, &TfmListaReferencia::selecionar);
-    connect(btFEC, &QPushButton::clicked, this, &TfmListaReferencia::fechar);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmListaReferencia::editar);
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
 }
 
 TfmListaReferencia::~TfmListaReferencia()
 {
     // Also when the window goes without being closed (the program ends).
-    if (!m_fechada)
+    if (!fechada())
         m_controle->fechar({});
 }
 
 bool TfmListaReferencia::modoSelecao() const
 {
-    const int tag = property(PropriedadeTag).toInt();
+    const int tag = etiqueta();
     return tag >= 1 && tag <= configuracao().ultimaEtiquetaSelecao && !configuracao().somenteMenu;
 }
 
 void TfmListaReferencia::showEvent(QShowEvent *evento)
 {
-    QDialog::showEvent(evento);
-    const int tag = property(PropriedadeTag).toInt();
+    ListaRegistros::showEvent(evento);
+    const int tag = etiqueta();
     if (tag >= 0 && tag <= configuracao().ultimaEtiquetaSelecao)
         btSEL->setVisible(modoSelecao());
     // A window closed without F5 leaves no choice behind.
     if (modoSelecao())
         RetornoDialogo = 0;
     edBus->setFocus();
-}
-
-bool TfmListaReferencia::tecla(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-        fechar();
-        return true;
-    }
-    if (!SemModificador(e->modifiers()))
-        return false;
-    switch (e->key()) {
-    case Qt::Key_F1:
-        incluir();
-        return true;
-    case Qt::Key_F2:
-        editar();
-        return true;
-    case Qt::Key_F3:
-        excluir();
-        return true;
-    case Qt::Key_F5:
-        if (btSEL->isVisible())
-            selecionar();
-        return true;
-    default:
-        return false;
-    }
-}
-
-TipoBusca TfmListaReferencia::tipoBusca() const
-{
-    return rbOPC2->isChecked() ? TipoBusca::Contem : TipoBusca::ComecaPor;
-}
-
-void TfmListaReferencia::atualizarRotuloCriterio()
-{
-    lbCRI->setText(TextoIdioma(254) + QLatin1Char(' ') + TextoIdioma(tipoBusca() == TipoBusca::Contem ? 256 : 255));
-}
-
-void TfmListaReferencia::sincronizarCombo()
-{
-    const QSignalBlocker bloqueio(cbPES);
-    const QStringList nomes = consulta()->nomesOrdenacoes();
-    QStringList atuais;
-    for (int i = 0; i < cbPES->count(); ++i)
-        atuais << cbPES->itemText(i);
-    if (atuais != nomes) {
-        cbPES->clear();
-        cbPES->addItems(nomes);
-    }
-    const int n = qAbs(consulta()->ordenacao());
-    if (n > 0 && cbPES->currentIndex() != n - 1)
-        cbPES->setCurrentIndex(n - 1);
 }
 
 void TfmListaReferencia::buscar()
@@ -256,7 +184,7 @@ void TfmListaReferencia::mudarOrdenacao(int indice)
         edBus->clear();
     }
     edBus->setFocus();
-    atualizarRotuloCriterio();
+    atualizarCriterio();
     setUpdatesEnabled(false);
     m_controle->mudarOrdenacao(indice + 1);
     sincronizarCombo();
@@ -347,22 +275,12 @@ bool TfmListaReferencia::selecionar()
     return escolheu;
 }
 
-void TfmListaReferencia::fechar()
+void TfmListaReferencia::aoFechar()
 {
-    reject();
-}
-
-void TfmListaReferencia::done(int resultado)
-{
-    if (!m_fechada) {
-        m_fechada = true;
-        m_controle->fechar([](const QString &lookup) {
-            if (dmCadAnimal)
-                dmCadAnimal->atualizarLookup(lookup);
-        });
-        BloquearBotoesPrincipais(false);
-    }
-    QDialog::done(resultado);
+    m_controle->fechar([](const QString &lookup) {
+        if (dmCadAnimal)
+            dmCadAnimal->atualizarLookup(lookup);
+    });
 }
 
 } // namespace bovanta

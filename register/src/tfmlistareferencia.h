@@ -6,24 +6,19 @@
 // window class (tfmlistasreferencia.h), as the menu and the other windows
 // know them by class name.
 #include "controlelistareferencia.h"
+#include "janelas/listaregistros.h"
 
-#include <QDialog>
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QWidget;
 
 namespace bovanta {
 
-class Consulta;
-class PreVisualizacaoTeclas;
-
-class TfmListaReferencia : public QDialog
+class TfmListaReferencia : public ListaRegistros
 {
     Q_OBJECT
 public:
@@ -38,14 +33,11 @@ public:
     const ConfiguracaoLista &configuracao() const { return m_controle->configuracao(); }
     Consulta *consulta() const { return m_controle->consulta(); }
 
-    QTableView *gdGRID;
     QLabel *lbREF, *lbCRI;
-    QComboBox *cbPES;
     QLineEdit *edBus;
     QPushButton *btBUS;
     QRadioButton *rbOPC1, *rbOPC2;
     QPushButton *btINC, *btEDT, *btEXC, *btSEL, *btFEC, *btIMP;
-    QWidget *pnFUN;
     // Diets only: the current diet's composition.
     QLabel *lblCOM = nullptr;
     QTableView *grdCOMP = nullptr;
@@ -55,18 +47,15 @@ public:
     bool modoSelecao() const;
 
     // The window's keys and buttons.
-    void incluir();     // F1
-    void editar();      // F2
-    void excluir();     // F3
-    virtual bool selecionar();  // F5, only in select mode
-    void fechar();      // Ctrl+F
-    void buscar();      // Enter in the search box
-    void mudarOrdenacao(int indice);   // an entry of cbPES chosen
-    TipoBusca tipoBusca() const;
-
-    void done(int resultado) override;
+    void incluir() override;     // F1
+    void editar() override;      // F2
+    void excluir() override;     // F3
+    virtual bool selecionar();   // F5, only in select mode
+    void buscar() override;      // Enter in the search box
+    void mudarOrdenacao(int indice) override;   // an entry of cbPES chosen
 
 protected:
+    void aoFechar() override;
     void showEvent(QShowEvent *evento) override;
     // The editor of the row the data set is inserting or editing, run modally.
     virtual void executarEditor(Consulta *dados, const QString &titulo, bool inclusao);
@@ -74,15 +63,10 @@ protected:
     virtual void aposExcluir(const QVariant &chave, const QVariant &codigo);
 
 private:
-    bool tecla(QKeyEvent *evento);
-    void atualizarRotuloCriterio();
-    void sincronizarCombo();
     void abrirEditor(bool inclusao);
     QString tituloEditor(bool inclusao) const;
 
     std::unique_ptr<ControleListaReferencia> m_controle;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
-    bool m_fechada = false;
 };
 
 } // namespace bovanta

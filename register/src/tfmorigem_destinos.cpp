@@ -1,6 +1,6 @@
 #include "tfmorigem_destinos.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "estabelecimentos.h"
 #include "tdmcadanimal.h"
 
@@ -162,7 +162,7 @@ void TfmORIGEM_DESTINOS::done(int resultado)
 // ---- editor ---------------------------------------------------------------------
 
 TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
-    : DialogoEdicao(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmCADORIGEM"));
     CarregarConfiguracoes();

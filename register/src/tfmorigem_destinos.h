@@ -5,7 +5,7 @@
 // movement) and its editor TfmCADORIGEM. The rules are in estabelecimentos.h.
 #include "tfmlistareferencia.h"
 
-#include "janelas/dialogoedicao.h"
+#include "janelas/editorregistro.h"
 
 #include <QPointer>
 
@@ -38,7 +38,7 @@ protected:
     void aposExcluir(const QVariant &chave, const QVariant &codigo) override;
 };
 
-class TfmCADORIGEM : public DialogoEdicao
+class TfmCADORIGEM : public EditorRegistro
 {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "tfmpesqanimal.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
@@ -114,6 +114,11 @@ QVariant TfmPESQANIMAL::escolher(const CondicaoPesquisaAnimal &condicao)
         return QVariant();
     exec();
     return RetornoDialogo > 0 ? qrPESQ_ANI->valor(QStringLiteral("ID_ANIMAL")) : QVariant();
+}
+
+QVariant TfmPESQANIMAL::escolherOnde(const QString &condicao, const QVariantMap &parametros)
+{
+    return escolher({condicao, parametros});
 }
 
 void TfmPESQANIMAL::showEvent(QShowEvent *evento)

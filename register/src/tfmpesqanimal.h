@@ -40,6 +40,8 @@ public:
     bool definirCondicao(const CondicaoPesquisaAnimal &condicao);
     // The whole call: condition, modal run; the chosen ID_ANIMAL or null.
     QVariant escolher(const CondicaoPesquisaAnimal &condicao);
+    // The same for the editors of every library (EditorRegistro::escolherAnimal).
+    Q_INVOKABLE QVariant escolherOnde(const QString &condicao, const QVariantMap &parametros);
 
     // Search column 0..3 chosen (as a click on the option): its ordering,
     // descending when it was already the ascending one; the search box is

@@ -1,6 +1,6 @@
 #include "tfmpesqgeral.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"

@@ -337,3 +337,27 @@ TEST_F(GravacaoAnimal, AnotherUsersRowIsToldInNumberedMessages)
         EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS"_qs), 0);
     }
 }
+
+namespace {
+
+// The card's draft and list marks exclude each other, and only in an edit.
+TEST_F(GravacaoAnimal, DraftAndListMarksExcludeEachOther)
+{
+    animal(40, u"A40"_qs);
+    executar(u"UPDATE ANIMAIS SET LISTAR = 'S', APARTE = 'N', FG_ID_MOTIVO_APARTE = NULL WHERE ID_ANIMAL = 40"_qs);
+    editar(40);
+    Consulta &q = *dm.qrANI;
+    q.definirValor(u"APARTE"_qs, u"S"_qs);
+    MarcarAparte(q, true);
+    EXPECT_EQ(q.valor(u"LISTAR"_qs).toString(), u"N"_qs);
+    MarcarListar(q, true);
+    EXPECT_EQ(q.valor(u"APARTE"_qs).toString(), u"N"_qs);
+    q.definirValor(u"FG_ID_MOTIVO_APARTE"_qs, 1);
+    MarcarAparte(q, false);
+    EXPECT_TRUE(q.valor(u"FG_ID_MOTIVO_APARTE"_qs).isNull());
+    q.cancelar();
+    MarcarAparte(q, true);   // browsing: nothing is written
+    EXPECT_EQ(q.valor(u"LISTAR"_qs).toString(), u"S"_qs);
+}
+
+} // namespace

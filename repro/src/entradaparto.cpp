@@ -1,6 +1,6 @@
 #include "entradaparto.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -30,7 +30,7 @@
 namespace bovanta {
 
 EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWidget *pai)
-    : DialogoEdicao(pai), qrPAR(partos), qrSPE(sessoes), m_aborto(aborto)
+    : EditorRegistro(pai), qrPAR(partos), qrSPE(sessoes), m_aborto(aborto)
 {
     CarregarConfiguracoes();
 
@@ -234,7 +234,7 @@ void EntradaParto::showEvent(QShowEvent *evento)
         edULTCOB->setText(TextoDataCaixa(qrPAR->valor(QStringLiteral("DATA_COBERTURA")).toDate()));
     }
     atualizarNome();
-    DialogoEdicao::showEvent(evento);
+    EditorRegistro::showEvent(evento);
 }
 
 bool EntradaParto::eventFilter(QObject *objeto, QEvent *evento)
@@ -245,7 +245,7 @@ bool EntradaParto::eventFilter(QObject *objeto, QEvent *evento)
         && (!m_resultado.confirmado || m_dataVerificada != qrPAR->valor(QStringLiteral("DATA")).toDate()
             || m_maeVerificada != mae()))
         verificarData();
-    return DialogoEdicao::eventFilter(objeto, evento);
+    return EditorRegistro::eventFilter(objeto, evento);
 }
 
 void EntradaParto::maeEscolhida()

@@ -7,7 +7,7 @@
 // the gestation dialog; the save writes the row, the diagnosis correction
 // and the covering's state in one transaction (GravarParto).
 #include "dados/consulta.h"
-#include "janelas/dialogoedicao.h"
+#include "janelas/editorregistro.h"
 #include "janelas/ligacaocampos.h"
 #include "regrasparto.h"
 
@@ -25,7 +25,7 @@ namespace bovanta {
 class Consulta;
 class PreVisualizacaoTeclas;
 
-class EntradaParto : public DialogoEdicao
+class EntradaParto : public EditorRegistro
 {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "escolhaanimal.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
 #include "janelas/registrojanelas.h"

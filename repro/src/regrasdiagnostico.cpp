@@ -1,5 +1,7 @@
 #include "regrasdiagnostico.h"
 
+#include "dados/rotinasbd.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -207,6 +209,46 @@ ConfirmacaoGestacao ConfirmarDiasGestacao(const QString &diasTexto, const QStrin
     c.dias = dias;
     c.dataCobertura = referencia.addDays(-dias).toString(QStringLiteral("dd/MM/yyyy"));
     return c;
+}
+
+unsigned AvisoCoberturaNoDia(QSqlDatabase banco, int animal, const QDate &data)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate)));
+    return q.exec() && q.next() && q.value(0).toInt() > 0 ? 20 : 0;
+}
+
+QDate CoberturaJulgada(QSqlDatabase banco, int animal, const QDate &dataCobertura)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FIRST 1 DATA FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"),
+                dataCobertura.isValid() ? QVariant(dataCobertura) : QVariant(QMetaType(QMetaType::QDate)));
+    return q.exec() && q.next() ? q.value(0).toDate() : QDate();
+}
+
+std::optional<unsigned> RecusaEditarDiagnostico(QSqlDatabase banco, int animal, const QVariant &dataCobertura,
+                                                QSqlError *erro)
+{
+    if (AnimalInativo(banco, animal))
+        return 51u;
+    // A diagnosis whose covering ended in a birth or an abortion stays as it is.
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01"));
+    q.bindValue(QStringLiteral(":P00"), animal);
+    q.bindValue(QStringLiteral(":P01"), dataCobertura);
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError();
+        return std::nullopt;
+    }
+    return q.next() && q.value(0).toInt() > 0 ? 130u : 0u;
 }
 
 } // namespace bovanta

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +28,20 @@ struct FatosDiagnostico
     ParametrosReproducao parametros;
 };
 std::optional<FatosDiagnostico> LerFatosDiagnostico(QSqlDatabase banco, int animal, QString *erro = nullptr);
+
+// The warning when the female was covered on the very day of the diagnosis
+// (that covering cannot be judged yet): 20, or 0 (also when it cannot be read).
+unsigned AvisoCoberturaNoDia(QSqlDatabase banco, int animal, const QDate &data);
+
+// Why a stored diagnosis may not be edited: 51 when the female is dead or
+// sold, 130 when the covering it judged ended in a birth or an abortion, 0
+// when it may; nullopt with erro set when it cannot be read.
+std::optional<unsigned> RecusaEditarDiagnostico(QSqlDatabase banco, int animal, const QVariant &dataCobertura,
+                                                QSqlError *erro = nullptr);
+
+// The female's covering of the date a stored diagnosis judged (its
+// DATA_COBERTURA); invalid when there is none.
+QDate CoberturaJulgada(QSqlDatabase banco, int animal, const QDate &dataCobertura);
 
 // What the gestation dialog gives: the days typed and the bull chosen (0: none).
 struct RespostaGestacao

@@ -1,6 +1,6 @@
 #include "tfmcadcoberturas.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
@@ -14,7 +14,6 @@
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
 #include "regrascobertura.h"
-#include "tfmpesqanimal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -51,7 +50,7 @@ QSqlDatabase bancoDe(const Consulta *c)
 TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, QWidget *pai) : TfmCADCOBERTURAS(qrCOB_, false, pai) {}
 
 TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *pai)
-    : QDialog(pai), qrCOB(qrCOB_), m_inseminacao(inseminacao)
+    : EditorRegistro(pai), qrCOB(qrCOB_), m_inseminacao(inseminacao)
 {
     setObjectName(inseminacao ? QStringLiteral("fmCADINSEMINACOES") : QStringLiteral("fmCADCOBERTURAS"));
     setWindowTitle(inseminacao ? QStringLiteral("<Cadastro de Inseminações>") : QStringLiteral("<Cadastro de Coberturas>"));
@@ -234,7 +233,7 @@ void TfmCADCOBERTURAS::montar()
     coluna->addWidget(pnCAD);
     coluna->addWidget(pnFUN);
 
-    QList<CampoLigado> campos = {
+    QList<CampoLigado> tabela = {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
          {.obrigatorio = true, .referencia = qrANI_COB, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
           .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
@@ -248,16 +247,16 @@ void TfmCADCOBERTURAS::montar()
           .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
     };
     if (m_inseminacao) {
-        campos.append({QStringLiteral("edIDADE1"), QStringLiteral("IDADE")});
-        campos.append({QStringLiteral("cbFUN"), QStringLiteral("FG_ID_FUNCIONARIO"),
+        tabela.append({QStringLiteral("edIDADE1"), QStringLiteral("IDADE")});
+        tabela.append({QStringLiteral("cbFUN"), QStringLiteral("FG_ID_FUNCIONARIO"),
                        {.referencia = qrFUN, .chaveReferencia = QStringLiteral("ID_FUNCIONARIO"),
                         .exibicaoReferencia = QStringLiteral("LOGIN")}});
     } else {
-        campos.append({QStringLiteral("cbNome"), QStringLiteral("FG_ID_ANIMAL"),
+        tabela.append({QStringLiteral("cbNome"), QStringLiteral("FG_ID_ANIMAL"),
                        {.referencia = qrANI_COB, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
                         .exibicaoReferencia = QStringLiteral("NOME")}});
     }
-    m_campos = new LigacaoCampos(this, qrCOB, campos);
+    ligarCampos(qrCOB, tabela);
     edIDADE1->setReadOnly(true);
     edCOBNRO->setReadOnly(true);
 
@@ -273,6 +272,7 @@ void TfmCADCOBERTURAS::montar()
     connect(btPESQ3, &QPushButton::clicked, this, &TfmCADCOBERTURAS::pesquisarInseminador);
     connect(btGRA, &QPushButton::clicked, this, &TfmCADCOBERTURAS::gravar);
     connect(btCAN, &QPushButton::clicked, this, &TfmCADCOBERTURAS::cancelar);
+    desligarDuranteEscolha({btGRA, btCAN});
     connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
     edDTCOB1->installEventFilter(this);
 }
@@ -293,7 +293,7 @@ bool TfmCADCOBERTURAS::eventFilter(QObject *objeto, QEvent *evento)
         if (foco != btCAN && (m_dataVerificada != data || !data.isValid()))
             sairData();
     }
-    return QDialog::eventFilter(objeto, evento);
+    return EditorRegistro::eventFilter(objeto, evento);
 }
 
 int TfmCADCOBERTURAS::femea() const
@@ -328,7 +328,7 @@ void TfmCADCOBERTURAS::showEvent(QShowEvent *evento)
     for (Consulta *c : {qrANI_COB, qrTOU, qrFUN})
         if (c->ativa() ? !c->atualizar() : !c->abrir())
             TratarErroBD(c->ultimoErro(), c);
-    m_campos->carregar();
+    campos()->carregar();
     if (m_nova) {
         if (qrCOB->nulo(QStringLiteral("DATA")))
             qrCOB->definirValor(QStringLiteral("DATA"), QDate::currentDate());
@@ -339,14 +339,14 @@ void TfmCADCOBERTURAS::showEvent(QShowEvent *evento)
     atualizarTouro();
     atualizarInseminador();
     atualizarAnterior();
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
 }
 
 void TfmCADCOBERTURAS::closeEvent(QCloseEvent *evento)
 {
     if (qrCOB->editando())
         cancelar();
-    QDialog::closeEvent(evento);
+    EditorRegistro::closeEvent(evento);
 }
 
 void TfmCADCOBERTURAS::hideEvent(QHideEvent *evento)
@@ -359,7 +359,7 @@ void TfmCADCOBERTURAS::hideEvent(QHideEvent *evento)
         btPESQ1->show();
         lbINA->clear();
     }
-    QDialog::hideEvent(evento);
+    EditorRegistro::hideEvent(evento);
 }
 
 void TfmCADCOBERTURAS::definirSomenteConsulta(const QString &codigo, const QDate &nascimento)
@@ -530,27 +530,27 @@ bool TfmCADCOBERTURAS::sairData()
     return true;
 }
 
-void TfmCADCOBERTURAS::gravar()
+bool TfmCADCOBERTURAS::gravar()
 {
     if (!qrCOB->editando())
-        return;
+        return false;
     setFocus();   // a pending exit check runs first
     if (femea() <= 0) {
         MostrarMensagem(false, 11);
         cbANI->setFocus();
-        return;
+        return false;
     }
-    if (!m_campos->validar())
-        return;
+    if (!campos()->validar())
+        return false;
     const QDate data = qrCOB->valor(QStringLiteral("DATA")).toDate();
     if (m_nova && (m_dataVerificada != data || !data.isValid()) && !sairData())
-        return;
+        return false;
 
     QString erro;
     const auto fatos = LerFatosCobertura(bancoDe(qrCOB), femea(), &erro);
     if (!fatos) {
         MostrarErro(erro);
-        return;
+        return false;
     }
     const CoberturaAGravar c{femea(), data.isValid(), data, m_nova, m_inseminacao};
     if (const unsigned recusa = RecusaGravarCobertura(*fatos, c, QDate::currentDate())) {
@@ -560,7 +560,7 @@ void TfmCADCOBERTURAS::gravar()
         if (recusa == 13)
             qrCOB->definirValor(QStringLiteral("DATA"), QDate::currentDate());
         (recusa == 11 ? static_cast<QWidget *>(cbANI) : edDTCOB1)->setFocus();
-        return;
+        return false;
     }
     if (m_inseminacao) {
         qrCOB->definirValor(QStringLiteral("TIPO"), QStringLiteral("1"));
@@ -583,8 +583,8 @@ void TfmCADCOBERTURAS::gravar()
             if (erroDaLinha) {
                 TratarErroBD(qrCOB->ultimoErro(), qrCOB);
                 if (ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoGravou) {
-                    done(3);
-                    return;
+                    encerrarPerdida();
+                    return false;
                 }
             } else {
                 MostrarErro(servico.ultimoErro());
@@ -593,21 +593,19 @@ void TfmCADCOBERTURAS::gravar()
             // for the user to correct or cancel.
             btGRA->setEnabled(false);
             cbANI->setFocus();
-            return;
+            return false;
         }
     } else {
         gravou = GravarRegistro(*qrCOB);
         if (!gravou) {
-            if (ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoGravou) {
-                done(3);
-                return;
-            }
-            btGRA->setEnabled(false);
-            return;
+            if (!falhaAoGravar(*qrCOB, qrCOB->ultimoErro()))
+                btGRA->setEnabled(false);
+            return false;
         }
     }
     edDTCOB1->setEnabled(true);
     accept();
+    return true;
 }
 
 void TfmCADCOBERTURAS::cancelar()
@@ -617,24 +615,18 @@ void TfmCADCOBERTURAS::cancelar()
     if (qrCOB->editando())
         CancelarRegistro(*qrCOB);
     if (qrCOB->editando() && ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoCancelou) {
-        done(3);
+        encerrarPerdida();
         return;
     }
     if (isVisible())
         QDialog::reject();
 }
 
-bool TfmCADCOBERTURAS::escolherAnimal(int chamador, int &id)
+bool TfmCADCOBERTURAS::escolherAnimalDe(int chamador, int &id)
 {
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return false;
-    btGRA->setEnabled(false);
-    btCAN->setEnabled(false);
-    const QVariant escolhido = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal(chamador)));
-    btGRA->setEnabled(true);
-    btCAN->setEnabled(true);
-    if (escolhido.isNull() || RetornoDialogo <= 0)
+    const CondicaoPesquisaAnimal condicao = CondicaoDoChamador(ChamadorPesquisaAnimal(chamador));
+    const QVariant escolhido = escolherAnimal(condicao.condicao, condicao.parametros);
+    if (escolhido.isNull())
         return false;
     id = escolhido.toInt();
     return true;
@@ -645,7 +637,7 @@ void TfmCADCOBERTURAS::pesquisarFemea()
     if (!qrCOB->editando() || !m_nova)
         return;
     int id = 0;
-    if (!escolherAnimal(int(ChamadorPesquisaAnimal::InseminacaoFemea), id))
+    if (!escolherAnimalDe(int(ChamadorPesquisaAnimal::InseminacaoFemea), id))
         return;
     qrCOB->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
     femeaEscolhida();
@@ -657,13 +649,13 @@ void TfmCADCOBERTURAS::pesquisarTouro()
         return;
     // Inseminations may use the semen of any male; a controlled mating needs a live bull.
     int id = 0;
-    if (!escolherAnimal(int(m_inseminacao ? ChamadorPesquisaAnimal::InseminacaoTouro : ChamadorPesquisaAnimal::GestacaoTouro),
+    if (!escolherAnimalDe(int(m_inseminacao ? ChamadorPesquisaAnimal::InseminacaoTouro : ChamadorPesquisaAnimal::GestacaoTouro),
                         id))
         return;
     if (!qrTOU->atualizar())
         TratarErroBD(qrTOU->ultimoErro(), qrTOU);
     qrCOB->definirValor(QStringLiteral("FG_ID_TOURO"), id);
-    m_campos->carregar();
+    campos()->carregar();
     atualizarTouro();
 }
 
@@ -671,23 +663,14 @@ void TfmCADCOBERTURAS::pesquisarInseminador()
 {
     if (!qrCOB->editando())
         return;
-    QDialog *lista = RegistroJanelas::global().obter(QStringLiteral("TfmFUNCIONARIOS"));
-    if (!lista)
+    const QVariant id = escolherNaLista(QStringLiteral("TfmFUNCIONARIOS"));
+    if (id.isNull())
         return;
-    btGRA->setEnabled(false);
-    btCAN->setEnabled(false);
-    lista->setProperty("Tag", 1);
-    RetornoDialogo = 0;
-    lista->exec();
-    btGRA->setEnabled(true);
-    btCAN->setEnabled(true);
-    if (RetornoDialogo > 0) {
-        if (!qrFUN->atualizar())
-            TratarErroBD(qrFUN->ultimoErro(), qrFUN);
-        qrCOB->definirValor(QStringLiteral("FG_ID_FUNCIONARIO"), RetornoDialogo);
-        m_campos->carregar();
-        atualizarInseminador();
-    }
+    if (!qrFUN->atualizar())
+        TratarErroBD(qrFUN->ultimoErro(), qrFUN);
+    qrCOB->definirValor(QStringLiteral("FG_ID_FUNCIONARIO"), id);
+    campos()->carregar();
+    atualizarInseminador();
 }
 
 } // namespace bovanta

@@ -5,9 +5,9 @@
 // when its date is left (a repeat on an open covering asks 53 and closes the
 // open one when the new one is saved, in the same transaction); the save
 // checks are those of regrascobertura.h.
+#include "janelas/editorregistro.h"
 #include "regras/coberturas.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QComboBox;
@@ -19,9 +19,8 @@ class QWidget;
 namespace bovanta {
 
 class Consulta;
-class LigacaoCampos;
 
-class TfmCADCOBERTURAS : public QDialog
+class TfmCADCOBERTURAS : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -37,8 +36,8 @@ public:
     void definirSomenteConsulta(const QString &codigo, const QDate &nascimento);
 
     // The commands, as the keys run them.
-    void gravar();     // F1
-    void cancelar();   // F2
+    bool gravar() override;     // F1
+    void cancelar() override;   // F2
     // The checks on leaving the date box of a new covering: 12, 115, the
     // numbering (53). False when the date was refused or the repeat declined.
     bool sairData();
@@ -77,7 +76,7 @@ private:
     void atualizarTouro();
     void atualizarFemea();
     void atualizarInseminador();
-    bool escolherAnimal(int chamador, int &id);
+    bool escolherAnimalDe(int chamador, int &id);
 
     bool m_inseminacao = false;
     bool m_nova = false;
@@ -85,7 +84,6 @@ private:
     bool m_verificando = false;
     NumeracaoCobertura m_numeracao;
     QDate m_dataVerificada;            // the date whose exit check passed
-    LigacaoCampos *m_campos = nullptr;
 };
 
 class TfmCADINSEMINACOES : public TfmCADCOBERTURAS

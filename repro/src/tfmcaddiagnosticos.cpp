@@ -1,6 +1,6 @@
 #include "tfmcaddiagnosticos.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -34,7 +34,7 @@
 namespace bovanta {
 
 TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidget *pai)
-    : QDialog(pai), qrDIA(qrDIA_), qrSPE(qrSPE_)
+    : EditorRegistro(pai), qrDIA(qrDIA_), qrSPE(qrSPE_)
 {
     setObjectName(QStringLiteral("fmCADDIAGNOSTICOS"));
     setWindowTitle(TextoIdioma(218));
@@ -128,7 +128,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     coluna->addWidget(pnCAD);
     coluna->addWidget(pnFUN);
 
-    m_campos = new LigacaoCampos(this, qrDIA, {
+    ligarCampos(qrDIA, {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
          {.obrigatorio = true, .referencia = qrANI_DIA, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
           .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
@@ -144,6 +144,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     connect(btPESQ1, &QPushButton::clicked, this, &TfmCADDIAGNOSTICOS::pesquisarFemea);
     connect(btGRA, &QPushButton::clicked, this, &TfmCADDIAGNOSTICOS::gravar);
     connect(btCAN, &QPushButton::clicked, this, &TfmCADDIAGNOSTICOS::cancelar);
+    desligarDuranteEscolha({btGRA, btCAN});
     edDATA->installEventFilter(this);
     edOBS->installEventFilter(this);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
@@ -176,7 +177,7 @@ void TfmCADDIAGNOSTICOS::showEvent(QShowEvent *evento)
     mostrarCobertura(QDate(), std::nullopt);
     if (qrANI_DIA->ativa() ? !qrANI_DIA->atualizar() : !qrANI_DIA->abrir())
         TratarErroBD(qrANI_DIA->ultimoErro(), qrANI_DIA);
-    m_campos->carregar();
+    campos()->carregar();
     cbANI->setEnabled(m_nova);
     edDATA->setEnabled(m_nova);
     btPESQ1->setEnabled(m_nova);
@@ -191,26 +192,21 @@ void TfmCADDIAGNOSTICOS::showEvent(QShowEvent *evento)
     } else {
         btGRA->setEnabled(true);
         // The covering judged: the female's covering of the stored date.
-        const QDate data = qrDIA->valor(QStringLiteral("DATA_COBERTURA")).toDate();
-        QSqlQuery q(QSqlDatabase::database(qrDIA->conexao(), false));
-        q.prepare(QStringLiteral("SELECT FIRST 1 DATA FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
-        q.bindValue(QStringLiteral(":P00"), femea());
-        q.bindValue(QStringLiteral(":P01"), data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate)));
-        if (q.exec() && q.next()) {
-            const QDate cobertura = q.value(0).toDate();
+        const QDate cobertura = CoberturaJulgada(QSqlDatabase::database(qrDIA->conexao(), false), femea(),
+                                                 qrDIA->valor(QStringLiteral("DATA_COBERTURA")).toDate());
+        if (cobertura.isValid())
             mostrarCobertura(cobertura, int(cobertura.daysTo(qrDIA->valor(QStringLiteral("DATA")).toDate())));
-        }
     }
     atualizarNome();
     atualizarHistorico();
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
 }
 
 void TfmCADDIAGNOSTICOS::closeEvent(QCloseEvent *evento)
 {
     if (qrDIA->editando())
         cancelar();
-    QDialog::closeEvent(evento);
+    EditorRegistro::closeEvent(evento);
 }
 
 bool TfmCADDIAGNOSTICOS::eventFilter(QObject *objeto, QEvent *evento)
@@ -219,7 +215,7 @@ bool TfmCADDIAGNOSTICOS::eventFilter(QObject *objeto, QEvent *evento)
         && qrDIA->estado() == Consulta::Inserindo && !m_verificando && QApplication::focusWidget() != btCAN
         && (!m_confirmado || m_dataVerificada != qrDIA->valor(QStringLiteral("DATA")).toDate()))
         verificarData();
-    return QDialog::eventFilter(objeto, evento);
+    return EditorRegistro::eventFilter(objeto, evento);
 }
 
 void TfmCADDIAGNOSTICOS::atualizarNome()
@@ -278,12 +274,8 @@ void TfmCADDIAGNOSTICOS::femeaEscolhida()
     atualizarHistorico();
     habilitarGravar();
     // A covering on the very day of the diagnosis cannot be judged yet.
-    QSqlQuery q(banco);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
-    q.bindValue(QStringLiteral(":P00"), femea());
-    q.bindValue(QStringLiteral(":P01"), qrDIA->valor(QStringLiteral("DATA")).toDate());
-    if (q.exec() && q.next() && q.value(0).toInt() > 0)
-        MostrarMensagem(false, 20);
+    if (const unsigned aviso = AvisoCoberturaNoDia(banco, femea(), qrDIA->valor(QStringLiteral("DATA")).toDate()))
+        MostrarMensagem(false, aviso);
     edDATA->setFocus();
 }
 
@@ -331,28 +323,28 @@ bool TfmCADDIAGNOSTICOS::verificarData()
     return m_confirmado;
 }
 
-void TfmCADDIAGNOSTICOS::gravar()
+bool TfmCADDIAGNOSTICOS::gravar()
 {
     if (!qrDIA->editando())
-        return;
+        return false;
     setFocus();
     if (femea() <= 0) {
         MostrarMensagem(false, 11);
         cbANI->setFocus();
-        return;
+        return false;
     }
-    if (!m_campos->validar())
-        return;
+    if (!campos()->validar())
+        return false;
     const QDate data = qrDIA->valor(QStringLiteral("DATA")).toDate();
     if (m_nova && (!m_confirmado || m_dataVerificada != data)) {
         CancelandoEdicao = false;
         if (!verificarData())
-            return;
+            return false;
     }
     if (qrDIA->nulo(QStringLiteral("PRENHA"))) {
         MostrarMensagem(false, 0);
         rbVAZIA->setFocus();
-        return;
+        return false;
     }
     const bool prenhe = qrDIA->valor(QStringLiteral("PRENHA")).toString().trimmed() == QLatin1String("S");
     DiagnosticoAGravar g;
@@ -384,17 +376,18 @@ void TfmCADDIAGNOSTICOS::gravar()
         if (erroDaLinha) {
             TratarErroBD(qrDIA->ultimoErro(), qrDIA);
             if (ClassificarErroBD(qrDIA->ultimoErro()) == TipoErroBD::NaoGravou) {
-                done(3);
-                return;
+                encerrarPerdida();
+                return false;
             }
         } else {
             MostrarErro(servico.ultimoErro());
         }
         btGRA->setEnabled(false);
         cbANI->setFocus();
-        return;
+        return false;
     }
     accept();
+    return true;
 }
 
 void TfmCADDIAGNOSTICOS::cancelar()
@@ -403,7 +396,7 @@ void TfmCADDIAGNOSTICOS::cancelar()
     if (qrDIA->editando())
         CancelarRegistro(*qrDIA);
     if (qrDIA->editando() && ClassificarErroBD(qrDIA->ultimoErro()) == TipoErroBD::NaoCancelou) {
-        done(3);
+        encerrarPerdida();
         return;
     }
     if (isVisible())
@@ -414,14 +407,9 @@ void TfmCADDIAGNOSTICOS::pesquisarFemea()
 {
     if (!qrDIA->editando() || !m_nova)
         return;
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return;
-    btGRA->setEnabled(false);
-    btCAN->setEnabled(false);
-    const QVariant id = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal::Diagnostico));
-    btCAN->setEnabled(true);
-    if (!id.isNull() && RetornoDialogo > 0) {
+    const CondicaoPesquisaAnimal condicao = CondicaoDoChamador(ChamadorPesquisaAnimal::Diagnostico);
+    const QVariant id = escolherAnimal(condicao.condicao, condicao.parametros);
+    if (!id.isNull()) {
         qrDIA->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
         femeaEscolhida();
     }

@@ -4,9 +4,9 @@
 // is left (regrasdiagnostico.h), possibly estimating the covering through the
 // gestation dialog; the save writes the estimated covering, the state of the
 // judged covering and the diagnosis in one transaction.
+#include "janelas/editorregistro.h"
 #include "regrasdiagnostico.h"
 
-#include <QDialog>
 
 #include <functional>
 
@@ -19,9 +19,8 @@ class QRadioButton;
 namespace bovanta {
 
 class Consulta;
-class LigacaoCampos;
 
-class TfmCADDIAGNOSTICOS : public QDialog
+class TfmCADDIAGNOSTICOS : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -31,8 +30,8 @@ public:
     TfmCADDIAGNOSTICOS(Consulta *qrDIA, Consulta *qrSPE, QWidget *pai = nullptr);
     ~TfmCADDIAGNOSTICOS() override;
 
-    void gravar();     // F1
-    void cancelar();   // F2
+    bool gravar() override;     // F1
+    void cancelar() override;   // F2
     // The date check of a new diagnosis (leaving the date or the notes).
     bool verificarData();
     void femeaEscolhida();
@@ -71,7 +70,6 @@ private:
     bool m_verificando = false;
     QDate m_dataVerificada;
     ResultadoDiagnostico m_resultado;
-    LigacaoCampos *m_campos = nullptr;
 };
 
 } // namespace bovanta

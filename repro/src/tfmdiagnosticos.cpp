@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QSqlError>
 
 #include <memory>
 
@@ -74,23 +74,16 @@ void TfmDIAGNOSTICOS::editar()
         MostrarMensagem(false, 62);
         return;
     }
-    const QSqlDatabase banco = QSqlDatabase::database(dados()->conexao(), false);
-    const int femea = dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
-    if (AnimalInativo(banco, femea)) {
-        MostrarMensagem(false, 51);
+    QSqlError erro;
+    const auto recusa = RecusaEditarDiagnostico(QSqlDatabase::database(dados()->conexao(), false),
+                                                dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(),
+                                                dados()->valor(QStringLiteral("DATA_COBERTURA")), &erro);
+    if (!recusa) {
+        TratarErroBD(erro);
         return;
     }
-    // A diagnosis whose covering ended in a birth or an abortion stays as it is.
-    QSqlQuery q(banco);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01"));
-    q.bindValue(QStringLiteral(":P00"), femea);
-    q.bindValue(QStringLiteral(":P01"), dados()->valor(QStringLiteral("DATA_COBERTURA")));
-    if (!q.exec()) {
-        TratarErroBD(q.lastError());
-        return;
-    }
-    if (q.next() && q.value(0).toInt() > 0) {
-        MostrarMensagem(false, 130);
+    if (*recusa) {
+        MostrarMensagem(false, *recusa);
         return;
     }
     HabilitarBotoes(this, false);

@@ -1,6 +1,6 @@
 #include "tfmeventosmedidas.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
@@ -65,30 +65,14 @@ public:
 // ---- shared editor shape ----------------------------------------------------------
 
 EditorSaude::EditorSaude(const QString &objeto, QWidget *pai)
-    : QDialog(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(objeto);
     CarregarConfiguracoes();
-    pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
-    Colorir(pnCAD, CorCadastro);
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    auto *l = new QHBoxLayout(pnFUN);
-    l->addWidget(btGRA);
-    l->addWidget(btCAN);
-    Colorir(pnFUN, CorFuncoes);
-    auto *c = new QVBoxLayout(this);
-    c->addWidget(pnCAD, 1);
-    c->addWidget(pnFUN);
-    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return SemModificador(e->modifiers())
-            && TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
-    });
+    const Paineis p = montarPaineis(true);
+    pnCAD = p.pnCAD;
+    btGRA = p.btGRA;
+    btCAN = p.btCAN;
 }
 
 void EditorSaude::cancelar()
@@ -97,11 +81,6 @@ void EditorSaude::cancelar()
     if (m_consulta && m_consulta->editando())
         CancelarRegistro(*m_consulta);
     done(QDialog::Rejected);
-}
-
-void EditorSaude::reject()
-{
-    cancelar();
 }
 
 // ---- definition editor ----------------------------------------------------------
@@ -127,8 +106,7 @@ void TfmCADEVENTOS_MEDIDAS::preparar(Consulta *q, bool modoTabelaPeao)
 {
     m_consulta = q;
     CancelandoEdicao = false;
-    delete m_campos;
-    m_campos = new LigacaoCampos(this, q, {
+    ligarCampos(q, {
         {QStringLiteral("edDESCRICAO"), QStringLiteral("DESCRICAO"), {.maiusculas = true, .obrigatorio = true}},
         {QStringLiteral("edVALOR_MAXIMO"), QStringLiteral("VALOR_MAXIMO"), {.obrigatorio = true, .casas = 0}},
     });
@@ -153,9 +131,9 @@ int TfmCADEVENTOS_MEDIDAS::executar(Consulta *q, bool modoTabelaPeao)
 
 bool TfmCADEVENTOS_MEDIDAS::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !m_campos)
+    if (!m_consulta || !m_consulta->editando() || !campos())
         return false;
-    if (!m_campos->validar())
+    if (!campos()->validar())
         return false;
     Consulta &q = *m_consulta;
     const RecusaMedida recusa = RecusaGravarDefinicaoMedida(
@@ -434,8 +412,7 @@ void TfmALT_MOV_EVENTOS_MEDIDAS::preparar(Consulta *q)
 {
     m_consulta = q;
     CancelandoEdicao = false;
-    delete m_campos;
-    m_campos = new LigacaoCampos(this, q, {
+    ligarCampos(q, {
         {QStringLiteral("edANIMAL"), QStringLiteral("ANIMAL")},
         {QStringLiteral("lbDNOME"), QStringLiteral("DNOME")},
         {QStringLiteral("edEVENTO"), QStringLiteral("EVENTO")},
@@ -449,9 +426,9 @@ void TfmALT_MOV_EVENTOS_MEDIDAS::preparar(Consulta *q)
 
 bool TfmALT_MOV_EVENTOS_MEDIDAS::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !m_campos)
+    if (!m_consulta || !m_consulta->editando() || !campos())
         return false;
-    if (!m_campos->validar())
+    if (!campos()->validar())
         return false;
     if (m_consulta->nulo(QStringLiteral("DATA"))) {
         MostrarMensagem(false, 12);

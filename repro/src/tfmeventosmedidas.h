@@ -5,6 +5,7 @@
 // for any number of definitions at once TfmCAD_MOV_EVENTOS_MEDIDAS, and the
 // change of one value TfmALT_MOV_EVENTOS_MEDIDAS.
 #include "escolhaanimal.h"
+#include "janelas/editorregistro.h"
 #include "medidas.h"
 #include "tfmlistasaude.h"
 
@@ -23,24 +24,18 @@ class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
 // What the editors share: save and cancel buttons, F1 and F2.
-class EditorSaude : public QDialog
+class EditorSaude : public EditorRegistro
 {
     Q_OBJECT
 public:
     explicit EditorSaude(const QString &objeto, QWidget *pai = nullptr);
     QPushButton *btGRA, *btCAN;
-    virtual bool gravar() = 0;
-    virtual void cancelar();
-    void reject() override;
+    void cancelar() override;
 
 protected:
-    // The panel the fields go in and the buttons' panel below it.
+    // The panel the fields go in (the buttons' panel below it).
     QWidget *pnCAD;
     QPointer<Consulta> m_consulta;
-    LigacaoCampos *m_campos = nullptr;
-
-private:
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 class TfmCADEVENTOS_MEDIDAS : public EditorSaude

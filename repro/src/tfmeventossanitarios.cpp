@@ -1,6 +1,6 @@
 #include "tfmeventossanitarios.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -30,12 +30,14 @@ namespace bovanta {
 // ---- editor -----------------------------------------------------------------
 
 TfmCADEVENTOS_SANITARIOS::TfmCADEVENTOS_SANITARIOS(QWidget *pai)
-    : QDialog(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmCADEVENTOS_SANITARIOS"));
     CarregarConfiguracoes();
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis p = montarPaineis();
+    QWidget *pnCAD = p.pnCAD;
+    btGRA = p.btGRA;
+    btCAN = p.btCAN;
     edCODIGO = CriarEdit(pnCAD, "edCODIGO");
     edDESCRICAO = CriarEdit(pnCAD, "edDESCRICAO");
     edCARENCIA = CriarEdit(pnCAD, "edCARENCIA");
@@ -55,26 +57,6 @@ TfmCADEVENTOS_SANITARIOS::TfmCADEVENTOS_SANITARIOS(QWidget *pai)
     g->addWidget(lbCARENCIA, 4, 0);
     g->addWidget(edCARENCIA, 5, 0);
     g->addWidget(lbDIAS, 5, 1);
-    Colorir(pnCAD, CorCadastro);
-
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    auto *l = new QHBoxLayout(pnFUN);
-    l->addWidget(btGRA);
-    l->addWidget(btCAN);
-    Colorir(pnFUN, CorFuncoes);
-    auto *c = new QVBoxLayout(this);
-    c->addWidget(pnCAD);
-    c->addWidget(pnFUN);
-
-    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return SemModificador(e->modifiers())
-            && TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
-    });
 }
 
 void TfmCADEVENTOS_SANITARIOS::preparar(Consulta *q, TipoDefinicaoSanitaria tipo, bool modoTabelaPeao)
@@ -82,8 +64,7 @@ void TfmCADEVENTOS_SANITARIOS::preparar(Consulta *q, TipoDefinicaoSanitaria tipo
     m_consulta = q;
     m_tipo = tipo;
     CancelandoEdicao = false;
-    delete m_campos;
-    m_campos = new LigacaoCampos(this, q, {
+    ligarCampos(q, {
         {QStringLiteral("edCODIGO"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
         {QStringLiteral("edDESCRICAO"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
         {QStringLiteral("edCARENCIA"), QStringLiteral("CARENCIA")},
@@ -111,14 +92,14 @@ int TfmCADEVENTOS_SANITARIOS::executar(Consulta *q, TipoDefinicaoSanitaria tipo,
 
 bool TfmCADEVENTOS_SANITARIOS::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !m_campos)
+    if (!m_consulta || !m_consulta->editando() || !campos())
         return false;
     if (const unsigned recusa = RecusaGravarDefinicaoSanitaria(m_consulta->valor(QStringLiteral("CODIGO")))) {
         MostrarMensagem(false, recusa);
         edCODIGO->setFocus();
         return false;
     }
-    if (!m_campos->validar())
+    if (!campos()->validar())
         return false;
     QSqlError erro;
     if (!GravarDefinicaoSanitaria(*m_consulta, m_tipo, &erro)) {
@@ -137,11 +118,6 @@ void TfmCADEVENTOS_SANITARIOS::cancelar()
         CancelarRegistro(*m_consulta);
     RetornoDialogo = 0;
     done(QDialog::Rejected);
-}
-
-void TfmCADEVENTOS_SANITARIOS::reject()
-{
-    cancelar();
 }
 
 // ---- list -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // qrEVE_SAN (the kind from TipoEventoSanitario as the menu sets it: 0
 // vaccines, 1 medications) and the definition editor TfmCADEVENTOS_SANITARIOS.
 #include "definicoessanitarias.h"
+#include "janelas/editorregistro.h"
 #include "tfmlistasaude.h"
 
 #include <QDialog>
@@ -17,7 +18,7 @@ namespace bovanta {
 class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
-class TfmCADEVENTOS_SANITARIOS : public QDialog
+class TfmCADEVENTOS_SANITARIOS : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -33,15 +34,12 @@ public:
     int executar(Consulta *qrEVE_SAN, TipoDefinicaoSanitaria tipo, bool modoTabelaPeao);
     void preparar(Consulta *qrEVE_SAN, TipoDefinicaoSanitaria tipo, bool modoTabelaPeao);
 
-    bool gravar();     // F1
-    void cancelar();   // F2
-    void reject() override;
+    bool gravar() override;     // F1
+    void cancelar() override;   // F2
 
 private:
     QPointer<Consulta> m_consulta;
     TipoDefinicaoSanitaria m_tipo = TipoDefinicaoSanitaria::Vacina;
-    LigacaoCampos *m_campos = nullptr;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 class TfmEVENTOS_SANITARIOS : public TfmListaSaude

@@ -1,6 +1,6 @@
 #include "tfmmoveventossanitarios.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/conversoes.h"
 #include "base/textos.h"

@@ -1,6 +1,6 @@
 #include "tfmproducaoleite.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
@@ -42,7 +42,7 @@ QString conexaoPrograma()
 // ---- entry ----------------------------------------------------------------------
 
 TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
-    : QDialog(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("formProducaoLeiteCadastro"));
     setWindowTitle(TextoIdioma(755));
@@ -52,8 +52,10 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     qrSIT_PES->definirSQL({QStringLiteral("SELECT ID_SITUACAO_PESAGEM, CODIGO, DESCRICAO FROM SITUACOES_PESAGENS"),
                            QStringLiteral("ORDER BY CODIGO")});
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis p = montarPaineis();
+    QWidget *pnCAD = p.pnCAD;
+    btGRA = p.btGRA;
+    btCAN = p.btCAN;
     vaca = new EscolhaAnimal(pnCAD, conexaoPrograma(), ChamadorPesquisaAnimal::Leite);
     edDATA = new QDateEdit(pnCAD);
     edDATA->setObjectName(QStringLiteral("edDATA"));
@@ -93,30 +95,11 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     g->addWidget(edPRODUCAO, 3, 1);
     g->addWidget(lbSITUACAO, 3, 2);
     g->addWidget(cbSITUACAO, 3, 3);
-    Colorir(pnCAD, CorCadastro);
-
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    auto *l = new QHBoxLayout(pnFUN);
-    l->addWidget(btGRA);
-    l->addWidget(btCAN);
-    Colorir(pnFUN, CorFuncoes);
-    auto *c = new QVBoxLayout(this);
-    c->addWidget(pnCAD);
-    c->addWidget(pnFUN);
 
     connect(vaca, &EscolhaAnimal::escolhido, this, [this] {
         if (m_consulta && m_consulta->estado() == Consulta::Inserindo)
             m_consulta->definirValor(QStringLiteral("FG_ANIMAL"), vaca->id());
         mostrarAnterior();
-    });
-    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return SemModificador(e->modifiers())
-            && TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
     });
 }
 
@@ -128,8 +111,7 @@ void TformProducaoLeiteCadastro::preparar(Consulta *q)
         qrSIT_PES->atualizar();
     else
         qrSIT_PES->abrir();
-    delete m_campos;
-    m_campos = new LigacaoCampos(this, q, {
+    ligarCampos(q, {
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
         {QStringLiteral("edPRODUCAO"), QStringLiteral("PRODUCAO"), {.obrigatorio = true}},
@@ -161,11 +143,11 @@ void TformProducaoLeiteCadastro::mostrarAnterior()
 
 bool TformProducaoLeiteCadastro::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !m_campos)
+    if (!m_consulta || !m_consulta->editando() || !campos())
         return false;
     if (m_consulta->estado() == Consulta::Inserindo && vaca->edANIMAL->isModified())
         vaca->confirmarCodigo();
-    if (!m_campos->validar())
+    if (!campos()->validar())
         return false;
     Consulta &q = *m_consulta;
     if (const unsigned recusa = RecusaGravarProducao(QSqlDatabase::database(q.conexao()), q.valor(QStringLiteral("FG_ANIMAL")),
@@ -184,11 +166,6 @@ void TformProducaoLeiteCadastro::cancelar()
     if (m_consulta && m_consulta->editando())
         CancelarRegistro(*m_consulta);
     done(QDialog::Rejected);
-}
-
-void TformProducaoLeiteCadastro::reject()
-{
-    cancelar();
 }
 
 // ---- list ---------------------------------------------------------------------------

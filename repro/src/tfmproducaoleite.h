@@ -5,6 +5,7 @@
 // Only live females are offered as cows.
 #include "escolhaanimal.h"
 #include "producaoleite.h"
+#include "janelas/editorregistro.h"
 #include "tfmlistasaude.h"
 
 #include <QDialog>
@@ -22,7 +23,7 @@ namespace bovanta {
 class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
-class TformProducaoLeiteCadastro : public QDialog
+class TformProducaoLeiteCadastro : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -38,16 +39,13 @@ public:
 
     // The list's data set inserting or editing a record.
     void preparar(Consulta *querProducaoLeite);
-    bool gravar();     // F1
-    void cancelar();   // F2
-    void reject() override;
+    bool gravar() override;     // F1
+    void cancelar() override;   // F2
 
 private:
     void mostrarAnterior();
 
     QPointer<Consulta> m_consulta;
-    LigacaoCampos *m_campos = nullptr;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 class TformProducaoLeite : public TfmListaSaude

@@ -1,6 +1,6 @@
 #include "tfmtmpgestacao.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -26,7 +26,7 @@
 
 namespace bovanta {
 
-TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : QDialog(pai)
+TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmTMPGESTACAO"));
     CarregarConfiguracoes();
@@ -102,6 +102,7 @@ TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : QDialog(p
     });
     connect(btGRA, &QPushButton::clicked, this, &TfmTMPGESTACAO::confirmar);
     connect(btCAN, &QPushButton::clicked, this, &TfmTMPGESTACAO::cancelar);
+    desligarDuranteEscolha({btGRA, btCAN});
     connect(btPESQ_ANI, &QPushButton::clicked, this, &TfmTMPGESTACAO::pesquisarTouro);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
         if (!SemModificador(e->modifiers()))
@@ -131,14 +132,14 @@ void TfmTMPGESTACAO::showEvent(QShowEvent *evento)
     setWindowTitle(TextoIdioma(soTouro ? 206 : 220));
     edTEMPO->clear();
     edTEMPO->setFocus();
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
 }
 
 void TfmTMPGESTACAO::closeEvent(QCloseEvent *evento)
 {
     if (!m_confirmado)
         RetornoDialogo = 0;
-    QDialog::closeEvent(evento);
+    EditorRegistro::closeEvent(evento);
 }
 
 void TfmTMPGESTACAO::confirmar()
@@ -162,30 +163,23 @@ void TfmTMPGESTACAO::confirmar()
     accept();
 }
 
+bool TfmTMPGESTACAO::gravar()
+{
+    confirmar();
+    return m_confirmado;
+}
+
 void TfmTMPGESTACAO::cancelar()
 {
     RetornoDialogo = 0;
     m_confirmado = false;
-    reject();
-}
-
-void TfmTMPGESTACAO::reject()
-{
-    if (!m_confirmado)
-        RetornoDialogo = 0;
     QDialog::reject();
 }
 
 void TfmTMPGESTACAO::pesquisarTouro()
 {
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return;
-    btGRA->setEnabled(false);
-    btCAN->setEnabled(false);
-    const QVariant id = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal::GestacaoTouro));
-    btGRA->setEnabled(true);
-    btCAN->setEnabled(true);
+    const CondicaoPesquisaAnimal condicao = CondicaoDoChamador(ChamadorPesquisaAnimal::GestacaoTouro);
+    const QVariant id = escolherAnimal(condicao.condicao, condicao.parametros);
     if (id.isNull())
         return;
     if (!qrANI_GES->atualizar())

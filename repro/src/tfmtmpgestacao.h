@@ -5,7 +5,7 @@
 // DataAuxiliar (the reference date, dd/mm/yyyy); out, RetornoDialogo (1
 // confirmed, 0 otherwise), DataAuxiliar (the reference minus the days),
 // DiasGestacaoTexto and TouroEscolhido (left as it was without a bull).
-#include <QDialog>
+#include "janelas/editorregistro.h"
 
 class QComboBox;
 class QLabel;
@@ -17,16 +17,16 @@ namespace bovanta {
 
 class Consulta;
 
-class TfmTMPGESTACAO : public QDialog
+class TfmTMPGESTACAO : public EditorRegistro
 {
     Q_OBJECT
 public:
     explicit TfmTMPGESTACAO(const QString &conexao, QWidget *pai = nullptr);
 
     void confirmar();   // F1
-    void cancelar();    // F2
+    bool gravar() override;
+    void cancelar() override;    // F2, Esc, the close box
     void pesquisarTouro();
-    void reject() override;
 
     Consulta *qrANI_GES;
     QLabel *lbTMPGES, *lbDIAS, *lbTOURO;

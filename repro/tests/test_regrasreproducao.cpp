@@ -394,6 +394,29 @@ TEST_F(RegrasReproducao, LatestRecordsOfAFemale)
     EXPECT_FALSE(AbrirUltimoDiagnostico(bd.banco(), Vaca, 3)->existe);
 }
 
+// What the diagnosis entry and list read about the judged covering: the
+// covering of the very day (20), the covering a stored diagnosis judged, and
+// the refusals to edit a diagnosis (51 a dead or sold female, 130 a covering
+// that ended in a birth).
+TEST_F(RegrasReproducao, DiagnosisChecksOnTheJudgedCovering)
+{
+    cobertura("2025-01-01", 1, '2');
+    EXPECT_EQ(AvisoCoberturaNoDia(bd.banco(), Vaca, d("2025-01-01")), 20u);
+    EXPECT_EQ(AvisoCoberturaNoDia(bd.banco(), Vaca, d("2025-01-02")), 0u);
+    EXPECT_EQ(CoberturaJulgada(bd.banco(), Vaca, d("2025-01-01")), d("2025-01-01"));
+    EXPECT_FALSE(CoberturaJulgada(bd.banco(), Vaca, d("2024-12-01")).isValid());
+    EXPECT_FALSE(CoberturaJulgada(bd.banco(), Vaca, QDate()).isValid());
+
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2025-01-01")), 0u);
+    executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, FG_ID_TIPO_PARTO, DATA_COBERTURA) "
+                            "VALUES (?, ?, ?, 1, ?)"),
+             {++ultimo, Vaca, d("2025-10-10"), d("2025-01-01")});
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2025-01-01")), 130u);
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2024-06-01")), 0u);
+    executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = 14 WHERE ID_ANIMAL = ?"), {Vaca});
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2024-06-01")), 51u);
+}
+
 // ---- the covering service as the windows use it ------------------------------
 
 TEST_F(RegrasReproducao, RepeatClosesTheOpenCoveringOnlyWhenThePostSucceeds)

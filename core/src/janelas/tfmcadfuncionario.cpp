@@ -39,7 +39,7 @@ QList<CampoLigado> TfmCADFUNCIONARIO::campos()
 }
 
 TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidget *pai)
-    : QDialog(pai), m_fun(qrFUN), m_banco(std::move(banco))
+    : EditorRegistro(pai), m_fun(qrFUN), m_banco(std::move(banco))
 {
     setObjectName(QStringLiteral("fmCADFUNCIONARIO"));
     auto *dados = new QWidget(this);
@@ -114,7 +114,7 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
 
 void TfmCADFUNCIONARIO::showEvent(QShowEvent *evento)
 {
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
     edSENHA->clear();
     const bool semSenha = m_fun->estado() == Consulta::Inserindo
         || m_fun->valor(QStringLiteral("TEM_SENHA")).toString().trimmed() != QLatin1String("S");
@@ -148,7 +148,7 @@ bool TfmCADFUNCIONARIO::gravar()
         const QSqlError erro = m_fun->ultimoErro();
         TratarErroBD(erro, m_fun);
         if (ClassificarErroBD(erro) == TipoErroBD::NaoGravou)
-            done(ResultadoAbortado);
+            encerrarPerdida();
         return false;
     }
     const int id = m_fun->valor(QStringLiteral("ID_FUNCIONARIO")).toInt();
@@ -163,7 +163,7 @@ bool TfmCADFUNCIONARIO::gravar()
         transacao.desfazer();
         MostrarErro(falha);
         m_fun->atualizar();
-        done(ResultadoAbortado);
+        encerrarPerdida();
         return false;
     }
     edSENHA->clear();
@@ -176,7 +176,7 @@ void TfmCADFUNCIONARIO::cancelar()
 {
     if (m_fun->editando())
         m_fun->cancelar();
-    reject();
+    QDialog::reject();
 }
 
 void TfmCADFUNCIONARIO::done(int resultado)
@@ -185,7 +185,7 @@ void TfmCADFUNCIONARIO::done(int resultado)
     if (resultado != QDialog::Accepted && m_fun->editando())
         m_fun->cancelar();
     edSENHA->clear();
-    QDialog::done(resultado);
+    EditorRegistro::done(resultado);
 }
 
 TfmTROCA_SENHA *TfmCADFUNCIONARIO::janelaSenha() const

@@ -5,9 +5,9 @@
 // it only through TfmTROCA_SENHA. Either way the password's hash is stored
 // when the row is saved, in the same transaction.
 #include "dados/consulta.h"
+#include "janelas/editorregistro.h"
 #include "janelas/ligacaocampos.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QSqlDatabase>
 
@@ -20,14 +20,14 @@ namespace bovanta {
 
 class TfmTROCA_SENHA;
 
-class TfmCADFUNCIONARIO : public QDialog
+class TfmCADFUNCIONARIO : public EditorRegistro
 {
     Q_OBJECT
 public:
     TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidget *pai = nullptr);
 
     // The dialog result when the row could not be posted or cancelled.
-    static constexpr int ResultadoAbortado = 3;
+    static constexpr int ResultadoAbortado = Perdida;
 
     // The edits and the columns they are bound to (the password is none of them).
     static QList<CampoLigado> campos();
@@ -42,9 +42,9 @@ public:
 
     // F1: required fields, then the row and the password's hash in one
     // transaction; closes with OK. Message 38 lists a missing name.
-    bool gravar();
-    // F2: the row's changes are dropped; closes with Cancel.
-    void cancelar();
+    bool gravar() override;
+    // F2, Esc, the close box: the row's changes are dropped; closes with Cancel.
+    void cancelar() override;
     // The change-password button.
     void trocarSenha();
 

@@ -43,67 +43,36 @@ void titularColunas(Consulta &fun)
         fun.definirVisivel(QString::fromLatin1(oculta), false);
 }
 
+const OpcoesLista OpcoesFuncionarios{
+    .nomes = {.criterio = "lbCRITERIO", .comeca = "rbCOMECA", .contem = "rbCONTEM", .buscar = "btPES"},
+    .pesquisa = {.emLinha = false, .comPeriodo = false, .maiusculas = false, .textoBuscar = 86},
+    .configuracoes = OpcoesLista::Configuracoes::Recarregar};
+
 } // namespace
 
 TfmFUNCIONARIOS::TfmFUNCIONARIOS(TdmBovanta *dm, QWidget *pai)
-    : QDialog(pai), m_dm(dm), m_fun(dm->qrFUN)
+    : ListaRegistros(dm->qrFUN, pai, OpcoesFuncionarios), m_dm(dm), m_fun(dm->qrFUN)
 {
     setObjectName(QStringLiteral("fmFUNCIONARIOS"));
     setAttribute(Qt::WA_DeleteOnClose);
-    RecarregarConfiguracoes();
     setWindowTitle(TextoIdioma(171));
 
-    auto *topo = new QWidget(this);
-    auto *grade = new QGridLayout(topo);
-    cbPES = CriarWidget<QComboBox>(topo, "cbPES");
-    rbCOMECA = CriarWidget<QRadioButton>(topo, "rbCOMECA", TextoIdioma(87));
-    rbCONTEM = CriarWidget<QRadioButton>(topo, "rbCONTEM", TextoIdioma(88));
-    rbCOMECA->setChecked(true);
-    lbCRITERIO = CriarWidget<QLabel>(topo, "lbCRITERIO");
-    edPES = CriarWidget<QLineEdit>(topo, "edPES");
-    btPES = CriarWidget<QPushButton>(topo, "btPES", TextoIdioma(86));
-    btPES->setAutoDefault(false);
-    lbCRITERIO->setBuddy(edPES);
-    grade->addWidget(new QLabel(TextoIdioma(78), topo), 0, 0);
-    grade->addWidget(cbPES, 0, 1);
-    grade->addWidget(rbCOMECA, 0, 2);
-    grade->addWidget(rbCONTEM, 0, 3);
-    grade->addWidget(lbCRITERIO, 1, 0);
-    grade->addWidget(edPES, 1, 1, 1, 2);
-    grade->addWidget(btPES, 1, 3);
-    Colorir(topo, CorPainelSuperior);
+    PainelPesquisa *p = pesquisa();
+    rbCOMECA = p->comeca;
+    rbCONTEM = p->contem;
+    lbCRITERIO = p->criterio;
+    edPES = p->texto;
+    btPES = p->buscar;
+    Colorir(p, CorPainelSuperior);
 
-    gdGRID = CriarWidget<QTableView>(this, "gdGRID");
-    gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
-    gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (CorGrade.isValid())
-        gdGRID->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));
-
-    auto *rodape = new QWidget(this);
-    auto *linha = new QHBoxLayout(rodape);
-    const auto botao = [rodape, linha](const char *nome, int texto, int dica) {
-        auto *b = CriarWidget<QPushButton>(rodape, nome, TextoIdioma(texto));
-        b->setToolTip(TextoIdioma(dica));
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-        return b;
-    };
-    btINC = botao("btINC", 90, 91);
-    btEDT = botao("btEDT", 92, 93);
-    btEXC = botao("btEXC", 94, 95);
-    btIMP = botao("btIMP", 96, 97);
-    btSEL = botao("btSEL", 244, 308);
-    btSEL->setText(QStringLiteral("F5 - ") + TextoIdioma(244));
-    btFEC = botao("btFEC", 102, 103);
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97));
+    btSEL = botaoFuncao("btSEL", QStringLiteral("F5 - ") + TextoIdioma(244), TextoIdioma(308), Qt::Key_F5,
+                        [this] { selecionar(); });
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
     btIMP->setVisible(false);
-    Colorir(rodape, CorFuncoes);
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(topo);
-    coluna->addWidget(gdGRID, 1);
-    coluna->addWidget(rodape);
     resize(800, 500);
 
     // The list: orderings login and name, by name first, every row.
@@ -111,51 +80,15 @@ TfmFUNCIONARIOS::TfmFUNCIONARIOS(TdmBovanta *dm, QWidget *pai)
     m_fun->substituirCondicao(CondicaoTodosFuncionarios());
     m_fun->limparParametros();
     m_fun->definirOrdenacoes(OrdenacoesFuncionarios());
-    cbPES->addItems(m_fun->nomesOrdenacoes());
     m_fun->selecionarOrdenacao(2);
-    cbPES->setCurrentIndex(1);
     if (!m_fun->abrir())
         TratarErroBD(m_fun->ultimoErro(), m_fun);
     titularColunas(*m_fun);
-    m_modelo = new ModeloConsulta(m_fun, this);
-    gdGRID->setModel(m_modelo);
     atualizarCriterio();
 
-    connect(btINC, &QPushButton::clicked, this, &TfmFUNCIONARIOS::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmFUNCIONARIOS::editar);
-    connect(btEXC, &QPushButton::clicked, this, &TfmFUNCIONARIOS::excluir);
-    connect(btSEL, &QPushButton::clicked, this, &TfmFUNCIONARIOS::selecionar);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btPES, &QPushButton::clicked, this, &TfmFUNCIONARIOS::buscar);
-    connect(edPES, &QLineEdit::returnPressed, this, &TfmFUNCIONARIOS::buscar);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmFUNCIONARIOS::editar);
-    connect(cbPES, &QComboBox::activated, this, &TfmFUNCIONARIOS::mudarColuna);
-    for (QRadioButton *r : {rbCOMECA, rbCONTEM})
-        connect(r, &QRadioButton::clicked, this, [this] {
-            atualizarCriterio();
-            edPES->clear();
-            edPES->setFocus();
-        });
-    connect(gdGRID->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &atual) {
-                if (atual.isValid() && m_fun->linhaAtual() != atual.row())
-                    m_fun->irPara(atual.row());
-            });
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_F && SomenteCtrl(e->modifiers())) {
-            reject();
-            return true;
-        }
-        if (!SemModificador(e->modifiers()))
-            return false;
-        switch (e->key()) {
-        case Qt::Key_F1: if (btINC->isEnabled()) incluir(); return true;
-        case Qt::Key_F2: if (btEDT->isEnabled()) editar(); return true;
-        case Qt::Key_F3: if (btEXC->isEnabled()) excluir(); return true;
-        case Qt::Key_F5: if (btSEL->isVisible() && btSEL->isEnabled()) selecionar(); return true;
-        default: return false;
-        }
-    });
+    // Another kind of comparison starts the text anew.
+    connect(p, &PainelPesquisa::opcaoMudou, edPES, &QLineEdit::clear);
 }
 
 TfmFUNCIONARIOS::~TfmFUNCIONARIOS()
@@ -169,21 +102,20 @@ TfmFUNCIONARIOS::~TfmFUNCIONARIOS()
 
 bool TfmFUNCIONARIOS::modoEscolha() const
 {
-    return property("Tag").toInt() == 1;
+    return etiqueta() == 1;
 }
 
 void TfmFUNCIONARIOS::showEvent(QShowEvent *evento)
 {
-    QDialog::showEvent(evento);
+    ListaRegistros::showEvent(evento);
     btSEL->setVisible(modoEscolha());
     edPES->setFocus();
 }
 
-void TfmFUNCIONARIOS::done(int resultado)
+void TfmFUNCIONARIOS::aoFechar()
 {
     if (!modoEscolha())
         BloquearBotoesPrincipais(false);
-    QDialog::done(resultado);
 }
 
 TfmCADFUNCIONARIO *TfmFUNCIONARIOS::janelaEdicao()
@@ -205,7 +137,7 @@ void TfmFUNCIONARIOS::atualizarCriterio()
     lbCRITERIO->setText(TextoIdioma(254) + QLatin1Char(' ') + modo.toLower());
 }
 
-void TfmFUNCIONARIOS::mudarColuna(int indice)
+void TfmFUNCIONARIOS::mudarOrdenacao(int indice)
 {
     if (indice < 0)
         return;

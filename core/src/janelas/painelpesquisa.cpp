@@ -1,6 +1,6 @@
-#include "painelpesquisa.h"
+#include "janelas/painelpesquisa.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
 
@@ -58,7 +58,7 @@ PainelPesquisa::PainelPesquisa(QWidget *pai, const NomesPainelPesquisa &nomes, c
     comeca = criarRadio(this, nomes.comeca, TextoIdioma(87));
     contem = criarRadio(this, nomes.contem, TextoIdioma(88));
     comeca->setChecked(true);
-    buscar = CriarBotao(this, nomes.buscar, opcoes.botaoReticencias ? QStringLiteral("...") : TextoIdioma(99));
+    buscar = CriarBotao(this, nomes.buscar, opcoes.botaoReticencias ? QStringLiteral("...") : TextoIdioma(opcoes.textoBuscar));
 
     if (opcoes.emLinha) {
         auto *linha = new QHBoxLayout(this);

@@ -1,5 +1,5 @@
 #pragma once
-// Small widget helpers of the register's windows: named widgets, colours,
+// Small widget helpers the windows of every library share: named widgets, colours,
 // upper-case edits and a grid that follows its data set's current row.
 #include "janelas/widgetsjanela.h"   // Colorir
 

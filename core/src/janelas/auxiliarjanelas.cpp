@@ -1,4 +1,4 @@
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 
 #include "base/variaveis.h"
 #include "janelas/rotinasjanela.h"

@@ -16,6 +16,9 @@ class QRadioButton;
 
 namespace bovanta {
 
+// How the typed text is compared.
+enum class TipoBusca { ComecaPor, Contem };
+
 struct NomesPainelPesquisa
 {
     const char *rotuloOrdem = "lbREF";
@@ -38,6 +41,7 @@ struct OpcoesPainelPesquisa
     int tamanhoTexto = 0;          // 0: unlimited
     bool maiusculas = true;        // typed letters become capitals
     bool botaoReticencias = false; // "..." instead of the "search" text
+    int textoBuscar = 99;          // the search button's text otherwise
 };
 
 class PainelPesquisa : public QWidget

@@ -1,0 +1,169 @@
+#include "janelas/editorregistro.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
+#include "dados/errobd.h"
+#include "janelas/auxiliarjanelas.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/rotinasjanela.h"
+#include "janelas/teclas.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+LigacaoCampos *EditorRegistro::ligarCampos(Consulta *dados, const QList<CampoLigado> &tabela)
+{
+    delete m_campos;
+    m_campos = new LigacaoCampos(this, dados, tabela);
+    return m_campos;
+}
+
+void EditorRegistro::ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN)
+{
+    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    desligarDuranteEscolha({btGRA, btCAN});
+    new PreVisualizacaoTeclas(this, [btGRA, btCAN](QKeyEvent *e) {
+        if (!SemModificador(e->modifiers()))
+            return false;
+        return TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
+    });
+}
+
+EditorRegistro::Paineis EditorRegistro::montarPaineis(bool esticarCadastro)
+{
+    Paineis p;
+    p.pnCAD = new QWidget(this);
+    p.pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    Colorir(p.pnCAD, CorCadastro);
+    p.pnFUN = new QWidget(this);
+    p.pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    p.btGRA = CriarBotao(p.pnFUN, "btGRA", TextoIdioma(2));
+    p.btCAN = CriarBotao(p.pnFUN, "btCAN", TextoIdioma(3));
+    auto *linha = new QHBoxLayout(p.pnFUN);
+    linha->addWidget(p.btGRA);
+    linha->addWidget(p.btCAN);
+    Colorir(p.pnFUN, CorFuncoes);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(p.pnCAD, esticarCadastro ? 1 : 0);
+    coluna->addWidget(p.pnFUN);
+    ligarBotoesEdicao(p.btGRA, p.btCAN);
+    return p;
+}
+
+void EditorRegistro::desligarDuranteEscolha(std::initializer_list<QAbstractButton *> botoes)
+{
+    for (QAbstractButton *b : botoes)
+        m_botoesEscolha.append(b);
+}
+
+void EditorRegistro::iniciarEdicao()
+{
+    m_encerrando = false;
+    CancelandoEdicao = false;
+}
+
+bool EditorRegistro::teclaEdicao(QKeyEvent *e, const QPushButton *btGRA, const QPushButton *btCAN)
+{
+    if (!SemModificador(e->modifiers()))
+        return false;
+    if (e->key() == Qt::Key_F1) {
+        if (!btGRA || btGRA->isEnabled())
+            gravar();
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        if (!btCAN || btCAN->isEnabled())
+            cancelar();
+        return true;
+    }
+    return false;
+}
+
+bool EditorRegistro::falhaAoGravar(Consulta &dados, const QSqlError &erro)
+{
+    if (!dados.editando() || ClassificarErroBD(erro) == TipoErroBD::NaoGravou) {
+        if (dados.editando())
+            CancelarRegistro(dados);
+        fechar(0, Perdida);
+        return true;
+    }
+    return false;
+}
+
+void EditorRegistro::encerrarPerdida()
+{
+    fechar(0, Perdida);
+}
+
+void EditorRegistro::descartar(Consulta *dados)
+{
+    CancelandoEdicao = true;
+    if (dados && dados->editando())
+        CancelarRegistro(*dados);
+}
+
+void EditorRegistro::fechar(int retorno, int resultado)
+{
+    RetornoDialogo = retorno;
+    m_encerrando = true;
+    done(resultado);
+}
+
+void EditorRegistro::reject()
+{
+    if (m_encerrando) {
+        QDialog::reject();
+        return;
+    }
+    cancelar();
+}
+
+void EditorRegistro::ligarBotoes(bool ligados)
+{
+    for (const QPointer<QAbstractButton> &b : std::as_const(m_botoesEscolha))
+        if (b)
+            b->setEnabled(ligados);
+}
+
+QVariant EditorRegistro::escolherNaLista(const QString &classe, int tag)
+{
+    QDialog *lista = RegistroJanelas::global().obter(classe);
+    if (!lista)
+        return {};
+    ligarBotoes(false);
+    lista->setProperty(PropriedadeTag, tag);
+    RetornoDialogo = 0;
+    const bool escolheu = lista->exec() == QDialog::Accepted;
+    ligarBotoes(true);
+    if (!escolheu || RetornoDialogo <= 0)
+        return {};
+    return RetornoDialogo;
+}
+
+QVariant EditorRegistro::escolherAnimal(const QString &condicao, const QVariantMap &parametros)
+{
+    // The picker belongs to the register: reached by class name, its choice
+    // through its invokable escolherOnde.
+    QDialog *picker = RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL"));
+    if (!picker)
+        return {};
+    ligarBotoes(false);
+    RetornoDialogo = 0;
+    QVariant id;
+    const bool chamou = QMetaObject::invokeMethod(picker, "escolherOnde", Q_RETURN_ARG(QVariant, id),
+                                                  Q_ARG(QString, condicao), Q_ARG(QVariantMap, parametros));
+    ligarBotoes(true);
+    if (!chamou || id.isNull() || RetornoDialogo <= 0)
+        return {};
+    return id;
+}
+
+} // namespace bovanta

@@ -1,0 +1,118 @@
+#pragma once
+// The editor every subsystem builds its one-row editors on: the save,
+// cancel and close flow (F1 saves, F2, Esc and the close box drop the row's
+// changes; RetornoDialogo is 1 after a save and 0 otherwise), the row's
+// data set bound to the widgets through one LigacaoCampos table, the
+// function panel with its F1 / F2 buttons, the failed-save path with named
+// results, and the picker sequence of the fields that take a row of another
+// list (the editor's buttons off, RetornoDialogo reset, the list shown, the
+// choice read).
+//
+// An editor is its widgets, its binding table (ligarCampos), its rule calls
+// and its gravar() / cancelar().
+#include "dados/consulta.h"   // campos()->consulta() needs the whole class
+#include "janelas/ligacaocampos.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+#include <initializer_list>
+
+class QAbstractButton;
+class QKeyEvent;
+class QPushButton;
+class QSqlError;
+
+namespace bovanta {
+
+class Consulta;
+
+class EditorRegistro : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    // How an editor ends (its exec() result).
+    enum Resultado {
+        Cancelada = QDialog::Rejected,
+        Gravada = QDialog::Accepted,
+        // The row could be neither written nor kept for correction (a
+        // database error that leaves nothing to correct here): it was
+        // dropped and the editor closed.
+        Perdida = 3,
+    };
+
+    // F1: true when the row was stored (the window then closes).
+    virtual bool gravar() = 0;
+    // F2: the row's changes are dropped and the window closes.
+    virtual void cancelar() = 0;
+    // The close box and Esc cancel the row as F2 does.
+    void reject() override;
+
+    // The binding of the widgets (null before ligarCampos).
+    LigacaoCampos *campos() const { return m_campos; }
+
+protected:
+    // The widgets bound to the data set's columns (replacing an earlier
+    // table); the row edited is campos()->consulta().
+    LigacaoCampos *ligarCampos(Consulta *dados, const QList<CampoLigado> &tabela);
+
+    // The save and cancel buttons: F1 and F2 click them (while enabled and
+    // shown), their clicks run gravar() and cancelar(), and the picker
+    // sequence switches them off while another list is open.
+    void ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN);
+    // The editor's frame: the fields' panel pnCAD (CorCadastro) above the
+    // function panel pnFUN holding btGRA and btCAN (F1 save, F2 cancel),
+    // wired as ligarBotoesEdicao does. The fields go in pnCAD; further
+    // buttons in pnFUN's row.
+    struct Paineis
+    {
+        QWidget *pnCAD;
+        QWidget *pnFUN;
+        QPushButton *btGRA;
+        QPushButton *btCAN;
+    };
+    Paineis montarPaineis(bool esticarCadastro = false);
+    // Further buttons switched off with them while a picker is open.
+    void desligarDuranteEscolha(std::initializer_list<QAbstractButton *> botoes);
+
+    // A new showing: not closing, and the checks on leaving a field are on
+    // again (CancelandoEdicao).
+    void iniciarEdicao();
+    // F1 and F2 without modifiers, each only while its button (when given)
+    // is enabled.
+    bool teclaEdicao(QKeyEvent *evento, const QPushButton *btGRA, const QPushButton *btCAN = nullptr);
+    // After a save that wrote nothing (the error was shown): a row that
+    // cannot be written at all, or one read again after a failed commit,
+    // leaves nothing to correct here, so it is dropped and the window closes
+    // (Perdida); otherwise the row stays for the user to correct. True when
+    // the window closed.
+    bool falhaAoGravar(Consulta &dados, const QSqlError &erro);
+    // Ends the editor with the row dropped by the database (Perdida).
+    void encerrarPerdida();
+    // Drops the changes of the row being inserted or edited, with
+    // CancelandoEdicao set.
+    static void descartar(Consulta *dados);
+    void fechar(int retorno, int resultado);
+
+    // The picker sequence: the editor's buttons off, RetornoDialogo 0, the
+    // list of the window class shown modally with the Tag, the buttons back
+    // on. The key chosen (RetornoDialogo), or null when the list was closed
+    // without a choice or is not there.
+    QVariant escolherNaLista(const QString &classe, int tag = 1);
+    // The same with the animal picker (TfmPESQANIMAL) offering the animals
+    // of the condition (without WHERE; empty: all); the ID_ANIMAL chosen.
+    QVariant escolherAnimal(const QString &condicao, const QVariantMap &parametros = {});
+
+private:
+    void ligarBotoes(bool ligados);
+
+    bool m_encerrando = false;
+    QPointer<LigacaoCampos> m_campos;
+    QList<QPointer<QAbstractButton>> m_botoesEscolha;
+};
+
+} // namespace bovanta
