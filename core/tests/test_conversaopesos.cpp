@@ -142,3 +142,16 @@ TEST_F(ConversaoPesos, AFaultHalfwayLeavesNothingConverted)
     EXPECT_NEAR(ler().pesagem, 220.4623, 1e-9);
     EXPECT_EQ(ler().a350, "772,72");
 }
+
+TEST_F(ConversaoPesos, TheFarmsUnitIsPoundsOnlyWhenItSaysSo)
+{
+    const std::pair<QVariant, char> casos[] = {{QStringLiteral("L"), 'L'}, {QStringLiteral("l"), 'L'},
+                                               {QStringLiteral("K"), 'K'}, {QStringLiteral(" "), 'K'},
+                                               {QVariant(QMetaType(QMetaType::QString)), 'K'}};
+    for (const auto &[gravada, lida] : casos) {
+        executarSql(bd.banco(), "UPDATE FAZENDAS SET TIPO_PESO = ?", {gravada});
+        QSqlError erro;
+        EXPECT_EQ(LerUnidadePeso(bd.banco(), &erro), QChar::fromLatin1(lida)) << gravada.toString().toStdString();
+        EXPECT_FALSE(erro.isValid());
+    }
+}

@@ -330,6 +330,38 @@ TEST_F(EdicaoTest, OneCharacterCodeNeverStoresAnEmptyText)
     EXPECT_EQ(valor(u"select count(*) from ANIMAIS where SEXO = '' or STATUS = '' or APARTE = '' or ORIGEM = ''"_qs).toInt(), 0);
 }
 
+TEST_F(EdicaoTest, JoinedColumnsFollowTheirKeyInAStatementWithItsOwnOrder)
+{
+    executarSql(banco.banco(), u"insert into DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO) values (1, 1, '1')"_qs);
+    Consulta c(banco.nomeConexao());
+    // The join on the FROM line, an item without AS, and an ORDER BY of the
+    // statement's own: the statement is read whole, its joins still followed.
+    c.definirSQL({u"SELECT DS.*, A.COD_ANIMAL ANIMAL, A.NOME AS DNOME"_qs,
+                  u"FROM DADOS_SANITARIOS DS LEFT JOIN ANIMAIS A ON DS.FG_ID_ANIMAL = A.ID_ANIMAL"_qs,
+                  u"ORDER BY DS.ID_DADO_SANITARIO"_qs});
+    c.definirTabela(u"DADOS_SANITARIOS"_qs, u"ID_DADO_SANITARIO"_qs, u"GEN_DADO_SANITARIO"_qs);
+    ASSERT_TRUE(c.abrir()) << c.ultimoErro().text().toStdString();
+    EXPECT_FALSE(c.lidaPorChaves());
+    ASSERT_TRUE(c.editar());
+    c.definirValor(u"FG_ID_ANIMAL"_qs, 2);
+    EXPECT_EQ(c.valor(u"ANIMAL"_qs).toString(), u"I2"_qs);
+    EXPECT_EQ(c.valor(u"DNOME"_qs).toString(), u"beta"_qs);
+    c.cancelar();
+}
+
+TEST_F(EdicaoTest, TheCatalogueForgetsItsColumnsAndKeysWhenAsked)
+{
+    const QString conexao = banco.nomeConexao();
+    EXPECT_EQ(CatalogoColunas::chavePrimaria(conexao, u"lotes"_qs), u"ID_LOTE"_qs);
+    EXPECT_EQ(CatalogoColunas::chavePrimaria(conexao, u"INVENTARIOANIMAIS"_qs), QString());   // two columns
+    EXPECT_TRUE(CatalogoColunas::nomes(conexao, u"LOTES"_qs).contains(u"CODIGO"_qs));
+    executarSql(banco.banco(), u"alter table LOTES add EXTRA integer"_qs);
+    EXPECT_FALSE(CatalogoColunas::nomes(conexao, u"LOTES"_qs).contains(u"EXTRA"_qs));   // read once
+    CatalogoColunas::esquecer(conexao);
+    EXPECT_TRUE(CatalogoColunas::nomes(conexao, u"LOTES"_qs).contains(u"EXTRA"_qs));
+    EXPECT_EQ(CatalogoColunas::chavePrimaria(conexao, u"LOTES"_qs), u"ID_LOTE"_qs);
+}
+
 TEST_F(EdicaoTest, JoinedColumnsFollowTheirKeyDuringTheEdit)
 {
     executarSql(banco.banco(), u"insert into DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO) values (1, 1, '1')"_qs);

@@ -164,6 +164,7 @@ TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)
         {u"-913"_qs, TipoErroBD::RegistroEmUso, MensagemRegistroEmUso},
         {u"335544510,-901"_qs, TipoErroBD::RegistroEmUso, MensagemRegistroEmUso},
         {Consulta::CodigoRegistroAlterado, TipoErroBD::RegistroAlterado, MensagemRegistroAlterado},
+        {Consulta::CodigoEdicaoPendente, TipoErroBD::EdicaoPendente, MensagemEdicaoPendente},
         // several codes of a duplicate key still read as one
         {u"335544665,335544838,-803"_qs, TipoErroBD::Duplicidade, 41},
         {u"335544321,-802"_qs, TipoErroBD::Outro, 0},

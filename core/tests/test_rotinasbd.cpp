@@ -110,6 +110,30 @@ TEST_F(RotinasBanco, AnimalInativo)
         EXPECT_EQ(CategoriaInativa(valor), inativo) << valor.toString().toStdString();
 }
 
+TEST_F(RotinasBanco, CondicaoAnimalAtivoAgreesWithTheCategoryRule)
+{
+    animal(1, QVariant(), 5);
+    animal(2, QVariant(), 14);
+    animal(3, QVariant(), 3);
+    animal(4, QVariant(), QVariant());
+    const auto ativos = [&](const QString &sql) {
+        QStringList ids;
+        QSqlQuery q(bd.banco());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        while (q.next())
+            ids << q.value(0).toString();
+        return ids.join(u',');
+    };
+    EXPECT_EQ(ativos(u"SELECT ID_ANIMAL FROM ANIMAIS WHERE "_qs + CondicaoAnimalAtivo() + u" ORDER BY 1"_qs), u"3"_qs);
+    EXPECT_EQ(ativos(u"SELECT A.ID_ANIMAL FROM ANIMAIS A WHERE "_qs
+                     + CondicaoAnimalAtivo(u"A"_qs, SemCategoria::Incluido) + u" ORDER BY 1"_qs),
+              u"3,4"_qs);
+    // Bracketed: an OR after it does not reach into it.
+    EXPECT_EQ(ativos(u"SELECT ID_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 1 AND "_qs
+                     + CondicaoAnimalAtivo({}, SemCategoria::Incluido) + u" OR ID_ANIMAL = 2 ORDER BY 1"_qs),
+              u"2"_qs);
+}
+
 TEST_F(RotinasBanco, PadronizarNumerosManejoRewritesEveryAnimal)
 {
     struct Caso

@@ -128,10 +128,10 @@ SelectAnalisado AnalisarSelect(const QString &sql)
     const int n = int(t.size());
     if (n < 4 || !e(t[0], "SELECT"))
         return a;
-    if (e(t[1], "DISTINCT") || e(t[1], "FIRST") || e(t[1], "SKIP"))
-        return a;
-    int from = -1, where = -1;
-    for (int i = 1; i < n; ++i) {
+    bool simples = !(e(t[1], "DISTINCT") || e(t[1], "FIRST") || e(t[1], "SKIP"));
+    // The first SELECT ends at the clause after its condition.
+    int from = -1, where = -1, fim = n;
+    for (int i = 1; i < n && fim == n; ++i) {
         if (t[size_t(i)].nivel != 0 || t[size_t(i)].tipo != Tipo::Nome || t[size_t(i)].aspas)
             continue;
         const Token &k = t[size_t(i)];
@@ -144,15 +144,17 @@ SelectAnalisado AnalisarSelect(const QString &sql)
         }
         for (const char *w : {"UNION", "GROUP", "HAVING", "ORDER", "ROWS", "PLAN", "FOR", "WINDOW", "INTO"})
             if (e(k, w))
-                return a;
-        if (where < 0 && e(k, "WHERE"))
+                fim = i;
+        if (fim == n && where < 0 && e(k, "WHERE"))
             where = i;
     }
-    if (from < 0 || from + 1 >= n)
+    if (from < 0 || from + 1 >= fim)
         return a;
-    const int fimOrigem = where < 0 ? n : where;
+    simples = simples && fim == n;
+    const int fimTexto = fim < n ? t[size_t(fim)].inicio : int(sql.size());
+    const int fimOrigem = where < 0 ? fim : where;
     a.listaSelecao = sql.mid(t[0].fim, t[size_t(from)].inicio - t[0].fim).trimmed();
-    a.condicao = where < 0 ? QString() : sql.mid(t[size_t(where)].fim).trimmed();
+    a.condicao = where < 0 ? QString() : sql.mid(t[size_t(where)].fim, fimTexto - t[size_t(where)].fim).trimmed();
 
     // The first source: a named table with an optional alias.
     int i = from + 1;
@@ -172,7 +174,7 @@ SelectAnalisado AnalisarSelect(const QString &sql)
     // a bracketed source) keeps the statement as written.
     if (i < fimOrigem && !inicioJuncao(t[size_t(i)]))
         return a;
-    const int fimPrimeira = i < fimOrigem ? t[size_t(i)].inicio : (where < 0 ? int(sql.size()) : t[size_t(where)].inicio);
+    const int fimPrimeira = i < fimOrigem ? t[size_t(i)].inicio : (fimOrigem < n ? t[size_t(fimOrigem)].inicio : int(sql.size()));
     a.origem = sql.mid(t[size_t(from)].inicio, fimPrimeira - t[size_t(from)].inicio).trimmed();
 
     // The joins, each from its first word to the next join at this level.
@@ -184,9 +186,9 @@ SelectAnalisado AnalisarSelect(const QString &sql)
                                        || e(t[size_t(j - 1)], "OUTER") || e(t[size_t(j - 1)], "CROSS")
                                        || e(t[size_t(j - 1)], "NATURAL"))))
             ++j;
-        const int fimTexto = j < n ? t[size_t(j)].inicio : int(sql.size());
+        const int fimJuncao = j < n ? t[size_t(j)].inicio : int(sql.size());
         JuncaoSql jn;
-        jn.texto = sql.mid(t[size_t(i)].inicio, fimTexto - t[size_t(i)].inicio).trimmed();
+        jn.texto = sql.mid(t[size_t(i)].inicio, fimJuncao - t[size_t(i)].inicio).trimmed();
         int k = i;
         jn.esquerda = e(t[size_t(k)], "LEFT");
         while (k < j && !e(t[size_t(k)], "JOIN"))
@@ -210,10 +212,13 @@ SelectAnalisado AnalisarSelect(const QString &sql)
                 // "ON X.A = Y.B" exactly: the column of the joined table.
                 if (j - on == 7 && simbolo(t[size_t(on + 1)], u'.') && simbolo(t[size_t(on + 3)], u'=')
                     && simbolo(t[size_t(on + 5)], u'.')) {
-                    if (t[size_t(on)].texto == jn.alias)
-                        jn.colunaLigada = t[size_t(on + 2)].texto;
-                    else if (t[size_t(on + 4)].texto == jn.alias)
-                        jn.colunaLigada = t[size_t(on + 6)].texto;
+                    const int ligada = t[size_t(on)].texto == jn.alias ? on : t[size_t(on + 4)].texto == jn.alias ? on + 4 : -1;
+                    if (ligada >= 0) {
+                        const int outra = ligada == on ? on + 4 : on;
+                        jn.colunaLigada = t[size_t(ligada + 2)].texto;
+                        jn.aliasOutro = t[size_t(outra)].texto;
+                        jn.colunaOutra = t[size_t(outra + 2)].texto;
+                    }
                 }
             }
         }
@@ -221,8 +226,9 @@ SelectAnalisado AnalisarSelect(const QString &sql)
         i = j;
     }
 
-    // Named select items.
+    // Named select items, and the items that are one column of a source.
     const std::vector<Token> ts = tokens(a.listaSelecao);
+    const auto nomeLivre = [&ts](int k) { return ts[size_t(k)].tipo == Tipo::Nome && !ts[size_t(k)].aspas; };
     int ini = 0;
     for (int m = 0; m <= int(ts.size()); ++m) {
         if (m < int(ts.size()) && !(ts[size_t(m)].nivel == 0 && simbolo(ts[size_t(m)], u',')))
@@ -232,9 +238,19 @@ SelectAnalisado AnalisarSelect(const QString &sql)
             a.itensNomeados.insert(ts[size_t(m - 1)].texto,
                                    a.listaSelecao.mid(ts[size_t(ini)].inicio, fimItem - ts[size_t(ini)].inicio).trimmed());
         }
+        const int tamanho = m - ini;
+        if ((tamanho == 3 || tamanho == 4 || (tamanho == 5 && e(ts[size_t(ini + 3)], "AS"))) && nomeLivre(ini)
+            && simbolo(ts[size_t(ini + 1)], u'.') && nomeLivre(ini + 2) && (tamanho == 3 || nomeLivre(m - 1))) {
+            ColunaSelecionada c;
+            c.texto = a.listaSelecao.mid(ts[size_t(ini)].inicio, ts[size_t(ini + 2)].fim - ts[size_t(ini)].inicio);
+            c.alias = ts[size_t(ini)].texto;
+            c.coluna = ts[size_t(ini + 2)].texto;
+            c.nome = tamanho == 3 ? c.coluna : ts[size_t(m - 1)].texto;
+            a.colunasDiretas.push_back(c);
+        }
         ini = m + 1;
     }
-    a.simples = true;
+    a.simples = simples;
     return a;
 }
 

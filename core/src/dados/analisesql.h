@@ -2,8 +2,10 @@
 // A light reading of a data set's SELECT statement: where its select list,
 // its FROM clause with each join, and its condition are, at the statement's
 // own level (text inside brackets, quotes and comments is skipped). The
-// keyed reads of a list (consulta.cpp) build from it the statement of the
-// list's keys, of its row count and of the rows of given keys.
+// keyed reads of a list (consultaleitura.cpp) build from it the statement of
+// the list's keys, of its row count and of the rows of given keys; the
+// editing of a data set (consultaedicao.cpp) the reads of the columns a key
+// column brings from a joined table.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -18,14 +20,26 @@ struct JuncaoSql
     QString tabela, alias;    // upper case
     bool esquerda = false;    // LEFT [OUTER] JOIN
     QString colunaLigada;     // the joined table's column compared in ON when ON is one equality, else empty
+    QString aliasOutro, colunaOutra; // the other side of that equality (upper case), else empty
     QSet<QString> referencias; // aliases named in ON (upper case)
+};
+
+// A select item that is one column of a source: "ALIAS.COLUMN [[AS] NAME]".
+struct ColunaSelecionada
+{
+    QString texto;            // "ALIAS.COLUMN" as written
+    QString alias, coluna;    // upper case
+    QString nome;             // the output name, upper case
 };
 
 struct SelectAnalisado
 {
     // False when the statement is not a plain SELECT ... FROM ... [WHERE ...]
     // (UNION, GROUP BY, HAVING, DISTINCT, FIRST/SKIP/ROWS, its own ORDER BY,
-    // PLAN, FOR UPDATE), or its first source is not a named table.
+    // PLAN, FOR UPDATE), or its first source is not a named table. The parts
+    // below are still read from such a statement's first SELECT, up to the
+    // clause that ends its condition, when its first source is a named table
+    // (tabela then is not empty).
     bool simples = false;
     QString listaSelecao;     // text between SELECT and FROM
     QString origem;           // "FROM <table> [alias]" up to the first join
@@ -35,6 +49,7 @@ struct SelectAnalisado
     // Output name of each select item with a name of its own ("X AS NOME"),
     // upper case, and the item's text.
     QHash<QString, QString> itensNomeados;
+    std::vector<ColunaSelecionada> colunasDiretas;
 };
 
 SelectAnalisado AnalisarSelect(const QString &sql);

@@ -1,4 +1,5 @@
 #include "dados/catalogocolunas.h"
+#include "dados/conexao.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -12,22 +13,24 @@ namespace bovanta {
 
 namespace {
 
-QString nomeConexao(const QString &conexao)
+// What was read of one database, per table.
+struct Catalogo
 {
-    return conexao.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : conexao;
-}
+    QHash<QString, QList<MetadadosColuna>> colunas;
+    QHash<QString, QString> chaves;   // one-column primary keys; empty when none
+};
 
 // Cached per connection name and the database it is opened on: a name
 // reused for another database (tests make one per case) reads afresh.
-QHash<QString, QHash<QString, QList<MetadadosColuna>>> &cache()
+QHash<QString, Catalogo> &cache()
 {
-    static QHash<QString, QHash<QString, QList<MetadadosColuna>>> c;
+    static QHash<QString, Catalogo> c;
     return c;
 }
 
 QString chaveCache(const QString &conexao)
 {
-    const QString nome = nomeConexao(conexao);
+    const QString nome = NomeConexao(conexao);
     const QSqlDatabase db = QSqlDatabase::database(nome, false);
     return nome + u'\n' + db.hostName() + u'\n' + QString::number(db.port()) + u'\n' + db.databaseName();
 }
@@ -120,12 +123,12 @@ QList<MetadadosColuna> CatalogoColunas::colunas(const QString &conexao, const QS
 {
     const QString chave = chaveCache(conexao);
     const QString nomeTabela = tabela.trimmed().toUpper();
-    auto &porTabela = cache()[chave];
+    auto &porTabela = cache()[chave].colunas;
     const auto achou = porTabela.constFind(nomeTabela);
     if (achou != porTabela.constEnd())
         return achou.value();
 
-    QSqlQuery q(QSqlDatabase::database(nomeConexao(conexao), false));
+    QSqlQuery q(BancoDaConexao(conexao));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(
         "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE,\n"
@@ -171,13 +174,46 @@ QList<MetadadosColuna> CatalogoColunas::colunas(const QString &conexao, const QS
     return lista;
 }
 
+QSet<QString> CatalogoColunas::nomes(const QString &conexao, const QString &tabela)
+{
+    QSet<QString> r;
+    for (const MetadadosColuna &m : colunas(conexao, tabela))
+        r.insert(m.nome);
+    return r;
+}
+
+QString CatalogoColunas::chavePrimaria(const QString &conexao, const QString &tabela)
+{
+    const QString nomeTabela = tabela.trimmed().toUpper();
+    auto &chaves = cache()[chaveCache(conexao)].chaves;
+    const auto achou = chaves.constFind(nomeTabela);
+    if (achou != chaves.constEnd())
+        return achou.value();
+    QSqlQuery q(BancoDaConexao(conexao));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C\n"
+                             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME\n"
+                             "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+    q.bindValue(QStringLiteral(":T"), nomeTabela);
+    if (!q.exec())
+        return QString();
+    QStringList colunas;
+    while (q.next())
+        colunas << q.value(0).toString().trimmed().toUpper();
+    if (q.lastError().isValid())
+        return QString();
+    const QString r = colunas.size() == 1 ? colunas.first() : QString();
+    chaves.insert(nomeTabela, r);
+    return r;
+}
+
 void CatalogoColunas::esquecer(const QString &conexao)
 {
     if (conexao.isEmpty()) {
         cache().clear();
         return;
     }
-    const QString prefixo = nomeConexao(conexao) + u'\n';
+    const QString prefixo = NomeConexao(conexao) + u'\n';
     for (auto it = cache().begin(); it != cache().end();) {
         if (it.key().startsWith(prefixo))
             it = cache().erase(it);

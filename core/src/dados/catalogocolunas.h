@@ -1,10 +1,12 @@
 #pragma once
 // What the database itself says about the columns of a table: type, size,
 // scale, whether null is accepted, the DEFAULT and whether the column is
-// computed. Read once per table from the system tables and kept for the
-// connection, so editors can size, colour and convert their fields without
-// repeating the schema in code.
+// computed, and the table's primary key. Read once per table from the system
+// tables and kept for the connection, so editors can size, colour and convert
+// their fields, and the data sets build their reads, without repeating the
+// schema in code.
 #include <QList>
+#include <QSet>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
@@ -69,7 +71,13 @@ public:
     // read is not kept and is tried again next time).
     static QList<MetadadosColuna> colunas(const QString &conexao, const QString &tabela,
                                           QSqlError *erro = nullptr);
-    // Forgets what was read for a connection (all connections when empty),
+    // The names of those columns (upper case); empty as above.
+    static QSet<QString> nomes(const QString &conexao, const QString &tabela);
+    // The table's primary key when it is one column (a join on it yields at
+    // most one row); empty for a key of several columns, no key, or a failed
+    // read (which is tried again next time).
+    static QString chavePrimaria(const QString &conexao, const QString &tabela);
+    // Forgets everything read for a connection (all connections when empty),
     // for a program that changes the schema while it runs.
     static void esquecer(const QString &conexao = QString());
 };

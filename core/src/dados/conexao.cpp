@@ -156,4 +156,14 @@ QString TabelaFazendaFaltante(const QSqlDatabase &banco)
     return QString();
 }
 
+QString NomeConexao(const QString &conexao)
+{
+    return conexao.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : conexao;
+}
+
+QSqlDatabase BancoDaConexao(const QString &conexao)
+{
+    return QSqlDatabase::database(NomeConexao(conexao), false);
+}
+
 } // namespace bovanta

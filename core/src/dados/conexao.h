@@ -62,4 +62,10 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
 // Only the database's own catalogue is read, which every Firebird database has.
 QString TabelaFazendaFaltante(const QSqlDatabase &banco);
 
+// The name Qt knows a connection by: an empty name (the data sets' and
+// transactions' way of naming the default connection) is the default one's.
+QString NomeConexao(const QString &conexao);
+// The connection of that name as it stands (asking does not open it).
+QSqlDatabase BancoDaConexao(const QString &conexao);
+
 } // namespace bovanta

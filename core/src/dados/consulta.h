@@ -29,6 +29,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,6 +54,9 @@ public:
     ~Consulta() override;
 
     QString conexao() const { return m_conexao; }
+    // The Qt SQL connection the data set works on (the default one when it
+    // names none): what the rules it feeds are handed.
+    QSqlDatabase banco() const;
     // Closes the query first; false when a pending edit refuses that.
     bool definirConexao(const QString &conexao);
 
@@ -60,7 +64,7 @@ public:
     // What the operations that reopen, close or change the statement do
     // while a row is being inserted or edited. Recusar (the default): they
     // do nothing and return false, ultimoErro() has CodigoEdicaoPendente
-    // and a text for the user. GravarAntes: the row is posted first; when
+    // (TratarErroBD shows message 975). GravarAntes: the row is posted first; when
     // the post fails they return false with the post's error. Either way the
     // row and its state are kept.
     enum class EdicaoPendente { Recusar, GravarAntes };
@@ -260,9 +264,6 @@ public:
     Gancho antesDeExcluir;
     Gancho depoisDeExcluir;
 
-    // A cursor opened inside an explicit transaction ends with it: before
-    // the transaction of conexao ends, such queries fetch their remaining rows.
-    static void antesDoFimDaTransacao(const QString &conexao);
     // The explicit transaction of conexao ended (Transacao calls it). After
     // a rollback the rows the data sets posted or deleted inside it are read
     // again as stored; the rows changed outside the data sets (below) are
@@ -400,8 +401,6 @@ private:
     QString textoChaves(bool todas) const;
     QString textoContagem() const;
     QString juncoesNecessarias(const QString &alemDe) const;
-    QSet<QString> colunasTabela(const QString &tabela) const;
-    QString chavePrimaria(const QString &tabela) const;
     qint64 versaoAtual(const QVariant &chave);
     void lembrarVersao(int linha);
     QVariant chaveDaLinha(int linha);

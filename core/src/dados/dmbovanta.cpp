@@ -1,6 +1,7 @@
 #include "dados/dmbovanta.h"
 
 #include "dados/conexao.h"
+#include "dados/rotinasbd.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 
@@ -492,10 +493,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     curQtdAni = criar("curQtdAni", linhas({
         "select count(id_animal) as qtd from animais",
         "where fg_id_fazenda = :P00",
-        "and ((fg_id_categoria <> 5",
-        "and fg_id_categoria <> 14)",
-        "or fg_id_categoria is null)",
-    }));
+    }) << u"and "_qs + CondicaoAnimalAtivo({}, SemCategoria::Incluido));
     sqlQtdAni = criar("sqlQtdAni", linhas({
         "update or insert into",
         "hist_qtd (fg_id_fazenda, data, quantidade)",

@@ -241,25 +241,25 @@ TdmSELECTS::~TdmSELECTS()
 // module's connection.
 bool TdmSELECTS::RegistroEmUso(const QString &tabela, const QString &coluna, const QVariant &id)
 {
-    return bovanta::RegistroEmUso(QSqlDatabase::database(qrGERAL->conexao(), false), tabela, coluna, id);
+    return bovanta::RegistroEmUso(qrGERAL->banco(), tabela, coluna, id);
 }
 
 bool TdmSELECTS::TarefaOpcaoEmUso(const QVariant &tarefa, const QVariant &opcao)
 {
-    return bovanta::TarefaOpcaoEmUso(QSqlDatabase::database(qrGERAL->conexao(), false), tarefa.toInt(),
+    return bovanta::TarefaOpcaoEmUso(qrGERAL->banco(), tarefa.toInt(),
                                      opcao.toInt());
 }
 
 QString TdmSELECTS::CamposChavePrimaria(const QString &tabela)
 {
     QString campo;
-    bovanta::CamposChavePrimaria(QSqlDatabase::database(qrGERAL->conexao(), false), tabela, campo);
+    bovanta::CamposChavePrimaria(qrGERAL->banco(), tabela, campo);
     return campo;
 }
 
 bool TdmSELECTS::AnimalInativo(const QVariant &idAnimal)
 {
-    return bovanta::AnimalInativo(QSqlDatabase::database(qrGERAL->conexao(), false), idAnimal.toInt());
+    return bovanta::AnimalInativo(qrGERAL->banco(), idAnimal.toInt());
 }
 
 } // namespace bovanta

@@ -35,6 +35,8 @@ TipoErroBD ClassificarErroBD(const QSqlError &erro)
         return TipoErroBD::NaoCancelou;
     if (codigo == Consulta::CodigoRegistroAlterado)
         return TipoErroBD::RegistroAlterado;
+    if (codigo == Consulta::CodigoEdicaoPendente)
+        return TipoErroBD::EdicaoPendente;
     // 335544510 lock time-out, 335544345 lock conflict, 335544336 deadlock,
     // 335544451 update conflict (what a write gets when another transaction
     // held the row past the lock wait); SQL code -913.
@@ -86,6 +88,8 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
         return {{MensagemRegistroEmUso, QString()}};
     case TipoErroBD::RegistroAlterado:
         return {{MensagemRegistroAlterado, QString()}};
+    case TipoErroBD::EdicaoPendente:
+        return {{MensagemEdicaoPendente, QString()}};
     case TipoErroBD::RegistroNaoLocalizado:
         return {{0, QStringLiteral("O registro solicitado não está mais disponível, possivelmente foi excluído por outro usuário!")}};
     case TipoErroBD::ValorObrigatorio: {

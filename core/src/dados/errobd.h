@@ -21,6 +21,7 @@ enum class TipoErroBD {
     NaoCancelou,           // the data set could not cancel its row
     RegistroEmUso,         // another user holds the row (lock wait timed out, update conflict)
     RegistroAlterado,      // another user changed the row since it was read
+    EdicaoPendente,        // refused: a row of the data set is being inserted or edited
     Outro,
 };
 
@@ -31,6 +32,8 @@ TipoErroBD ClassificarErroBD(const QSqlError &erro);
 // Numbered messages of the two concurrency errors.
 inline constexpr unsigned MensagemRegistroEmUso = 906;
 inline constexpr unsigned MensagemRegistroAlterado = 907;
+// Save or cancel the row being edited first (Consulta::CodigoEdicaoPendente).
+inline constexpr unsigned MensagemEdicaoPendente = 975;
 
 // The column named by a missing-value error (upper case), empty when none.
 QString ColunaDoErro(const QSqlError &erro);

@@ -142,6 +142,15 @@ bool CategoriaInativa(const QVariant &categoria)
     return ok && (c == 5 || c == 14);
 }
 
+QString CondicaoAnimalAtivo(const QString &alias, SemCategoria semCategoria)
+{
+    const QString coluna = alias.isEmpty() ? QStringLiteral("FG_ID_CATEGORIA") : alias + QStringLiteral(".FG_ID_CATEGORIA");
+    const QString ativa = u'(' + coluna + QStringLiteral(" <> 5 AND ") + coluna + QStringLiteral(" <> 14)");
+    if (semCategoria == SemCategoria::Excluido)
+        return ativa;
+    return u'(' + coluna + QStringLiteral(" IS NULL OR ") + ativa + u')';
+}
+
 bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro)
 {
     QSqlQuery q(banco);

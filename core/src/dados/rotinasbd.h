@@ -40,6 +40,15 @@ void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QStri
 // written for it. A null or non-numeric category is an active animal.
 bool CategoriaInativa(const QVariant &categoria);
 
+// Whether an animal without a category passes CondicaoAnimalAtivo: the herd
+// counts and movement pickers take it, the pickers of coverings, births,
+// diagnoses and weighings leave it out.
+enum class SemCategoria { Excluido, Incluido };
+
+// The same rule as a SQL condition, bracketed, on FG_ID_CATEGORIA of the
+// ANIMAIS alias `alias` (the bare column when empty).
+QString CondicaoAnimalAtivo(const QString &alias = QString(), SemCategoria semCategoria = SemCategoria::Excluido);
+
 // True when the animal's category is inactive (above); false for any other
 // category, a null category, an unknown animal or an error.
 bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro = nullptr);

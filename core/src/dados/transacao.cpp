@@ -1,5 +1,6 @@
 #include "dados/transacao.h"
 
+#include "dados/conexao.h"
 #include "dados/consulta.h"
 
 #include <QSet>
@@ -15,15 +16,10 @@ QSet<QString> &abertas()
     return s;
 }
 
-QString nomeConexao(const QString &c)
-{
-    return c.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : c;
-}
-
 } // namespace
 
 Transacao::Transacao(const QString &conexao)
-    : m_conexao(nomeConexao(conexao))
+    : m_conexao(NomeConexao(conexao))
 {
     if (abertas().contains(m_conexao)) {
         m_aberta = true;   // joins the outer guard
@@ -59,7 +55,6 @@ bool Transacao::confirmar()
         m_erro = QSqlError(QString(), QStringLiteral("transaction was rolled back"), QSqlError::TransactionError);
         return false;
     }
-    Consulta::antesDoFimDaTransacao(m_conexao);
     QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
     if (bd.commit()) {
         m_aberta = false;
@@ -80,7 +75,6 @@ void Transacao::desfazer()
     QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
     // A joined guard cannot undo only its part: the whole transaction goes.
     if (abertas().contains(m_conexao)) {
-        Consulta::antesDoFimDaTransacao(m_conexao);
         bd.rollback();
         abertas().remove(m_conexao);
         // The data sets that posted inside it show the rows as stored again.
@@ -90,7 +84,7 @@ void Transacao::desfazer()
 
 bool Transacao::emTransacao(const QString &conexao)
 {
-    return abertas().contains(nomeConexao(conexao));
+    return abertas().contains(NomeConexao(conexao));
 }
 
 } // namespace bovanta

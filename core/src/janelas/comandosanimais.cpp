@@ -76,13 +76,6 @@ struct TravaTag
     ~TravaTag() { HabilitarBotoes(JanelaPrincipal(), true); }
 };
 
-QSqlDatabase bancoDa(const Consulta &c)
-{
-    return QSqlDatabase::database(c.conexao().isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection)
-                                                        : c.conexao(),
-                                  false);
-}
-
 bool temAnimalAtual(const Consulta &animais)
 {
     return animais.ativa() && !animais.valor(QStringLiteral("ID_ANIMAL")).isNull();
@@ -177,7 +170,7 @@ bool ExcluirAnimal(Consulta &animais)
         return false;
     }
     QString erro;
-    const unsigned recusa = RecusaExcluirAnimal(bancoDa(animais), animais.valor(QStringLiteral("ID_ANIMAL")),
+    const unsigned recusa = RecusaExcluirAnimal(animais.banco(), animais.valor(QStringLiteral("ID_ANIMAL")),
                                                 animais.valor(QStringLiteral("TEM_MOVIMENTO")), &erro);
     if (!erro.isEmpty()) {
         MostrarErro(erro);

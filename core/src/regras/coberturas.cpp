@@ -33,12 +33,9 @@ const QString ServicoCoberturas::SqlNroCob = QStringLiteral(
     "WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = :P01 "
     "GROUP BY FG_ID_ANIMAL,DATA,NROCOBERTURA");
 
-const QString ServicoCoberturas::CondicaoFemeasServiveis = QStringLiteral(
-    "SEXO = 'F' AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5");
+const QString ServicoCoberturas::CondicaoFemeasServiveis = QStringLiteral("SEXO = 'F' AND ") + CondicaoAnimalAtivo();
 
 namespace {
-
-const QString ApenasVivos = QStringLiteral(" AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5");
 
 QVariant dataOuNulo(const QDate &data)
 {
@@ -182,7 +179,7 @@ std::optional<QList<AnimalOferecido>> ServicoCoberturas::TourosOferecidos(bool a
     erro_.clear();
     QString sql = QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA FROM ANIMAIS WHERE SEXO = 'M'");
     if (apenasVivos)
-        sql += ApenasVivos;
+        sql += QStringLiteral(" AND ") + CondicaoAnimalAtivo();
     sql += QStringLiteral(" ORDER BY COD_ANIMAL");
     return listarAnimais(banco_, sql, erro_);
 }

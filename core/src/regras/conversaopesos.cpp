@@ -32,6 +32,21 @@ QString convertido(const QString &coluna, QChar de, QChar para)
 
 } // namespace
 
+std::optional<QChar> LerUnidadePeso(const QSqlDatabase &banco, QSqlError *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT FIRST 1 TIPO_PESO FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
+        if (erro)
+            *erro = q.lastError();
+        return std::nullopt;
+    }
+    if (erro)
+        *erro = QSqlError();
+    const bool lb = q.next() && q.value(0).toString().trimmed().toUpper() == QLatin1String("L");
+    return lb ? QLatin1Char('L') : QLatin1Char('K');
+}
+
 double ConverterPeso(double valor, QChar de, QChar para)
 {
     if (libras(de) == libras(para))
@@ -73,11 +88,11 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
 
     // The unit stored now decides: a second run finds the new one and stops.
     {
-        QSqlQuery q(banco);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT FIRST 1 COALESCE(NULLIF(TRIM(TIPO_PESO), ''), 'K') FROM FAZENDAS")))
-            return falhou(q.lastError().text());
-        if (!q.next() || q.value(0).toString().toUpper() != unidadeDe)
+        QSqlError e;
+        const std::optional<QChar> agora = LerUnidadePeso(banco, &e);
+        if (!agora)
+            return falhou(e.text());
+        if (QString(*agora) != unidadeDe)
             return ResultadoConversao::JaNaUnidade;
     }
     if (unidadeDe == unidadePara)

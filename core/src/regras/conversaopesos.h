@@ -9,11 +9,18 @@
 // (PESO_FUNDO and PESO_CABECEIRA are carcass arrobas; the expected breed
 // weights, PARTOS.PESO_CRIA and MOVIMENTACOES.PESO keep their numbers).
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace bovanta {
+
+// The farm's weight unit, TIPO_PESO of the parameter row (the first farm):
+// 'L' pounds, or 'K' kilograms (also for an empty value and when there is no
+// farm row, as the column's default says). Nothing on a database error (erro
+// says why).
+std::optional<QChar> LerUnidadePeso(const QSqlDatabase &banco, QSqlError *erro = nullptr);
 
 // 1 lb = 0.45359237 kg exactly.
 inline constexpr double GramasPorLibra = 453.59237;

@@ -108,8 +108,7 @@ bool ExcluirAnimalComComposicao(Consulta &animais, QSqlError *erro)
     Transacao t(animais.conexao());
     if (!t.ativa())
         return falhou(t.erro());
-    const QSqlDatabase banco = QSqlDatabase::database(
-        animais.conexao().isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : animais.conexao(), false);
+    const QSqlDatabase banco = animais.banco();
     const QString instrucoes[] = {
         QStringLiteral("DELETE FROM COMPOSICOES_RACIAIS WHERE FG_ID_ANIMAL = :P00"),
         QStringLiteral("DELETE FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 AND ") + condicaoEntradaPropria,

@@ -1,4 +1,5 @@
 #include "regras/listaanimais.h"
+#include "dados/rotinasbd.h"
 
 namespace bovanta {
 
@@ -39,8 +40,7 @@ CondicaoSql MontarFiltroAnimais(const FiltroAnimais &filtro)
     if (filtro.ocultarInativos)
         // An animal without a category is not inactive: it stays in the list
         // (as it counts among the live animals of the status bar).
-        r.condicao += QStringLiteral(" AND (ANIMAIS.FG_ID_CATEGORIA IS NULL OR"
-                                     " (ANIMAIS.FG_ID_CATEGORIA <> 5 AND ANIMAIS.FG_ID_CATEGORIA <> 14))");
+        r.condicao += QStringLiteral(" AND ") + CondicaoAnimalAtivo(u"ANIMAIS"_qs, SemCategoria::Incluido);
     if (filtro.somenteAparte)
         r.condicao += QStringLiteral(" AND ANIMAIS.APARTE = 'S'");
     if (!filtro.codigoFazenda.isEmpty()) {
