@@ -4,6 +4,7 @@
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
+#include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
 
@@ -279,15 +280,8 @@ bool TfmMANEJO::movimentar()
 
 void TfmMANEJO::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F1) {
-        btMOV->click();
-        return;
-    }
-    if (e->key() == Qt::Key_F2) {
-        btFEC->click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!TeclasF1F2(e, [this] { btMOV->click(); }, [this] { btFEC->click(); }))
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace bovanta

@@ -7,6 +7,7 @@
 #include "gravadorvisualizacoes.h"
 #include "filtro/construtorrelatorio.h"
 #include "filtro/tipoanimais.h"
+#include "filtro/tiposelecao.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 
@@ -60,12 +61,13 @@ protected:
     }
 
     // The internal numbers the "ANIMAIS" statement returns for the filter.
-    QStringList codigos(const FiltroRelatorio &f, int estilo = 1)
+    QStringList codigos(const FiltroRelatorio &f, int estilo = 1) { return codigos(SqlAnimais(f, estilo)); }
+    QStringList codigos(const SqlRelatorio &sql, const QString &colunaCodigo = QStringLiteral("COD_ANIMAL"))
     {
         Consulta q(bd.banco().connectionName());
-        EXPECT_TRUE(AbrirListaRelatorio(q, SqlAnimais(f, estilo))) << q.ultimoErro().text().toStdString();
+        EXPECT_TRUE(AbrirListaRelatorio(q, sql)) << q.ultimoErro().text().toStdString();
         QStringList c;
-        const int coluna = q.indiceColuna(QStringLiteral("COD_ANIMAL"));
+        const int coluna = q.indiceColuna(colunaCodigo);
         for (int i = 0; i < q.quantidadeCarregada(); ++i)
             c << q.valorEm(i, coluna).toString();
         c.sort();
@@ -179,6 +181,32 @@ TEST_F(FiltroRelatorioTeste, WeightFilterListsTheLastWeighingOfThePeriodOnce)
     EXPECT_EQ(codigos(f, 2), QStringList{"A01"});
     f.comPeso = false;   // off again: every animal, weighed or not
     EXPECT_EQ(codigos(f).size(), 6);
+}
+
+TEST_F(FiltroRelatorioTeste, BatchSelectionForEntriesAndExitsBindsTheLoginFarm)
+{
+    const FiltroRelatorio f = PorCodigo();
+    const SqlRelatorio entrada = SqlManejo(f, QStringLiteral("Entrada"), 1);
+    EXPECT_EQ(entrada.parametros.value(QStringLiteral("PFAZLOGIN")).toInt(), 1);
+    EXPECT_EQ(codigos(entrada), QStringList{"A05"});
+    EXPECT_EQ(codigos(SqlManejo(f, QStringLiteral("Saida"), 1)), (QStringList{"A01", "A02", "A03", "A04", "A06"}));
+    EXPECT_EQ(codigos(SqlManejo(f, QStringLiteral("Lote"), 1)).size(), 6);
+}
+
+TEST_F(FiltroRelatorioTeste, TransitSelectionListsTheNamedAnimalsUpdatedInThePeriod)
+{
+    executar("UPDATE ANIMAIS SET DATA_ATUALIZACAO = '2024-05-01' WHERE ID_ANIMAL IN (1, 2, 6)");
+    executar("UPDATE ANIMAIS SET DATA_ATUALIZACAO = '2023-05-01' WHERE ID_ANIMAL = 3");
+    ExecucaoRelatorio e;
+    e.filtro = PorCodigo();
+    e.filtro.pesagemInicio = QDate(2024, 1, 1);
+    e.filtro.pesagemFim = QDate(2024, 12, 31);
+    e.conexao = bd.banco().connectionName();
+    EXPECT_EQ(codigos(SqlGTA(e.filtro), QStringLiteral("CODIGO")), (QStringList{"A01", "A02", "A06"}));
+    GravadorMensagens mensagens;
+    Consulta qrLISTA(e.conexao);
+    EXPECT_EQ(ExecutarRelatorio(QStringLiteral("GTA"), e, qrLISTA), FimRelatorio::Entregue);
+    EXPECT_EQ(e.totalAnimais, 2);   // the animal without a name is left out
 }
 
 class ExecucaoAnimais : public FiltroRelatorioTeste

@@ -4,6 +4,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
+#include "janelas/teclas.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -45,6 +46,19 @@ QRadioButton *Radio(const QString &nome, const QString &texto, QWidget *pai)
 }
 
 const QDate InicioPadrao(1901, 1, 1);
+
+// The period row of the dialogs: text 281, from, text 264, to.
+QHBoxLayout *LinhaPeriodo(QWidget *pai, QDateEdit *&inicio, QDateEdit *&fim)
+{
+    auto *l = new QHBoxLayout;
+    inicio = NovoSeletorData(QStringLiteral("dtINI"), pai);
+    fim = NovoSeletorData(QStringLiteral("dtFIM"), pai);
+    l->addWidget(new QLabel(TextoIdioma(281), pai));
+    l->addWidget(inicio);
+    l->addWidget(new QLabel(TextoIdioma(264), pai));
+    l->addWidget(fim);
+    return l;
+}
 
 } // namespace
 
@@ -123,15 +137,8 @@ void DialogoOpcoes::montar(QWidget *corpo)
 
 void DialogoOpcoes::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_F1) {
-        btCON->click();
-        return;
-    }
-    if (e->key() == Qt::Key_F2) {
-        btCAN->click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!TeclasF1F2(e, [this] { btCON->click(); }, [this] { btCAN->click(); }))
+        QDialog::keyPressEvent(e);
 }
 
 // ---- TfmTIPOREL ----------------------------------------------------------------
@@ -174,13 +181,8 @@ TfmPERIODO::TfmPERIODO(const QString &tipoListagem, QWidget *pai) : DialogoOpcoe
     auto *c = new QVBoxLayout(corpo);
     auto *pnPER = new QWidget(corpo);
     pnPER->setObjectName(QStringLiteral("pnPER"));
-    auto *per = new QHBoxLayout(pnPER);
-    dtINI = NovoSeletorData(QStringLiteral("dtINI"), pnPER);
-    dtFIM = NovoSeletorData(QStringLiteral("dtFIM"), pnPER);
-    per->addWidget(new QLabel(TextoIdioma(281), pnPER));
-    per->addWidget(dtINI);
-    per->addWidget(new QLabel(TextoIdioma(264), pnPER));
-    per->addWidget(dtFIM);
+    auto *per = LinhaPeriodo(pnPER, dtINI, dtFIM);
+    pnPER->setLayout(per);
     auto *lbORD = new QLabel(TextoIdioma(243), corpo);
     lbORD->setObjectName(QStringLiteral("lbORD"));
     auto *pnCLA = new QWidget(corpo);
@@ -246,14 +248,7 @@ TfmTIPOMOV::TfmTIPOMOV(const QString &conexao, QWidget *pai) : DialogoOpcoes(pai
     rdFAZ = Radio(QStringLiteral("rdFAZ"), TextoIdioma(457), corpo);
     for (QRadioButton *r : {rdLOT, rdLOC, rdCAT, rdREG, rdFAZ})
         c->addWidget(r);
-    auto *per = new QHBoxLayout;
-    dtINI = NovoSeletorData(QStringLiteral("dtINI"), corpo);
-    dtFIM = NovoSeletorData(QStringLiteral("dtFIM"), corpo);
-    per->addWidget(new QLabel(TextoIdioma(281), corpo));
-    per->addWidget(dtINI);
-    per->addWidget(new QLabel(TextoIdioma(264), corpo));
-    per->addWidget(dtFIM);
-    c->addLayout(per);
+    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM));
     lookOrigem = new QComboBox(corpo);
     lookOrigem->setObjectName(QStringLiteral("lookOrigem"));
     auto *labeOrigem = new QLabel(TextoIdioma(748), corpo);
@@ -315,14 +310,7 @@ TfmSANITARIOS::TfmSANITARIOS(const QString &conexao, QWidget *pai) : DialogoOpco
     setWindowTitle(TextoIdioma(529));
     auto *corpo = new QWidget(this);
     auto *c = new QVBoxLayout(corpo);
-    auto *per = new QHBoxLayout;
-    dtINI = NovoSeletorData(QStringLiteral("dtINI"), corpo);
-    dtFIM = NovoSeletorData(QStringLiteral("dtFIM"), corpo);
-    per->addWidget(new QLabel(TextoIdioma(281), corpo));
-    per->addWidget(dtINI);
-    per->addWidget(new QLabel(TextoIdioma(264), corpo));
-    per->addWidget(dtFIM);
-    c->addLayout(per);
+    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM));
     rbOP1 = Radio(QStringLiteral("rbOP1"), TextoIdioma(48), corpo);
     rbOP2 = Radio(QStringLiteral("rbOP2"), TextoIdioma(47), corpo);
     rbTOD = Radio(QStringLiteral("rbTOD"), QStringLiteral("Todos"), corpo);

@@ -8,6 +8,7 @@
 #include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "janelas/pesquisageral.h"
+#include "janelas/teclas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -501,13 +502,9 @@ FimRelatorio TfmLSTANI::imprimir()
 
 void TfmLSTANI::keyPressEvent(QKeyEvent *e)
 {
+    if (TeclasF1F2(e, [this] { btIMP->click(); }, [this] { btCAN->click(); }))
+        return;
     switch (e->key()) {
-    case Qt::Key_F1:
-        btIMP->click();
-        return;
-    case Qt::Key_F2:
-        btCAN->click();
-        return;
     case Qt::Key_F3:
         for (const auto &[cb, f, primeiro] : {std::tuple{ani.cb1, &ani, true}, std::tuple{ani.cb2, &ani, false},
                                               std::tuple{loc.cb1, &loc, true}, std::tuple{loc.cb2, &loc, false}})
