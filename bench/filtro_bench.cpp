@@ -12,6 +12,7 @@
 #include "apoio_bench.h"
 #include "filtro/tfmlstani.h"
 #include "filtro/tipoanimais.h"
+#include "impressao/paginas.h"
 #include "impressao/visualizacao.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
@@ -90,6 +91,27 @@ int main(int argc, char **argv)
         std::printf("run %d: raw %.1f ms, report %.1f ms (%d rows, %d pages)\n", i + 1, direto.back(),
                     relatorio.back(), linhas, captura->paginas);
         std::fflush(stdout);
+    }
+    // Where the report's time goes, once: the rows into qrLISTA, the rows
+    // of the preview, the page model.
+    {
+        ExecucaoRelatorio e;
+        e.filtro = janela.filtro();
+        e.estilo = estilo;
+        e.pais = Pais;
+        Consulta qrLISTA(QStringLiteral("cnBD"));
+        QElapsedTimer t;
+        t.start();
+        if (!AbrirListaRelatorio(qrLISTA, sql))
+            falhar(qrLISTA.ultimoErro().text());
+        const double abrir = msDesde(t);
+        t.restart();
+        const TabelaDados linhasPrevia = LinhasAnimais(qrLISTA, e, QDate::currentDate());
+        const double copiar = msDesde(t);
+        t.restart();
+        const ModeloPaginas m = MontarPaginas(estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e), linhasPrevia);
+        std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)\n", abrir,
+                    copiar, msDesde(t), int(m.paginas.size()));
     }
     const double d = mediana(direto), r = mediana(relatorio);
     std::printf("ANIMAIS %s%s: %d rows, %d pages; raw statement %.1f ms, F1 to page model %.1f ms, ratio %.2f\n",

@@ -115,8 +115,8 @@ TEST_F(JanelaFiltro, FemalesOfAGroupPreviewedAndSavedAsPdf)
 
 TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
 {
-    RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [this](QWidget *pai) -> QDialog * {
-        return new TfmMANEJO(bd.nomeConexao(), pai);
+    RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
+        return new TfmMANEJO(conexao, pai);
     });
     TipoListagem = QStringLiteral("MANEJO");
     ModoOperacao = QStringLiteral("Lote");

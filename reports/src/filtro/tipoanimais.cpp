@@ -7,6 +7,8 @@
 #include "base/textos.h"
 #include "dados/consulta.h"
 
+
+
 namespace bovanta {
 
 namespace {
@@ -133,6 +135,9 @@ TabelaDados LinhasAnimais(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &
     const int nascimento = qrLISTA.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
     const QString letraFemea = e.pais == QLatin1String("br") ? QStringLiteral("F") : QStringLiteral("H");
     const int n = qrLISTA.quantidadeCarregada();
+    const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
+    const int colunaSexo = int(ColunasLinhas.indexOf(QStringLiteral("SEXO")));
+    const int colunaIdade = int(ColunasLinhas.indexOf(QStringLiteral("IDADE")));
     for (int i = 0; i < n; ++i) {
         QVariantList linha;
         linha.reserve(ColunasLinhas.size());
@@ -150,12 +155,12 @@ TabelaDados LinhasAnimais(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &
             letra = s;
             ++e.totalMachos;
         }
-        linha[ColunasLinhas.indexOf(QStringLiteral("SEXO"))] = letra;
+        linha[colunaSexo] = letra;
         const QDate nasc = qrLISTA.valorEm(i, nascimento).toDate();
         QString idade;
-        if (nasc.isValid())
-            IdadeEntreDatas(idade, QDateTime(hoje, QTime(0, 0)), QDateTime(nasc, QTime(0, 0)));
-        linha[ColunasLinhas.indexOf(QStringLiteral("IDADE"))] = idade;
+        if (nasc.isValid())   // whole days: UTC spares the time-zone lookups
+            IdadeEntreDatas(idade, agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
+        linha[colunaIdade] = idade;
         t.adicionar(linha);
         ++e.totalAnimais;
     }
@@ -203,9 +208,14 @@ LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e)
                     CampoFixo(legenda + QLatin1Char(':')), Qt::AlignLeft, 0, true);
             const QString codigo = QLatin1String(c.codigo);
             if (c.descricao) {
-                d.texto(QStringLiteral("lb") + codigo, x + rotulo, y, 12, 4.5, CampoColuna(codigo));
+                // Code and description side by side, in one text.
                 const QString descricao = QLatin1String(c.descricao);
-                d.texto(QStringLiteral("lb") + descricao, x + rotulo + 12, y, w - rotulo - 13.5, 4.5, CampoColuna(descricao));
+                d.texto(QStringLiteral("lb") + codigo, x + rotulo, y, w - rotulo - 1.5, 4.5,
+                        [codigo, descricao](const ContextoImpressao &ctx) {
+                            const QString cod = ctx.texto(codigo);
+                            const QString desc = ctx.texto(descricao);
+                            return cod.isEmpty() || desc.isEmpty() ? cod + desc : cod + QStringLiteral("  ") + desc;
+                        });
             } else {
                 d.texto(QStringLiteral("lb") + codigo, x + rotulo, y, w - rotulo - 1.5, 4.5, CampoColuna(codigo));
             }
