@@ -99,6 +99,8 @@ public:
     virtual FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) = 0;
     // Whether an empty result is handed to the kind without message 63.
     virtual bool aceitaVazio() const { return false; }
+    // Whether the kind can run now (the window it hands its rows to exists).
+    virtual bool disponivel() const { return true; }
 };
 
 class RegistroTiposRelatorio

@@ -369,8 +369,9 @@ void TfmLSTANI::configurarTipo()
             w->hide();
     }
     cat.grupo->setEnabled(m_tipo != QLatin1String("NASCIMENTOS"));
-    // A kind whose report is not built yet cannot be run.
-    btIMP->setEnabled(RegistroTiposRelatorio::global().existe(m_tipo));
+    // A kind whose report (or receiving window) is not built yet cannot be run.
+    const auto tipo = RegistroTiposRelatorio::global().criar(m_tipo);
+    btIMP->setEnabled(tipo && tipo->disponivel());
 }
 
 void TfmLSTANI::showEvent(QShowEvent *e)

@@ -78,6 +78,16 @@ QVariantList LinhasPorColuna(Consulta &qrLISTA)
     return linhas;
 }
 
+bool TipoManejo::disponivel() const
+{
+    return RegistroJanelas::global().disponivel(QStringLiteral("TfmMANEJO"));
+}
+
+bool TipoGTA::disponivel() const
+{
+    return RegistroJanelas::global().disponivel(QStringLiteral("TfmFILTRO_GTA"));
+}
+
 SqlRelatorio TipoManejo::montarSql(const ExecucaoRelatorio &e) const
 {
     return SqlManejo(e.filtro, e.modoOperacao, e.idFazenda);

@@ -27,6 +27,7 @@ QVariantList LinhasPorColuna(Consulta &qrLISTA);
 class TipoManejo : public TipoRelatorio
 {
 public:
+    bool disponivel() const override;
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
     FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
 };
@@ -34,6 +35,7 @@ public:
 class TipoGTA : public TipoRelatorio
 {
 public:
+    bool disponivel() const override;
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
     FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
 };
