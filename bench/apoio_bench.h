@@ -3,12 +3,15 @@
 // first screen's row count, and opening a farm database file with the
 // embedded engine as the central connection "cnBD".
 #include "dados/conexao.h"
+#include "dados/consulta.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QVariantMap>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +85,29 @@ inline Argumentos LerArgumentos(const QStringList &argumentos, const char *progr
         std::exit(2);
     }
     return r;
+}
+
+// Runs one statement as it stands, binding by name, and reads every value;
+// gives the number of rows.
+inline int LerTudoDireto(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros)
+{
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        falhar(q.lastError().text());
+    for (const QString &nome : Consulta::nomesParametros(sql))
+        q.bindValue(QLatin1Char(':') + nome, parametros.value(nome));
+    if (!q.exec())
+        falhar(q.lastError().text());
+    const int colunas = q.record().count();
+    QVariant lixo;
+    int linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        for (int i = 0; i < colunas; ++i)
+            lixo = q.value(i);
+    }
+    return linhas;
 }
 
 } // namespace bovanta::bench

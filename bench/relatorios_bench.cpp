@@ -63,21 +63,7 @@ double msDesde(const QElapsedTimer &t)
 // Runs one statement as it stands, binding by name, and reads every value.
 void rodarDireto(QSqlDatabase &bd, const QStringList &linhas, const QVariantMap &parametros)
 {
-    QSqlQuery q(bd);
-    q.setForwardOnly(true);
-    const QString sql = linhas.join(QLatin1Char('\n'));
-    if (!q.prepare(sql))
-        falhar(q.lastError().text());
-    for (const QString &nome : Consulta::nomesParametros(sql))
-        q.bindValue(QLatin1Char(':') + nome, parametros.value(nome));
-    if (!q.exec())
-        falhar(q.lastError().text());
-    const int colunas = q.record().count();
-    QVariant lixo;
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            lixo = q.value(i);
-    }
+    bench::LerTudoDireto(bd, linhas.join(QLatin1Char('\n')), parametros);
 }
 
 // The existence report's statements, directly.

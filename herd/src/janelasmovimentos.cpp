@@ -3,6 +3,7 @@
 #include "tfmcad_mov_interna.h"
 #include "tfmcadmortes.h"
 #include "tfmmovimentacao_curral.h"
+#include "tfmmanejo.h"
 
 #include "dados/dmbovanta.h"
 #include "janelas/registrojanelas.h"
@@ -32,6 +33,9 @@ void RegistrarJanelasMovimentos()
     r.registrar(QStringLiteral("TfmMOVIMENTACAO_CURRAL"), sobre<TfmMOVIMENTACAO_CURRAL>(&TdmBovanta::qrEXT));
     r.registrar(QStringLiteral("TfmCAD_MOV_ENT_SAI"), sobre<TfmCAD_MOV_ENT_SAI>(&TdmBovanta::qrEXT));
     r.registrar(QStringLiteral("TfmCADMORTES"), sobre<TfmCADMORTES>(&TdmBovanta::qrDAD_SAN));
+    r.registrar(QStringLiteral("TfmMANEJO"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmMANEJO(dmBovanta->nomeConexao(), pai) : nullptr;
+    });
 }
 
 } // namespace bovanta

@@ -6,6 +6,7 @@
 #include "tfmpesqanimal.h"
 #include "tfmpesqgeral.h"
 
+#include "janelas/pesquisageral.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -43,16 +44,7 @@ QString CondicaoAnimaisMovimentoInterno()
 
 QString EscolherCodigoReferencia(int tipoPesquisa, const QString &titulo, const QStringList &ordenacoes)
 {
-    // The picker keeps a kind of its own; the caller's list kind is left alone.
-    const int tipoAntes = TipoChamada;
-    auto *picker = qobject_cast<TfmPESQGERAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQGERAL")));
-    if (!picker)
-        return QString();
-    const int r = picker->pesquisar(tipoPesquisa, titulo, ordenacoes);
-    TipoChamada = tipoAntes;
-    if (r < 1)
-        return QString();
-    return picker->qrPES->valor(QStringLiteral("CODIGO")).toString();
+    return BTN_PESQUISAR(tipoPesquisa, titulo, QStringLiteral("CODIGO"), ordenacoes).toString();
 }
 
 namespace {

@@ -449,6 +449,7 @@ void TfmMOVIMENTACAO_CURRAL::filtrar()
     if (!filtro)
         return;
     TipoListagem = QStringLiteral("MANEJO");
+    ModoOperacao = modoEntrada() ? QStringLiteral("Entrada") : QStringLiteral("Saida");
     filtro->setWindowTitle(TextoIdioma(454) + QStringLiteral(" - ") + (modoEntrada() ? QStringLiteral("Entrada")
                                                                                       : QStringLiteral("Saida")));
     if (auto *imprimir = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))

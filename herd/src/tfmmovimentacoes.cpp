@@ -289,6 +289,12 @@ void TfmMOVIMENTACOES::filtrar()
         return;
     HabilitarBotoes(this, false);
     TipoListagem = QStringLiteral("MANEJO");
+    // The batch window moves the selected animals by this list's kind.
+    ModoOperacao = m_tipo == 1   ? QStringLiteral("Categoria")
+                   : m_tipo == 4 ? QStringLiteral("Local")
+                   : m_tipo == 5 ? QStringLiteral("Lote")
+                   : m_tipo == 8 ? QStringLiteral("Rebanho")
+                                 : QString();
     filtro->setWindowTitle(TextoIdioma(454) + QStringLiteral(" - ") + TextoIdioma(TextoTipoMovimento(m_tipo)).toUpper());
     if (auto *imprimir = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))
         imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));
@@ -297,6 +303,8 @@ void TfmMOVIMENTACOES::filtrar()
         inativos->setEnabled(false);
     }
     filtro->exec();
+    if (qrMOV->ativa() && !qrMOV->editando())
+        qrMOV->atualizar();
     HabilitarBotoes(this, true);
 }
 

@@ -48,7 +48,7 @@ public:
     // gives those two. False for an unknown kind (the list is then empty).
     bool preparar(int tipoChamada, const QStringList &ordenacoes = {});
     // Caption text 99 + " - " + titulo, preparar, the modal run; gives RetornoDialogo.
-    int pesquisar(int tipoChamada, const QString &titulo, const QStringList &ordenacoes = {});
+    Q_INVOKABLE int pesquisar(int tipoChamada, const QString &titulo, const QStringList &ordenacoes = {});
 
     // Search by code (item 1) or by name (item 2).
     void escolherCodigo(bool porCodigo);

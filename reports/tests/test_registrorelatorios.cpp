@@ -31,8 +31,8 @@ TEST(RegistroRelatorios, TheThreeReportItemsOfTheMenuBecomeAvailable)
     antes.atualizarDisponibilidade();
     for (const char *item : {"imPPL", "miteExistencia", "im0004s"})
         EXPECT_TRUE(antes.acao(QLatin1String(item))->isEnabled()) << item;
-    // Reports of the report filter are not this library's.
-    EXPECT_FALSE(antes.acao(QStringLiteral("im0004a"))->isEnabled());
+    // The animal report opens the report filter, registered here too.
+    EXPECT_TRUE(antes.acao(QStringLiteral("im0004a"))->isEnabled());
 }
 
 TEST(RegistroRelatorios, ThePeriodAndExistenceWindowsAreKeptBetweenUses)

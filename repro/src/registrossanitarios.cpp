@@ -95,6 +95,22 @@ bool confirmar(Transacao &t, Consulta &q, QSqlError *erro)
 
 } // namespace
 
+bool AplicarCarencia(const QSqlDatabase &banco, const QVariant &animal, const QVariant &evento, const QDate &data,
+                     QSqlError *erro)
+{
+    QSqlQuery sql(banco);
+    QVariant dias;
+    if (!ExecutarSQL(sql, QStringLiteral("SELECT CARENCIA FROM EVENTOS_SANITARIOS WHERE ID_EVENTO_SANITARIO = ?"),
+                     {evento}, erro))
+        return false;
+    if (sql.next())
+        dias = sql.value(0);
+    const QDate fim = FimCarencia(data, dias);
+    return ExecutarSQL(sql, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = ? WHERE ID_ANIMAL = ?"
+                                           " AND (DATA_CARENCIA IS NULL OR DATA_CARENCIA < ?)"),
+                       {fim, animal, fim}, erro);
+}
+
 bool GravarRegistroSanitario(Consulta &qrDAD_SAN, int tipo, const QVariant &sessao, QSqlError *erro)
 {
     Consulta &q = qrDAD_SAN;
@@ -117,17 +133,7 @@ bool GravarRegistroSanitario(Consulta &qrDAD_SAN, int tipo, const QVariant &sess
     Transacao t(q.conexao());
     // The animal first: when the record cannot be posted the transaction
     // takes the withdrawal back with it and the entry keeps its row.
-    QSqlQuery sql(banco);
-    QVariant dias;
-    if (!ExecutarSQL(sql, QStringLiteral("SELECT CARENCIA FROM EVENTOS_SANITARIOS WHERE ID_EVENTO_SANITARIO = ?"),
-                     {q.valor(QStringLiteral("FG_ID_EVENTO"))}, erro))
-        return false;
-    if (sql.next())
-        dias = sql.value(0);
-    const QDate fim = FimCarencia(data, dias);
-    if (!ExecutarSQL(sql, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = ? WHERE ID_ANIMAL = ?"
-                                         " AND (DATA_CARENCIA IS NULL OR DATA_CARENCIA < ?)"),
-                     {fim, idAnimal, fim}, erro))
+    if (!AplicarCarencia(banco, idAnimal, q.valor(QStringLiteral("FG_ID_EVENTO")), data, erro))
         return false;
     if (!q.gravar()) {
         if (erro)

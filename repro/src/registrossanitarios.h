@@ -65,6 +65,12 @@ QDate FimCarencia(const QDate &data, const QVariant &diasCarencia);
 // the two; an animal without one takes fim.
 QDate CarenciaAtualizada(const QDate &atual, const QDate &fim);
 
+// The animal's withdrawal end after a record of the event on the date: the
+// event's withdrawal days counted from the date, kept only when later than
+// the animal's own. Joins the caller's transaction. False with the error.
+bool AplicarCarencia(const QSqlDatabase &banco, const QVariant &animal, const QVariant &evento, const QDate &data,
+                     QSqlError *erro);
+
 // The save of a vaccination or medication being inserted or edited in
 // qrDAD_SAN: TIPO, VACINA, the work session, the animal's age text, the row,
 // and the animal's withdrawal end, all in one transaction. False with the

@@ -473,6 +473,7 @@ void TfmMOV_EVENTOS_SANITARIOS::filtrar()
         return;
     HabilitarBotoes(this, false);
     TipoListagem = QStringLiteral("MANEJO");
+    ModoOperacao = QStringLiteral("Sanitario");
     filtro->setWindowTitle((TextoIdioma(454) + QStringLiteral(" - ") + TextoIdioma(17)).toUpper());
     if (auto *imprimir = filtro->findChild<QAbstractButton *>(QStringLiteral("btIMP")))
         imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));

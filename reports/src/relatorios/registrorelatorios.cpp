@@ -5,6 +5,7 @@
 #include "relatorios/tfmpexistenciaselecionar.h"
 #include "relatorios/tfmpfpl.h"
 #include "relatorios/tfmpinvselecionar.h"
+#include "filtro/tfmlstani.h"
 #include "janelas/registrojanelas.h"
 
 namespace bovanta {
@@ -21,6 +22,7 @@ void RegistrarJanelasRelatorios(RegistroJanelas &registro)
                        [](QWidget *pai) { return new TfmPExistenciaSelecionar(ConexaoRelatorios(), pai); });
     registro.registrar(QStringLiteral("TfmPInvSelecionar"),
                        [](QWidget *pai) { return new TfmPInvSelecionar(ConexaoRelatorios(), pai); });
+    registro.registrar(QStringLiteral("TfmLSTANI"), [](QWidget *pai) { return new TfmLSTANI(ConexaoRelatorios(), pai); });
     registro.registrarAcao(QStringLiteral("imPPL"), [&registro](const QString &) { ImprimirPesagemPorLote(registro); });
 }
 

@@ -1,0 +1,287 @@
+#include "tfmmanejo.h"
+
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+template<typename T>
+T *Novo(const QString &nome, QWidget *pai)
+{
+    auto *w = new T(pai);
+    w->setObjectName(nome);
+    return w;
+}
+
+QDateEdit *Data(const QString &nome, QWidget *pai)
+{
+    auto *d = Novo<QDateEdit>(nome, pai);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+QTableWidget *Grade(const QString &nome, QWidget *pai)
+{
+    auto *g = Novo<QTableWidget>(nome, pai);
+    g->setColumnCount(12);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+QTime Hora(const QLineEdit *e)
+{
+    return QTime::fromString(e->text().trimmed(), QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
+TfmMANEJO::TfmMANEJO(const QString &conexao, QWidget *pai) : QDialog(pai), m_conexao(conexao)
+{
+    setObjectName(QStringLiteral("fmMANEJO"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    pgManejo = Novo<QTabWidget>(QStringLiteral("pgManejo"), this);
+
+    auto *pagina0 = new QWidget(pgManejo);
+    auto *p0 = new QVBoxLayout(pagina0);
+    gdMAN = Grade(QStringLiteral("gdMAN"), pagina0);
+    p0->addWidget(gdMAN);
+    auto *form = new QFormLayout;
+    cbATU = Novo<QComboBox>(QStringLiteral("cbATU"), pagina0);
+    lbATU = Novo<QLabel>(QStringLiteral("lbATU"), pagina0);
+    lbATU->setBuddy(cbATU);
+    form->addRow(lbATU, cbATU);
+    edDATA = Data(QStringLiteral("edDATA"), pagina0);
+    edHORA = Novo<QTimeEdit>(QStringLiteral("edHORA"), pagina0);
+    edHORA->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto *lbDATA = new QLabel(TextoIdioma(4), pagina0);
+    lbDATA->setBuddy(edDATA);
+    form->addRow(lbDATA, edDATA);
+    auto *lbHORA = new QLabel(TextoIdioma(224), pagina0);
+    lbHORA->setBuddy(edHORA);
+    form->addRow(lbHORA, edHORA);
+    rgAparte = Novo<QGroupBox>(QStringLiteral("rgAparte"), pagina0);
+    rgAparte->setTitle(TextoIdioma(133));
+    auto *ap = new QVBoxLayout(rgAparte);
+    rbApartar = Novo<QRadioButton>(QStringLiteral("rbApartar"), rgAparte);
+    rbApartar->setText(TextoIdioma(619));
+    rbCancelarAparte = Novo<QRadioButton>(QStringLiteral("rbCancelarAparte"), rgAparte);
+    rbCancelarAparte->setText(TextoIdioma(621));
+    rbApartar->setChecked(true);
+    ap->addWidget(rbApartar);
+    ap->addWidget(rbCancelarAparte);
+    connect(rbCancelarAparte, &QRadioButton::toggled, cbATU, [this](bool m) { cbATU->setEnabled(!m); });
+    form->addRow(rgAparte);
+    p0->addLayout(form);
+    pgManejo->addTab(pagina0, TextoIdioma(362));
+
+    auto *pagina1 = new QWidget(pgManejo);
+    auto *p1 = new QVBoxLayout(pagina1);
+    gdREPR = Grade(QStringLiteral("gdREPR"), pagina1);
+    p1->addWidget(gdREPR);
+    auto *cob = new QFormLayout;
+    edDtCio = Data(QStringLiteral("edDtCio"), pagina1);
+    edHrCio = Novo<QLineEdit>(QStringLiteral("edHrCio"), pagina1);
+    edDtCob = Data(QStringLiteral("edDtCob"), pagina1);
+    edHrCob = Novo<QLineEdit>(QStringLiteral("edHrCob"), pagina1);
+    for (QLineEdit *h : {edHrCio, edHrCob}) {
+        h->setInputMask(QStringLiteral("90:00;_"));
+        h->setMaxLength(5);
+    }
+    cbTOU = Novo<QComboBox>(QStringLiteral("cbTOU"), pagina1);
+    cbFUN = Novo<QComboBox>(QStringLiteral("cbFUN"), pagina1);
+    const std::pair<int, QWidget *> campos[] = {{202, edDtCio}, {203, edHrCio}, {4, edDtCob},
+                                               {224, edHrCob}, {206, cbTOU},  {208, cbFUN}};
+    for (const auto &[texto, campo] : campos) {
+        auto *l = new QLabel(TextoIdioma(texto), pagina1);
+        l->setBuddy(campo);
+        cob->addRow(l, campo);
+    }
+    p1->addLayout(cob);
+    pgManejo->addTab(pagina1, TextoIdioma(821));
+
+    lbTOTAL = Novo<QLabel>(QStringLiteral("lbTOTAL"), this);
+    btMOV = Novo<QPushButton>(QStringLiteral("btMOV"), this);
+    btFEC = Novo<QPushButton>(QStringLiteral("btFEC"), this);
+    btFEC->setText(QStringLiteral("F2 - ") + TextoIdioma(103));
+    btMOV->setAutoDefault(false);
+    btFEC->setAutoDefault(false);
+    connect(btMOV, &QPushButton::clicked, this, [this] { movimentar(); });
+    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(lbTOTAL);
+    botoes->addStretch();
+    botoes->addWidget(btMOV);
+    botoes->addWidget(btFEC);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(pgManejo);
+    coluna->addLayout(botoes);
+    resize(690, 560);
+}
+
+void TfmMANEJO::preencherCombo(QComboBox *c, const QString &sql, bool vazio)
+{
+    c->clear();
+    if (vazio)
+        c->addItem(QString());
+    Consulta q(m_conexao);
+    q.definirSQL({sql});
+    if (!q.abrir())
+        return;
+    q.buscarTudo();
+    for (int i = 0; i < q.quantidadeCarregada(); ++i)
+        c->addItem(q.valorEm(i, 1).toString() + QStringLiteral(" - ") + q.valorEm(i, 2).toString(), q.valorEm(i, 0));
+}
+
+void TfmMANEJO::preencherGrade()
+{
+    const bool reproducao = OperacaoReprodutiva(m_operacao);
+    QTableWidget *g = reproducao ? gdREPR : gdMAN;
+    const bool manejo = property("PorManejo").toBool();
+    const bool peso = property("ComPeso").toBool();
+    g->setHorizontalHeaderLabels({TextoIdioma(manejo ? 304 : 64), TextoIdioma(126), TextoIdioma(84), TextoIdioma(82),
+                                  TextoIdioma(81), TextoIdioma(117), TextoIdioma(128), TextoIdioma(133),
+                                  TextoIdioma(273), TextoIdioma(196), TextoIdioma(604), TextoIdioma(400)});
+    const QVariantList linhas = property("LinhasManejo").toList();
+    const char *colunas[] = {nullptr, "DATA_NASCIMENTO", "CATEGORIA", "LOCAL", "LOTE", "REBANHO",
+                             "SEXO", "APARTE", "DATA", "PESO", "LISTAR", "RACA"};
+    g->setRowCount(int(linhas.size()));
+    m_animais.clear();
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QVariantMap l = linhas.at(i).toMap();
+        m_animais << l.value(QStringLiteral("ID_ANIMAL")).toInt();
+        for (int c = 0; c < 12; ++c) {
+            const QVariant v = c == 0 ? l.value(manejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"))
+                                      : l.value(QLatin1String(colunas[c]));
+            const QString texto = v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                                 : v.toString();
+            g->setItem(i, c, new QTableWidgetItem(texto));
+        }
+    }
+    g->setColumnHidden(8, !peso);
+    g->setColumnHidden(9, !peso);
+    pgManejo->setCurrentIndex(reproducao ? 1 : 0);
+    lbTOTAL->setText(TextoIdioma(421) + QStringLiteral(": ") + QString::asprintf("%04d", int(linhas.size())));
+}
+
+void TfmMANEJO::showEvent(QShowEvent *e)
+{
+    m_operacao = OperacaoDoModo(ModoOperacao);
+    m_vacina = TipoEventoSanitario != 1;
+    if (dmBovanta && dmBovanta->qrSPE && dmBovanta->qrSPE->ativa())
+        sessao = dmBovanta->qrSPE->valor(QStringLiteral("ID_SESSAO"));
+    const bool reproducao = OperacaoReprodutiva(m_operacao);
+    setWindowTitle(TextoIdioma(m_operacao == OperacaoManejo::Inseminacao ? 820 : 362) + QStringLiteral(" - Filtro"));
+    pgManejo->setTabEnabled(0, !reproducao);
+    pgManejo->setTabEnabled(1, reproducao);
+    rgAparte->setVisible(m_operacao == OperacaoManejo::Aparte);
+    cbFUN->setEnabled(m_operacao == OperacaoManejo::Inseminacao);
+    if (!reproducao) {
+        lbATU->setText(TextoIdioma(TextoValorManejo(m_operacao, m_vacina)));
+        preencherCombo(cbATU, SqlValoresManejo(m_operacao, m_vacina));
+    } else {
+        preencherCombo(cbTOU, QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME FROM ANIMAIS WHERE SEXO = 'M'"
+                                             " AND (FG_ID_CATEGORIA IS NULL OR (FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5))"
+                                             " ORDER BY COD_ANIMAL"));
+        preencherCombo(cbFUN, QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS WHERE INSEMINADOR = 'S'"));
+    }
+    btMOV->setText(reproducao ? TextoIdioma(562)
+                              : QStringLiteral("F1 - ")
+                                    + TextoIdioma(m_operacao == OperacaoManejo::Sanitario ? 463 : 361));
+    edDATA->setDate(QDate::currentDate());
+    edHORA->setTime(QTime::currentTime());
+    edDtCob->setDate(QDate::currentDate());
+    edDtCio->setDate(QDate::currentDate());
+    edHrCob->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    preencherGrade();
+    QDialog::showEvent(e);
+}
+
+PedidoManejo TfmMANEJO::pedido() const
+{
+    PedidoManejo p;
+    p.operacao = m_operacao;
+    p.animais = m_animais;
+    p.valor = cbATU->currentData();
+    p.data = edDATA->date();
+    p.hora = QTime(edHORA->time().hour(), edHORA->time().minute());
+    p.idFazenda = IdFazenda;
+    p.sessao = sessao;
+    p.apartar = rbApartar->isChecked();
+    p.vacina = m_vacina;
+    p.dataCobertura = edDtCob->date();
+    p.horaCobertura = Hora(edHrCob);
+    p.dataCio = edHrCio->text().trimmed() == QLatin1String(":") ? QDate() : edDtCio->date();
+    p.horaCio = Hora(edHrCio);
+    p.touro = cbTOU->currentData();
+    p.inseminador = cbFUN->currentData();
+    return p;
+}
+
+bool TfmMANEJO::movimentar()
+{
+    const PedidoManejo p = pedido();
+    if (const auto recusa = RecusaManejo(p)) {
+        MostrarMensagem(false, *recusa);
+        return false;
+    }
+    if (const unsigned pergunta = PerguntaManejo(m_operacao))
+        if (MostrarMensagem(true, pergunta) != RespostaSim)
+            return false;
+    btMOV->setEnabled(false);
+    btFEC->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ResultadoManejo r = ServicoManejo(QSqlDatabase::database(m_conexao)).aplicar(p);
+    QApplication::restoreOverrideCursor();
+    btMOV->setEnabled(true);
+    btFEC->setEnabled(true);
+    if (!r.erro.isEmpty()) {
+        MostrarTexto(AcaoErro::CaixaErro, r.erro);
+        return false;
+    }
+    if (PerguntaManejo(m_operacao))
+        MostrarMensagem(false, 120);
+    else if (m_operacao != OperacaoManejo::Aparte)
+        MostrarTexto(AcaoErro::TextoSimples, QStringLiteral("Finalizado com sucesso!"));
+    if (dmBovanta) {
+        for (Consulta *q : {dmBovanta->qrMOV, dmBovanta->qrANI})
+            if (q && q->ativa() && !q->editando())
+                q->atualizar();
+    }
+    accept();
+    return true;
+}
+
+void TfmMANEJO::keyPressEvent(QKeyEvent *e)
+{
+    if (!TeclasF1F2(e, [this] { btMOV->click(); }, [this] { btFEC->click(); }))
+        QDialog::keyPressEvent(e);
+}
+
+} // namespace bovanta

@@ -1,0 +1,181 @@
+// Operations on selected animals on a three-animal farm: each batch writes
+// every animal's rows in one transaction, a failure on the third animal
+// leaves the first two as they were, and the refusals write nothing.
+#include "bancoteste.h"
+#include "servicomanejo.h"
+#include "base/variaveis.h"
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+class Manejo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (11, 'L1', 'LOTE 1')");
+        executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (12, 'L2', 'LOTE 2')");
+        executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (2, 'VIZ', 'VIZINHO', 'N')");
+        for (int id = 1; id <= 3; ++id) {
+            executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_LOTE, FG_ID_CATEGORIA, FG_ID_FAZENDA,"
+                     " DATA_NASCIMENTO) VALUES (?, ?, ?, 'F', 11, 6, ?, '2020-01-01')",
+                     {id, QStringLiteral("V%1").arg(id), QString::number(id), id == 3 ? 2 : 1});
+            executar("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, FG_ID_LOTE, FG_ID_CATEGORIA,"
+                     " TIPO_LANCAMENTO) VALUES (?, ?, '2024-01-10', '08:00', 400, 11, 6, 'N')",
+                     {id, id});
+        }
+        executar("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (7, '2024-03-01', 'SESSAO')");
+    }
+
+    void executar(const char *sql, const QVariantList &valores = {})
+    {
+        executarSql(bd.banco(), QString::fromUtf8(sql), valores);
+    }
+    int contar(const char *sql) { return valorUnico(bd.banco(), QString::fromUtf8(sql)).toInt(); }
+
+    PedidoManejo pedido(OperacaoManejo operacao, QVariant valor = {})
+    {
+        PedidoManejo p;
+        p.operacao = operacao;
+        p.animais = {1, 2, 3};
+        p.valor = valor;
+        p.data = QDate(2024, 3, 1);
+        p.hora = QTime(9, 30);
+        p.idFazenda = 1;
+        p.sessao = 7;
+        return p;
+    }
+
+    BancoTeste bd;
+};
+
+TEST_F(Manejo, GroupMoveWritesMovementsWeighingCopiesAndAnimalsDatedByTheChosenDate)
+{
+    ServicoManejo s(bd.banco());
+    const ResultadoManejo r = s.aplicar(pedido(OperacaoManejo::Lote, 12));
+    ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+    EXPECT_EQ(r.gravados, 3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES WHERE TIPO = '5' AND FG_ID_LOTE_ANTERIOR = 11"
+                     " AND FG_ID_LOTE_ATUAL = 12 AND DATA = '2024-03-01' AND HORA = '09:30:00' AND FG_ID_FAZENDA = 1"),
+              3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PESAGENS WHERE DATA = '2024-03-01' AND FG_ID_LOTE = 12"
+                     " AND FG_ID_CATEGORIA = 6 AND PESO = 400"),
+              3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 12"), 3);
+}
+
+TEST_F(Manejo, FailureOnTheThirdAnimalLeavesTheFirstTwoUnchanged)
+{
+    executar("CREATE EXCEPTION TESTE_TERCEIRO 'terceiro animal recusado'");
+    executar("CREATE TRIGGER TESTE_RECUSA FOR MOVIMENTACOES BEFORE INSERT AS BEGIN"
+             " IF (NEW.FG_ID_ANIMAL = 3) THEN EXCEPTION TESTE_TERCEIRO; END");
+    ServicoManejo s(bd.banco());
+    QList<int> vistos;
+    s.antesDoAnimal = [&](int, int animal) { vistos << animal; };
+    const ResultadoManejo r = s.aplicar(pedido(OperacaoManejo::Lote, 12));
+    EXPECT_EQ(vistos, (QList<int>{1, 2, 3}));
+    EXPECT_FALSE(r.ok());
+    // The database's own text, not a general message.
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("terceiro animal recusado"))) << r.erro.toStdString();
+    EXPECT_EQ(r.gravados, 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PESAGENS"), 3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 11"), 3);
+}
+
+TEST_F(Manejo, EntryBringsTheAnimalToTheLoginFarmAndExitToTheEstablishment)
+{
+    ServicoManejo s(bd.banco());
+    PedidoManejo entrada = pedido(OperacaoManejo::Entrada, 2);
+    entrada.animais = {3};
+    ASSERT_TRUE(s.aplicar(entrada).ok());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = 3")).toInt(), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'E' AND FG_ID_ORIGEM = 2"
+                     " AND FG_ID_DESTINO = 1 AND FG_ID_SESSAO = 7 AND DATA = '2024-03-01'"),
+              1);
+    PedidoManejo saida = pedido(OperacaoManejo::Saida, 2);
+    saida.animais = {1, 2};
+    ASSERT_TRUE(s.aplicar(saida).ok());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_FAZENDA = 2"), 2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES WHERE TIPO = '7' AND FG_ID_ORIGEM_DESTINO_ATUAL = 2"), 2);
+}
+
+TEST_F(Manejo, VaccineSkipsAnAnimalTreatedThatDayAndMovesTheWithdrawalEnd)
+{
+    executar("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA, CARENCIA)"
+             " VALUES (500, 'AFT', 'AFTOSA', 'S', 30)");
+    executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, FG_ID_EVENTO, TIPO, VACINA)"
+             " VALUES (1, 2, '2024-03-01', 500, '2', 'S')");
+    ServicoManejo s(bd.banco());
+    const ResultadoManejo r = s.aplicar(pedido(OperacaoManejo::Sanitario, 500));
+    ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+    EXPECT_EQ(r.gravados, 2);
+    EXPECT_EQ(r.ignorados, 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_EVENTO = 500 AND TIPO = '2' AND VACINA = 'S'"
+                     " AND FG_ID_SESSAO = 7 AND HORA = '09:30:00' AND RESPOSTA IS NOT NULL"),
+              2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE DATA_CARENCIA = '2024-03-31'"), 2);
+}
+
+TEST_F(Manejo, CoveringClosesTheOpenOneAndIsNumberedInseminationStoresItsType)
+{
+    executar("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE, TIPO)"
+             " VALUES (1, 1, '2024-01-05', 1, '0', '0')");
+    ServicoManejo s(bd.banco());
+    PedidoManejo p = pedido(OperacaoManejo::Inseminacao);
+    p.dataCobertura = QDate(2024, 2, 20);
+    p.horaCobertura = QTime(7, 0);
+    p.inseminador = 1;
+    const ResultadoManejo r = s.aplicar(p);
+    ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = 1")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBERTURAS WHERE DATA = '2024-02-20' AND TIPO = '1' AND CONTROLE = '0'"
+                     " AND FG_ID_FUNCIONARIO = 1 AND FG_ID_SESSAO = 7"),
+              3);
+    EXPECT_EQ(contar("SELECT NROCOBERTURA FROM COBERTURAS WHERE DATA = '2024-02-20' AND FG_ID_ANIMAL = 1"), 2);
+    EXPECT_EQ(contar("SELECT NROCOBERTURA FROM COBERTURAS WHERE DATA = '2024-02-20' AND FG_ID_ANIMAL = 2"), 1);
+}
+
+TEST_F(Manejo, RefusalsWriteNothing)
+{
+    struct Caso
+    {
+        const char *nome;
+        PedidoManejo pedido;
+        unsigned mensagem;
+    };
+    PedidoManejo semAnimais = pedido(OperacaoManejo::Lote, 12);
+    semAnimais.animais.clear();
+    PedidoManejo coberturaSemData = pedido(OperacaoManejo::Cobertura);
+    const Caso casos[] = {
+        {"group move without a group", pedido(OperacaoManejo::Lote), 76},
+        {"category move without a category", pedido(OperacaoManejo::Categoria), 86},
+        {"entry without an establishment", pedido(OperacaoManejo::Entrada), 65},
+        {"drafting without a reason", pedido(OperacaoManejo::Aparte), 188},
+        {"vaccine without an event", pedido(OperacaoManejo::Sanitario), 0},
+        {"covering without a date", coberturaSemData, 12},
+        {"nothing selected", semAnimais, 63},
+    };
+    ServicoManejo s(bd.banco());
+    for (const Caso &c : casos) {
+        const ResultadoManejo r = s.aplicar(c.pedido);
+        ASSERT_TRUE(r.recusa.has_value()) << c.nome;
+        EXPECT_EQ(*r.recusa, c.mensagem) << c.nome;
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE APARTE = 'S'"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES"), 0);
+    // Clearing the mark needs no reason.
+    PedidoManejo limpar = pedido(OperacaoManejo::Aparte);
+    limpar.apartar = false;
+    EXPECT_TRUE(s.aplicar(limpar).ok());
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "filtro/construtorrelatorio.h"
+
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "mensagens/mensagens.h"
+
+#include <QLoggingCategory>
+
+namespace bovanta {
+
+Q_LOGGING_CATEGORY(lcRelatorio, "bovanta.relatorio", QtWarningMsg)
+
+RegistroTiposRelatorio &RegistroTiposRelatorio::global()
+{
+    static RegistroTiposRelatorio registro = [] {
+        RegistroTiposRelatorio r;
+        RegistrarTiposRelatorio(r);
+        return r;
+    }();
+    return registro;
+}
+
+void RegistroTiposRelatorio::registrar(const QString &tipoListagem, Fabrica fabrica)
+{
+    m_fabricas[tipoListagem] = std::move(fabrica);
+}
+
+bool RegistroTiposRelatorio::existe(const QString &tipoListagem) const
+{
+    return m_fabricas.count(tipoListagem) > 0;
+}
+
+std::unique_ptr<TipoRelatorio> RegistroTiposRelatorio::criar(const QString &tipoListagem) const
+{
+    const auto i = m_fabricas.find(tipoListagem);
+    return i == m_fabricas.end() ? nullptr : i->second();
+}
+
+QStringList RegistroTiposRelatorio::tipos() const
+{
+    QStringList t;
+    for (const auto &[nome, fabrica] : m_fabricas)
+        t << nome;
+    return t;
+}
+
+SqlRelatorio MontarSelecaoAnimais(const FiltroRelatorio &f, const QStringList &select,
+                                  const QStringList &condicoesTipo, const QVariantMap &parametrosTipo,
+                                  const QString &ordem)
+{
+    SqlRelatorio s;
+    s.linhas = select;
+    s.parametros = parametrosTipo;
+    QStringList condicoes;
+    const QString animais = FaixaAnimais(f, s.parametros);
+    if (!animais.isEmpty())
+        condicoes << animais;
+    condicoes << condicoesTipo << CondicoesComuns(f, s.parametros);
+    s.linhas << ClausulaWhere(condicoes);
+    if (!ordem.isEmpty())
+        s.linhas << ordem;
+    return s;
+}
+
+bool AbrirListaRelatorio(Consulta &qrLISTA, const SqlRelatorio &sql)
+{
+    qrLISTA.fechar();
+    qrLISTA.limparParametros();
+    if (!qrLISTA.definirSQL(sql.linhas))
+        return false;
+    for (auto i = sql.parametros.cbegin(); i != sql.parametros.cend(); ++i)
+        qrLISTA.definirParametro(i.key(), i.value());
+    if (lcRelatorio().isDebugEnabled()) {
+        QStringList valores;
+        for (auto i = sql.parametros.cbegin(); i != sql.parametros.cend(); ++i)
+            valores << i.key() + QLatin1Char('=') + i.value().toString();
+        qCDebug(lcRelatorio).noquote() << sql.texto() << "\n/* **PARAM** */\n" << valores.join(QLatin1Char('\n'));
+    }
+    if (!qrLISTA.abrir())
+        return false;
+    qrLISTA.buscarTudo();
+    return !qrLISTA.ultimoErro().isValid();
+}
+
+FimRelatorio ExecutarRelatorio(const QString &tipoListagem, ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const std::unique_ptr<TipoRelatorio> tipo = RegistroTiposRelatorio::global().criar(tipoListagem);
+    if (!tipo)
+        return FimRelatorio::Cancelado;
+    if (!tipo->perguntarOpcoes(e))
+        return FimRelatorio::Cancelado;
+    e.totalAnimais = e.totalMachos = e.totalFemeas = 0;
+    if (!AbrirListaRelatorio(qrLISTA, tipo->montarSql(e))) {
+        TratarErroBD(qrLISTA.ultimoErro(), &qrLISTA);
+        return FimRelatorio::Erro;
+    }
+    if (qrLISTA.quantidadeCarregada() == 0 && !tipo->aceitaVazio()) {
+        MostrarMensagem(false, 63);
+        return FimRelatorio::Vazio;
+    }
+    const FimRelatorio fim = tipo->entregar(e, qrLISTA);
+    if (fim == FimRelatorio::Vazio)
+        MostrarMensagem(false, 63);
+    return fim;
+}
+
+} // namespace bovanta

@@ -1,0 +1,406 @@
+#include "filtro/dialogosopcoes.h"
+
+#include "relatorios/apoiojanelas.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "janelas/teclas.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+int OrdemRelatorio = 1;
+int TipoSanitarioRelatorio = 3;
+int FazendaMovimento = 0;
+
+namespace {
+
+QString TextoData(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void Periodo(const QDate &inicio, const QDate &fim)
+{
+    InicioPeriodo = QDateTime(inicio, QTime(0, 0));
+    FimPeriodo = QDateTime(fim, QTime(0, 0));
+    DataInicialRelatorio = TextoData(inicio);
+    DataFinalRelatorio = TextoData(fim);
+}
+
+QRadioButton *Radio(const QString &nome, const QString &texto, QWidget *pai)
+{
+    auto *r = new QRadioButton(texto, pai);
+    r->setObjectName(nome);
+    return r;
+}
+
+const QDate InicioPadrao(1901, 1, 1);
+
+// The period row of the dialogs: text 281, from, text 264, to.
+QHBoxLayout *LinhaPeriodo(QWidget *pai, QDateEdit *&inicio, QDateEdit *&fim)
+{
+    auto *l = new QHBoxLayout;
+    inicio = NovoSeletorData(QStringLiteral("dtINI"), pai);
+    fim = NovoSeletorData(QStringLiteral("dtFIM"), pai);
+    l->addWidget(new QLabel(TextoIdioma(281), pai));
+    l->addWidget(inicio);
+    l->addWidget(new QLabel(TextoIdioma(264), pai));
+    l->addWidget(fim);
+    return l;
+}
+
+} // namespace
+
+void AplicarEscolhaPeriodo(const EscolhaPeriodo &e)
+{
+    Periodo(e.inicio, e.fim);
+    RetornoDialogo = 1;
+    TextoAuxiliar.clear();
+    OrdemRelatorio = e.ordem;
+}
+
+void AplicarEscolhaTipoMovimento(const EscolhaTipoMovimento &e)
+{
+    TipoChamada = e.tipo;
+    SubtipoListagem = e.subtipo;
+    FazendaMovimento = e.tipo == 7 ? e.fazendaOrigem : FazendaMovimento;
+    InicioPeriodo = QDateTime(e.inicio, QTime(0, 0));
+    FimPeriodo = QDateTime(e.fim, QTime(0, 0));
+    RetornoDialogo = 1;
+}
+
+void AplicarEscolhaSanitario(const EscolhaSanitario &e)
+{
+    Periodo(e.inicio, e.fim);
+    RetornoDialogo = 1;
+    TipoSanitarioRelatorio = e.tipo;
+    TextoAuxiliar = e.evento;
+}
+
+QString SqlEventosSanitarios(int tipo)
+{
+    switch (tipo) {
+    case 1:
+        return QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO FROM EVENTOS_SANITARIOS"
+                              " WHERE ID_EVENTO_SANITARIO <> 84 AND VACINA = 'N' ORDER BY CODIGO");
+    case 2:
+        return QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO FROM EVENTOS_SANITARIOS"
+                              " WHERE VACINA = 'S' ORDER BY CODIGO");
+    default:
+        return QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO FROM EVENTOS_SANITARIOS"
+                              " WHERE ID_EVENTO_SANITARIO <> 84 ORDER BY CODIGO");
+    }
+}
+
+// ---- base ----------------------------------------------------------------------
+
+DialogoOpcoes::DialogoOpcoes(QWidget *pai) : QDialog(pai)
+{
+    btCON = new QPushButton(TextoIdioma(152), this);
+    btCON->setObjectName(QStringLiteral("btCON"));
+    btCAN = new QPushButton(TextoIdioma(3), this);
+    btCAN->setObjectName(QStringLiteral("btCAN"));
+    btCON->setAutoDefault(false);
+    btCAN->setAutoDefault(false);
+    connect(btCON, &QPushButton::clicked, this, [this] { confirmar(); });
+    connect(btCAN, &QPushButton::clicked, this, [this] {
+        RetornoDialogo = 0;
+        reject();
+    });
+    connect(this, &QDialog::rejected, this, [] { RetornoDialogo = 0; });
+}
+
+void DialogoOpcoes::montar(QWidget *corpo)
+{
+    ColorirPainel(corpo, CorCadastro);
+    auto *botoes = new QWidget(this);
+    auto *linha = new QHBoxLayout(botoes);
+    linha->addStretch();
+    linha->addWidget(btCON);
+    linha->addWidget(btCAN);
+    ColorirPainel(botoes, CorFuncoes);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(corpo);
+    coluna->addWidget(botoes);
+}
+
+void DialogoOpcoes::keyPressEvent(QKeyEvent *e)
+{
+    if (!TeclasF1F2(e, [this] { btCON->click(); }, [this] { btCAN->click(); }))
+        QDialog::keyPressEvent(e);
+}
+
+// ---- TfmTIPOREL ----------------------------------------------------------------
+
+TfmTIPOREL::TfmTIPOREL(QWidget *pai) : DialogoOpcoes(pai)
+{
+    setObjectName(QStringLiteral("fmTIPOREL"));
+    auto *corpo = new QWidget(this);
+    auto *c = new QVBoxLayout(corpo);
+    auto *lbTIP = new QLabel(TextoIdioma(130), corpo);
+    lbTIP->setObjectName(QStringLiteral("lbTIP"));
+    rdANA = Radio(QStringLiteral("rdANA"), TextoIdioma(598), corpo);
+    rdRES = Radio(QStringLiteral("rdRES"), TextoIdioma(599), corpo);
+    rdANA->setChecked(true);
+    c->addWidget(lbTIP);
+    c->addWidget(rdANA);
+    c->addWidget(rdRES);
+    montar(corpo);
+}
+
+void TfmTIPOREL::showEvent(QShowEvent *e)
+{
+    m_escolha.reset();
+    DialogoOpcoes::showEvent(e);
+}
+
+void TfmTIPOREL::confirmar()
+{
+    m_escolha = rdANA->isChecked() ? 1 : 2;
+    TipoChamada = *m_escolha;
+    accept();
+}
+
+// ---- TfmPERIODO ----------------------------------------------------------------
+
+TfmPERIODO::TfmPERIODO(const QString &tipoListagem, QWidget *pai) : DialogoOpcoes(pai)
+{
+    setObjectName(QStringLiteral("fmPERIODO"));
+    auto *corpo = new QWidget(this);
+    auto *c = new QVBoxLayout(corpo);
+    auto *pnPER = new QWidget(corpo);
+    pnPER->setObjectName(QStringLiteral("pnPER"));
+    auto *per = LinhaPeriodo(pnPER, dtINI, dtFIM);
+    pnPER->setLayout(per);
+    auto *lbORD = new QLabel(TextoIdioma(243), corpo);
+    lbORD->setObjectName(QStringLiteral("lbORD"));
+    auto *pnCLA = new QWidget(corpo);
+    pnCLA->setObjectName(QStringLiteral("pnCLA"));
+    auto *cla = new QHBoxLayout(pnCLA);
+    rdANI = Radio(QStringLiteral("rdANI"), QString(), pnCLA);
+    rdDTP = Radio(QStringLiteral("rdDTP"), QString(), pnCLA);
+    rdANI->setChecked(true);
+    cla->addWidget(rdANI);
+    cla->addWidget(rdDTP);
+    c->addWidget(pnPER);
+    c->addWidget(lbORD);
+    c->addWidget(pnCLA);
+
+    struct Config
+    {
+        const char *tipo;
+        int titulo;
+        const char *separador;
+        int segunda;
+    };
+    const Config configs[] = {{"COBERTURAS", 637, "/", 200}, {"PARTOS", 277, " / ", 279},
+                              {"DIAGNOSTICOS", 285, " / ", 200}, {"SECAGEM", 294, "/", 357}};
+    for (const Config &k : configs) {
+        if (tipoListagem != QLatin1String(k.tipo))
+            continue;
+        setWindowTitle(TextoIdioma(k.titulo));
+        rdANI->setText(TextoIdioma(64) + QLatin1String(k.separador) + TextoIdioma(304));
+        rdDTP->setText(TextoIdioma(k.segunda));
+    }
+    // The covering report takes the filter window's period: none is asked here.
+    pnPER->setVisible(tipoListagem != QLatin1String("COBERTURAS"));
+    if (tipoListagem == QLatin1String("MORTES")) {
+        setWindowTitle(TextoIdioma(24));
+        pnCLA->hide();
+        lbORD->setText(TextoIdioma(24));
+    }
+    dtINI->setDate(InicioPadrao);
+    dtFIM->setDate(QDate::currentDate().addDays(90));
+    montar(corpo);
+}
+
+void TfmPERIODO::confirmar()
+{
+    m_escolha = EscolhaPeriodo{dtINI->date(), dtFIM->date(), rdANI->isChecked() ? 1 : 2};
+    AplicarEscolhaPeriodo(*m_escolha);
+    accept();
+}
+
+// ---- TfmTIPOMOV ----------------------------------------------------------------
+
+TfmTIPOMOV::TfmTIPOMOV(const QString &conexao, QWidget *pai) : DialogoOpcoes(pai), m_conexao(conexao)
+{
+    setObjectName(QStringLiteral("fmTIPOMOV"));
+    setWindowTitle(TextoIdioma(41));
+    btCON->setObjectName(QStringLiteral("btOK1"));
+    auto *corpo = new QWidget(this);
+    auto *c = new QVBoxLayout(corpo);
+    rdLOT = Radio(QStringLiteral("rdLOT"), TextoIdioma(81), corpo);
+    rdLOC = Radio(QStringLiteral("rdLOC"), TextoIdioma(82), corpo);
+    rdCAT = Radio(QStringLiteral("rdCAT"), TextoIdioma(84), corpo);
+    rdREG = Radio(QStringLiteral("rdREG"), TextoIdioma(19), corpo);
+    rdFAZ = Radio(QStringLiteral("rdFAZ"), TextoIdioma(457), corpo);
+    for (QRadioButton *r : {rdLOT, rdLOC, rdCAT, rdREG, rdFAZ})
+        c->addWidget(r);
+    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM));
+    lookOrigem = new QComboBox(corpo);
+    lookOrigem->setObjectName(QStringLiteral("lookOrigem"));
+    auto *labeOrigem = new QLabel(TextoIdioma(748), corpo);
+    labeOrigem->setBuddy(lookOrigem);
+    c->addWidget(labeOrigem);
+    c->addWidget(lookOrigem);
+    connect(rdFAZ, &QRadioButton::toggled, this, [this](bool marcado) {
+        lookOrigem->setEnabled(marcado);
+        if (!marcado)
+            lookOrigem->setCurrentIndex(0);
+    });
+    montar(corpo);
+}
+
+void TfmTIPOMOV::showEvent(QShowEvent *e)
+{
+    m_escolha.reset();
+    rdLOT->setChecked(true);
+    lookOrigem->setEnabled(false);
+    dtINI->setDate(InicioPadrao);
+    dtFIM->setDate(QDate::currentDate());
+    lookOrigem->clear();
+    lookOrigem->addItem(QString(), 0);
+    Consulta q(m_conexao);
+    q.definirSQL({QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO, NOME FROM ORIGEM_DESTINOS ORDER BY CODIGO")});
+    if (q.abrir()) {
+        q.buscarTudo();
+        for (int i = 0; i < q.quantidadeCarregada(); ++i)
+            lookOrigem->addItem(q.valorEm(i, 1).toString() + QStringLiteral(" - ") + q.valorEm(i, 2).toString(),
+                                q.valorEm(i, 0));
+    }
+    DialogoOpcoes::showEvent(e);
+}
+
+void TfmTIPOMOV::confirmar()
+{
+    EscolhaTipoMovimento m;
+    const std::pair<QRadioButton *, std::pair<int, int>> tipos[] = {
+        {rdLOT, {5, 81}}, {rdLOC, {4, 82}}, {rdCAT, {1, 84}}, {rdREG, {3, 19}}, {rdFAZ, {7, 457}}};
+    for (const auto &[r, t] : tipos) {
+        if (r->isChecked()) {
+            m.tipo = t.first;
+            m.subtipo = TextoIdioma(t.second).toUpper();
+        }
+    }
+    m.inicio = dtINI->date();
+    m.fim = dtFIM->date();
+    m.fazendaOrigem = m.tipo == 7 ? lookOrigem->currentData().toInt() : 0;
+    m_escolha = m;
+    AplicarEscolhaTipoMovimento(m);
+    accept();
+}
+
+// ---- TfmSANITARIOS -------------------------------------------------------------
+
+TfmSANITARIOS::TfmSANITARIOS(const QString &conexao, QWidget *pai) : DialogoOpcoes(pai), m_conexao(conexao)
+{
+    setObjectName(QStringLiteral("fmSANITARIOS"));
+    setWindowTitle(TextoIdioma(529));
+    auto *corpo = new QWidget(this);
+    auto *c = new QVBoxLayout(corpo);
+    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM));
+    rbOP1 = Radio(QStringLiteral("rbOP1"), TextoIdioma(48), corpo);
+    rbOP2 = Radio(QStringLiteral("rbOP2"), TextoIdioma(47), corpo);
+    rbTOD = Radio(QStringLiteral("rbTOD"), QStringLiteral("Todos"), corpo);
+    rbTOD->setChecked(true);
+    c->addWidget(rbOP1);
+    c->addWidget(rbOP2);
+    c->addWidget(rbTOD);
+    cbEVE = new QComboBox(corpo);
+    cbEVE->setObjectName(QStringLiteral("cbEVE"));
+    cbEVE->setEnabled(false);
+    auto *lbEVE = new QLabel(TextoIdioma(376), corpo);
+    lbEVE->setBuddy(cbEVE);
+    c->addWidget(lbEVE);
+    c->addWidget(cbEVE);
+    connect(rbOP1, &QRadioButton::toggled, this, [this](bool m) { if (m) carregarEventos(1); });
+    connect(rbOP2, &QRadioButton::toggled, this, [this](bool m) { if (m) carregarEventos(2); });
+    connect(rbTOD, &QRadioButton::toggled, this, [this](bool m) { if (m) carregarEventos(3); });
+    dtINI->setDate(InicioPadrao);
+    dtFIM->setDate(QDate::currentDate());
+    montar(corpo);
+}
+
+void TfmSANITARIOS::carregarEventos(int tipo)
+{
+    cbEVE->clear();
+    cbEVE->addItem(QString());
+    Consulta q(m_conexao);
+    q.definirSQL({SqlEventosSanitarios(tipo)});
+    if (q.abrir()) {
+        q.buscarTudo();
+        for (int i = 0; i < q.quantidadeCarregada(); ++i)
+            cbEVE->addItem(q.valorEm(i, 1).toString(), q.valorEm(i, 2));
+    }
+    cbEVE->setEnabled(tipo != 3);
+}
+
+void TfmSANITARIOS::confirmar()
+{
+    EscolhaSanitario s;
+    s.inicio = dtINI->date();
+    s.fim = dtFIM->date();
+    s.tipo = rbOP1->isChecked() ? 1 : rbOP2->isChecked() ? 2 : 3;
+    s.evento = cbEVE->currentText();
+    m_escolha = s;
+    AplicarEscolhaSanitario(s);
+    accept();
+}
+
+// ---- shown modally -------------------------------------------------------------
+
+std::optional<int> EscolherTipoRelatorio(int legenda, QWidget *pai)
+{
+    // Kept between uses, with the last choice.
+    static QPointer<TfmTIPOREL> dialogo;
+    if (!dialogo)
+        dialogo = new TfmTIPOREL(pai);
+    dialogo->setWindowTitle(TextoIdioma(legenda));
+    dialogo->exec();
+    return dialogo ? dialogo->escolha() : std::nullopt;
+}
+
+std::optional<EscolhaPeriodo> EscolherPeriodo(const QString &tipoListagem, QWidget *pai)
+{
+    TfmPERIODO d(tipoListagem, pai);
+    d.exec();
+    return d.escolha();
+}
+
+std::optional<EscolhaTipoMovimento> EscolherTipoMovimento(const QString &conexao, QWidget *pai)
+{
+    TfmTIPOMOV d(conexao, pai);
+    d.exec();
+    return d.escolha();
+}
+
+std::optional<EscolhaSanitario> EscolherSanitario(const QString &conexao, QWidget *pai)
+{
+    TfmSANITARIOS d(conexao, pai);
+    d.exec();
+    return d.escolha();
+}
+
+PerguntasRelatorio PerguntasDasJanelas(const QString &conexao, QWidget *pai)
+{
+    PerguntasRelatorio p;
+    p.tipoRelatorio = [pai](int legenda) { return EscolherTipoRelatorio(legenda, pai); };
+    p.periodo = [pai](const QString &tipo) { return EscolherPeriodo(tipo, pai); };
+    p.tipoMovimento = [conexao, pai] { return EscolherTipoMovimento(conexao, pai); };
+    p.sanitario = [conexao, pai] { return EscolherSanitario(conexao, pai); };
+    return p;
+}
+
+} // namespace bovanta

@@ -1,0 +1,158 @@
+#include "filtro/filtrorelatorio.h"
+
+#include "base/conversoes.h"
+
+namespace bovanta {
+
+bool FiltroRelatorio::filtroPesoAtivo() const
+{
+    return comPeso && TextoParaReal(pesoAte) > 0;
+}
+
+QString NomeManejoComparavel(const QString &nome)
+{
+    // Firebird's lpad also cuts a longer text to the length.
+    return nome.size() >= 30 ? nome.left(30) : QString(30 - nome.size(), QLatin1Char('0')) + nome;
+}
+
+QString FaixaAnimais(const FiltroRelatorio &f, QVariantMap &parametros)
+{
+    const QString coluna = f.porManejo ? QStringLiteral("lpad(a.NOME,30,'0')") : QStringLiteral("a.COD_ANIMAL");
+    auto valor = [&](const QString &v) { return f.porManejo ? NomeManejoComparavel(v) : v; };
+    QStringList partes;
+    if (!f.animalInicio.isEmpty()) {
+        partes << coluna + QStringLiteral(" >= :P00");
+        parametros.insert(QStringLiteral("P00"), valor(f.animalInicio));
+    }
+    if (!f.animalFim.isEmpty()) {
+        partes << coluna + QStringLiteral(" <= :P01");
+        parametros.insert(QStringLiteral("P01"), valor(f.animalFim));
+    }
+    return partes.isEmpty() ? QString() : QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+namespace {
+
+struct DefinicaoFaixa
+{
+    FaixaCodigos FiltroRelatorio::*faixa;
+    const char *coluna;
+    const char *tabela;
+    const char *chave;
+    const char *inicio;
+    const char *fim;
+};
+
+// In the order the conditions are written.
+const DefinicaoFaixa Faixas[] = {
+    {&FiltroRelatorio::local, "FG_ID_LOCAL", "LOCAIS", "ID_LOCAL", "P02", "P03"},
+    {&FiltroRelatorio::lote, "FG_ID_LOTE", "LOTES", "ID_LOTE", "P04", "P05"},
+    {&FiltroRelatorio::categoria, "FG_ID_CATEGORIA", "CATEGORIAS", "ID_CATEGORIA", "PCAT1", "PCAT2"},
+    {&FiltroRelatorio::regime, "FG_ID_REGIME_ALIMENTAR", "REGIMES_ALIMENTARES", "ID_REGIME", "P08", "P09"},
+    {&FiltroRelatorio::raca, "FG_ID_RACA", "RACAS", "ID_RACA", "P10", "P11"},
+    {&FiltroRelatorio::rebanho, "FG_ID_REBANHO", "REBANHOS", "ID_REBANHO", "PReb1", "PReb2"},
+    {&FiltroRelatorio::fazenda, "FG_ID_FAZENDA", "ORIGEM_DESTINOS", "ID_ORIGEM_DESTINO", "PFAZ1", "PFAZ2"},
+};
+
+QString CondicaoFaixa(const DefinicaoFaixa &d, const FaixaCodigos &faixa, QVariantMap &parametros)
+{
+    if (faixa.vazia())
+        return QString();
+    const QString coluna = QStringLiteral("a.") + QLatin1String(d.coluna);
+    auto lado = [&](const char *operador, const char *parametro, const QString &valor) {
+        parametros.insert(QLatin1String(parametro), valor);
+        return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE CODIGO %4 :%5)")
+            .arg(coluna, QLatin1String(d.chave), QLatin1String(d.tabela), QLatin1String(operador),
+                 QLatin1String(parametro));
+    };
+    QStringList partes;
+    if (!faixa.inicio.isEmpty())
+        partes << lado(">=", d.inicio, faixa.inicio);
+    if (!faixa.fim.isEmpty())
+        partes << lado("<=", d.fim, faixa.fim);
+    const QString ambos = QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (partes.size() == 2)
+        return ambos;
+    // Open at one end: the animals without a value pass too.
+    return QStringLiteral("(%1 OR %2 IS NULL)").arg(ambos, coluna);
+}
+
+} // namespace
+
+QStringList CondicoesComuns(const FiltroRelatorio &f, QVariantMap &parametros)
+{
+    QStringList c;
+    for (const DefinicaoFaixa &d : Faixas) {
+        const QString condicao = CondicaoFaixa(d, f.*(d.faixa), parametros);
+        if (!condicao.isEmpty())
+            c << condicao;
+    }
+    if (f.porNascimento) {
+        c << QStringLiteral("(a.DATA_NASCIMENTO BETWEEN :P20 AND :P21)");
+        parametros.insert(QStringLiteral("P20"), f.nascimentoInicio);
+        parametros.insert(QStringLiteral("P21"), f.nascimentoFim);
+    }
+    if (f.porCadastro) {
+        c << QStringLiteral("(a.DATA_ENTRADA BETWEEN :P23 AND :P24)");
+        parametros.insert(QStringLiteral("P23"), f.cadastroInicio);
+        parametros.insert(QStringLiteral("P24"), f.cadastroFim);
+    }
+    if (f.semInativos)
+        c << QStringLiteral("((a.FG_ID_CATEGORIA <> 5 AND a.FG_ID_CATEGORIA <> 14) or a.FG_ID_CATEGORIA is null)");
+    if (f.machos != f.femeas)
+        c << (f.machos ? QStringLiteral("(a.SEXO = 'M')") : QStringLiteral("(a.SEXO = 'F')"));
+    if (f.corte != f.leite)
+        c << (f.corte ? QStringLiteral("(a.APTIDAO = 'C')") : QStringLiteral("(a.APTIDAO = 'L')"));
+    if (f.nascidos || f.comprados || f.externos || f.transferidos) {
+        QString lista;
+        if (f.nascidos)
+            lista += QStringLiteral("'N', ");
+        if (f.comprados)
+            lista += QStringLiteral("'C', ");
+        if (f.externos)
+            lista += QStringLiteral("'E', ");
+        if (f.transferidos)
+            lista += QStringLiteral("'T', ");
+        c << QStringLiteral("(a.ORIGEM IN (%1'X') or a.ORIGEM is null)").arg(lista);
+    }
+    if (f.soApartados)
+        c << QStringLiteral("(a.APARTE = 'S')");
+    return c;
+}
+
+QStringList CondicoesPeso(const FiltroRelatorio &f, QVariantMap &parametros, bool comGanho)
+{
+    parametros.insert(QStringLiteral("P30"), f.pesagemInicio);
+    parametros.insert(QStringLiteral("P31"), f.pesagemFim);
+    parametros.insert(QStringLiteral("P32"), TextoParaReal(f.pesoDe));
+    parametros.insert(QStringLiteral("P33"), TextoParaReal(f.pesoAte));
+    QStringList c{
+        QStringLiteral("B.data = (SELECT MAX(data) from PESAGENS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL AND "
+                       "(P.DATA BETWEEN :P30 AND :P31))"),
+        QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)"),
+        QStringLiteral("(B.PESO BETWEEN :P32 AND :P33)"),
+    };
+    if (comGanho) {
+        parametros.insert(QStringLiteral("PGPD1"), TextoParaReal(f.gpdDe));
+        parametros.insert(QStringLiteral("PGPD2"), TextoParaReal(f.gpdAte));
+        c << QStringLiteral("(B.GPD BETWEEN :PGPD1 AND :PGPD2)");
+    }
+    return c;
+}
+
+QStringList ClausulaWhere(const QStringList &condicoes)
+{
+    if (condicoes.isEmpty())
+        return {};
+    QStringList linhas{QStringLiteral("WHERE ") + condicoes.first()};
+    for (int i = 1; i < condicoes.size(); ++i)
+        linhas << QStringLiteral("AND ") + condicoes.at(i);
+    return linhas;
+}
+
+QString OrdemAnimais(const FiltroRelatorio &f)
+{
+    return f.porManejo ? QStringLiteral("ORDER BY A.NOME,A.ID_ANIMAL") : QStringLiteral("ORDER BY A.COD_ANIMAL,A.ID_ANIMAL");
+}
+
+} // namespace bovanta

@@ -1,0 +1,21 @@
+#pragma once
+// Two small routines of the report code: the sort of a report grid's rows
+// by one of its columns, and the padding of a text to a length.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace bovanta {
+
+// Sorts the data rows (from index 1; row 0 is the header) by column chave
+// (1 to 4): columns 2 and 4 hold dates (dd/mm/yyyy) and are compared as
+// dates, 1 and 3 as text without regard to case; rows with equal keys keep
+// the order of their cells, column 0 first. A date column holding a text
+// that is not a date leaves the grid as it was and gives false.
+bool OrdenarGrade(QVector<QStringList> &linhas, int chave);
+
+// While texto is shorter than tamanho (at most 127), the fill text is
+// appended (direita) or put in front; an empty fill text changes nothing.
+QString PreencherTexto(const QString &texto, const QString &preenchimento, int tamanho, bool direita);
+
+} // namespace bovanta

@@ -1,0 +1,51 @@
+#pragma once
+// The kinds that print nothing: they select animals and hand them on.
+//   "MANEJO": the batch window TfmMANEJO (subsystem 4) receives the rows
+//     (its dynamic property "LinhasManejo", a list of maps by column, and
+//     "PorManejo": the animal shown by management number) and is shown
+//     modally; the filter window then closes. ModoOperacao "Entrada" keeps
+//     the animals of other farms than the login farm, "Saida" those of the
+//     login farm (the farm bound as a parameter).
+//   "GTA": the animals updated in the period, for the transit
+//     communication window TfmFILTRO_GTA (property "LinhasGTA"), shown when
+//     it exists.
+//   "Inventario": the selection the inventory editor reads from qrLISTA
+//     after the filter window closed with OK (no message when empty).
+#include "filtro/construtorrelatorio.h"
+
+#include <QVariantList>
+
+namespace bovanta {
+
+SqlRelatorio SqlManejo(const FiltroRelatorio &f, const QString &modoOperacao, int idFazenda);
+SqlRelatorio SqlGTA(const FiltroRelatorio &f);
+SqlRelatorio SqlInventario(const FiltroRelatorio &f);
+
+// The rows of the open qrLISTA as maps by column name (upper case).
+QVariantList LinhasPorColuna(Consulta &qrLISTA);
+
+class TipoManejo : public TipoRelatorio
+{
+public:
+    bool disponivel() const override;
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+};
+
+class TipoGTA : public TipoRelatorio
+{
+public:
+    bool disponivel() const override;
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+};
+
+class TipoInventario : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &, Consulta &) override { return FimRelatorio::FecharFiltro; }
+    bool aceitaVazio() const override { return true; }
+};
+
+} // namespace bovanta

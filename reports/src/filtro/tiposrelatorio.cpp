@@ -1,0 +1,16 @@
+// The report kinds of the filter window, one line each.
+#include "filtro/construtorrelatorio.h"
+#include "filtro/tipoanimais.h"
+#include "filtro/tiposelecao.h"
+
+namespace bovanta {
+
+void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
+{
+    registro.registrar(QStringLiteral("ANIMAIS"), [] { return std::make_unique<TipoAnimais>(); });
+    registro.registrar(QStringLiteral("MANEJO"), [] { return std::make_unique<TipoManejo>(); });
+    registro.registrar(QStringLiteral("GTA"), [] { return std::make_unique<TipoGTA>(); });
+    registro.registrar(QStringLiteral("Inventario"), [] { return std::make_unique<TipoInventario>(); });
+}
+
+} // namespace bovanta

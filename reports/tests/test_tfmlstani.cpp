@@ -1,0 +1,183 @@
+// The report filter window as a user works it: the animal report of one
+// group's females previewed and saved as PDF, and the animals of a group
+// moved to another in one batch that the movements list then shows.
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "gravadorvisualizacoes.h"
+#include "filtro/dialogosopcoes.h"
+#include "filtro/tfmlstani.h"
+#include "impressao/renderizador.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/dmbovanta.h"
+#include "janelas/registrojanelas.h"
+#include "tfmmanejo.h"
+#include "tfmmovimentacoes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+class JanelaFiltro : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        IdFazenda = 1;
+        CodigoFazenda = QStringLiteral("TAG");
+        dmBovanta = &dm;
+        const char *linhas[] = {
+            "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (11, 'L1', 'UM')",
+            "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (12, 'L2', 'DOIS')",
+            "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (13, 'L3', 'TRES')",
+            "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_LOTE, FG_ID_FAZENDA, FG_ID_CATEGORIA)"
+            " VALUES (1, 'BR001', '0001', 'F', 12, 1, 6)",
+            "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_LOTE, FG_ID_FAZENDA, FG_ID_CATEGORIA)"
+            " VALUES (2, 'BR002', '0002', 'M', 12, 1, 8)",
+            "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_LOTE, FG_ID_FAZENDA, FG_ID_CATEGORIA)"
+            " VALUES (3, 'BR003', '0003', 'F', 12, 1, 6)",
+            "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_LOTE, FG_ID_FAZENDA, FG_ID_CATEGORIA)"
+            " VALUES (4, 'BR004', '0004', 'F', 11, 1, 6)",
+        };
+        for (const char *l : linhas)
+            executarSql(bd.banco(), QString::fromLatin1(l));
+    }
+    void TearDown() override { dmBovanta = nullptr; }
+
+    // The group range on one code, typed into both combos; only females.
+    void filtrarGrupoEFemeas(TfmLSTANI &j, const char *lote)
+    {
+        for (QComboBox *c : {j.lot.cb1, j.lot.cb2}) {
+            c->setFocus();
+            QTest::keyClicks(c, QLatin1String(lote));
+        }
+        QTest::mouseClick(j.ckMACHO, Qt::LeftButton, {}, QPoint(5, j.ckMACHO->height() / 2));
+    }
+
+    BancoTeste bd;
+    TdmBovanta dm{bd.nomeConexao()};
+    GravadorMensagens mensagens;
+};
+
+TEST_F(JanelaFiltro, FemalesOfAGroupPreviewedAndSavedAsPdf)
+{
+    TipoListagem = QStringLiteral("ANIMAIS");
+    GravadorVisualizacoes previas;
+    auto *j = new TfmLSTANI(bd.nomeConexao());
+    j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    filtrarGrupoEFemeas(*j, "L2");
+    ASSERT_EQ(j->lot.cb1->currentText(), QStringLiteral("L2"));
+    ASSERT_FALSE(j->ckMACHO->isChecked());
+    QTest::keyClick(j, Qt::Key_F1);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    EXPECT_EQ(TextosDe(previas.modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbNOME")),
+              (QStringList{"0001", "0003"}));
+    EXPECT_TRUE(j->btIMP->isEnabled());
+    EXPECT_TRUE(j->isVisible());   // another report may follow
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("animais.pdf"));
+    ASSERT_TRUE(GravarPDF(previas.modelos[0], pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+    // Nothing in the range: message 63, the buttons back.
+    j->ckMACHO->setChecked(true);
+    j->ckFEMEA->setChecked(false);
+    j->lot.cb1->setCurrentIndex(j->lot.cb1->findText(QStringLiteral("L1")));
+    j->lot.cb2->setCurrentIndex(j->lot.cb2->findText(QStringLiteral("L1")));
+    QTest::keyClick(j, Qt::Key_F1);
+    ASSERT_EQ(mensagens.chamadas.size(), 1u);
+    EXPECT_EQ(mensagens.chamadas[0].numero, 63u);
+    EXPECT_TRUE(j->btIMP->isEnabled());
+    EXPECT_TRUE(j->btCAN->isEnabled());
+    EXPECT_EQ(previas.modelos.size(), 1u);
+    QTest::keyClick(j, Qt::Key_F2);   // frees itself
+}
+
+TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
+{
+    RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
+        return new TfmMANEJO(conexao, pai);
+    });
+    TipoListagem = QStringLiteral("MANEJO");
+    ModoOperacao = QStringLiteral("Lote");
+    auto *j = new TfmLSTANI(bd.nomeConexao());
+    j->ckMAN->setChecked(false);
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    filtrarGrupoEFemeas(*j, "L2");
+    mensagens.respostas = {RespostaSim, RespostaOK};   // confirm 246, then 120
+    bool viuLote = false;
+    QTimer::singleShot(0, [&] {
+        auto *manejo = qobject_cast<TfmMANEJO *>(QApplication::activeModalWidget());
+        ASSERT_NE(manejo, nullptr);
+        viuLote = manejo->gdMAN->rowCount() == 2 && manejo->gdMAN->item(0, 0)->text() == QLatin1String("BR001");
+        manejo->cbATU->setFocus();
+        QTest::keyClicks(manejo->cbATU, QStringLiteral("L3"));
+        QTest::keyClick(manejo, Qt::Key_F1);
+    });
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_TRUE(viuLote);
+    ASSERT_GE(mensagens.chamadas.size(), 2u);
+    EXPECT_EQ(mensagens.chamadas[0].numero, 246u);
+    EXPECT_EQ(mensagens.chamadas[1].numero, 120u);
+
+    auto *lista = new TfmMOVIMENTACOES(dm.qrMOV, 5);
+    lista->qrMOV->buscarTudo();
+    QStringList animais;
+    for (int i = 0; i < lista->qrMOV->quantidadeCarregada(); ++i)
+        animais << lista->qrMOV->valorEm(i, lista->qrMOV->indiceColuna(QStringLiteral("FG_ID_ANIMAL"))).toString();
+    animais.sort();
+    EXPECT_EQ(animais, (QStringList{"1", "3"}));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 13")).toInt(), 2);
+    delete lista;
+}
+
+TEST_F(JanelaFiltro, OptionDialogsGiveTheirChoiceOrNothing)
+{
+    TfmTIPOREL tipo;
+    tipo.show();
+    QTest::mouseClick(tipo.rdRES, Qt::LeftButton, {}, QPoint(5, tipo.rdRES->height() / 2));
+    QTest::keyClick(&tipo, Qt::Key_F1);
+    EXPECT_EQ(tipo.escolha(), std::optional<int>(2));
+    EXPECT_EQ(TipoChamada, 2);
+    tipo.show();
+    QTest::keyClick(&tipo, Qt::Key_F2);
+    EXPECT_FALSE(tipo.escolha().has_value());
+
+    TfmPERIODO periodo(QStringLiteral("PARTOS"));
+    periodo.show();
+    QTest::keyClick(&periodo, Qt::Key_F2);
+    EXPECT_FALSE(periodo.escolha().has_value());
+    EXPECT_EQ(RetornoDialogo, 0);
+
+    TfmTIPOMOV mov(bd.nomeConexao());
+    mov.show();
+    QTest::mouseClick(mov.rdFAZ, Qt::LeftButton, {}, QPoint(5, mov.rdFAZ->height() / 2));
+    mov.btCON->click();
+    ASSERT_TRUE(mov.escolha().has_value());
+    EXPECT_EQ(mov.escolha()->tipo, 7);
+    EXPECT_EQ(FazendaMovimento, 0);   // no origin chosen
+    EXPECT_EQ(RetornoDialogo, 1);
+}
+
+} // namespace
