@@ -10,7 +10,7 @@
 #include "base/variaveis.h"
 #include "dados/errobd.h"
 #include "janelas/botoes.h"
-#include "janelas/desktop.h"
+#include "mensagens/tratadorerros.h"
 #include "janelas/executar.h"
 #include "janelas/registrojanelas.h"
 #include "janelas/teclas.h"
@@ -392,7 +392,7 @@ void TformBaixarDadosLeitor::proximoOuFim()
     }
     for (QTableWidget *g : {gridDados, gridEventos, grid1Dados})
         g->setRowCount(0);
-    Desktop().mostrarTexto(TextoIdioma(746));
+    MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(746));
     accept();
 }
 
@@ -437,7 +437,7 @@ void TformBaixarDadosLeitor::aplicarBloco()
     m_aplicando = false;
     switch (r.situacao) {
     case ResultadoAplicacao::Recusado:
-        Desktop().mostrarTexto(r.linha > 0 ? QStringLiteral("%1 (%2)").arg(r.recusa).arg(r.linha) : r.recusa);
+        MostrarTexto(AcaoErro::TextoSimples, r.linha > 0 ? QStringLiteral("%1 (%2)").arg(r.recusa).arg(r.linha) : r.recusa);
         return;
     case ResultadoAplicacao::Erro:
         MostrarErro(r.erro);
@@ -448,7 +448,7 @@ void TformBaixarDadosLeitor::aplicarBloco()
     }
     if (!r.avisos.isEmpty()) {
         const QString texto = r.avisos.join(QLatin1Char('\n'));
-        Desktop().mostrarTexto(texto);
+        MostrarTexto(AcaoErro::TextoSimples, texto);
         QDir(m_pasta).mkpath(QStringLiteral("logs"));
         QString erro;
         if (!GravarArquivo(QDir(m_pasta).absoluteFilePath(ArquivoAvisos(agora)), texto.toUtf8(), &erro,
