@@ -70,7 +70,7 @@ LinhaBloco linhaCartao(const QString &linha, const CartaoBaixa &c, LinhaBloco::T
     r.microchip = c.tag;
     r.tarefa = c.descricao;
     r.opcao = c.opcao;
-    r.valor = ObterCampo(linha, 4);
+    r.valor = ObterCampo(linha, 4).trimmed();   // the reader pads it with blanks
     return r;
 }
 
