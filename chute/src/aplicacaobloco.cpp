@@ -214,15 +214,18 @@ private:
 
     bool carregarAnimal(const QString &condicao, const QVariant &valor)
     {
-        QSqlQuery q = executar(QStringLiteral("SELECT FIRST 1 * FROM ANIMAIS WHERE %1 = ? ORDER BY ID_ANIMAL").arg(condicao),
-                               {valor});
+        // Of two animals with one tag, the older; no ordering, so the
+        // engine looks the tag up by its index.
+        QSqlQuery q = executar(QStringLiteral("SELECT * FROM ANIMAIS WHERE %1 = ?").arg(condicao), {valor});
         m_animal.clear();
-        if (!q.next())
-            return false;
-        const QSqlRecord reg = q.record();
-        for (int i = 0; i < reg.count(); ++i)
-            m_animal.insert(reg.fieldName(i).toUpper(), q.value(i));
-        return true;
+        while (q.next()) {
+            if (!m_animal.isEmpty() && q.value(QStringLiteral("ID_ANIMAL")).toInt() >= idAnimal())
+                continue;
+            const QSqlRecord reg = q.record();
+            for (int i = 0; i < reg.count(); ++i)
+                m_animal.insert(reg.fieldName(i).toUpper(), q.value(i));
+        }
+        return !m_animal.isEmpty();
     }
 
     void tornarAtual(const Passo &p)
@@ -311,9 +314,8 @@ private:
             break;
         case tarefa::Pai:
         case tarefa::Mae: {
-            QSqlQuery q = executar(QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE NOME = ? ORDER BY ID_ANIMAL"),
-                                   {valor});
-            if (q.next())
+            QSqlQuery q = executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {valor});
+            if (q.next() && !q.value(0).isNull())
                 atualizarCampo(c.tarefa == tarefa::Pai ? "FG_ID_PAI" : "FG_ID_MAE_GENETICA", q.value(0).toInt());
             else
                 avisar(TextoIdioma(173) + QLatin1Char(' ') + valor + QLatin1Char(' ') +
@@ -384,17 +386,27 @@ private:
         const QString chave = QLatin1String(tabela) == QLatin1String("COBERTURAS") ? QStringLiteral("ID_COBERTURA")
                               : QLatin1String(tabela) == QLatin1String("PARTOS")   ? QStringLiteral("ID_PARTO")
                                                                                     : QStringLiteral("ID_DIAGNOSTICO");
-        QSqlQuery q = executar(QStringLiteral("SELECT FIRST 1 %1, DATA, %2 FROM %3 WHERE FG_ID_ANIMAL = ? "
-                                              "ORDER BY DATA DESC, HORA DESC NULLS LAST, %1 DESC")
+        // The animal's few rows, the latest (date, time, key) picked here:
+        // no ordering for the engine to walk a whole index by.
+        QSqlQuery q = executar(QStringLiteral("SELECT %1, DATA, %2, HORA FROM %3 WHERE FG_ID_ANIMAL = ?")
                                    .arg(chave, extra, QLatin1String(tabela)),
                                {idAnimal()});
         UltimoRegistro r;
-        if (q.next()) {
+        QTime horaR;
+        while (q.next()) {
+            const QDate data = q.value(1).toDate();
+            const QTime hora = q.value(4).toTime();
+            const int id = q.value(0).toInt();
+            const bool posterior = !r.existe || data > r.data ||
+                                   (data == r.data && (hora > horaR || (hora == horaR && id > r.id)));
+            if (!posterior)
+                continue;
             r.existe = true;
-            r.id = q.value(0).toInt();
-            r.data = q.value(1).toDate();
+            r.id = id;
+            r.data = data;
             r.numero = q.value(2).toInt();
             r.controle = q.value(3).toString();
+            horaR = hora;
         }
         return r;
     }

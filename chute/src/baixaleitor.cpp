@@ -352,7 +352,9 @@ bool TformBaixarDadosLeitor::preparar()
         return false;
     }
     if (m_controle.bloco().semAnimal() && !m_controle.proximoBloco()) {
+        // Nothing but cards: every block is skipped and the download is done.
         mostrarBloco();
+        MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(746));
         return false;
     }
     mostrarBloco();

@@ -4,6 +4,7 @@
 #include "tarefas.h"
 
 #include <QSqlError>
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace bovanta {
@@ -91,12 +92,24 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
 {
     BlocoLeitor bloco;
     const QString servico = QLatin1String(TagServicoLeitor);
+    // Each line's tag and card, and the first line of each tag, read once.
+    const int n = linhas.size();
+    QStringList tags;
+    tags.reserve(n);
+    QList<const CartaoBaixa *> cartaoDaLinha;
+    cartaoDaLinha.reserve(n);
+    QHash<QString, int> primeiraLinha;
+    for (int i = 0; i < n; ++i) {
+        tags << ObterCampo(linhas.at(i), 3);
+        cartaoDaLinha << cartoes.buscar(tags.last());
+        primeiraLinha.insert(tags.last(), std::min(primeiraLinha.value(tags.last(), i), i));
+    }
     bool antesDoPrimeiroAnimal = true;
-    int parada = linhas.size();
+    int parada = n;
     bool paradaNoFim = false;   // stopped at an end-of-block card (a rest may follow)
 
-    for (int i = 0; i < linhas.size(); ++i) {
-        const QString t = ObterCampo(linhas.at(i), 3);
+    for (int i = 0; i < n; ++i) {
+        const QString &t = tags.at(i);
         if (t == servico)
             continue;
         if (t.isEmpty()) {
@@ -108,17 +121,17 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
         bool listado = false;
         bool segueAnimal = false;
         int linhaAnimalNaGrade = -1;
-        for (int j = i; j < linhas.size(); ++j) {
-            const QString t2 = ObterCampo(linhas.at(j), 3);
+        for (int j = i; j < n; ++j) {
+            const QString &t2 = tags.at(j);
             if (t2.isEmpty())
                 break;   // the end of the data
-            const CartaoBaixa *cartao = cartoes.buscar(t2);
+            const CartaoBaixa *cartao = cartaoDaLinha.at(j);
             if ((!listado || segueAnimal) && cartao) {
                 if (cartao->tarefa == tarefa::FimBloco || !listado)
                     break;
                 bloco.linhas << linhaCartao(linhas.at(j), *cartao, LinhaBloco::Cartao);
                 if (cartao->tarefa == tarefa::Remarcacao)
-                    bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linhas.at(j), 4);
+                    bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linhas.at(j), 4).trimmed();
                 continue;
             }
             antesDoPrimeiroAnimal = false;
@@ -128,16 +141,13 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
                     break;
                 continue;
             }
-            bool lidoAntes = false;
-            for (int k = 0; k < i && !lidoAntes; ++k)
-                lidoAntes = ObterCampo(linhas.at(k), 3) == t;
-            if (lidoAntes)
-                break;   // its cards were gathered with its first reading
+            if (primeiraLinha.value(t) < i)
+                break;   // read earlier: its cards were gathered with its first reading
             listado = true;
             linhaAnimalNaGrade = bloco.linhas.size();
             bloco.linhas << linhaAnimal(linhas.at(i));
         }
-        const CartaoBaixa *cartao = cartoes.buscar(t);
+        const CartaoBaixa *cartao = cartaoDaLinha.at(i);
         if (cartao && cartao->tarefa == tarefa::FimBloco) {
             parada = i;
             paradaNoFim = true;
@@ -148,7 +158,7 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
     }
 
     if (paradaNoFim) {
-        for (int i = parada + 1; i < linhas.size(); ++i) {
+        for (int i = parada + 1; i < n; ++i) {
             if (linhas.at(i) == QLatin1String(MarcaEventos))
                 break;
             bloco.resto << linhas.at(i);

@@ -110,6 +110,15 @@ void RegistrarJanelasChute()
     r.registrar(QStringLiteral("TfmManejo_Cad_Evento"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmManejo_Cad_Evento(dmBovanta->cnBD().connectionName(), pai) : nullptr;
     });
+    r.registrar(QStringLiteral("TformBaixarDadosLeitor"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TformBaixarDadosLeitor(dmBovanta->cnBD(), PastaPrograma, pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TformCorrigirDataHora"), [](QWidget *pai) -> QDialog * {
+        return new TformCorrigirDataHora(pai);
+    });
+    r.registrar(QStringLiteral("TfmConfirma_Atualizacao"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmConfirma_Atualizacao(dmBovanta->cnBD(), pai) : nullptr;
+    });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
     for (const char *item : {"itemNovoBaixarDadosLeitor", "imImpLeitor", "imImpWB62", "imImpCoimma"})
         r.registrarAcao(QLatin1String(item), baixarDadosLeitor);
