@@ -54,6 +54,12 @@ constexpr int CategoriaMorto = 5;
 constexpr int CategoriaVendido = 14;
 constexpr int TipoPartoAborto = 8;
 
+// The columns of the current animal the writers read or change.
+const QString ColunasAnimal = QStringLiteral(
+    "ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, DATA_NASCIMENTO, CASTRADO, CODSISBOV, FG_ID_CATEGORIA, FG_ID_LOTE, "
+    "FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, FG_ID_REBANHO, FG_ID_PELAGEM, FG_ID_RACA, FG_ID_GRAU_SANGUE, FG_ID_PAI, "
+    "FG_ID_MAE_GENETICA, FG_ID_CAUSA_MORTE, FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, DATA_ENTRADA, DATA_SAIDA");
+
 struct FalhaBanco
 {
     QString texto;
@@ -167,12 +173,19 @@ private:
     }
 
     // ---- small database helpers ----
+    // Each statement is prepared once per block and run again with new values.
     QSqlQuery executar(const QString &sql, const QVariantList &valores = {})
     {
-        QSqlQuery q(m_banco);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw FalhaBanco{q.lastError().text()};
+        auto it = m_preparadas.find(sql);
+        if (it == m_preparadas.end()) {
+            QSqlQuery q(m_banco);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                throw FalhaBanco{q.lastError().text()};
+            it = m_preparadas.insert(sql, q);
+        }
+        QSqlQuery &q = it.value();
+        q.finish();
         for (int i = 0; i < valores.size(); ++i)
             q.bindValue(i, valores.at(i));
         if (!q.exec())
@@ -216,7 +229,7 @@ private:
     {
         // Of two animals with one tag, the older; no ordering, so the
         // engine looks the tag up by its index.
-        QSqlQuery q = executar(QStringLiteral("SELECT * FROM ANIMAIS WHERE %1 = ?").arg(condicao), {valor});
+        QSqlQuery q = executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE %2 = ?").arg(ColunasAnimal, condicao), {valor});
         m_animal.clear();
         while (q.next()) {
             if (!m_animal.isEmpty() && q.value(QStringLiteral("ID_ANIMAL")).toInt() >= idAnimal())
@@ -353,8 +366,8 @@ private:
         if (!q.next()) {
             executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
                                     "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, TIPO_LANCAMENTO, "
-                                    "FG_ID_SITUACAO_PESAGEM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {gerador("GEN_PESAGEM"), idAnimal(), m_sessao, p.data, p.hora, p.numero,
+                                    "FG_ID_SITUACAO_PESAGEM) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {idAnimal(), m_sessao, p.data, p.hora, p.numero,
                       idOuNulo(campo("FG_ID_REGIME_ALIMENTAR")), idOuNulo(campo("FG_ID_LOTE")),
                       idOuNulo(campo("FG_ID_LOCAL")), idOuNulo(campo("FG_ID_CATEGORIA")), tipo, situacao});
             ++m_mudancas;
@@ -493,8 +506,8 @@ private:
             return;   // the estimate was refused with a notice
         const bool prenhe = opcao != 3 && opcao != 6;
         executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, DATA_COBERTURA, PRENHA) "
-                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_DIAGNOSTICO"), idAnimal(), p.data, p.hora, cob.data,
+                                "VALUES (GEN_ID(GEN_DIAGNOSTICO, 1), ?, ?, ?, ?, ?)"),
+                 {idAnimal(), p.data, p.hora, cob.data,
                   prenhe ? QStringLiteral("S") : QStringLiteral("N")});
         exigir(m_cob.RegistrarDiagnostico(idAnimal(), cob.data, prenhe).has_value(), m_cob.ultimoErro());
         prenhaCobertura(cob.id, prenhe ? "1" : "0");
@@ -526,8 +539,8 @@ private:
         }
         const UltimoRegistro anterior = ultimoParto();
         executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, DATA_COBERTURA, "
-                                "FG_ID_TIPO_PARTO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_PARTO"), idAnimal(), p.data, p.hora, anterior.existe ? anterior.numero + 1 : 1, cob.data,
+                                "FG_ID_TIPO_PARTO) VALUES (GEN_ID(GEN_PARTO, 1), ?, ?, ?, ?, ?, ?)"),
+                 {idAnimal(), p.data, p.hora, anterior.existe ? anterior.numero + 1 : 1, cob.data,
                   aborto ? QVariant(TipoPartoAborto) : idOuNulo(c.idOpcao)});
         const auto r = aborto ? m_cob.RegistrarAborto(idAnimal(), cob.data) : m_cob.RegistrarParto(idAnimal(), cob.data);
         exigir(r.has_value(), m_cob.ultimoErro());
@@ -542,8 +555,8 @@ private:
                 return;   // its death is recorded already
             const QVariant categoria = campo("FG_ID_CATEGORIA");
             executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
-                                    "FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR) VALUES (?, ?, ?, ?, '0', ?, ?)"),
-                     {gerador("GEN_DADO_SANITARIO"), idAnimal(), p.data, p.hora, idOuNulo(c.idOpcao),
+                                    "FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR) VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, ?, '0', ?, ?)"),
+                     {idAnimal(), p.data, p.hora, idOuNulo(c.idOpcao),
                       IdValidoSimples(categoria) ? categoria.toInt() : CategoriaNovoAnimal});
             ++m_mudancas;
             atualizarCampo("FG_ID_CAUSA_MORTE", idOuNulo(c.idOpcao));
@@ -560,8 +573,8 @@ private:
             return;
         executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, "
                                 "TIPO, VACINA, FG_ID_EVENTO, FG_ID_LABORATORIO, SERIE, CUSTO) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_DADO_SANITARIO"), idAnimal(), m_sessao, p.data, p.hora, tipo,
+                                "VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {idAnimal(), m_sessao, p.data, p.hora, tipo,
                   vacina ? QStringLiteral("S") : QStringLiteral("N"), idOuNulo(c.idOpcao), idOuNulo(c.idOpcao2),
                   c.opcao3, c.custo});
         ++m_mudancas;
@@ -575,8 +588,8 @@ private:
                    {idAnimal(), p.data, p.hora, idOuNulo(c.idOpcao)}))
             return;
         executar(QStringLiteral("INSERT INTO DADOS_MEDIDAS (ID_DADOS_MEDIDAS, FG_ID_ANIMAL, FG_ID_EVENTO, DATA, HORA, "
-                                "RESPOSTA) VALUES (?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_DADO_MEDIDA"), idAnimal(), idOuNulo(c.idOpcao), p.data, p.hora, p.origem->valor});
+                                "RESPOSTA) VALUES (GEN_ID(GEN_DADO_MEDIDA, 1), ?, ?, ?, ?, ?)"),
+                 {idAnimal(), idOuNulo(c.idOpcao), p.data, p.hora, p.origem->valor});
         ++m_mudancas;
     }
 
@@ -586,8 +599,8 @@ private:
                    {idAnimal(), p.data, p.numero}))
             return;
         executar(QStringLiteral("INSERT INTO PRODUCAO_LEITE (PK_PRODUCAO_LEITE, FG_ANIMAL, DATA, PRODUCAO) "
-                                "VALUES (?, ?, ?, ?)"),
-                 {gerador("GEN_PRODUCAO_LEITE"), idAnimal(), p.data, p.numero});
+                                "VALUES (GEN_ID(GEN_PRODUCAO_LEITE, 1), ?, ?, ?)"),
+                 {idAnimal(), p.data, p.numero});
         ++m_mudancas;
     }
 
@@ -629,6 +642,7 @@ private:
     ServicoMovimentacoes m_mov;
     ServicoCoberturas m_cob;
     QHash<QString, QVariant> m_animal;
+    QHash<QString, QSqlQuery> m_preparadas;
     int m_sessao = 0;
     int m_linha = -1;
     int m_mudancas = 0;

@@ -13,6 +13,8 @@
 // is refused (false, ultimoErro() says why), so no half of a user action can
 // be committed on its own.
 #include <QDate>
+#include <QHash>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -150,9 +152,11 @@ public:
 private:
     bool emTransacao();
     bool falha(const QString &texto);
+    QSqlQuery &preparada(const QString &sql);
 
     QSqlDatabase m_banco;
     QString m_erro;
+    QHash<QString, QSqlQuery> m_preparadas;
 };
 
 } // namespace bovanta
