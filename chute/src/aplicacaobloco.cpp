@@ -88,6 +88,7 @@ public:
     Aplicador(QSqlDatabase banco, const TabelaCartoes &cartoes, const OpcoesAplicacao &o)
         : m_banco(banco), m_cartoes(cartoes), m_op(o), m_mov(banco), m_cob(banco)
     {
+        m_mov.reusarComandos(true);   // the applier lives for one block, in one transaction
     }
 
     // ---- checks ----

@@ -106,8 +106,10 @@ bool ServicoMovimentacoes::inserirMovimento(const Movimento &m)
 
 QSqlQuery &ServicoMovimentacoes::preparada(const QString &sql)
 {
-    // A writer of many rows (a reader download) runs the same statements
-    // again and again: each is prepared once per service.
+    // A statement prepared in one transaction cannot run in another: it is
+    // kept only while the writer says it stays in one (reusarComandos).
+    if (!m_reusar)
+        m_preparadas.clear();
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
         QSqlQuery q(m_banco);

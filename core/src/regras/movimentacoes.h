@@ -149,6 +149,11 @@ public:
     const QString &ultimoErro() const { return m_erro; }
     QSqlDatabase banco() const { return m_banco; }
 
+    // A writer of many rows in one transaction (a reader download) has each
+    // statement prepared once and run again; the service must then not
+    // outlive that transaction.
+    void reusarComandos(bool reusar) { m_reusar = reusar; }
+
 private:
     bool emTransacao();
     bool falha(const QString &texto);
@@ -157,6 +162,7 @@ private:
     QSqlDatabase m_banco;
     QString m_erro;
     QHash<QString, QSqlQuery> m_preparadas;
+    bool m_reusar = false;
 };
 
 } // namespace bovanta
