@@ -1,10 +1,10 @@
 #include "arquivotroca.h"
 
 #include "base/codificacao.h"
+#include "base/gravacaoarquivo.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace bovanta {
 
@@ -13,13 +13,7 @@ bool GravarArquivoTroca(const QString &caminho, const QStringList &linhas, QStri
     QByteArray bytes;
     for (const QString &l : linhas)
         bytes += CodificarWindows1252(l) + "\r\n";
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    return true;
+    return GravarArquivo(caminho, bytes, erro);
 }
 
 QStringList LerArquivoTroca(const QString &caminho)

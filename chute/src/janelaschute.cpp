@@ -1,6 +1,8 @@
 #include "janelaschute.h"
 
 #include "apartacao.h"
+#include "baixaleitor.h"
+#include "fontesbaixa.h"
 #include "dialogoschute.h"
 #include "portas.h"
 #include "tfmtabela_peao.h"
@@ -83,6 +85,16 @@ void enviarListaAparte(const QString &)
         MostrarMensagem(false, r.mensagem);
 }
 
+// The reader download by blocks: from the reader (itemNovoBaixarDadosLeitor)
+// or from a file of the kind the file item names.
+void baixarDadosLeitor(const QString &item)
+{
+    if (!dmBovanta)
+        return;
+    const bool importar = item != QLatin1String("itemNovoBaixarDadosLeitor");
+    BaixarDadosLeitor(dmBovanta->cnBD(), importar, importar ? FiltroImportacao(item) : QString());
+}
+
 } // namespace
 
 void RegistrarJanelasChute()
@@ -98,7 +110,18 @@ void RegistrarJanelasChute()
     r.registrar(QStringLiteral("TfmManejo_Cad_Evento"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmManejo_Cad_Evento(dmBovanta->cnBD().connectionName(), pai) : nullptr;
     });
+    r.registrar(QStringLiteral("TformBaixarDadosLeitor"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TformBaixarDadosLeitor(dmBovanta->cnBD(), PastaPrograma, pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TformCorrigirDataHora"), [](QWidget *pai) -> QDialog * {
+        return new TformCorrigirDataHora(pai);
+    });
+    r.registrar(QStringLiteral("TfmConfirma_Atualizacao"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmConfirma_Atualizacao(dmBovanta->cnBD(), pai) : nullptr;
+    });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
+    for (const char *item : {"itemNovoBaixarDadosLeitor", "imImpLeitor", "imImpWB62", "imImpCoimma"})
+        r.registrarAcao(QLatin1String(item), baixarDadosLeitor);
     r.registrarAcao(QStringLiteral("im0006j"), escolherPorta);
     r.registrarAcao(QStringLiteral("im005"), escolherPorta);
     r.registrarAcao(QStringLiteral("miTES"), testarPorta);

@@ -16,9 +16,12 @@ QString nomeParametro(int i)
     return QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0'));
 }
 
+// An empty sql runs the statement q holds prepared.
 bool executar(QSqlQuery &q, const QString &sql, const QVector<QVariant> &valores)
 {
-    if (!q.prepare(sql))
+    if (!sql.isEmpty() && !q.prepare(sql))
+        return false;
+    if (sql.isEmpty() && q.lastQuery().isEmpty())
         return false;
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(nomeParametro(i), valores.at(i));
@@ -95,10 +98,26 @@ bool ServicoMovimentacoes::inserirMovimento(const Movimento &m)
         return false;
     if (m.animal <= 0 || !ColunasDoTipo(m.tipo) || !m.data.isValid())
         return falha(QStringLiteral("Movimentação sem animal, tipo ou data."));
-    QSqlQuery q(m_banco);
-    if (!executar(q, TdmSELECTS::SqlInsereMovimento().join(u'\n'), ParametrosInsereMovimento(m)))
+    QSqlQuery &q = preparada(TdmSELECTS::SqlInsereMovimento().join(u'\n'));
+    if (!executar(q, QString(), ParametrosInsereMovimento(m)))
         return falha(q.lastError().text());
     return true;
+}
+
+QSqlQuery &ServicoMovimentacoes::preparada(const QString &sql)
+{
+    // A statement prepared in one transaction cannot run in another: it is
+    // kept only while the writer says it stays in one (reusarComandos).
+    if (!m_reusar)
+        m_preparadas.clear();
+    auto it = m_preparadas.find(sql);
+    if (it == m_preparadas.end()) {
+        QSqlQuery q(m_banco);
+        q.prepare(sql);
+        it = m_preparadas.insert(sql, q);
+    }
+    it->finish();
+    return it.value();
 }
 
 bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
@@ -109,9 +128,8 @@ bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
     if (coluna.isEmpty())
         return true;
     // The column name comes from the kind's table above, never from outside.
-    QSqlQuery q(m_banco);
-    if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna),
-                  {IdOuNulo(m.atual), m.animal}))
+    QSqlQuery &q = preparada(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna));
+    if (!executar(q, QString(), {IdOuNulo(m.atual), m.animal}))
         return falha(q.lastError().text());
     if (q.numRowsAffected() == 0)
         return falha(QStringLiteral("Animal %1 não encontrado.").arg(m.animal));

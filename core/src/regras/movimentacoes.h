@@ -13,6 +13,8 @@
 // is refused (false, ultimoErro() says why), so no half of a user action can
 // be committed on its own.
 #include <QDate>
+#include <QHash>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -147,12 +149,20 @@ public:
     const QString &ultimoErro() const { return m_erro; }
     QSqlDatabase banco() const { return m_banco; }
 
+    // A writer of many rows in one transaction (a reader download) has each
+    // statement prepared once and run again; the service must then not
+    // outlive that transaction.
+    void reusarComandos(bool reusar) { m_reusar = reusar; }
+
 private:
     bool emTransacao();
     bool falha(const QString &texto);
+    QSqlQuery &preparada(const QString &sql);
 
     QSqlDatabase m_banco;
     QString m_erro;
+    QHash<QString, QSqlQuery> m_preparadas;
+    bool m_reusar = false;
 };
 
 } // namespace bovanta

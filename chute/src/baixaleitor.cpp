@@ -1,0 +1,558 @@
+#include "baixaleitor.h"
+
+#include "arquivotroca.h"
+#include "dialogoschute.h"
+#include "fontesbaixa.h"
+
+#include "auxiliarjanelas.h"
+#include "base/gravacaoarquivo.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/errobd.h"
+#include "janelas/botoes.h"
+#include "mensagens/tratadorerros.h"
+#include "janelas/executar.h"
+#include "janelas/registrojanelas.h"
+#include "janelas/teclas.h"
+#include "janelas/widgetsjanela.h"
+#include "mensagens/mensagens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+// ---- rules of the download window ------------------------------------------------
+
+ControleBaixaLeitor::ControleBaixaLeitor(QSqlDatabase banco, const QString &pasta)
+    : m_banco(banco), m_pasta(pasta)
+{
+}
+
+QString ControleBaixaLeitor::arquivoResto() const
+{
+    return QDir(m_pasta).absoluteFilePath(QLatin1String(ArquivoRestoBaixa));
+}
+
+QString ControleBaixaLeitor::arquivoDados() const
+{
+    return CaminhoArquivoTroca(m_pasta, QLatin1String(ArquivoDadosBaixa));
+}
+
+bool ControleBaixaLeitor::iniciar(QString *erro)
+{
+    m_numero = 0;
+    m_bloco = {};
+    auto cartoes = TabelaCartoes::Carregar(m_banco, erro);
+    if (!cartoes)
+        return false;
+    m_cartoes = *cartoes;
+    return true;
+}
+
+bool ControleBaixaLeitor::carregarArquivo(const QString &arquivo)
+{
+    if (!QFile::exists(arquivo))
+        return false;
+    ++m_numero;
+    const QStringList linhas = LerArquivoTroca(arquivo);
+    QFile::remove(arquivoResto());
+    m_bloco = VarrerBloco(linhas, m_cartoes);
+    if (!m_bloco.resto.isEmpty())
+        GravarArquivoTroca(arquivoResto(), m_bloco.resto);
+    return true;
+}
+
+bool ControleBaixaLeitor::proximoBloco()
+{
+    m_bloco = {};
+    while (QFile::exists(arquivoResto())) {
+        carregarArquivo(arquivoResto());
+        if (!m_bloco.semAnimal())
+            return true;   // a block without an animal is skipped at once
+    }
+    return false;
+}
+
+bool ControleBaixaLeitor::incluirTarefaGlobal(const QString &tag, const QDateTime &agora)
+{
+    const CartaoBaixa *c = m_cartoes.buscar(tag);
+    if (!c)
+        return false;
+    LinhaBloco g;
+    g.tipo = LinhaBloco::Global;
+    g.data = agora.toString(QStringLiteral("dd/MM"));
+    g.hora = agora.toString(QStringLiteral("hh:mm"));
+    g.animal = QStringLiteral("TODOS");
+    g.microchip = c->tag;
+    g.tarefa = c->descricao;
+    g.opcao = c->opcao;
+    m_bloco.globais << g;
+    return true;
+}
+
+ResultadoAplicacao ControleBaixaLeitor::aplicar(const QString &descricao, const OpcoesAplicacao &opcoes)
+{
+    return AplicarBlocoLeitor(m_banco, m_bloco, m_cartoes, descricao, opcoes);
+}
+
+// ---- date and time repair -------------------------------------------------------
+
+TformCorrigirDataHora::TformCorrigirDataHora(QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("formCorrigirDataHora"));
+    setWindowTitle(TextoIdioma(925));
+    auto *titulo = new QLabel(TextoIdioma(926), this);
+    titulo->setObjectName(QStringLiteral("paneTitulo"));
+    titulo->setWordWrap(true);
+    m_rolagem = new QScrollArea(this);
+    m_rolagem->setWidgetResizable(true);
+    sboxDataHora = new QWidget(m_rolagem);
+    sboxDataHora->setObjectName(QStringLiteral("sboxDataHora"));
+    m_linhas = new QVBoxLayout(sboxDataHora);
+    m_linhas->addStretch();
+    m_rolagem->setWidget(sboxDataHora);
+    butnCorrigir = CriarBotao(this, "butnCorrigir", QStringLiteral("F1 - ") + TextoIdioma(927));
+    butnFechar = CriarBotao(this, "butnFechar", TextoIdioma(102));
+    EmpilharPaineis(this, {titulo, m_rolagem, PainelFuncoes(this, {butnCorrigir, butnFechar}, true)});
+    connect(butnCorrigir, &QPushButton::clicked, this, [this] { corrigir(); });
+    connect(butnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        return TeclasF1F2(e, [this] { corrigir(); }, {}, [this] { reject(); });
+    });
+    resize(520, 360);
+}
+
+bool TformCorrigirDataHora::verificarDataHora(const QString &pasta, const QDateTime &agora)
+{
+    m_pasta = pasta;
+    while (m_linhas->count() > 1) {
+        QLayoutItem *item = m_linhas->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    m_carimbos = CarimbosInvalidos(LerArquivoTroca(CaminhoArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa))), agora);
+    for (int n = 0; n < m_carimbos.size(); ++n) {
+        const CarimboInvalido &c = m_carimbos.at(n);
+        auto *painel = new QWidget(sboxDataHora);
+        painel->setObjectName(QStringLiteral("dinPanel%1").arg(n));
+        auto *h = new QHBoxLayout(painel);
+        auto *texto = new QLabel(c.carimbo.texto(), painel);
+        texto->setObjectName(QStringLiteral("dinEdit%1").arg(n));
+        texto->setFrameShape(QFrame::Box);
+        texto->setAlignment(Qt::AlignCenter);
+        auto *data = new QDateEdit(c.sugestao.date(), painel);
+        data->setObjectName(QStringLiteral("dinDatepicker%1").arg(n));
+        data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        auto *hora = new QTimeEdit(c.sugestao.time(), painel);
+        hora->setObjectName(QStringLiteral("dinTimepicker%1").arg(n));
+        hora->setDisplayFormat(QStringLiteral("hh:mm"));
+        auto *rotulo = new QLabel(TextoIdioma(924) + QLatin1Char(':'), painel);
+        rotulo->setObjectName(QStringLiteral("dinLabel%1").arg(n));
+        h->addWidget(texto);
+        h->addWidget(rotulo);
+        h->addWidget(data);
+        h->addWidget(hora);
+        m_linhas->insertWidget(n, painel);
+    }
+    return !m_carimbos.isEmpty();
+}
+
+bool TformCorrigirDataHora::corrigir()
+{
+    QList<CorrecaoCarimbo> correcoes;
+    for (int n = 0; n < m_carimbos.size(); ++n) {
+        const auto *data = sboxDataHora->findChild<QDateEdit *>(QStringLiteral("dinDatepicker%1").arg(n));
+        const auto *hora = sboxDataHora->findChild<QTimeEdit *>(QStringLiteral("dinTimepicker%1").arg(n));
+        if (data && hora)
+            correcoes << CorrecaoCarimbo{m_carimbos.at(n).carimbo, data->date(), hora->time()};
+    }
+    const QString arquivo = CaminhoArquivoTroca(m_pasta, QLatin1String(ArquivoDadosBaixa));
+    QString erro;
+    if (!GravarArquivoTroca(arquivo, CorrigirCarimbos(LerArquivoTroca(arquivo), correcoes), &erro)) {
+        MostrarErro(erro);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+// ---- notice before a download ---------------------------------------------------
+
+TfmConfirma_Atualizacao::TfmConfirma_Atualizacao(QSqlDatabase banco, QWidget *pai)
+    : QDialog(pai), m_banco(banco)
+{
+    setObjectName(QStringLiteral("fmConfirma_Atualizacao"));
+    setWindowTitle(TextoIdioma(453));
+    auto *texto = new QLabel(QStringLiteral("<Os dados serão baixados para a fazenda atual da>\n<tela principal>"), this);
+    texto->setAlignment(Qt::AlignCenter);
+    chkExibir = CriarWidget<QCheckBox>(this, "chkExibir", QStringLiteral("Não exibir mais esta mensagem"));
+    btOK = CriarBotao(this, "btOK", TextoIdioma(152));
+    EmpilharPaineis(this, {texto, chkExibir, PainelFuncoes(this, {btOK}, true)});
+    connect(btOK, &QPushButton::clicked, this, &TfmConfirma_Atualizacao::confirmar);
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return TeclasF1F2(e, [this] { confirmar(); }, {}); });
+}
+
+void TfmConfirma_Atualizacao::confirmar()
+{
+    if (chkExibir->isChecked()) {
+        QSqlQuery q(m_banco);
+        if (!q.exec(QStringLiteral("UPDATE FAZENDAS SET CONFIRMA_ATUALIZACOES = 'N'"))) {
+            TratarErroBD(q.lastError());
+            return;
+        }
+        ConfirmaAtualizacoes = QStringLiteral("N");
+    }
+    accept();
+}
+
+// ---- the download window ----------------------------------------------------------
+
+namespace {
+
+const QColor CorAnimal(204, 255, 204);
+
+QTableWidget *criarGrade(QWidget *pai, const char *nome, int colunas)
+{
+    auto *g = CriarWidget<QTableWidget>(pai, nome);
+    const QStringList titulos{TextoIdioma(4), TextoIdioma(224), TextoIdioma(173), TextoIdioma(72), TextoIdioma(376),
+                              TextoIdioma(417), TextoIdioma(401), QStringLiteral("Controle Remarcação"), QString()};
+    const int larguras[] = {50, 50, 100, 100, 200, 100, 100, 0, 0};
+    g->setColumnCount(colunas);
+    g->setHorizontalHeaderLabels(titulos.mid(0, colunas));
+    for (int c = 0; c < colunas; ++c)
+        g->setColumnWidth(c, larguras[c]);
+    if (colunas > 7)
+        g->setColumnHidden(7, true);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QFont f = g->horizontalHeader()->font();
+    f.setBold(true);
+    g->horizontalHeader()->setFont(f);
+    return g;
+}
+
+void acrescentar(QTableWidget *g, const LinhaBloco &l, bool copiaGlobal = false)
+{
+    const int r = g->rowCount();
+    g->insertRow(r);
+    const QStringList valores{l.data, l.hora, copiaGlobal ? QStringLiteral("*") : l.animal, l.microchip, l.tarefa,
+                              l.opcao, l.valor, l.remarcacao, copiaGlobal ? QString::number(r) : QString()};
+    for (int c = 0; c < g->columnCount(); ++c) {
+        auto *item = new QTableWidgetItem(valores.value(c));
+        if (l.tipo == LinhaBloco::Animal) {
+            item->setBackground(CorAnimal);
+            item->setForeground(Qt::red);
+        }
+        if (copiaGlobal) {
+            QFont f = item->font();
+            f.setItalic(true);
+            item->setFont(f);
+        }
+        g->setItem(r, c, item);
+    }
+}
+
+} // namespace
+
+TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString &pasta, QWidget *pai)
+    : QDialog(pai), m_controle(banco, pasta), m_pasta(pasta)
+{
+    setObjectName(QStringLiteral("formBaixarDadosLeitor"));
+    setWindowTitle(QStringLiteral("Baixar Dados"));
+    labeDados = new QLabel(TextoIdioma(413), this);
+    labeDados->setObjectName(QStringLiteral("labeDados"));
+    labeDados->setToolTip(QStringLiteral("Dados coletados do leitor - Bloco "));
+    paineis = new QStackedWidget(this);
+    grid1Dados = criarGrade(paineis, "grid1Dados", 9);
+    auto *dois = new QWidget(paineis);
+    dois->setObjectName(QStringLiteral("paneDoisGrids"));
+    auto *v = new QVBoxLayout(dois);
+    v->addWidget(new QLabel(TextoIdioma(896) + QStringLiteral(" (") + TextoIdioma(897) + QLatin1Char(')'), dois));
+    gridEventos = criarGrade(dois, "gridEventos", 7);
+    gridDados = criarGrade(dois, "gridDados", 8);
+    v->addWidget(gridEventos, 1);
+    v->addWidget(gridDados, 3);
+    paineis->addWidget(grid1Dados);
+    paineis->addWidget(dois);
+    checkLiberar = CriarWidget<QCheckBox>(this, "checkLiberar", TextoIdioma(716));
+    checkLiberar->setToolTip(TextoIdioma(715));
+    labeProgress = new QLabel(this);
+    labeProgress->setObjectName(QStringLiteral("labeProgress"));
+    pbarTarefas = CriarWidget<QProgressBar>(this, "pbarTarefas");
+    pbarTarefas->hide();
+    butnAplicar = CriarBotao(this, "butnAplicar", TextoIdioma(2));
+    butnPularBloco = CriarBotao(this, "butnPularBloco", QStringLiteral("F2 - ") + TextoIdioma(895));
+    butnIncluirTarefa = CriarBotao(this, "butnIncluirTarefa", QStringLiteral("F5 - ") + TextoIdioma(376), TextoIdioma(414));
+    butnVisualizar = CriarBotao(this, "butnVisualizar", QStringLiteral("F9 - Voltar"));
+    butnFechar = CriarBotao(this, "butnFechar", TextoIdioma(102));
+    EmpilharPaineis(this, {labeDados, paineis, checkLiberar, labeProgress, pbarTarefas,
+                           PainelFuncoes(this, {butnAplicar, butnPularBloco, butnIncluirTarefa, butnVisualizar, butnFechar})});
+    connect(butnAplicar, &QPushButton::clicked, this, &TformBaixarDadosLeitor::aplicarBloco);
+    connect(butnPularBloco, &QPushButton::clicked, this, &TformBaixarDadosLeitor::pularBloco);
+    connect(butnIncluirTarefa, &QPushButton::clicked, this, &TformBaixarDadosLeitor::incluirTarefa);
+    connect(butnVisualizar, &QPushButton::clicked, this, &TformBaixarDadosLeitor::alternarVisao);
+    connect(butnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid1Dados, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (!m_aplicando)
+            labeProgress->setText(QStringLiteral("Selecionado: %1").arg(linha + 1));
+    });
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
+        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
+            butnFechar->click();
+            return true;
+        }
+        if (!SemModificador(e->modifiers()))
+            return false;
+        return TeclaDeBotao(e->key(), {{Qt::Key_F1, butnAplicar},
+                                       {Qt::Key_F2, butnPularBloco},
+                                       {Qt::Key_F5, butnIncluirTarefa},
+                                       {Qt::Key_F9, butnVisualizar}});
+    });
+    pedirDescricao = [this](const QString &padrao) -> std::optional<QString> {
+        bool ok = false;
+        const QString t = QInputDialog::getText(this, QStringLiteral("Nova Sessão"), QStringLiteral("DESCRIÇÃO"),
+                                                QLineEdit::Normal, padrao, &ok);
+        return ok ? t : padrao;   // cancelling gives the default
+    };
+    resize(840, 560);
+}
+
+bool TformBaixarDadosLeitor::preparar()
+{
+    labeProgress->clear();
+    QString erro;
+    if (!m_controle.iniciar(&erro)) {
+        MostrarErro(erro);
+        return false;
+    }
+    if (!m_controle.carregarArquivo(m_controle.arquivoDados())) {
+        MostrarMensagem(false, 70);
+        mostrarBloco();
+        return false;
+    }
+    if (m_controle.bloco().semAnimal() && !m_controle.proximoBloco()) {
+        // Nothing but cards: every block is skipped and the download is done.
+        mostrarBloco();
+        MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(746));
+        return false;
+    }
+    mostrarBloco();
+    return true;
+}
+
+void TformBaixarDadosLeitor::mostrarBloco()
+{
+    for (QTableWidget *g : {gridDados, gridEventos, grid1Dados})
+        g->setRowCount(0);
+    const BlocoLeitor &b = m_controle.bloco();
+    for (const LinhaBloco &l : b.linhas)
+        acrescentar(gridDados, l);
+    for (const LinhaBloco &l : b.globais)
+        acrescentar(gridEventos, l);
+    for (const LinhaBloco &l : b.linhas) {
+        acrescentar(grid1Dados, l);
+        if (l.tipo == LinhaBloco::Animal)
+            for (const LinhaBloco &g : b.globais)
+                acrescentar(grid1Dados, g, true);
+    }
+    labeDados->setText(labeDados->toolTip() + QString::number(m_controle.numeroBloco()));
+}
+
+void TformBaixarDadosLeitor::travar(bool travado)
+{
+    for (QPushButton *b : {butnAplicar, butnPularBloco, butnIncluirTarefa, butnVisualizar, butnFechar})
+        b->setEnabled(!travado);
+    pbarTarefas->setVisible(travado);
+}
+
+void TformBaixarDadosLeitor::proximoOuFim()
+{
+    if (m_controle.proximoBloco()) {
+        mostrarBloco();
+        return;
+    }
+    for (QTableWidget *g : {gridDados, gridEventos, grid1Dados})
+        g->setRowCount(0);
+    MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(746));
+    accept();
+}
+
+void TformBaixarDadosLeitor::pularBloco()
+{
+    if (m_aplicando)
+        return;
+    proximoOuFim();
+}
+
+void TformBaixarDadosLeitor::aplicarBloco()
+{
+    if (m_aplicando || m_controle.bloco().semAnimal())
+        return;
+    const QDateTime agora = QDateTime::currentDateTime();
+    const std::optional<QString> descricao = pedirDescricao(DescricaoSessaoBloco(m_controle.numeroBloco(), agora));
+    if (!descricao)
+        return;
+    m_aplicando = true;
+    travar(true);
+    pbarTarefas->setMaximum(m_controle.bloco().linhas.size());
+    OpcoesAplicacao opcoes;
+    opcoes.idFazenda = IdFazenda;
+    opcoes.liberarNumero = checkLiberar->isChecked();
+    opcoes.copiarInicio = CopiarTagInicio;
+    opcoes.copiarLimite = CopiarTagLimite;
+    opcoes.agora = agora;
+    opcoes.progresso = [this](int r, int n) {
+        labeProgress->setText(QStringLiteral("%1 de %2").arg(r).arg(n));
+        pbarTarefas->setValue(r);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    opcoes.remarcar = [this](const QString &tag, const QString &busca) {
+        auto *dialogo = qobject_cast<TformRemarcar *>(RegistroJanelas::global().obter(QStringLiteral("TformRemarcar")));
+        if (!dialogo)
+            return;
+        dialogo->preparar(tag, busca);
+        dialogo->exec();
+    };
+    const ResultadoAplicacao r = m_controle.aplicar(*descricao, opcoes);
+    travar(false);
+    m_aplicando = false;
+    switch (r.situacao) {
+    case ResultadoAplicacao::Recusado:
+        MostrarTexto(AcaoErro::TextoSimples, r.linha > 0 ? QStringLiteral("%1 (%2)").arg(r.recusa).arg(r.linha) : r.recusa);
+        return;
+    case ResultadoAplicacao::Erro:
+        MostrarErro(r.erro);
+        return;
+    case ResultadoAplicacao::Aplicado:
+    case ResultadoAplicacao::NadaNovo:
+        break;
+    }
+    if (!r.avisos.isEmpty()) {
+        const QString texto = r.avisos.join(QLatin1Char('\n'));
+        MostrarTexto(AcaoErro::TextoSimples, texto);
+        QDir(m_pasta).mkpath(QStringLiteral("logs"));
+        QString erro;
+        if (!GravarArquivo(QDir(m_pasta).absoluteFilePath(ArquivoAvisos(agora)), texto.toUtf8(), &erro,
+                           PermissoesDadosFazenda))
+            MostrarErro(erro);
+    }
+    proximoOuFim();
+}
+
+void TformBaixarDadosLeitor::incluirTarefa()
+{
+    auto *picker = qobject_cast<TfmManejo_Cad_Evento *>(RegistroJanelas::global().obter(QStringLiteral("TfmManejo_Cad_Evento")));
+    if (!picker)
+        return;
+    picker->setWindowTitle(TextoIdioma(896));
+    picker->preparar();
+    if (picker->exec() != QDialog::Accepted)
+        return;
+    if (m_controle.incluirTarefaGlobal(TagLida))
+        mostrarBloco();
+}
+
+void TformBaixarDadosLeitor::alternarVisao()
+{
+    paineis->setCurrentIndex(paineis->currentIndex() == 0 ? 1 : 0);
+}
+
+// ---- the menu handler ---------------------------------------------------------------
+
+namespace {
+
+bool fazendaTodas()
+{
+    QWidget *principal = JanelaPrincipal();
+    const auto *combo = principal ? principal->findChild<QComboBox *>(QStringLiteral("cbFAZ")) : nullptr;
+    return combo && combo->currentText() == QLatin1String("Todas");
+}
+
+bool executarLeitor()
+{
+    const QString caminho = CaminhoPrograma(QLatin1String(ProgramaBaixaLeitor));
+    const QFileInfo info(caminho);
+    return info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho);
+}
+
+} // namespace
+
+void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro, const FontesBaixaLeitor &fontes)
+{
+    BloquearBotoesPrincipais(true);
+    struct Destravar
+    {
+        ~Destravar() { BloquearBotoesPrincipais(false); }
+    } destravar;
+    if (fazendaTodas()) {
+        MostrarMensagem(false, 265);
+        return;
+    }
+    if (ConfirmaAtualizacoes == QLatin1String("S")) {
+        TfmConfirma_Atualizacao aviso(banco, JanelaPrincipal());
+        aviso.exec();
+    }
+    const QString pasta = PastaPrograma;
+    RemoverArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
+    RemoverArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
+    bool iniciou = false;
+    if (importar) {
+        const auto importa = fontes.importarArquivo ? fontes.importarArquivo
+                                                    : [&filtro] { return EscolherEImportarArquivoLeitor(JanelaPrincipal(), filtro); };
+        if (!importa())
+            return;
+        iniciou = true;
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        iniciou = fontes.executarPrograma ? fontes.executarPrograma() : executarLeitor();
+        QApplication::restoreOverrideCursor();
+    }
+    if (!iniciou) {
+        MostrarMensagem(false, 69);
+        return;
+    }
+    const QString dados = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
+    if (!QFile::exists(dados)) {
+        MostrarMensagem(false, 70);
+        return;
+    }
+    if (LerArquivoTroca(dados).isEmpty()) {
+        MostrarMensagem(false, 68);
+        return;
+    }
+    if (!importar) {
+        QString erro;
+        if (!GravarBackupBaixa(pasta, QDateTime::currentDateTime(), &erro))
+            MostrarErro(erro);
+    }
+    TformCorrigirDataHora reparo(JanelaPrincipal());
+    if (reparo.verificarDataHora(pasta) && reparo.exec() != QDialog::Accepted)
+        return;
+    TformBaixarDadosLeitor janela(banco, pasta, JanelaPrincipal());
+    if (janela.preparar())
+        janela.exec();
+    RegistroJanelas::global().executarAcao(QStringLiteral("AtualizarListaAnimais"), QString());
+}
+
+} // namespace bovanta

@@ -1,0 +1,165 @@
+#pragma once
+// The reader download, block by block:
+//  - ControleBaixaLeitor: the download window's rules without a screen: the
+//    blocks of dados.txt one at a time (the rest waits in Temp.txt), the
+//    global tasks added by hand, applying or skipping the block on screen.
+//  - TformCorrigirDataHora: each impossible date and time of dados.txt once,
+//    with a date and a time picker preset to the suggestion; F1 writes the
+//    chosen values into the records holding that stamp.
+//  - TfmConfirma_Atualizacao: the notice shown before a download while the
+//    farm asks for it, with the box that stops asking.
+//  - TformBaixarDadosLeitor: the download window (F1 apply, F2 skip, F5
+//    global task, F9 one or two grids, Ctrl+F close).
+//  - BaixarDadosLeitor: the menu handler (reader or file import).
+#include "aplicacaobloco.h"
+#include "blocosleitor.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace bovanta {
+
+inline constexpr const char *ArquivoRestoBaixa = "Temp.txt";
+
+class ControleBaixaLeitor
+{
+public:
+    // pasta: the folder of dados.txt and Temp.txt (the program folder).
+    ControleBaixaLeitor(QSqlDatabase banco, const QString &pasta);
+
+    // Refreshes the task cards and starts at block 0; false with erro.
+    bool iniciar(QString *erro = nullptr);
+    // Loads the first block of the file (Temp.txt deleted, the rest written
+    // to it). False when the file does not exist (message 70 for the caller).
+    bool carregarArquivo(const QString &arquivo);
+    // The next block from Temp.txt: false when none is left (the download is done).
+    bool proximoBloco();
+
+    // A global task added by hand: the card's row with today's date and time.
+    bool incluirTarefaGlobal(const QString &tag, const QDateTime &agora = QDateTime::currentDateTime());
+
+    ResultadoAplicacao aplicar(const QString &descricao, const OpcoesAplicacao &opcoes);
+
+    const BlocoLeitor &bloco() const { return m_bloco; }
+    int numeroBloco() const { return m_numero; }
+    const TabelaCartoes &cartoes() const { return m_cartoes; }
+    QString arquivoResto() const;
+    QString arquivoDados() const;
+
+private:
+    QSqlDatabase m_banco;
+    QString m_pasta;
+    TabelaCartoes m_cartoes;
+    BlocoLeitor m_bloco;
+    int m_numero = 0;
+};
+
+// ---- date and time repair -------------------------------------------------------
+
+class TformCorrigirDataHora : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TformCorrigirDataHora(QWidget *pai = nullptr);
+
+    // Lists the bad stamps of the folder's dados.txt; true when there is one.
+    bool verificarDataHora(const QString &pasta, const QDateTime &agora = QDateTime::currentDateTime());
+    // F1: writes the corrections into dados.txt and closes with OK.
+    bool corrigir();
+
+    QWidget *sboxDataHora;
+    QPushButton *butnCorrigir, *butnFechar;
+
+private:
+    QScrollArea *m_rolagem;
+    QVBoxLayout *m_linhas;
+    QString m_pasta;
+    QList<CarimboInvalido> m_carimbos;
+};
+
+// ---- notice before a download ---------------------------------------------------
+
+class TfmConfirma_Atualizacao : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfmConfirma_Atualizacao(QSqlDatabase banco, QWidget *pai = nullptr);
+    // OK: with the box ticked the farm stops asking (CONFIRMA_ATUALIZACOES 'N').
+    void confirmar();
+
+    QCheckBox *chkExibir;
+    QPushButton *btOK;
+
+private:
+    QSqlDatabase m_banco;
+};
+
+// ---- the download window ----------------------------------------------------------
+
+class TformBaixarDadosLeitor : public QDialog
+{
+    Q_OBJECT
+public:
+    TformBaixarDadosLeitor(QSqlDatabase banco, const QString &pasta, QWidget *pai = nullptr);
+
+    // Refreshes its lookups and loads the first block of dados.txt.
+    bool preparar();
+    void aplicarBloco();       // F1
+    void pularBloco();         // F2
+    void incluirTarefa();      // F5
+    void alternarVisao();      // F9
+
+    // The session name asked before an apply (a text box by default).
+    std::function<std::optional<QString>(const QString &padrao)> pedirDescricao;
+
+    QTableWidget *gridDados, *gridEventos, *grid1Dados;
+    QStackedWidget *paineis;
+    QLabel *labeDados, *labeProgress;
+    QCheckBox *checkLiberar;
+    QProgressBar *pbarTarefas;
+    QPushButton *butnAplicar, *butnPularBloco, *butnIncluirTarefa, *butnVisualizar, *butnFechar;
+
+    ControleBaixaLeitor &controle() { return m_controle; }
+
+private:
+    void mostrarBloco();
+    void proximoOuFim();
+    void travar(bool travado);
+
+    ControleBaixaLeitor m_controle;
+    QString m_pasta;
+    bool m_aplicando = false;
+};
+
+// ---- the menu handler ---------------------------------------------------------------
+
+// What the handler does outside: run the download program (true when it
+// started), choose and import a file (false when cancelled).
+struct FontesBaixaLeitor
+{
+    std::function<bool()> executarPrograma;
+    std::function<bool()> importarArquivo;
+};
+
+// The download into the program folder, in order: the farm "Todas" is
+// refused (265); the notice while the farm asks for it; the exchange files
+// deleted; the reader program run (or the file imported); 69 when the
+// program did not start, 70 when it left no dados.txt, 68 when it is empty;
+// the backup (reader only); the date repair; the download window.
+// importar: file-import mode with that open-dialog filter.
+void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro = QString(),
+                       const FontesBaixaLeitor &fontes = {});
+
+} // namespace bovanta

@@ -1,0 +1,296 @@
+#include "blocosleitor.h"
+
+#include "base/conversoes.h"
+#include "tarefas.h"
+
+#include <QSqlError>
+#include <algorithm>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+QString ObterCampo(const QString &linha, int n)
+{
+    if (n < 1)
+        n = 1;
+    const QStringList campos = linha.split(QLatin1Char(';'));
+    return n <= campos.size() ? campos.at(n - 1) : QString();
+}
+
+const CartaoBaixa *TabelaCartoes::buscar(const QString &tag) const
+{
+    if (tag.isEmpty())
+        return nullptr;
+    const auto it = m_cartoes.constFind(tag);
+    return it == m_cartoes.constEnd() ? nullptr : &it.value();
+}
+
+bool TabelaCartoes::fimDeBloco(const QString &tag) const
+{
+    const CartaoBaixa *c = buscar(tag);
+    return c && c->tarefa == tarefa::FimBloco;
+}
+
+std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, QString *erro)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT TAB.ID_TABELA_PEAO, TAB.TAG, TAB.FG_ID_TAREFA, TAB.FG_ID_OPCAO, TAB.OPCAO, "
+                               "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO "
+                               "FROM TABELA_PEAO TAB LEFT JOIN TAREFAS TAR ON TAB.FG_ID_TAREFA = TAR.ID_TAREFA"))) {
+        if (erro)
+            *erro = q.lastError().text();
+        return std::nullopt;
+    }
+    TabelaCartoes t;
+    while (q.next()) {
+        CartaoBaixa c;
+        c.id = q.value(0).toInt();
+        c.tag = q.value(1).toString();
+        c.tarefa = q.value(2).toInt();
+        c.idOpcao = q.value(3);
+        c.opcao = q.value(4).toString();
+        c.idOpcao2 = q.value(5);
+        c.opcao3 = q.value(6).toString();
+        c.custo = q.value(7);
+        c.descricao = q.value(8).toString();
+        t.incluir(c);
+    }
+    return t;
+}
+
+namespace {
+
+LinhaBloco linhaCartao(const QString &linha, const CartaoBaixa &c, LinhaBloco::Tipo tipo)
+{
+    LinhaBloco r;
+    r.tipo = tipo;
+    r.data = ObterCampo(linha, 1);
+    r.hora = ObterCampo(linha, 2);
+    r.animal = tipo == LinhaBloco::Global ? QStringLiteral("TODOS") : QStringLiteral("*");
+    r.microchip = c.tag;
+    r.tarefa = c.descricao;
+    r.opcao = c.opcao;
+    r.valor = ObterCampo(linha, 4).trimmed();   // the reader pads it with blanks
+    return r;
+}
+
+LinhaBloco linhaAnimal(const QString &linha)
+{
+    LinhaBloco r;
+    r.tipo = LinhaBloco::Animal;
+    r.data = ObterCampo(linha, 1);
+    r.hora = ObterCampo(linha, 2);
+    r.animal = ObterCampo(linha, 3);
+    r.microchip = ObterCampo(linha, 4);
+    return r;
+}
+
+} // namespace
+
+BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
+{
+    BlocoLeitor bloco;
+    const QString servico = QLatin1String(TagServicoLeitor);
+    // Each line's tag and card, and the first line of each tag, read once.
+    const int n = linhas.size();
+    QStringList tags;
+    tags.reserve(n);
+    QList<const CartaoBaixa *> cartaoDaLinha;
+    cartaoDaLinha.reserve(n);
+    QHash<QString, int> primeiraLinha;
+    for (int i = 0; i < n; ++i) {
+        tags << ObterCampo(linhas.at(i), 3);
+        cartaoDaLinha << cartoes.buscar(tags.last());
+        primeiraLinha.insert(tags.last(), std::min(primeiraLinha.value(tags.last(), i), i));
+    }
+    bool antesDoPrimeiroAnimal = true;
+    int parada = n;
+    bool paradaNoFim = false;   // stopped at an end-of-block card (a rest may follow)
+
+    for (int i = 0; i < n; ++i) {
+        const QString &t = tags.at(i);
+        if (t == servico)
+            continue;
+        if (t.isEmpty()) {
+            parada = i;
+            break;
+        }
+        // The run of this reading: its row and the cards that follow it
+        // (and follow its later readings) up to the end-of-block card.
+        bool listado = false;
+        bool segueAnimal = false;
+        int linhaAnimalNaGrade = -1;
+        for (int j = i; j < n; ++j) {
+            const QString &t2 = tags.at(j);
+            if (t2.isEmpty())
+                break;   // the end of the data
+            const CartaoBaixa *cartao = cartaoDaLinha.at(j);
+            if ((!listado || segueAnimal) && cartao) {
+                if (cartao->tarefa == tarefa::FimBloco || !listado)
+                    break;
+                bloco.linhas << linhaCartao(linhas.at(j), *cartao, LinhaBloco::Cartao);
+                if (cartao->tarefa == tarefa::Remarcacao)
+                    bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linhas.at(j), 4).trimmed();
+                continue;
+            }
+            antesDoPrimeiroAnimal = false;
+            segueAnimal = t2 == t;
+            if (listado) {
+                if (cartao && cartao->tarefa == tarefa::FimBloco)
+                    break;
+                continue;
+            }
+            if (primeiraLinha.value(t) < i)
+                break;   // read earlier: its cards were gathered with its first reading
+            listado = true;
+            linhaAnimalNaGrade = bloco.linhas.size();
+            bloco.linhas << linhaAnimal(linhas.at(i));
+        }
+        const CartaoBaixa *cartao = cartaoDaLinha.at(i);
+        if (cartao && cartao->tarefa == tarefa::FimBloco) {
+            parada = i;
+            paradaNoFim = true;
+            break;
+        }
+        if (antesDoPrimeiroAnimal && cartao)
+            bloco.globais << linhaCartao(linhas.at(i), *cartao, LinhaBloco::Global);
+    }
+
+    if (paradaNoFim) {
+        for (int i = parada + 1; i < n; ++i) {
+            if (linhas.at(i) == QLatin1String(MarcaEventos))
+                break;
+            bloco.resto << linhas.at(i);
+        }
+    }
+    return bloco;
+}
+
+QList<LinhaBloco> GradeUnica(const BlocoLeitor &bloco)
+{
+    QList<LinhaBloco> r;
+    for (const LinhaBloco &l : bloco.linhas) {
+        r << l;
+        if (l.tipo == LinhaBloco::Animal)
+            r << bloco.globais;
+    }
+    return r;
+}
+
+// ---- date and time repair ----------------------------------------------------
+
+namespace {
+
+// "dd/mm" (or a date with its year) read with the short date format; a
+// date without a year takes the given year.
+std::optional<QDate> lerDataLeitor(const QString &texto, int ano)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QString completo = t.count(QLatin1Char('/')) == 1 ? t + QLatin1Char('/') + QString::number(ano) : t;
+    if (!DataValida(completo))
+        return std::nullopt;
+    return TextoParaData(completo);
+}
+
+std::optional<QTime> lerHoraLeitor(const QString &texto)
+{
+    if (!HoraValida(texto))
+        return std::nullopt;
+    return TextoParaHora(texto);
+}
+
+bool fimDosRegistros(const QString &linha)
+{
+    return linha == QLatin1String(MarcaEventos);
+}
+
+CarimboLeitor carimboDaLinha(const QString &linha)
+{
+    return {ObterCampo(linha, 1), ObterCampo(linha, 2)};
+}
+
+} // namespace
+
+bool CarimboValido(const CarimboLeitor &c, const QDateTime &agora)
+{
+    const std::optional<QDate> data = lerDataLeitor(c.data, agora.date().year());
+    return data && *data <= agora.date() && lerHoraLeitor(c.hora);
+}
+
+QDateTime SugerirDataHora(const QString &carimbo, const QDateTime &agora)
+{
+    const QString modelo = agora.toString(QStringLiteral("dd/MM hh:mm"));
+    QString s = carimbo.left(11);
+    while (s.size() < 11)
+        s += modelo.at(s.size());
+    for (int i = 0; i < 11; ++i) {
+        if (!s.at(i).isDigit())
+            s[i] = modelo.at(i);
+    }
+    const QDate hoje = agora.date();
+    QDate data = hoje;
+    if (const std::optional<QDate> lida = lerDataLeitor(s.left(5), hoje.year())) {
+        data = *lida;
+        if (data > hoje) {
+            // The same day a year back; 29 February of a year without one
+            // becomes the 28th.
+            const QDate anterior(hoje.year() - 1, data.month(), data.day());
+            data = anterior.isValid() ? anterior : QDate(hoje.year() - 1, data.month(), 28);
+        }
+    }
+    const std::optional<QTime> hora = lerHoraLeitor(s.mid(6, 5));
+    const QTime h = hora ? *hora : QTime(agora.time().hour(), agora.time().minute());
+    return QDateTime(data, h);
+}
+
+QList<CarimboInvalido> CarimbosInvalidos(const QStringList &linhas, const QDateTime &agora)
+{
+    QList<CarimboInvalido> r;
+    for (const QString &linha : linhas) {
+        if (fimDosRegistros(linha))
+            break;
+        const CarimboLeitor c = carimboDaLinha(linha);
+        if (CarimboValido(c, agora))
+            continue;
+        bool repetido = false;
+        for (const CarimboInvalido &j : r)
+            repetido = repetido || j.carimbo == c;
+        if (!repetido)
+            r << CarimboInvalido{c, SugerirDataHora(c.texto(), agora)};
+    }
+    return r;
+}
+
+QStringList CorrigirCarimbos(const QStringList &linhas, const QList<CorrecaoCarimbo> &correcoes)
+{
+    QStringList r;
+    r.reserve(linhas.size());
+    bool registros = true;
+    for (const QString &linha : linhas) {
+        if (fimDosRegistros(linha))
+            registros = false;
+        const CarimboLeitor c = carimboDaLinha(linha);
+        const CorrecaoCarimbo *correcao = nullptr;
+        if (registros) {
+            for (const CorrecaoCarimbo &k : correcoes)
+                if (k.carimbo == c)
+                    correcao = &k;
+        }
+        if (!correcao) {
+            r << linha;
+            continue;
+        }
+        QStringList campos = linha.split(QLatin1Char(';'));
+        while (campos.size() < 2)
+            campos << QString();
+        campos[0] = correcao->data.toString(QStringLiteral("dd/MM"));
+        campos[1] = correcao->hora.toString(QStringLiteral("hh:mm"));
+        r << campos.join(QLatin1Char(';'));
+    }
+    return r;
+}
+
+} // namespace bovanta

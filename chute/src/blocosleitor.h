@@ -1,0 +1,151 @@
+#pragma once
+// A reader download (dados.txt) as the download window shows it: cut into
+// blocks, each a run of animal readings followed by the task cards read for
+// them, optionally preceded by global task cards that hold for every animal
+// of the block, and closed by an end-of-block card. Also the repair of the
+// impossible date and time stamps a reader with an unset clock leaves.
+//
+// Everything here works on lines of text and a table of the task cards, so
+// the window, the file imports and the tests share it without a screen.
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace bovanta {
+
+// Tag of the reader's service card: never an animal, never a task.
+inline constexpr const char *TagServicoLeitor = "999090000000060";
+// The line of a backup file that ends the records (the reader's task list follows).
+inline constexpr const char *MarcaEventos = "<eventos>";
+
+// Field n (1-based) of a download line: the text between the (n-1)-th and
+// the n-th ";"; n = 0 gives field 1; empty when the line has fewer fields.
+QString ObterCampo(const QString &linha, int n);
+
+// A row of TABELA_PEAO with its task's caption, as the download applies it.
+struct CartaoBaixa
+{
+    int id = 0;              // ID_TABELA_PEAO
+    QString tag;
+    int tarefa = 0;          // FG_ID_TAREFA (-1: end of block)
+    QString descricao;       // TAREFAS.DESCRICAO
+    QVariant idOpcao;        // FG_ID_OPCAO
+    QString opcao;           // OPCAO
+    QVariant idOpcao2;       // FG_ID_OPCAO2
+    QString opcao3;          // OPCAO3
+    QVariant custo;          // CUSTO
+};
+
+// The task cards by tag (exact, case-sensitive), service rows ("EVE_...")
+// included, so the scale files' weighing card is found too.
+class TabelaCartoes
+{
+public:
+    void incluir(const CartaoBaixa &c) { m_cartoes.insert(c.tag, c); }
+    const CartaoBaixa *buscar(const QString &tag) const;
+    bool fimDeBloco(const QString &tag) const;
+    bool vazia() const { return m_cartoes.isEmpty(); }
+
+    // Every row of TABELA_PEAO; nothing with erro set on a database error.
+    static std::optional<TabelaCartoes> Carregar(const QSqlDatabase &banco, QString *erro = nullptr);
+
+private:
+    QHash<QString, CartaoBaixa> m_cartoes;
+};
+
+// One row of the download window's grids.
+struct LinhaBloco
+{
+    enum Tipo { Animal, Cartao, Global };
+    Tipo tipo = Animal;
+    QString data;          // "dd/mm"
+    QString hora;          // "hh:mm"
+    QString animal;        // the animal's tag; "*" on a card row, "TODOS" on a global row
+    QString microchip;     // animal row: its value field; card rows: the card's tag
+    QString tarefa;        // task caption (cards)
+    QString opcao;         // option text (cards)
+    QString valor;         // the value keyed with the card
+    QString remarcacao;    // animal row: the value of a re-tag card read for it
+    // The tag of the card (card and global rows) or of the animal.
+    QString tag() const { return tipo == Animal ? animal : microchip; }
+};
+
+struct BlocoLeitor
+{
+    QList<LinhaBloco> linhas;    // animal rows, each followed by its cards
+    QList<LinhaBloco> globais;   // cards read before the first animal
+    QStringList resto;           // the lines of the next blocks (Temp.txt), empty when none
+    bool semAnimal() const
+    {
+        for (const LinhaBloco &l : linhas)
+            if (l.tipo == LinhaBloco::Animal)
+                return false;
+        return true;
+    }
+};
+
+// Cuts the first block off the lines: an animal's row is followed by the
+// cards read after it up to the reading of another animal; a later reading
+// of the same animal gathers the cards after it into the same group; cards
+// before the first animal become global; the end-of-block card ends the
+// block wherever it stands; the service tag detaches the cards after it; a
+// line without a tag ("<eventos>" of a backup) ends the data. The rest is
+// what follows the end-of-block card, up to a "<eventos>" line.
+BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes);
+
+// The one-grid view: each row in order and, after each animal row, a copy
+// of every global row.
+QList<LinhaBloco> GradeUnica(const BlocoLeitor &bloco);
+
+// ---- date and time repair ----------------------------------------------------
+
+// A stamp of the download: field 1 (date "dd/mm") and field 2 (time "hh:mm").
+struct CarimboLeitor
+{
+    QString data;
+    QString hora;
+    QString texto() const { return data + QLatin1Char(' ') + hora; }
+    bool operator==(const CarimboLeitor &) const = default;
+};
+
+// The stamp reads as a date (without a year: the year of agora) not after
+// agora's day, and as a time.
+bool CarimboValido(const CarimboLeitor &c, const QDateTime &agora);
+
+// The suggestion for a bad stamp: every character of its first 11 that is
+// not a digit takes the one at the same place of agora as "dd/MM hh:mm"
+// (a shorter stamp is completed from it too); the date read from the first
+// 5 characters (a date after today goes back a year, an impossible one
+// becomes today), the time from characters 7 to 11 (else agora's time).
+QDateTime SugerirDataHora(const QString &carimbo, const QDateTime &agora);
+
+struct CarimboInvalido
+{
+    CarimboLeitor carimbo;
+    QDateTime sugestao;
+};
+
+// Each distinct bad stamp once, in the order of its first line, with its
+// suggestion; lines from a "<eventos>" line on are not examined.
+QList<CarimboInvalido> CarimbosInvalidos(const QStringList &linhas, const QDateTime &agora);
+
+// A chosen correction: the stamp and the date and time that replace it.
+struct CorrecaoCarimbo
+{
+    CarimboLeitor carimbo;
+    QDate data;
+    QTime hora;
+};
+
+// The lines with the date and time fields of every record holding a
+// corrected stamp replaced ("dd/mm" and "hh:mm"); other fields, other
+// records and the lines from "<eventos>" on stay as they are.
+QStringList CorrigirCarimbos(const QStringList &linhas, const QList<CorrecaoCarimbo> &correcoes);
+
+} // namespace bovanta

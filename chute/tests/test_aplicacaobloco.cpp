@@ -1,0 +1,448 @@
+// Applying a reader download block on a small farm database: the rows each
+// kind of task writes, one transaction per block, and a second apply adding
+// nothing.
+#include "aplicacaobloco.h"
+#include "blocosleitor.h"
+#include "tarefas.h"
+
+#include "bancoteste.h"
+
+#include "base/variaveis.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+const QDateTime agora(QDate(2026, 6, 15), QTime(12, 0));
+
+class AplicacaoBloco : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        // The farm's cards: lot 7, location 3, weighings, vaccine 21 of
+        // laboratory 4, death cause 2, exit to establishment 9, entry from
+        // 8, a measure, milk, a covering by bull "TOURO1", diagnoses, birth,
+        // abortion, sex female, sire, castration and the end card.
+        cartao("C_LOTE", tarefa::Lote, 7, "Lote 7");
+        cartao("C_LOCAL", tarefa::Local, 3, "Pasto 3");
+        cartao("C_PESO", tarefa::PesagemManual, 0, "");
+        cartao("EVE_PESA_ELETRO", tarefa::PesagemEletronica, 0, "");
+        cartao("C_VACINA", tarefa::Vacina, 21, "Aftosa", 4, "L123", 2.5);
+        cartao("C_MORTE", tarefa::Morte, 2, "Raio");
+        cartao("C_SAIDA", tarefa::SaidaFazenda, 9, "Vizinho");
+        cartao("C_ENTRADA", tarefa::EntradaFazenda, 8, "Origem");
+        cartao("C_MEDIDA", tarefa::Medida, 5, "Perímetro");
+        cartao("C_LEITE", tarefa::ProducaoLeite, 0, "");
+        cartao("C_DIAG_DIAS", tarefa::Diagnostico, 5, "Dias");
+        cartao("C_DIAG_VAZIA", tarefa::Diagnostico, 3, "Vazia");
+        cartao("C_PARTO", tarefa::Parto, 1, "Normal");
+        cartao("C_ABORTO", tarefa::Aborto, 0, "");
+        cartao("C_FEMEA", tarefa::Sexo, 2, "Fêmea");
+        cartao("C_PAI", tarefa::Pai, 0, "");
+        cartao("C_CASTRA", tarefa::Castracao, 0, "");
+        cartao("C_FIM", tarefa::FimBloco, 0, "");
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, "
+                                               "FG_ID_LOCAL, FG_ID_FAZENDA) VALUES (500, 'TOURO0000000001', 'TOURO1', 'M', "
+                                               "1, 3, 1)"));
+        cartao("C_COBRE", tarefa::Cobertura, 500, "TOURO1");
+        auto t = TabelaCartoes::Carregar(bd.banco());
+        ASSERT_TRUE(t.has_value());
+        cartoes = *t;
+        opcoes.idFazenda = 1;
+        opcoes.agora = agora;
+    }
+
+    void cartao(const char *tag, int tarefa, int opcao, const char *texto, int opcao2 = 0,
+                const char *opcao3 = "", double custo = 0)
+    {
+        executarSql(bd.banco(),
+                    QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, "
+                                   "FG_ID_OPCAO2, OPCAO3, CUSTO) VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, ?, ?)"),
+                    {QString::fromUtf8(tag), tarefa, opcao, QString::fromUtf8(texto), opcao2 ? QVariant(opcao2) : QVariant(),
+                     QString::fromUtf8(opcao3), custo});
+    }
+
+    ResultadoAplicacao aplicar(const QStringList &linhas, const QString &descricao = QStringLiteral("DADOS - 1"))
+    {
+        return AplicarBlocoLeitor(bd.banco(), VarrerBloco(linhas, cartoes), cartoes, descricao, opcoes);
+    }
+
+    int contar(const QString &tabela, const QString &condicao = QStringLiteral("1 = 1"))
+    {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao)).toInt();
+    }
+    QVariant valor(const QString &sql) { return valorUnico(bd.banco(), sql); }
+
+    // Counts of every table a block writes.
+    QList<int> contagens()
+    {
+        QList<int> r;
+        for (const char *t : {"SESSOES_TRABALHO", "ANIMAIS", "PESAGENS", "MOVIMENTACOES", "MOVIMENTACOES_EXTERNAS",
+                              "DADOS_SANITARIOS", "DADOS_MEDIDAS", "PRODUCAO_LEITE", "COBERTURAS", "DIAGNOSTICOS",
+                              "PARTOS"})
+            r << contar(QLatin1String(t));
+        return r;
+    }
+
+    BancoTeste bd;
+    TabelaCartoes cartoes;
+    OpcoesAplicacao opcoes;
+};
+
+const QString A = QStringLiteral("982000000000001");
+const QString B = QStringLiteral("982000000000002");
+
+QString l(const char *data, const char *hora, const QString &tag, const QString &valor = QString())
+{
+    return QStringLiteral("%1;%2;%3;%4").arg(QLatin1String(data), QLatin1String(hora), tag, valor);
+}
+
+TEST_F(AplicacaoBloco, NovoAnimalAtributosPesagensEMovimentos)
+{
+    const ResultadoAplicacao r = aplicar({
+        l("01/06", "08:00", QStringLiteral("C_LOTE")),    // global: every animal of the block
+        l("01/06", "08:01", A),
+        l("01/06", "08:02", QStringLiteral("C_FEMEA")),
+        l("01/06", "08:03", QStringLiteral("C_PESO"), QStringLiteral("300.5")),
+        l("01/06", "08:04", QStringLiteral("C_CASTRA")),
+        l("01/06", "09:05", A),
+        l("01/06", "09:06", QStringLiteral("EVE_PESA_ELETRO"), QStringLiteral("310,0")),   // later, same day
+        l("01/06", "08:10", QStringLiteral("TOURO0000000001")),
+        l("01/06", "08:11", QStringLiteral("C_LOCAL")),   // its own location: no movement
+        l("01/06", "08:12", QStringLiteral("C_FIM")),
+    });
+    ASSERT_EQ(r.situacao, ResultadoAplicacao::Aplicado) << r.erro.toStdString() << r.recusa.toStdString();
+    EXPECT_TRUE(r.avisos.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO WHERE ID_SESSAO = %1").arg(r.sessao)).toString(),
+              QStringLiteral("DADOS - 1"));
+
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID_ANIMAL, NOME, FG_ID_CATEGORIA, FG_ID_FAZENDA, SEXO, CASTRADO, FG_ID_LOTE, "
+                                      "DATA_ENTRADA FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(A)) && q.next());
+    const int id = q.value(0).toInt();
+    EXPECT_EQ(q.value(1).toString(), A);   // the name from characters 1 to 15 of the tag
+    EXPECT_EQ(q.value(2).toInt(), 18);
+    EXPECT_EQ(q.value(3).toInt(), 1);
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("F"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(6).toInt(), 7);
+    EXPECT_EQ(q.value(7).toDate(), agora.date());
+
+    // One weighing for the day, the later reading, in the block's session.
+    ASSERT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = %1").arg(id)), 1);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT PESO, TIPO_LANCAMENTO, HORA, FG_ID_SESSAO, DATA, FG_ID_SITUACAO_PESAGEM, "
+                                      "FG_ID_CATEGORIA FROM PESAGENS WHERE FG_ID_ANIMAL = %1").arg(id)) && q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 310.0);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("E"));
+    EXPECT_EQ(q.value(2).toTime(), QTime(9, 6));
+    EXPECT_EQ(q.value(3).toInt(), r.sessao);
+    EXPECT_EQ(q.value(4).toDate(), QDate(2026, 6, 1));
+    EXPECT_EQ(q.value(5).toInt(), 1);
+    EXPECT_EQ(q.value(6).toInt(), 18);
+
+    // The global lot card moved both animals; the location card nothing.
+    EXPECT_EQ(contar(QStringLiteral("MOVIMENTACOES"), QStringLiteral("TIPO = '5' AND FG_ID_LOTE_ATUAL = 7")), 2);
+    EXPECT_EQ(contar(QStringLiteral("MOVIMENTACOES"), QStringLiteral("TIPO = '4'")), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = 500")).toInt(), 7);
+}
+
+TEST_F(AplicacaoBloco, ReproducaoDiagnosticoPorDiasPartoEAborto)
+{
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, "
+                                           "FG_ID_LOTE) VALUES (600, '%1', 'VACA', 'F', 2, 4)").arg(B));
+    const ResultadoAplicacao r = aplicar({
+        l("15/05", "08:00", B),
+        l("15/05", "08:01", QStringLiteral("C_DIAG_DIAS"), QStringLiteral("60")),
+        l("20/05", "08:00", A),   // a new heifer: covering by the bull, then an abortion
+        l("20/05", "08:01", QStringLiteral("C_COBRE")),
+        l("10/06", "08:02", QStringLiteral("C_ABORTO")),
+        l("14/06", "09:00", B),
+        l("14/06", "09:01", QStringLiteral("C_PARTO")),
+    });
+    ASSERT_EQ(r.situacao, ResultadoAplicacao::Aplicado) << r.erro.toStdString() << r.recusa.toStdString();
+    // The diagnosis of 60 days on 15/05 estimated its covering on 16/03.
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_COBERTURA FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = 600")).toDate(),
+              QDate(2026, 3, 16));
+    EXPECT_EQ(valor(QStringLiteral("SELECT TIPO FROM COBERTURAS WHERE FG_ID_ANIMAL = 600")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_LOTE FROM COBERTURAS WHERE FG_ID_ANIMAL = 600")).toInt(), 4);
+    // The birth found the pregnant covering and calved it.
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = 600")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_COBERTURA FROM PARTOS WHERE FG_ID_ANIMAL = 600")).toDate(),
+              QDate(2026, 3, 16));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NROPARTO FROM PARTOS WHERE FG_ID_ANIMAL = 600")).toInt(), 1);
+
+    const int a = valor(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(A)).toInt();
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT TIPO, FG_ID_TOURO, NROCOBERTURA, CONTROLE, FG_ID_SESSAO FROM COBERTURAS "
+                                      "WHERE FG_ID_ANIMAL = %1").arg(a)) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("0"));
+    EXPECT_EQ(q.value(1).toInt(), 500);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("4"));   // aborted
+    EXPECT_EQ(q.value(4).toInt(), r.sessao);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_TIPO_PARTO FROM PARTOS WHERE FG_ID_ANIMAL = %1").arg(a)).toInt(), 8);
+}
+
+TEST_F(AplicacaoBloco, SanitarioMedidaLeiteMorteESaida)
+{
+    opcoes.liberarNumero = true;
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA) "
+                                           "VALUES (700, '%1', 'B', 'F', 2)").arg(B));
+    const ResultadoAplicacao r = aplicar({
+        l("02/06", "07:00", A),
+        l("02/06", "07:01", QStringLiteral("C_VACINA")),
+        l("02/06", "07:02", QStringLiteral("C_MEDIDA"), QStringLiteral("150")),
+        l("02/06", "07:03", QStringLiteral("C_LEITE"), QStringLiteral("12,5")),
+        l("02/06", "07:04", QStringLiteral("C_PAI"), QStringLiteral("NINGUEM")),
+        l("02/06", "07:05", QStringLiteral("C_MORTE")),
+        l("02/06", "07:10", B),
+        l("02/06", "07:11", QStringLiteral("C_SAIDA")),
+    });
+    ASSERT_EQ(r.situacao, ResultadoAplicacao::Aplicado) << r.erro.toStdString() << r.recusa.toStdString();
+    ASSERT_EQ(r.avisos.size(), 1);
+    EXPECT_TRUE(r.avisos.first().contains(QStringLiteral("NINGUEM")));
+
+    const int a = valor(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE NOME = '%1'").arg(A)).toInt();
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT TIPO, VACINA, FG_ID_EVENTO, FG_ID_LABORATORIO, SERIE, CUSTO, FG_ID_SESSAO "
+                                      "FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1 AND TIPO = '2'").arg(a)) && q.next());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(2).toInt(), 21);
+    EXPECT_EQ(q.value(3).toInt(), 4);
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("L123"));
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 2.5);
+    EXPECT_EQ(q.value(6).toInt(), r.sessao);
+    EXPECT_EQ(valor(QStringLiteral("SELECT RESPOSTA FROM DADOS_MEDIDAS WHERE FG_ID_ANIMAL = %1").arg(a)).toString(),
+              QStringLiteral("150"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT PRODUCAO FROM PRODUCAO_LEITE WHERE FG_ANIMAL = %1").arg(a)).toDouble(), 12.5);
+
+    // Death: the record, the category movement to 5 and the number freed.
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR FROM DADOS_SANITARIOS "
+                                      "WHERE FG_ID_ANIMAL = %1 AND TIPO = '0'").arg(a)) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(q.value(1).toInt(), 18);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COD_ANIMAL, FG_ID_CATEGORIA, FG_ID_CAUSA_MORTE FROM ANIMAIS "
+                                      "WHERE ID_ANIMAL = %1").arg(a)) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("(A)") + A.mid(3));
+    EXPECT_EQ(q.value(1).toInt(), 5);
+    EXPECT_EQ(q.value(2).toInt(), 2);
+
+    // Exit: the external movement, sold, the destination as its farm.
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT TIPO, FG_ID_ORIGEM, FG_ID_DESTINO, FG_ID_SESSAO FROM MOVIMENTACOES_EXTERNAS "
+                                      "WHERE FG_ID_ANIMAL = 700")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toInt(), 9);
+    EXPECT_EQ(q.value(3).toInt(), r.sessao);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA, DATA_SAIDA, COD_ANIMAL FROM ANIMAIS "
+                                      "WHERE ID_ANIMAL = 700")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 14);
+    EXPECT_EQ(q.value(1).toInt(), 9);
+    EXPECT_EQ(q.value(2).toDate(), QDate(2026, 6, 2));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("(A)") + B.mid(3));
+}
+
+TEST_F(AplicacaoBloco, DuasVezesNaoAcrescentaNada)
+{
+    const QStringList bloco{
+        l("01/06", "08:00", A),
+        l("01/06", "08:01", QStringLiteral("C_LOTE")),
+        l("01/06", "08:02", QStringLiteral("C_PESO"), QStringLiteral("250")),
+        l("01/06", "08:03", QStringLiteral("C_VACINA")),
+        l("01/06", "08:04", QStringLiteral("C_COBRE")),
+        l("01/06", "08:05", QStringLiteral("C_MEDIDA"), QStringLiteral("3")),
+        l("01/06", "08:06", QStringLiteral("C_ENTRADA")),
+        l("01/06", "08:07", QStringLiteral("C_LEITE"), QStringLiteral("9")),
+    };
+    ASSERT_EQ(aplicar(bloco).situacao, ResultadoAplicacao::Aplicado);
+    const QList<int> depois = contagens();
+    const ResultadoAplicacao r = aplicar(bloco, QStringLiteral("DADOS - 1 de novo"));
+    EXPECT_EQ(r.situacao, ResultadoAplicacao::NadaNovo) << r.erro.toStdString();
+    EXPECT_EQ(contagens(), depois);
+}
+
+TEST_F(AplicacaoBloco, FalhaNoUltimoCartaoNaoGravaNadaDoBloco)
+{
+    executarSql(bd.banco(), QStringLiteral("CREATE EXCEPTION E_TESTE_LEITE 'falha de teste'"));
+    executarSql(bd.banco(), QStringLiteral("CREATE TRIGGER T_TESTE_LEITE FOR PRODUCAO_LEITE BEFORE INSERT AS "
+                                           "BEGIN EXCEPTION E_TESTE_LEITE; END"));
+    const QList<int> antes = contagens();
+    const ResultadoAplicacao r = aplicar({
+        l("01/06", "08:00", A),
+        l("01/06", "08:01", QStringLiteral("C_LOTE")),
+        l("01/06", "08:02", QStringLiteral("C_PESO"), QStringLiteral("250")),
+        l("01/06", "08:03", B),
+        l("01/06", "08:04", QStringLiteral("C_LEITE"), QStringLiteral("9")),
+    });
+    EXPECT_EQ(r.situacao, ResultadoAplicacao::Erro);
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("falha de teste"))) << r.erro.toStdString();
+    EXPECT_EQ(r.linha, 5);
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(AplicacaoBloco, RecusasNaoGravamNada)
+{
+    const QList<int> antes = contagens();
+    struct Caso
+    {
+        const char *nome;
+        QStringList linhas;
+        QString descricao;
+        int linha;
+    };
+    const Caso casos[] = {
+        {"nome_em_branco", {l("01/06", "08:00", A)}, QStringLiteral("  "), -1},
+        {"peso_invalido", {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("abc"))},
+         QStringLiteral("S"), 2},
+        {"hora_invalida", {l("01/06", "08:00", A), l("01/06", "25:01", QStringLiteral("C_LOTE"))}, QStringLiteral("S"), 2},
+        {"data_invalida", {l("31/02", "08:00", A)}, QStringLiteral("S"), 1},
+    };
+    for (const Caso &c : casos) {
+        const ResultadoAplicacao r = aplicar(c.linhas, c.descricao);
+        EXPECT_EQ(r.situacao, ResultadoAplicacao::Recusado) << c.nome;
+        EXPECT_FALSE(r.recusa.isEmpty()) << c.nome;
+        EXPECT_EQ(r.linha, c.linha) << c.nome;
+    }
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
+{
+    ASSERT_EQ(aplicar({l("25/12", "08:00", A), l("25/12", "08:01", QStringLiteral("C_PESO"), QStringLiteral("200"))}).situacao,
+              ResultadoAplicacao::Aplicado);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA FROM PESAGENS")).toDate(), QDate(2025, 12, 25));
+    EXPECT_EQ(DataDaLeitura(QStringLiteral("15/06"), agora), QDate(2026, 6, 15));
+    EXPECT_FALSE(DataDaLeitura(QStringLiteral("xx"), agora).has_value());
+}
+
+} // namespace
+
+// ---- the download window and the menu handler ------------------------------------
+
+#include "arquivotroca.h"
+#include "baixaleitor.h"
+#include "gravadormensagens.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Accepts the session name box that the next F1 opens, with its default.
+void aceitarNomeSessao(int tentativas = 200)
+{
+    QTimer::singleShot(10, [tentativas] {
+        auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (d && d->isVisible())
+            QTest::keyClick(d, Qt::Key_Return);
+        else if (tentativas > 0)
+            aceitarNomeSessao(tentativas - 1);
+    });
+}
+
+TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
+{
+    GravadorMensagens gravador;
+    PastaPrograma = bd.pasta();
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM"));
+    const auto linha = [&hoje](const QString &tag, const QString &valor = QString()) {
+        return hoje + QStringLiteral(";08:00;") + tag + QLatin1Char(';') + valor;
+    };
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
+                                   {linha(QStringLiteral("C_LOTE")), linha(A), linha(QStringLiteral("C_PESO"), QStringLiteral("321")),
+                                    linha(QStringLiteral("C_FIM")), linha(QStringLiteral("C_FIM")), linha(B),
+                                    linha(QStringLiteral("C_CASTRA")), linha(QStringLiteral("C_FIM"))}));
+    TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
+    ASSERT_TRUE(janela.preparar());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    EXPECT_EQ(janela.gridDados->rowCount(), 2);
+    EXPECT_EQ(janela.gridEventos->rowCount(), 1);
+    EXPECT_EQ(janela.grid1Dados->rowCount(), 3);   // A, the global copy, the weighing
+    EXPECT_TRUE(janela.labeDados->text().endsWith(QLatin1String("Bloco 1")));
+
+    QTest::keyClick(&janela, Qt::Key_F9);
+    EXPECT_EQ(janela.paineis->currentIndex(), 1);
+    QTest::keyClick(&janela, Qt::Key_F9);
+    EXPECT_EQ(janela.paineis->currentIndex(), 0);
+
+    aceitarNomeSessao();
+    QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
+    EXPECT_TRUE(gravador.textos.empty());
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS")), 1);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO")).toString().startsWith(
+        QLatin1String("DADOS - 1 - ")));
+    // The empty block between the two end cards was skipped: block 3 shows.
+    EXPECT_TRUE(janela.labeDados->text().endsWith(QLatin1String("Bloco 3")));
+    EXPECT_EQ(janela.gridDados->item(0, 2)->text(), B);
+
+    QTest::keyClick(&janela, Qt::Key_F2);
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    EXPECT_EQ(gravador.textos.front().texto, QStringLiteral("Finalizado com sucesso!"));
+    EXPECT_EQ(janela.result(), QDialog::Accepted);
+    EXPECT_EQ(contar(QStringLiteral("ANIMAIS"), QStringLiteral("COD_ANIMAL = '%1'").arg(B)), 0);
+    EXPECT_FALSE(QFile::exists(bd.pasta() + QStringLiteral("Temp.txt")));
+}
+
+TEST_F(AplicacaoBloco, ReparoDeDataGravaAsCorrecoes)
+{
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
+                                   {QStringLiteral("32/13;25:61;%1;").arg(A), QStringLiteral("01/01;08:00;X;32/13;25:61")}));
+    TformCorrigirDataHora reparo;
+    ASSERT_TRUE(reparo.verificarDataHora(bd.pasta(), agora));
+    auto *data = reparo.findChild<QDateEdit *>(QStringLiteral("dinDatepicker0"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->date(), agora.date());
+    EXPECT_EQ(reparo.findChild<QWidget *>(QStringLiteral("dinPanel1")), nullptr);
+    QTest::mouseClick(reparo.butnCorrigir, Qt::LeftButton);
+    EXPECT_EQ(reparo.result(), QDialog::Accepted);
+    EXPECT_EQ(LerArquivoTroca(bd.pasta() + QStringLiteral("dados.txt")),
+              (QStringList{QStringLiteral("15/06;12:00;%1;").arg(A), QStringLiteral("01/01;08:00;X;32/13;25:61")}));
+}
+
+TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
+{
+    GravadorMensagens gravador;
+    PastaPrograma = bd.pasta();
+    ConfirmaAtualizacoes = QStringLiteral("N");
+    const QString dados = bd.pasta() + QStringLiteral("dados.txt");
+    struct Caso
+    {
+        bool iniciou;
+        QStringList linhas;   // written by the "program"; a null list writes nothing
+        bool escrever;
+        unsigned mensagem;
+    };
+    const Caso casos[] = {{false, {}, true, 69}, {true, {}, false, 70}, {true, {}, true, 68}};
+    for (const Caso &c : casos) {
+        gravador.limpar();
+        FontesBaixaLeitor fontes;
+        fontes.executarPrograma = [&] {
+            if (c.escrever)
+                GravarArquivoTroca(dados, c.linhas);
+            return c.iniciou;
+        };
+        BaixarDadosLeitor(bd.banco(), false, QString(), fontes);
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{c.mensagem});
+    }
+}
+
+} // namespace

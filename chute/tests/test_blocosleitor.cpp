@@ -1,0 +1,222 @@
+// The block scan of a reader download and the repair of its bad stamps.
+#include "blocosleitor.h"
+#include "tarefas.h"
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+
+namespace {
+
+// Cards X, Y, Z (lot), G (vaccine), R (re-tag) and the end card F.
+TabelaCartoes cartoes()
+{
+    TabelaCartoes t;
+    int id = 1;
+    const auto incluir = [&](const char *tag, int tarefa, const char *descricao) {
+        CartaoBaixa c;
+        c.id = id++;
+        c.tag = QLatin1String(tag);
+        c.tarefa = tarefa;
+        c.descricao = QString::fromUtf8(descricao);
+        c.opcao = QStringLiteral("op ") + QLatin1String(tag);
+        t.incluir(c);
+    };
+    incluir("X", tarefa::Lote, "Lote");
+    incluir("Y", tarefa::Lote, "Lote");
+    incluir("Z", tarefa::PesagemManual, "Pesagem");
+    incluir("G", tarefa::Vacina, "Vacina");
+    incluir("R", tarefa::Remarcacao, "Remarcação");
+    incluir("F", tarefa::FimBloco, "Fim");
+    return t;
+}
+
+// Lines "01/02;10:0n;<tag>;v<n>" of the tags in order.
+QStringList linhas(const QStringList &tags)
+{
+    QStringList r;
+    for (int n = 0; n < tags.size(); ++n)
+        r << QStringLiteral("01/02;10:%1;%2;v%3").arg(n, 2, 10, QLatin1Char('0')).arg(tags.at(n)).arg(n);
+    return r;
+}
+
+QStringList resumo(const QList<LinhaBloco> &rows)
+{
+    QStringList r;
+    for (const LinhaBloco &l : rows)
+        r << (l.tipo == LinhaBloco::Animal ? l.animal : l.animal + QLatin1Char(':') + l.microchip);
+    return r;
+}
+
+struct CasoVarredura
+{
+    const char *nome;
+    QStringList entrada;
+    QStringList linhas;    // animal tags, "*:<card>" for cards
+    QStringList globais;
+    QStringList resto;     // tags of the rest lines
+};
+
+const QString servico = QLatin1String(TagServicoLeitor);
+
+class Varredura : public testing::TestWithParam<CasoVarredura>
+{
+};
+
+TEST_P(Varredura, LinhasGlobaisEResto)
+{
+    const CasoVarredura &c = GetParam();
+    const BlocoLeitor b = VarrerBloco(linhas(c.entrada), cartoes());
+    EXPECT_EQ(resumo(b.linhas), c.linhas);
+    EXPECT_EQ(resumo(b.globais), c.globais);
+    QStringList resto;
+    for (const QString &l : b.resto)
+        resto << ObterCampo(l, 3);
+    EXPECT_EQ(resto, c.resto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocos, Varredura,
+    testing::Values(
+        CasoVarredura{"segunda_leitura_junta_cartoes",
+                      {"A", "X", "B", "Y", "A", "Z", "F"},
+                      {"A", "*:X", "*:Z", "B", "*:Y"}, {}, {}},
+        CasoVarredura{"cartoes_iniciais_globais",
+                      {"G", "Y", "A", "X", "F", "B"},
+                      {"A", "*:X"}, {"TODOS:G", "TODOS:Y"}, {"B"}},
+        CasoVarredura{"dois_fins_bloco_vazio", {"A", "F", "F", "B"}, {"A"}, {}, {"F", "B"}},
+        CasoVarredura{"fim_no_meio", {"A", "X", "F", "B", "Y"}, {"A", "*:X"}, {}, {"B", "Y"}},
+        CasoVarredura{"servico_separa_cartoes",
+                      {servico, "A", "X", servico, "Y", "B", "Z", "F"},
+                      {"A", "*:X", "B", "*:Z"}, {}, {}},
+        CasoVarredura{"cartao_desconhecido_e_animal", {"A", "Q", "X", "F"}, {"A", "Q", "*:X"}, {}, {}},
+        CasoVarredura{"sem_fim_tudo_um_bloco", {"A", "Z", "B", "Z"}, {"A", "*:Z", "B", "*:Z"}, {}, {}}),
+    [](const testing::TestParamInfo<CasoVarredura> &i) { return std::string(i.param.nome); });
+
+TEST(Varredura, EventosEncerramOsDadosENaoVaoParaOResto)
+{
+    QStringList entrada = linhas({"A", "X", "F"});
+    entrada << QStringLiteral("<eventos>") << QStringLiteral("1;Lote;x");
+    BlocoLeitor b = VarrerBloco(entrada, cartoes());
+    EXPECT_EQ(resumo(b.linhas), (QStringList{"A", "*:X"}));
+    EXPECT_TRUE(b.resto.isEmpty());
+
+    // Without an end card "<eventos>" stops the scan and nothing is left.
+    entrada = linhas({"A", "X"});
+    entrada << QStringLiteral("<eventos>") << QStringLiteral("01/02;10:00;B;x");
+    b = VarrerBloco(entrada, cartoes());
+    EXPECT_EQ(resumo(b.linhas), (QStringList{"A", "*:X"}));
+    EXPECT_TRUE(b.resto.isEmpty());
+}
+
+TEST(Varredura, RemarcacaoVaiParaOAnimalECamposDasLinhas)
+{
+    const QStringList entrada{QStringLiteral("03/04;08:15;982000000000001;chip"),
+                              QStringLiteral("03/04;08:16;R;123456"),
+                              QStringLiteral("03/04;08:17;G;")};
+    const BlocoLeitor b = VarrerBloco(entrada, cartoes());
+    ASSERT_EQ(b.linhas.size(), 3);
+    const LinhaBloco &a = b.linhas.at(0);
+    EXPECT_EQ(a.tipo, LinhaBloco::Animal);
+    EXPECT_EQ(a.data, QStringLiteral("03/04"));
+    EXPECT_EQ(a.hora, QStringLiteral("08:15"));
+    EXPECT_EQ(a.microchip, QStringLiteral("chip"));
+    EXPECT_EQ(a.remarcacao, QStringLiteral("123456"));
+    const LinhaBloco &r = b.linhas.at(1);
+    EXPECT_EQ(r.animal, QStringLiteral("*"));
+    EXPECT_EQ(r.microchip, QStringLiteral("R"));
+    EXPECT_EQ(r.tarefa, QStringLiteral("Remarcação"));
+    EXPECT_EQ(r.opcao, QStringLiteral("op R"));
+    EXPECT_EQ(r.valor, QStringLiteral("123456"));
+    EXPECT_FALSE(b.semAnimal());
+    EXPECT_TRUE(VarrerBloco(linhas({"G", "F"}), cartoes()).semAnimal());
+}
+
+TEST(Varredura, GradeUnicaCopiaGlobaisAposCadaAnimal)
+{
+    const BlocoLeitor b = VarrerBloco(linhas({"G", "A", "X", "B", "F"}), cartoes());
+    EXPECT_EQ(resumo(GradeUnica(b)), (QStringList{"A", "TODOS:G", "*:X", "B", "TODOS:G"}));
+}
+
+TEST(Campos, ObterCampo)
+{
+    EXPECT_EQ(ObterCampo(QStringLiteral("a;b;c"), 3), QStringLiteral("c"));
+    EXPECT_EQ(ObterCampo(QStringLiteral("a;b;c"), 0), QStringLiteral("a"));
+    EXPECT_EQ(ObterCampo(QStringLiteral("a;b;c"), 4), QString());
+    EXPECT_EQ(ObterCampo(QString(), 3), QString());
+}
+
+// ---- date repair ---------------------------------------------------------------
+
+const QDateTime agoraDezembro(QDate(2026, 12, 14), QTime(10, 3));
+
+struct CasoSugestao
+{
+    const char *nome;
+    const char *carimbo;
+    QDateTime agora;
+    QDateTime esperada;
+};
+
+class Sugestao : public testing::TestWithParam<CasoSugestao>
+{
+};
+
+TEST_P(Sugestao, DataEHora)
+{
+    const CasoSugestao &c = GetParam();
+    EXPECT_EQ(SugerirDataHora(QLatin1String(c.carimbo), c.agora), c.esperada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carimbos, Sugestao,
+    testing::Values(
+        CasoSugestao{"impossivel_vira_agora", "32/13 25:61", agoraDezembro, agoraDezembro},
+        CasoSugestao{"letras_tomam_digitos_de_agora", "1a/05 0b:30", agoraDezembro,
+                     QDateTime(QDate(2026, 5, 14), QTime(0, 30))},
+        CasoSugestao{"futuro_volta_um_ano", "25/12 09:00", QDateTime(QDate(2026, 3, 10), QTime(8, 0)),
+                     QDateTime(QDate(2025, 12, 25), QTime(9, 0))},
+        CasoSugestao{"29_fevereiro_sem_ano_anterior", "29/02 07:00", QDateTime(QDate(2028, 2, 1), QTime(8, 0)),
+                     QDateTime(QDate(2027, 2, 28), QTime(7, 0))},
+        CasoSugestao{"sem_hora_completa_com_agora", "05/06", agoraDezembro,
+                     QDateTime(QDate(2026, 6, 5), QTime(10, 3))}),
+    [](const testing::TestParamInfo<CasoSugestao> &i) { return std::string(i.param.nome); });
+
+TEST(Carimbos, CadaCarimboRuimUmaVezAteEventos)
+{
+    const QStringList entrada{
+        QStringLiteral("01/12;10:00;A;"),   QStringLiteral("32/13;25:61;A;"), QStringLiteral("15/12;10:00;B;"),
+        QStringLiteral("32/13;25:61;X;5"),  QStringLiteral("01/12;99:00;C;"), QStringLiteral("<eventos>"),
+        QStringLiteral("40/40;40:40;D;"),
+    };
+    const QList<CarimboInvalido> r = CarimbosInvalidos(entrada, agoraDezembro);
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r.at(0).carimbo.texto(), QStringLiteral("32/13 25:61"));
+    EXPECT_EQ(r.at(1).carimbo.texto(), QStringLiteral("15/12 10:00"));   // after today
+    EXPECT_EQ(r.at(1).sugestao, QDateTime(QDate(2025, 12, 15), QTime(10, 0)));
+    EXPECT_EQ(r.at(2).carimbo.texto(), QStringLiteral("01/12 99:00"));
+    EXPECT_TRUE(CarimbosInvalidos(QStringList{QStringLiteral("14/12;10:03;A;")}, agoraDezembro).isEmpty());
+}
+
+TEST(Carimbos, CorrecaoTrocaSoDataEHoraDosRegistros)
+{
+    const QStringList entrada{
+        QStringLiteral("32/13;25:61;A;"),
+        QStringLiteral("05/05;10:00;X;32/13;25:61"),   // a value reading like the stamp
+        QStringLiteral("32/13;25:61;X;7"),
+        QStringLiteral("<eventos>"),
+        QStringLiteral("32/13;25:61;Y"),
+    };
+    const QList<CorrecaoCarimbo> correcoes{
+        {{QStringLiteral("32/13"), QStringLiteral("25:61")}, QDate(2026, 3, 2), QTime(7, 5)}};
+    const QStringList r = CorrigirCarimbos(entrada, correcoes);
+    EXPECT_EQ(r, (QStringList{QStringLiteral("02/03;07:05;A;"), QStringLiteral("05/05;10:00;X;32/13;25:61"),
+                              QStringLiteral("02/03;07:05;X;7"), QStringLiteral("<eventos>"),
+                              QStringLiteral("32/13;25:61;Y")}));
+    // A line without a time gets one.
+    EXPECT_EQ(CorrigirCarimbos({QStringLiteral("9")}, {{{QStringLiteral("9"), QString()}, QDate(2026, 1, 2),
+                                                        QTime(3, 4)}}),
+              QStringList{QStringLiteral("02/01;03:04")});
+}
+
+} // namespace
