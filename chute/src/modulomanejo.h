@@ -7,6 +7,7 @@
 // new animal from the attributes of the last one created here with its
 // management number counted on, the corral movement of each animal, and the
 // queries of its history.
+#include "indicespesagem.h"
 #include "tarefas.h"
 
 #include <QDate>
@@ -88,6 +89,78 @@ struct CurralManejo
     QString letraTipo() const;   // "E", "S" or empty
 };
 
+// What the event dialog has typed or chosen.
+struct EntradaEvento
+{
+    QString caixa1;        // task 2: the birth date (dd/mm/yyyy); task 13: the management number
+    QString caixa3;        // task 104: the days (option 5) or the note (option 6)
+    QVariant escolhido;    // tasks 9 and 10: the sire or dam chosen
+    QDate hoje = QDate::currentDate();
+};
+
+struct ResultadoEvento
+{
+    bool aplicado = false;
+    unsigned mensagem = 0;   // a refusal by a numbered message (258, 24)
+    QString erro;            // a database error: nothing of the task was written
+};
+
+// The event dialog's boxes for a card.
+struct PreparacaoEvento
+{
+    QString caixa[3];
+    bool visivel[3] = {false, false, false};
+    bool editavel[3] = {false, false, false};
+    int rotulo[3] = {829, 830, 831};     // texts of the three labels
+    QString mascara;                     // box 1 (task 2)
+    int notaAnimal = 0;                  // 918: not a female
+    int notaGrupo = 0;                   // animals not weighed yet in the group
+    int naoPesados = 0;
+    int notaCobertura = 0;               // 917: no covering of this cycle
+    bool mostrarNotaCobertura = false;
+};
+
+// The covering note of the diagnosis while box 3 is typed: no covering
+// ("---"); or not option 5 and the covering more than 330 days old; or
+// option 5, days typed and today - days - 30 after the covering.
+bool MostrarNotaCobertura(const QDate &cobertura, int opcao, const QString &dias, const QDate &hoje);
+
+// The age text between two dates by the calendar: "1a 0m 5d", "2m 5d", "5d".
+QString IdadeTextoEvento(const QDate &a, const QDate &b);
+
+// A covering as the event rules read it.
+struct CoberturaManejo
+{
+    int id = 0;
+    QDate data;
+    QString controle;
+    int numero = 0;
+};
+
+// The weighing dialog's references.
+struct ReferenciasPesagemManejo
+{
+    std::optional<ReferenciaPeso> anterior, primeira;
+    ParametrosPeso parametros;
+    double valorArroba = 0;
+};
+
+// The weighing dialog's results: gain since the previous and the first
+// weighing, carcass arrobas and days to slaughter as the weighing entry
+// computes them, and the sale estimate: the weight in arrobas of the farm's
+// unit x the arroba price x the carcass yield.
+struct CalculoPesagemManejo
+{
+    QString ganho, ganhoPrimeira, carcaca, diasAbate, estimativa;
+};
+CalculoPesagemManejo CalcularPesagemManejo(double peso, const QDate &hoje, const ReferenciasPesagemManejo &r);
+
+// Whether a candidate may be the animal's sire or dam: not the animal
+// itself, and the animal is not among the candidate's ancestors up to four
+// generations (a candidate that is its descendant). False on a database
+// error.
+bool VerificarAncestralManejo(const QSqlDatabase &banco, int animal, int candidato, int profundidade = 0);
+
 // What processing a tag asks of the window.
 enum class AcaoTag {
     Nenhuma,             // an empty tag
@@ -158,7 +231,8 @@ public:
     bool incluirAnimal(const QString &tag, QString *erro = nullptr);
     // Reads the animal of an internal number; false when there is none.
     bool carregarAnimal(const QString &codigo, QString *erro = nullptr);
-    // Reads the current animal again (after a write of an event).
+    // Reads the current animal again by its key (its loaded values kept);
+    // changes not saved are dropped.
     bool recarregarAnimal(QString *erro = nullptr);
 
     // The global list: a tag once, in the order read; gives the count.
@@ -174,13 +248,34 @@ public:
     // The current animal has rows in its history (re-tag refusal).
     bool temHistorico() const;
 
-    // The event dialog's application (eventosmanejo.h) hands its rows here.
-    // The dialogs' last card.
+    // The last card read for the current animal (the dialogs' card).
     std::optional<CartaoManejo> cartaoAtual;
 
+    // ---- events of the task cards (eventosmanejo.cpp) ----
+    // Applies a card's task to the current animal: column changes (tasks 1
+    // to 13) stay with the animal until it is saved; event rows are written
+    // now, each task in one transaction with the animal's columns it sets.
+    ResultadoEvento aplicarEvento(const CartaoManejo &cartao, const EntradaEvento &entrada = {});
+    // Every card of the global list applied with its default values; the
+    // errors, one a card.
+    QStringList aplicarEventosGlobais();
+    // What the event dialog shows for the card.
+    PreparacaoEvento prepararEvento(const CartaoManejo &cartao) const;
+    // The animal's latest covering.
+    std::optional<CoberturaManejo> ultimaCobertura(QString *erro = nullptr) const;
+
+    // ---- the weighing dialog (eventosmanejo.cpp) ----
+    // The previous and first weighings and the farm's parameters.
+    bool lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QString *erro = nullptr) const;
+    // Saves the weight: 24 when it is not above 0; this session's weighing
+    // of the animal is overwritten, otherwise one is inserted.
+    ResultadoEvento gravarPesagem(double peso, const QVariant &situacao, bool eletronica);
+
 private:
-    bool gravarMovimentoCurral(QString *erro);
+    bool lerAnimal(const QString &condicao, const QVariant &valor, QString *erro);
     void lembrarModelo();
+    bool incluirCoberturaEvento(const QDateTime &momento, const CartaoManejo &cartao, QString *erro);
+    bool fecharCobertura(int idCobertura, QString *erro);
 
     QSqlDatabase m_banco;
     QVariant m_sessao;
