@@ -4,6 +4,7 @@
 #include "dialogoschute.h"
 #include "portas.h"
 #include "tfmtabela_peao.h"
+#include "tformmodulomanejo.h"
 
 #include "base/erros.h"
 #include "base/variaveis.h"
@@ -97,6 +98,9 @@ void RegistrarJanelasChute()
     });
     r.registrar(QStringLiteral("TfmManejo_Cad_Evento"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmManejo_Cad_Evento(dmBovanta->cnBD().connectionName(), pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TformModuloManejo"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TformModuloManejo(dmBovanta->cnBD(), PastaPrograma, pai) : nullptr;
     });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
     r.registrarAcao(QStringLiteral("im0006j"), escolherPorta);

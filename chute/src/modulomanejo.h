@@ -191,6 +191,8 @@ public:
 
     QSqlDatabase banco() const { return m_banco; }
     QVariant sessao() const { return m_sessao; }
+    // The work session of a new showing (the template and the global list stay).
+    void definirSessao(const QVariant &sessao) { m_sessao = sessao; }
     int fazenda() const { return m_fazenda; }
 
     // [copia_tag] auto_inc and usa_sisbov, read by the window at each show.

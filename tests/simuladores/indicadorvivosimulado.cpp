@@ -26,7 +26,6 @@ IndicadorVivoSimulado::~IndicadorVivoSimulado()
 void IndicadorVivoSimulado::pesar(double peso, int polls)
 {
     std::lock_guard<std::mutex> g(m_mutex);
-    m_inicio = m_respondidos > 0 ? 0 : m_alvo;
     m_alvo = peso;
     m_polls = polls;
     m_respondidos = 0;
@@ -69,7 +68,7 @@ QByteArray IndicadorVivoSimulado::resposta()
     const int passo = m_respondidos++;
     if (passo < m_polls) {
         const double fracao = static_cast<double>(passo + 1) / (m_polls + 1);
-        return quadroPesoIndicador(m_inicio + (m_alvo - m_inicio) * fracao, 0);
+        return quadroPesoIndicador(m_alvo * fracao, 0);
     }
     if (m_estavelUs == 0)
         m_estavelUs = agoraUs();

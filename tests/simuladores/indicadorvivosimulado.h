@@ -49,7 +49,7 @@ private:
 
     TerminalSimulado m_terminal;
     mutable std::mutex m_mutex;
-    double m_alvo = 0, m_inicio = 0;
+    double m_alvo = 0;
     int m_polls = 0, m_respondidos = 0;
     std::int64_t m_estavelUs = 0;
     QByteArray m_fixo;
