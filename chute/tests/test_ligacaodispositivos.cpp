@@ -5,6 +5,7 @@
 
 #include "indicadorvivosimulado.h"
 #include "leitorlinhasimulado.h"
+#include "esperar.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,19 +17,9 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
+using bovanta::teste::esperar;
 
 namespace {
-
-bool esperar(const std::function<bool()> &condicao, int ms = 3000)
-{
-    QDeadlineTimer prazo(ms);
-    while (!condicao()) {
-        if (prazo.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 void escreverConfig(const QString &pasta, const QByteArray &conteudo)
 {

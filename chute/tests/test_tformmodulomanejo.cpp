@@ -7,6 +7,7 @@
 #include "gravadormensagens.h"
 #include "indicadorvivosimulado.h"
 #include "leitorlinhasimulado.h"
+#include "esperar.h"
 
 #include "base/variaveis.h"
 
@@ -21,22 +22,12 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
+using bovanta::teste::esperar;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
-
-bool esperar(const std::function<bool()> &condicao, int ms = 4000)
-{
-    QDeadlineTimer prazo(ms);
-    while (!condicao()) {
-        if (prazo.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 void digitar(QWidget *w, const QString &texto)
 {
