@@ -6,6 +6,7 @@
 #include "dialogoschute.h"
 #include "portas.h"
 #include "tfmtabela_peao.h"
+#include "tformmodulomanejo.h"
 
 #include "base/erros.h"
 #include "base/variaveis.h"
@@ -118,6 +119,9 @@ void RegistrarJanelasChute()
     });
     r.registrar(QStringLiteral("TfmConfirma_Atualizacao"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmConfirma_Atualizacao(dmBovanta->cnBD(), pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TformModuloManejo"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TformModuloManejo(dmBovanta->cnBD(), PastaPrograma, pai) : nullptr;
     });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
     for (const char *item : {"itemNovoBaixarDadosLeitor", "imImpLeitor", "imImpWB62", "imImpCoimma"})

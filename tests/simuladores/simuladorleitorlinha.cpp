@@ -3,13 +3,19 @@
 // device settings file ("COMn=<path>"), then sends every tag typed on its
 // input (one a line) as the reader does, followed by CR LF. An empty line
 // sends the last tag again; end with Ctrl+D.
+//
+// Live mode: "simulador_leitor_linha SECONDS TAG..." sends the tags given,
+// one every SECONDS, round and round, until it is ended (Ctrl+C).
 #include "leitorlinhasimulado.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <iostream>
 #include <string>
 
-int main()
+int main(int argc, char **argv)
 {
     bovanta::simulador::LeitorLinhaSimulado leitor;
     if (!leitor.valido()) {
@@ -18,6 +24,14 @@ int main()
     }
     std::printf("%s\n", leitor.caminhoEscravo().toLocal8Bit().constData());
     std::fflush(stdout);
+    if (argc > 2) {
+        QList<QByteArray> tags;
+        for (int i = 2; i < argc; ++i)
+            tags << QByteArray(argv[i]);
+        leitor.iniciarVivo(tags, static_cast<int>(std::atof(argv[1]) * 1000));
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     std::string linha;
     std::string ultima;
     while (std::getline(std::cin, linha)) {

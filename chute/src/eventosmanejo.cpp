@@ -1,0 +1,679 @@
+// The task cards applied at the chute to the current animal, and the
+// weighing dialog's rules: ModuloManejo's event side.
+#include "modulomanejo.h"
+
+#include "registrossanitarios.h"
+#include "servicopesagem.h"
+
+#include "base/conversoes.h"
+#include "dados/rotinasbd.h"
+#include "dados/transacao.h"
+#include "regras/coberturas.h"
+#include "regras/liberacaocodigo.h"
+#include "regras/movimentacoes.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+// Days after which a covering no longer explains a diagnosis or a birth.
+constexpr int DiasCoberturaValida = 330;
+constexpr int TipoPartoAborto = 8;
+constexpr int EventoMorte = 84;
+constexpr int CategoriaMorta = 5;
+
+bool falhou(ResultadoEvento &r, const QString &erro)
+{
+    r.aplicado = false;
+    r.erro = erro;
+    return false;
+}
+
+QVariant nulo(QMetaType::Type t)
+{
+    return NuloDoTipo(t);
+}
+
+bool executar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
+    return q.exec();
+}
+
+std::optional<int> proximaChave(const QSqlDatabase &banco, const char *gerador, QString &erro)
+{
+    QSqlQuery q(banco);
+    // The generator name is one of this file's constants.
+    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(gerador))) || !q.next()) {
+        erro = q.lastError().text();
+        return std::nullopt;
+    }
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+QString IdadeTextoEvento(const QDate &a, const QDate &b)
+{
+    const QDate antes = a < b ? a : b;
+    const QDate depois = a < b ? b : a;
+    int dias = depois.day() - antes.day();
+    int meses = depois.month() - antes.month();
+    if (dias < 0) {
+        --meses;
+        dias += antes.daysInMonth();
+    }
+    int anos = depois.year() - antes.year();
+    if (meses < 0) {
+        --anos;
+        meses += 12;
+    }
+    QString texto = QStringLiteral("%1d").arg(dias);
+    if (meses > 0 || anos > 0)
+        texto = QStringLiteral("%1m ").arg(meses) + texto;
+    if (anos > 0)
+        texto = QStringLiteral("%1a ").arg(anos) + texto;
+    return texto;
+}
+
+bool MostrarNotaCobertura(const QDate &cobertura, int opcao, const QString &dias, const QDate &hoje)
+{
+    if (!cobertura.isValid())
+        return true;
+    if (opcao != 5)
+        return cobertura.daysTo(hoje) > DiasCoberturaValida;
+    bool ok = false;
+    const int d = dias.trimmed().toInt(&ok);
+    return ok && hoje.addDays(-d - 30) > cobertura;
+}
+
+bool VerificarAncestralManejo(const QSqlDatabase &banco, int animal, int candidato, int profundidade)
+{
+    if (candidato == animal)
+        return false;
+    if (profundidade >= 4 || candidato <= 0)
+        return true;
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!executar(q, QStringLiteral("SELECT FG_ID_PAI, FG_ID_MAE_GENETICA FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
+                  {candidato}))
+        return false;
+    if (!q.next())
+        return true;
+    const int pai = q.value(0).isNull() ? -1 : q.value(0).toInt();
+    const int mae = q.value(1).isNull() ? -1 : q.value(1).toInt();
+    return VerificarAncestralManejo(banco, animal, mae, profundidade + 1)
+           && VerificarAncestralManejo(banco, animal, pai, profundidade + 1);
+}
+
+std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) const
+{
+    QSqlQuery q(m_banco);
+    q.setForwardOnly(true);
+    if (!executar(q,
+                  QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE "
+                                 "FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC, ID_COBERTURA DESC"),
+                  {m_animal.id})) {
+        if (erro)
+            *erro = q.lastError().text();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    return CoberturaManejo{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toInt()};
+}
+
+bool ModuloManejo::fecharCobertura(int idCobertura, QString *erro)
+{
+    QSqlQuery q(m_banco);
+    if (executar(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1', PRENHA = '0', PARIU = 'N' WHERE "
+                                   "ID_COBERTURA = :P00"),
+                 {idCobertura}))
+        return true;
+    if (erro)
+        *erro = q.lastError().text();
+    return false;
+}
+
+bool ModuloManejo::incluirCoberturaEvento(const QDateTime &momento, const CartaoManejo &cartao, QString *erro)
+{
+    QString e;
+    const auto ultima = ultimaCobertura(&e);
+    if (!e.isEmpty())
+        return erro ? (*erro = e, false) : false;
+    NumeracaoCobertura numeracao;
+    if (ultima) {
+        if ((ultima->controle == QLatin1String("0") || ultima->controle == QLatin1String("2"))
+            && !fecharCobertura(ultima->id, erro))
+            return false;
+        numeracao.numero = ultima->numero + 1;
+    }
+    DadosCobertura d;
+    d.animal = m_animal.id;
+    d.data = momento.date();
+    d.hora = momento.time();
+    d.sessao = m_sessao;
+    d.lote = m_animal.valor("FG_ID_LOTE");
+    const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
+    if (nascimento.isValid())
+        d.idade = IdadeTextoEvento(nascimento, momento.date());
+    d.tipo = TipoMonta;
+    if (!cartao.textoOpcao.trimmed().isEmpty()) {
+        QSqlQuery q(m_banco);
+        q.setForwardOnly(true);
+        if (executar(q, QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00"),
+                     {cartao.textoOpcao.trimmed()})
+            && q.next()) {
+            d.touro = q.value(0);
+            d.tipo = TipoMontaControlada;
+        }
+    }
+    if (cartao.tarefa == tarefa::Inseminacao) {
+        d.tipo = TipoInseminacao;
+        if (!cartao.textoOpcao2.trimmed().isEmpty()) {
+            QSqlQuery q(m_banco);
+            q.setForwardOnly(true);
+            if (executar(q, QStringLiteral("SELECT FIRST 1 ID_FUNCIONARIO FROM FUNCIONARIOS WHERE LOGIN = :P00"),
+                         {cartao.textoOpcao2.trimmed()})
+                && q.next())
+                d.funcionario = q.value(0);
+        }
+    }
+    ServicoCoberturas coberturas(m_banco);
+    if (!coberturas.GravarNovaCobertura(d, numeracao)) {
+        if (erro)
+            *erro = coberturas.ultimoErro();
+        return false;
+    }
+    return true;
+}
+
+PreparacaoEvento ModuloManejo::prepararEvento(const CartaoManejo &cartao) const
+{
+    PreparacaoEvento p;
+    p.caixa[0] = cartao.textoOpcao;
+    p.caixa[1] = cartao.textoOpcao2;
+    p.caixa[2] = cartao.textoOpcao3;
+    for (int i = 0; i < 3; ++i)
+        p.visivel[i] = !p.caixa[i].isEmpty();
+    const QDate hoje = QDate::currentDate();
+    switch (cartao.tarefa) {
+    case tarefa::DataNascimento: {
+        const QDate d = m_animal.valor("DATA_NASCIMENTO").toDate();
+        p.caixa[0] = (d.isValid() ? d : hoje).toString(QStringLiteral("dd/MM/yyyy"));
+        p.mascara = QStringLiteral("99/99/9999;_");
+        p.visivel[0] = p.editavel[0] = true;
+        break;
+    }
+    case tarefa::Local:
+    case tarefa::Lote:
+    case tarefa::RegimeAlimentar:
+    case tarefa::Rebanho:
+    case tarefa::Raca:
+    case tarefa::Categoria: {
+        static const QHash<int, const char *> colunas = {
+            {tarefa::Local, "FG_ID_LOCAL"}, {tarefa::Lote, "FG_ID_LOTE"},
+            {tarefa::RegimeAlimentar, "FG_ID_REGIME_ALIMENTAR"}, {tarefa::Rebanho, "FG_ID_REBANHO"},
+            {tarefa::Raca, "FG_ID_RACA"}, {tarefa::Categoria, "FG_ID_CATEGORIA"}};
+        QSqlQuery q(m_banco);
+        q.setForwardOnly(true);
+        // The group's head count, total and mean of their latest weights.
+        const QString sql = QStringLiteral(
+            "SELECT COUNT(A.ID_ANIMAL), COUNT(P.PESO), SUM(P.PESO), AVG(P.PESO) FROM ANIMAIS A LEFT JOIN PESAGENS P "
+            "ON P.ID_PESAGENS = (SELECT FIRST 1 P2.ID_PESAGENS FROM PESAGENS P2 WHERE P2.FG_ID_ANIMAL = A.ID_ANIMAL "
+            "ORDER BY P2.DATA DESC, P2.HORA DESC NULLS LAST, P2.ID_PESAGENS DESC) WHERE A.%1 = :P00")
+                                .arg(QLatin1String(colunas.value(cartao.tarefa)));
+        if (executar(q, sql, {cartao.opcao}) && q.next()) {
+            p.caixa[0] = QString::number(q.value(0).toInt());
+            p.caixa[1] = FormatarReal(q.value(2).toDouble(), 2, true);
+            p.caixa[2] = FormatarReal(q.value(3).toDouble(), 2, true);
+            p.naoPesados = q.value(0).toInt() - q.value(1).toInt();
+            p.notaGrupo = p.naoPesados > 0 ? 916 : 0;
+        }
+        p.rotulo[0] = 421;
+        p.rotulo[1] = 791;
+        p.rotulo[2] = 835;
+        p.visivel[0] = p.visivel[1] = p.visivel[2] = true;
+        break;
+    }
+    case tarefa::NomeManejo: {
+        const QString nome = m_animal.valor("NOME").toString();
+        bool ok = false;
+        const qlonglong n = nome.toLongLong(&ok);
+        p.caixa[0] = ok ? QString::number(n) : nome;
+        p.visivel[0] = p.editavel[0] = true;
+        break;
+    }
+    case tarefa::Diagnostico:
+    case tarefa::Parto: {
+        const auto c = ultimaCobertura();
+        p.caixa[1] = c ? c->data.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("---");
+        p.visivel[1] = true;
+        p.rotulo[0] = cartao.tarefa == tarefa::Diagnostico ? 38 : 222;
+        p.rotulo[1] = 204;
+        if (m_animal.valor("SEXO").toString() != QLatin1String("F"))
+            p.notaAnimal = 918;
+        p.notaCobertura = 917;
+        if (cartao.tarefa == tarefa::Diagnostico) {
+            const int opcao = cartao.idOpcao();
+            if (opcao == 5 || opcao == 6) {
+                p.rotulo[2] = opcao == 5 ? 42 : 136;
+                p.caixa[2].clear();
+                p.visivel[2] = p.editavel[2] = true;
+            } else {
+                p.visivel[2] = false;
+            }
+            p.mostrarNotaCobertura = MostrarNotaCobertura(c ? c->data : QDate(), opcao, QString(), hoje);
+        } else {
+            p.mostrarNotaCobertura = !c || c->data.daysTo(hoje) > DiasCoberturaValida;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return p;
+}
+
+ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const EntradaEvento &entrada)
+{
+    ResultadoEvento r;
+    if (!temAnimal() || cartao.tarefa == 0)
+        return r;
+    const QDate hoje = entrada.hoje;
+    const QDateTime agora(hoje, QTime::currentTime());
+    const auto coluna = [&](const char *nome, const QVariant &v) {
+        definirColuna(QLatin1String(nome), v);
+        r.aplicado = true;
+        return r;
+    };
+    switch (cartao.tarefa) {
+    case tarefa::Sexo:
+        return coluna("SEXO", cartao.idOpcao() == 1 ? QStringLiteral("M") : QStringLiteral("F"));
+    case tarefa::DataNascimento: {
+        const QDate d = QDate::fromString(entrada.caixa1.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? coluna("DATA_NASCIMENTO", d) : r;
+    }
+    case tarefa::Local:
+        return coluna("FG_ID_LOCAL", cartao.opcao);
+    case tarefa::Lote:
+        return coluna("FG_ID_LOTE", cartao.opcao);
+    case tarefa::RegimeAlimentar:
+        return coluna("FG_ID_REGIME_ALIMENTAR", cartao.opcao);
+    case tarefa::Pelagem:
+        return coluna("FG_ID_PELAGEM", cartao.opcao);
+    case tarefa::Rebanho:
+        return coluna("FG_ID_REBANHO", cartao.opcao);
+    case tarefa::Raca:
+        return coluna("FG_ID_RACA", cartao.opcao);
+    case tarefa::Categoria:
+        return coluna("FG_ID_CATEGORIA", cartao.opcao);
+    case tarefa::NomeManejo:
+        return coluna("NOME", entrada.caixa1.trimmed());
+    case tarefa::Pai:
+    case tarefa::Mae: {
+        const int escolhido = entrada.escolhido.isNull() ? 0 : entrada.escolhido.toInt();
+        if (escolhido <= 0)
+            return r;
+        if (!VerificarAncestralManejo(m_banco, m_animal.id, escolhido)) {
+            r.mensagem = 258;
+            return r;
+        }
+        return coluna(cartao.tarefa == tarefa::Pai ? "FG_ID_PAI" : "FG_ID_MAE_GENETICA", escolhido);
+    }
+    default:
+        break;
+    }
+
+    // Event rows: each task in one transaction.
+    Transacao transacao(m_banco.connectionName());
+    if (!transacao.ativa())
+        return falhou(r, transacao.erro().text()), r;
+    QString erro;
+    QSqlQuery q(m_banco);
+    ServicoMovimentacoes movimentos(m_banco);
+    switch (cartao.tarefa) {
+    case tarefa::Inseminacao:
+    case tarefa::Cobertura:
+        if (!incluirCoberturaEvento(agora, cartao, &erro))
+            return falhou(r, erro), r;
+        break;
+    case tarefa::Diagnostico: {
+        const int opcao = cartao.idOpcao();
+        int dias = 0;
+        if (opcao == 5 && !entrada.caixa3.trimmed().isEmpty()) {
+            bool ok = false;
+            dias = entrada.caixa3.trimmed().toInt(&ok);
+            if (!ok || dias < 0)
+                return falhou(r, QStringLiteral("Dias de gestação inválidos: %1").arg(entrada.caixa3)), r;
+        }
+        const QDate estimada = opcao == 5 ? hoje.addDays(-dias) : hoje.addDays(-30);
+        const auto c = ultimaCobertura(&erro);
+        if (!erro.isEmpty())
+            return falhou(r, erro), r;
+        if (!c || c->data.daysTo(hoje) > DiasCoberturaValida || (opcao == 5 && hoje.addDays(-dias - 30) > c->data)) {
+            if (c && !fecharCobertura(c->id, &erro))
+                return falhou(r, erro), r;
+            if (!incluirCoberturaEvento(QDateTime(estimada, agora.time()), cartao, &erro))
+                return falhou(r, erro), r;
+        }
+        const auto atual = ultimaCobertura(&erro);
+        if (!atual)
+            return falhou(r, erro), r;
+        const bool prenhe = opcao == 4 || opcao == 5;
+        if (!executar(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = :P01 WHERE ID_COBERTURA = :P02"),
+                      {prenhe ? QStringLiteral("2") : QStringLiteral("1"), prenhe ? QStringLiteral("1") : QStringLiteral("0"),
+                       atual->id}))
+            return falhou(r, q.lastError().text()), r;
+        const auto id = proximaChave(m_banco, "GEN_DIAGNOSTICO", erro);
+        if (!id)
+            return falhou(r, erro), r;
+        if (!executar(q, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
+                                        "DATA_COBERTURA, OBSERVACAO) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
+                      {*id, m_animal.id, hoje, agora.time(), prenhe ? QStringLiteral("S") : QStringLiteral("N"), atual->data,
+                       opcao == 6 ? QVariant(entrada.caixa3) : nulo(QMetaType::QString)}))
+            return falhou(r, q.lastError().text()), r;
+        break;
+    }
+    case tarefa::Parto:
+    case tarefa::Aborto: {
+        const auto c = ultimaCobertura(&erro);
+        if (!erro.isEmpty())
+            return falhou(r, erro), r;
+        // A covering that calved or aborted already belongs to an earlier cycle.
+        const bool fechada = c && (c->controle == QLatin1String("3") || c->controle == QLatin1String("4"));
+        if (!c || fechada) {
+            if (!incluirCoberturaEvento(QDateTime(hoje.addDays(-365), agora.time()), cartao, &erro))
+                return falhou(r, erro), r;
+        } else if (c->data.daysTo(hoje) > DiasCoberturaValida) {
+            if (!fecharCobertura(c->id, &erro)
+                || !incluirCoberturaEvento(QDateTime(hoje.addDays(-270), agora.time()), cartao, &erro))
+                return falhou(r, erro), r;
+        }
+        const auto atual = ultimaCobertura(&erro);
+        if (!atual)
+            return falhou(r, erro), r;
+        const bool aborto = cartao.tarefa == tarefa::Aborto;
+        if (!executar(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = '1', PARIU = 'S' WHERE "
+                                        "ID_COBERTURA = :P01"),
+                      {aborto ? QStringLiteral("4") : QStringLiteral("3"), atual->id}))
+            return falhou(r, q.lastError().text()), r;
+        if (!executar(q, QStringLiteral("SELECT MAX(NROPARTO) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {m_animal.id})
+            || !q.next())
+            return falhou(r, q.lastError().text()), r;
+        const int numero = q.value(0).isNull() ? 1 : q.value(0).toInt() + 1;
+        const auto id = proximaChave(m_banco, "GEN_PARTO", erro);
+        if (!id)
+            return falhou(r, erro), r;
+        if (!executar(q, QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, "
+                                        "FG_ID_TIPO_PARTO, DATA_COBERTURA) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
+                      {*id, m_animal.id, hoje, agora.time(), numero,
+                       aborto ? QVariant(TipoPartoAborto) : IdOuNulo(cartao.opcao), atual->data}))
+            return falhou(r, q.lastError().text()), r;
+        break;
+    }
+    case tarefa::Vacina:
+    case tarefa::Medicamento: {
+        const bool vacina = cartao.tarefa == tarefa::Vacina;
+        const auto id = proximaChave(m_banco, "GEN_DADO_SANITARIO", erro);
+        if (!id)
+            return falhou(r, erro), r;
+        const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
+        if (!executar(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
+                                        "DATA, HORA, FG_ID_EVENTO, FG_ID_LABORATORIO, SERIE, CUSTO, RESPOSTA, TIPO, VACINA) "
+                                        "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06, :P07, :P08, :P09, :P10, :P11)"),
+                      {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), IdOuNulo(cartao.opcao),
+                       IdOuNulo(cartao.opcao2),
+                       cartao.textoOpcao3.isEmpty() ? nulo(QMetaType::QString) : QVariant(cartao.textoOpcao3),
+                       cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo,
+                       nascimento.isValid() ? QVariant(IdadeTextoEvento(nascimento, hoje)) : nulo(QMetaType::QString),
+                       vacina ? QStringLiteral("2") : QStringLiteral("1"),
+                       vacina ? QVariant(QStringLiteral("S")) : nulo(QMetaType::QString)}))
+            return falhou(r, q.lastError().text()), r;
+        // The withdrawal only ever moves later.
+        if (!executar(q, QStringLiteral("SELECT E.CARENCIA, A.DATA_CARENCIA FROM ANIMAIS A LEFT JOIN EVENTOS_SANITARIOS E "
+                                        "ON E.ID_EVENTO_SANITARIO = :P00 WHERE A.ID_ANIMAL = :P01"),
+                      {IdOuNulo(cartao.opcao), m_animal.id})
+            || !q.next())
+            return falhou(r, q.lastError().text()), r;
+        const QDate carencia = CarenciaAtualizada(q.value(1).toDate(), FimCarencia(hoje, q.value(0)));
+        if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = :P00 WHERE ID_ANIMAL = :P01"),
+                      {carencia, m_animal.id}))
+            return falhou(r, q.lastError().text()), r;
+        break;
+    }
+    case tarefa::Morte: {
+        if (m_animal.inteiro("FG_ID_CATEGORIA") == CategoriaMorta)
+            return r;
+        const auto id = proximaChave(m_banco, "GEN_DADO_SANITARIO", erro);
+        if (!id)
+            return falhou(r, erro), r;
+        if (!executar(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
+                                        "DATA, HORA, FG_ID_EVENTO, TIPO, ID_CATEGORIA_ANTERIOR, FG_ID_CAUSA_MORTIS, CUSTO) "
+                                        "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, '0', :P06, :P07, :P08)"),
+                      {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), EventoMorte,
+                       IdOuNulo(m_animal.valor("FG_ID_CATEGORIA")), IdOuNulo(cartao.opcao),
+                       cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo}))
+            return falhou(r, q.lastError().text()), r;
+        Movimento m;
+        m.animal = m_animal.id;
+        m.tipo = MovimentoCategoria;
+        m.data = hoje;
+        m.hora = agora.time();
+        m.anterior = m_animal.valor("FG_ID_CATEGORIA");
+        m.atual = CategoriaMorta;
+        m.fazenda = m_fazenda > 0 ? QVariant(m_fazenda) : QVariant();
+        if (!movimentos.registrarMovimento(m))
+            return falhou(r, movimentos.ultimoErro()), r;
+        ResultadoLiberacao liberacao;
+        const QString codigo = m_animal.valor("COD_ANIMAL").toString();
+        if (LiberaNumeroAposBaixa(true, codigo, CodigoFabricanteTags())) {
+            liberacao = LiberarCodigoAnimal(m_banco, m_animal.id);
+            if (liberacao.situacao == ResultadoLiberacao::ErroBanco)
+                return falhou(r, liberacao.erro), r;
+        }
+        if (!transacao.confirmar())
+            return falhou(r, transacao.erro().text()), r;
+        m_animal.colunas.insert(QStringLiteral("FG_ID_CATEGORIA"), CategoriaMorta);
+        m_animal.categoria = CategoriaMorta;
+        if (liberacao.situacao == ResultadoLiberacao::Liberado) {
+            m_animal.colunas.insert(QStringLiteral("COD_ANIMAL"), liberacao.codigoNovo);
+            m_animal.colunas.insert(QStringLiteral("TAG"), liberacao.codigoNovo);
+        }
+        AvisarResultadoLiberacao(liberacao);
+        r.aplicado = true;
+        return r;
+    }
+    case tarefa::SaidaFazenda:
+    case tarefa::EntradaFazenda: {
+        const bool entradaFazenda = cartao.tarefa == tarefa::EntradaFazenda;
+        const QVariant login = m_fazenda > 0 ? QVariant(m_fazenda) : QVariant();
+        MovimentoExterno e;
+        e.animal = m_animal.id;
+        e.tipo = entradaFazenda ? 'E' : 'S';
+        e.data = hoje;
+        e.hora = agora.time();
+        e.sessao = IdOuNulo(m_sessao);
+        e.gta = IdOuNulo(cartao.opcao2);
+        e.origem = entradaFazenda ? IdOuNulo(cartao.opcao) : IdOuNulo(login);
+        e.destino = entradaFazenda ? IdOuNulo(login) : IdOuNulo(cartao.opcao);
+        if (!movimentos.inserirMovimentoExterno(e))
+            return falhou(r, movimentos.ultimoErro()), r;
+        QVariantMap mudancas;
+        mudancas.insert(QStringLiteral("FG_ID_FAZENDA"), entradaFazenda ? IdOuNulo(login) : IdOuNulo(cartao.opcao));
+        if (entradaFazenda) {
+            mudancas.insert(QStringLiteral("FG_ID_ORIGEM_DESTINO"), IdOuNulo(cartao.opcao));
+            mudancas.insert(QStringLiteral("ORIGEM"), QStringLiteral("C"));
+        }
+        QStringList atribuicoes;
+        QVariantList valores;
+        int i = 0;
+        for (auto it = mudancas.begin(); it != mudancas.end(); ++it, ++i) {
+            atribuicoes << it.key() + QStringLiteral(" = :P%1").arg(i, 2, 10, QLatin1Char('0'));
+            valores << it.value();
+        }
+        valores << m_animal.id;
+        if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :P%2")
+                             .arg(atribuicoes.join(u", ")).arg(i, 2, 10, QLatin1Char('0')),
+                      valores))
+            return falhou(r, q.lastError().text()), r;
+        if (!transacao.confirmar())
+            return falhou(r, transacao.erro().text()), r;
+        for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+            m_animal.colunas.insert(it.key(), it.value());
+        r.aplicado = true;
+        return r;
+    }
+    default:
+        return r;
+    }
+    if (!transacao.confirmar())
+        return falhou(r, transacao.erro().text()), r;
+    r.aplicado = true;
+    return r;
+}
+
+QStringList ModuloManejo::aplicarEventosGlobais()
+{
+    QStringList erros;
+    for (const QString &tag : m_globais) {
+        QString erro;
+        const auto cartao = LerCartaoManejo(m_banco, tag, &erro);
+        if (!cartao) {
+            if (!erro.isEmpty())
+                erros << tag + QStringLiteral(": ") + erro;
+            continue;
+        }
+        // A global card has no dialog to type in: its default values.
+        EntradaEvento entrada;
+        const PreparacaoEvento p = prepararEvento(*cartao);
+        entrada.caixa1 = p.caixa[0];
+        const ResultadoEvento r = aplicarEvento(*cartao, entrada);
+        if (!r.erro.isEmpty())
+            erros << tag + QStringLiteral(": ") + r.erro;
+    }
+    return erros;
+}
+
+// ---- the weighing dialog ------------------------------------------------------------
+
+CalculoPesagemManejo CalcularPesagemManejo(double peso, const QDate &hoje, const ReferenciasPesagemManejo &r)
+{
+    CalculoPesagemManejo c;
+    EntradaIndices e;
+    e.peso = peso;
+    e.data = hoje;
+    e.anterior = r.anterior;
+    e.primeira = r.primeira;
+    e.parametros = r.parametros;
+    e.comIdades = false;
+    const IndicesPesagem i = CalcularIndicesPesagem(e);
+    c.ganho = i.gpd.isEmpty() ? QStringLiteral("0") : i.gpd;
+    c.ganhoPrimeira = i.gpm;
+    c.carcaca = i.carcaca;
+    c.diasAbate = i.diasAbate.isEmpty() ? QStringLiteral("0") : i.diasAbate;
+    c.estimativa =
+        FormatarReal(Arrobas(peso, r.parametros.libras) * r.valorArroba * r.parametros.rendimentoCarcaca / 100.0, 2);
+    return c;
+}
+
+bool ModuloManejo::lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QString *erro) const
+{
+    QSqlError e;
+    PesagensReferencia ref;
+    if (!CarregarPesagensReferencia(m_banco, m_animal.id, ReferenciaAnterior::AntesDaData, QDate::currentDate(), ref, &e)
+        || !LerParametrosPeso(m_banco, saida.parametros, &e)) {
+        if (erro)
+            *erro = e.text();
+        return false;
+    }
+    saida.anterior = ref.anterior;
+    saida.primeira = ref.primeira;
+    QSqlQuery q(m_banco);
+    if (!q.exec(QStringLiteral("SELECT FIRST 1 VALOR_ARROBA FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
+        if (erro)
+            *erro = q.lastError().text();
+        return false;
+    }
+    saida.valorArroba = q.next() ? q.value(0).toDouble() : 0;
+    return true;
+}
+
+ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situacao, bool eletronica)
+{
+    ResultadoEvento r;
+    if (!temAnimal())
+        return r;
+    if (peso <= 0) {
+        r.mensagem = 24;
+        return r;
+    }
+    ReferenciasPesagemManejo ref;
+    QString erro;
+    if (!lerReferenciasPesagem(ref, &erro))
+        return falhou(r, erro), r;
+    const QDateTime agora = QDateTime::currentDateTime();
+    EntradaIndices e;
+    e.peso = peso;
+    e.data = agora.date();
+    e.anterior = ref.anterior;
+    e.primeira = ref.primeira;
+    e.parametros = ref.parametros;
+    const IndicesPesagem indices = CalcularIndicesPesagem(e);
+
+    Transacao transacao(m_banco.connectionName());
+    if (!transacao.ativa())
+        return falhou(r, transacao.erro().text()), r;
+    QSqlQuery q(m_banco);
+    if (!executar(q, QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
+                                    "FG_ID_SESSAO = :P01 ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"),
+                  {m_animal.id, m_sessao}))
+        return falhou(r, q.lastError().text()), r;
+    QVariant id;
+    if (q.next()) {
+        id = q.value(0);
+    } else {
+        const auto novo = proximaChave(m_banco, "GEN_PESAGEM", erro);
+        if (!novo)
+            return falhou(r, erro), r;
+        id = *novo;
+        if (!executar(q, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL) VALUES (:P00, :P01, :P02)"),
+                      {id, IdOuNulo(m_sessao), m_animal.id}))
+            return falhou(r, q.lastError().text()), r;
+    }
+    QString idade;
+    const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
+    if (nascimento.isValid())
+        idade = IdadeTextoEvento(nascimento, agora.date());
+    // The gain since the first weighing, as the weighing entry stores it.
+    QVariant ganho = nulo(QMetaType::Double);
+    if (indices.gravarGanho) {
+        try {
+            ganho = TextoParaReal(indices.gpm);
+        } catch (...) {
+        }
+    }
+    if (!executar(q, QStringLiteral("UPDATE PESAGENS SET DATA = :P00, HORA = :P01, PESO = :P02, FG_ID_SITUACAO_PESAGEM = :P03, "
+                                    "IDADE = :P04, FG_ID_REGIME_ALIMENTAR = :P05, FG_ID_LOCAL = :P06, FG_ID_LOTE = :P07, "
+                                    "FG_ID_CATEGORIA = :P08, TIPO_LANCAMENTO = :P09, GANHO_DE_PESO = COALESCE(:P10, "
+                                    "GANHO_DE_PESO) WHERE ID_PESAGENS = :P11"),
+                  {agora.date(), agora.time(), peso, IdOuNulo(situacao),
+                   idade.isEmpty() ? nulo(QMetaType::QString) : QVariant(idade),
+                   IdOuNulo(m_animal.valor("FG_ID_REGIME_ALIMENTAR")), IdOuNulo(m_animal.valor("FG_ID_LOCAL")),
+                   IdOuNulo(m_animal.valor("FG_ID_LOTE")), IdOuNulo(m_animal.valor("FG_ID_CATEGORIA")),
+                   eletronica ? QStringLiteral("E") : QStringLiteral("M"),
+                   ganho, id}))
+        return falhou(r, q.lastError().text()), r;
+    if (!transacao.confirmar())
+        return falhou(r, transacao.erro().text()), r;
+    r.aplicado = true;
+    return r;
+}
+
+} // namespace bovanta

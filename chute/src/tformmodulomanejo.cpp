@@ -1,0 +1,844 @@
+#include "tformmodulomanejo.h"
+
+#include "dialogoschute.h"
+#include "portas.h"
+#include "remarcacao.h"
+#include "tfmpesqanimal.h"
+
+#include "base/arquivoini.h"
+#include "base/configuracoes.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/errobd.h"
+#include "janelas/registrojanelas.h"
+#include "mensagens/mensagens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bovanta {
+
+namespace {
+
+QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, const QKeySequence &tecla,
+                   const std::function<void()> &acao, const std::function<bool(const QKeySequence &)> &antes = {})
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(b, &QPushButton::clicked, pai, acao);
+    if (!tecla.isEmpty()) {
+        auto *atalho = new QShortcut(tecla, pai);
+        atalho->setContext(Qt::WindowShortcut);
+        QObject::connect(atalho, &QShortcut::activated, b, [b, tecla, antes] {
+            if (!antes || !antes(tecla))
+                b->click();
+        });
+    }
+    return b;
+}
+
+template <class W>
+W *widget(QWidget *pai, const char *nome)
+{
+    auto *w = new W(pai);
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+QLineEdit *caixaLeitura(QWidget *pai, const char *nome)
+{
+    auto *e = widget<QLineEdit>(pai, nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// An empty item, then the rows (id, text) of a reference table.
+void preencher(QComboBox *combo, const QSqlDatabase &banco, const QString &sql)
+{
+    combo->clear();
+    combo->addItem(QString(), QVariant());
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return;
+    while (q.next())
+        combo->addItem(q.value(1).toString(), q.value(0));
+}
+
+void escolherValor(QComboBox *combo, const QVariant &valor)
+{
+    const int i = valor.isNull() ? 0 : combo->findData(valor.toInt());
+    combo->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+QString rotulo(int texto)
+{
+    return TextoIdioma(texto) + QLatin1Char(':');
+}
+
+} // namespace
+
+bool DialogoManejo::tecla(const QKeySequence &tecla)
+{
+    if (tecla == QKeySequence(Qt::Key_F1) && aoF1)
+        aoF1();
+    else if (tecla == QKeySequence(Qt::Key_F2) && aoF2)
+        aoF2();
+    else if (tecla == QKeySequence(QStringLiteral("Ctrl+F")))
+        close();
+    else
+        return false;
+    return true;
+}
+
+void DialogoManejo::keyPressEvent(QKeyEvent *evento)
+{
+    if (!tecla(QKeySequence(evento->keyCombination())))
+        QDialog::keyPressEvent(evento);
+}
+
+// ---- the event dialog ------------------------------------------------------------------
+
+TformModuloManejoEvento::TformModuloManejoEvento(TformModuloManejo *modulo)
+    : DialogoManejo(modulo), m_modulo(modulo)
+{
+    setObjectName(QStringLiteral("TformModuloManejoEvento"));
+    setWindowTitle(TextoIdioma(911));
+    auto *grade = new QGridLayout(this);
+    edTAREFA = caixaLeitura(this, "edTAREFA");
+    grade->addWidget(new QLabel(rotulo(828), this), 0, 0);
+    grade->addWidget(edTAREFA, 0, 1);
+    for (int i = 0; i < 3; ++i) {
+        labe[i] = new QLabel(this);
+        edit[i] = widget<QLineEdit>(this, QStringLiteral("edit%1").arg(i + 1).toLatin1().constData());
+        labe[i]->setBuddy(edit[i]);
+        grade->addWidget(labe[i], i + 1, 0);
+        grade->addWidget(edit[i], i + 1, 1);
+    }
+    labeObsA = new QLabel(this);
+    labeObs1 = new QLabel(this);
+    labeObs2 = new QLabel(this);
+    grade->addWidget(labeObsA, 4, 0, 1, 2);
+    grade->addWidget(labeObs1, 5, 0, 1, 2);
+    grade->addWidget(labeObs2, 6, 0, 1, 2);
+    auto *linha = new QHBoxLayout;
+    aoF1 = [this] { confirmar(); };
+    aoF2 = [this] { reject(); };
+    butnOk = botao(this, "butnOk", QStringLiteral("F1 - ") + TextoIdioma(152), {}, aoF1);
+    butnCancelar = botao(this, "butnCancelar", QStringLiteral("F2 - ") + TextoIdioma(3), {}, aoF2);
+    linha->addWidget(butnOk);
+    linha->addWidget(butnCancelar);
+    grade->addLayout(linha, 7, 0, 1, 2);
+    connect(edit[2], &QLineEdit::textEdited, this, [this] { atualizarNota(); });
+    connect(this, &QDialog::finished, m_modulo, [this] {
+        m_modulo->atualizarHistorico();
+        m_modulo->activateWindow();
+    });
+}
+
+void TformModuloManejoEvento::preparar(const CartaoManejo &cartao)
+{
+    m_cartao = cartao;
+    edTAREFA->setText(cartao.descricao);
+    const PreparacaoEvento p = m_modulo->modulo().prepararEvento(cartao);
+    for (int i = 0; i < 3; ++i) {
+        labe[i]->setText(rotulo(p.rotulo[i]));
+        edit[i]->setInputMask(i == 0 ? p.mascara : QString());
+        edit[i]->setText(p.caixa[i]);
+        edit[i]->setReadOnly(!p.editavel[i]);
+        edit[i]->setFocusPolicy(p.editavel[i] ? Qt::StrongFocus : Qt::NoFocus);
+        edit[i]->setVisible(p.visivel[i]);
+        labe[i]->setVisible(p.visivel[i]);
+    }
+    labeObsA->setText(p.notaAnimal ? QStringLiteral("* ") + TextoIdioma(p.notaAnimal) : QString());
+    labeObsA->setVisible(p.notaAnimal != 0);
+    labeObs1->setText(p.notaGrupo ? QStringLiteral("* %1 ").arg(p.naoPesados) + TextoIdioma(p.notaGrupo) : QString());
+    labeObs1->setVisible(p.notaGrupo != 0);
+    labeObs2->setText(p.notaCobertura ? QStringLiteral("* ") + TextoIdioma(p.notaCobertura) : QString());
+    labeObs2->setVisible(p.mostrarNotaCobertura);
+    for (QLineEdit *e : edit) {
+        if (e->isVisible() && !e->isReadOnly()) {
+            e->setFocus();
+            break;
+        }
+    }
+}
+
+void TformModuloManejoEvento::atualizarNota()
+{
+    if (m_cartao.tarefa != tarefa::Diagnostico || labeObs2->text().isEmpty())
+        return;
+    const QDate cobertura = QDate::fromString(edit[1]->text(), QStringLiteral("dd/MM/yyyy"));
+    labeObs2->setVisible(MostrarNotaCobertura(cobertura, m_cartao.idOpcao(), edit[2]->text(), QDate::currentDate()));
+}
+
+void TformModuloManejoEvento::confirmar()
+{
+    EntradaEvento e;
+    e.caixa1 = edit[0]->text();
+    e.caixa3 = edit[2]->text();
+    const ResultadoEvento r = m_modulo->modulo().aplicarEvento(m_cartao, e);
+    accept();
+    if (!r.erro.isEmpty())
+        MostrarErro(r.erro);
+    else if (r.mensagem)
+        MostrarMensagem(false, r.mensagem);
+    m_modulo->mostrarAnimal();
+}
+
+// ---- the weighing dialog --------------------------------------------------------------
+
+TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
+    : DialogoManejo(modulo), m_modulo(modulo)
+{
+    setObjectName(QStringLiteral("TformModuloManejoPesagem"));
+    setWindowTitle(TextoIdioma(359));
+    auto *form = new QFormLayout(this);
+    edTAREFA = caixaLeitura(this, "edTAREFA");
+    cobbSituacao = widget<QComboBox>(this, "cobbSituacao");
+    editPesoAtu = widget<QLineEdit>(this, "editPesoAtu");
+    edPesoAnt = caixaLeitura(this, "edPesoAnt");
+    edDataAnt = caixaLeitura(this, "edDataAnt");
+    edGanhoAnt = caixaLeitura(this, "edGanhoAnt");
+    edArroba = caixaLeitura(this, "edArroba");
+    edGanho = caixaLeitura(this, "edGanho");
+    edCarcaca = caixaLeitura(this, "edCarcaca");
+    edDias = caixaLeitura(this, "edDias");
+    edEstimativa = caixaLeitura(this, "edEstimativa");
+    form->addRow(rotulo(828), edTAREFA);
+    form->addRow(rotulo(168), cobbSituacao);
+    form->addRow(rotulo(196), editPesoAtu);
+    form->addRow(rotulo(364), edPesoAnt);
+    form->addRow(rotulo(832), edDataAnt);
+    form->addRow(rotulo(688), edGanhoAnt);
+    form->addRow(TextoIdioma(196) + QStringLiteral(" (@):"), edArroba);
+    form->addRow(rotulo(688), edGanho);
+    form->addRow(rotulo(368), edCarcaca);
+    form->addRow(rotulo(689), edDias);
+    form->addRow(rotulo(833), edEstimativa);
+    auto *linha = new QHBoxLayout;
+    aoF1 = [this] { confirmar(); };
+    aoF2 = [this] { reject(); };
+    butnOk = botao(this, "butnOk", QStringLiteral("F1 - OK"), {}, aoF1);
+    butnFechar = botao(this, "butnFechar", QStringLiteral("F2 - ") + TextoIdioma(3), {}, aoF2);
+    linha->addWidget(butnOk);
+    linha->addWidget(butnFechar);
+    form->addRow(linha);
+    // The module takes the tags again.
+    connect(this, &QDialog::finished, m_modulo, [this] { m_modulo->activateWindow(); });
+    // "." is the decimal comma; one comma; digits only.
+    connect(editPesoAtu, &QLineEdit::textEdited, this, [this](const QString &t) {
+        QString limpo;
+        for (QChar c : t) {
+            if (c == QLatin1Char('.'))
+                c = QLatin1Char(',');
+            if (c.isDigit() || (c == QLatin1Char(',') && !limpo.contains(c)))
+                limpo += c;
+        }
+        if (limpo != t) {
+            const int pos = editPesoAtu->cursorPosition();
+            editPesoAtu->setText(limpo);
+            editPesoAtu->setCursorPosition(qMin(pos, static_cast<int>(limpo.size())));
+        }
+        calcular();
+    });
+}
+
+void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao)
+{
+    m_cartao = cartao;
+    edTAREFA->setText(cartao.descricao);
+    preencher(cobbSituacao, m_modulo->modulo().banco(),
+              QStringLiteral("SELECT ID_SITUACAO_PESAGEM, DESCRICAO FROM SITUACOES_PESAGENS ORDER BY CODIGO"));
+    escolherValor(cobbSituacao, cartao.opcao);
+    m_ref = ReferenciasPesagemManejo();
+    QString erro;
+    if (!m_modulo->modulo().lerReferenciasPesagem(m_ref, &erro))
+        MostrarErro(erro);
+    edPesoAnt->setText(m_ref.anterior ? FormatarReal(m_ref.anterior->peso, 2) : QString());
+    edDataAnt->setText(m_ref.anterior ? FormatarData(m_ref.anterior->data) : QString());
+    edGanhoAnt->clear();
+    edArroba->setText(FormatarReal(m_ref.valorArroba, 2));
+    for (QLineEdit *e : {edGanho, edCarcaca, edDias, edEstimativa})
+        e->clear();
+    editPesoAtu->setText(QStringLiteral("0,0"));
+    editPesoAtu->setReadOnly(eletronica());
+    editPesoAtu->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
+    editPesoAtu->setFocus();
+    editPesoAtu->selectAll();
+    m_modulo->ligacao().reiniciarPeso();
+}
+
+double TformModuloManejoPesagem::peso() const
+{
+    try {
+        return TextoParaReal(editPesoAtu->text());
+    } catch (...) {
+        return 0;
+    }
+}
+
+void TformModuloManejoPesagem::mostrarPeso(double peso, bool estavel)
+{
+    if (!isVisible() || !eletronica())
+        return;
+    editPesoAtu->setText(FormatarReal(peso, 1));
+    editPesoAtu->setStyleSheet(estavel ? QString() : QStringLiteral("background-color: #FF8080;"));
+    calcular();
+}
+
+void TformModuloManejoPesagem::calcular()
+{
+    if (!m_ref.anterior)
+        return;
+    const double p = peso();
+    if (m_ref.anterior->peso <= 0 || p <= 0) {
+        edGanho->setText(QStringLiteral("0"));
+        return;
+    }
+    const CalculoPesagemManejo c = CalcularPesagemManejo(p, QDate::currentDate(), m_ref);
+    edGanho->setText(c.ganho);
+    if (!c.carcaca.isEmpty())
+        edCarcaca->setText(c.carcaca);
+    edDias->setText(c.diasAbate);
+    edEstimativa->setText(c.estimativa);
+}
+
+void TformModuloManejoPesagem::confirmar()
+{
+    if (!isVisible())
+        return;
+    const ResultadoEvento r = m_modulo->modulo().gravarPesagem(peso(), cobbSituacao->currentData(), eletronica());
+    if (r.mensagem) {
+        MostrarMensagem(false, r.mensagem);
+        return;
+    }
+    accept();
+    if (!r.erro.isEmpty())
+        MostrarErro(r.erro);
+    m_modulo->atualizarHistorico();
+}
+
+// ---- the global events -------------------------------------------------------------------
+
+TformModuloManejoGlobal::TformModuloManejoGlobal(TformModuloManejo *modulo)
+    : DialogoManejo(modulo), m_modulo(modulo)
+{
+    setObjectName(QStringLiteral("TformModuloManejoGlobal"));
+    setWindowTitle(TextoIdioma(912));
+    auto *v = new QVBoxLayout(this);
+    gdGlobal = widget<QListWidget>(this, "gdGlobal");
+    v->addWidget(gdGlobal);
+    butnFechar = botao(this, "butnFechar", QStringLiteral("Ctrl+F - ") + TextoIdioma(102), {}, [this] { close(); });
+    v->addWidget(butnFechar);
+    connect(gdGlobal, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_preenchendo)
+            return;
+        const QString tag = item->data(Qt::UserRole).toString();
+        if (item->checkState() == Qt::Checked)
+            m_modulo->modulo().adicionarGlobal(tag);
+        else
+            m_modulo->modulo().removerGlobal(tag);
+        m_modulo->atualizarGlobais();
+    });
+}
+
+void TformModuloManejoGlobal::preparar()
+{
+    m_preenchendo = true;
+    gdGlobal->clear();
+    QSqlQuery q(m_modulo->modulo().banco());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT T.TAG, TAREFAS.DESCRICAO, T.OPCAO FROM TABELA_PEAO T LEFT JOIN TAREFAS ON "
+                              "TAREFAS.ID_TAREFA = T.FG_ID_TAREFA WHERE T.TAG NOT STARTING WITH 'EVE_' ORDER BY T.TAG"))) {
+        while (q.next()) {
+            auto *item = new QListWidgetItem(
+                QStringLiteral("%1 - %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()),
+                gdGlobal);
+            item->setData(Qt::UserRole, q.value(0));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(m_modulo->modulo().globais().contains(q.value(0).toString()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    m_preenchendo = false;
+}
+
+// ---- the module ---------------------------------------------------------------------------
+
+TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, QWidget *pai)
+    : QDialog(pai), m_banco(std::move(banco)), m_pasta(pasta)
+{
+    setObjectName(QStringLiteral("TformModuloManejo"));
+    setWindowTitle(TextoIdioma(788));
+    m_modulo = std::make_unique<ModuloManejo>(m_banco, QVariant(), IdFazenda);
+    auto *raiz = new QVBoxLayout(this);
+
+    // Top panel: the tag box, the devices, the global events, the history filter.
+    auto *topo = new QHBoxLayout;
+    edTAG = widget<QLineEdit>(this, "edTAG");
+    topo->addWidget(new QLabel(rotulo(72), this));
+    topo->addWidget(edTAG);
+    labeLeitor = widget<QLabel>(this, "labeLeitor");
+    labeBalanca = widget<QLabel>(this, "labeBalanca");
+    butnPortaLeitor = botao(this, "butnPortaLeitor", QString(), {}, [this] { escolherPorta(false); });
+    butnPortaBalanca = botao(this, "butnPortaBalanca", QString(), {}, [this] { escolherPorta(true); });
+    for (QPushButton *b : {butnPortaLeitor, butnPortaBalanca})
+        b->setFlat(true);
+    topo->addWidget(new QLabel(rotulo(68), this));
+    topo->addWidget(butnPortaLeitor);
+    topo->addWidget(labeLeitor);
+    topo->addWidget(new QLabel(rotulo(826), this));
+    topo->addWidget(butnPortaBalanca);
+    topo->addWidget(labeBalanca);
+    ckGlobal = widget<QCheckBox>(this, "ckGlobal");
+    ckGlobal->setText(TextoIdioma(912));
+    ckGlobal->setChecked(true);
+    labeGlobais = widget<QLabel>(this, "labeGlobais");
+    topo->addWidget(ckGlobal);
+    topo->addWidget(labeGlobais);
+    raiz->addLayout(topo);
+
+    // The animal's card.
+    auto *cartao = new QGridLayout;
+    edCOD_ANIMAL = caixaLeitura(this, "edCOD_ANIMAL");
+    edNOME = widget<QLineEdit>(this, "edNOME");
+    edNASCIMENTO = widget<QLineEdit>(this, "edNASCIMENTO");
+    edNASCIMENTO->setInputMask(QStringLiteral("99/99/9999;_"));
+    edULTPESO = caixaLeitura(this, "edULTPESO");
+    cbSEXO = widget<QComboBox>(this, "cbSEXO");
+    cbSEXO->addItem(QString(), QString());
+    cbSEXO->addItem(TextoIdioma(139), QStringLiteral("M"));
+    cbSEXO->addItem(TextoIdioma(140), QStringLiteral("F"));
+    cbCATEGORIA = widget<QComboBox>(this, "cbCATEGORIA");
+    cbLOTE = widget<QComboBox>(this, "cbLOTE");
+    cbLOCAL = widget<QComboBox>(this, "cbLOCAL");
+    cbREBANHO = widget<QComboBox>(this, "cbREBANHO");
+    labePeso = new QLabel(rotulo(364), this);
+    const QList<std::pair<QString, QWidget *>> campos = {
+        {rotulo(64), edCOD_ANIMAL}, {RotuloBrinco + QLatin1Char(':'), edNOME}, {rotulo(84), cbSEXO},
+        {rotulo(128), edNASCIMENTO}, {rotulo(19), cbCATEGORIA}, {rotulo(81), cbLOTE},
+        {rotulo(82), cbLOCAL}, {rotulo(117), cbREBANHO}};
+    for (int i = 0; i < campos.size(); ++i) {
+        auto *l = new QLabel(campos.at(i).first, this);
+        l->setBuddy(campos.at(i).second);
+        cartao->addWidget(l, i / 2, (i % 2) * 2);
+        cartao->addWidget(campos.at(i).second, i / 2, (i % 2) * 2 + 1);
+    }
+    cartao->addWidget(labePeso, 4, 0);
+    cartao->addWidget(edULTPESO, 4, 1);
+    raiz->addLayout(cartao);
+    const auto ligar = [this](QComboBox *combo, const char *coluna) {
+        connect(combo, &QComboBox::activated, this, [this, combo, coluna] {
+            m_modulo->definirColuna(QLatin1String(coluna), combo->currentData());
+        });
+    };
+    ligar(cbSEXO, "SEXO");
+    ligar(cbCATEGORIA, "FG_ID_CATEGORIA");
+    ligar(cbLOTE, "FG_ID_LOTE");
+    ligar(cbLOCAL, "FG_ID_LOCAL");
+    ligar(cbREBANHO, "FG_ID_REBANHO");
+    connect(edNOME, &QLineEdit::textEdited, this, [this](const QString &t) {
+        QString nome = t;
+        // SISBOV numbering keeps no leading zero.
+        if (m_modulo->numeracaoSisbov) {
+            while (nome.startsWith(QLatin1Char('0')))
+                nome.remove(0, 1);
+            if (nome != t)
+                edNOME->setText(nome);
+        }
+        m_modulo->definirColuna(QStringLiteral("NOME"), nome.isEmpty() ? QVariant() : QVariant(nome));
+    });
+    connect(edNASCIMENTO, &QLineEdit::editingFinished, this, [this] {
+        const QDate d = QDate::fromString(edNASCIMENTO->text(), QStringLiteral("dd/MM/yyyy"));
+        if (d.isValid())
+            m_modulo->definirColuna(QStringLiteral("DATA_NASCIMENTO"), d);
+    });
+
+    // The corral panel.
+    paneCurral = widget<QWidget>(this, "paneCurral");
+    auto *curral = new QHBoxLayout(paneCurral);
+    cobbTipoMov = widget<QComboBox>(paneCurral, "cobbTipoMov");
+    cobbTipoMov->addItem(QString());
+    cobbTipoMov->addItem(TextoIdioma(305));
+    cobbTipoMov->addItem(TextoIdioma(857));
+    cobbGta = widget<QComboBox>(paneCurral, "cobbGta");
+    cobbOrigem = widget<QComboBox>(paneCurral, "cobbOrigem");
+    cobbDestino = widget<QComboBox>(paneCurral, "cobbDestino");
+    const QList<std::pair<int, QComboBox *>> curralCampos = {
+        {130, cobbTipoMov}, {800, cobbGta}, {129, cobbOrigem}, {751, cobbDestino}};
+    for (const auto &[texto, combo] : curralCampos) {
+        auto *l = new QLabel(rotulo(texto), paneCurral);
+        l->setBuddy(combo);
+        curral->addWidget(l);
+        curral->addWidget(combo);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { lerCurral(); });
+    }
+    paneCurral->setVisible(false);
+    raiz->addWidget(paneCurral);
+
+    // The history.
+    auto *filtro = new QHBoxLayout;
+    cobbFiltro = widget<QComboBox>(this, "cobbFiltro");
+    cobbFiltro->addItems({TextoIdioma(787), TextoIdioma(36), TextoIdioma(46), TextoIdioma(41), TextoIdioma(838)});
+    cobbFiltro->setCurrentIndex(4);
+    ckSessao = widget<QCheckBox>(this, "ckSessao");
+    ckSessao->setText(TextoIdioma(921));
+    filtro->addWidget(new QLabel(rotulo(360), this));
+    filtro->addWidget(cobbFiltro);
+    filtro->addWidget(ckSessao);
+    filtro->addStretch();
+    raiz->addLayout(filtro);
+    connect(cobbFiltro, &QComboBox::currentIndexChanged, this, [this] { atualizarHistorico(); });
+    connect(ckSessao, &QCheckBox::toggled, this, [this] { atualizarHistorico(); });
+    gridManejo = widget<QTableView>(this, "gridManejo");
+    m_historico = new QSqlQueryModel(this);
+    gridManejo->setModel(m_historico);
+    gridManejo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridManejo->verticalHeader()->hide();
+    raiz->addWidget(gridManejo, 1);
+
+    auto *botoes = new QHBoxLayout;
+    const auto encaminhar = [this](const QKeySequence &tecla) { return encaminharTecla(tecla); };
+    butnNovo = botao(this, "butnNovo", QStringLiteral("F1 - ") + TextoIdioma(919), Qt::Key_F1, [this] { novoAnimal(); }, encaminhar);
+    butnAnimal = botao(this, "butnAnimal", QStringLiteral("F2 - ") + TextoIdioma(920), Qt::Key_F2, [this] { escolherAnimal(); }, encaminhar);
+    butnConectar = botao(this, "butnConectar", QStringLiteral("F3 - ") + TextoIdioma(723), Qt::Key_F3, [this] { alternarConexao(); }, encaminhar);
+    butnTarefa = botao(this, "butnTarefa", QStringLiteral("F5 - ") + TextoIdioma(911), Qt::Key_F5, [this] { escolherTarefa(); }, encaminhar);
+    butnGlobal = botao(this, "butnGlobal", QStringLiteral("F6 - ") + TextoIdioma(912), Qt::Key_F6, [this] {
+        m_global->preparar();
+        m_global->show();
+        m_global->activateWindow();
+    }, encaminhar);
+    butnFechar = botao(this, "butnFechar", QStringLiteral("Ctrl+F - ") + TextoIdioma(102), QKeySequence(QStringLiteral("Ctrl+F")),
+                       [this] { close(); }, encaminhar);
+    for (QPushButton *b : {butnNovo, butnAnimal, butnConectar, butnTarefa, butnGlobal, butnFechar})
+        botoes->addWidget(b);
+    raiz->addLayout(botoes);
+
+    m_evento = new TformModuloManejoEvento(this);
+    m_pesagem = new TformModuloManejoPesagem(this);
+    m_global = new TformModuloManejoGlobal(this);
+    connect(edTAG, &QLineEdit::returnPressed, this, [this] {
+        const QString tag = edTAG->text().trimmed();
+        edTAG->clear();
+        ProcessarTag(tag);
+    });
+    connect(&m_ligacao, &LigacaoDispositivos::tagLida, this, &TformModuloManejo::ProcessarTag);
+    connect(&m_ligacao, &LigacaoDispositivos::pesoLido, m_pesagem, &TformModuloManejoPesagem::mostrarPeso);
+    connect(&m_ligacao, &LigacaoDispositivos::estadoMudou, this, &TformModuloManejo::mostrarEstados);
+    resize(1000, 650);
+}
+
+TformModuloManejo::~TformModuloManejo() = default;
+
+void TformModuloManejo::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_mostrando)
+        return;
+    m_mostrando = true;
+    const QVariant sessao = property("IdSessao");
+    m_modulo->reiniciar();
+    m_modulo->definirSessao(sessao.toString().isEmpty() ? QVariant() : QVariant(sessao.toInt()));
+    const ArquivoIni ini(QDir(m_pasta).filePath(QStringLiteral("configuracoes.ini")));
+    m_modulo->autoIncremento = ini.readBool(QStringLiteral("copia_tag"), QStringLiteral("auto_inc"), true);
+    m_modulo->numeracaoSisbov = ini.readBool(QStringLiteral("copia_tag"), QStringLiteral("usa_sisbov"), true);
+    m_modulo->modeloIndicador = LerValorDispositivo(m_pasta, chavesdispositivo::ModeloIndicador, 0);
+    m_modulo->curral.ativo = paneCurral->isVisibleTo(this);
+    QSqlQuery q(m_banco);
+    q.prepare(QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO WHERE ID_SESSAO = :P00"));
+    q.bindValue(QStringLiteral(":P00"), m_modulo->sessao());
+    setWindowTitle(TextoIdioma(788) + (q.exec() && q.next() ? QStringLiteral(": ") + q.value(0).toString() : QString()));
+    preencher(cbCATEGORIA, m_banco, QStringLiteral("SELECT ID_CATEGORIA, DESCRICAO FROM CATEGORIAS ORDER BY DESCRICAO"));
+    preencher(cbLOTE, m_banco, QStringLiteral("SELECT ID_LOTE, DESCRICAO FROM LOTES ORDER BY DESCRICAO"));
+    preencher(cbLOCAL, m_banco, QStringLiteral("SELECT ID_LOCAL, DESCRICAO FROM LOCAIS ORDER BY DESCRICAO"));
+    preencher(cbREBANHO, m_banco, QStringLiteral("SELECT ID_REBANHO, DESCRICAO FROM REBANHOS ORDER BY DESCRICAO"));
+    preencher(cobbGta, m_banco, QStringLiteral("SELECT ID_GTA, NR_GTA FROM GTAS ORDER BY NR_GTA"));
+    preencher(cobbOrigem, m_banco, QStringLiteral("SELECT ID_ORIGEM_DESTINO, NOME FROM ORIGEM_DESTINOS ORDER BY NOME"));
+    preencher(cobbDestino, m_banco, QStringLiteral("SELECT ID_ORIGEM_DESTINO, NOME FROM ORIGEM_DESTINOS ORDER BY NOME"));
+    cobbTipoMov->setCurrentIndex(0);
+    mostrarEstados();
+    atualizarGlobais();
+    mostrarAnimal();
+    edTAG->setFocus();
+}
+
+void TformModuloManejo::done(int r)
+{
+    if (m_ligacao.algumaAberta())
+        m_ligacao.desconectar();
+    if (m_evento->isVisible())
+        m_evento->confirmar();
+    if (m_pesagem->isVisible())
+        m_pesagem->confirmar();
+    m_pesagem->hide();
+    m_global->close();
+    QString erro;
+    if (!m_modulo->gravarAnimal(&erro))
+        MostrarErro(erro);
+    m_modulo->reiniciar();
+    m_mostrando = false;
+    QDialog::done(r);
+}
+
+bool TformModuloManejo::encaminharTecla(const QKeySequence &tecla)
+{
+    // While the weighing or the event dialog is open, F1 and F2 are its
+    // keys, as the next tag read would confirm it too.
+    if (tecla == QKeySequence(Qt::Key_F1) || tecla == QKeySequence(Qt::Key_F2)) {
+        for (DialogoManejo *d : std::initializer_list<DialogoManejo *>{m_pesagem, m_evento}) {
+            if (d->isVisible())
+                return d->tecla(tecla);
+        }
+    }
+    QWidget *foco = QApplication::focusWidget();
+    if (m_global->isVisible() && foco && foco->window() == m_global)
+        return m_global->tecla(tecla) || true;
+    return false;
+}
+
+void TformModuloManejo::lerCurral()
+{
+    m_modulo->curral.tipo = cobbTipoMov->currentIndex() - 1;
+    m_modulo->curral.gta = cobbGta->currentData();
+    m_modulo->curral.origem = cobbOrigem->currentData();
+    m_modulo->curral.destino = cobbDestino->currentData();
+}
+
+void TformModuloManejo::mostrarEstados()
+{
+    const auto estado = [](QLabel *l, LigacaoDispositivos::Estado e) {
+        l->setText(TextoIdioma(LigacaoDispositivos::NumeroTextoEstado(e)));
+        l->setStyleSheet(e == LigacaoDispositivos::Estado::Conectado ? QStringLiteral("color: lime;")
+                         : e == LigacaoDispositivos::Estado::Falha   ? QStringLiteral("color: red;")
+                                                                     : QStringLiteral("color: grey;"));
+    };
+    estado(labeLeitor, m_ligacao.estadoLeitor());
+    estado(labeBalanca, m_ligacao.estadoIndicador());
+    butnPortaLeitor->setText(QStringLiteral("COM%1").arg(LerValorDispositivo(m_pasta, chavesdispositivo::PortaLeitor, PortaPadrao)));
+    butnPortaBalanca->setText(
+        QStringLiteral("COM%1").arg(LerValorDispositivo(m_pasta, chavesdispositivo::PortaIndicador, PortaPadrao)));
+    butnPortaLeitor->setEnabled(m_ligacao.estadoLeitor() != LigacaoDispositivos::Estado::Conectado);
+    butnPortaBalanca->setEnabled(m_ligacao.estadoIndicador() != LigacaoDispositivos::Estado::Conectado);
+    butnConectar->setText(QStringLiteral("F3 - ") + TextoIdioma(m_ligacao.algumaAberta() ? 724 : 723));
+}
+
+void TformModuloManejo::alternarConexao()
+{
+    butnConectar->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_ligacao.alternar(m_pasta);
+    QApplication::restoreOverrideCursor();
+    mostrarEstados();
+    butnConectar->setEnabled(true);
+}
+
+void TformModuloManejo::escolherPorta(bool balanca)
+{
+    auto *picker = qobject_cast<TfmSerial *>(RegistroJanelas::global().obter(QStringLiteral("TfmSerial")));
+    if (!picker)
+        return;
+    const char *chave = balanca ? chavesdispositivo::PortaIndicador : chavesdispositivo::PortaLeitor;
+    picker->preparar(TextoIdioma(balanca ? 676 : 412), LerValorDispositivo(m_pasta, chave, PortaPadrao));
+    if (picker->exec() != QDialog::Accepted)
+        return;
+    try {
+        GravarValorDispositivo(m_pasta, chave, picker->porta());
+    } catch (...) {
+        MostrarErro(QStringLiteral("Pradelinko.Ini"));
+    }
+    mostrarEstados();
+}
+
+void TformModuloManejo::atualizarGlobais()
+{
+    labeGlobais->setText(QStringLiteral("%1").arg(m_modulo->globais().size(), 3, 10, QLatin1Char('0')));
+}
+
+void TformModuloManejo::mostrarAnimal()
+{
+    const AnimalManejo &a = m_modulo->animal();
+    edCOD_ANIMAL->setText(a.valor("COD_ANIMAL").toString());
+    edNOME->setText(a.valor("NOME").toString());
+    const QDate nascimento = a.valor("DATA_NASCIMENTO").toDate();
+    edNASCIMENTO->setText(nascimento.isValid() ? nascimento.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    cbSEXO->setCurrentIndex(qMax(0, cbSEXO->findData(a.valor("SEXO").toString())));
+    escolherValor(cbCATEGORIA, a.valor("FG_ID_CATEGORIA"));
+    escolherValor(cbLOTE, a.valor("FG_ID_LOTE"));
+    escolherValor(cbLOCAL, a.valor("FG_ID_LOCAL"));
+    escolherValor(cbREBANHO, a.valor("FG_ID_REBANHO"));
+    const QList<UltimoPeso> pesos = m_modulo->temAnimal() ? LerUltimosPesos(m_banco, a.id) : QList<UltimoPeso>();
+    edULTPESO->setText(m_modulo->temAnimal() ? FormatarReal(pesos.isEmpty() ? 0 : pesos.first().peso, 2) : QString());
+    labePeso->setText(pesos.isEmpty() ? rotulo(364)
+                                      : TextoIdioma(196) + QStringLiteral(" (%1):").arg(FormatarData(pesos.first().data)));
+    atualizarHistorico();
+}
+
+void TformModuloManejo::atualizarHistorico()
+{
+    QSqlQuery q(m_banco);
+    q.prepare(SqlHistoricoManejo(cobbFiltro->currentIndex() == 4 ? 0 : cobbFiltro->currentIndex() + 1));
+    q.bindValue(QStringLiteral(":P00"), m_modulo->animal().id);
+    q.bindValue(QStringLiteral(":P01"), ckSessao->isChecked() ? m_modulo->sessao().toString() : QStringLiteral("%"));
+    q.exec();
+    m_historico->setQuery(std::move(q));
+    const int titulos[] = {0, 0, 828, 4, 224, 839, 840, 839, 840, 839, 840, 839, 840, 0};
+    for (int c = 0; c < m_historico->columnCount() && c < 14; ++c) {
+        if (titulos[c])
+            m_historico->setHeaderData(c, Qt::Horizontal, TextoIdioma(titulos[c]));
+        gridManejo->setColumnHidden(c, titulos[c] == 0);
+    }
+}
+
+void TformModuloManejo::ProcessarTag(const QString &tag)
+{
+    if (tag.trimmed().isEmpty())
+        return;
+    // The next tag confirms what is open.
+    if (m_pesagem->isVisible()) {
+        if (m_pesagem->peso() > 0)
+            m_pesagem->confirmar();
+        else
+            m_pesagem->reject();
+    }
+    if (m_evento->isVisible())
+        m_evento->confirmar();
+    const ResultadoTag r = m_modulo->processarTag(tag.trimmed());
+    switch (r.acao) {
+    case AcaoTag::Erro:
+        MostrarErro(r.erro);
+        break;
+    case AcaoTag::EventoGlobal:
+        atualizarGlobais();
+        break;
+    case AcaoTag::PerguntarRepesagem:
+        if (MostrarMensagem(true, 263) != RespostaSim)
+            break;
+        if (m_modulo->modeloIndicador != 0)
+            break;
+        [[fallthrough]];
+    case AcaoTag::Pesagem:
+        m_pesagem->preparar(*r.cartao);
+        m_pesagem->show();
+        m_pesagem->activateWindow();
+        break;
+    case AcaoTag::ProgramaExterno:
+        // The outside weighing program is not part of this system.
+        break;
+    case AcaoTag::Evento:
+        if (r.cartao->tarefa == tarefa::Pai || r.cartao->tarefa == tarefa::Mae) {
+            escolherParente(*r.cartao);
+        } else {
+            m_evento->preparar(*r.cartao);
+            m_evento->show();
+            m_evento->activateWindow();
+        }
+        break;
+    case AcaoTag::Remarcacao:
+        remarcar();
+        break;
+    case AcaoTag::RemarcacaoRecusada:
+        MostrarErro(QStringLiteral("Animal com eventos não pode ser remarcado"));
+        break;
+    case AcaoTag::Animal:
+        if (!r.globaisAplicados.isEmpty())
+            MostrarErro(r.globaisAplicados.join(QLatin1Char('\n')));
+        mostrarAnimal();
+        break;
+    case AcaoTag::Nenhuma:
+        break;
+    }
+    atualizarHistorico();
+}
+
+void TformModuloManejo::novoAnimal()
+{
+    QString erro;
+    const QString codigo = m_modulo->proximoCodigoNovo(&erro);
+    if (codigo.isEmpty())
+        MostrarErro(erro);
+    else
+        ProcessarTag(codigo);
+}
+
+void TformModuloManejo::escolherAnimal()
+{
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return;
+    const QVariant id = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal::Todos));
+    if (id.isNull())
+        return;
+    QSqlQuery q(m_banco);
+    q.prepare(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
+    q.bindValue(QStringLiteral(":P00"), id);
+    if (q.exec() && q.next())
+        ProcessarTag(q.value(0).toString());
+}
+
+void TformModuloManejo::escolherParente(const CartaoManejo &cartao)
+{
+    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
+    if (!picker)
+        return;
+    const QVariant id = picker->escolher(CondicaoDoChamador(
+        cartao.tarefa == tarefa::Pai ? ChamadorPesquisaAnimal::CartaoPai : ChamadorPesquisaAnimal::CartaoMae));
+    if (id.isNull())
+        return;
+    EntradaEvento e;
+    e.escolhido = id;
+    const ResultadoEvento r = m_modulo->aplicarEvento(cartao, e);
+    if (r.mensagem)
+        MostrarMensagem(false, r.mensagem);
+    mostrarAnimal();
+}
+
+void TformModuloManejo::escolherTarefa()
+{
+    auto *picker = qobject_cast<TfmManejo_Cad_Evento *>(RegistroJanelas::global().obter(QStringLiteral("TfmManejo_Cad_Evento")));
+    if (!picker)
+        return;
+    picker->setWindowTitle(TextoIdioma(911));
+    picker->preparar();
+    if (picker->exec() == QDialog::Accepted)
+        ProcessarTag(picker->tagEscolhida());
+}
+
+void TformModuloManejo::remarcar()
+{
+    auto *dialogo = qobject_cast<TformRemarcar *>(RegistroJanelas::global().obter(QStringLiteral("TformRemarcar")));
+    if (!dialogo)
+        return;
+    QString erro;
+    if (!m_modulo->gravarAnimal(&erro)) {
+        MostrarErro(erro);
+        return;
+    }
+    const QString novaTag = m_modulo->animal().valor("COD_ANIMAL").toString();
+    dialogo->preparar(novaTag, m_modulo->animal().valor("NOME").toString());
+    dialogo->exec();
+    // The re-tagged animal is the current one now.
+    if (!m_modulo->carregarAnimal(novaTag, &erro) && !erro.isEmpty())
+        MostrarErro(erro);
+    mostrarAnimal();
+}
+
+} // namespace bovanta

@@ -1,0 +1,21 @@
+#pragma once
+// Waits, with the event loop running, until a condition holds (true) or the
+// time is up (false): the devices answer on their own threads.
+#include <QDeadlineTimer>
+#include <QTest>
+#include <functional>
+
+namespace bovanta::teste {
+
+inline bool esperar(const std::function<bool()> &condicao, int ms = 4000)
+{
+    QDeadlineTimer prazo(ms);
+    while (!condicao()) {
+        if (prazo.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace bovanta::teste

@@ -1,0 +1,99 @@
+#include "indicadorvivosimulado.h"
+
+#include <cmath>
+
+namespace bovanta::simulador {
+
+QByteArray quadroPesoIndicador(double peso, int estabilidade)
+{
+    const unsigned decimos = static_cast<unsigned>(std::lround(std::fabs(peso) * 10)) & 0xFFFF;
+    QByteArray q;
+    q.append('\x02');
+    q.append(static_cast<char>(decimos & 0xFF));
+    q.append(static_cast<char>((decimos >> 8) & 0xFF));
+    q.append(static_cast<char>(peso < 0 ? 0 : 1));
+    q.append(static_cast<char>(estabilidade));
+    return q;
+}
+
+IndicadorVivoSimulado::IndicadorVivoSimulado() = default;
+
+IndicadorVivoSimulado::~IndicadorVivoSimulado()
+{
+    m_terminal.parar();
+}
+
+void IndicadorVivoSimulado::pesar(double peso, int polls)
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_alvo = peso;
+    m_polls = polls;
+    m_respondidos = 0;
+    m_estavelUs = 0;
+}
+
+void IndicadorVivoSimulado::responderSempre(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_fixo = bytes;
+}
+
+std::int64_t IndicadorVivoSimulado::instanteEstavelUs() const
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_estavelUs;
+}
+
+void IndicadorVivoSimulado::iniciar()
+{
+    m_terminal.iniciar([this] { laco(); });
+}
+
+void IndicadorVivoSimulado::parar()
+{
+    m_terminal.parar();
+}
+
+QList<QByteArray> IndicadorVivoSimulado::comandos() const
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_comandos;
+}
+
+QByteArray IndicadorVivoSimulado::resposta()
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (!m_fixo.isEmpty())
+        return m_fixo;
+    const int passo = m_respondidos++;
+    if (passo < m_polls) {
+        const double fracao = static_cast<double>(passo + 1) / (m_polls + 1);
+        return quadroPesoIndicador(m_alvo * fracao, 0);
+    }
+    if (m_estavelUs == 0)
+        m_estavelUs = agoraUs();
+    return quadroPesoIndicador(m_alvo, 1);
+}
+
+void IndicadorVivoSimulado::laco()
+{
+    QByteArray comando;
+    std::uint8_t buf[64];
+    while (!m_terminal.parando()) {
+        const ssize_t n = m_terminal.ler(buf, sizeof buf);
+        for (ssize_t i = 0; i < n; ++i) {
+            comando.append(static_cast<char>(buf[i]));
+            if (buf[i] != '\r')
+                continue;
+            {
+                std::lock_guard<std::mutex> g(m_mutex);
+                m_comandos << comando;
+            }
+            if (comando == "0\r")
+                m_terminal.escrever(resposta());
+            comando.clear();
+        }
+    }
+}
+
+} // namespace bovanta::simulador

@@ -1,0 +1,59 @@
+#pragma once
+// A weighing indicator in its live mode, played on the master end of a
+// pseudo-terminal pair on a thread of its own: every poll "0\r" is answered
+// by a 5-byte weight frame (byte 0 unused, the weight in tenths low and high
+// byte, the sign 1 positive / 0 negative, the stability 1 stable / 0 not).
+// An animal steps on: the weight climbs towards its value for a few polls,
+// unstable, then holds it, stable. Other commands ("{RW}\r", "{ZA1}\r" of
+// the other model) are recorded and not answered. The program under test
+// opens the slave end (caminhoEscravo(); "COMn=<path>" in the device file).
+#include "terminalsimulado.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <mutex>
+
+namespace bovanta::simulador {
+
+// The model 0 frame of a weight (tenths rounded) and stability byte.
+QByteArray quadroPesoIndicador(double peso, int estabilidade);
+
+class IndicadorVivoSimulado
+{
+public:
+    IndicadorVivoSimulado();
+    ~IndicadorVivoSimulado();
+    IndicadorVivoSimulado(const IndicadorVivoSimulado &) = delete;
+    IndicadorVivoSimulado &operator=(const IndicadorVivoSimulado &) = delete;
+
+    bool valido() const { return m_terminal.valido(); }
+    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
+
+    // A new animal on the scale: `polls` unstable answers on the way to
+    // peso, then stable ones. 0 polls: stable at once.
+    void pesar(double peso, int polls = 3);
+    // Replaces every answer by these bytes (a frame table test).
+    void responderSempre(const QByteArray &bytes);
+    // Microseconds (steady clock) of the first stable answer since pesar().
+    std::int64_t instanteEstavelUs() const;
+
+    void iniciar();
+    void parar();
+    // The commands received, each with its CR.
+    QList<QByteArray> comandos() const;
+
+private:
+    void laco();
+    QByteArray resposta();
+
+    TerminalSimulado m_terminal;
+    mutable std::mutex m_mutex;
+    double m_alvo = 0;
+    int m_polls = 0, m_respondidos = 0;
+    std::int64_t m_estavelUs = 0;
+    QByteArray m_fixo;
+    QList<QByteArray> m_comandos;
+};
+
+} // namespace bovanta::simulador
