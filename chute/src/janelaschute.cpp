@@ -3,6 +3,7 @@
 #include "apartacao.h"
 #include "dialogoschute.h"
 #include "portas.h"
+#include "tfmimportarandroid.h"
 #include "tfmtabela_peao.h"
 
 #include "base/erros.h"
@@ -97,6 +98,9 @@ void RegistrarJanelasChute()
     });
     r.registrar(QStringLiteral("TfmManejo_Cad_Evento"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmManejo_Cad_Evento(dmBovanta->cnBD().connectionName(), pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TfmImportarAndroid"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmImportarAndroid(dmBovanta->cnBD().connectionName(), IdFazenda, pai) : nullptr;
     });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
     r.registrarAcao(QStringLiteral("im0006j"), escolherPorta);
