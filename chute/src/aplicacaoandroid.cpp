@@ -76,24 +76,32 @@ private:
     int touro(const QString &codigo, const QVariant &fazenda);
     bool aplicarEvento(const LinhaAndroid &l, Animal &a);   // true when it wrote something
     bool reproducao(const LinhaAndroid &l, const Animal &a, bool parto);
-    bool atributo(const LinhaAndroid &l, const Animal &a, bool &cancelado);
+    bool atributo(const LinhaAndroid &l, Animal &a, bool &cancelado);
 
     QSqlDatabase banco_;
     const OpcoesAndroid &o_;
     const PerguntaCodigo &perguntar_;
     ResultadoAndroid &r_;
     ServicoCoberturas coberturas_;
-    QHash<QString, int> animais_;       // internal number -> key, this import
+    QHash<QString, Animal> animais_;    // internal number -> its row, this import
+    QHash<QString, QSqlQuery> preparadas_;
     QSet<QString> deOutraFazenda_;
     QHash<QString, int> referencias_;   // table + description -> key
     bool cancelado_ = false;
 };
 
+// Each statement is prepared once per import: a file of thousands of lines
+// runs the same few statements over and over.
 QSqlQuery Aplicacao::executar(const QString &sql, const QVariantList &valores)
 {
-    QSqlQuery q(banco_);
-    if (!q.prepare(sql))
-        throw Falha{q.lastError().text()};
+    auto it = preparadas_.find(sql);
+    if (it == preparadas_.end()) {
+        QSqlQuery nova(banco_);
+        if (!nova.prepare(sql))
+            throw Falha{nova.lastError().text()};
+        it = preparadas_.insert(sql, nova);
+    }
+    QSqlQuery &q = *it;
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores.at(i));
     if (!q.exec())
@@ -194,7 +202,7 @@ std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo,
 {
     criado = false;
     if (auto it = animais_.constFind(codigo); it != animais_.constEnd())
-        return lerAnimal(*it);
+        return *it;
     if (deOutraFazenda_.contains(codigo))
         return std::nullopt;
     QSqlQuery q = executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA FROM ANIMAIS WHERE COD_ANIMAL = ? "
@@ -202,8 +210,9 @@ std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo,
     bool outra = false;
     while (q.next()) {
         if (q.value(1).toInt() == o_.fazenda) {
-            animais_.insert(codigo, q.value(0).toInt());
-            return lerAnimal(q.value(0).toInt());
+            const Animal a = lerAnimal(q.value(0).toInt());
+            animais_.insert(codigo, a);
+            return a;
         }
         outra = true;
     }
@@ -216,9 +225,12 @@ std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo,
     const int id = gerador("GEN_ANIMAL");
     executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA) VALUES (?, ?, ?)"),
              {id, codigo, o_.fazenda});
-    animais_.insert(codigo, id);
+    Animal a;
+    a.id = id;
+    a.fazenda = o_.fazenda;
+    animais_.insert(codigo, a);
     criado = true;
-    return lerAnimal(id);
+    return a;
 }
 
 int Aplicacao::touro(const QString &codigo, const QVariant &fazenda)
@@ -248,8 +260,10 @@ bool Aplicacao::linha(const LinhaAndroid &l)
         return true;
     bool escreveu = criado;
     // An event on the line that created the animal is applied after it.
-    if (!l.cadastro())
+    if (!l.cadastro()) {
         escreveu = aplicarEvento(l, *a) || escreveu;
+        animais_.insert(l.animal, *a);   // the animal's values as they now stand
+    }
     if (cancelado_)
         return false;
     if (escreveu)
@@ -336,6 +350,7 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
                                 "FG_ID_ORIGEM, FG_ID_DESTINO, FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                  {gerador("GEN_MOV_EXT"), a.id, data, hora, tipo, origem, destino, sessao});
         executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {destino, a.id});
+        a.fazenda = destino;
         return true;
     }
     bool cancelado = false;
@@ -414,7 +429,7 @@ bool Aplicacao::reproducao(const LinhaAndroid &l, const Animal &a, bool parto)
 }
 
 // Attribute events; any other code changes nothing. True when a column changed.
-bool Aplicacao::atributo(const LinhaAndroid &l, const Animal &a, bool &cancelado)
+bool Aplicacao::atributo(const LinhaAndroid &l, Animal &a, bool &cancelado)
 {
     const QString &ev = l.evento;
     QString coluna;
@@ -446,12 +461,19 @@ bool Aplicacao::atributo(const LinhaAndroid &l, const Animal &a, bool &cancelado
     }
     if (coluna.isEmpty())
         return false;
-    const QSqlQuery mudou = executar(QStringLiteral("UPDATE ANIMAIS SET %1 = ? WHERE ID_ANIMAL = ? "
-                                                    "AND (%1 IS DISTINCT FROM ?)").arg(coluna), {novo, a.id, novo});
+    const bool mudou = executar(QStringLiteral("UPDATE ANIMAIS SET %1 = ? WHERE ID_ANIMAL = ? "
+                                               "AND (%1 IS DISTINCT FROM ?)").arg(coluna), {novo, a.id, novo})
+                           .numRowsAffected() > 0;
+    if (coluna == QLatin1String("FG_ID_CATEGORIA"))
+        a.categoria = novo;
+    else if (coluna == QLatin1String("FG_ID_LOTE"))
+        a.lote = novo;
+    else if (coluna == QLatin1String("FG_ID_LOCAL"))
+        a.local = novo;
     if (coluna == QLatin1String("FG_ID_CATEGORIA"))
         executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA_INICIAL = ? WHERE ID_ANIMAL = ? "
                                 "AND FG_ID_CATEGORIA_INICIAL IS NULL"), {novo, a.id});
-    return mudou.numRowsAffected() > 0;
+    return mudou;
 }
 
 } // namespace
