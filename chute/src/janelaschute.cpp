@@ -5,6 +5,7 @@
 #include "fontesbaixa.h"
 #include "dialogoschute.h"
 #include "portas.h"
+#include "tfmimportarandroid.h"
 #include "tfmtabela_peao.h"
 #include "tformmodulomanejo.h"
 
@@ -122,6 +123,9 @@ void RegistrarJanelasChute()
     });
     r.registrar(QStringLiteral("TformModuloManejo"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TformModuloManejo(dmBovanta->cnBD(), PastaPrograma, pai) : nullptr;
+    });
+    r.registrar(QStringLiteral("TfmImportarAndroid"), [](QWidget *pai) -> QDialog * {
+        return dmBovanta ? new TfmImportarAndroid(dmBovanta->cnBD().connectionName(), IdFazenda, pai) : nullptr;
     });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
     for (const char *item : {"itemNovoBaixarDadosLeitor", "imImpLeitor", "imImpWB62", "imImpCoimma"})

@@ -27,11 +27,15 @@ TfmCadGeral::TfmCadGeral(QWidget *pai)
     coluna->addWidget(lbCad);
     coluna->addWidget(edCod);
     coluna->addWidget(Button1);
+    btCancelar = CriarBotao(this, "btCancelar", TextoIdioma(566));
+    btCancelar->hide();
+    coluna->addWidget(btCancelar);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfmCadGeral::perguntar(const QString &titulo, const QString &descricao, const QString &codigoProposto,
-                               int tamanhoMaximo, const QString &rotulo)
+void TfmCadGeral::preparar(const QString &titulo, const QString &descricao, const QString &codigoProposto,
+                           int tamanhoMaximo, const QString &rotulo)
 {
     setWindowTitle(titulo);
     edDesc->setText(descricao.toUpper());
@@ -40,7 +44,28 @@ QString TfmCadGeral::perguntar(const QString &titulo, const QString &descricao, 
     edCod->setText(codigoProposto.toUpper());
     lbCad->setText(rotulo.isEmpty() ? TextoIdioma(878) : rotulo);
     edCod->setFocus();
+}
+
+QString TfmCadGeral::perguntar(const QString &titulo, const QString &descricao, const QString &codigoProposto,
+                               int tamanhoMaximo, const QString &rotulo)
+{
+    preparar(titulo, descricao, codigoProposto, tamanhoMaximo, rotulo);
     exec();
+    return edCod->text();
+}
+
+std::optional<QString> TfmCadGeral::perguntarOuCancelar(const QString &titulo, const QString &descricao,
+                                                        const QString &codigoProposto, int tamanhoMaximo,
+                                                        const QString &rotulo)
+{
+    podeCancelar_ = true;
+    btCancelar->show();
+    preparar(titulo, descricao, codigoProposto, tamanhoMaximo, rotulo);
+    const int resultado = exec();
+    podeCancelar_ = false;
+    btCancelar->hide();
+    if (resultado != QDialog::Accepted)
+        return std::nullopt;
     return edCod->text();
 }
 

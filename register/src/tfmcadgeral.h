@@ -3,6 +3,7 @@
 // the proposed code, its maximum length, the description and the prompt, and
 // reads the code afterwards). It checks nothing; its OK button closes it.
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -25,8 +26,25 @@ public:
     QString perguntar(const QString &titulo, const QString &descricao, const QString &codigoProposto,
                       int tamanhoMaximo, const QString &rotulo);
 
-    // Only the OK button closes the dialog: the caller needs a code back.
-    void reject() override {}
+    // The same with a Cancel button (shown only here; Esc cancels too):
+    // nullopt when the user cancels.
+    std::optional<QString> perguntarOuCancelar(const QString &titulo, const QString &descricao,
+                                               const QString &codigoProposto, int tamanhoMaximo,
+                                               const QString &rotulo);
+    QPushButton *btCancelar;
+
+    // Only the OK button closes the dialog: the caller needs a code back
+    // (unless it asked with perguntarOuCancelar).
+    void reject() override
+    {
+        if (podeCancelar_)
+            QDialog::reject();
+    }
+
+private:
+    void preparar(const QString &titulo, const QString &descricao, const QString &codigoProposto,
+                  int tamanhoMaximo, const QString &rotulo);
+    bool podeCancelar_ = false;
 };
 
 } // namespace bovanta

@@ -1,0 +1,532 @@
+#include "aplicacaoandroid.h"
+#include "base/textos.h"
+#include "dados/rotinasbd.h"
+#include "dados/transacaobd.h"
+#include "regras/coberturas.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+// A database error that ends the import, named by its line.
+struct Falha
+{
+    QString texto;
+};
+
+struct Referencia
+{
+    const char *evento;
+    const char *tabela;
+    const char *chave;
+    const char *gerador;
+    const char *colunaAnimal;   // column of ANIMAIS it sets, when any
+    int tamanho;
+    int titulo;
+};
+
+const Referencia Referencias[] = {
+    {"EVE_CATE", "CATEGORIAS", "ID_CATEGORIA", "GEN_CATEGORIA", "FG_ID_CATEGORIA", 2, 154},
+    {"EVE_RACA", "RACAS", "ID_RACA", "GEN_RACA", "FG_ID_RACA", 3, 166},
+    {"EVE_ERAS", "ERAS", "ID_ERAS", "GEN_ERAS", "FG_ID_ERAS", 2, 795},
+    {"EVE_LOTE", "LOTES", "ID_LOTE", "GEN_LOTE", "FG_ID_LOTE", 4, 155},
+    {"EVE_LOCA", "LOCAIS", "ID_LOCAL", "GEN_LOCAL", "FG_ID_LOCAL", 4, 156},
+    {"EVE_REBA", "REBANHOS", "ID_REBANHO", "GEN_REBANHO", "FG_ID_REBANHO", 2, 157},
+};
+const Referencia RefSanitario{"", "EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO", "GEN_EVENTO_SANITARIO", nullptr, 3, 48};
+const Referencia RefEstabelecimento{"", "ORIGEM_DESTINOS", "ID_ORIGEM_DESTINO", "GEN_ORIGEM_DESTINOS", nullptr, 4, 797};
+const Referencia RefSituacaoPesagem{"", "SITUACOES_PESAGENS", "ID_SITUACAO_PESAGEM", "GEN_SITUACAO_PESAGEM", nullptr, 2, 164};
+const Referencia RefTipoParto{"", "TIPOS_DE_PARTOS", "ID_PARTO", "GEN_TIPO_DE_PARTO", nullptr, 2, 161};
+const Referencia RefSituacaoParto{"", "SITUACOES_PARTOS", "ID_SITUACAO", "GEN_SITUACOES_PARTO", nullptr, 2, 163};
+
+struct Animal
+{
+    int id = 0;
+    QVariant fazenda, lote, local, categoria;
+};
+
+class Aplicacao
+{
+public:
+    Aplicacao(QSqlDatabase banco, const OpcoesAndroid &o, const PerguntaCodigo &p, ResultadoAndroid &r)
+        : banco_(banco), o_(o), perguntar_(p), r_(r), coberturas_(banco)
+    {
+    }
+
+    // False when the user cancelled; throws Falha on a database error.
+    bool linha(const LinhaAndroid &l);
+    int criarSessao();
+    void apagarSessao();
+
+private:
+    QSqlQuery executar(const QString &sql, const QVariantList &valores = {});
+    QVariant valor(const QString &sql, const QVariantList &valores = {});
+    bool existe(const QString &sql, const QVariantList &valores) { return valor(sql, valores).isValid(); }
+    int gerador(const char *nome);
+    std::optional<int> referencia(const Referencia &ref, const QString &descricao, const QString &proposto);
+    std::optional<Animal> animal(const QString &codigo, int linhaArquivo, bool &criado);
+    Animal lerAnimal(int id);
+    int touro(const QString &codigo, const QVariant &fazenda);
+    bool aplicarEvento(const LinhaAndroid &l, Animal &a);   // true when it wrote something
+    bool reproducao(const LinhaAndroid &l, const Animal &a, bool parto);
+    bool atributo(const LinhaAndroid &l, Animal &a, bool &cancelado);
+
+    QSqlDatabase banco_;
+    const OpcoesAndroid &o_;
+    const PerguntaCodigo &perguntar_;
+    ResultadoAndroid &r_;
+    ServicoCoberturas coberturas_;
+    QHash<QString, Animal> animais_;    // internal number -> its row, this import
+    QHash<QString, QSqlQuery> preparadas_;
+    QSet<QString> deOutraFazenda_;
+    QHash<QString, int> referencias_;   // table + description -> key
+    bool cancelado_ = false;
+};
+
+// Each statement is prepared once per import: a file of thousands of lines
+// runs the same few statements over and over.
+QSqlQuery Aplicacao::executar(const QString &sql, const QVariantList &valores)
+{
+    auto it = preparadas_.find(sql);
+    if (it == preparadas_.end()) {
+        QSqlQuery nova(banco_);
+        if (!nova.prepare(sql))
+            throw Falha{nova.lastError().text()};
+        it = preparadas_.insert(sql, nova);
+    }
+    QSqlQuery &q = *it;
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec())
+        throw Falha{q.lastError().text()};
+    return q;
+}
+
+QVariant Aplicacao::valor(const QString &sql, const QVariantList &valores)
+{
+    QSqlQuery q = executar(sql, valores);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int Aplicacao::gerador(const char *nome)
+{
+    return valor(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(nome))).toInt();
+}
+
+int Aplicacao::criarSessao()
+{
+    const int id = gerador("GEN_SESSAO_TRABALHO");
+    QString descricao = o_.descricaoSessao;
+    if (descricao.isEmpty())
+        descricao = QStringLiteral("Android - ")
+                    + QLocale(QLocale::Portuguese, QLocale::Brazil)
+                          .toString(QDateTime(o_.hoje, o_.agora), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    executar(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, HORA, DESCRICAO) VALUES (?, ?, ?, ?)"),
+             {id, o_.hoje, o_.agora, descricao});
+    r_.sessao = id;
+    return id;
+}
+
+void Aplicacao::apagarSessao()
+{
+    executar(QStringLiteral("DELETE FROM SESSOES_TRABALHO WHERE ID_SESSAO = ?"), {r_.sessao});
+    r_.sessao = 0;
+}
+
+// Looked up by exact description (NOME for an establishment); when missing,
+// the user types its code, refused again while it repeats one in use.
+std::optional<int> Aplicacao::referencia(const Referencia &ref, const QString &descricao, const QString &proposto)
+{
+    const QString tabela = QLatin1String(ref.tabela);
+    const bool estabelecimento = tabela == QLatin1String("ORIGEM_DESTINOS");
+    const QString coluna = estabelecimento ? QStringLiteral("NOME") : QStringLiteral("DESCRICAO");
+    const QString chaveCache = tabela + QLatin1Char('\n') + descricao;
+    if (auto it = referencias_.constFind(chaveCache); it != referencias_.constEnd())
+        return *it;
+    const QVariant achado = valor(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3 = ? ORDER BY %1")
+                                      .arg(QLatin1String(ref.chave), tabela, coluna), {descricao});
+    if (achado.isValid()) {
+        referencias_.insert(chaveCache, achado.toInt());
+        return achado.toInt();
+    }
+    PedidoCodigo pedido{tabela, TextoIdioma(ref.titulo), descricao, proposto.left(ref.tamanho).toUpper(), ref.tamanho, {}};
+    for (;;) {
+        const std::optional<QString> digitado = perguntar_ ? perguntar_(pedido) : std::optional<QString>(pedido.codigoProposto);
+        if (!digitado) {
+            cancelado_ = true;
+            return std::nullopt;
+        }
+        const QString codigo = digitado->trimmed().toUpper().left(ref.tamanho);
+        if (codigo.isEmpty()) {
+            pedido.erroAnterior = TextoIdioma(21);
+            continue;
+        }
+        if (existe(QStringLiteral("SELECT 1 FROM %1 WHERE CODIGO = ?").arg(tabela), {codigo})) {
+            pedido.erroAnterior = QStringLiteral("Código \"%1\" já existe").arg(codigo);
+            pedido.codigoProposto = codigo;
+            continue;
+        }
+        const int id = gerador(ref.gerador);
+        executar(QStringLiteral("INSERT INTO %1 (%2, CODIGO, %3) VALUES (?, ?, ?)").arg(tabela, QLatin1String(ref.chave), coluna),
+                 {id, codigo, descricao});
+        referencias_.insert(chaveCache, id);
+        return id;
+    }
+}
+
+Animal Aplicacao::lerAnimal(int id)
+{
+    QSqlQuery q = executar(QStringLiteral("SELECT FG_ID_FAZENDA, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA "
+                                          "FROM ANIMAIS WHERE ID_ANIMAL = ?"), {id});
+    Animal a;
+    a.id = id;
+    if (q.next()) {
+        a.fazenda = q.value(0);
+        a.lote = q.value(1);
+        a.local = q.value(2);
+        a.categoria = q.value(3);
+    }
+    return a;
+}
+
+// The animal of the login farm with this internal number, created when no
+// farm has it; nullopt (reported once) when it belongs to another farm.
+std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo, bool &criado)
+{
+    criado = false;
+    if (auto it = animais_.constFind(codigo); it != animais_.constEnd())
+        return *it;
+    if (deOutraFazenda_.contains(codigo))
+        return std::nullopt;
+    QSqlQuery q = executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA FROM ANIMAIS WHERE COD_ANIMAL = ? "
+                                          "ORDER BY ID_ANIMAL"), {codigo});
+    bool outra = false;
+    while (q.next()) {
+        if (q.value(1).toInt() == o_.fazenda) {
+            const Animal a = lerAnimal(q.value(0).toInt());
+            animais_.insert(codigo, a);
+            return a;
+        }
+        outra = true;
+    }
+    if (outra) {
+        deOutraFazenda_.insert(codigo);
+        r_.avisos << QStringLiteral("Linha %1: %2 %3 pertence a outra fazenda; não foi alterado")
+                         .arg(linhaArquivo).arg(TextoIdioma(173), codigo);
+        return std::nullopt;
+    }
+    const int id = gerador("GEN_ANIMAL");
+    executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA) VALUES (?, ?, ?)"),
+             {id, codigo, o_.fazenda});
+    Animal a;
+    a.id = id;
+    a.fazenda = o_.fazenda;
+    animais_.insert(codigo, a);
+    criado = true;
+    return a;
+}
+
+int Aplicacao::touro(const QString &codigo, const QVariant &fazenda)
+{
+    const QVariant achado = valor(QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? "
+                                                 "ORDER BY ID_ANIMAL"), {codigo});
+    if (achado.isValid())
+        return achado.toInt();
+    const int id = gerador("GEN_ANIMAL");
+    executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, ORIGEM, FG_ID_FAZENDA, SEXO) "
+                            "VALUES (?, ?, 'E', ?, 'M')"), {id, codigo, fazenda});
+    return id;
+}
+
+bool Aplicacao::linha(const LinhaAndroid &l)
+{
+    if (o_.antesDaLinha) {
+        QString erro;
+        if (!o_.antesDaLinha(l, erro))
+            throw Falha{erro};
+    }
+    bool criado = false;
+    std::optional<Animal> a = animal(l.animal, l.linhaArquivo, criado);
+    if (cancelado_)
+        return false;
+    if (!a)
+        return true;
+    bool escreveu = criado;
+    // An event on the line that created the animal is applied after it.
+    if (!l.cadastro()) {
+        escreveu = aplicarEvento(l, *a) || escreveu;
+        animais_.insert(l.animal, *a);   // the animal's values as they now stand
+    }
+    if (cancelado_)
+        return false;
+    if (escreveu)
+        ++r_.linhasGravadas;
+    return true;
+}
+
+bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
+{
+    const QString &ev = l.evento;
+    const QDate data = DataAndroid(l.data, o_.hoje);
+    const QTime hora = HoraAndroid(l.hora, o_.agora);
+    const QVariant sessao = r_.sessao;
+    auto nulo = [](const QVariant &v) { return IdOuNulo(v); };
+
+    if (ev == QLatin1String("EVE_PESA_ELETRO") || ev == QLatin1String("EVE_PESA_MAN")) {
+        const double peso = PesoAndroid(l.valor).value_or(0);
+        const QString tipo = ev == QLatin1String("EVE_PESA_ELETRO") ? QStringLiteral("E") : QStringLiteral("M");
+        if (existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ? "
+                                  "AND TIPO_LANCAMENTO = ? AND PESO = ?"), {a.id, data, hora, tipo, peso}))
+            return false;
+        const auto situacao = referencia(RefSituacaoPesagem, QStringLiteral("NAO INFORMADA"), QStringLiteral("NI"));
+        if (!situacao)
+            return false;
+        executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, TIPO_LANCAMENTO, "
+                                "FG_ID_LOCAL, FG_ID_LOTE, FG_ID_CATEGORIA, FG_ID_SITUACAO_PESAGEM, FG_ID_SESSAO) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {gerador("GEN_PESAGEM"), a.id, data, hora, peso, tipo, nulo(a.local), nulo(a.lote),
+                  nulo(a.categoria), *situacao, sessao});
+        return true;
+    }
+    if (ev == QLatin1String("EVE_MEDI") || ev == QLatin1String("EVE_VACI")) {
+        const bool vacina = ev == QLatin1String("EVE_VACI");
+        const auto evento = referencia(RefSanitario, l.valor, l.valor);
+        if (!evento)
+            return false;
+        const QString tipo = vacina ? QStringLiteral("2") : QStringLiteral("1");
+        if (existe(QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND FG_ID_EVENTO = ? "
+                                  "AND DATA = ? AND HORA = ? AND TIPO = ?"), {a.id, *evento, data, hora, tipo}))
+            return false;
+        executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_EVENTO, DATA, "
+                                "HORA, TIPO, VACINA, FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {gerador("GEN_DADO_SANITARIO"), a.id, *evento, data, hora, tipo,
+                  vacina ? QVariant(QStringLiteral("S")) : NuloDoTipo(QMetaType::QString), sessao});
+        return true;
+    }
+    if (ev == QLatin1String("EVE_INSE") || ev == QLatin1String("EVE_COBE")) {
+        DadosCobertura d;
+        d.animal = a.id;
+        d.data = data;
+        d.hora = hora;
+        d.tipo = ev == QLatin1String("EVE_INSE") ? TipoInseminacao
+                 : l.valor.isEmpty()              ? TipoMonta
+                                                  : TipoMontaControlada;
+        if (existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ? AND TIPO = ?"),
+                   {a.id, data, hora, QString(QLatin1Char(d.tipo))}))
+            return false;
+        if (!l.valor.isEmpty())
+            d.touro = touro(l.valor, a.fazenda);
+        d.lote = a.lote;
+        d.fazenda = a.fazenda;
+        d.sessao = sessao;
+        const auto numeracao = coberturas_.NumerarNovaCobertura(a.id);
+        if (!numeracao || !coberturas_.GravarNovaCobertura(d, *numeracao))
+            throw Falha{coberturas_.ultimoErro()};
+        return true;
+    }
+    if (ev == QLatin1String("EVE_DIAG_PRENHEZ"))
+        return reproducao(l, a, false);
+    if (ev == QLatin1String("EVE_PART"))
+        return reproducao(l, a, true);
+    if (ev == QLatin1String("EVE_MOVI_ENTRADA") || ev == QLatin1String("EVE_MOVI_SAIDA")) {
+        const bool entrada = ev == QLatin1String("EVE_MOVI_ENTRADA");
+        const QString tipo = entrada ? QStringLiteral("E") : QStringLiteral("S");
+        if (existe(QStringLiteral("SELECT 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = ? AND DATA = ? "
+                                  "AND HORA = ? AND TIPO = ?"), {a.id, data, hora, tipo}))
+            return false;
+        const auto lugar = referencia(RefEstabelecimento, l.valor, l.valor);
+        if (!lugar)
+            return false;
+        const QVariant origem = entrada ? QVariant(*lugar) : QVariant(o_.fazenda);
+        const QVariant destino = entrada ? QVariant(o_.fazenda) : QVariant(*lugar);
+        executar(QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, HORA, TIPO, "
+                                "FG_ID_ORIGEM, FG_ID_DESTINO, FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {gerador("GEN_MOV_EXT"), a.id, data, hora, tipo, origem, destino, sessao});
+        executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {destino, a.id});
+        a.fazenda = destino;
+        return true;
+    }
+    bool cancelado = false;
+    const bool mudou = atributo(l, a, cancelado);
+    return mudou && !cancelado;
+}
+
+// Diagnosis or birth, with the covering it judges: the animal's latest
+// covering unless it already calved, else a covering 30 days earlier.
+bool Aplicacao::reproducao(const LinhaAndroid &l, const Animal &a, bool parto)
+{
+    const QDate data = DataAndroid(l.data, o_.hoje);
+    const QTime hora = HoraAndroid(l.hora, o_.agora);
+    const bool prenhe = l.valor.startsWith(QLatin1Char('P'));
+    if (parto ? existe(QStringLiteral("SELECT 1 FROM PARTOS WHERE FG_ID_ANIMAL = ? AND DATA = ?"), {a.id, data})
+              : existe(QStringLiteral("SELECT 1 FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
+                       {a.id, data, hora}))
+        return false;
+
+    std::optional<int> tipoParto, situacaoParto;
+    if (parto) {
+        tipoParto = referencia(RefTipoParto, QStringLiteral("NAO INFORMADO"), QStringLiteral("NI"));
+        if (!tipoParto)
+            return false;
+        situacaoParto = referencia(RefSituacaoParto, QStringLiteral("NAO INFORMADO"), QStringLiteral("NI"));
+        if (!situacaoParto)
+            return false;
+    }
+
+    QSqlQuery q = executar(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
+                                          "WHERE FG_ID_ANIMAL = ? ORDER BY NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
+                           {a.id});
+    QVariant idCobertura;
+    QDate dataCobertura;
+    if (q.next() && q.value(2).toString() != QLatin1String("3")) {
+        idCobertura = q.value(0);
+        dataCobertura = q.value(1).toDate();
+    } else {
+        DadosCobertura d;
+        d.animal = a.id;
+        d.data = RecuarDataFutura(data.addDays(-30), o_.hoje);
+        d.hora = hora;
+        d.tipo = TipoMonta;
+        d.lote = a.lote;
+        d.fazenda = a.fazenda;
+        if (parto && !l.valor.isEmpty())
+            d.touro = valor(QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? ORDER BY ID_ANIMAL"),
+                            {l.valor});
+        NumeracaoCobertura n;
+        n.numero = valor(QStringLiteral("SELECT COALESCE(MAX(NROCOBERTURA), 0) + 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ?"),
+                         {a.id}).toInt();
+        const auto id = coberturas_.GravarNovaCobertura(d, n);
+        if (!id)
+            throw Falha{coberturas_.ultimoErro()};
+        idCobertura = *id;
+        dataCobertura = d.data;
+        if (parto)
+            executar(QStringLiteral("UPDATE COBERTURAS SET PARIU = 'S' WHERE ID_COBERTURA = ?"), {idCobertura});
+    }
+    const QString controle = parto ? QStringLiteral("3") : prenhe ? QStringLiteral("2") : QStringLiteral("1");
+    executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = ? WHERE ID_COBERTURA = ?"), {controle, idCobertura});
+
+    if (parto) {
+        const int nro = valor(QStringLiteral("SELECT COALESCE(MAX(NROPARTO), 0) + 1 FROM PARTOS WHERE FG_ID_ANIMAL = ?"),
+                              {a.id}).toInt();
+        executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, DATA_COBERTURA, "
+                                "FG_ID_TIPO_PARTO, FG_ID_SITUACAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {gerador("GEN_PARTO"), a.id, data, hora, nro, dataCobertura, *tipoParto, *situacaoParto});
+    } else {
+        executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
+                                "DATA_COBERTURA) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {gerador("GEN_DIAGNOSTICO"), a.id, data, hora, prenhe ? QStringLiteral("S") : QStringLiteral("N"),
+                  dataCobertura});
+    }
+    return true;
+}
+
+// Attribute events; any other code changes nothing. True when a column changed.
+bool Aplicacao::atributo(const LinhaAndroid &l, Animal &a, bool &cancelado)
+{
+    const QString &ev = l.evento;
+    QString coluna;
+    QVariant novo;
+    if (ev == QLatin1String("EVE_SEXO")) {
+        coluna = QStringLiteral("SEXO");
+        novo = l.valor.left(1);
+    } else if (ev == QLatin1String("EVE_NUME_MANEJO")) {
+        coluna = QStringLiteral("NOME");
+        novo = l.valor;
+    } else if (ev == QLatin1String("EVE_RGD")) {
+        coluna = QStringLiteral("RGD");
+        novo = l.valor;
+    } else if (ev == QLatin1String("EVE_RGN")) {
+        coluna = QStringLiteral("RGN");
+        novo = l.valor;
+    } else {
+        for (const auto &ref : Referencias) {
+            if (ev != QLatin1String(ref.evento))
+                continue;
+            const auto id = referencia(ref, l.valor, l.valor);
+            if (!id) {
+                cancelado = true;
+                return false;
+            }
+            coluna = QLatin1String(ref.colunaAnimal);
+            novo = *id;
+        }
+    }
+    if (coluna.isEmpty())
+        return false;
+    const bool mudou = executar(QStringLiteral("UPDATE ANIMAIS SET %1 = ? WHERE ID_ANIMAL = ? "
+                                               "AND (%1 IS DISTINCT FROM ?)").arg(coluna), {novo, a.id, novo})
+                           .numRowsAffected() > 0;
+    if (coluna == QLatin1String("FG_ID_CATEGORIA"))
+        a.categoria = novo;
+    else if (coluna == QLatin1String("FG_ID_LOTE"))
+        a.lote = novo;
+    else if (coluna == QLatin1String("FG_ID_LOCAL"))
+        a.local = novo;
+    if (coluna == QLatin1String("FG_ID_CATEGORIA"))
+        executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA_INICIAL = ? WHERE ID_ANIMAL = ? "
+                                "AND FG_ID_CATEGORIA_INICIAL IS NULL"), {novo, a.id});
+    return mudou;
+}
+
+} // namespace
+
+std::optional<int> FazendaPorCodigo(QSqlDatabase banco, const QString &codigo)
+{
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("SELECT FIRST 1 ID_ORIGEM_DESTINO FROM ORIGEM_DESTINOS WHERE CODIGO = ? ORDER BY ID_ORIGEM_DESTINO"));
+    q.addBindValue(codigo);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
+}
+
+ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<LinhaAndroid> &linhas,
+                                          const OpcoesAndroid &opcoes, const PerguntaCodigo &perguntar)
+{
+    ResultadoAndroid r;
+    TransacaoBD transacao(banco);
+    if (!transacao.iniciar()) {
+        r.erro = transacao.erro();
+        return r;
+    }
+    Aplicacao ap(banco, opcoes, perguntar, r);
+    int atual = 0;
+    try {
+        ap.criarSessao();
+        for (const LinhaAndroid &l : linhas) {
+            atual = l.linhaArquivo;
+            if (!ap.linha(l)) {
+                transacao.desfazer();
+                r = ResultadoAndroid{};
+                r.cancelado = true;
+                return r;
+            }
+        }
+        atual = 0;
+        if (r.linhasGravadas == 0)
+            ap.apagarSessao();
+    } catch (const Falha &f) {
+        transacao.desfazer();
+        r = ResultadoAndroid{};
+        r.linhaErro = atual;
+        r.erro = atual ? QStringLiteral("Linha %1: %2").arg(atual).arg(f.texto) : f.texto;
+        return r;
+    }
+    if (!transacao.confirmar()) {
+        r = ResultadoAndroid{};
+        r.erro = transacao.erro();
+        return r;
+    }
+    r.gravado = true;
+    return r;
+}
+
+} // namespace bovanta

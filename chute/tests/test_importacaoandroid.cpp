@@ -1,0 +1,363 @@
+// The field-application import: reading a phone's file into the grid rows
+// (every line checked, a bad one named), applying it to a farm database in
+// one session and one transaction, and a user importing from the window.
+#include "aplicacaoandroid.h"
+#include "importacaoandroid.h"
+#include "janelaschute.h"
+#include "tfmcadgeral.h"
+#include "tfmimportarandroid.h"
+
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+
+#include "base/textos.h"
+#include "janelas/registrojanelas.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+const QString Fixture = QStringLiteral(PASTA_DADOS_ANDROID "/android.txt");
+const QDate Hoje(2024, 6, 15);   // a leap year
+
+LeituraAndroid lerFixture()
+{
+    const auto l = LerArquivoAndroid(Fixture, QStringLiteral("Brinco"));
+    if (!l)
+        ADD_FAILURE() << "fixture not found";
+    return l.value_or(LeituraAndroid{});
+}
+
+// ---- reading ---------------------------------------------------------------
+
+TEST(LeituraAndroid, FixtureGivesTheGridRows)
+{
+    const LeituraAndroid l = lerFixture();
+    ASSERT_TRUE(l.ok()) << l.erro.toStdString();
+    ASSERT_EQ(l.linhas.size(), 16);
+    const LinhaAndroid &cadastro = l.linhas.at(0);
+    EXPECT_EQ(cadastro.animal, QStringLiteral("NOVA01"));
+    EXPECT_EQ(cadastro.tarefa, QStringLiteral("Cadastro"));
+    EXPECT_TRUE(cadastro.cadastro());
+    const LinhaAndroid &peso = l.linhas.at(2);
+    EXPECT_EQ(peso.animal, QStringLiteral("NOVA01"));   // from the row above
+    EXPECT_EQ(peso.evento, QStringLiteral("EVE_PESA_MAN"));
+    EXPECT_EQ(peso.tarefa, TextoIdioma(841));
+    EXPECT_EQ(peso.valor, QStringLiteral("312.5"));
+    EXPECT_EQ(peso.linhaArquivo, 3);
+    EXPECT_EQ(l.linhas.at(6).tarefa, QString());         // unknown code: empty caption
+    EXPECT_EQ(l.linhas.at(12).valor, QString());         // missing field: empty
+    EXPECT_EQ(l.linhas.at(15).animal, QStringLiteral("OUTRA01"));
+}
+
+TEST(LeituraAndroid, MalformedLineIsNamedByItsNumber)
+{
+    struct Caso
+    {
+        const char *texto;
+        int linha;
+    } casos[] = {
+        {"01/06/2024;08:00;EVE_SEXO;F\n", 1},                           // event with no animal above
+        {"01/06/2024;08:00;A1;\n\n01/06/2024;08:00;;\n", 3},            // empty number (blank line counted)
+        {"01/06/2024;08:00;A1;\n01/06/2024;08:00;EVE_PESA_MAN;12a\n", 2}, // weight not a number
+        {"01/06/2024;08:00;1234567890123456;\n", 1},                    // 16 characters
+    };
+    for (const Caso &c : casos) {
+        const LeituraAndroid l = LerTextoAndroid(QString::fromUtf8(c.texto), QString());
+        EXPECT_FALSE(l.ok()) << c.texto;
+        EXPECT_EQ(l.linhaErro, c.linha) << c.texto;
+        EXPECT_TRUE(l.erro.startsWith(QStringLiteral("Linha %1").arg(c.linha))) << l.erro.toStdString();
+    }
+}
+
+TEST(LeituraAndroid, DatesWeightsAndTimes)
+{
+    EXPECT_EQ(DataAndroid(QStringLiteral("10/12/2024"), Hoje), QDate(2023, 12, 10));   // 366 days back
+    EXPECT_EQ(DataAndroid(QStringLiteral("10/12/2023"), QDate(2023, 6, 1)), QDate(2022, 12, 10));  // 365
+    EXPECT_EQ(DataAndroid(QStringLiteral("05/03"), Hoje), QDate(2024, 3, 5));
+    EXPECT_EQ(DataAndroid(QStringLiteral("31/02/2024"), Hoje), Hoje);
+    EXPECT_EQ(DataAndroid(QStringLiteral("05/03/24"), Hoje), QDate(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(PesoAndroid(QStringLiteral("312.5")).value_or(0), 312.5);
+    EXPECT_DOUBLE_EQ(PesoAndroid(QStringLiteral("312,5")).value_or(0), 312.5);
+    EXPECT_FALSE(PesoAndroid(QStringLiteral("abc")));
+    EXPECT_EQ(HoraAndroid(QStringLiteral("08:01"), QTime(1, 2)), QTime(8, 1));
+    EXPECT_EQ(HoraAndroid(QStringLiteral("x"), QTime(1, 2)), QTime(1, 2));
+}
+
+// ---- applying ----------------------------------------------------------------
+
+class AplicacaoAndroidTeste : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
+                                               "VALUES (2, 'OUT', 'OUTRA FAZENDA', 'S')"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_FAZENDA) "
+                                               "VALUES (10, 'VACA01', 'F', 1)"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_FAZENDA) "
+                                               "VALUES (11, 'OUTRA01', 'F', 2)"));
+        // VACA01 already calved from her last covering.
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, "
+                                               "TIPO, CONTROLE, PRENHA, PARIU) VALUES (10, 10, '2023-05-01', 1, '2', '3', '0', 'S')"));
+        opcoes.fazenda = 1;
+        opcoes.hoje = Hoje;
+        opcoes.agora = QTime(12, 0);
+    }
+
+    ResultadoAndroid aplicar(const QVector<LinhaAndroid> &linhas)
+    {
+        return AplicarImportacaoAndroid(bd.banco(), linhas, opcoes, [this](const PedidoCodigo &p) {
+            pedidos << p.tabela + QLatin1Char(':') + p.descricao;
+            return std::optional<QString>(p.codigoProposto);
+        });
+    }
+
+    int contar(const QString &sqlCount) { return valorUnico(bd.banco(), sqlCount).toInt(); }
+
+    // Rows of every table an import writes, to compare before and after.
+    QString totais()
+    {
+        QStringList t;
+        for (const char *tabela : {"ANIMAIS", "PESAGENS", "DADOS_SANITARIOS", "COBERTURAS", "DIAGNOSTICOS", "PARTOS",
+                                   "MOVIMENTACOES_EXTERNAS", "SESSOES_TRABALHO", "CATEGORIAS", "EVENTOS_SANITARIOS",
+                                   "ORIGEM_DESTINOS", "SITUACOES_PESAGENS"})
+            t << QStringLiteral("%1=%2").arg(QLatin1String(tabela))
+                     .arg(contar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))));
+        t << valorUnico(bd.banco(), QStringLiteral("SELECT LIST(COALESCE(SEXO,'-') || COALESCE(FG_ID_CATEGORIA,0) || "
+                                                   "COALESCE(FG_ID_FAZENDA,0), ',') FROM ANIMAIS")).toString();
+        return t.join(QLatin1Char(' '));
+    }
+
+    BancoTeste bd;
+    OpcoesAndroid opcoes;
+    QStringList pedidos;
+};
+
+TEST_F(AplicacaoAndroidTeste, FixtureGivesItsRows)
+{
+    const ResultadoAndroid r = aplicar(lerFixture().linhas);
+    ASSERT_TRUE(r.gravado) << r.erro.toStdString();
+    ASSERT_GT(r.sessao, 0);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO WHERE ID_SESSAO = %1").arg(r.sessao))
+                  .toString(), QStringLiteral("Android - 15/06/2024 12:00:00"));
+
+    // New animal with its sex and a category created through the code dialog.
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT A.ID_ANIMAL, A.SEXO, A.FG_ID_FAZENDA, C.CODIGO, A.FG_ID_CATEGORIA_INICIAL, "
+                                      "A.FG_ID_CATEGORIA FROM ANIMAIS A JOIN CATEGORIAS C ON C.ID_CATEGORIA = A.FG_ID_CATEGORIA "
+                                      "WHERE A.COD_ANIMAL = 'NOVA01'")));
+    ASSERT_TRUE(q.next());
+    const int nova = q.value(0).toInt();
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("F"));
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("GA"));
+    EXPECT_EQ(q.value(4), q.value(5));
+
+    // Weighings: "." read as the decimal separator, the future one moved back 366 days.
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT DATA, PESO, TIPO_LANCAMENTO, FG_ID_SESSAO FROM PESAGENS WHERE FG_ID_ANIMAL = %1 "
+                                      "ORDER BY DATA").arg(nova)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDate(), QDate(2023, 12, 10));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("E"));
+    EXPECT_EQ(q.value(3).toInt(), r.sessao);
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 312.5);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("M"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM SITUACOES_PESAGENS WHERE DESCRICAO = 'NAO INFORMADA'")), 1);
+
+    // Vaccine with its event created once.
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS D JOIN EVENTOS_SANITARIOS E ON "
+                                    "E.ID_EVENTO_SANITARIO = D.FG_ID_EVENTO WHERE D.FG_ID_ANIMAL = %1 AND D.TIPO = '2' "
+                                    "AND D.VACINA = 'S' AND E.DESCRICAO = 'AFTOSA BIVALENTE' AND E.CODIGO = 'AFT'").arg(nova)), 1);
+
+    // Diagnosis "P" after a calved covering: a covering 30 days earlier, pregnant.
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT DATA, CONTROLE, TIPO, NROCOBERTURA, ID_FAZENDA FROM COBERTURAS "
+                                      "WHERE FG_ID_ANIMAL = 10 AND ID_COBERTURA <> 10")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDate(), QDate(2024, 5, 2));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("2"));
+    EXPECT_EQ(q.value(3).toInt(), 2);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE ID_COBERTURA = 10 AND CONTROLE = '3'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = 10 AND PRENHA = 'S' "
+                                    "AND DATA = '2024-06-01' AND DATA_COBERTURA = '2024-05-02'")), 1);
+
+    // Entry from an establishment created by name.
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS M JOIN ORIGEM_DESTINOS O ON "
+                                    "O.ID_ORIGEM_DESTINO = M.FG_ID_ORIGEM WHERE M.FG_ID_ANIMAL = 10 AND M.TIPO = 'E' "
+                                    "AND M.FG_ID_DESTINO = 1 AND O.NOME = 'FAZENDA VIZINHA' AND O.CODIGO = 'FAZE'")), 1);
+
+    // Coverings of VACA02: the bull created once; no bull for an empty field.
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = 'TOURO9' AND ORIGEM = 'E'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = '' OR COD_ANIMAL IS NULL")), 0);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral(
+                  "SELECT LIST(C.TIPO || COALESCE(T.COD_ANIMAL, '-'), ',') FROM (SELECT * FROM COBERTURAS ORDER BY DATA, HORA) C "
+                  "JOIN ANIMAIS V ON V.ID_ANIMAL = C.FG_ID_ANIMAL LEFT JOIN ANIMAIS T ON T.ID_ANIMAL = C.FG_ID_TOURO "
+                  "WHERE V.COD_ANIMAL = 'VACA02'")).toString(),
+              QStringLiteral("0TOURO9,1-,0TOURO9"));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_SESSAO = %1").arg(r.sessao)), 3);
+
+    // The animal of another farm: reported, unchanged.
+    ASSERT_EQ(r.avisos.size(), 1);
+    EXPECT_TRUE(r.avisos.at(0).contains(QStringLiteral("OUTRA01")));
+    EXPECT_TRUE(r.avisos.at(0).startsWith(QStringLiteral("Linha 15")));
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_ANIMAL = 11")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = 'OUTRA01'")), 1);
+
+    // The unknown code changed nothing (its only trace would be on NOVA01,
+    // whose columns are checked above); each missing value was asked once.
+    EXPECT_EQ(pedidos.size(), 4) << pedidos.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(AplicacaoAndroidTeste, SameFileTwiceAddsNothing)
+{
+    const QVector<LinhaAndroid> linhas = lerFixture().linhas;
+    ASSERT_TRUE(aplicar(linhas).gravado);
+    const QString depois = totais();
+    const ResultadoAndroid r = aplicar(linhas);
+    ASSERT_TRUE(r.gravado) << r.erro.toStdString();
+    EXPECT_EQ(r.linhasGravadas, 0);
+    EXPECT_EQ(r.sessao, 0);
+    EXPECT_EQ(totais(), depois);
+}
+
+TEST_F(AplicacaoAndroidTeste, FailureOnTheLastLineOrCancelWritesNothing)
+{
+    const QVector<LinhaAndroid> linhas = lerFixture().linhas;
+    const QString antes = totais();
+    opcoes.antesDaLinha = [](const LinhaAndroid &l, QString &erro) {
+        erro = QStringLiteral("falha simulada");
+        return l.linhaArquivo != 16;
+    };
+    ResultadoAndroid r = aplicar(linhas);
+    EXPECT_FALSE(r.gravado);
+    EXPECT_EQ(r.linhaErro, 16);
+    EXPECT_EQ(r.erro, QStringLiteral("Linha 16: falha simulada"));
+    EXPECT_EQ(totais(), antes);
+
+    opcoes.antesDaLinha = nullptr;
+    r = AplicarImportacaoAndroid(bd.banco(), linhas, opcoes, [](const PedidoCodigo &p) -> std::optional<QString> {
+        if (p.tabela == QLatin1String("ORIGEM_DESTINOS"))
+            return std::nullopt;
+        return p.codigoProposto;
+    });
+    EXPECT_FALSE(r.gravado);
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(totais(), antes);
+}
+
+TEST_F(AplicacaoAndroidTeste, EventOnTheCreatingLineAndDuplicateCodeAskedAgain)
+{
+    LinhaAndroid l;
+    l.linhaArquivo = 1;
+    l.data = QStringLiteral("01/06/2024");
+    l.hora = QStringLiteral("07:00");
+    l.animal = QStringLiteral("SOLO01");
+    l.evento = QStringLiteral("EVE_REBA");
+    l.valor = QStringLiteral("NELORE PO");
+    // The proposed code "NE" is taken: the dialog comes back with the reason.
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO REBANHOS (ID_REBANHO, CODIGO, DESCRICAO) VALUES (900, 'NE', 'OUTRO')"));
+    QStringList erros;
+    const ResultadoAndroid r = AplicarImportacaoAndroid(bd.banco(), {l}, opcoes, [&](const PedidoCodigo &p) {
+        erros << p.erroAnterior;
+        return std::optional<QString>(p.erroAnterior.isEmpty() ? p.codigoProposto : QStringLiteral("NP"));
+    });
+    ASSERT_TRUE(r.gravado) << r.erro.toStdString();
+    EXPECT_EQ(erros.size(), 2);
+    EXPECT_TRUE(erros.value(0).isEmpty());
+    EXPECT_FALSE(erros.value(1).isEmpty());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT R.CODIGO FROM ANIMAIS A JOIN REBANHOS R ON "
+                                                    "R.ID_REBANHO = A.FG_ID_REBANHO WHERE A.COD_ANIMAL = 'SOLO01'")).toString(),
+              QStringLiteral("NP"));
+}
+
+// ---- the window ----------------------------------------------------------------
+
+// Answers each code dialog that comes up while it lives, as the user would.
+class Respondedor
+{
+public:
+    explicit Respondedor(std::function<void(TfmCadGeral *)> acao)
+    {
+        QObject::connect(&relogio_, &QTimer::timeout, [acao = std::move(acao)] {
+            if (auto *d = qobject_cast<TfmCadGeral *>(QApplication::activeModalWidget()); d && d->isVisible())
+                acao(d);
+        });
+        relogio_.start(20);
+    }
+
+private:
+    QTimer relogio_;
+};
+
+TEST_F(AplicacaoAndroidTeste, UserAppliesTheFileWithF1)
+{
+    GravadorMensagens gravador;
+    TfmImportarAndroid janela(bd.nomeConexao(), 1);
+    ASSERT_TRUE(janela.abrirArquivo(Fixture));
+    EXPECT_EQ(janela.gdTAR->rowCount(), 16);
+    EXPECT_EQ(janela.gdTAR->item(2, 2)->text(), QStringLiteral("NOVA01"));
+    EXPECT_EQ(janela.gdTAR->item(2, 4)->text(), QStringLiteral("312.5"));
+    EXPECT_TRUE(janela.gdTAR->isColumnHidden(5));
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+
+    // Each code dialog: the user types the code and clicks OK.
+    int dialogos = 0;
+    Respondedor respondedor([&](TfmCadGeral *d) {
+        ++dialogos;
+        d->edCod->selectAll();
+        QTest::keyClicks(d->edCod, QStringLiteral("Z%1").arg(dialogos));
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+    });
+    QTest::keyClick(&janela, Qt::Key_F1);
+    ASSERT_TRUE(janela.resultado().gravado) << janela.resultado().erro.toStdString();
+    EXPECT_EQ(dialogos, 4);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM CATEGORIAS WHERE CODIGO = 'Z3' AND DESCRICAO = 'GARROTA DE CRIA'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(janela.resultado().sessao)), 2);
+}
+
+TEST_F(AplicacaoAndroidTeste, CancelInTheCodeDialogWritesNothingAndKeepsTheWindow)
+{
+    GravadorMensagens gravador;
+    const QString antes = totais();
+    TfmImportarAndroid janela(bd.nomeConexao(), 1);
+    ASSERT_TRUE(janela.abrirArquivo(Fixture));
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    Respondedor respondedor([](TfmCadGeral *d) { QTest::mouseClick(d->btCancelar, Qt::LeftButton); });
+    QTest::mouseClick(janela.btATU, Qt::LeftButton);
+    EXPECT_TRUE(janela.resultado().cancelado);
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.btATU->isEnabled());
+    EXPECT_EQ(totais(), antes);
+
+    // A missing file: the plain box, the grid stays empty.
+    EXPECT_FALSE(janela.abrirArquivo(QStringLiteral("/nao/existe.txt")));
+    EXPECT_EQ(janela.gdTAR->rowCount(), 0);
+    ASSERT_FALSE(gravador.textos.empty());
+}
+
+TEST(JanelaImportarAndroid, RegisteredSoItsMenuItemIsEnabled)
+{
+    RegistrarJanelasChute();
+    EXPECT_TRUE(RegistroJanelas::global().disponivel(QStringLiteral("TfmImportarAndroid")));
+}
+
+} // namespace
