@@ -1,22 +1,49 @@
 # Shared build helpers.
 
-# Precompiled headers: built once in bovanta_pch, reused by every target.
+# Each library and test program is compiled in batches of sources (one unit
+# includes several .cpp files): the Qt headers and the precompiled header are
+# read once per batch instead of once per file. A file that cannot share a
+# unit with others is marked SKIP_UNITY_BUILD_INCLUSION where it is listed.
+option(BOVANTA_UNITY "Compile the sources of a target in batches (unity build)" ON)
+if(BOVANTA_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# Warnings as errors: CI turns it on (scripts/test.sh passes it when CI is set).
+option(BOVANTA_WERROR "Treat compiler warnings as errors" OFF)
+
+# The precompiled header: the Qt class headers most sources include, not the
+# module umbrella headers (those made a 300 MB header that cost each unit
+# seconds to load, more than it saved a small file).
+set(BOVANTA_PCH_HEADERS
+    <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
+    <QObject> <QPointer> <QRegularExpression> <QSet> <QString> <QStringList>
+    <QTimer> <QVariant>
+    <QSqlDatabase> <QSqlError> <QSqlQuery> <QSqlRecord>
+    <QApplication> <QCheckBox> <QComboBox> <QDateEdit> <QDialog> <QGridLayout>
+    <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QPushButton>
+    <QRadioButton> <QTableView> <QVBoxLayout> <QWidget>
+    <string> <vector> <map> <memory> <optional> <functional>)
+
+# Built once in bovanta_pch, reused by every library and program.
 add_library(bovanta_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
 target_link_libraries(bovanta_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
-target_precompile_headers(bovanta_pch PRIVATE
-    <QtCore/QtCore>
-    <QtGui/QtGui>
-    <QtWidgets/QtWidgets>
-    <QtSql/QtSql>
-    <string>
-    <vector>
-    <map>
-    <memory>
-    <optional>
-    <functional>)
+target_precompile_headers(bovanta_pch PRIVATE ${BOVANTA_PCH_HEADERS})
+
+# The test programs' own: the same headers and GoogleTest, compiled as the
+# tests are (-O1). Qt's test library stays out: it defines a macro that
+# differs in each folder (QT_TESTCASE_BUILDDIR), which would void the header.
+add_library(bovanta_pch_testes STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
+target_link_libraries(bovanta_pch_testes PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql GTest::gtest)
+target_compile_options(bovanta_pch_testes PRIVATE -O1)
+target_precompile_headers(bovanta_pch_testes PRIVATE ${BOVANTA_PCH_HEADERS} <gtest/gtest.h>)
 
 function(bovanta_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    if(BOVANTA_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # Gives a target the shared precompiled headers and warnings.
@@ -33,8 +60,7 @@ function(bovanta_test name)
     # moc runs only for a test program whose sources declare a class of their
     # own for it (most have none, and an empty moc unit costs as much as a
     # source with the precompiled header). Tests are compiled with light
-    # optimisation: about half the compile time of -O2, and the shared
-    # precompiled header still fits them.
+    # optimisation: about half the compile time of -O2.
     set(automoc OFF)
     foreach(fonte IN LISTS T_SOURCES)
         get_filename_component(caminho "${fonte}" ABSOLUTE)
@@ -43,12 +69,17 @@ function(bovanta_test name)
             set(automoc ON)
         endif()
     endforeach()
+    # Test files define helpers of the same names in their unnamed
+    # namespaces (a fixture's "executar", "valorUnico", ...), so they are
+    # compiled one by one.
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin"
-                                             AUTOMOC ${automoc})
+                                             AUTOMOC ${automoc} UNITY_BUILD OFF)
     target_compile_options(${name} PRIVATE -O1)
     # Qt's test library types keys and clicks into the windows as a user does.
-    target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest Qt6::Test)
-    bovanta_pch(${name})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest Qt6::Test
+                                          Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
+    target_precompile_headers(${name} REUSE_FROM bovanta_pch_testes)
+    bovanta_warnings(${name})
     # The test main sets QT_QPA_PLATFORM and the BOVANTA_*_DIR variables when
     # they are not in the environment already. Tests on a farm database are
     # labelled "banco" (scripts/test.sh runs them again against a server).
@@ -57,6 +88,44 @@ function(bovanta_test name)
         set(propriedades PROPERTIES LABELS banco)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST ${propriedades})
+endfunction()
+
+# A subsystem of the main program: its static library and its tests, each
+# file listed once.
+#
+#   bovanta_subsystem(bovanta_repro
+#       SOURCES src/a.cpp src/b.cpp ...     # the library
+#       SEPARATE src/b.cpp                  # of those, compiled on their own
+#       LIBS bovanta_register bovanta_core  # what it builds on (public)
+#       TESTS tests/test_x.cpp ...          # tests without a database
+#       TESTS_BANCO tests/test_y.cpp ...    # tests on a farm database (label "banco")
+#       TEST_LIBS ...)                      # more for both test programs
+#
+# SEPARATE names sources that define a helper of the same name as another
+# source of the library in their unnamed namespace; they are compiled on
+# their own instead of in a batch. The library's headers (INCLUDE, default
+# src) are public. The tests become
+# at most two programs, <name without bovanta_>_tests and ..._banco_tests: one
+# link each, and their files compile in batches like the library's.
+function(bovanta_subsystem name)
+    cmake_parse_arguments(S "" "INCLUDE" "SOURCES;SEPARATE;LIBS;TESTS;TESTS_BANCO;TEST_LIBS" ${ARGN})
+    if(S_SEPARATE)
+        set_source_files_properties(${S_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    if(NOT S_INCLUDE)
+        set(S_INCLUDE src)
+    endif()
+    add_library(${name} STATIC ${S_SOURCES})
+    target_include_directories(${name} PUBLIC ${S_INCLUDE})
+    target_link_libraries(${name} PUBLIC ${S_LIBS})
+    bovanta_pch(${name})
+    string(REGEX REPLACE "^bovanta_" "" curto "${name}")
+    if(S_TESTS)
+        bovanta_test(${curto}_tests SOURCES ${S_TESTS} LIBS ${name} ${S_TEST_LIBS})
+    endif()
+    if(S_TESTS_BANCO)
+        bovanta_test(${curto}_banco_tests SOURCES ${S_TESTS_BANCO} LIBS ${name} bovanta_testdb ${S_TEST_LIBS})
+    endif()
 endfunction()
 
 # A companion program's library; the headers of its folder are public.

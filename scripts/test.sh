@@ -3,7 +3,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# CI builds with warnings as errors.
+if [ -n "${CI:-}" ]; then
+    "$root/scripts/build.sh" -DBOVANTA_WERROR=ON
+else
+    "$root/scripts/build.sh"
+fi
 build="${BOVANTA_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

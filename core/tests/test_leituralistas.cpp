@@ -531,7 +531,7 @@ TEST_F(LeituraListas, AfterARollbackTheListShowsTheRowsAsStored)
     };
     ServicoMovimentacoes movimentos(banco.banco());
     const auto trocarGrupo = [&](int grupo) {
-        ASSERT_TRUE(movimentos.registrarMovimento({3, 5, QDate(2026, 3, 1), QTime(), c.valor(u"FG_ID_LOTE"_qs), grupo}))
+        ASSERT_TRUE(movimentos.registrarMovimento({3, 5, QDate(2026, 3, 1), QTime(), c.valor(u"FG_ID_LOTE"_qs), grupo, {}, {}}))
             << movimentos.ultimoErro().toStdString();
     };
 

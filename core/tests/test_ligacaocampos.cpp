@@ -324,8 +324,9 @@ TEST_F(LigacaoCamposTest, NumbersOutsideTheColumnAreRefusedNamingTheField)
         if (k.naLinha.isNull()) {
             EXPECT_FALSE(campos.validar());
             ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{972});
-            if (k.edit == edPESO)
+            if (k.edit == edPESO) {
                 EXPECT_EQ(gravador.chamadas[0].extra, u" Peso"_qs);
+            }
             k.edit->clear();
         } else {
             EXPECT_EQ(v.toDouble(), k.naLinha.toDouble());

@@ -155,7 +155,8 @@ TEST_F(Textos, SpanishTableCoversEveryBrazilianRow)
         }
         EXPECT_FALSE(es.isEmpty()) << n << " " << pt.toStdString();
         const QRegularExpressionMatch m = tecla.match(pt);
-        if (m.hasMatch())
+        if (m.hasMatch()) {
             EXPECT_TRUE(es.startsWith(m.captured(0))) << n << " " << es.toStdString();
+        }
     }
 }

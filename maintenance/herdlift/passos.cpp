@@ -143,6 +143,15 @@ std::vector<Passo> montar()
 
     passos.push_back(coluna(28, "MOVIMENTACOES_EXTERNAS", "FG_ID_DESTINO", {QStringLiteral("2_0_8_Mov_Externa.sql")}));
     passos.push_back(sempre(29, "update_tarefas_id-1.sql"));
+    // The live head count kept by the animals' changes: the table, its
+    // trigger and the folding procedure, then the table filled from a fresh
+    // count of each farm.
+    passos.push_back(consulta(30, TipoSonda::SemLinha,
+                              "SELECT 1 FROM RDB$DATABASE WHERE "
+                              "EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QTD_VIVOS') AND "
+                              "EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ANIMAIS_QTD_VIVOS') AND "
+                              "EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'QTD_VIVOS_JUNTAR')",
+                              {QStringLiteral("06_quantidade_vivos.sql"), QStringLiteral("quantidade_vivos_contagem.sql")}));
     return passos;
 }
 

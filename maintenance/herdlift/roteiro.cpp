@@ -33,16 +33,27 @@ QString resumo(const QString &comando)
 
 QStringList DividirComandos(const QString &texto)
 {
+    // "SET TERM x ;" makes x the end of the statements that follow (blocks
+    // of procedural code hold ";" of their own), "SET TERM ; x" undoes it.
+    static const QRegularExpression trocaTermo(
+        QStringLiteral(R"(^(?:\s|--[^\n]*\n|/\*.*?\*/)*SET\s+TERM\s+(\S+)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QStringList comandos;
     QString atual;
+    QString termo = QStringLiteral(";");
     enum { Normal, Aspas, AspasDuplas, Linha, Bloco } estado = Normal;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
         const QChar seguinte = i + 1 < texto.size() ? texto.at(i + 1) : QChar();
         switch (estado) {
         case Normal:
-            if (c == QLatin1Char(';')) {
-                comandos << atual.trimmed();
+            if (QStringView(texto).mid(i).startsWith(termo)) {
+                i += termo.size() - 1;
+                const QRegularExpressionMatch troca = trocaTermo.match(atual);
+                if (troca.hasMatch())
+                    termo = troca.captured(1);
+                else
+                    comandos << atual.trimmed();
                 atual.clear();
                 continue;
             }
@@ -125,6 +136,10 @@ bool ExecutorRoteiro::jaAplicado(const QString &comando)
             + QStringLiteral(R"(\s+TYPE\s+VARCHAR\s*\(\s*(\d+)\s*\)\s*$)"),
         Opcoes);
     static const QRegularExpression gerador(QStringLiteral(R"(^CREATE\s+(?:GENERATOR|SEQUENCE)\s+)") + Id, Opcoes);
+    static const QRegularExpression gatilho(
+        QStringLiteral(R"(^CREATE\s+TRIGGER\s+)") + Id, Opcoes);
+    static const QRegularExpression procedimento(
+        QStringLiteral(R"(^CREATE\s+PROCEDURE\s+)") + Id, Opcoes);
     static const QRegularExpression indice(
         QStringLiteral(R"(^CREATE\s+(?:UNIQUE\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\s+)?INDEX\s+)") + Id, Opcoes);
 
@@ -146,6 +161,10 @@ bool ExecutorRoteiro::jaAplicado(const QString &comando)
                       {nome(m.captured(1)), nome(m.captured(2)), m.captured(3)});
     if ((m = gerador.match(c)).hasMatch())
         return existe(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {nome(m.captured(1))});
+    if ((m = gatilho.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), {nome(m.captured(1))});
+    if ((m = procedimento.match(c)).hasMatch())
+        return existe(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), {nome(m.captured(1))});
     if ((m = indice.match(c)).hasMatch())
         return existe(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {nome(m.captured(1))});
     return false;
@@ -155,14 +174,9 @@ bool ExecutorRoteiro::executarComando(const QString &comando, QString &erro)
 {
     static const QRegularExpression semEfeito(
         QStringLiteral(R"(^(COMMIT(\s+WORK)?|SET\s+SQL\s+DIALECT\s+\d+|SET\s+NAMES\s+\w+)$)"), Opcoes);
-    static const QRegularExpression termo(QStringLiteral(R"(^SET\s+TERM\b)"), Opcoes);
     const QString c = comando.simplified();
     if (semEfeito.match(c).hasMatch())
         return true;
-    if (termo.match(c).hasMatch()) {
-        erro = QStringLiteral("SET TERM não é aceito nos arquivos de atualização");
-        return false;
-    }
     if (jaAplicado(comando)) {
         ++m_ignorados;
         return true;

@@ -4,7 +4,7 @@
 // always run them.
 //
 // Firebird 3 has no "IF NOT EXISTS" for tables, columns, constraints,
-// generators and indexes, so a statement that creates one of these is
+// generators, indexes, triggers and procedures, so a statement that creates one of these is
 // skipped when the object is there already, and a statement that widens a
 // text column is skipped when the column is that wide already. A step that
 // stopped halfway (a full disk, a lost connection) can then run again, and a
@@ -17,7 +17,9 @@
 namespace bovanta::herdlift {
 
 // The statements of a script: split at ";" outside quotes and comments,
-// trimmed, comments kept inside a statement, empty ones dropped.
+// trimmed, comments kept inside a statement, empty ones dropped. "SET TERM"
+// changes the end mark as isql does (for triggers and procedures) and is no
+// statement itself.
 QStringList DividirComandos(const QString &texto);
 
 class ExecutorRoteiro
@@ -31,7 +33,7 @@ public:
 
     // Runs one statement (skipped as described above); COMMIT and the
     // connection settings SET SQL DIALECT and SET NAMES are no statements
-    // here; SET TERM is refused (blocks of procedural code are not run).
+    // here.
     bool executarComando(const QString &comando, QString &erro);
 
     // Whether the statement creates (or widens to) what the database has already.

@@ -87,7 +87,7 @@ void TfmUPDATE::iniciar()
     btINI->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_resultado = AtualizarEsquema(m_pasta, m_update.br(), [this](int passo) {
-        mmMSG->setPlainText(QStringLiteral("%1 / 29").arg(passo));
+        mmMSG->setPlainText(QStringLiteral("%1 / %2").arg(passo).arg(PassosAtualizacao().size()));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();

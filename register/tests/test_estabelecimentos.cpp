@@ -132,8 +132,9 @@ TEST_P(ExclusaoEstabelecimento, RefusesInOrderOrDeletesWithItsHistory)
     EXPECT_EQ(gravador.numeros(), c.mensagens);
     EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
     EXPECT_EQ(existe(c.alvo), !c.excluido);
-    if (c.excluido)
+    if (c.excluido) {
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM HIST_QTD WHERE FG_ID_FAZENDA = %1").arg(c.alvo)), 0);
+    }
     EXPECT_TRUE(janela->btEXC->isEnabled());
     janela->close();
 }

@@ -317,8 +317,9 @@ TEST_F(GravacaoAnimal, AnotherUsersRowIsToldInNumberedMessages)
             ASSERT_TRUE(outro.isOpen()) << outro.lastError().text().toStdString();
             ASSERT_TRUE(outro.transaction());
             executarSql(outro, QString::fromLatin1(k.sql));
-            if (k.confirma)
+            if (k.confirma) {
                 ASSERT_TRUE(outro.commit());
+            }
 
             ServicoGravacaoAnimal s(banco.banco());
             EXPECT_FALSE(s.gravar(*dm.qrANI, abertura, {1, Hoje, Agora}, false));

@@ -567,8 +567,9 @@ TEST_F(ExistenciaGravada, EveryColumnCountsWhatTheSavesWroteOnceAndTheCountsBala
                     EXPECT_EQ(l.saldoInicial + l.entradas + l.nascimentos - l.saidas - l.baixas + l.movimentos(),
                               l.saldoFinal);
                 }
-                if (QLatin1String(fim) == QLatin1String("2026-12-31"))
+                if (QLatin1String(fim) == QLatin1String("2026-12-31")) {
                     EXPECT_EQ(SomarExistencia(linhas).saldoFinal, rebanhoVivo(fazenda)) << fazenda;
+                }
             }
         }
     }

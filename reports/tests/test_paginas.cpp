@@ -376,8 +376,9 @@ TEST(Paginas, AGroupContinuedOnANewPageRepeatsItsHeadingAndItsFooterCountsItsRow
         const ModeloPaginas n = MontarPaginas(l, u, Impressao);
         for (const PaginaImpressa &p : n.paginas) {
             const auto rodapes = p.faixasDoTipo(TipoFaixa::RodapeGrupo);
-            if (!rodapes.empty())
+            if (!rodapes.empty()) {
                 EXPECT_FALSE(p.faixasDoTipo(TipoFaixa::Detalhe).empty());
+            }
         }
         EXPECT_EQ(TextosDeFaixas(n, TipoFaixa::RodapeGrupo, QStringLiteral("lbQTD")),
                   QStringList({QStringLiteral("%1 rows").arg(linhas)}));

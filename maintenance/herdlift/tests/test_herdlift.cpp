@@ -176,12 +176,15 @@ const QStringList Remocoes{
     QStringLiteral("DELETE FROM LABORATORIOS"),
     QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'raça' WHERE ID_TAREFA = 8"),
     QStringLiteral("ALTER TABLE MOVIMENTACOES_EXTERNAS DROP FG_ID_DESTINO"),
+    QStringLiteral("DROP PROCEDURE QTD_VIVOS_JUNTAR"),
+    QStringLiteral("DROP TRIGGER ANIMAIS_QTD_VIVOS"),
+    QStringLiteral("DROP TABLE QTD_VIVOS"),
 };
 
 std::vector<int> Todos()
 {
     std::vector<int> v;
-    for (int i = 1; i <= 29; ++i)
+    for (int i = 1; i <= 30; ++i)
         v.push_back(i);
     return v;
 }
@@ -319,6 +322,47 @@ TEST(HerdliftBanco, FixedRowsAreAddedOnlyWhereMissing)
     EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT DESCRICAO FROM RACAS WHERE ID_RACA = 98")).toString(),
               QStringLiteral("MESTICA DA FAZENDA"));
     EXPECT_GE(valorUnico(bd, QStringLiteral("SELECT ID_RACA FROM RACAS WHERE CODIGO = 'CRU'")).toInt(), 1000);
+}
+
+TEST(HerdliftBanco, ADatabaseWithoutTheKeptHeadCountGetsItFilledFromAFreshCount)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    const QSqlDatabase bd = banco.banco();
+    executarTodos(bd, {QStringLiteral("DROP PROCEDURE QTD_VIVOS_JUNTAR"), QStringLiteral("DROP TRIGGER ANIMAIS_QTD_VIVOS"),
+                       QStringLiteral("DROP TABLE QTD_VIVOS"),
+                       QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
+                                      "VALUES (2, 'F2', 'OUTRA', 'S')")});
+    // farm 1: three live (one without category), one dead, one sold; farm 2: one live
+    const char *animais[][3] = {{"1", "1", "1"}, {"2", "1", "2"}, {"3", "1", "null"}, {"4", "1", "5"},
+                                {"5", "1", "14"}, {"6", "2", "1"}};
+    for (const auto &a : animais)
+        executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) VALUES (%1, %2, %3)")
+                            .arg(QLatin1String(a[0]), QLatin1String(a[1]), QLatin1String(a[2])));
+    const auto mantida = [&](int fazenda) {
+        return valorUnico(bd, QStringLiteral("SELECT COALESCE(SUM(QUANTIDADE), 0) FROM QTD_VIVOS WHERE FG_ID_FAZENDA = %1")
+                                  .arg(fazenda)).toInt();
+    };
+
+    ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+    EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, 30}));
+    EXPECT_EQ(mantida(1), 3);
+    EXPECT_EQ(mantida(2), 1);
+
+    // The trigger keeps it from now on, and the login's fold gives the same.
+    executarTodos(bd, {QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = 5 WHERE ID_ANIMAL = 1"),
+                       QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = 2 WHERE ID_ANIMAL = 2"),
+                       QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) VALUES (7, 2, 1)")});
+    EXPECT_EQ(mantida(1), 1);
+    EXPECT_EQ(mantida(2), 3);
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("EXECUTE PROCEDURE QTD_VIVOS_JUNTAR(2)")).toInt(), 3);
+
+    r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.erro.toStdString();
+    EXPECT_EQ(r.executados, Sempre);
+    EXPECT_EQ(mantida(2), 3);
 }
 
 TEST(HerdliftBanco, StatementsOfObjectsThatExistAreSkipped)

@@ -42,6 +42,10 @@ TEST(HerdliftRoteiro, StatementsEndAtSemicolonsOutsideQuotesAndComments)
         {"", {}},
         {"UPDATE T SET X = '--not a comment;'; UPDATE T SET Y = '/*';",
          {"UPDATE T SET X = '--not a comment;'", "UPDATE T SET Y = '/*'"}},
+        // a block of procedural code between SET TERM, as isql reads it
+        {"CREATE TABLE A (X INTEGER);\nSET TERM ^ ;\nCREATE TRIGGER G FOR A AS BEGIN X = 1; END^\n"
+         "/* the end */ SET TERM ; ^\nCOMMIT;",
+         {"CREATE TABLE A (X INTEGER)", "CREATE TRIGGER G FOR A AS BEGIN X = 1; END", "COMMIT"}},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(DividirComandos(QString::fromUtf8(c.texto)), c.comandos) << c.texto;
