@@ -74,7 +74,7 @@ void TfmDIAGNOSTICOS::editar()
         MostrarMensagem(false, 62);
         return;
     }
-    const QSqlDatabase banco = QSqlDatabase::database(dados()->conexao(), false);
+    const QSqlDatabase banco = dados()->banco();
     const int femea = dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
     if (AnimalInativo(banco, femea)) {
         MostrarMensagem(false, 51);
@@ -111,7 +111,7 @@ void TfmDIAGNOSTICOS::excluir()
     }
     HabilitarBotoes(this, false);
     const int id = dados()->valor(QStringLiteral("ID_DIAGNOSTICO")).toInt();
-    ServicoCoberturas servico(QSqlDatabase::database(dados()->conexao(), false));
+    ServicoCoberturas servico(dados()->banco());
     const auto recusa = servico.RecusaExcluirDiagnostico(id);
     if (!recusa) {
         MostrarErro(servico.ultimoErro());
