@@ -35,16 +35,6 @@
 
 namespace bovanta {
 
-namespace {
-
-QSqlDatabase bancoDe(const Consulta *q)
-{
-    const QString n = q ? q->conexao() : QString();
-    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
-}
-
-} // namespace
-
 QString CondicaoBuscaMovimentos(int ordenacao, bool contem, bool vazio, bool umaData)
 {
     if (ordenacao == 2)
@@ -257,7 +247,7 @@ void TfmMOVIMENTACOES::editar()
     // The animal's own category, not the code the list shows.
     bool permitida = true;
     {
-        QSqlQuery q(bancoDe(qrMOV));
+        QSqlQuery q(qrMOV->banco());
         q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
         q.bindValue(QStringLiteral(":P00"), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
         if (q.exec() && q.next()) {
@@ -285,7 +275,7 @@ void TfmMOVIMENTACOES::excluir()
         MostrarMensagem(false, 62);
         return;
     }
-    const QSqlDatabase banco = bancoDe(qrMOV);
+    const QSqlDatabase banco = qrMOV->banco();
     QString erro;
     const auto recusa = RecusaDesfazerMovimento(banco, id.toInt(), &erro);
     if (!recusa) {
