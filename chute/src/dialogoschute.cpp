@@ -136,7 +136,7 @@ bool TformRemarcar::confirmar()
         return false;
     }
     QString erro;
-    switch (RemarcarAnimal(BancoDaConsulta(*qrAni), m_novaTag, id, &erro)) {
+    switch (RemarcarAnimal(qrAni->banco(), m_novaTag, id, &erro)) {
     case ResultadoRemarcacao::Remarcado:
     case ResultadoRemarcacao::SemMudanca:
         accept();

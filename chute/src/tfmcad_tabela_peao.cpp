@@ -256,7 +256,7 @@ bool TfmCAD_TABELA_PEAO::gravar()
 {
     if (!m_qrTAB->editando() || !m_campos->validar())
         return false;
-    const QSqlDatabase banco = BancoDaConsulta(*m_qrTAB);
+    const QSqlDatabase banco = m_qrTAB->banco();
     const DadosCartao cartao{m_qrTAB->valor(QStringLiteral("ID_TABELA_PEAO")), m_qrTAB->valor(QStringLiteral("TAG")).toString(),
                              m_qrTAB->valor(QStringLiteral("FG_ID_TAREFA")), m_qrTAB->valor(QStringLiteral("FG_ID_OPCAO"))};
     const RecusaCartao recusa = RecusaGravarCartao(banco, cartao, m_tagOriginal, ModoTouro);

@@ -9,12 +9,6 @@
 
 namespace bovanta {
 
-// The connection the data set works on (the default one when it names none).
-inline QSqlDatabase BancoDaConsulta(const Consulta &c)
-{
-    return c.conexao().isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(c.conexao(), false);
-}
-
 // A key value that names a row: a whole number above 0.
 inline bool IdValido(const QVariant &v)
 {

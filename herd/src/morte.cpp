@@ -59,7 +59,7 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
     const int animal = qrDAD_SAN.valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
     const QDate data = qrDAD_SAN.valor(QStringLiteral("DATA")).toDate();
     const QTime hora = qrDAD_SAN.valor(QStringLiteral("HORA")).toTime();
-    QSqlDatabase banco = BancoDaConsulta(qrDAD_SAN);
+    QSqlDatabase banco = qrDAD_SAN.banco();
 
     Transacao t(qrDAD_SAN.conexao());
     if (!t.ativa())

@@ -59,10 +59,8 @@ QDate DataReidentificacao(const QDate &atual, const QDate &dataMovimento)
 QString CondicaoAnimaisMovimentoExterno(bool entrada)
 {
     // An animal without an origin is an own animal, as everywhere else.
-    return QStringLiteral("(ORIGEM <> 'E' OR ORIGEM IS NULL)"
-                          " AND (FG_ID_CATEGORIA IS NULL OR (FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5))"
-                          " AND FG_ID_FAZENDA %1 :FAZENDA")
-        .arg(entrada ? QStringLiteral("<>") : QStringLiteral("="));
+    return QStringLiteral("(ORIGEM <> 'E' OR ORIGEM IS NULL) AND ") + CondicaoAnimalAtivo({}, SemCategoria::Incluido)
+           + QStringLiteral(" AND FG_ID_FAZENDA %1 :FAZENDA").arg(entrada ? QStringLiteral("<>") : QStringLiteral("="));
 }
 
 ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
@@ -104,7 +102,7 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     este.origem = qrEXT.valor(QStringLiteral("FG_ID_ORIGEM"));
     este.destino = qrEXT.valor(QStringLiteral("FG_ID_DESTINO"));
 
-    QSqlDatabase banco = BancoDaConsulta(qrEXT);
+    QSqlDatabase banco = qrEXT.banco();
     // The animal's other movements, with this one as it is about to be saved.
     QVector<ResumoMovimentoExterno> movimentos{este};
     QSqlQuery q(banco);

@@ -82,7 +82,7 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         r.recusa = 11;
         return r;
     }
-    QSqlDatabase banco = BancoDaConsulta(qrMOV);
+    QSqlDatabase banco = qrMOV.banco();
     if (novo) {
         QSqlError e;
         if (const unsigned m = RecusaAnimalMovimento(banco, animal, &e)) {

@@ -1,5 +1,6 @@
 #include "servicoinventario.h"
 
+#include "dados/conexao.h"
 #include "dados/transacao.h"
 
 #include <QDateTime>
@@ -80,8 +81,7 @@ ServicoInventario::ServicoInventario(QSqlDatabase banco)
 
 QSqlDatabase ServicoInventario::banco(const QString &conexao)
 {
-    return QSqlDatabase::database(conexao.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : conexao,
-                                  false);
+    return BancoDaConexao(conexao);
 }
 
 std::optional<int> ServicoInventario::criar(const QString &descricao, const QDate &data, const QTime &hora)

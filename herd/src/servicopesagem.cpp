@@ -3,6 +3,7 @@
 #include "base/textos.h"
 #include "dados/consulta.h"
 #include "dados/transacao.h"
+#include "regras/conversaopesos.h"
 #include "movimentopesagem.h"
 
 #include <QSqlQuery>
@@ -74,17 +75,20 @@ bool CarregarPesagensReferencia(const QSqlDatabase &banco, const QVariant &idAni
 bool LerParametrosPeso(const QSqlDatabase &banco, ParametrosPeso &saida, QSqlError *erro)
 {
     saida = {};
+    const std::optional<QChar> unidade = LerUnidadePeso(banco, erro);
+    if (!unidade)
+        return false;
+    saida.libras = *unidade == QLatin1Char('L');
     QSqlQuery q(banco);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT TIPO_PESO, PESO_ABATE, RENDIMENTO_CARCACA, PESO_FUNDO, PESO_CABECEIRA "
+    if (!q.exec(QStringLiteral("SELECT PESO_ABATE, RENDIMENTO_CARCACA, PESO_FUNDO, PESO_CABECEIRA "
                                "FROM FAZENDAS ORDER BY ID_FAZENDA ROWS 1")))
         return falhou(q, erro);
     if (q.next()) {
-        saida.libras = q.value(0).toString().trimmed() == QLatin1String("L");
-        saida.pesoAbate = q.value(1).toDouble();
-        saida.rendimentoCarcaca = q.value(2).toDouble();
-        saida.pesoFundo = q.value(3).toDouble();
-        saida.pesoCabeceira = q.value(4).toDouble();
+        saida.pesoAbate = q.value(0).toDouble();
+        saida.rendimentoCarcaca = q.value(1).toDouble();
+        saida.pesoFundo = q.value(2).toDouble();
+        saida.pesoCabeceira = q.value(3).toDouble();
     }
     return true;
 }
@@ -143,7 +147,7 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
         erro = t.erro();
         return false;
     }
-    const QSqlDatabase banco = QSqlDatabase::database(qrPES.conexao(), false);
+    const QSqlDatabase banco = qrPES.banco();
     if (g.moverAnimal) {
         const struct { bool mudou; TipoMovimentoPesagem tipo; int anterior, novo; } passos[] = {
             {g.alteracoes.lote, TipoMovimentoPesagem::Lote, g.inicio.lote, g.agora.lote},

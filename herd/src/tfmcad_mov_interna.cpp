@@ -1,4 +1,5 @@
 #include "tfmcad_mov_interna.h"
+#include "dados/rotinasbd.h"
 
 #include "janelas/auxiliarjanelas.h"
 #include "condicaopesquisaanimal.h"
@@ -38,8 +39,7 @@ namespace bovanta {
 
 QString CondicaoAnimaisMovimentoInterno()
 {
-    return QStringLiteral("(ORIGEM <> 'E' OR ORIGEM IS NULL)"
-                          " AND (FG_ID_CATEGORIA IS NULL OR (FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5))");
+    return QStringLiteral("(ORIGEM <> 'E' OR ORIGEM IS NULL) AND ") + CondicaoAnimalAtivo({}, SemCategoria::Incluido);
 }
 
 QString EscolherCodigoReferencia(int tipoPesquisa, const QString &titulo, const QStringList &ordenacoes)
@@ -284,7 +284,7 @@ void TfmCad_Mov_Interna::atualizarDescricoes()
 unsigned TfmCad_Mov_Interna::verificarAnimal()
 {
     QSqlError erro;
-    const unsigned m = RecusaAnimalMovimento(QSqlDatabase::database(qrMOV->conexao(), false),
+    const unsigned m = RecusaAnimalMovimento(qrMOV->banco(),
                                              qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")), &erro);
     if (m) {
         MostrarMensagem(false, m);

@@ -1,4 +1,5 @@
 #include "tfmcadmortes.h"
+#include "dados/rotinasbd.h"
 
 #include "janelas/auxiliarjanelas.h"
 #include "morte.h"
@@ -32,9 +33,9 @@
 
 namespace bovanta {
 
-QString CondicaoAnimaisMorte()
+QString CondicaoAnimaisMorte(const QString &alias)
 {
-    return QStringLiteral("FG_ID_CATEGORIA IS NULL OR (FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5)");
+    return CondicaoAnimalAtivo(alias, SemCategoria::Incluido);
 }
 
 void PreencherGradeAnimal(const Consulta &consulta, QTableWidget *grade)
@@ -193,7 +194,7 @@ void TfmCADMORTES::preparar()
     if (inserindo) {
         qrANI_MORTE->definirSQL([this] {
             QStringList sql = qrANI_MORTE->sql();
-            sql.last() = QStringLiteral("WHERE ") + CondicaoAnimaisMorte().replace(u"FG_ID_"_qs, u"A.FG_ID_"_qs);
+            sql.last() = QStringLiteral("WHERE ") + CondicaoAnimaisMorte(u"A"_qs);
             return sql;
         }());
         // A new record starts on today, at the present minute.

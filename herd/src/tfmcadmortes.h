@@ -53,7 +53,8 @@ private:
 };
 
 // The condition (without WHERE, on ANIMAIS) of the animals a new death is
-// recorded for: neither dead nor sold (an animal without a category included).
-QString CondicaoAnimaisMorte();
+// recorded for: neither dead nor sold (an animal without a category included),
+// on the ANIMAIS alias `alias` (bare columns when empty).
+QString CondicaoAnimaisMorte(const QString &alias = QString());
 
 } // namespace bovanta

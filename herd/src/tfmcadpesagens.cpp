@@ -1,4 +1,5 @@
 #include "tfmcadpesagens.h"
+#include "dados/rotinasbd.h"
 
 #include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
@@ -81,7 +82,7 @@ int inteiro(const QVariant &v)
 
 QString TfmCADPESAGENS::CondicaoAnimaisPesagem()
 {
-    return QStringLiteral("FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5 AND ORIGEM <> 'E'");
+    return CondicaoAnimalAtivo() + QStringLiteral(" AND ORIGEM <> 'E'");
 }
 
 TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, QWidget *pai)
@@ -342,7 +343,7 @@ void TfmCADPESAGENS::preparar()
     DestacarEdicao(m_inserindo, edANIMAL, edNOME, btANIMAL);
     edANIMAL->setReadOnly(!m_inserindo);
     QSqlError erro;
-    if (!LerParametrosPeso(QSqlDatabase::database(qrPES->conexao(), false), m_parametros, &erro))
+    if (!LerParametrosPeso(qrPES->banco(), m_parametros, &erro))
         TratarErroBD(erro);
     UnidadePeso = m_parametros.libras ? QStringLiteral("L") : QStringLiteral("K");
     for (Consulta *c : {qrREG_PES, qrLOC_PES, qrLOT_PES, qrSIT_PES}) {
@@ -386,7 +387,7 @@ void TfmCADPESAGENS::mostrarAnimal()
     edANIMAL->setText(qrPES->valor(QStringLiteral("ANIMAL")).toString());
     if (id.isNull())
         return;
-    QSqlQuery q(QSqlDatabase::database(qrPES->conexao(), false));
+    QSqlQuery q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), id);
@@ -404,7 +405,7 @@ void TfmCADPESAGENS::carregarReferencias()
                                     : m_inserindo ? ReferenciaAnterior::Ultima
                                                   : ReferenciaAnterior::AntesDaData;
     QSqlError erro;
-    if (!CarregarPesagensReferencia(QSqlDatabase::database(qrPES->conexao(), false),
+    if (!CarregarPesagensReferencia(qrPES->banco(),
                                     qrPES->valor(QStringLiteral("FG_ID_ANIMAL")), tipo,
                                     qrPES->valor(QStringLiteral("DATA")).toDate(), m_referencias, &erro))
         TratarErroBD(erro);
@@ -426,7 +427,7 @@ void TfmCADPESAGENS::carregarReferencias()
 
 bool TfmCADPESAGENS::escolherCodigo(const QString &codigo)
 {
-    QSqlQuery q(QSqlDatabase::database(qrPES->conexao(), false));
+    QSqlQuery q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ") + CondicaoAnimaisPesagem());
     q.bindValue(QStringLiteral(":P00"), codigo.trimmed());
@@ -442,7 +443,7 @@ bool TfmCADPESAGENS::escolherAnimal(const QVariant &idAnimal)
 {
     if (!m_inserindo || !qrPES->editando())
         return false;
-    QSqlQuery q(QSqlDatabase::database(qrPES->conexao(), false));
+    QSqlQuery q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FG_ID_REGIME_ALIMENTAR, FG_ID_LOCAL, FG_ID_LOTE, FG_ID_CATEGORIA FROM ANIMAIS "
                              "WHERE ID_ANIMAL = :P00 AND ")
@@ -655,7 +656,7 @@ bool TfmCAD_PESAGENS::gravar()
     const QVariant sessao = m_qrSPE ? m_qrSPE->valor(QStringLiteral("ID_SESSAO"))
                                     : qrPES->valor(QStringLiteral("FG_ID_SESSAO"));
     QSqlError erroLeitura;
-    const auto existente = PesagemNaSessao(QSqlDatabase::database(qrPES->conexao(), false), animal, sessao,
+    const auto existente = PesagemNaSessao(qrPES->banco(), animal, sessao,
                                            &erroLeitura);
     if (!existente) {
         TratarErroBD(erroLeitura);

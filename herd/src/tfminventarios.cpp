@@ -224,7 +224,7 @@ void TfmInventarios::incluir()
     ModoOperacao = QStringLiteral("Inventario");
     QString descricao;
     if (pedirDescricao && pedirDescricao(this, descricao)) {
-        ServicoInventario servico(ServicoInventario::banco(qrInv->conexao()));
+        ServicoInventario servico(qrInv->banco());
         const std::optional<int> id = servico.criar(descricao);
         if (!id) {
             TratarErroBD(servico.ultimoErro());
@@ -269,7 +269,7 @@ void TfmInventarios::excluir()
     if (MostrarMensagem(true, MensagemConfirmar) != RespostaSim)
         return;
     HabilitarBotoes(this, false);
-    ServicoInventario servico(ServicoInventario::banco(qrInv->conexao()));
+    ServicoInventario servico(qrInv->banco());
     if (!servico.excluir(qrInv->valor(QStringLiteral("ID_INVENTARIO")).toInt()))
         TratarErroBD(servico.ultimoErro());
     if (!qrInv->atualizar())

@@ -34,16 +34,6 @@
 
 namespace bovanta {
 
-namespace {
-
-QSqlDatabase bancoDe(const Consulta *q)
-{
-    const QString n = q ? q->conexao() : QString();
-    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
-}
-
-} // namespace
-
 QString CondicaoBuscaMovimentos(int ordenacao, bool contem, bool vazio, bool umaData)
 {
     if (ordenacao == 2)
@@ -231,7 +221,7 @@ void TfmMOVIMENTACOES::editar()
         return;
     }
     HabilitarBotoes(this, false);
-    const unsigned recusa = RecusaEditarMovimento(bancoDe(qrMOV), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
+    const unsigned recusa = RecusaEditarMovimento(qrMOV->banco(), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
     if (recusa)
         MostrarMensagem(false, recusa);
     const bool permitida = recusa == 0;
@@ -252,7 +242,7 @@ void TfmMOVIMENTACOES::excluir()
         MostrarMensagem(false, 62);
         return;
     }
-    const QSqlDatabase banco = bancoDe(qrMOV);
+    const QSqlDatabase banco = qrMOV->banco();
     QString erro;
     const auto recusa = RecusaDesfazerMovimento(banco, id.toInt(), &erro);
     if (!recusa) {

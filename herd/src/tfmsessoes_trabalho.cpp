@@ -237,7 +237,7 @@ void TfmSESSOES_TRABALHO::excluir()
         return;
     }
     HabilitarBotoes(this, false);
-    const RecusaExclusaoSessao recusa = RecusaExcluirSessao(QSqlDatabase::database(m_qrSPE->conexao(), false),
+    const RecusaExclusaoSessao recusa = RecusaExcluirSessao(m_qrSPE->banco(),
                                                            m_qrSPE->valor(QStringLiteral("ID_SESSAO")));
     if (recusa.erro.isValid()) {
         TratarErroBD(recusa.erro);

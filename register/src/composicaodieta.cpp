@@ -1,5 +1,6 @@
 #include "composicaodieta.h"
 
+#include "dados/conexao.h"
 #include "dados/consulta.h"
 #include "dados/transacao.h"
 
@@ -10,12 +11,6 @@ namespace bovanta {
 namespace {
 
 constexpr qint64 Cem = 10000;   // 100 percent in hundredths
-
-QSqlDatabase bancoDe(const QString &conexao)
-{
-    return QSqlDatabase::database(conexao.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : conexao,
-                                  false);
-}
 
 bool somenteDigitos(const QString &t)
 {
@@ -178,7 +173,7 @@ unsigned ComposicaoDieta::recusaGravar(const QString &codigo) const
 bool ComposicaoDieta::gravar(Consulta &qrREG, QSqlError *erro)
 {
     const QString conexao = qrREG.conexao();
-    const QSqlDatabase banco = bancoDe(conexao);
+    const QSqlDatabase banco = BancoDaConexao(conexao);
     const QVariant idRegime = qrREG.valor(qrREG.chave());
     const auto falhar = [erro](const QSqlError &e) {
         if (erro)

@@ -1,6 +1,7 @@
 #include "composicaoracial.h"
 
 #include "base/textos.h"
+#include "dados/conexao.h"
 #include "dados/consulta.h"
 
 #include <QLocale>
@@ -11,12 +12,6 @@
 namespace bovanta {
 
 namespace {
-
-QSqlDatabase bancoDe(const QString &conexao)
-{
-    return QSqlDatabase::database(conexao.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : conexao,
-                                  false);
-}
 
 QString textoErro(const QSqlError &e)
 {
@@ -153,8 +148,8 @@ unsigned ComposicaoRacialAnimal::gravar(int indice, const LinhaComposicaoRacial 
     }
     QString texto;
     const bool gravou =
-        indice < 0 ? executar(bancoDe(m_conexao), SqlInserir, {m_animal, linha.idRaca, linha.valor}, &texto)
-                   : executar(bancoDe(m_conexao),
+        indice < 0 ? executar(BancoDaConexao(m_conexao), SqlInserir, {m_animal, linha.idRaca, linha.valor}, &texto)
+                   : executar(BancoDaConexao(m_conexao),
                               QStringLiteral("UPDATE COMPOSICOES_RACIAIS SET FG_ID_RACA = :P00, VALOR = :P01 "
                                              "WHERE ID_COMPOSICAO = :P02"),
                               {linha.idRaca, linha.valor, m_linhas.at(indice).id}, &texto);
@@ -177,7 +172,7 @@ bool ComposicaoRacialAnimal::excluir(int indice)
         return true;
     }
     QString texto;
-    if (!executar(bancoDe(m_conexao), QStringLiteral("DELETE FROM COMPOSICOES_RACIAIS WHERE ID_COMPOSICAO = :P00"),
+    if (!executar(BancoDaConexao(m_conexao), QStringLiteral("DELETE FROM COMPOSICOES_RACIAIS WHERE ID_COMPOSICAO = :P00"),
                   {m_linhas.at(indice).id}, &texto))
         return falha(texto);
     return recarregar();

@@ -123,13 +123,6 @@ ControleListaReferencia::ControleListaReferencia(const ConfiguracaoLista &config
 {
 }
 
-QSqlDatabase ControleListaReferencia::banco() const
-{
-    const QString nome = m_consulta->conexao();
-    return QSqlDatabase::database(nome.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : nome,
-                                  false);
-}
-
 bool ControleListaReferencia::preparar()
 {
     if (m_consulta->editando())
@@ -182,7 +175,7 @@ QVariant ControleListaReferencia::codigoAtual() const
 unsigned ControleListaReferencia::recusaEditar() const
 {
     QString erro;
-    const unsigned r = RecusaEditarLinha(banco(), m_config, chaveAtual(), codigoAtual(), &erro);
+    const unsigned r = RecusaEditarLinha(m_consulta->banco(), m_config, chaveAtual(), codigoAtual(), &erro);
     if (!erro.isEmpty())
         MostrarErro(erro);
     return r;
@@ -192,7 +185,7 @@ ControleListaReferencia::Exclusao ControleListaReferencia::excluir()
 {
     QString erro;
     const QVariant chave = chaveAtual();
-    if (const unsigned recusa = RecusaExcluirLinha(banco(), m_config, chave, codigoAtual(), &erro)) {
+    if (const unsigned recusa = RecusaExcluirLinha(m_consulta->banco(), m_config, chave, codigoAtual(), &erro)) {
         if (!erro.isEmpty())
             MostrarErro(erro);   // the check itself failed: say why nothing is deleted
         else
@@ -211,7 +204,7 @@ ControleListaReferencia::Exclusao ControleListaReferencia::excluir()
         for (const UsoRegistro &d : m_config.dependentes) {
             if (!ok)
                 break;
-            QSqlQuery q(banco());
+            QSqlQuery q(m_consulta->banco());
             // Table and column are the program's own constants; the key is bound.
             q.prepare(QStringLiteral("DELETE FROM ") + d.tabela + QStringLiteral(" WHERE ") + d.coluna
                       + QStringLiteral(" = :P00"));

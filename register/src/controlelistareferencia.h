@@ -44,7 +44,6 @@ public:
 
     const ConfiguracaoLista &configuracao() const { return m_config; }
     Consulta *consulta() const { return m_consulta; }
-    QSqlDatabase banco() const;
 
     // The list's ordering items (by code, text 79, and by description, text
     // 247, unless it has its own), its first ordering current; any search

@@ -70,14 +70,6 @@ private:
     ComposicaoDieta *m_c;
 };
 
-namespace {
-QSqlDatabase bancoDe(const Consulta *q)
-{
-    const QString n = q ? q->conexao() : QString();
-    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
-}
-} // namespace
-
 TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
     : EditorRegistro(pai)
 {
@@ -183,7 +175,7 @@ bool TfmCAD_REGIME_ALIMENTAR::preparar(Consulta *qrREG, const QString &titulo, M
     if (!titulo.isEmpty())
         setWindowTitle(titulo);
     QString erro;
-    const bool ok = qrREG && m_composicao.carregar(bancoDe(qrREG), qrREG->valor(qrREG->chave()), &erro);
+    const bool ok = qrREG && m_composicao.carregar(qrREG->banco(), qrREG->valor(qrREG->chave()), &erro);
     if (!erro.isEmpty())
         MostrarErro(erro);
     if (!m_campos || m_campos->consulta() != qrREG) {

@@ -40,12 +40,6 @@ namespace {
 const QColor VermelhoClaro(0xFF, 0x8A, 0x8A);   // $008A8AFF
 const QColor AmareloClaro(0xFF, 0xFF, 0x80);    // $0080FFFF
 
-QSqlDatabase bancoDe(const Consulta *q)
-{
-    const QString n = q ? q->conexao() : QString();
-    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
-}
-
 QComboBox *criarCombo(QWidget *pai, const char *nome)
 {
     auto *c = new QComboBox(pai);
@@ -323,7 +317,7 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     connect(btRaca, &QPushButton::clicked, this, [this] {
         escolherLista("TfmRACAS", 1, m_cad.qrRAC, cbRaca, [this](const QVariant &raca) {
             if (!raca.isNull())
-                AplicarRacaEscolhida(*m_ani, raca.toInt(), bancoDe(m_ani));
+                AplicarRacaEscolhida(*m_ani, raca.toInt(), m_ani->banco());
         });
     });
     connect(btPel, &QPushButton::clicked, this, [this] { escolherLista("TfmPELAGENS", 1, m_cad.qrPEL, cbPel); });
@@ -545,7 +539,7 @@ bool TfmCADANIMAIS::gravar()
 
     QString erroBanco;
     const RecusaAnimal r = VerificarGravacaoAnimal(
-        bancoDe(m_ani), [this](const QString &c) { return m_ani->valor(c); }, m_abertura.edicao, &erroBanco);
+        m_ani->banco(), [this](const QString &c) { return m_ani->valor(c); }, m_abertura.edicao, &erroBanco);
     if (!erroBanco.isEmpty()) {
         MostrarTexto(AcaoErro::CaixaErro, erroBanco);
         return false;
@@ -578,7 +572,7 @@ bool TfmCADANIMAIS::gravar()
         liberar = MostrarMensagem(true, 269) == RespostaSim;
     const QDateTime agora = QDateTime::currentDateTime();
     const QTime hora(agora.time().hour(), agora.time().minute(), agora.time().second());
-    ServicoGravacaoAnimal servico(bancoDe(m_ani));
+    ServicoGravacaoAnimal servico(m_ani->banco());
     servico.definirComposicaoNova(m_composicao->pendentes());
     servico.definirPesoNascimento(m_pesoNascimento);   // calf's birth weight
     if (!servico.gravar(*m_ani, m_abertura, {IdFazenda, agora.date(), hora}, liberar)) {

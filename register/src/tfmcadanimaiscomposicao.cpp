@@ -88,7 +88,7 @@ int TfmCADANIMAIS::linhaComposicaoAtual() const
 bool TfmCADANIMAIS::verificarComposicao()
 {
     QString erro;
-    const auto duplicado = CodigoAnimalDuplicado(QSqlDatabase::database(m_ani->conexao(), false),
+    const auto duplicado = CodigoAnimalDuplicado(m_ani->banco(),
                                                  m_ani->valor(QStringLiteral("COD_ANIMAL")).toString(),
                                                  m_ani->valor(QStringLiteral("ID_ANIMAL")), &erro);
     if (!duplicado) {

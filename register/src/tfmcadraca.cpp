@@ -9,6 +9,7 @@
 #include "janelas/ligacaocampos.h"
 #include "janelas/teclas.h"
 #include "mensagens/mensagens.h"
+#include "regras/conversaopesos.h"
 #include "tfmimportar_raca.h"
 
 #include <QGridLayout>
@@ -23,12 +24,6 @@
 namespace bovanta {
 
 namespace {
-
-QSqlDatabase bancoDe(const Consulta *q)
-{
-    const QString n = q ? q->conexao() : QString();
-    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
-}
 
 QLineEdit *numerico(QWidget *pai, const char *nome)
 {
@@ -113,14 +108,8 @@ void TfmCADRACA::preparar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
     iniciarEdicao();
     if (!titulo.isEmpty())
         setWindowTitle(titulo);
-    const QSqlDatabase banco = bancoDe(qrRAC);
-    {
-        QSqlQuery q(banco);
-        q.setForwardOnly(true);
-        const bool libras = q.exec(QStringLiteral("SELECT FIRST 1 TIPO_PESO FROM FAZENDAS ORDER BY ID_FAZENDA"))
-                            && q.next() && q.value(0).toString().trimmed() == QLatin1String("L");
-        lbUnidadePeso->setText(libras ? QStringLiteral("Lb") : TextoIdioma(138));
-    }
+    const QSqlDatabase banco = qrRAC->banco();
+    lbUnidadePeso->setText(LerUnidadePeso(banco) == QLatin1Char('L') ? QStringLiteral("Lb") : TextoIdioma(138));
     if (!m_campos || m_campos->consulta() != qrRAC) {
         delete m_campos;   // at once: its edits must not write into another data set
         m_campos = nullptr;

@@ -37,12 +37,6 @@ namespace bovanta {
 
 namespace {
 
-QSqlDatabase bancoDe(const Consulta *q)
-{
-    const QString n = q ? q->conexao() : QString();
-    return QSqlDatabase::database(n.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : n, false);
-}
-
 // The main window's farm combo ("Todas" last), when there is a main window.
 QComboBox *comboFazendas()
 {
@@ -368,7 +362,7 @@ void TfmCADORIGEM::limparHistorico()
     if (!m_tabela || m_tabela->estado() != Consulta::Editando)
         return;
     QString erro;
-    if (!LimparHistoricoQuantidade(bancoDe(m_tabela), m_tabela->valor(m_tabela->chave()), QDate::currentDate(), &erro)) {
+    if (!LimparHistoricoQuantidade(m_tabela->banco(), m_tabela->valor(m_tabela->chave()), QDate::currentDate(), &erro)) {
         MostrarErro(erro);
         return;
     }
@@ -386,7 +380,7 @@ bool TfmCADORIGEM::gravar()
     const QVariant chave = m_tabela->valor(m_tabela->chave());
     const QVariant codigo = m_tabela->valor(QStringLiteral("CODIGO"));
     QString erro;
-    const unsigned recusa = RecusaGravarEstabelecimento(bancoDe(m_tabela), chave, codigo,
+    const unsigned recusa = RecusaGravarEstabelecimento(m_tabela->banco(), chave, codigo,
                                                         m_tabela->valor(QStringLiteral("MOSTRAR_DADOS")), &erro);
     if (!erro.isEmpty()) {
         MostrarErro(erro);

@@ -94,7 +94,7 @@ bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
     if (id.isNull())
         return false;
     Transacao t(qrEVE_SAN.conexao());
-    QSqlQuery q(QSqlDatabase::database(qrEVE_SAN.conexao()));
+    QSqlQuery q(qrEVE_SAN.banco());
     if (!ExecutarSQL(q, QStringLiteral("DELETE FROM AUXILIAR_SANITARIOS WHERE FG_ID_EVENTO = ?"), {id}, erro))
         return false;
     if (!qrEVE_SAN.excluir()) {

@@ -1,4 +1,5 @@
 #include "entradaparto.h"
+#include "dados/rotinasbd.h"
 
 #include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
@@ -39,8 +40,8 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
     qrANI_PAR = new Consulta(qrPAR->conexao(), this);
     qrANI_PAR->setObjectName(QStringLiteral("qrANI_PAR"));
     qrANI_PAR->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO, FG_ID_CATEGORIA FROM ANIMAIS"),
-                           aborto ? QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5 "
-                                                   "AND COALESCE(ORIGEM, '') <> 'E'")
+                           aborto ? QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo()
+                                         + QStringLiteral(" AND COALESCE(ORIGEM, '') <> 'E'")
                                   : QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 5 AND COALESCE(ORIGEM, '') <> 'E'"),
                            QStringLiteral("ORDER BY COD_ANIMAL")});
     qrTIP_PAR = new Consulta(qrPAR->conexao(), this);
@@ -255,7 +256,7 @@ void EntradaParto::maeEscolhida()
     m_resultado = ResultadoParto{};
     btGRA->setEnabled(false);
     QString erro;
-    const auto fatos = LerFatosParto(QSqlDatabase::database(qrPAR->conexao(), false), mae(), &erro);
+    const auto fatos = LerFatosParto(qrPAR->banco(), mae(), &erro);
     if (!fatos) {
         MostrarErro(erro);
         return;
@@ -294,7 +295,7 @@ bool EntradaParto::verificarData()
     CancelandoEdicao = false;
 
     QString erro;
-    const auto fatos = LerFatosParto(QSqlDatabase::database(qrPAR->conexao(), false), mae(), &erro);
+    const auto fatos = LerFatosParto(qrPAR->banco(), mae(), &erro);
     if (!fatos) {
         MostrarErro(erro);
         return false;

@@ -88,7 +88,7 @@ void ListaPartos::editar()
     bool inativa = false;
     if (!m_aborto) {
         QString erro;
-        inativa = AnimalInativo(QSqlDatabase::database(dados()->conexao(), false),
+        inativa = AnimalInativo(dados()->banco(),
                                 dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(), &erro);
         if (!erro.isEmpty()) {
             MostrarErro(erro);
@@ -122,7 +122,7 @@ void ListaPartos::excluir()
         return;
     HabilitarBotoes(this, false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ServicoCoberturas servico(QSqlDatabase::database(dados()->conexao(), false));
+    ServicoCoberturas servico(dados()->banco());
     const ResultadoExclusao r = servico.ExcluirParto(dados()->valor(QStringLiteral("ID_PARTO")).toInt());
     QApplication::restoreOverrideCursor();
     if (r.recusa)

@@ -116,7 +116,7 @@ bool GravarRegistroSanitario(Consulta &qrDAD_SAN, int tipo, const QVariant &sess
     Consulta &q = qrDAD_SAN;
     if (!q.editando())
         return true;
-    const QSqlDatabase banco = QSqlDatabase::database(q.conexao());
+    const QSqlDatabase banco = q.banco();
     const QVariant idAnimal = q.valor(QStringLiteral("FG_ID_ANIMAL"));
     const QDate data = q.valor(QStringLiteral("DATA")).toDate();
     q.definirValor(QStringLiteral("TIPO"), QString::number(tipo));
@@ -150,7 +150,7 @@ bool ExcluirRegistroSanitario(Consulta &qrDAD_SAN, int tipo, QSqlError *erro)
         return false;
     Transacao t(q.conexao());
     if (tipo == RegistroBaixa) {
-        QSqlQuery sql(QSqlDatabase::database(q.conexao()));
+        QSqlQuery sql(q.banco());
         if (!ExecutarSQL(sql, QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = ? WHERE ID_ANIMAL = ?"),
                          {CategoriaAposExcluirBaixa, q.valor(QStringLiteral("FG_ID_ANIMAL"))}, erro))
             return false;

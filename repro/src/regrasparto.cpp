@@ -213,7 +213,7 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
             partos.definirValor(coluna, valor);
     };
 
-    QSqlDatabase banco = QSqlDatabase::database(partos.conexao(), false);
+    QSqlDatabase banco = partos.banco();
     Transacao t(partos.conexao());
     if (!t.ativa())
         return falha(t.erro());

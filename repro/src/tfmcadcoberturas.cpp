@@ -1,4 +1,5 @@
 #include "tfmcadcoberturas.h"
+#include "dados/rotinasbd.h"
 
 #include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
@@ -40,11 +41,6 @@ QString textoHora(const QTime &t)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
-QSqlDatabase bancoDe(const Consulta *c)
-{
-    return QSqlDatabase::database(c->conexao(), false);
-}
-
 } // namespace
 
 TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, QWidget *pai) : TfmCADCOBERTURAS(qrCOB_, false, pai) {}
@@ -63,7 +59,7 @@ TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *
                            QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
                            QStringLiteral("FROM ANIMAIS A"),
                            QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
-                           QStringLiteral("WHERE A.SEXO = 'F' AND A.FG_ID_CATEGORIA <> 14 AND A.FG_ID_CATEGORIA <> 5")});
+                           QStringLiteral("WHERE A.SEXO = 'F' AND ") + CondicaoAnimalAtivo(u"A"_qs)});
     qrANI_COB->definirOrdenacoes({QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
                                   QStringLiteral("NOME=lpad(A.NOME,30,'0');lpad(A.NOME,30,'0') DESC")});
     qrANI_COB->selecionarOrdenacao(1);
@@ -323,7 +319,7 @@ void TfmCADCOBERTURAS::showEvent(QShowEvent *evento)
     // whatever became of him. Inseminations offer every male (semen of a dead
     // or sold bull may still be used).
     qrTOU->definirFiltro(m_nova && !m_inseminacao
-                             ? QStringLiteral("T.FG_ID_CATEGORIA <> 14 AND T.FG_ID_CATEGORIA <> 5")
+                             ? CondicaoAnimalAtivo(u"T"_qs)
                              : QString());
     for (Consulta *c : {qrANI_COB, qrTOU, qrFUN})
         if (c->ativa() ? !c->atualizar() : !c->abrir())
@@ -436,7 +432,7 @@ void TfmCADCOBERTURAS::atualizarAnterior()
     CoberturaAnterior a;
     if (const int id = femea(); id > 0) {
         QString erro;
-        const auto lida = LerCoberturaAnterior(bancoDe(qrCOB), id, &erro);
+        const auto lida = LerCoberturaAnterior(qrCOB->banco(), id, &erro);
         if (!lida) {
             MostrarErro(erro);
             return;
@@ -463,9 +459,9 @@ void TfmCADCOBERTURAS::femeaEscolhida()
     atualizarFemea();
     if (!m_inseminacao) {
         QString erro;
-        const auto parametros = ServicoCoberturas(bancoDe(qrCOB)).LerParametrosReproducao();
+        const auto parametros = ServicoCoberturas(qrCOB->banco()).LerParametrosReproducao();
         if (parametros && parametros->controlePorPeso) {
-            const auto peso = LerPesoFemea(bancoDe(qrCOB), femea(), &erro);
+            const auto peso = LerPesoFemea(qrCOB->banco(), femea(), &erro);
             if (!peso) {
                 MostrarErro(erro);
                 return;
@@ -498,7 +494,7 @@ bool TfmCADCOBERTURAS::sairData()
     }
     calcularIdade();
     QString erro;
-    const auto fatos = LerFatosCobertura(bancoDe(qrCOB), femea(), &erro);
+    const auto fatos = LerFatosCobertura(qrCOB->banco(), femea(), &erro);
     if (!fatos) {
         MostrarErro(erro);
         return false;
@@ -547,7 +543,7 @@ bool TfmCADCOBERTURAS::gravar()
         return false;
 
     QString erro;
-    const auto fatos = LerFatosCobertura(bancoDe(qrCOB), femea(), &erro);
+    const auto fatos = LerFatosCobertura(qrCOB->banco(), femea(), &erro);
     if (!fatos) {
         MostrarErro(erro);
         return false;
@@ -570,7 +566,7 @@ bool TfmCADCOBERTURAS::gravar()
 
     bool gravou = false;
     if (m_nova) {
-        ServicoCoberturas servico(bancoDe(qrCOB));
+        ServicoCoberturas servico(qrCOB->banco());
         bool erroDaLinha = false;
         gravou = servico.GravarCoberturaNumerada(femea(), m_numeracao, [this, &erroDaLinha](QString &e) {
             if (qrCOB->gravar())

@@ -1,4 +1,5 @@
 #include "tfmcaddiagnosticos.h"
+#include "dados/rotinasbd.h"
 
 #include "janelas/auxiliarjanelas.h"
 #include "base/configuracoes.h"
@@ -43,7 +44,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     qrANI_DIA = new Consulta(qrDIA->conexao(), this);
     qrANI_DIA->setObjectName(QStringLiteral("qrANI_DIA"));
     qrANI_DIA->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
-                           QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 14 AND FG_ID_CATEGORIA <> 5"),
+                           QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo(),
                            QStringLiteral("ORDER BY COD_ANIMAL")});
 
     pedirGestacao = [this](const QDate &data) -> std::optional<RespostaGestacao> {
@@ -192,7 +193,7 @@ void TfmCADDIAGNOSTICOS::showEvent(QShowEvent *evento)
     } else {
         btGRA->setEnabled(true);
         // The covering judged: the female's covering of the stored date.
-        const QDate cobertura = CoberturaJulgada(QSqlDatabase::database(qrDIA->conexao(), false), femea(),
+        const QDate cobertura = CoberturaJulgada(qrDIA->banco(), femea(),
                                                  qrDIA->valor(QStringLiteral("DATA_COBERTURA")).toDate());
         if (cobertura.isValid())
             mostrarCobertura(cobertura, int(cobertura.daysTo(qrDIA->valor(QStringLiteral("DATA")).toDate())));
@@ -232,7 +233,7 @@ void TfmCADDIAGNOSTICOS::atualizarHistorico()
     edULTIMA_PRENHEZ->clear();
     if (femea() <= 0)
         return;
-    const QSqlDatabase banco = QSqlDatabase::database(qrDIA->conexao(), false);
+    const QSqlDatabase banco = qrDIA->banco();
     if (const auto u = AbrirUltimoDiagnostico(banco, femea(), 2); u && u->existe)
         edULTIMO_TOQUE->setText(TextoDataCaixa(u->data));
     if (const auto p = AbrirUltimaPrenhez(banco, femea()); p && p->existe)
@@ -261,7 +262,7 @@ void TfmCADDIAGNOSTICOS::femeaEscolhida()
     m_confirmado = false;
     m_dataVerificada = QDate();
     mostrarCobertura(QDate(), std::nullopt);
-    const QSqlDatabase banco = QSqlDatabase::database(qrDIA->conexao(), false);
+    const QSqlDatabase banco = qrDIA->banco();
     QString erro;
     const auto cobertura = AbrirUltimaCobertura(banco, femea(), &erro);
     if (!cobertura) {
@@ -292,7 +293,7 @@ bool TfmCADDIAGNOSTICOS::verificarData()
     m_confirmado = false;
 
     QString erro;
-    const auto fatos = LerFatosDiagnostico(QSqlDatabase::database(qrDIA->conexao(), false), femea(), &erro);
+    const auto fatos = LerFatosDiagnostico(qrDIA->banco(), femea(), &erro);
     if (!fatos) {
         MostrarErro(erro);
         return false;
@@ -363,7 +364,7 @@ bool TfmCADDIAGNOSTICOS::gravar()
         g.dataCobertura = QDate::fromString(edULTCOB->text(), QStringLiteral("dd/MM/yyyy"));
     }
 
-    ServicoCoberturas servico(QSqlDatabase::database(qrDIA->conexao(), false));
+    ServicoCoberturas servico(qrDIA->banco());
     bool erroDaLinha = false;
     const bool gravou = servico.GravarDiagnostico(g, [this, &erroDaLinha](QString &e) {
         if (qrDIA->gravar())

@@ -89,7 +89,7 @@ bool TfmCADPARTOS::registrarCria()
     if (!cartao)
         return false;
     const QDate hoje = QDate::currentDate();
-    if (!PrepararNovoAnimal(*m_animais, QSqlDatabase::database(m_animais->conexao(), false), IdFazenda, hoje)) {
+    if (!PrepararNovoAnimal(*m_animais, m_animais->banco(), IdFazenda, hoje)) {
         TratarErroBD(m_animais->ultimoErro(), m_animais);
         return false;
     }

@@ -127,7 +127,7 @@ void TfmCOBERTURAS::editar()
     std::unique_ptr<TfmCADCOBERTURAS> entrada(criarEntrada());
     QString erro;
     const int femea = dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
-    if (AnimalInativo(QSqlDatabase::database(dados()->conexao(), false), femea, &erro)) {
+    if (AnimalInativo(dados()->banco(), femea, &erro)) {
         MostrarMensagem(false, 222);
         EdicaoPermitida = false;
         TextoAuxiliar = TextoIdioma(632);
@@ -151,7 +151,7 @@ void TfmCOBERTURAS::excluir()
         return;
     }
     const int id = dados()->valor(QStringLiteral("ID_COBERTURA")).toInt();
-    ServicoCoberturas servico(QSqlDatabase::database(dados()->conexao(), false));
+    ServicoCoberturas servico(dados()->banco());
     const auto recusa = servico.RecusaExcluirCobertura(id);
     if (!recusa) {
         MostrarErro(servico.ultimoErro());

@@ -75,7 +75,7 @@ void TfmDIAGNOSTICOS::editar()
         return;
     }
     QSqlError erro;
-    const auto recusa = RecusaEditarDiagnostico(QSqlDatabase::database(dados()->conexao(), false),
+    const auto recusa = RecusaEditarDiagnostico(dados()->banco(),
                                                 dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(),
                                                 dados()->valor(QStringLiteral("DATA_COBERTURA")), &erro);
     if (!recusa) {
@@ -104,7 +104,7 @@ void TfmDIAGNOSTICOS::excluir()
     }
     HabilitarBotoes(this, false);
     const int id = dados()->valor(QStringLiteral("ID_DIAGNOSTICO")).toInt();
-    ServicoCoberturas servico(QSqlDatabase::database(dados()->conexao(), false));
+    ServicoCoberturas servico(dados()->banco());
     const auto recusa = servico.RecusaExcluirDiagnostico(id);
     if (!recusa) {
         MostrarErro(servico.ultimoErro());

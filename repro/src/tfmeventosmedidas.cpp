@@ -137,7 +137,7 @@ bool TfmCADEVENTOS_MEDIDAS::gravar()
         return false;
     Consulta &q = *m_consulta;
     const RecusaMedida recusa = RecusaGravarDefinicaoMedida(
-        QSqlDatabase::database(q.conexao()), q.valor(QStringLiteral("DESCRICAO")),
+        q.banco(), q.valor(QStringLiteral("DESCRICAO")),
         q.estado() == Consulta::Inserindo ? QVariant() : q.valor(QStringLiteral("ID_EVENTO_MEDIDA")));
     if (recusa.mensagem) {
         MostrarMensagem(false, recusa.mensagem, recusa.extra);
@@ -235,7 +235,7 @@ void TfmEVENTOS_MEDIDAS::excluir()
         MostrarMensagem(false, 62);
     else
         ExcluirRegistro(*consulta(), 3, [](const Consulta &q) {
-            return RecusaExcluirDefinicaoMedida(QSqlDatabase::database(q.conexao()), q.valor(QStringLiteral("ID_EVENTO_MEDIDA")));
+            return RecusaExcluirDefinicaoMedida(q.banco(), q.valor(QStringLiteral("ID_EVENTO_MEDIDA")));
         });
     HabilitarBotoes(this, true);
 }

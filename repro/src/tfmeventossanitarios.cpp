@@ -200,7 +200,7 @@ void TfmEVENTOS_SANITARIOS::incluir()
 void TfmEVENTOS_SANITARIOS::editar()
 {
     const QVariant id = consulta()->valor(QStringLiteral("ID_EVENTO_SANITARIO"));
-    if (const unsigned recusa = RecusaEditarDefinicaoSanitaria(QSqlDatabase::database(consulta()->conexao()), m_tipo, id)) {
+    if (const unsigned recusa = RecusaEditarDefinicaoSanitaria(consulta()->banco(), m_tipo, id)) {
         MostrarMensagem(false, recusa);
         return;
     }
@@ -213,7 +213,7 @@ void TfmEVENTOS_SANITARIOS::excluir()
 {
     Consulta *q = consulta();
     const QVariant id = q->valor(QStringLiteral("ID_EVENTO_SANITARIO"));
-    if (const unsigned recusa = RecusaExcluirDefinicaoSanitaria(QSqlDatabase::database(q->conexao()), m_tipo, id)) {
+    if (const unsigned recusa = RecusaExcluirDefinicaoSanitaria(q->banco(), m_tipo, id)) {
         MostrarMensagem(false, recusa);
         return;
     }

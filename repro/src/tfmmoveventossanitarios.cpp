@@ -220,7 +220,7 @@ bool TfmCAD_MOV_EVENTOS_SANITARIOS::gravar()
                                    q.estado() == Consulta::Inserindo ? QVariant() : q.valor(QStringLiteral("ID_DADO_SANITARIO")),
                                    q.valor(QStringLiteral("FG_ID_ANIMAL")), q.valor(QStringLiteral("DATA")),
                                    q.valor(QStringLiteral("FG_ID_EVENTO"))};
-    const RecusaSanitaria recusa = RecusaGravarRegistroSanitario(QSqlDatabase::database(q.conexao()), entrada, hoje);
+    const RecusaSanitaria recusa = RecusaGravarRegistroSanitario(q.banco(), entrada, hoje);
     if (recusa.mensagem) {
         MostrarMensagem(false, recusa.mensagem);
         focar(recusa.campo);
@@ -358,7 +358,7 @@ void TfmMOV_EVENTOS_SANITARIOS::abrirEntrada(bool inclusao)
             MostrarMensagem(false, 62);
             return;
         }
-        const auto a = LerAnimal(QSqlDatabase::database(q->conexao()), q->valor(QStringLiteral("FG_ID_ANIMAL")));
+        const auto a = LerAnimal(q->banco(), q->valor(QStringLiteral("FG_ID_ANIMAL")));
         if (a && CategoriaInativa(a->categoria)) {
             MostrarMensagem(false, 222);
             editavel = false;
@@ -406,7 +406,7 @@ void TfmMOV_EVENTOS_SANITARIOS::abrirBaixa(bool inclusao)
     if (inclusao && morte && resultado == QDialog::Accepted) {
         auto *libera = morte->findChild<QAbstractButton *>(QStringLiteral("ckLIBERA"));
         QSqlError erro;
-        if (!LiberarNumeroAposBaixa(QSqlDatabase::database(q->conexao()), q->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(),
+        if (!LiberarNumeroAposBaixa(q->banco(), q->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(),
                                     libera && libera->isChecked(), CodigoFabricanteTags(), &erro))
             TratarErroBD(erro);
         q->atualizar();

@@ -150,7 +150,7 @@ bool TformProducaoLeiteCadastro::gravar()
     if (!campos()->validar())
         return false;
     Consulta &q = *m_consulta;
-    if (const unsigned recusa = RecusaGravarProducao(QSqlDatabase::database(q.conexao()), q.valor(QStringLiteral("FG_ANIMAL")),
+    if (const unsigned recusa = RecusaGravarProducao(q.banco(), q.valor(QStringLiteral("FG_ANIMAL")),
                                                      q.valor(QStringLiteral("DATA")), q.valor(QStringLiteral("PRODUCAO")))) {
         MostrarMensagem(false, recusa);
         return false;

@@ -8,10 +8,12 @@
 #include "base/conversoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
+#include "dados/conexao.h"
 #include "dados/consulta.h"
 #include "janelas/botoes.h"
 #include "janelas/registrojanelas.h"
 #include "mensagens/mensagens.h"
+#include "regras/conversaopesos.h"
 
 #include <QDateEdit>
 
@@ -122,11 +124,7 @@ ModeloPaginas TfmPFPL::paginas(const QDateTime &dataImpressao) const
 
 QString UnidadePesoFazenda(const QString &conexao)
 {
-    Consulta c(conexao);
-    c.definirSQL({QStringLiteral("SELECT FIRST 1 TIPO_PESO FROM FAZENDAS")});
-    if (c.abrir() && !c.vazia() && c.valor(QStringLiteral("TIPO_PESO")).toString().trimmed() == QLatin1String("K"))
-        return QStringLiteral("Kg");
-    return QStringLiteral("Lb");
+    return LerUnidadePeso(BancoDaConexao(conexao)) == QLatin1Char('L') ? QStringLiteral("Lb") : QStringLiteral("Kg");
 }
 
 void ImprimirBufferPesagemPorLote(const QString &conexao, const QDate &inicio, const QDate &fim, QWidget *pai)

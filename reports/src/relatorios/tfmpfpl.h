@@ -38,7 +38,8 @@ public:
     ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
 };
 
-// "Kg" when the farm parameters weigh in kilograms (TIPO_PESO "K"), "Lb" otherwise.
+// "Lb" when the farm parameters weigh in pounds (TIPO_PESO "L"), "Kg" otherwise
+// (LerUnidadePeso: an empty unit is the column's default, kilograms).
 QString UnidadePesoFazenda(const QString &conexao);
 
 // The print step of the menu item, after the period window closed with OK:
