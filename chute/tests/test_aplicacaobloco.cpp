@@ -335,6 +335,7 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 #include "gravadormensagens.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QInputDialog>
@@ -443,6 +444,25 @@ TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
         BaixarDadosLeitor(bd.banco(), false, QString(), fontes);
         EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{c.mensagem});
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AplicacaoBloco, AvisoAntesDaBaixaDeixaDePerguntar)
+{
+    executarSql(bd.banco(), QStringLiteral("UPDATE FAZENDAS SET CONFIRMA_ATUALIZACOES = 'S'"));
+    ConfirmaAtualizacoes = QStringLiteral("S");
+    TfmConfirma_Atualizacao aviso(bd.banco());
+    aviso.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aviso));
+    QTest::mouseClick(aviso.chkExibir, Qt::LeftButton, {}, QPoint(5, aviso.chkExibir->height() / 2));
+    ASSERT_TRUE(aviso.chkExibir->isChecked());
+    QTest::keyClick(&aviso, Qt::Key_F1);
+    EXPECT_EQ(aviso.result(), QDialog::Accepted);
+    EXPECT_EQ(ConfirmaAtualizacoes, QStringLiteral("N"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(CONFIRMA_ATUALIZACOES) FROM FAZENDAS")).toString(), QStringLiteral("N"));
 }
 
 } // namespace
