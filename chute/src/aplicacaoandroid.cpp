@@ -165,7 +165,7 @@ std::optional<int> Aplicacao::referencia(const Referencia &ref, const QString &d
         }
         const QString codigo = digitado->trimmed().toUpper().left(ref.tamanho);
         if (codigo.isEmpty()) {
-            pedido.erroAnterior = TextoIdioma(21);
+            pedido.erroAnterior = QStringLiteral("Informe o código");
             continue;
         }
         if (existe(QStringLiteral("SELECT 1 FROM %1 WHERE CODIGO = ?").arg(tabela), {codigo})) {
