@@ -4,7 +4,7 @@
 #include "dialogoschute.h"
 #include "fontesbaixa.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "base/gravacaoarquivo.h"
 #include "base/textos.h"
 #include "base/variaveis.h"

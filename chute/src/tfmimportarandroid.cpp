@@ -1,6 +1,6 @@
 #include "tfmimportarandroid.h"
 
-#include "auxiliarjanelas.h"
+#include "janelas/auxiliarjanelas.h"
 #include "tfmcadgeral.h"
 
 #include "base/textos.h"
