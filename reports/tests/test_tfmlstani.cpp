@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
