@@ -3,6 +3,7 @@
 #include "dados/rotinasbd.h"
 #include "dados/transacaobd.h"
 #include "regras/coberturas.h"
+#include "registrossanitarios.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace bovanta {
 
@@ -66,7 +69,7 @@ public:
     void apagarSessao();
 
 private:
-    QSqlQuery executar(const QString &sql, const QVariantList &valores = {});
+    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {});
     QVariant valor(const QString &sql, const QVariantList &valores = {});
     bool existe(const QString &sql, const QVariantList &valores) { return valor(sql, valores).isValid(); }
     int gerador(const char *nome);
@@ -84,7 +87,8 @@ private:
     ResultadoAndroid &r_;
     ServicoCoberturas coberturas_;
     QHash<QString, Animal> animais_;    // internal number -> its row, this import
-    QHash<QString, QSqlQuery> preparadas_;
+    // Each query lives at one address for the whole import.
+    QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;
     QSet<QString> deOutraFazenda_;
     QHash<QString, int> referencias_;   // table + description -> key
     bool cancelado_ = false;
@@ -92,16 +96,16 @@ private:
 
 // Each statement is prepared once per import: a file of thousands of lines
 // runs the same few statements over and over.
-QSqlQuery Aplicacao::executar(const QString &sql, const QVariantList &valores)
+QSqlQuery &Aplicacao::executar(const QString &sql, const QVariantList &valores)
 {
     auto it = preparadas_.find(sql);
     if (it == preparadas_.end()) {
-        QSqlQuery nova(banco_);
-        if (!nova.prepare(sql))
-            throw Falha{nova.lastError().text()};
+        auto nova = std::make_shared<QSqlQuery>(banco_);
+        if (!nova->prepare(sql))
+            throw Falha{nova->lastError().text()};
         it = preparadas_.insert(sql, nova);
     }
-    QSqlQuery &q = *it;
+    QSqlQuery &q = **it;
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores.at(i));
     if (!q.exec())
@@ -111,7 +115,7 @@ QSqlQuery Aplicacao::executar(const QString &sql, const QVariantList &valores)
 
 QVariant Aplicacao::valor(const QString &sql, const QVariantList &valores)
 {
-    QSqlQuery q = executar(sql, valores);
+    QSqlQuery &q = executar(sql, valores);
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -183,7 +187,7 @@ std::optional<int> Aplicacao::referencia(const Referencia &ref, const QString &d
 
 Animal Aplicacao::lerAnimal(int id)
 {
-    QSqlQuery q = executar(QStringLiteral("SELECT FG_ID_FAZENDA, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA "
+    QSqlQuery &q = executar(QStringLiteral("SELECT FG_ID_FAZENDA, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA "
                                           "FROM ANIMAIS WHERE ID_ANIMAL = ?"), {id});
     Animal a;
     a.id = id;
@@ -205,7 +209,7 @@ std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo,
         return *it;
     if (deOutraFazenda_.contains(codigo))
         return std::nullopt;
-    QSqlQuery q = executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA FROM ANIMAIS WHERE COD_ANIMAL = ? "
+    QSqlQuery &q = executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA FROM ANIMAIS WHERE COD_ANIMAL = ? "
                                           "ORDER BY ID_ANIMAL"), {codigo});
     bool outra = false;
     while (q.next()) {
@@ -308,6 +312,10 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
                                 "HORA, TIPO, VACINA, FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                  {gerador("GEN_DADO_SANITARIO"), a.id, *evento, data, hora, tipo,
                   vacina ? QVariant(QStringLiteral("S")) : NuloDoTipo(QMetaType::QString), sessao});
+        // The animal's withdrawal end moves as a record typed in the office moves it.
+        QSqlError erroCarencia;
+        if (!AplicarCarencia(banco_, a.id, *evento, data, &erroCarencia))
+            throw Falha{erroCarencia.text()};
         return true;
     }
     if (ev == QLatin1String("EVE_INSE") || ev == QLatin1String("EVE_COBE")) {
@@ -380,7 +388,7 @@ bool Aplicacao::reproducao(const LinhaAndroid &l, const Animal &a, bool parto)
             return false;
     }
 
-    QSqlQuery q = executar(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
+    QSqlQuery &q = executar(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
                                           "WHERE FG_ID_ANIMAL = ? ORDER BY NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
                            {a.id});
     QVariant idCobertura;

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
 #include <QSqlRecord>
 
 namespace bovanta {
@@ -175,17 +177,17 @@ private:
 
     // ---- small database helpers ----
     // Each statement is prepared once per block and run again with new values.
-    QSqlQuery executar(const QString &sql, const QVariantList &valores = {})
+    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {})
     {
         auto it = m_preparadas.find(sql);
         if (it == m_preparadas.end()) {
-            QSqlQuery q(m_banco);
-            q.setForwardOnly(true);
-            if (!q.prepare(sql))
-                throw FalhaBanco{q.lastError().text()};
-            it = m_preparadas.insert(sql, q);
+            auto nova = std::make_shared<QSqlQuery>(m_banco);
+            nova->setForwardOnly(true);
+            if (!nova->prepare(sql))
+                throw FalhaBanco{nova->lastError().text()};
+            it = m_preparadas.insert(sql, nova);
         }
-        QSqlQuery &q = it.value();
+        QSqlQuery &q = *it.value();
         q.finish();
         for (int i = 0; i < valores.size(); ++i)
             q.bindValue(i, valores.at(i));
@@ -195,12 +197,12 @@ private:
     }
     bool existe(const QString &sql, const QVariantList &valores)
     {
-        QSqlQuery q = executar(sql, valores);
+        QSqlQuery &q = executar(sql, valores);
         return q.next();
     }
     int gerador(const char *nome)
     {
-        QSqlQuery q = executar(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(QLatin1String(nome)));
+        QSqlQuery &q = executar(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(QLatin1String(nome)));
         if (!q.next())
             throw FalhaBanco{QStringLiteral("Gerador %1 sem valor.").arg(QLatin1String(nome))};
         return q.value(0).toInt();
@@ -230,7 +232,7 @@ private:
     {
         // Of two animals with one tag, the older; no ordering, so the
         // engine looks the tag up by its index.
-        QSqlQuery q = executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE %2 = ?").arg(ColunasAnimal, condicao), {valor});
+        QSqlQuery &q = executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE %2 = ?").arg(ColunasAnimal, condicao), {valor});
         m_animal.clear();
         while (q.next()) {
             if (!m_animal.isEmpty() && q.value(QStringLiteral("ID_ANIMAL")).toInt() >= idAnimal())
@@ -328,7 +330,7 @@ private:
             break;
         case tarefa::Pai:
         case tarefa::Mae: {
-            QSqlQuery q = executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {valor});
+            QSqlQuery &q = executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {valor});
             if (q.next() && !q.value(0).isNull())
                 atualizarCampo(c.tarefa == tarefa::Pai ? "FG_ID_PAI" : "FG_ID_MAE_GENETICA", q.value(0).toInt());
             else
@@ -360,7 +362,7 @@ private:
         const CartaoBaixa &c = *p.cartao;
         const QString tipo = c.tarefa == tarefa::PesagemManual ? QStringLiteral("M") : QStringLiteral("E");
         const int situacao = c.idOpcao.toInt() >= 1 ? c.idOpcao.toInt() : 1;
-        QSqlQuery q = executar(QStringLiteral("SELECT ID_PESAGENS, HORA, PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM "
+        QSqlQuery &q = executar(QStringLiteral("SELECT ID_PESAGENS, HORA, PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM "
                                               "FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? "
                                               "ORDER BY HORA DESC NULLS LAST, ID_PESAGENS DESC"),
                                {idAnimal(), p.data});
@@ -402,7 +404,7 @@ private:
                                                                                     : QStringLiteral("ID_DIAGNOSTICO");
         // The animal's few rows, the latest (date, time, key) picked here:
         // no ordering for the engine to walk a whole index by.
-        QSqlQuery q = executar(QStringLiteral("SELECT %1, DATA, %2, HORA FROM %3 WHERE FG_ID_ANIMAL = ?")
+        QSqlQuery &q = executar(QStringLiteral("SELECT %1, DATA, %2, HORA FROM %3 WHERE FG_ID_ANIMAL = ?")
                                    .arg(chave, extra, QLatin1String(tabela)),
                                {idAnimal()});
         UltimoRegistro r;
@@ -643,7 +645,8 @@ private:
     ServicoMovimentacoes m_mov;
     ServicoCoberturas m_cob;
     QHash<QString, QVariant> m_animal;
-    QHash<QString, QSqlQuery> m_preparadas;
+    // Each query lives at one address for the whole block.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
     int m_sessao = 0;
     int m_linha = -1;
     int m_mudancas = 0;

@@ -184,6 +184,9 @@ TEST_F(AplicacaoAndroidTeste, FixtureGivesItsRows)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS D JOIN EVENTOS_SANITARIOS E ON "
                                     "E.ID_EVENTO_SANITARIO = D.FG_ID_EVENTO WHERE D.FG_ID_ANIMAL = %1 AND D.TIPO = '2' "
                                     "AND D.VACINA = 'S' AND E.DESCRICAO = 'AFTOSA BIVALENTE' AND E.CODIGO = 'AFT'").arg(nova)), 1);
+    // The vaccination moves the animal's withdrawal end (the new event has no withdrawal days).
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE ID_ANIMAL = %1 "
+                                    "AND DATA_CARENCIA = DATE '2024-06-01'").arg(nova)), 1);
 
     // Diagnosis "P" after a calved covering: a covering 30 days earlier, pregnant.
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT DATA, CONTROLE, TIPO, NROCOBERTURA, ID_FAZENDA FROM COBERTURAS "

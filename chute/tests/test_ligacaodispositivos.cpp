@@ -166,8 +166,9 @@ TEST_F(LigacaoTeste, ComandosDeCadaModelo)
         ligacao.desconectar();
         const QList<QByteArray> recebidos = indicador.comandos().mid(antes);
         EXPECT_EQ(recebidos.mid(0, c.esperados.size()), c.esperados) << c.modelo;
-        if (c.esperados.isEmpty())
+        if (c.esperados.isEmpty()) {
             EXPECT_TRUE(recebidos.isEmpty()) << c.modelo;
+        }
     }
 }
 
