@@ -85,6 +85,11 @@ TEST_F(JanelaFiltro, FemalesOfAGroupPreviewedAndSavedAsPdf)
     j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
     j->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    // The box starts as the settings file last kept it (another test may have
+    // cleared it): the user ticks it for management numbers.
+    if (!j->ckMAN->isChecked())
+        QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
+    ASSERT_TRUE(j->ckMAN->isChecked());
     filtrarGrupoEFemeas(*j, "L2");
     ASSERT_EQ(j->lot.cb1->currentText(), QStringLiteral("L2"));
     ASSERT_FALSE(j->ckMACHO->isChecked());
