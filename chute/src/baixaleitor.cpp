@@ -169,6 +169,7 @@ bool TformCorrigirDataHora::verificarDataHora(const QString &pasta, const QDateT
         hora->setDisplayFormat(QStringLiteral("hh:mm"));
         auto *rotulo = new QLabel(TextoIdioma(924) + QLatin1Char(':'), painel);
         rotulo->setObjectName(QStringLiteral("dinLabel%1").arg(n));
+        rotulo->setBuddy(data);
         h->addWidget(texto);
         h->addWidget(rotulo);
         h->addWidget(data);

@@ -181,6 +181,9 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     cbCOB = Novo<QComboBox>(QStringLiteral("cbCOB"), gbPES);
     cbCOB->addItems({TextoIdioma(478), TextoIdioma(215) + QLatin1Char('s'), QStringLiteral("Todas")});
     cbCOB->hide();
+    lbPER->setBuddy(dtPES1);
+    lbPES->setBuddy(edPES1);
+    labeGPD->setBuddy(edGPD1);
     pes->addWidget(ckPESO, 0, 0, 1, 4);
     pes->addWidget(lbPER, 1, 0);
     pes->addWidget(dtPES1, 1, 1);
