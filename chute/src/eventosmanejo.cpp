@@ -605,7 +605,8 @@ bool ModuloManejo::lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QStrin
     return true;
 }
 
-ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situacao, bool eletronica)
+ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situacao, bool eletronica,
+                                            const ReferenciasPesagemManejo *referencias)
 {
     ResultadoEvento r;
     if (!temAnimal())
@@ -616,7 +617,9 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
     }
     ReferenciasPesagemManejo ref;
     QString erro;
-    if (!lerReferenciasPesagem(ref, &erro))
+    if (referencias)
+        ref = *referencias;
+    else if (!lerReferenciasPesagem(ref, &erro))
         return falhou(r, erro), r;
     const QDateTime agora = QDateTime::currentDateTime();
     EntradaIndices e;
@@ -635,18 +638,7 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
                                     "FG_ID_SESSAO = :P01 ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"),
                   {m_animal.id, m_sessao}))
         return falhou(r, q.lastError().text()), r;
-    QVariant id;
-    if (q.next()) {
-        id = q.value(0);
-    } else {
-        const auto novo = proximaChave(m_banco, "GEN_PESAGEM", erro);
-        if (!novo)
-            return falhou(r, erro), r;
-        id = *novo;
-        if (!executar(q, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL) VALUES (:P00, :P01, :P02)"),
-                      {id, IdOuNulo(m_sessao), m_animal.id}))
-            return falhou(r, q.lastError().text()), r;
-    }
+    const QVariant id = q.next() ? q.value(0) : QVariant();
     QString idade;
     const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
     if (nascimento.isValid())
@@ -659,16 +651,31 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
         } catch (...) {
         }
     }
-    if (!executar(q, QStringLiteral("UPDATE PESAGENS SET DATA = :P00, HORA = :P01, PESO = :P02, FG_ID_SITUACAO_PESAGEM = :P03, "
-                                    "IDADE = :P04, FG_ID_REGIME_ALIMENTAR = :P05, FG_ID_LOCAL = :P06, FG_ID_LOTE = :P07, "
-                                    "FG_ID_CATEGORIA = :P08, TIPO_LANCAMENTO = :P09, GANHO_DE_PESO = COALESCE(:P10, "
-                                    "GANHO_DE_PESO) WHERE ID_PESAGENS = :P11"),
-                  {agora.date(), agora.time(), peso, IdOuNulo(situacao),
+    // This session's weighing of the animal is overwritten; otherwise a new one.
+    const QString sql =
+        id.isValid()
+            ? QStringLiteral("UPDATE PESAGENS SET DATA = :P00, HORA = :P01, PESO = :P02, FG_ID_SITUACAO_PESAGEM = :P03, "
+                             "IDADE = :P04, FG_ID_REGIME_ALIMENTAR = :P05, FG_ID_LOCAL = :P06, FG_ID_LOTE = :P07, "
+                             "FG_ID_CATEGORIA = :P08, TIPO_LANCAMENTO = :P09, GANHO_DE_PESO = COALESCE(:P10, "
+                             "GANHO_DE_PESO) WHERE ID_PESAGENS = :P11")
+            : QStringLiteral("INSERT INTO PESAGENS (DATA, HORA, PESO, FG_ID_SITUACAO_PESAGEM, IDADE, "
+                             "FG_ID_REGIME_ALIMENTAR, FG_ID_LOCAL, FG_ID_LOTE, FG_ID_CATEGORIA, TIPO_LANCAMENTO, "
+                             "GANHO_DE_PESO, FG_ID_SESSAO, FG_ID_ANIMAL, ID_PESAGENS) VALUES (:P00, :P01, :P02, :P03, "
+                             ":P04, :P05, :P06, :P07, :P08, :P09, :P10, :P12, :P13, GEN_ID(GEN_PESAGEM, 1))");
+    const QVariantList valores = {agora.date(), agora.time(), peso, IdOuNulo(situacao),
                    idade.isEmpty() ? nulo(QMetaType::QString) : QVariant(idade),
                    IdOuNulo(m_animal.valor("FG_ID_REGIME_ALIMENTAR")), IdOuNulo(m_animal.valor("FG_ID_LOCAL")),
                    IdOuNulo(m_animal.valor("FG_ID_LOTE")), IdOuNulo(m_animal.valor("FG_ID_CATEGORIA")),
                    eletronica ? QStringLiteral("E") : QStringLiteral("M"),
-                   ganho, id}))
+                   ganho, id, IdOuNulo(m_sessao), m_animal.id};
+    if (!q.prepare(sql))
+        return falhou(r, q.lastError().text()), r;
+    for (int i = 0; i < valores.size(); ++i) {
+        const QString nome = QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (sql.contains(nome))
+            q.bindValue(nome, valores.at(i));
+    }
+    if (!q.exec())
         return falhou(r, q.lastError().text()), r;
     if (!transacao.confirmar())
         return falhou(r, transacao.erro().text()), r;

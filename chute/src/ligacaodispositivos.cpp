@@ -169,6 +169,15 @@ void LigacaoDispositivos::lerLeitor()
 void LigacaoDispositivos::lerIndicador()
 {
     m_bufferIndicador += m_indicador.readAll();
+    // A whole frame is decoded at once; a shorter answer ("T", "V", or a
+    // frame still on its way) waits for the pause that closes it.
+    if (m_modelo == ModeloIndicadorFrames && m_bufferIndicador.size() >= 5) {
+        m_pausa.stop();
+        const QByteArray quadro = m_bufferIndicador;
+        m_bufferIndicador.clear();
+        tratarQuadro(quadro);
+        return;
+    }
     m_pausa.start();
 }
 

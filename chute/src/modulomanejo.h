@@ -271,7 +271,10 @@ public:
     bool lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QString *erro = nullptr) const;
     // Saves the weight: 24 when it is not above 0; this session's weighing
     // of the animal is overwritten, otherwise one is inserted.
-    ResultadoEvento gravarPesagem(double peso, const QVariant &situacao, bool eletronica);
+    // ref: the references the dialog read when it was shown (read again
+    // when null).
+    ResultadoEvento gravarPesagem(double peso, const QVariant &situacao, bool eletronica,
+                                  const ReferenciasPesagemManejo *ref = nullptr);
 
 private:
     bool lerAnimal(const QString &condicao, const QVariant &valor, QString *erro);

@@ -29,7 +29,7 @@
 #include <QShortcut>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -327,7 +327,7 @@ void TformModuloManejoPesagem::confirmar()
 {
     if (!isVisible())
         return;
-    const ResultadoEvento r = m_modulo->modulo().gravarPesagem(peso(), cobbSituacao->currentData(), eletronica());
+    const ResultadoEvento r = m_modulo->modulo().gravarPesagem(peso(), cobbSituacao->currentData(), eletronica(), &m_ref);
     if (r.mensagem) {
         MostrarMensagem(false, r.mensagem);
         return;
@@ -510,7 +510,10 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
     connect(cobbFiltro, &QComboBox::currentIndexChanged, this, [this] { atualizarHistorico(); });
     connect(ckSessao, &QCheckBox::toggled, this, [this] { atualizarHistorico(); });
     gridManejo = widget<QTableView>(this, "gridManejo");
-    m_historico = new QSqlQueryModel(this);
+    m_historico = new QStandardItemModel(0, 11, this);
+    const int titulos[] = {828, 4, 224, 839, 840, 839, 840, 839, 840, 839, 840};
+    for (int c = 0; c < 11; ++c)
+        m_historico->setHeaderData(c, Qt::Horizontal, TextoIdioma(titulos[c]));
     gridManejo->setModel(m_historico);
     gridManejo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridManejo->verticalHeader()->hide();
@@ -694,18 +697,42 @@ void TformModuloManejo::mostrarAnimal()
 
 void TformModuloManejo::atualizarHistorico()
 {
-    QSqlQuery q(m_banco);
-    q.prepare(SqlHistoricoManejo(cobbFiltro->currentIndex() == 4 ? 0 : cobbFiltro->currentIndex() + 1));
+    // The history statement is prepared once per filter and run again for
+    // each animal: preparing its eight parts costs more than running them.
+    const int filtro = cobbFiltro->currentIndex() == 4 ? 0 : cobbFiltro->currentIndex() + 1;
+    if (!m_qrManejo || m_filtroPreparado != filtro) {
+        m_qrManejo = std::make_unique<QSqlQuery>(m_banco);
+        m_qrManejo->setForwardOnly(true);
+        if (!m_qrManejo->prepare(SqlHistoricoManejo(filtro))) {
+            MostrarErro(m_qrManejo->lastError().text());
+            m_qrManejo.reset();
+            return;
+        }
+        m_filtroPreparado = filtro;
+    }
+    QSqlQuery &q = *m_qrManejo;
     q.bindValue(QStringLiteral(":P00"), m_modulo->animal().id);
     q.bindValue(QStringLiteral(":P01"), ckSessao->isChecked() ? m_modulo->sessao().toString() : QStringLiteral("%"));
-    q.exec();
-    m_historico->setQuery(std::move(q));
-    const int titulos[] = {0, 0, 828, 4, 224, 839, 840, 839, 840, 839, 840, 839, 840, 0};
-    for (int c = 0; c < m_historico->columnCount() && c < 14; ++c) {
-        if (titulos[c])
-            m_historico->setHeaderData(c, Qt::Horizontal, TextoIdioma(titulos[c]));
-        gridManejo->setColumnHidden(c, titulos[c] == 0);
+    m_historico->removeRows(0, m_historico->rowCount());
+    if (!q.exec()) {
+        MostrarErro(q.lastError().text());
+        return;
     }
+    // EVENTO, DATA, HORA, DADO1, RESULT1 ... DADO4, RESULT4.
+    while (q.next()) {
+        QList<QStandardItem *> linha;
+        for (int c = 2; c <= 12; ++c) {
+            const QVariant v = q.value(c);
+            QString texto = v.toString();
+            if (v.metaType().id() == QMetaType::QDate)
+                texto = FormatarData(v.toDate());
+            else if (v.metaType().id() == QMetaType::QTime)
+                texto = v.toTime().toString(QStringLiteral("HH:mm"));
+            linha << new QStandardItem(texto);
+        }
+        m_historico->appendRow(linha);
+    }
+    q.finish();
 }
 
 void TformModuloManejo::ProcessarTag(const QString &tag)
@@ -766,7 +793,9 @@ void TformModuloManejo::ProcessarTag(const QString &tag)
     case AcaoTag::Nenhuma:
         break;
     }
-    atualizarHistorico();
+    // An animal's history was shown with its card.
+    if (r.acao != AcaoTag::Animal)
+        atualizarHistorico();
 }
 
 void TformModuloManejo::novoAnimal()

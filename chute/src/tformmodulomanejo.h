@@ -25,7 +25,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSqlQueryModel;
+class QSqlQuery;
+class QStandardItemModel;
 class QTableView;
 class QWidget;
 
@@ -165,7 +166,9 @@ private:
     QString m_pasta;
     std::unique_ptr<ModuloManejo> m_modulo;
     LigacaoDispositivos m_ligacao;
-    QSqlQueryModel *m_historico;
+    QStandardItemModel *m_historico;
+    std::unique_ptr<QSqlQuery> m_qrManejo;
+    int m_filtroPreparado = -1;
     TformModuloManejoEvento *m_evento;
     TformModuloManejoPesagem *m_pesagem;
     TformModuloManejoGlobal *m_global;
