@@ -372,6 +372,11 @@ void TfmLSTANI::configurarTipo()
             w->hide();
     }
     cat.grupo->setEnabled(m_tipo != QLatin1String("NASCIMENTOS"));
+    // The appointments are those of the period.
+    if (m_tipo == QLatin1String("APONTAMENTOS")) {
+        dtPES1->setEnabled(true);
+        dtPES2->setEnabled(true);
+    }
     // A kind whose report (or receiving window) is not built yet cannot be run.
     const auto tipo = RegistroTiposRelatorio::global().criar(m_tipo);
     btIMP->setEnabled(tipo && tipo->disponivel());

@@ -1,6 +1,7 @@
 // The report kinds of the filter window, one line each.
 #include "filtro/construtorrelatorio.h"
 #include "filtro/tipoanimais.h"
+#include "filtro/tipoeventos.h"
 #include "filtro/tiposelecao.h"
 
 namespace bovanta {
@@ -11,6 +12,9 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("MANEJO"), [] { return std::make_unique<TipoManejo>(); });
     registro.registrar(QStringLiteral("GTA"), [] { return std::make_unique<TipoGTA>(); });
     registro.registrar(QStringLiteral("Inventario"), [] { return std::make_unique<TipoInventario>(); });
+    registro.registrar(QStringLiteral("MOVIMENTOS"), [] { return std::make_unique<TipoMovimentos>(); });
+    registro.registrar(QStringLiteral("SANITARIOS"), [] { return std::make_unique<TipoSanitarios>(); });
+    registro.registrar(QStringLiteral("APONTAMENTOS"), [] { return std::make_unique<TipoApontamentos>(); });
 }
 
 } // namespace bovanta

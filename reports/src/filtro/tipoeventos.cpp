@@ -1,0 +1,447 @@
+#include "filtro/tipoeventos.h"
+
+#include "filtro/tipoanimais.h"
+#include "impressao/moldura.h"
+#include "impressao/paginas.h"
+#include "impressao/visualizacao.h"
+#include "base/conversoes.h"
+#include "base/rotinas.h"
+#include "base/textos.h"
+#include "dados/consulta.h"
+
+#include <QSet>
+
+namespace bovanta {
+
+namespace {
+
+QString DataEvento(const QVariant &v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? FormatarData(d) : QString();
+}
+
+// "Período: " + start + " " + text 263 + " " + end.
+QString LinhaPeriodoEventos(const QString &rotulo, const QDate &inicio, const QDate &fim)
+{
+    return rotulo + QStringLiteral(": ") + FormatarData(inicio) + QLatin1Char(' ') + TextoIdioma(263)
+           + QLatin1Char(' ') + FormatarData(fim);
+}
+
+// The animal's caption: management number with ckMAN, else internal number.
+QString LegendaAnimal(const FiltroRelatorio &f)
+{
+    return TextoIdioma(f.porManejo ? 304 : 64);
+}
+
+// The column of each row of qrLISTA, -1 when absent.
+struct ColunasConsulta
+{
+    ColunasConsulta(const Consulta &q, const QStringList &nomes)
+    {
+        for (const QString &n : nomes)
+            indices << q.indiceColuna(n);
+    }
+    QList<int> indices;
+    int operator[](int i) const { return indices.at(i); }
+};
+
+QVariant ValorOuNulo(Consulta &q, int linha, int coluna)
+{
+    return coluna >= 0 ? q.valorEm(linha, coluna) : QVariant();
+}
+
+// Each movement kind: its table of codes, key and description column.
+struct TabelaMovimento
+{
+    int tipo;
+    const char *tabela;
+    const char *chave;
+    const char *sufixo;     // of FG_ID_<x>_ANTERIOR / _ATUAL
+};
+const TabelaMovimento TabelasMovimento[] = {
+    {5, "LOTES", "ID_LOTE", "LOTE"},
+    {4, "LOCAIS", "ID_LOCAL", "LOCAL"},
+    {1, "CATEGORIAS", "ID_CATEGORIA", "CATEGORIA"},
+    {3, "REGIMES_ALIMENTARES", "ID_REGIME", "REGIME"},
+};
+
+const TabelaMovimento *TabelaDoMovimento(int tipo)
+{
+    for (const TabelaMovimento &t : TabelasMovimento)
+        if (t.tipo == tipo)
+            return &t;
+    return nullptr;
+}
+
+const QStringList ColunasMovimentos = {
+    QStringLiteral("ANIMAL"), QStringLiteral("DATA"),  QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"),
+    QStringLiteral("ATUAL"),  QStringLiteral("DESC2"), QStringLiteral("NGUIA"),
+};
+
+// Title, period and farm range of the two movement previews.
+LayoutRelatorio LayoutMovimentos(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m, bool fazendas)
+{
+    LayoutRelatorio l;
+    l.titulo = TextoIdioma(314);
+    AplicarMoldura(l, {TextoIdioma(282) + QStringLiteral(" - ") + m.subtipo,
+                       {LinhaPeriodoEventos(QStringLiteral("Período"), m.inicio, m.fim),
+                        LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda,
+                       TextoIdioma(283) + QStringLiteral(": ")});
+    std::vector<Coluna> colunas{
+        {QStringLiteral("ANIMAL"), LegendaAnimal(e.filtro), 34},
+        {QStringLiteral("DATA"), TextoIdioma(4), 20},
+        Coluna::CodigoDescricao(QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"), TextoIdioma(129), 18),
+        Coluna::CodigoDescricao(QStringLiteral("ATUAL"), QStringLiteral("DESC2"), TextoIdioma(751), 18),
+    };
+    if (fazendas)
+        colunas.emplace_back(QStringLiteral("NGUIA"), TextoIdioma(6), 28);
+    const GradeColunas grade(std::move(colunas), l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
+    return l;
+}
+
+const QStringList ColunasSanitarios = {
+    QStringLiteral("ID_ANIMAL"), QStringLiteral("ANIMAL"), QStringLiteral("DATA_NASCIMENTO"),
+    QStringLiteral("SEXO"),      QStringLiteral("TAREFA"), QStringLiteral("DATA"),
+    QStringLiteral("RESPOSTA"),  QStringLiteral("PRIMEIRA"),
+};
+
+const QStringList ColunasApontamentos = {
+    QStringLiteral("ID_ANIMAL"), QStringLiteral("ANIMAL"),      QStringLiteral("DATA_NASCIMENTO"),
+    QStringLiteral("IDADE"),     QStringLiteral("DATA"),        QStringLiteral("APONTAMENTO"),
+    QStringLiteral("OPCAO"),     QStringLiteral("VALOR"),       QStringLiteral("TIPO"),
+};
+
+// The summary line text 421 + ":" with the number of animals.
+void TotalAnimaisEventos(LayoutRelatorio &l, int total, const QString &nota = QString())
+{
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, nota.isEmpty() ? 6 : 11);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    if (!nota.isEmpty())
+        r.texto(QStringLiteral("lbNOTA"), 0, 1, l.larguraUtil(), 4.5, CampoFixo(nota));
+    r.texto(QStringLiteral("lbTOTAL"), 0, nota.isEmpty() ? 1 : 6, l.larguraUtil(), 5,
+            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
+}
+
+// A printed field of the animal that shows on its first line only.
+TextoCampo SoNaPrimeira(const QString &coluna)
+{
+    return [coluna](const ContextoImpressao &ctx) {
+        return ctx.valor(QStringLiteral("PRIMEIRA")).toInt() == 1 ? ctx.texto(coluna) : QStringLiteral(" ");
+    };
+}
+
+} // namespace
+
+// ---- "MOVIMENTOS" ----------------------------------------------------------------
+
+SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento &m)
+{
+    QString select = QStringLiteral(
+        "SELECT A.id_animal, (SELECT COD_ANIMAL FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS CODIGO,"
+        "(SELECT NOME FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS DNOME,B.DATA AS DATA,");
+    QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL")};
+    QVariantMap parametros;
+    QString de;
+    if (m.tipo == 7) {
+        select += QStringLiteral(
+            "B.FG_ID_ORIGEM, (SELECT NR_GTA FROM GTAS WHERE GTAS.id_gta = B.fg_id_gta) AS NGUIA,"
+            "(SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_ORIGEM) AS ANTERIOR,"
+            "(SELECT NOME FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_ORIGEM) AS DESC1,"
+            "(SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_DESTINO) AS ATUAL,"
+            "(SELECT NOME FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_DESTINO) AS DESC2");
+        de = QStringLiteral("FROM ANIMAIS A, MOVIMENTACOES_EXTERNAS B");
+        condicoes << QStringLiteral("(B.FG_ID_ORIGEM <> B.FG_ID_DESTINO)");
+    } else {
+        const TabelaMovimento *t = TabelaDoMovimento(m.tipo);
+        if (!t)
+            t = &TabelasMovimento[0];
+        const QString tabela = QLatin1String(t->tabela), chave = QLatin1String(t->chave),
+                      sufixo = QLatin1String(t->sufixo);
+        const auto sub = [&](const char *coluna, const char *lado, const char *nome) {
+            return QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = B.FG_ID_%4_%5) AS %6")
+                .arg(QLatin1String(coluna), tabela, chave, sufixo, QLatin1String(lado), QLatin1String(nome));
+        };
+        select += sub("CODIGO", "ANTERIOR", "ANTERIOR") + QLatin1Char(',') + sub("DESCRICAO", "ANTERIOR", "DESC1")
+                  + QLatin1Char(',') + sub("CODIGO", "ATUAL", "ATUAL") + QLatin1Char(',')
+                  + sub("DESCRICAO", "ATUAL", "DESC2");
+        de = QStringLiteral("FROM ANIMAIS A, MOVIMENTACOES B");
+        // TIPO is a one-letter text column.
+        condicoes << QStringLiteral("B.TIPO = :P22")
+                  << QStringLiteral("(B.FG_ID_%1_ANTERIOR <> B.FG_ID_%1_ATUAL)").arg(sufixo);
+        parametros.insert(QStringLiteral("P22"), QString::number(m.tipo));
+    }
+    condicoes << QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))");
+    parametros.insert(QStringLiteral("P30"), m.inicio);
+    parametros.insert(QStringLiteral("P31"), m.fim);
+    return MontarSelecaoAnimais(f, {select, de}, condicoes, parametros,
+                                f.porManejo ? QStringLiteral("ORDER BY B.DATA, A.NOME")
+                                            : QStringLiteral("ORDER BY B.DATA, A.COD_ANIMAL"));
+}
+
+TabelaDados LinhasMovimentos(Consulta &qrLISTA, const FiltroRelatorio &f, const EscolhaTipoMovimento &m)
+{
+    TabelaDados t(ColunasMovimentos);
+    const ColunasConsulta c(qrLISTA, {f.porManejo ? QStringLiteral("DNOME") : QStringLiteral("CODIGO"),
+                                      QStringLiteral("DATA"), QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"),
+                                      QStringLiteral("ATUAL"), QStringLiteral("DESC2"), QStringLiteral("NGUIA"),
+                                      QStringLiteral("FG_ID_ORIGEM")});
+    const bool fazendas = m.tipo == 7;
+    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
+        if (fazendas && m.fazendaOrigem >= 1 && ValorOuNulo(qrLISTA, i, c[7]).toInt() != m.fazendaOrigem)
+            continue;
+        t.adicionar({ValorOuNulo(qrLISTA, i, c[0]).toString(), DataEvento(ValorOuNulo(qrLISTA, i, c[1])),
+                     ValorOuNulo(qrLISTA, i, c[2]).toString(), ValorOuNulo(qrLISTA, i, c[3]).toString(),
+                     ValorOuNulo(qrLISTA, i, c[4]).toString(), ValorOuNulo(qrLISTA, i, c[5]).toString(),
+                     fazendas ? ValorOuNulo(qrLISTA, i, c[6]).toString() : QString()});
+    }
+    return t;
+}
+
+LayoutRelatorio TfmPMOVIMENTACOES(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m)
+{
+    LayoutRelatorio l = LayoutMovimentos(e, m, false);
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 6);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    // The number of movements printed.
+    l.totais.push_back({QStringLiteral("MOVIMENTOS"), [](const ContextoImpressao &) { return 1.0; }, QString()});
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1, l.larguraUtil(), 5,
+            CampoTotal(QStringLiteral("MOVIMENTOS"),
+                       [](double n) { return QStringLiteral("Total de Movimentos: ") + QString::number(qRound(n)); }),
+            Qt::AlignLeft, 0, true);
+    return l;
+}
+
+LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m)
+{
+    return LayoutMovimentos(e, m, true);
+}
+
+bool TipoMovimentos::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    if (!e.perguntas.tipoMovimento)
+        return false;
+    const std::optional<EscolhaTipoMovimento> m = e.perguntas.tipoMovimento();
+    if (!m)
+        return false;
+    m_escolha = *m;
+    return true;
+}
+
+SqlRelatorio TipoMovimentos::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlMovimentos(e.filtro, m_escolha);
+}
+
+FimRelatorio TipoMovimentos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const TabelaDados linhas = LinhasMovimentos(qrLISTA, e.filtro, m_escolha);
+    if (linhas.quantidade() == 0)
+        return FimRelatorio::Vazio;
+    const LayoutRelatorio l = m_escolha.tipo == 7 ? TfmPMOVIMENTACOES_Fazendas(e, m_escolha)
+                                                  : TfmPMOVIMENTACOES(e, m_escolha);
+    VisualizarRelatorio(MontarPaginas(l, linhas), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+// ---- "SANITARIOS" ----------------------------------------------------------------
+
+SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
+{
+    const QStringList select{
+        QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome,a.data_nascimento, a.sexo,a.codsisbov, b.data AS data,"
+                       " b.Resposta,(SELECT CODIGO FROM EVENTOS_SANITARIOS WHERE B.fg_id_EVENTO = id_EVENTO_SANITARIO)"
+                       " AS TAREFA,(SELECT CODIGO FROM CATEGORIAS WHERE a.fg_id_CATEGORIA = CATEGORIAS.id_CATEGORIA)"
+                       " AS CCAT"),
+        QStringLiteral("FROM ANIMAIS A, DADOS_SANITARIOS b")};
+    QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL"),
+                          QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))")};
+    QVariantMap parametros{{QStringLiteral("P30"), s.inicio}, {QStringLiteral("P31"), s.fim}};
+    // TIPO is a one-letter text column: 0 death, 1 medicine, 2 vaccine.
+    if (s.tipo == 1 || s.tipo == 2) {
+        condicoes << QStringLiteral("B.TIPO = '%1'").arg(s.tipo);
+        if (!s.evento.isEmpty()) {
+            condicoes << QStringLiteral(
+                "B.FG_ID_EVENTO IN (SELECT ID_EVENTO_SANITARIO FROM EVENTOS_SANITARIOS WHERE CODIGO = :PEVENTO)");
+            parametros.insert(QStringLiteral("PEVENTO"), s.evento);
+        }
+    } else {
+        condicoes << QStringLiteral("B.TIPO <> '0'");
+    }
+    return MontarSelecaoAnimais(f, select, condicoes, parametros,
+                                f.porManejo ? QStringLiteral("ORDER BY A.NOME, A.ID_ANIMAL, B.DATA")
+                                            : QStringLiteral("ORDER BY A.COD_ANIMAL, A.ID_ANIMAL, B.DATA"));
+}
+
+TabelaDados LinhasSanitarios(Consulta &qrLISTA, ExecucaoRelatorio &e)
+{
+    TabelaDados t(ColunasSanitarios);
+    const ColunasConsulta c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
+                                      e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
+                                      QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO"),
+                                      QStringLiteral("TAREFA"), QStringLiteral("DATA"), QStringLiteral("RESPOSTA")});
+    QSet<int> contados;
+    int anterior = -1;
+    e.totalAnimais = 0;
+    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
+        const int id = ValorOuNulo(qrLISTA, i, c[0]).toInt();
+        if (!contados.contains(id)) {
+            contados.insert(id);
+            ++e.totalAnimais;
+        }
+        QString sexo = ValorOuNulo(qrLISTA, i, c[3]).toString();
+        if (sexo == QLatin1String("F") && e.pais == QLatin1String("es"))
+            sexo = QStringLiteral("H");
+        t.adicionar({id, ValorOuNulo(qrLISTA, i, c[1]).toString(), DataEvento(ValorOuNulo(qrLISTA, i, c[2])), sexo,
+                     ValorOuNulo(qrLISTA, i, c[4]).toString(), DataEvento(ValorOuNulo(qrLISTA, i, c[5])),
+                     ValorOuNulo(qrLISTA, i, c[6]).toString(), id != anterior ? 1 : 0});
+        anterior = id;
+    }
+    return t;
+}
+
+LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitario &s)
+{
+    LayoutRelatorio l;
+    l.titulo = TextoIdioma(529);
+    AplicarMoldura(l, {TextoIdioma(529).toUpper(),
+                       {LinhaPeriodoEventos(QStringLiteral("Periodo"), s.inicio, s.fim),
+                        LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda});
+    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimal(e.filtro), 34},
+                              {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(274), 24},
+                              {QStringLiteral("SEXO"), TextoIdioma(128), 12},
+                              {QStringLiteral("TAREFA"), TextoIdioma(376), 36},
+                              {QStringLiteral("DATA"), TextoIdioma(4), 22},
+                              {QStringLiteral("RESPOSTA"), TextoIdioma(197)}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
+    grade.detalhe(d);
+    // The animal, its birth date and sex on its first line only.
+    for (Elemento &el : d.elementos)
+        for (const char *coluna : {"ANIMAL", "DATA_NASCIMENTO", "SEXO"})
+            if (el.nome == QStringLiteral("lb") + QLatin1String(coluna))
+                el.texto = SoNaPrimeira(QLatin1String(coluna));
+    TotalAnimaisEventos(l, e.totalAnimais, TextoIdioma(636));
+    return l;
+}
+
+bool TipoSanitarios::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    if (!e.perguntas.sanitario)
+        return false;
+    const std::optional<EscolhaSanitario> s = e.perguntas.sanitario();
+    if (!s)
+        return false;
+    m_escolha = *s;
+    return true;
+}
+
+SqlRelatorio TipoSanitarios::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlSanitarios(e.filtro, m_escolha);
+}
+
+FimRelatorio TipoSanitarios::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const TabelaDados linhas = LinhasSanitarios(qrLISTA, e);
+    if (linhas.quantidade() == 0)
+        return FimRelatorio::Vazio;
+    VisualizarRelatorio(MontarPaginas(TfmPSANITARIOS(e, m_escolha), linhas), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+// ---- "APONTAMENTOS" --------------------------------------------------------------
+
+SqlRelatorio SqlApontamentos(const FiltroRelatorio &f)
+{
+    const QStringList select{
+        QStringLiteral("SELECT a.ID_ANIMAL, a.COD_ANIMAL, a.NOME, a.DATA_NASCIMENTO, ap.DATA, ap.HORA,"
+                       " tr.DESCRICAO AS TAREFA, tr.ES_CAPTION AS TAREA, ap.OPCAO, ap.VALOR, ap.TIPO"),
+        QStringLiteral("FROM APONTAMENTOS ap"),
+        QStringLiteral("JOIN ANIMAIS a ON a.ID_ANIMAL = ap.FG_ID_ANIMAL"),
+        QStringLiteral("LEFT JOIN TAREFAS tr ON tr.ID_TAREFA = ap.FG_ID_TAREFA")};
+    const QVariantMap parametros{{QStringLiteral("P30"), f.pesagemInicio}, {QStringLiteral("P31"), f.pesagemFim}};
+    return MontarSelecaoAnimais(f, select, {QStringLiteral("ap.DATA BETWEEN :P30 AND :P31")}, parametros,
+                                f.porManejo ? QStringLiteral("ORDER BY a.NOME, a.ID_ANIMAL, ap.DATA, ap.HORA")
+                                            : QStringLiteral("ORDER BY a.COD_ANIMAL, a.ID_ANIMAL, ap.DATA, ap.HORA"));
+}
+
+TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje)
+{
+    TabelaDados t(ColunasApontamentos);
+    const ColunasConsulta c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
+                                      e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
+                                      QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("DATA"),
+                                      e.pais == QLatin1String("br") ? QStringLiteral("TAREFA") : QStringLiteral("TAREA"),
+                                      QStringLiteral("OPCAO"), QStringLiteral("VALOR"), QStringLiteral("TIPO")});
+    const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
+    const QString branco = QStringLiteral(" ");
+    QSet<int> vistos;
+    e.totalAnimais = 0;
+    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
+        const int id = ValorOuNulo(qrLISTA, i, c[0]).toInt();
+        QVariantList linha;
+        if (vistos.contains(id)) {
+            linha << branco << branco << branco << branco;
+        } else {
+            vistos.insert(id);
+            ++e.totalAnimais;
+            const QDate nascimento = ValorOuNulo(qrLISTA, i, c[2]).toDate();
+            QString idade;
+            if (nascimento.isValid())
+                IdadeEntreDatas(idade, agora, QDateTime(nascimento, QTime(0, 0), Qt::UTC));
+            linha << id << ValorOuNulo(qrLISTA, i, c[1]).toString() << DataEvento(nascimento) << idade;
+        }
+        for (int k = 3; k < 8; ++k) {
+            const QVariant v = ValorOuNulo(qrLISTA, i, c[k]);
+            linha << (k == 3 ? QVariant(DataEvento(v)) : QVariant(v.toString()));
+        }
+        t.adicionar(linha);
+    }
+    return t;
+}
+
+LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
+{
+    LayoutRelatorio l;
+    l.titulo = TextoIdioma(535);
+    l.orientacao = QPageLayout::Landscape;
+    AplicarMoldura(l, {TextoIdioma(535).toUpper(),
+                       {LinhaPeriodoEventos(QStringLiteral("Período"), e.filtro.pesagemInicio, e.filtro.pesagemFim),
+                        LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda});
+    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimal(e.filtro), 36},
+                              {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(126), 22},
+                              {QStringLiteral("IDADE"), TextoIdioma(197), 30},
+                              {QStringLiteral("DATA"), TextoIdioma(4), 22},
+                              {QStringLiteral("APONTAMENTO"), TextoIdioma(49), 60},
+                              {QStringLiteral("OPCAO"), TextoIdioma(417)},
+                              {QStringLiteral("VALOR"), TextoIdioma(401), 30},
+                              {QStringLiteral("TIPO"), TextoIdioma(130), 12}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
+    TotalAnimaisEventos(l, e.totalAnimais);
+    return l;
+}
+
+SqlRelatorio TipoApontamentos::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlApontamentos(e.filtro);
+}
+
+FimRelatorio TipoApontamentos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const TabelaDados linhas = LinhasApontamentos(qrLISTA, e, QDate::currentDate());
+    if (linhas.quantidade() == 0)
+        return FimRelatorio::Vazio;
+    VisualizarRelatorio(MontarPaginas(TfmPAPONTAMENTOS(e), linhas), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+} // namespace bovanta

@@ -1,0 +1,91 @@
+#pragma once
+// The report kinds that list the animals' events over a period:
+//   "MOVIMENTOS"   changes of group, location, category or diet regime, and
+//                  transfers between farms (TfmTIPOMOV asks the kind and the
+//                  period); previews TfmPMOVIMENTACOES and, for farm
+//                  transfers with their guide number, TfmPMOVIMENTACOES_Fazendas;
+//   "SANITARIOS"   medicines and vaccines given (TfmSANITARIOS asks the kind,
+//                  the event and the period); preview TfmPSANITARIOS;
+//   "APONTAMENTOS" the appointments recorded against tasks in the filter
+//                  window's period (dtPES1..dtPES2); preview TfmPAPONTAMENTOS.
+// The filter's shared conditions apply to the animal as it is now, not to the
+// values recorded in the event. The animal's fields of the sanitary and the
+// appointment reports print on its first line only.
+#include "filtro/construtorrelatorio.h"
+#include "impressao/layoutrelatorio.h"
+
+namespace bovanta {
+
+// ---- "MOVIMENTOS" ----------------------------------------------------------------
+
+// The statement for the movement kind (5 group, 4 location, 1 category,
+// 3 diet regime, 7 farm) over the period. A movement whose previous and new
+// value are the same, and a transfer from a farm to itself, are left out.
+SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento &m);
+
+// The rows printed (ANIMAL, DATA, ANTERIOR, DESC1, ATUAL, DESC2, NGUIA): the
+// animal by management number with f.porManejo, else by internal number; for
+// farm transfers with an origin chosen only the transfers leaving it.
+TabelaDados LinhasMovimentos(Consulta &qrLISTA, const FiltroRelatorio &f, const EscolhaTipoMovimento &m);
+
+LayoutRelatorio TfmPMOVIMENTACOES(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m);
+LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m);
+
+class TipoMovimentos : public TipoRelatorio
+{
+public:
+    bool perguntarOpcoes(ExecucaoRelatorio &e) override;
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+
+private:
+    EscolhaTipoMovimento m_escolha;
+};
+
+// ---- "SANITARIOS" ----------------------------------------------------------------
+
+// The statement for the sanitary kind (1 medicines, 2 vaccines, 3 both; never
+// deaths) over the period; with 1 or 2 and an event code, that event only
+// (the code bound as a parameter).
+SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s);
+
+// The rows printed (ID_ANIMAL, ANIMAL, DATA_NASCIMENTO, SEXO, TAREFA, DATA,
+// RESPOSTA, PRIMEIRA): "F" written "H" when pais is "es"; PRIMEIRA 1 on the
+// animal's first line, 0 on the others. Counts the distinct animals.
+TabelaDados LinhasSanitarios(Consulta &qrLISTA, ExecucaoRelatorio &e);
+
+LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitario &s);
+
+class TipoSanitarios : public TipoRelatorio
+{
+public:
+    bool perguntarOpcoes(ExecucaoRelatorio &e) override;
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+
+private:
+    EscolhaSanitario m_escolha;
+};
+
+// ---- "APONTAMENTOS" --------------------------------------------------------------
+
+// The appointments of the filter's period (pesagemInicio..pesagemFim) with
+// their animal and task, ordered by animal, date and time.
+SqlRelatorio SqlApontamentos(const FiltroRelatorio &f);
+
+// The rows printed (ID_ANIMAL, ANIMAL, DATA_NASCIMENTO, IDADE, DATA,
+// APONTAMENTO, OPCAO, VALOR, TIPO): the animal's fields on its first row, a
+// single blank on its further rows; the task in Portuguese when pais is
+// "br", else in Spanish; the age today. Counts the distinct animals.
+TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje);
+
+LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e);
+
+class TipoApontamentos : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+};
+
+} // namespace bovanta
