@@ -358,8 +358,9 @@ TEST_F(DmBovantaTest, DailyCostOfAFarmWithoutAverageIsEmpty)
 {
     executar(u"update ORIGEM_DESTINOS set CUSTO_ANUAL = 3650, MEDIA_ANIMAIS = 0 where ID_ORIGEM_DESTINO = 1"_qs);
     executar(u"insert into ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS, CUSTO_ANUAL, MEDIA_ANIMAIS) values (2, 'F2', 'OUTRA', 'S', 3650, 10)"_qs);
-    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_ORIGEM_DESTINO) values (1, 1)"_qs);
-    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_ORIGEM_DESTINO) values (2, 2)"_qs);
+    // The farm the animal belongs to counts, not the one it came from.
+    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_ORIGEM_DESTINO) values (1, 1, 2)"_qs);
+    executar(u"insert into ANIMAIS (ID_ANIMAL, FG_ID_FAZENDA, FG_ID_ORIGEM_DESTINO) values (2, 2, 1)"_qs);
     for (const auto &[animal, custo] : {std::pair{1, QVariant()}, std::pair{2, QVariant(365.0)}}) {
         dm.curFaz->definirParametro(u"P00"_qs, animal);
         ASSERT_TRUE(dm.curFaz->abrir()) << dm.curFaz->ultimoErro().text().toStdString();

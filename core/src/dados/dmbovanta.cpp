@@ -531,11 +531,13 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "order by data, hora",
     }));
     curFaz = criar("curFaz", linhas({
-        // a farm without an average head count (0) has no daily cost rather than an error
-        "select custo_anual / nullif(media_animais, 0) as custo_diario",
-        "from origem_destinos",
-        "left join animais on fg_id_origem_destino = id_origem_destino",
-        "where id_animal = :P00",
+        // The farm the animal belongs to: its annual cost per head (a farm
+        // without an average head count, or with 0, has none), and the dates
+        // the animal's stay counts from when it has no entry or exit.
+        "select o.custo_anual / nullif(o.media_animais, 0) as custo_diario, a.data_entrada, a.data_nascimento",
+        "from animais a",
+        "left join origem_destinos o on o.id_origem_destino = a.fg_id_fazenda",
+        "where a.id_animal = :P00",
     }));
     curExportarSessao = criar("curExportarSessao", {
         QStringLiteral("SELECT X.ID_ANIMAL AS ID, A.COD_ANIMAL, A.NOME, X.ID_REGISTRO, X.OPERACAO, X.DATA, X.HORA, X.TIPO,"),

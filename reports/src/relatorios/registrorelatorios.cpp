@@ -1,6 +1,8 @@
 #include "relatorios/registrorelatorios.h"
 
 #include "relatorios/apoiojanelas.h"
+#include "relatorios/causasmortis.h"
+#include "relatorios/plantel.h"
 #include "relatorios/tfmfpl.h"
 #include "relatorios/tfmpexistenciaselecionar.h"
 #include "relatorios/tfmpfpl.h"
@@ -24,6 +26,8 @@ void RegistrarJanelasRelatorios(RegistroJanelas &registro)
                        [](QWidget *pai) { return new TfmPInvSelecionar(ConexaoRelatorios(), pai); });
     registro.registrar(QStringLiteral("TfmLSTANI"), [](QWidget *pai) { return new TfmLSTANI(ConexaoRelatorios(), pai); });
     registro.registrarAcao(QStringLiteral("imPPL"), [&registro](const QString &) { ImprimirPesagemPorLote(registro); });
+    registro.registrarAcao(QStringLiteral("im0004h"), [](const QString &) { ImprimirCausasMortis(); });
+    registro.registrarAcao(QStringLiteral("mitePlantel"), [](const QString &) { ImprimirPlantel(); });
 }
 
 } // namespace bovanta

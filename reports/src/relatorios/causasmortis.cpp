@@ -1,0 +1,114 @@
+#include "relatorios/causasmortis.h"
+
+#include "relatorios/apoiojanelas.h"
+#include "filtro/dialogosopcoes.h"
+#include "impressao/moldura.h"
+#include "impressao/visualizacao.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+#include "janelas/botoes.h"
+#include "mensagens/mensagens.h"
+
+namespace bovanta {
+
+bool ContarCausasMortis(const QString &conexao, const QDate &inicio, const QDate &fim, CausasMortis &causas,
+                        QSqlError *erro)
+{
+    causas = {};
+    Consulta q(conexao);
+    q.definirSQL({QStringLiteral("SELECT  FG_ID_CAUSA_MORTIS AS CAUSAS, (SELECT DESCRICAO FROM CAUSAS_MORTIS "),
+                  QStringLiteral("WHERE ID_CAUSAS_MORTIS = FG_ID_CAUSA_MORTIS) AS DCAUSA, "),
+                  QStringLiteral("COUNT(ID_DADO_SANITARIO) AS TOTAL FROM DADOS_SANITARIOS "),
+                  QStringLiteral("WHERE (TIPO = '0') AND (DATA between :PDATA1 AND :PDATA2) "),
+                  QStringLiteral("GROUP BY CAUSAS ")});
+    q.definirParametro(QStringLiteral("PDATA1"), inicio);
+    q.definirParametro(QStringLiteral("PDATA2"), fim);
+    if (!q.abrir()) {
+        if (erro)
+            *erro = q.ultimoErro();
+        return false;
+    }
+    q.buscarTudo();
+    const int descricao = q.indiceColuna(QStringLiteral("DCAUSA"));
+    const int total = q.indiceColuna(QStringLiteral("TOTAL"));
+    for (int i = 0; i < q.quantidadeCarregada(); ++i) {
+        causas.descricoes << q.valorEm(i, descricao).toString();
+        causas.totais << q.valorEm(i, total).toInt();
+        causas.soma += causas.totais.constLast();
+    }
+    if (q.ultimoErro().isValid()) {
+        if (erro)
+            *erro = q.ultimoErro();
+        return false;
+    }
+    return true;
+}
+
+LayoutRelatorio TfmPCAUSAS_MORTIS::layout() const
+{
+    LayoutRelatorio l;
+    l.titulo = TextoIdioma(313);
+    AplicarMoldura(l, {TextoIdioma(313).toUpper(),
+                       {QStringLiteral("Período: ") + FormatarData(inicio) + QLatin1Char(' ') + TextoIdioma(263)
+                        + QLatin1Char(' ') + FormatarData(fim)},
+                       fazenda});
+    const GradeColunas grade({{QStringLiteral("DCAUSA"), TextoIdioma(24), 120},
+                              {QStringLiteral("TOTAL"), QStringLiteral("Total"), 30, Qt::AlignRight}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 6);
+    r.linha(0, 0.5, grade.x(QStringLiteral("TOTAL")) + grade.largura(QStringLiteral("TOTAL")), 0.5);
+    r.texto(QStringLiteral("lbTOTAL_TITULO"), 0, 1, grade.largura(QStringLiteral("DCAUSA")), 5,
+            CampoFixo(QStringLiteral("Total de Mortes no Período:")), Qt::AlignLeft, 0, true);
+    grade.texto(r, QStringLiteral("TOTAL"), QStringLiteral("lbTOTAL"), CampoFixo(QString::number(causas.soma)), 1, 5,
+                true);
+    return l;
+}
+
+TabelaDados TfmPCAUSAS_MORTIS::dados() const
+{
+    TabelaDados t({QStringLiteral("DCAUSA"), QStringLiteral("TOTAL")});
+    for (qsizetype i = 0; i < causas.descricoes.size(); ++i)
+        t.adicionar({causas.descricoes.at(i), QString::number(causas.totais.value(i))});
+    return t;
+}
+
+ModeloPaginas TfmPCAUSAS_MORTIS::paginas(const QDateTime &dataImpressao) const
+{
+    return MontarPaginas(layout(), dados(), dataImpressao);
+}
+
+void ImprimirCausasMortis(const QString &conexao, QWidget *pai,
+                          const std::function<std::optional<EscolhaPeriodo>()> &perguntarPeriodo)
+{
+    HabilitarBotoes(pai, false);
+    TipoListagem = QStringLiteral("MORTES");
+    if (const std::optional<EscolhaPeriodo> periodo = perguntarPeriodo()) {
+        TfmPCAUSAS_MORTIS relatorio;
+        QSqlError erro;
+        if (!ContarCausasMortis(conexao, periodo->inicio, periodo->fim, relatorio.causas, &erro)) {
+            TratarErroBD(erro);
+        } else if (relatorio.causas.descricoes.isEmpty()) {
+            MostrarMensagem(false, 63);
+        } else {
+            relatorio.inicio = periodo->inicio;
+            relatorio.fim = periodo->fim;
+            relatorio.fazenda = NomeFazenda(conexao, IdFazenda);
+            VisualizarRelatorio(relatorio.paginas(), pai);
+        }
+    }
+    HabilitarBotoes(pai, true);
+}
+
+void ImprimirCausasMortis()
+{
+    QWidget *principal = JanelaPrincipal();
+    ImprimirCausasMortis(ConexaoRelatorios(), principal,
+                         [principal] { return EscolherPeriodo(QStringLiteral("MORTES"), principal); });
+}
+
+} // namespace bovanta
