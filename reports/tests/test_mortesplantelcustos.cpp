@@ -261,12 +261,12 @@ TEST_F(RelatoriosRebanho, CostReportPrintsEachAnimalsFourAmountsWithTheirSumAndT
     ExecucaoRelatorio e;
     e.filtro.porManejo = false;
     e.nomeFazenda = QStringLiteral("FAZENDA");
-    Consulta qrLISTA(bd.nomeConexao());
-    qrLISTA.definirSQL({QStringLiteral("SELECT distinct (A.ID_ANIMAL), A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA FROM ANIMAIS A"),
-                        QStringLiteral("ORDER BY A.COD_ANIMAL")});
-    ASSERT_TRUE(qrLISTA.abrir());
-    qrLISTA.buscarTudo();
-    ASSERT_EQ(EntregarCustos(e, qrLISTA), FimRelatorio::Entregue);
+    // The rows as the "Custos" kind hands them.
+    TabelaDados animais({QStringLiteral("Id_Animal"), QStringLiteral("Cod_Animal"), QStringLiteral("Nome"),
+                         QStringLiteral("Custo_Compra")});
+    animais.adicionar({1, QStringLiteral("A01"), QStringLiteral("M1"), 1500.0});
+    animais.adicionar({2, QStringLiteral("A02"), QStringLiteral("M2"), QVariant()});
+    ASSERT_EQ(ImprimirCustos(e, animais), FimRelatorio::Entregue);
     ASSERT_EQ(previas.modelos.size(), 1u);
     const ModeloPaginas &m = previas.modelos[0];
     EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), (QStringList{"A01", "A02"}));

@@ -133,20 +133,22 @@ double CustosAnimal::CustoVariavelAnimal(int idAnimal)
     return total;
 }
 
-TabelaDados LinhasCustos(Consulta &qrLISTA, CustosAnimal &custos, bool porManejo)
+TabelaDados LinhasCustoAnimais(const FonteDados &animais, CustosAnimal &custos, bool porManejo)
 {
     TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("COMPRA"), QStringLiteral("FIXO"),
                    QStringLiteral("VARIAVEL"), QStringLiteral("DIETA"), QStringLiteral("TOTAL")});
-    const int id = qrLISTA.indiceColuna(QStringLiteral("ID_ANIMAL"));
-    const int animal = qrLISTA.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"));
-    const int compra = qrLISTA.indiceColuna(QStringLiteral("VALOR_COMPRA"));
-    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        const int idAnimal = qrLISTA.valorEm(i, id).toInt();
-        const double valorCompra = compra >= 0 ? qrLISTA.valorEm(i, compra).toDouble() : 0;
+    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
+    const int animal = animais.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"));
+    int compra = animais.indiceColuna(QStringLiteral("CUSTO_COMPRA"));
+    if (compra < 0)
+        compra = animais.indiceColuna(QStringLiteral("VALOR_COMPRA"));
+    for (int i = 0; i < animais.quantidade(); ++i) {
+        const int idAnimal = animais.valor(i, id).toInt();
+        const double valorCompra = compra >= 0 ? animais.valor(i, compra).toDouble() : 0;
         const double fixo = custos.CustoFixoAnimal(idAnimal);
         const double variavel = custos.CustoVariavelAnimal(idAnimal);
         const double dieta = custos.CustoDietaAnimal(idAnimal);
-        t.adicionar({animal >= 0 ? qrLISTA.valorEm(i, animal).toString() : QString(), valorCompra, fixo, variavel,
+        t.adicionar({animal >= 0 ? animais.valor(i, animal).toString() : QString(), valorCompra, fixo, variavel,
                      dieta, valorCompra + fixo + variavel + dieta});
     }
     return t;
@@ -178,14 +180,14 @@ LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e)
     return l;
 }
 
-FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais)
 {
-    if (qrLISTA.quantidadeCarregada() == 0)
+    if (animais.quantidade() == 0)
         return FimRelatorio::Vazio;
     if (!dmBovanta)
         return FimRelatorio::Erro;
     CustosAnimal custos(*dmBovanta);
-    const TabelaDados linhas = LinhasCustos(qrLISTA, custos, e.filtro.porManejo);
+    const TabelaDados linhas = LinhasCustoAnimais(animais, custos, e.filtro.porManejo);
     if (custos.erro().isValid()) {
         TratarErroBD(custos.erro());
         return FimRelatorio::Erro;

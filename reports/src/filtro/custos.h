@@ -69,15 +69,17 @@ private:
     QSqlError m_erro;
 };
 
-// The printed rows from the filter's rows (ID_ANIMAL, COD_ANIMAL, NOME,
-// VALOR_COMPRA): ANIMAL (NOME by management number, else COD_ANIMAL),
+// The printed rows from the rows of the "Custos" kind (ID_ANIMAL,
+// COD_ANIMAL, NOME and the purchase value CUSTO_COMPRA or VALOR_COMPRA;
+// names in any case): ANIMAL (NOME by management number, else COD_ANIMAL),
 // COMPRA (0 when empty), FIXO, VARIAVEL, DIETA and TOTAL as numbers.
-TabelaDados LinhasCustos(Consulta &qrLISTA, CustosAnimal &custos, bool porManejo);
+TabelaDados LinhasCustoAnimais(const FonteDados &animais, CustosAnimal &custos, bool porManejo);
 
 // The preview's layout: the six columns, then the totals of the five.
 LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e);
 
-// The filter's rows to the preview; Vazio when there is no row.
-FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA);
+// The kind's rows to the preview, the costs read through the central data
+// module; Vazio when there is no row, Erro (shown) on a database error.
+FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais);
 
 } // namespace bovanta
