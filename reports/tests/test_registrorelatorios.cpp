@@ -1,5 +1,5 @@
 // The reports reach the main menu through the window registry: once
-// registered, their three items are enabled and open their windows.
+// registered, their items are enabled and open their windows.
 #include "relatorios/registrorelatorios.h"
 #include "relatorios/tfmfpl.h"
 #include "relatorios/tfmpexistenciaselecionar.h"
@@ -24,12 +24,12 @@ TEST(RegistroRelatorios, TheThreeReportItemsOfTheMenuBecomeAvailable)
     QMenuBar barra;
     MenuPrincipal antes(&barra, registro);
     antes.construir();
-    for (const char *item : {"imPPL", "miteExistencia", "im0004s"})
+    for (const char *item : {"imPPL", "miteExistencia", "im0004s", "im0004h", "mitePlantel"})
         EXPECT_FALSE(antes.acao(QLatin1String(item))->isEnabled()) << item;
 
     RegistrarJanelasRelatorios(registro);
     antes.atualizarDisponibilidade();
-    for (const char *item : {"imPPL", "miteExistencia", "im0004s"})
+    for (const char *item : {"imPPL", "miteExistencia", "im0004s", "im0004h", "mitePlantel"})
         EXPECT_TRUE(antes.acao(QLatin1String(item))->isEnabled()) << item;
     // The animal report opens the report filter, registered here too.
     EXPECT_TRUE(antes.acao(QStringLiteral("im0004a"))->isEnabled());

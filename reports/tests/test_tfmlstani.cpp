@@ -186,4 +186,31 @@ TEST_F(JanelaFiltro, OptionDialogsGiveTheirChoiceOrNothing)
     EXPECT_EQ(RetornoDialogo, 1);
 }
 
+TEST_F(JanelaFiltro, AppointmentsOfThePeriodTypedInTheFilterPreviewedAndSavedAsPdf)
+{
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, FG_ID_TAREFA, OPCAO)"
+                                           " VALUES (1, 1, '2024-04-30', 1, 'ANTES')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, FG_ID_TAREFA, OPCAO)"
+                                           " VALUES (2, 1, '2024-05-02', 1, 'DEPOIS')"));
+    TipoListagem = QStringLiteral("APONTAMENTOS");
+    GravadorVisualizacoes previas;
+    auto *j = new TfmLSTANI(bd.nomeConexao());
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    ASSERT_TRUE(j->btIMP->isEnabled());
+    ASSERT_TRUE(j->dtPES1->isEnabled());   // the period of the appointments
+    QTest::mouseClick(j->dtPES1, Qt::LeftButton, {}, QPoint(5, j->dtPES1->height() / 2));
+    QTest::keyClick(j->dtPES1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(j->dtPES1, QStringLiteral("01/05/2024"));
+    ASSERT_EQ(j->dtPES1->date(), QDate(2024, 5, 1));
+    QTest::keyClick(j, Qt::Key_F1);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    EXPECT_EQ(TextosDe(previas.modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbOPCAO")), QStringList{"DEPOIS"});
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("apontamentos.pdf"));
+    ASSERT_TRUE(GravarPDF(previas.modelos[0], pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    QTest::keyClick(j, Qt::Key_F2);
+}
+
 } // namespace
