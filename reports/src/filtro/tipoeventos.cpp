@@ -126,6 +126,17 @@ void TotalAnimaisEventos(LayoutRelatorio &l, int total, const QString &nota = QS
             CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
 }
 
+// The answer of an option dialog kept for the run; false when it was
+// cancelled (or there is no dialog to ask).
+template<typename T>
+bool GuardarEscolha(const std::function<std::optional<T>()> &perguntar, T &escolha)
+{
+    const std::optional<T> r = perguntar ? perguntar() : std::nullopt;
+    if (r)
+        escolha = *r;
+    return r.has_value();
+}
+
 // A printed field of the animal that shows on its first line only.
 TextoCampo SoNaPrimeira(const QString &coluna)
 {
@@ -222,13 +233,7 @@ LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const Esc
 
 bool TipoMovimentos::perguntarOpcoes(ExecucaoRelatorio &e)
 {
-    if (!e.perguntas.tipoMovimento)
-        return false;
-    const std::optional<EscolhaTipoMovimento> m = e.perguntas.tipoMovimento();
-    if (!m)
-        return false;
-    m_escolha = *m;
-    return true;
+    return GuardarEscolha(e.perguntas.tipoMovimento, m_escolha);
 }
 
 SqlRelatorio TipoMovimentos::montarSql(const ExecucaoRelatorio &e) const
@@ -332,13 +337,7 @@ LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitari
 
 bool TipoSanitarios::perguntarOpcoes(ExecucaoRelatorio &e)
 {
-    if (!e.perguntas.sanitario)
-        return false;
-    const std::optional<EscolhaSanitario> s = e.perguntas.sanitario();
-    if (!s)
-        return false;
-    m_escolha = *s;
-    return true;
+    return GuardarEscolha(e.perguntas.sanitario, m_escolha);
 }
 
 SqlRelatorio TipoSanitarios::montarSql(const ExecucaoRelatorio &e) const
