@@ -100,21 +100,24 @@ TEST_F(RelatoriosEventos, MovementsOfAKindInThePeriodLeaveOutUnchangedValuesAndT
     movimento(3, 2, "2024-02-01", "5", 101, 102);
     movimento(4, 1, "2023-12-31", "5", 102, 101);   // before the period
     movimento(5, 1, "2024-03-05", "1", 4, 6);       // a category change
+    executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_LOTE_ATUAL)"
+             " VALUES (6, 3, '2024-03-07', '5', 101)");   // a first group: listed
     ExecucaoRelatorio e = execucao();
     e.perguntas.tipoMovimento = [this] { return std::optional(tipoMovimento(5)); };
     Consulta qrLISTA(e.conexao);
     ASSERT_EQ(ExecutarRelatorio(QStringLiteral("MOVIMENTOS"), e, qrLISTA), FimRelatorio::Entregue);
     ASSERT_EQ(previas.modelos.size(), 1u);
     const ModeloPaginas &m = previas.modelos[0];
-    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), (QStringList{"A02", "A01"}));
-    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANTERIOR")), (QStringList{"L1", "L1"}));
-    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbDESC2")), (QStringList{"LOTE DOIS", "LOTE DOIS"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), (QStringList{"A02", "A01", "A03"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANTERIOR")), (QStringList{"L1", "L1", ""}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbDESC2")),
+              (QStringList{"LOTE DOIS", "LOTE DOIS", "LOTE UM"}));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")).value(0),
               QStringLiteral("RELATÓRIO DE MOVIMENTAÇÕES - LOTE"));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbLINHA1")).value(0),
               QStringLiteral("Período: 01/01/2024 a 31/12/2024"));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
-              QStringList{QStringLiteral("Total de Movimentos: 2")});
+              QStringList{QStringLiteral("Total de Movimentos: 3")});
 }
 
 TEST_F(RelatoriosEventos, FarmTransfersToItselfAreLeftOutAndAChosenOriginKeepsOnlyTransfersLeavingIt)

@@ -165,7 +165,8 @@ SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento 
             "(SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_DESTINO) AS ATUAL,"
             "(SELECT NOME FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_DESTINO) AS DESC2");
         de = QStringLiteral("FROM ANIMAIS A, MOVIMENTACOES_EXTERNAS B");
-        condicoes << QStringLiteral("(B.FG_ID_ORIGEM <> B.FG_ID_DESTINO)");
+        // A value given where there was none (or taken away) is a change too.
+        condicoes << QStringLiteral("(B.FG_ID_ORIGEM IS DISTINCT FROM B.FG_ID_DESTINO)");
     } else {
         const TabelaMovimento *t = TabelaDoMovimento(m.tipo);
         if (!t)
@@ -182,7 +183,7 @@ SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento 
         de = QStringLiteral("FROM ANIMAIS A, MOVIMENTACOES B");
         // TIPO is a one-letter text column.
         condicoes << QStringLiteral("B.TIPO = :P22")
-                  << QStringLiteral("(B.FG_ID_%1_ANTERIOR <> B.FG_ID_%1_ATUAL)").arg(sufixo);
+                  << QStringLiteral("(B.FG_ID_%1_ANTERIOR IS DISTINCT FROM B.FG_ID_%1_ATUAL)").arg(sufixo);
         parametros.insert(QStringLiteral("P22"), QString::number(m.tipo));
     }
     condicoes << QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))");

@@ -20,7 +20,8 @@ namespace bovanta {
 
 // The statement for the movement kind (5 group, 4 location, 1 category,
 // 3 diet regime, 7 farm) over the period. A movement whose previous and new
-// value are the same, and a transfer from a farm to itself, are left out.
+// value are the same, and a transfer from a farm to itself, are left out; one
+// from no value to a value (or back) is listed.
 SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento &m);
 
 // The rows printed (ANIMAL, DATA, ANTERIOR, DESC1, ATUAL, DESC2, NGUIA): the
