@@ -61,7 +61,7 @@ LayoutRelatorio TfmPCAUSAS_MORTIS::layout() const
     grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
     grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 6);
-    r.linha(0, 0.5, grade.x(QStringLiteral("TOTAL")) + grade.largura(QStringLiteral("TOTAL")), 0.5);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
     r.texto(QStringLiteral("lbTOTAL_TITULO"), 0, 1, grade.largura(QStringLiteral("DCAUSA")), 5,
             CampoFixo(QStringLiteral("Total de Mortes no Período:")), Qt::AlignLeft, 0, true);
     grade.texto(r, QStringLiteral("TOTAL"), QStringLiteral("lbTOTAL"), CampoFixo(QString::number(causas.soma)), 1, 5,
