@@ -29,15 +29,15 @@ QString LinhaPeriodoEventos(const QString &rotulo, const QDate &inicio, const QD
 }
 
 // The animal's caption: management number with ckMAN, else internal number.
-QString LegendaAnimal(const FiltroRelatorio &f)
+QString LegendaAnimalEvento(const FiltroRelatorio &f)
 {
     return TextoIdioma(f.porManejo ? 304 : 64);
 }
 
 // The column of each row of qrLISTA, -1 when absent.
-struct ColunasConsulta
+struct IndicesEventos
 {
-    ColunasConsulta(const Consulta &q, const QStringList &nomes)
+    IndicesEventos(const Consulta &q, const QStringList &nomes)
     {
         for (const QString &n : nomes)
             indices << q.indiceColuna(n);
@@ -46,7 +46,7 @@ struct ColunasConsulta
     int operator[](int i) const { return indices.at(i); }
 };
 
-QVariant ValorOuNulo(Consulta &q, int linha, int coluna)
+QVariant ValorEvento(Consulta &q, int linha, int coluna)
 {
     return coluna >= 0 ? q.valorEm(linha, coluna) : QVariant();
 }
@@ -90,7 +90,7 @@ LayoutRelatorio LayoutMovimentos(const ExecucaoRelatorio &e, const EscolhaTipoMo
                        e.nomeFazenda,
                        TextoIdioma(283) + QStringLiteral(": ")});
     std::vector<Coluna> colunas{
-        {QStringLiteral("ANIMAL"), LegendaAnimal(e.filtro), 34},
+        {QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 34},
         {QStringLiteral("DATA"), TextoIdioma(4), 20},
         Coluna::CodigoDescricao(QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"), TextoIdioma(129), 18),
         Coluna::CodigoDescricao(QStringLiteral("ATUAL"), QStringLiteral("DESC2"), TextoIdioma(751), 18),
@@ -197,18 +197,18 @@ SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento 
 TabelaDados LinhasMovimentos(Consulta &qrLISTA, const FiltroRelatorio &f, const EscolhaTipoMovimento &m)
 {
     TabelaDados t(ColunasMovimentos);
-    const ColunasConsulta c(qrLISTA, {f.porManejo ? QStringLiteral("DNOME") : QStringLiteral("CODIGO"),
+    const IndicesEventos c(qrLISTA, {f.porManejo ? QStringLiteral("DNOME") : QStringLiteral("CODIGO"),
                                       QStringLiteral("DATA"), QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"),
                                       QStringLiteral("ATUAL"), QStringLiteral("DESC2"), QStringLiteral("NGUIA"),
                                       QStringLiteral("FG_ID_ORIGEM")});
     const bool fazendas = m.tipo == 7;
     for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        if (fazendas && m.fazendaOrigem >= 1 && ValorOuNulo(qrLISTA, i, c[7]).toInt() != m.fazendaOrigem)
+        if (fazendas && m.fazendaOrigem >= 1 && ValorEvento(qrLISTA, i, c[7]).toInt() != m.fazendaOrigem)
             continue;
-        t.adicionar({ValorOuNulo(qrLISTA, i, c[0]).toString(), DataEvento(ValorOuNulo(qrLISTA, i, c[1])),
-                     ValorOuNulo(qrLISTA, i, c[2]).toString(), ValorOuNulo(qrLISTA, i, c[3]).toString(),
-                     ValorOuNulo(qrLISTA, i, c[4]).toString(), ValorOuNulo(qrLISTA, i, c[5]).toString(),
-                     fazendas ? ValorOuNulo(qrLISTA, i, c[6]).toString() : QString()});
+        t.adicionar({ValorEvento(qrLISTA, i, c[0]).toString(), DataEvento(ValorEvento(qrLISTA, i, c[1])),
+                     ValorEvento(qrLISTA, i, c[2]).toString(), ValorEvento(qrLISTA, i, c[3]).toString(),
+                     ValorEvento(qrLISTA, i, c[4]).toString(), ValorEvento(qrLISTA, i, c[5]).toString(),
+                     fazendas ? ValorEvento(qrLISTA, i, c[6]).toString() : QString()});
     }
     return t;
 }
@@ -285,7 +285,7 @@ SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
 TabelaDados LinhasSanitarios(Consulta &qrLISTA, ExecucaoRelatorio &e)
 {
     TabelaDados t(ColunasSanitarios);
-    const ColunasConsulta c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
+    const IndicesEventos c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
                                       e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
                                       QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO"),
                                       QStringLiteral("TAREFA"), QStringLiteral("DATA"), QStringLiteral("RESPOSTA")});
@@ -293,17 +293,17 @@ TabelaDados LinhasSanitarios(Consulta &qrLISTA, ExecucaoRelatorio &e)
     int anterior = -1;
     e.totalAnimais = 0;
     for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        const int id = ValorOuNulo(qrLISTA, i, c[0]).toInt();
+        const int id = ValorEvento(qrLISTA, i, c[0]).toInt();
         if (!contados.contains(id)) {
             contados.insert(id);
             ++e.totalAnimais;
         }
-        QString sexo = ValorOuNulo(qrLISTA, i, c[3]).toString();
+        QString sexo = ValorEvento(qrLISTA, i, c[3]).toString();
         if (sexo == QLatin1String("F") && e.pais == QLatin1String("es"))
             sexo = QStringLiteral("H");
-        t.adicionar({id, ValorOuNulo(qrLISTA, i, c[1]).toString(), DataEvento(ValorOuNulo(qrLISTA, i, c[2])), sexo,
-                     ValorOuNulo(qrLISTA, i, c[4]).toString(), DataEvento(ValorOuNulo(qrLISTA, i, c[5])),
-                     ValorOuNulo(qrLISTA, i, c[6]).toString(), id != anterior ? 1 : 0});
+        t.adicionar({id, ValorEvento(qrLISTA, i, c[1]).toString(), DataEvento(ValorEvento(qrLISTA, i, c[2])), sexo,
+                     ValorEvento(qrLISTA, i, c[4]).toString(), DataEvento(ValorEvento(qrLISTA, i, c[5])),
+                     ValorEvento(qrLISTA, i, c[6]).toString(), id != anterior ? 1 : 0});
         anterior = id;
     }
     return t;
@@ -317,7 +317,7 @@ LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitari
                        {LinhaPeriodoEventos(QStringLiteral("Periodo"), s.inicio, s.fim),
                         LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
                        e.nomeFazenda});
-    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimal(e.filtro), 34},
+    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 34},
                               {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(274), 24},
                               {QStringLiteral("SEXO"), TextoIdioma(128), 12},
                               {QStringLiteral("TAREFA"), TextoIdioma(376), 36},
@@ -374,7 +374,7 @@ SqlRelatorio SqlApontamentos(const FiltroRelatorio &f)
 TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje)
 {
     TabelaDados t(ColunasApontamentos);
-    const ColunasConsulta c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
+    const IndicesEventos c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
                                       e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
                                       QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("DATA"),
                                       e.pais == QLatin1String("br") ? QStringLiteral("TAREFA") : QStringLiteral("TAREA"),
@@ -384,21 +384,21 @@ TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QD
     QSet<int> vistos;
     e.totalAnimais = 0;
     for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        const int id = ValorOuNulo(qrLISTA, i, c[0]).toInt();
+        const int id = ValorEvento(qrLISTA, i, c[0]).toInt();
         QVariantList linha;
         if (vistos.contains(id)) {
             linha << branco << branco << branco << branco;
         } else {
             vistos.insert(id);
             ++e.totalAnimais;
-            const QDate nascimento = ValorOuNulo(qrLISTA, i, c[2]).toDate();
+            const QDate nascimento = ValorEvento(qrLISTA, i, c[2]).toDate();
             QString idade;
             if (nascimento.isValid())
                 IdadeEntreDatas(idade, agora, QDateTime(nascimento, QTime(0, 0), Qt::UTC));
-            linha << id << ValorOuNulo(qrLISTA, i, c[1]).toString() << DataEvento(nascimento) << idade;
+            linha << id << ValorEvento(qrLISTA, i, c[1]).toString() << DataEvento(nascimento) << idade;
         }
         for (int k = 3; k < 8; ++k) {
-            const QVariant v = ValorOuNulo(qrLISTA, i, c[k]);
+            const QVariant v = ValorEvento(qrLISTA, i, c[k]);
             linha << (k == 3 ? QVariant(DataEvento(v)) : QVariant(v.toString()));
         }
         t.adicionar(linha);
@@ -415,7 +415,7 @@ LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
                        {LinhaPeriodoEventos(QStringLiteral("Período"), e.filtro.pesagemInicio, e.filtro.pesagemFim),
                         LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
                        e.nomeFazenda});
-    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimal(e.filtro), 36},
+    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 36},
                               {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(126), 22},
                               {QStringLiteral("IDADE"), TextoIdioma(197), 30},
                               {QStringLiteral("DATA"), TextoIdioma(4), 22},
