@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <cmath>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -20,6 +22,11 @@ namespace {
 
 constexpr double MmPorPolegada = 25.4;
 constexpr int ResolucaoPDF = 600;
+// From this scale on (about 500 dpi: PDF files, printers) glyphs sit on
+// whole device pixels; a PDF engine writes a glyph's place in a third
+// fewer characters than with fractions, which is a third less to write and
+// to compress. The screen keeps its fractions.
+constexpr double PixelsPorMmFinos = 20;
 
 QPageLayout paginaA4(QPageLayout::Orientation orientacao)
 {
@@ -58,6 +65,7 @@ RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPai
                                          double pixelsPorMm)
     : m_modelo(modelo)
     , m_escala(pixelsPorMm)
+    , m_pontosInteiros(pixelsPorMm >= PixelsPorMmFinos)
 {
     // Points are 1/72 inch on the device; the drawing may be scaled (zoom),
     // and the fonts with it. Texts are placed by the page model's measure
@@ -105,7 +113,10 @@ bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QStrin
     corrida.estilo = estilo;
     for (const QChar c : linha) {
         corrida.indices.append(g.indice[c.unicode()]);
-        corrida.posicoes.append(QPointF(x, base));
+        if (m_pontosInteiros)
+            corrida.posicoes.append(QPointF(std::round(x), std::round(base)));
+        else
+            corrida.posicoes.append(QPointF(x, base));
         x += g.avanco[c.unicode()];
     }
     return true;

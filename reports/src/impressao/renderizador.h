@@ -60,6 +60,7 @@ private:
 
     const ModeloPaginas &m_modelo;
     double m_escala;
+    bool m_pontosInteiros; // glyphs on whole device pixels
     std::vector<QFont> m_fontes; // one per style
     std::vector<const MedidorTexto *> m_medidores;
     std::vector<Glifos> m_glifos; // one per style
