@@ -229,11 +229,16 @@ int main(int argc, char **argv)
     int paginas = 0;
     qint64 bytes = 0;
     rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros); // warm
-    for (int i = 0; i < vezes; ++i) {
+    const auto lerDireto = [&] {
         QElapsedTimer t;
         t.start();
         rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros);
         direto.push_back(msDesde(t));
+    };
+    for (int i = 0; i < vezes; ++i) {
+        // The two sides take turns at going first.
+        if (i % 2 == 0)
+            lerDireto();
 
         QElapsedTimer r;
         r.start();
@@ -254,6 +259,8 @@ int main(int argc, char **argv)
         total.push_back(msDesde(r));
         paginas = int(paginasModelo.paginas.size());
         bytes = QFileInfo(pdf).size();
+        if (i % 2 == 1)
+            lerDireto();
     }
     std::printf("\nreport of %d detail rows into a PDF (%d pages, %.1f MB), median of %d runs, milliseconds\n",
                 linhas, paginas, bytes / 1e6, vezes);

@@ -72,12 +72,12 @@ RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPai
     // of the same font, so they land where the model fitted them.
     const double dpi = dispositivo.logicalDpiY() > 0 ? dispositivo.logicalDpiY() : 96;
     const double fator = pixelsPorMm * MmPorPolegada / dpi;
-    m_fontes.reserve(modelo.estilos.size());
-    // Every character of the table, but the controls and the soft hyphen
-    // (which shaping hides), looked up in one go per style.
+    // Every character of the table but the controls, the no-break space and
+    // the soft hyphen (which shaping treats apart), looked up in one go per
+    // style; those stand in as blanks and stay out of the table.
     QString caracteres;
     for (int c = 0x20; c < LimiteTabela; ++c)
-        caracteres += QChar(c >= 0x7f && c <= 0xa0 ? 0x20 : c == 0xad ? 0x20 : c);
+        caracteres += QChar((c >= 0x7f && c <= 0xa0) || c == 0xad ? 0x20 : c);
     m_fontes.reserve(modelo.estilos.size());
     m_glifos.resize(modelo.estilos.size());
     for (size_t i = 0; i < modelo.estilos.size(); ++i) {
