@@ -1,7 +1,7 @@
 // relatorios_bench: the printed reports on a large farm.
 //
 //   relatorios_bench <copy of a farm database file> [--vezes=N] [--fazenda=ID]
-//                    [--linhas=50000] [--so-pdf]
+//                    [--linhas=50000] [--so-pdf] [--pdf=FILE]
 //
 // 1. The stock-existence report, by category and by group: from F1 of its
 //    selection window to the complete page model, beside the same counting
@@ -11,7 +11,7 @@
 //    written into the database the first time) rendered into a PDF file,
 //    beside reading its rows directly.
 //
-// --so-pdf runs only the second part. Writes an inventory into the database: run it on a copy. Medians of N runs.
+// --so-pdf runs only the second part; --pdf=FILE keeps the last PDF there. Writes an inventory into the database: run it on a copy. Medians of N runs.
 #include "apoio_bench.h"
 #include "relatorios/existencia.h"
 #include "relatorios/inventarioanimais.h"
@@ -147,11 +147,14 @@ int main(int argc, char **argv)
     int fazenda = 2;
     int linhas = 50000;
     bool soPdf = false;
+    QString guardarPdf;
     for (const QString &a : app.arguments()) {
         if (a == QLatin1String("--so-pdf"))
             soPdf = true;
         else if (a.startsWith(QLatin1String("--fazenda=")))
             fazenda = a.mid(10).toInt();
+        else if (a.startsWith(QLatin1String("--pdf=")))
+            guardarPdf = a.mid(6);
         else if (a.startsWith(QLatin1String("--linhas=")))
             linhas = qMax(1, a.mid(9).toInt());
         else
@@ -220,17 +223,22 @@ int main(int argc, char **argv)
     // ---- 2. a large report into a PDF ----------------------------------------------------------
     criarInventario(bd, linhas);
     QTemporaryDir pasta;
-    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    const QString pdf = guardarPdf.isEmpty() ? pasta.filePath(QStringLiteral("relatorio.pdf")) : guardarPdf;
     const QVariantMap parametros{{QStringLiteral("P00"), Inventario}};
     std::vector<double> direto, dados, modelo, escrita, total;
     int paginas = 0;
     qint64 bytes = 0;
     rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros); // warm
-    for (int i = 0; i < vezes; ++i) {
+    const auto lerDireto = [&] {
         QElapsedTimer t;
         t.start();
         rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros);
         direto.push_back(msDesde(t));
+    };
+    for (int i = 0; i < vezes; ++i) {
+        // The two sides take turns at going first.
+        if (i % 2 == 0)
+            lerDireto();
 
         QElapsedTimer r;
         r.start();
@@ -251,6 +259,8 @@ int main(int argc, char **argv)
         total.push_back(msDesde(r));
         paginas = int(paginasModelo.paginas.size());
         bytes = QFileInfo(pdf).size();
+        if (i % 2 == 1)
+            lerDireto();
     }
     std::printf("\nreport of %d detail rows into a PDF (%d pages, %.1f MB), median of %d runs, milliseconds\n",
                 linhas, paginas, bytes / 1e6, vezes);

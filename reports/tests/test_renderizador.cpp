@@ -40,8 +40,10 @@ TEST(Renderizador, APdfHoldsEveryPageWithItsTexts)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    // The first row has a character beyond the renderer's table of glyphs
+    // (drawn as text, between runs of glyphs).
     for (int i = 1; i <= 60; ++i)
-        t.adicionar({QStringLiteral("Ñ.Inf %1").arg(i), QStringLiteral("%1,50").arg(1000 + i)});
+        t.adicionar({(i == 1 ? QStringLiteral("Lote Δ %1") : QStringLiteral("Ñ.Inf %1")).arg(i), QStringLiteral("%1,50").arg(1000 + i)});
     const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t);
     ASSERT_EQ(m.paginas.size(), 2u);
 

@@ -2,12 +2,15 @@
 
 #include "base/gravacaoarquivo.h"
 
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+
+#include <cmath>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -19,6 +22,11 @@ namespace {
 
 constexpr double MmPorPolegada = 25.4;
 constexpr int ResolucaoPDF = 600;
+// From this scale on (about 500 dpi: PDF files, printers) glyphs sit on
+// whole device pixels; a PDF engine writes a glyph's place in a third
+// fewer characters than with fractions, which is a third less to write and
+// to compress. The screen keeps its fractions.
+constexpr double PixelsPorMmFinos = 20;
 
 QPageLayout paginaA4(QPageLayout::Orientation orientacao)
 {
@@ -57,20 +65,77 @@ RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPai
                                          double pixelsPorMm)
     : m_modelo(modelo)
     , m_escala(pixelsPorMm)
+    , m_pontosInteiros(pixelsPorMm >= PixelsPorMmFinos)
 {
     // Points are 1/72 inch on the device; the drawing may be scaled (zoom),
     // and the fonts with it. Texts are placed by the page model's measure
     // of the same font, so they land where the model fitted them.
     const double dpi = dispositivo.logicalDpiY() > 0 ? dispositivo.logicalDpiY() : 96;
     const double fator = pixelsPorMm * MmPorPolegada / dpi;
+    // Every character of the table but the controls, the no-break space and
+    // the soft hyphen (which shaping treats apart), looked up in one go per
+    // style; those stand in as blanks and stay out of the table.
+    QString caracteres;
+    for (int c = 0x20; c < LimiteTabela; ++c)
+        caracteres += QChar((c >= 0x7f && c <= 0xa0) || c == 0xad ? 0x20 : c);
     m_fontes.reserve(modelo.estilos.size());
-    for (const EstiloImpresso &e : modelo.estilos) {
+    m_glifos.resize(modelo.estilos.size());
+    for (size_t i = 0; i < modelo.estilos.size(); ++i) {
+        const EstiloImpresso &e = modelo.estilos[i];
         m_fontes.push_back(FonteQt(e.fonte, e.fonte.pontos * fator));
         m_medidores.push_back(&MedidorTexto::de(e.fonte));
+        Glifos &g = m_glifos[i];
+        g.fonte = QRawFont::fromFont(QFont(m_fontes.back(), &dispositivo));
+        if (!g.fonte.isValid())
+            continue;
+        const QList<quint32> indices = g.fonte.glyphIndexesForString(caracteres);
+        if (indices.size() != caracteres.size())
+            continue;
+        const QList<QPointF> avancos = g.fonte.advancesForGlyphIndexes(indices);
+        for (int c = 0x20; c < LimiteTabela; ++c) {
+            const qsizetype j = c - 0x20;
+            if (caracteres.at(j).unicode() != c || j >= avancos.size())
+                continue; // left out of the table: drawn as text
+            g.indice[size_t(c)] = indices.at(j);
+            g.avanco[size_t(c)] = avancos.at(j).x();
+        }
     }
 }
 
-void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item) const
+bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QString &linha, double x,
+                                      double base) const
+{
+    const Glifos &g = m_glifos[size_t(estilo)];
+    for (const QChar c : linha) {
+        if (c.unicode() >= LimiteTabela || g.indice[c.unicode()] == 0)
+            return false;
+    }
+    corrida.estilo = estilo;
+    for (const QChar c : linha) {
+        corrida.indices.append(g.indice[c.unicode()]);
+        if (m_pontosInteiros)
+            corrida.posicoes.append(QPointF(std::round(x), std::round(base)));
+        else
+            corrida.posicoes.append(QPointF(x, base));
+        x += g.avanco[c.unicode()];
+    }
+    return true;
+}
+
+void RenderizadorPaginas::descarregar(QPainter &p, Corrida &corrida) const
+{
+    if (corrida.indices.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_glifos[size_t(corrida.estilo)].fonte);
+    run.setGlyphIndexes(corrida.indices);
+    run.setPositions(corrida.posicoes);
+    p.drawGlyphRun(QPointF(0, 0), run);
+    corrida.indices.clear();
+    corrida.posicoes.clear();
+}
+
+void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item, Corrida &corrida) const
 {
     const EstiloImpresso &s = m_modelo.estilos[size_t(item.estilo)];
     const MedidorTexto &m = *m_medidores[size_t(item.estilo)];
@@ -83,7 +148,12 @@ void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item) c
             x = item.area.right() - m.largura(linha);
         else if (h & Qt::AlignHCenter)
             x = item.area.left() + (item.area.width() - m.largura(linha)) / 2;
-        p.drawText(QPointF(x * k, (topo + m.ascendente()) * k), linha);
+        const QPointF origem(x * k, (topo + m.ascendente()) * k);
+        if (linha.isEmpty() || acrescentar(corrida, item.estilo, linha, origem.x(), origem.y()))
+            return;
+        descarregar(p, corrida);
+        p.setFont(m_fontes[size_t(item.estilo)]);
+        p.drawText(origem, linha);
     };
     const qsizetype quebra = item.texto.indexOf(QLatin1Char('\n'));
     const int n = quebra < 0 ? 1 : int(item.texto.count(QLatin1Char('\n'))) + 1;
@@ -113,24 +183,24 @@ void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
     };
     p.save();
     p.fillRect(QRectF(0, 0, m_modelo.tamanho.width() * k, m_modelo.tamanho.height() * k), Qt::white);
-    int fonteAtual = -1;
+    // Texts go out in runs of glyphs, one for each stretch of texts of one
+    // style: a row's cells, a page's rows.
+    Corrida corrida;
     QColor corAtual;
     for (const FaixaImpressa &f : m_modelo.paginas[size_t(indice)].faixas) {
         for (const ItemImpresso &item : f.itens) {
             const EstiloImpresso &s = m_modelo.estilos[size_t(item.estilo)];
+            if (item.tipo != Elemento::Texto || item.estilo != corrida.estilo)
+                descarregar(p, corrida);
             switch (item.tipo) {
             case Elemento::Texto:
                 if (item.texto.isEmpty())
                     break;
-                if (fonteAtual != item.estilo) {
-                    p.setFont(m_fontes[size_t(item.estilo)]);
-                    fonteAtual = item.estilo;
-                }
                 if (corAtual != s.cor || p.pen().style() != Qt::SolidLine) {
                     p.setPen(s.cor);
                     corAtual = s.cor;
                 }
-                desenharTexto(p, item);
+                desenharTexto(p, item, corrida);
                 break;
             case Elemento::Linha: {
                 QPen caneta(s.cor, qMax(1.0, s.espessura * k));
@@ -155,6 +225,7 @@ void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
             }
         }
     }
+    descarregar(p, corrida);
     p.restore();
 }
 

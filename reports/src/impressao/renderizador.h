@@ -5,7 +5,11 @@
 #include "impressao/paginas.h"
 
 #include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
+#include <array>
 #include <vector>
 
 class QPainter;
@@ -27,12 +31,39 @@ public:
     double pixelsPorMm() const { return m_escala; }
 
 private:
-    void desenharTexto(QPainter &pintor, const ItemImpresso &item) const;
+    // Characters below this are drawn from a style's table of glyphs.
+    static constexpr int LimiteTabela = 0x250;
+    // The glyph and advance (device pixels) of each character of a style,
+    // read once from its font: a line of these characters is placed by
+    // summing advances instead of going through text shaping, as the page
+    // model measured it.
+    struct Glifos
+    {
+        QRawFont fonte;
+        std::array<quint32, LimiteTabela> indice{}; // 0: draw the text as text
+        std::array<double, LimiteTabela> avanco{};
+    };
+    // Glyphs waiting to be drawn in one run: consecutive lines of one style.
+    struct Corrida
+    {
+        int estilo = -1;
+        QList<quint32> indices;
+        QList<QPointF> posicoes;
+    };
+
+    void desenharTexto(QPainter &pintor, const ItemImpresso &item, Corrida &corrida) const;
+    // Appends the line's glyphs to the run, starting at (x, base) in device
+    // pixels; false when a character has no glyph in the table (the line is
+    // then drawn as text).
+    bool acrescentar(Corrida &corrida, int estilo, const QString &linha, double x, double base) const;
+    void descarregar(QPainter &pintor, Corrida &corrida) const;
 
     const ModeloPaginas &m_modelo;
     double m_escala;
+    bool m_pontosInteiros; // glyphs on whole device pixels
     std::vector<QFont> m_fontes; // one per style
     std::vector<const MedidorTexto *> m_medidores;
+    std::vector<Glifos> m_glifos; // one per style
 };
 
 // Writes every page into a PDF file (A4, the layout's orientation, the
