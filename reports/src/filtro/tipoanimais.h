@@ -8,6 +8,11 @@
 
 namespace bovanta {
 
+// The weighings of the period joined as `b` to the animals `a`: each
+// weighing with the animal's latest earlier weighing, the days between them
+// (dias, '-' for none) and the daily gain (GPD, 0 for none).
+QString TabelaPesagensGanho();
+
 // The statement of the kind for the style (1 analytic, 2 summary).
 SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo);
 

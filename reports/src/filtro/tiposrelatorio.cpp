@@ -1,7 +1,9 @@
 // The report kinds of the filter window, one line each.
 #include "filtro/construtorrelatorio.h"
 #include "filtro/tipoanimais.h"
+#include "filtro/tiposcadastro.h"
 #include "filtro/tiposelecao.h"
+#include "filtro/tipospesagens.h"
 
 namespace bovanta {
 
@@ -11,6 +13,10 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("MANEJO"), [] { return std::make_unique<TipoManejo>(); });
     registro.registrar(QStringLiteral("GTA"), [] { return std::make_unique<TipoGTA>(); });
     registro.registrar(QStringLiteral("Inventario"), [] { return std::make_unique<TipoInventario>(); });
+    registro.registrar(QStringLiteral("PESAGENS"), [] { return std::make_unique<TipoPesagens>(); });
+    registro.registrar(QStringLiteral("PRODUCAO_LEITE"), [] { return std::make_unique<TipoProducaoLeite>(); });
+    registro.registrar(QStringLiteral("ELITE"), [] { return std::make_unique<TipoElite>(); });
+    registro.registrar(QStringLiteral("Custos"), [] { return std::make_unique<TipoCustos>(); });
 }
 
 } // namespace bovanta

@@ -1,0 +1,535 @@
+#include "filtro/tipospesagens.h"
+
+#include "filtro/tfmlstani.h"
+#include "filtro/tipoanimais.h"
+#include "impressao/moldura.h"
+#include "impressao/paginas.h"
+#include "impressao/visualizacao.h"
+#include "base/conversoes.h"
+#include "base/erros.h"
+#include "base/rotinas.h"
+#include "base/textos.h"
+#include "dados/consulta.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+
+namespace bovanta {
+
+double PesoTotalRelatorio = 0;
+
+// Names unique in the library: it is built in unity batches.
+namespace {
+
+// Each weighing of the period that has an entry kind, with the animal's
+// latest earlier weighing of any date: days between them ('-' for none) and
+// the daily gain (0 for none).
+QString TabelaPesagens(bool analitico)
+{
+    const QString extras = analitico ? QStringLiteral("pesagem.idade, pesagem.fg_id_situacao_pesagem, ") : QString();
+    const QString extrasP1 = analitico ? QStringLiteral("p1.idade, p1.fg_id_situacao_pesagem, ") : QString();
+    const QString grupoP1 = analitico ? QStringLiteral("p1.idade, p1.fg_id_situacao_pesagem, ") : QString();
+    return QStringLiteral(
+               "left join (select %1pesagem.data, pesagem.fg_id_animal as fg_id_animal, pesagem.peso as peso,"
+               " coalesce(pesagem.data - pesagem.data_ant,'-') as dias, pesagem.tipo_lancamento,"
+               " case when pesagem.data - pesagem.data_ant > 0 then (pesagem.peso - pesagem_ant.peso)/(pesagem.data - "
+               "pesagem.data_ant) else 0 end as GPD"
+               " from (select %2p1.fg_id_animal as fg_id_animal, p1.peso, p1.data as data, max(p2.data) as data_ant,"
+               " p1.tipo_lancamento from pesagens p1 left join pesagens p2 on p2.fg_id_animal = p1.fg_id_animal and"
+               " p2.data < p1.data group by p1.fg_id_animal, p1.data, %3p1.peso, p1.tipo_lancamento) pesagem"
+               " left join (select fg_id_animal, peso, data from pesagens) pesagem_ant on pesagem_ant.fg_id_animal ="
+               " pesagem.fg_id_animal and pesagem_ant.data = pesagem.data_ant where pesagem.data is not null and"
+               " pesagem.tipo_lancamento is not null and pesagem.data between :P30 and :P31) b on b.fg_id_animal ="
+               " a.id_animal")
+        .arg(extras, extrasP1, grupoP1);
+}
+
+QString OrdemPesagens(const FiltroRelatorio &f)
+{
+    return f.porManejo ? QStringLiteral("ORDER BY A.NOME,ID_ANIMAL,B.DATA")
+                       : QStringLiteral("ORDER BY A.COD_ANIMAL,ID_ANIMAL,B.DATA");
+}
+
+void ParametrosPeriodoPeso(const FiltroRelatorio &f, QVariantMap &p)
+{
+    p.insert(QStringLiteral("P30"), f.pesagemInicio);
+    p.insert(QStringLiteral("P31"), f.pesagemFim);
+    p.insert(QStringLiteral("P32"), TextoParaReal(f.pesoDe));
+    p.insert(QStringLiteral("P33"), TextoParaReal(f.pesoAte));
+}
+
+QString TextoDataGrade(const QVariant &v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? FormatarData(d) : QString();
+}
+
+// A weight as the grid holds it: decimal comma, no thousands dots.
+QString TextoPeso(const QVariant &v)
+{
+    return v.isNull() ? QString() : RealParaTexto(v.toDouble());
+}
+
+QString IdadeAte(const QDate &posterior, const QDate &nascimento)
+{
+    QString idade;
+    if (nascimento.isValid() && posterior.isValid())   // whole days: UTC spares the time-zone look-ups
+        IdadeEntreDatas(idade, QDateTime(posterior, QTime(0, 0), Qt::UTC), QDateTime(nascimento, QTime(0, 0), Qt::UTC));
+    return idade;
+}
+
+QStringList TitulosPesagens()
+{
+    return {QStringLiteral("ID"),           QStringLiteral("Nro. Interno"),    QStringLiteral("Manejo"),
+            QStringLiteral("Data Nascto."), QStringLiteral("Categoria"),       QStringLiteral("SISBOV"),
+            QStringLiteral("Sexo"),         QStringLiteral("Data Pesagem"),    QStringLiteral("Peso"),
+            QStringLiteral("Peso ao Nascto."), QStringLiteral("Sit. a Pesagem"), QStringLiteral("Dias entre Pesagens"),
+            QStringLiteral("Peso ao Nascto."), QStringLiteral("GPD"),            QStringLiteral("Idade")};
+}
+
+QStringList LinhaGradeVazia(int colunas)
+{
+    QStringList l;
+    l.reserve(colunas);
+    for (int i = 0; i < colunas; ++i)
+        l << QString();
+    return l;
+}
+
+// Columns of the open qrLISTA by name, read once.
+struct ColunasConsulta
+{
+    explicit ColunasConsulta(const Consulta &q) : m_q(q) {}
+    int operator()(const char *nome) const { return m_q.indiceColuna(QLatin1String(nome)); }
+    const Consulta &m_q;
+};
+
+// The value of a column of row i as text.
+QString TextoColuna(const Consulta &q, int i, int coluna)
+{
+    return coluna < 0 ? QString() : q.valorEm(i, coluna).toString();
+}
+
+QString LinhaPeriodo(const FiltroRelatorio &f)
+{
+    return TextoIdioma(302) + QStringLiteral(": ") + FormatarData(f.pesagemInicio) + QLatin1Char(' ')
+           + TextoIdioma(263) + QLatin1Char(' ') + FormatarData(f.pesagemFim);
+}
+
+// "#,##0" of the whole part (the decimals dropped, not rounded).
+QString SomaInteira(double valor)
+{
+    return FormatarReal(std::trunc(valor), 0, true);
+}
+
+QString LegendaAnimal(const ExecucaoRelatorio &e)
+{
+    return TextoIdioma(e.filtro.porManejo ? 304 : 64);
+}
+
+QString TituloPesagens(int estilo)
+{
+    return TextoIdioma(310) + QStringLiteral(" - ") + TextoIdioma(estilo == 1 ? 598 : 599);
+}
+
+} // namespace
+
+SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo)
+{
+    const bool analitico = estilo == 1;
+    QStringList select;
+    if (analitico)
+        select << QStringLiteral(
+            "SELECT a.id_animal,a.cod_animal,a.nome,a.data_nascimento, a.sexo,a.codsisbov, b.data AS data,"
+            " b.peso as peso, b.IDADE, b.GPD, b.dias,"
+            " (SELECT CODIGO FROM CATEGORIAS WHERE a.fg_id_CATEGORIA = CATEGORIAS.id_CATEGORIA) AS CCAT,"
+            "(SELECT CODIGO from SITUACOES_PESAGENS WHERE ID_SITUACAO_PESAGEM = b.fg_id_situacao_pesagem) AS SITUACAO"
+            " FROM animais a");
+    else
+        select << QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo, b.Data AS Data,"
+                                 " b.peso as peso FROM animais a");
+    select << TabelaPesagens(analitico);
+    QVariantMap p;
+    ParametrosPeriodoPeso(f, p);
+    p.insert(QStringLiteral("PGPD1"), TextoParaReal(f.gpdDe));
+    p.insert(QStringLiteral("PGPD2"), TextoParaReal(f.gpdAte));
+    return MontarSelecaoAnimais(f, select,
+                                {QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL"),
+                                 QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
+                                 QStringLiteral("((B.PESO >= :P32) AND (B.PESO <= :P33))"),
+                                 QStringLiteral("((B.GPD BETWEEN :PGPD1 AND :PGPD2))")},
+                                p, OrdemPesagens(f));
+}
+
+SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f)
+{
+    QVariantMap p;
+    ParametrosPeriodoPeso(f, p);
+    return MontarSelecaoAnimais(f,
+                                {QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo,"
+                                                " b.Data AS Data, b.producao as peso FROM animais a, producao_leite b")},
+                                {QStringLiteral("A.ID_ANIMAL = B.FG_ANIMAL"),
+                                 QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
+                                 QStringLiteral("((B.PRODUCAO >= :P32) AND (B.PRODUCAO <= :P33))")},
+                                p, OrdemPesagens(f));
+}
+
+GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const QDate &hoje)
+{
+    GradesPesagens g;
+    const ColunasConsulta c(q);
+    const int id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"),
+              ccat = c("CCAT"), sisbov = c("CODSISBOV"), sexo = c("SEXO"), data = c("DATA"), peso = c("PESO"),
+              situacao = c("SITUACAO"), dias = c("DIAS"), gpd = c("GPD");
+    const int n = q.quantidadeCarregada();
+    g.gd1.reserve(n / 2 + 2);
+    g.gdANIMAL.reserve(n + 2);
+    QStringList titulos1 = LinhaGradeVazia(ColunasGradeAnimais);
+    titulos1[0] = QStringLiteral("ID");
+    g.gd1 << titulos1;
+    g.gdANIMAL << TitulosPesagens();
+    QSet<QString> animais;
+    QStringList anterior; // the previous row: its animal fields are shared
+    for (int i = 0; i < n; ++i) {
+        QStringList l = LinhaGradeVazia(ColunasGradePesagens);
+        const QString idAnimal = TextoColuna(q, i, id);
+        const QDate nascimento = q.valorEm(i, nasc).toDate();
+        if (!anterior.isEmpty() && anterior[0] == idAnimal) {
+            for (int k : {0, 1, 2, 3, 4, 5, 6})
+                l[k] = anterior[k];
+        } else {
+            l[0] = idAnimal;
+            l[1] = TextoColuna(q, i, cod);
+            l[2] = TextoColuna(q, i, nome);
+            l[3] = TextoDataGrade(q.valorEm(i, nasc));
+            l[4] = TextoColuna(q, i, ccat);
+            l[5] = TextoColuna(q, i, sisbov);
+            l[6] = TextoColuna(q, i, sexo);
+        }
+        if (!animais.contains(idAnimal)) {
+            animais.insert(idAnimal);
+            QStringList a = LinhaGradeVazia(ColunasGradeAnimais);
+            a[0] = idAnimal;
+            a[1] = e.filtro.porManejo ? l[2] : l[1];
+            a[2] = l[4];
+            a[3] = l[3];
+            a[5] = l[6];
+            a[6] = IdadeAte(hoje, nascimento).remove(QLatin1Char(' '));
+            g.gd1 << a;
+            ++e.totalAnimais;
+        }
+        const QDate dataPesagem = q.valorEm(i, data).toDate();
+        l[7] = TextoDataGrade(dataPesagem);
+        l[8] = TextoPeso(q.valorEm(i, peso));
+        l[10] = TextoColuna(q, i, situacao);
+        l[11] = TextoColuna(q, i, dias);
+        const QVariant ganho = q.valorEm(i, gpd);
+        l[13] = ganho.isNull() ? QString() : FormatarReal(ganho.toDouble(), 2);
+        l[14] = IdadeAte(dataPesagem, nascimento);
+        g.gdANIMAL << l;
+        anterior = l;
+    }
+    g.gd1 << LinhaGradeVazia(ColunasGradeAnimais);
+    g.gdANIMAL << LinhaGradeVazia(ColunasGradePesagens);
+    return g;
+}
+
+GradeTexto CopiarPesagensResumo(Consulta &q, ExecucaoRelatorio &e, bool leite)
+{
+    PesoTotalRelatorio = 0;
+    GradeTexto g;
+    const ColunasConsulta c(q);
+    const int id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"),
+              sexo = c("SEXO"), data = c("DATA"), peso = c("PESO");
+    const int n = q.quantidadeCarregada();
+    g.reserve(n + n / 2 + 2);
+    g << TitulosPesagens();
+    QSet<QString> animais;
+    for (int i = 0; i < n; ++i) {
+        const QString idAnimal = TextoColuna(q, i, id);
+        if (!animais.contains(idAnimal)) {
+            animais.insert(idAnimal);
+            ++e.totalAnimais;
+        }
+        QStringList l = LinhaGradeVazia(ColunasGradePesagens);
+        l[0] = idAnimal;
+        l[1] = TextoColuna(q, i, cod);
+        l[2] = TextoColuna(q, i, nome);
+        l[3] = TextoDataGrade(q.valorEm(i, nasc));
+        l[5] = TextoColuna(q, i, sexo);
+        l[6] = TextoDataGrade(q.valorEm(i, data));
+        const double valor = q.valorEm(i, peso).toDouble();
+        // "00" for milk: whole litres, at least two digits.
+        l[7] = leite ? QStringLiteral("%1").arg(qRound64(valor), 2, 10, QLatin1Char('0')) : FormatarReal(valor, 2);
+        g << l;
+        if (leite)
+            PesoTotalRelatorio += valor;
+        const bool ultima = i == n - 1;
+        if (!ultima && TextoColuna(q, i + 1, id) != idAnimal) {
+            g << LinhaGradeVazia(ColunasGradePesagens);   // a blank row between animals
+            if (!leite)
+                PesoTotalRelatorio += valor;           // the animal's last weight of the period
+        }
+        if (ultima && !leite)
+            PesoTotalRelatorio += valor;
+    }
+    g << LinhaGradeVazia(ColunasGradePesagens);
+    return g;
+}
+
+void AgruparPesagensAnimal(GradeTexto &grade)
+{
+    const QString separador = QStringLiteral("?");
+    // 1. A separator row before every change of animal and in the trailing row.
+    GradeTexto g;
+    g.reserve(grade.size() + grade.size() / 2 + 2);
+    const int n = int(grade.size());
+    QString anterior;
+    for (int r = 0; r < n; ++r) {
+        const QString id = grade[r].value(0);
+        if (r >= 2 && r <= n - 2 && id != anterior) {
+            QStringList s = LinhaGradeVazia(ColunasGradePesagens);
+            s[0] = separador;
+            g << s;
+        }
+        anterior = id;
+        g << std::move(grade[r]);
+    }
+    if (g.size() > 1) {
+        QStringList &ultima = g.last();
+        while (ultima.size() < ColunasGradePesagens)
+            ultima << QString();
+        ultima[0] = separador;
+    }
+    // 2. Each animal's gain from its first to its last weighing.
+    double pesoInicial = 0, pesoFinal = 0;
+    QDate dataInicial, dataFinal;
+    double soma = 0;
+    int animais = 0;
+    const auto numero = [](const QString &t, double &v) {
+        try {
+            v = TextoParaReal(t);
+            return true;
+        } catch (const ErroConversao &) {
+            return false;
+        }
+    };
+    const auto data = [](const QString &t, QDate &d) {
+        try {
+            d = TextoParaData(t);
+            return true;
+        } catch (const ErroConversao &) {
+            return false;
+        }
+    };
+    for (int r = 1; r < int(g.size()); ++r) {
+        QStringList &l = g[r];
+        if (l.value(0).trimmed() != separador) {
+            if (pesoInicial == 0) {
+                numero(l.value(8), pesoInicial);
+                data(l.value(7), dataInicial);
+            }
+            if (!l.value(13).isEmpty()) {
+                numero(l.value(8), pesoFinal);
+                data(l.value(7), dataFinal);
+            }
+            continue;
+        }
+        l[0] = g[r - 1].value(0);
+        if (dataInicial.isValid() && dataFinal.isValid() && dataFinal > dataInicial) {
+            l[13] = FormatarReal((pesoFinal - pesoInicial) / dataInicial.daysTo(dataFinal), 2);
+            ++animais;
+            double ganho = 0;
+            if (numero(l[13], ganho))
+                soma += ganho;
+        }
+        PesoTotalRelatorio += pesoFinal != 0 ? pesoFinal : pesoInicial;
+        pesoInicial = pesoFinal = 0;
+        dataInicial = dataFinal = QDate();
+    }
+    // 3. The average row.
+    QStringList media = LinhaGradeVazia(ColunasGradePesagens);
+    if (animais > 0) {
+        media[10] = TextoIdioma(736);
+        media[13] = FormatarReal(soma / animais, 2);
+    }
+    g << media;
+    grade = std::move(g);
+}
+
+TabelaDados RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL)
+{
+    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),
+                   QStringLiteral("IDADE"), QStringLiteral("DATA"), QStringLiteral("PESO"), QStringLiteral("SITUACAO"),
+                   QStringLiteral("DIAS"), QStringLiteral("GPD"), QStringLiteral("SEPARADOR")});
+    int animal = 1, pesagem = 1;
+    const int pesagens = int(gdANIMAL.size());
+    // The weighing rows, the average row (the last one) left out.
+    while (animal < int(gd1.size()) && pesagem < pesagens - 1) {
+        QVariantList r;
+        r.reserve(10);
+        const QStringList &p = gdANIMAL[pesagem];
+        if (gd1[animal - 1].value(0) != p.value(0)) {
+            const QStringList &a = gd1[animal];
+            r << a.value(1) << a.value(3) << a.value(5);
+            ++animal;
+        } else {
+            r << QString() << QString() << QString();
+        }
+        const bool separador = p.value(8).isEmpty() && !p.value(13).isEmpty();
+        r << p.value(14) << p.value(7) << p.value(8) << (separador ? QString() : p.value(10))
+          << (separador ? QStringLiteral("G.P.M.:") : p.value(11))
+          << p.value(13) << (separador ? QStringLiteral("S") : QString());
+        t.adicionar(r);
+        ++pesagem;
+    }
+    return t;
+}
+
+TabelaDados RegistrosPesagensResumo(const GradeTexto &g, bool porManejo)
+{
+    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),
+                   QStringLiteral("DATA"), QStringLiteral("PESO")});
+    for (int r = 1; r < int(g.size()) - 1; ++r) {
+        const QStringList &l = g[r];
+        if (l.value(1) != g[r - 1].value(1))
+            t.adicionar({l.value(porManejo ? 2 : 1), l.value(3), l.value(5), l.value(6), l.value(7)});
+        else
+            t.adicionar({QString(), QString(), QString(), l.value(6), l.value(7)});
+    }
+    return t;
+}
+
+LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, const QString &gpm)
+{
+    LayoutRelatorio l;
+    l.titulo = TituloPesagens(1);
+    AplicarMoldura(l, {l.titulo.toUpper(), {LinhaPeriodo(e.filtro), LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda});
+    const auto direita = Qt::AlignRight;
+    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimal(e), 30},
+                              {QStringLiteral("NASCIMENTO"), TextoIdioma(126), 19},
+                              {QStringLiteral("SEXO"), TextoIdioma(128), 10},
+                              {QStringLiteral("IDADE"), TextoIdioma(197), 24},
+                              {QStringLiteral("DATA"), TextoIdioma(273), 19},
+                              {QStringLiteral("PESO"), TextoIdioma(196) + QLatin1Char('(') + UnidadeRelatorio + QLatin1Char(')'), 20, direita},
+                              {QStringLiteral("DIAS"), TextoIdioma(225), 17, direita},
+                              {QStringLiteral("GPD"), QStringLiteral("G.P.D.*"), 16, direita},
+                              {QStringLiteral("SITUACAO"), TextoIdioma(251)}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
+    grade.detalhe(d);
+    // An animal's closing line: its gain per day, in bold.
+    d.estiloLinha = [](const ContextoImpressao &ctx) {
+        EstiloLinha s;
+        s.negrito = ctx.texto(QStringLiteral("SEPARADOR")) == QLatin1String("S");
+        return s;
+    };
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 22);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    const double w = l.larguraUtil() / 3;
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, w, 5,
+            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbSOMA"), w, 1.5, w, 5,
+            CampoFixo(TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio) + QLatin1Char(' ')
+                      + UnidadeRelatorio),
+            Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbGPM"), 2 * w, 1.5, w, 5, CampoFixo(QStringLiteral("G.P.M.: ") + gpm), Qt::AlignLeft, 0,
+            true);
+    r.texto(QStringLiteral("lbLEGENDA"), 0, 8, l.larguraUtil(), 5,
+            CampoFixo(QStringLiteral("*G.P.D. = ") + TextoIdioma(882) + QStringLiteral(" - G.P.M. = ") + TextoIdioma(736)));
+    r.texto(QStringLiteral("lbNOTA"), 0, 14, l.larguraUtil(), 5,
+            CampoFixo(QStringLiteral("*Apenas animais com pesagens são contados")));
+    return l;
+}
+
+LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite)
+{
+    LayoutRelatorio l;
+    l.titulo = leite ? TextoIdioma(755) : TituloPesagens(2);
+    AplicarMoldura(l, {l.titulo.toUpper(), {LinhaPeriodo(e.filtro), LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda});
+    const GradeColunas grade(
+        {{QStringLiteral("ANIMAL"), LegendaAnimal(e), 40},
+         {QStringLiteral("NASCIMENTO"), TextoIdioma(274), 25},
+         {QStringLiteral("SEXO"), TextoIdioma(128), 14},
+         {QStringLiteral("DATA"), TextoIdioma(leite ? 4 : 273), 25},
+         {QStringLiteral("PESO"),
+          leite ? TextoIdioma(754) : TextoIdioma(196) + QLatin1Char('(') + UnidadeRelatorio + QLatin1Char(')'), 30,
+          Qt::AlignRight}},
+        l.larguraUtil());
+    Faixa &titulos = l.adicionar(TipoFaixa::CabecalhoColunas, 0);
+    grade.titulos(titulos);
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
+    grade.detalhe(d);
+    if (leite) {
+        // Milk has no sex column: printed white on the white page.
+        for (Faixa *f : {&titulos, &d})
+            for (Elemento &el : f->elementos)
+                if (el.nome.startsWith(QLatin1String("lbSEXO")))
+                    el.cor = Qt::white;
+    }
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 7);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    const double w = l.larguraUtil() / 2;
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, w, 5,
+            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbSOMA"), w, 1.5, w, 5,
+            CampoFixo(TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio)
+                      + (leite ? QString() : QLatin1Char(' ') + UnidadeRelatorio)),
+            Qt::AlignLeft, 0, true);
+    return l;
+}
+
+bool TipoPesagens::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    if (!e.perguntas.tipoRelatorio)
+        return true;
+    const std::optional<int> estilo = e.perguntas.tipoRelatorio(310);
+    if (!estilo)
+        return false;
+    e.estilo = *estilo;
+    return true;
+}
+
+SqlRelatorio TipoPesagens::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlPesagens(e.filtro, e.estilo);
+}
+
+FimRelatorio TipoPesagens::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    PesoTotalRelatorio = 0;
+    if (e.estilo != 1) {
+        const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, false);
+        VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, false), RegistrosPesagensResumo(g, e.filtro.porManejo)),
+                            e.janela);
+        return FimRelatorio::Entregue;
+    }
+    GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
+    AgruparPesagensAnimal(g.gdANIMAL);
+    const QString gpm = g.gdANIMAL.last().value(13);
+    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_ANALITICO(e, gpm), RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL)),
+                        e.janela);
+    return FimRelatorio::Entregue;
+}
+
+SqlRelatorio TipoProducaoLeite::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlProducaoLeite(e.filtro);
+}
+
+FimRelatorio TipoProducaoLeite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    e.estilo = 2;
+    PesoTotalRelatorio = 0;
+    const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, true);
+    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, true), RegistrosPesagensResumo(g, e.filtro.porManejo)),
+                        e.janela);
+    return FimRelatorio::Entregue;
+}
+
+} // namespace bovanta
