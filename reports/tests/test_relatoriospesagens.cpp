@@ -1,11 +1,14 @@
 // The weighing and milk reports: the grouping of the weighing grid into
 // blocks per animal with their gains and the average; the analytic and
 // summary weighing reports and the milk report on a small farm database,
-// checked on what their previews print band by band.
+// checked on what their previews print band by band. The register kinds
+// besides the animal list: offspring by dam, births, purchase costs.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
 #include "filtro/construtorrelatorio.h"
+#include "filtro/tipoanimais.h"
+#include "filtro/tiposcadastro.h"
 #include "filtro/tipospesagens.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
@@ -233,6 +236,85 @@ TEST_F(RelatoriosPesagens, NothingInThePeriodGives63)
     ASSERT_EQ(mensagens.chamadas.size(), 1u);
     EXPECT_EQ(mensagens.chamadas[0].numero, 63u);
     EXPECT_TRUE(previas.modelos.empty());
+}
+
+TEST_F(RelatoriosPesagens, AnimalListWithTheWeightFilterShowsTheLastWeighingOfThePeriod)
+{
+    pesagem(1, QDate(2024, 1, 1), 300);
+    pesagem(1, QDate(2024, 2, 1), 320);
+    pesagem(1, QDate(2024, 3, 1), 340);
+    pesagem(2, QDate(2024, 1, 1), 250);    // inside the bounds, but not the last
+    pesagem(2, QDate(2024, 3, 1), 450);
+    ExecucaoRelatorio e = execucao(1);
+    e.filtro.pesoAte = QStringLiteral("400");
+    for (int estilo : {1, 2}) {
+        Consulta q(e.conexao);
+        ASSERT_TRUE(AbrirListaRelatorio(q, SqlAnimais(e.filtro, estilo))) << q.ultimoErro().text().toStdString();
+        ASSERT_EQ(q.quantidadeCarregada(), 1) << estilo;
+        EXPECT_EQ(q.valorEm(0, q.indiceColuna(QStringLiteral("COD_ANIMAL"))).toString(), "A01");
+        EXPECT_DOUBLE_EQ(q.valorEm(0, q.indiceColuna(QStringLiteral("PESO"))).toDouble(), 340);
+    }
+}
+
+TEST_F(RelatoriosPesagens, OffspringPrintUnderTheirDamOneGroupEach)
+{
+    executar("UPDATE ANIMAIS SET FG_ID_MAE_GENETICA = 1 WHERE ID_ANIMAL IN (2, 3)");
+    animal(4, "A04", "M");
+    animal(5, "A05", "F");
+    executar("UPDATE ANIMAIS SET FG_ID_MAE_GENETICA = 1 WHERE ID_ANIMAL = 4");
+    executar("UPDATE ANIMAIS SET FG_ID_MAE_GENETICA = 3 WHERE ID_ANIMAL = 5");
+    RotuloBrinco = TextoIdioma(304);
+    const ModeloPaginas &m = rodar("ELITE", execucao(1));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::CabecalhoGrupo, QStringLiteral("lbMAE")),
+              (QStringList{"Mãe: A01 (N1)", "Mãe: A03 (N3)"}));
+    EXPECT_EQ(detalhe(m, "COD_FILHO"), (QStringList{"A02", "A03", "A04", "A05"}));
+    EXPECT_EQ(detalhe(m, "SEXO_FILHO"), (QStringList{"M", "F", "M", "F"}));
+    EXPECT_EQ(detalhe(m, "NASC_FILHO").value(0), QStringLiteral("01/01/2023"));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::CabecalhoGrupo, QStringLiteral("lbCOD_FILHOTitulo")).value(0), TextoIdioma(908));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::RodapePagina, QStringLiteral("lbPAGINA")), QStringList{"Página: 1"});
+
+    // A dam without offspring in the range: nothing found.
+    ExecucaoRelatorio e = execucao(1);
+    e.filtro.animalInicio = e.filtro.animalFim = QStringLiteral("A02");
+    Consulta qrLISTA(e.conexao);
+    EXPECT_EQ(ExecutarRelatorio(QStringLiteral("ELITE"), e, qrLISTA), FimRelatorio::Vazio);
+}
+
+TEST_F(RelatoriosPesagens, BirthsOfThePeriodBornOnTheFarmOnly)
+{
+    executar("UPDATE ANIMAIS SET DATA_NASCIMENTO = '2024-03-01' WHERE ID_ANIMAL = 2");
+    executar("UPDATE ANIMAIS SET DATA_NASCIMENTO = '2024-04-01', ORIGEM = 'C' WHERE ID_ANIMAL = 3");
+    ExecucaoRelatorio e = execucao(1);
+    e.filtro.nascimentoInicio = QDate(2024, 1, 1);
+    e.filtro.nascimentoFim = QDate(2024, 12, 31);
+    const ModeloPaginas &m = rodar("NASCIMENTOS", e);
+    EXPECT_EQ(detalhe(m, "ANIMAL"), QStringList{"A02"});
+    EXPECT_EQ(detalhe(m, "DATA_NASCIMENTO"), QStringList{"01/03/2024"});
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbLINHA1")),
+              QStringList{"Período: 01/01/2024 a 31/12/2024"});
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), QStringList{TextoIdioma(421) + ": 1"});
+}
+
+TEST_F(RelatoriosPesagens, CostsListEachAnimalOnceWithItsPurchaseValue)
+{
+    executar("UPDATE ANIMAIS SET VALOR_COMPRA = 1500 WHERE ID_ANIMAL = 1");
+    pesagem(1, QDate(2024, 1, 1), 300);
+    pesagem(1, QDate(2024, 2, 1), 320);
+    pesagem(2, QDate(2024, 1, 1), 900);
+    std::vector<TabelaDados> recebidas;
+    TipoCustos::relatorio() = [&recebidas](ExecucaoRelatorio &, const TabelaDados &t) { recebidas.push_back(t); };
+    ExecucaoRelatorio e = execucao(1);
+    e.filtro.pesoAte = QStringLiteral("500");   // A02 out; A03 never weighed
+    Consulta qrLISTA(e.conexao);
+    EXPECT_EQ(ExecutarRelatorio(QStringLiteral("Custos"), e, qrLISTA), FimRelatorio::Entregue);
+    e.filtro.comPeso = false;
+    EXPECT_EQ(ExecutarRelatorio(QStringLiteral("Custos"), e, qrLISTA), FimRelatorio::Entregue);
+    TipoCustos::relatorio() = nullptr;
+    ASSERT_EQ(recebidas.size(), 2u);
+    ASSERT_EQ(recebidas[0].quantidade(), 1);
+    EXPECT_EQ(recebidas[0].valor(0, recebidas[0].indiceColuna(QStringLiteral("Cod_Animal"))).toString(), "A01");
+    EXPECT_DOUBLE_EQ(recebidas[0].valor(0, recebidas[0].indiceColuna(QStringLiteral("Custo_Compra"))).toDouble(), 1500);
+    EXPECT_EQ(recebidas[1].quantidade(), 3);
 }
 
 } // namespace

@@ -48,6 +48,15 @@ SqlRelatorio SqlCustos(const FiltroRelatorio &f)
     return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
 }
 
+SqlRelatorio SqlNascimentos(const FiltroRelatorio &f)
+{
+    return MontarSelecaoAnimais(
+        f, {QStringLiteral("select a.id_animal,a.cod_animal,a.nome,a.data_nascimento,a.sexo from animais a")},
+        {QStringLiteral("(a.origem = 'N')"), QStringLiteral("(a.DATA_NASCIMENTO BETWEEN :DTNAS1 AND :DTNAS2)")},
+        {{QStringLiteral("DTNAS1"), f.nascimentoInicio}, {QStringLiteral("DTNAS2"), f.nascimentoFim}},
+        f.porManejo ? QStringLiteral("ORDER BY SEXO,NOME,ID_ANIMAL") : QStringLiteral("ORDER BY SEXO,COD_ANIMAL,ID_ANIMAL"));
+}
+
 LayoutRelatorio TformPElite(const ExecucaoRelatorio &e)
 {
     LayoutRelatorio l;
@@ -127,6 +136,23 @@ FimRelatorio TipoElite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
         return FimRelatorio::Erro;
     }
     VisualizarRelatorio(MontarPaginas(TformPElite(e), dados), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+SqlRelatorio TipoNascimentos::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlNascimentos(e.filtro);
+}
+
+FimRelatorio TipoNascimentos::entregar(ExecucaoRelatorio &e, Consulta &q)
+{
+    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO")});
+    const int animal = q.indiceColuna(e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")),
+              nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO")), sexo = q.indiceColuna(QStringLiteral("SEXO"));
+    for (int i = 0; i < q.quantidadeCarregada(); ++i)
+        t.adicionar({q.valorEm(i, animal), q.valorEm(i, nascimento), q.valorEm(i, sexo)});
+    e.totalAnimais = t.quantidade();
+    VisualizarRelatorio(MontarPaginas(TfmPNASCTO(e, e.filtro.nascimentoInicio, e.filtro.nascimentoFim), t), e.janela);
     return FimRelatorio::Entregue;
 }
 

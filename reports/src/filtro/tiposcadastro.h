@@ -5,7 +5,8 @@
 //   "Custos": the purchase value of every animal of the selection (with the
 //     weight filter, only the animals whose last weighing of the period is
 //     inside the bounds), handed to the cost report.
-// Births of a period print with TfmPNASCTO.
+//   "NASCIMENTOS": the animals born on the farm (origin 'N') between the
+//     birth dates of the filter, by sex, printed by TfmPNASCTO.
 #include "filtro/construtorrelatorio.h"
 #include "impressao/layoutrelatorio.h"
 
@@ -15,6 +16,7 @@ namespace bovanta {
 
 SqlRelatorio SqlElite(const FiltroRelatorio &f);
 SqlRelatorio SqlCustos(const FiltroRelatorio &f);
+SqlRelatorio SqlNascimentos(const FiltroRelatorio &f);
 
 // The offspring by dam: a group per dam (text 270: code (name)) with the
 // column captions, a line per offspring.
@@ -28,6 +30,13 @@ LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, cons
 TabelaDados LinhasCustos(Consulta &qrLISTA);
 
 class TipoElite : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+};
+
+class TipoNascimentos : public TipoRelatorio
 {
 public:
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;

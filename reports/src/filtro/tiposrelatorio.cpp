@@ -17,6 +17,7 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("PRODUCAO_LEITE"), [] { return std::make_unique<TipoProducaoLeite>(); });
     registro.registrar(QStringLiteral("ELITE"), [] { return std::make_unique<TipoElite>(); });
     registro.registrar(QStringLiteral("Custos"), [] { return std::make_unique<TipoCustos>(); });
+    registro.registrar(QStringLiteral("NASCIMENTOS"), [] { return std::make_unique<TipoNascimentos>(); });
 }
 
 } // namespace bovanta
