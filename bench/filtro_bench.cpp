@@ -136,8 +136,34 @@ int main(int argc, char **argv)
                     captura->paginas, MemoriaMaximaMB());
         std::fflush(stdout);
     }
-    // Where the report's time goes, once: the rows into qrLISTA, the rows
-    // of the preview, the page model.
+    // Where the weighing report's time goes, once: the rows into qrLISTA,
+    // the two grids, the grouping, the records of the preview, the page model.
+    if (pesagens && estilo == 1) {
+        ExecucaoRelatorio e;
+        e.filtro = janela.filtro();
+        e.estilo = estilo;
+        Consulta qrLISTA(QStringLiteral("cnBD"));
+        QElapsedTimer t;
+        t.start();
+        if (!AbrirListaRelatorio(qrLISTA, sql))
+            falhar(qrLISTA.ultimoErro().text());
+        const double abrir = msDesde(t);
+        t.restart();
+        PesoTotalRelatorio = 0;
+        GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
+        const double copiar = msDesde(t);
+        t.restart();
+        AgruparPesagensAnimal(g.gdANIMAL);
+        const double agrupar = msDesde(t);
+        t.restart();
+        const TabelaDados registros = RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL);
+        const double registrar = msDesde(t);
+        t.restart();
+        const ModeloPaginas m = MontarPaginas(TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13)), registros);
+        std::printf("steps: rows into qrLISTA %.1f ms, grids %.1f ms, grouping %.1f ms, preview records %.1f ms, "
+                    "page model %.1f ms (%d pages)\n",
+                    abrir, copiar, agrupar, registrar, msDesde(t), int(m.paginas.size()));
+    }
     if (!pesagens) {
         ExecucaoRelatorio e;
         e.filtro = janela.filtro();

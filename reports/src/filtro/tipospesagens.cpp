@@ -176,6 +176,25 @@ SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f)
                                 p, OrdemPesagens(f));
 }
 
+// Texts that repeat across many rows (dates of a weighing session, ages,
+// weights, gains) made once and shared by every row that prints them.
+template <typename Chave>
+class TextosRepetidos
+{
+public:
+    template <typename Fazer>
+    const QString &texto(const Chave &chave, Fazer fazer)
+    {
+        auto i = m_textos.find(chave);
+        if (i == m_textos.end())
+            i = m_textos.insert(chave, fazer());
+        return i.value();
+    }
+
+private:
+    QHash<Chave, QString> m_textos;
+};
+
 GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const QDate &hoje)
 {
     GradesPesagens g;
@@ -185,11 +204,14 @@ GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const 
               situacao = c("SITUACAO"), dias = c("DIAS"), gpd = c("GPD");
     const int n = q.quantidadeCarregada();
     g.gd1.reserve(n / 2 + 2);
-    g.gdANIMAL.reserve(n + 2);
+    g.gdANIMAL.reserve(n + n / 2 + 2);   // room for the separators
     QStringList titulos1 = LinhaGradeVazia(ColunasGradeAnimais);
     titulos1[0] = QStringLiteral("ID");
     g.gd1 << titulos1;
     g.gdANIMAL << TitulosPesagens();
+    TextosRepetidos<QDate> datas;
+    TextosRepetidos<qint64> idades;
+    TextosRepetidos<double> pesos, ganhos;
     QSet<QString> animais;
     QStringList anterior; // the previous row: its animal fields are shared
     for (int i = 0; i < n; ++i) {
@@ -203,7 +225,7 @@ GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const 
             l[0] = idAnimal;
             l[1] = TextoColuna(q, i, cod);
             l[2] = TextoColuna(q, i, nome);
-            l[3] = TextoDataGrade(q.valorEm(i, nasc));
+            l[3] = TextoDataGrade(nascimento);
             l[4] = TextoColuna(q, i, ccat);
             l[5] = TextoColuna(q, i, sisbov);
             l[6] = TextoColuna(q, i, sexo);
@@ -221,13 +243,19 @@ GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const 
             ++e.totalAnimais;
         }
         const QDate dataPesagem = q.valorEm(i, data).toDate();
-        l[7] = TextoDataGrade(dataPesagem);
-        l[8] = TextoPeso(q.valorEm(i, peso));
+        l[7] = datas.texto(dataPesagem, [&] { return TextoDataGrade(dataPesagem); });
+        const QVariant vPeso = q.valorEm(i, peso);
+        if (!vPeso.isNull())
+            l[8] = pesos.texto(vPeso.toDouble(), [&] { return TextoPeso(vPeso); });
         l[10] = TextoColuna(q, i, situacao);
         l[11] = TextoColuna(q, i, dias);
         const QVariant ganho = q.valorEm(i, gpd);
-        l[13] = ganho.isNull() ? QString() : FormatarReal(ganho.toDouble(), 2);
-        l[14] = IdadeAte(dataPesagem, nascimento);
+        if (!ganho.isNull()) {
+            const double v = ganho.toDouble();
+            l[13] = ganhos.texto(v, [v] { return FormatarReal(v, 2); });
+        }
+        if (nascimento.isValid() && dataPesagem.isValid())
+            l[14] = idades.texto(nascimento.daysTo(dataPesagem), [&] { return IdadeAte(dataPesagem, nascimento); });
         g.gdANIMAL << l;
         anterior = l;
     }
@@ -303,9 +331,10 @@ void AgruparPesagensAnimal(GradeTexto &grade)
             ultima << QString();
         ultima[0] = separador;
     }
-    // 2. Each animal's gain from its first to its last weighing.
-    double pesoInicial = 0, pesoFinal = 0;
-    QDate dataInicial, dataFinal;
+    // 2. Each animal's gain from its first to its last weighing: the first
+    // weight and date come from the block's first row whose weight converts
+    // (and is not 0), the last ones from its last row with a daily gain
+    // whose value converts. Only those rows are read as numbers and dates.
     double soma = 0;
     int animais = 0;
     const auto numero = [](const QString &t, double &v) {
@@ -324,18 +353,23 @@ void AgruparPesagensAnimal(GradeTexto &grade)
             return false;
         }
     };
+    int inicioBloco = 1;
     for (int r = 1; r < int(g.size()); ++r) {
         QStringList &l = g[r];
-        if (l.value(0).trimmed() != separador) {
-            if (pesoInicial == 0) {
-                numero(l.value(8), pesoInicial);
-                data(l.value(7), dataInicial);
-            }
-            if (!l.value(13).isEmpty()) {
-                numero(l.value(8), pesoFinal);
-                data(l.value(7), dataFinal);
-            }
+        if (l.value(0).trimmed() != separador)
             continue;
+        double pesoInicial = 0, pesoFinal = 0;
+        QDate dataInicial, dataFinal;
+        for (int k = inicioBloco; k < r && pesoInicial == 0; ++k) {
+            numero(g[k].value(8), pesoInicial);
+            data(g[k].value(7), dataInicial);
+        }
+        bool temPeso = false, temData = false;
+        for (int k = r - 1; k >= inicioBloco && !(temPeso && temData); --k) {
+            if (g[k].value(13).isEmpty())
+                continue;
+            temPeso = temPeso || numero(g[k].value(8), pesoFinal);
+            temData = temData || data(g[k].value(7), dataFinal);
         }
         l[0] = g[r - 1].value(0);
         if (dataInicial.isValid() && dataFinal.isValid() && dataFinal > dataInicial) {
@@ -346,8 +380,7 @@ void AgruparPesagensAnimal(GradeTexto &grade)
                 soma += ganho;
         }
         PesoTotalRelatorio += pesoFinal != 0 ? pesoFinal : pesoInicial;
-        pesoInicial = pesoFinal = 0;
-        dataInicial = dataFinal = QDate();
+        inicioBloco = r + 1;
     }
     // 3. The average row.
     QStringList media = LinhaGradeVazia(ColunasGradePesagens);
