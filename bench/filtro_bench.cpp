@@ -136,35 +136,10 @@ int main(int argc, char **argv)
                     captura->paginas, MemoriaMaximaMB());
         std::fflush(stdout);
     }
-    // Where the weighing report's time goes, once: the rows into qrLISTA,
-    // the two grids, the grouping, the records of the preview, the page model.
-    if (pesagens && estilo == 1) {
-        ExecucaoRelatorio e;
-        e.filtro = janela.filtro();
-        e.estilo = estilo;
-        Consulta qrLISTA(QStringLiteral("cnBD"));
-        QElapsedTimer t;
-        t.start();
-        if (!AbrirListaRelatorio(qrLISTA, sql))
-            falhar(qrLISTA.ultimoErro().text());
-        const double abrir = msDesde(t);
-        t.restart();
-        PesoTotalRelatorio = 0;
-        GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
-        const double copiar = msDesde(t);
-        t.restart();
-        AgruparPesagensAnimal(g.gdANIMAL);
-        const double agrupar = msDesde(t);
-        t.restart();
-        const TabelaDados registros = RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL);
-        const double registrar = msDesde(t);
-        t.restart();
-        const ModeloPaginas m = MontarPaginas(TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13)), registros);
-        std::printf("steps: rows into qrLISTA %.1f ms, grids %.1f ms, grouping %.1f ms, preview records %.1f ms, "
-                    "page model %.1f ms (%d pages)\n",
-                    abrir, copiar, agrupar, registrar, msDesde(t), int(m.paginas.size()));
-    }
-    if (!pesagens) {
+    // Where the report's time goes, once: the rows into qrLISTA, then for
+    // the animal list its rows and the page model, for the weighings the two
+    // grids, the grouping, the records of the preview and the page model.
+    if (!pesagens || estilo == 1) {
         ExecucaoRelatorio e;
         e.filtro = janela.filtro();
         e.estilo = estilo;
@@ -176,12 +151,29 @@ int main(int argc, char **argv)
             falhar(qrLISTA.ultimoErro().text());
         const double abrir = msDesde(t);
         t.restart();
-        const TabelaDados linhasPrevia = LinhasAnimais(qrLISTA, e, QDate::currentDate());
-        const double copiar = msDesde(t);
-        t.restart();
-        const ModeloPaginas m = MontarPaginas(estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e), linhasPrevia);
-        std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)\n", abrir,
-                    copiar, msDesde(t), int(m.paginas.size()));
+        if (pesagens) {
+            PesoTotalRelatorio = 0;
+            GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
+            const double copiar = msDesde(t);
+            t.restart();
+            AgruparPesagensAnimal(g.gdANIMAL);
+            const double agrupar = msDesde(t);
+            t.restart();
+            const TabelaDados registros = RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL);
+            const double registrar = msDesde(t);
+            t.restart();
+            const ModeloPaginas m = MontarPaginas(TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13)), registros);
+            std::printf("steps: rows into qrLISTA %.1f ms, grids %.1f ms, grouping %.1f ms, preview records %.1f ms, "
+                        "page model %.1f ms (%d pages)\n",
+                        abrir, copiar, agrupar, registrar, msDesde(t), int(m.paginas.size()));
+        } else {
+            const TabelaDados linhasPrevia = LinhasAnimais(qrLISTA, e, QDate::currentDate());
+            const double copiar = msDesde(t);
+            t.restart();
+            const ModeloPaginas m = MontarPaginas(estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e), linhasPrevia);
+            std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)\n",
+                        abrir, copiar, msDesde(t), int(m.paginas.size()));
+        }
     }
     const double d = mediana(direto), r = mediana(relatorio), p = mediana(comPdf);
     std::printf("%s %s%s: %d rows, %d pages; raw statement %.1f ms, F1 to page model %.1f ms, ratio %.2f",

@@ -250,15 +250,20 @@ LayoutRelatorio TfmPCADANI_RESUMIDO(const ExecucaoRelatorio &e)
     return l;
 }
 
-bool TipoAnimais::perguntarOpcoes(ExecucaoRelatorio &e)
+bool PerguntarEstilo(ExecucaoRelatorio &e, int legenda)
 {
     if (!e.perguntas.tipoRelatorio)
         return true;
-    const std::optional<int> estilo = e.perguntas.tipoRelatorio(309);
+    const std::optional<int> estilo = e.perguntas.tipoRelatorio(legenda);
     if (!estilo)
         return false;
     e.estilo = *estilo;
     return true;
+}
+
+bool TipoAnimais::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    return PerguntarEstilo(e, 309);
 }
 
 SqlRelatorio TipoAnimais::montarSql(const ExecucaoRelatorio &e) const

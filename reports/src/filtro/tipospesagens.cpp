@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace bovanta {
 
@@ -307,25 +308,89 @@ GradeTexto CopiarPesagensResumo(Consulta &q, ExecucaoRelatorio &e, bool leite)
     return g;
 }
 
-void AgruparPesagensAnimal(GradeTexto &grade)
+namespace {
+
+// Runs a conversion of the program's; false when the text does not convert.
+template <typename Conversao>
+bool Converte(Conversao conversao)
+{
+    try {
+        conversao();
+        return true;
+    } catch (const ErroConversao &) {
+        return false;
+    }
+}
+
+// A weight of the grid (thousands dots, decimal comma) as a number; the
+// plain digits the copy writes are read here, anything else by TextoParaReal.
+bool LerNumeroGrade(const QString &t, double &v)
+{
+    char texto[40];
+    int n = 0;
+    bool simples = !t.isEmpty() && t.size() < 32;
+    for (int i = 0; simples && i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit())
+            texto[n++] = char(c.unicode());
+        else if (c == Formatos.separadorDecimal)
+            texto[n++] = '.';
+        else if (c == QLatin1Char('-') && i == 0)
+            texto[n++] = '-';
+        else if (c != Formatos.separadorMilhar)
+            simples = false;
+    }
+    if (simples) {
+        texto[n] = 0;
+        char *fim = nullptr;
+        v = std::strtod(texto, &fim);
+        if (fim && *fim == 0 && n > 0)
+            return true;
+    }
+    return Converte([&] { v = TextoParaReal(t); });
+}
+
+// A date of the grid; "dd/mm/yyyy" read here, other forms by TextoParaData.
+bool LerDataGrade(const QString &t, QDate &d)
+{
+    static const QString padrao = QStringLiteral("dd/mm/yyyy");
+    if (t.size() == 10 && Formatos.formatoDataCurta == padrao && t.at(2) == Formatos.separadorData
+        && t.at(5) == Formatos.separadorData) {
+        const auto digito = [&t](int i) { return t.at(i).isDigit() ? t.at(i).digitValue() : -1000000; };
+        const int dia = digito(0) * 10 + digito(1), mes = digito(3) * 10 + digito(4),
+                  ano = digito(6) * 1000 + digito(7) * 100 + digito(8) * 10 + digito(9);
+        const QDate data(ano, mes, dia);
+        if (dia > 0 && mes > 0 && ano > 0 && data.isValid()) {
+            d = data;
+            return true;
+        }
+    }
+    return Converte([&] { d = TextoParaData(t); });
+}
+
+} // namespace
+
+void AgruparPesagensAnimal(GradeTexto &g)
 {
     const QString separador = QStringLiteral("?");
-    // 1. A separator row before every change of animal and in the trailing row.
-    GradeTexto g;
-    g.reserve(grade.size() + grade.size() / 2 + 2);
-    const int n = int(grade.size());
-    QString anterior;
-    for (int r = 0; r < n; ++r) {
-        const QString id = grade[r].value(0);
-        if (r >= 2 && r <= n - 2 && id != anterior) {
+    const int n = int(g.size());
+    if (n < 2)
+        return;
+    // 1. A separator row before every change of animal (rows 2 to n - 2) and
+    // in the trailing row; rows moved down from the bottom up, each once.
+    int separadores = 0;
+    for (int r = 2; r <= n - 2; ++r)
+        separadores += g[r].value(0) != g[r - 1].value(0) ? 1 : 0;
+    g.resize(n + separadores);
+    for (int r = n - 1, destino = n - 1 + separadores; r >= 1 && destino > r; --r) {
+        g[destino--] = std::move(g[r]);
+        if (r >= 2 && r <= n - 2 && g[destino + 1].value(0) != g[r - 1].value(0)) {
             QStringList s = LinhaGradeVazia(ColunasGradePesagens);
             s[0] = separador;
-            g << s;
+            g[destino--] = std::move(s);
         }
-        anterior = id;
-        g << std::move(grade[r]);
     }
-    if (g.size() > 1) {
+    {
         QStringList &ultima = g.last();
         while (ultima.size() < ColunasGradePesagens)
             ultima << QString();
@@ -337,46 +402,30 @@ void AgruparPesagensAnimal(GradeTexto &grade)
     // whose value converts. Only those rows are read as numbers and dates.
     double soma = 0;
     int animais = 0;
-    const auto numero = [](const QString &t, double &v) {
-        try {
-            v = TextoParaReal(t);
-            return true;
-        } catch (const ErroConversao &) {
-            return false;
-        }
-    };
-    const auto data = [](const QString &t, QDate &d) {
-        try {
-            d = TextoParaData(t);
-            return true;
-        } catch (const ErroConversao &) {
-            return false;
-        }
-    };
     int inicioBloco = 1;
     for (int r = 1; r < int(g.size()); ++r) {
-        QStringList &l = g[r];
-        if (l.value(0).trimmed() != separador)
+        if (g[r].value(0).trimmed() != separador)
             continue;
         double pesoInicial = 0, pesoFinal = 0;
         QDate dataInicial, dataFinal;
         for (int k = inicioBloco; k < r && pesoInicial == 0; ++k) {
-            numero(g[k].value(8), pesoInicial);
-            data(g[k].value(7), dataInicial);
+            LerNumeroGrade(g[k].value(8), pesoInicial);
+            LerDataGrade(g[k].value(7), dataInicial);
         }
         bool temPeso = false, temData = false;
         for (int k = r - 1; k >= inicioBloco && !(temPeso && temData); --k) {
             if (g[k].value(13).isEmpty())
                 continue;
-            temPeso = temPeso || numero(g[k].value(8), pesoFinal);
-            temData = temData || data(g[k].value(7), dataFinal);
+            temPeso = temPeso || LerNumeroGrade(g[k].value(8), pesoFinal);
+            temData = temData || LerDataGrade(g[k].value(7), dataFinal);
         }
+        QStringList &l = g[r];
         l[0] = g[r - 1].value(0);
         if (dataInicial.isValid() && dataFinal.isValid() && dataFinal > dataInicial) {
             l[13] = FormatarReal((pesoFinal - pesoInicial) / dataInicial.daysTo(dataFinal), 2);
             ++animais;
             double ganho = 0;
-            if (numero(l[13], ganho))
+            if (LerNumeroGrade(l[13], ganho))
                 soma += ganho;
         }
         PesoTotalRelatorio += pesoFinal != 0 ? pesoFinal : pesoInicial;
@@ -389,7 +438,6 @@ void AgruparPesagensAnimal(GradeTexto &grade)
         media[13] = FormatarReal(soma / animais, 2);
     }
     g << media;
-    grade = std::move(g);
 }
 
 TabelaDados RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL)
@@ -519,13 +567,7 @@ LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite)
 
 bool TipoPesagens::perguntarOpcoes(ExecucaoRelatorio &e)
 {
-    if (!e.perguntas.tipoRelatorio)
-        return true;
-    const std::optional<int> estilo = e.perguntas.tipoRelatorio(310);
-    if (!estilo)
-        return false;
-    e.estilo = *estilo;
-    return true;
+    return PerguntarEstilo(e, 310);
 }
 
 SqlRelatorio TipoPesagens::montarSql(const ExecucaoRelatorio &e) const
