@@ -159,7 +159,7 @@ int main(int argc, char **argv)
             AgruparPesagensAnimal(g.gdANIMAL);
             const double agrupar = msDesde(t);
             t.restart();
-            const TabelaDados registros = RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL);
+            const RegistrosPesagensAnalitico registros(g.gd1, g.gdANIMAL);
             const double registrar = msDesde(t);
             t.restart();
             const ModeloPaginas m = MontarPaginas(TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13)), registros);

@@ -440,33 +440,74 @@ void AgruparPesagensAnimal(GradeTexto &g)
     g << media;
 }
 
-TabelaDados RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL)
+namespace {
+
+const QStringList ColunasRegistrosPesagens = {
+    QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),     QStringLiteral("IDADE"),
+    QStringLiteral("DATA"),   QStringLiteral("PESO"),       QStringLiteral("SITUACAO"), QStringLiteral("DIAS"),
+    QStringLiteral("GPD"),    QStringLiteral("SEPARADOR")};
+
+// An animal's closing line: no weight, a gain.
+bool LinhaSeparadora(const QStringList &p)
 {
-    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),
-                   QStringLiteral("IDADE"), QStringLiteral("DATA"), QStringLiteral("PESO"), QStringLiteral("SITUACAO"),
-                   QStringLiteral("DIAS"), QStringLiteral("GPD"), QStringLiteral("SEPARADOR")});
+    return p.value(8).isEmpty() && !p.value(13).isEmpty();
+}
+
+} // namespace
+
+RegistrosPesagensAnalitico::RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL)
+    : m_gd1(gd1)
+    , m_pesagens(gdANIMAL)
+{
     int animal = 1, pesagem = 1;
     const int pesagens = int(gdANIMAL.size());
+    m_registros.reserve(size_t(qMax(0, pesagens - 2)));
     // The weighing rows, the average row (the last one) left out.
     while (animal < int(gd1.size()) && pesagem < pesagens - 1) {
-        QVariantList r;
-        r.reserve(10);
-        const QStringList &p = gdANIMAL[pesagem];
-        if (gd1[animal - 1].value(0) != p.value(0)) {
-            const QStringList &a = gd1[animal];
-            r << a.value(1) << a.value(3) << a.value(5);
-            ++animal;
-        } else {
-            r << QString() << QString() << QString();
-        }
-        const bool separador = p.value(8).isEmpty() && !p.value(13).isEmpty();
-        r << p.value(14) << p.value(7) << p.value(8) << (separador ? QString() : p.value(10))
-          << (separador ? QStringLiteral("G.P.M.:") : p.value(11))
-          << p.value(13) << (separador ? QStringLiteral("S") : QString());
-        t.adicionar(r);
+        const bool novo = gd1[animal - 1].value(0) != gdANIMAL[pesagem].value(0);
+        m_registros.push_back({novo ? animal : -1, pesagem});
+        animal += novo ? 1 : 0;
         ++pesagem;
     }
-    return t;
+}
+
+int RegistrosPesagensAnalitico::indiceColuna(const QString &nome) const
+{
+    for (int i = 0; i < ColunasRegistrosPesagens.size(); ++i)
+        if (ColunasRegistrosPesagens.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RegistrosPesagensAnalitico::valor(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= quantidade())
+        return {};
+    const Registro &r = m_registros[size_t(linha)];
+    const QStringList &p = m_pesagens[r.pesagem];
+    const bool separador = LinhaSeparadora(p);
+    switch (coluna) {
+    case 0:
+    case 1:
+    case 2:
+        return r.animal < 0 ? QString() : m_gd1[r.animal].value(coluna == 0 ? 1 : coluna == 1 ? 3 : 5);
+    case 3:
+        return p.value(14);
+    case 4:
+        return p.value(7);
+    case 5:
+        return p.value(8);
+    case 6:
+        return separador ? QString() : p.value(10);
+    case 7:
+        return separador ? QStringLiteral("G.P.M.:") : p.value(11);
+    case 8:
+        return p.value(13);
+    case 9:
+        return separador ? QStringLiteral("S") : QString();
+    default:
+        return {};
+    }
 }
 
 TabelaDados RegistrosPesagensResumo(const GradeTexto &g, bool porManejo)

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 namespace bovanta {
 
 // The total weight of the last weighing report (the herd's last weights, or
@@ -54,11 +56,32 @@ GradeTexto CopiarPesagensResumo(Consulta &qrLISTA, ExecucaoRelatorio &e, bool le
 // of the animals that have one (none: the row stays empty).
 void AgruparPesagensAnimal(GradeTexto &grade);
 
-// What the previews print, record by record, walking the grids as the old
-// previews did (columns ANIMAL, NASCIMENTO, SEXO, IDADE, DATA, PESO,
-// SITUACAO, DIAS, GPD, SEPARADOR for the analytic; ANIMAL, NASCIMENTO,
-// SEXO, DATA, PESO for the summary).
-TabelaDados RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL);
+// What the analytic preview prints, record by record, walking the two grids
+// as the old preview did: columns ANIMAL, NASCIMENTO, SEXO (an animal's first
+// line only), IDADE, DATA, PESO, SITUACAO, DIAS, GPD and SEPARADOR ("S" on
+// an animal's closing line, whose DIAS is "G.P.M.:"). It reads the grids,
+// which must outlive it.
+class RegistrosPesagensAnalitico : public FonteDados
+{
+public:
+    RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL);
+    int quantidade() const override { return int(m_registros.size()); }
+    int indiceColuna(const QString &nome) const override;
+    QVariant valor(int linha, int coluna) const override;
+
+private:
+    struct Registro
+    {
+        int animal;   // row of gd1, -1: the animal's fields stay empty
+        int pesagem;  // row of gdANIMAL
+    };
+    const GradeTexto &m_gd1;
+    const GradeTexto &m_pesagens;
+    std::vector<Registro> m_registros;
+};
+
+// What the summary preview prints: ANIMAL, NASCIMENTO, SEXO (an animal's
+// first line only), DATA, PESO.
 TabelaDados RegistrosPesagensResumo(const GradeTexto &gdANIMAL, bool porManejo);
 
 // The previews' layouts. `gpm`: the average gain (the last row of the
