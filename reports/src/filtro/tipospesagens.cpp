@@ -211,7 +211,7 @@ GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const 
     g.gd1 << titulos1;
     g.gdANIMAL << TitulosPesagens();
     TextosRepetidos<QDate> datas;
-    TextosRepetidos<qint64> idades;
+    TextosRepetidos<qint64> idades, idadesHoje;
     TextosRepetidos<double> pesos, ganhos;
     QSet<QString> animais;
     QStringList anterior; // the previous row: its animal fields are shared
@@ -231,7 +231,8 @@ GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const 
             l[5] = TextoColuna(q, i, sisbov);
             l[6] = TextoColuna(q, i, sexo);
         }
-        if (!animais.contains(idAnimal)) {
+        const bool mesmoAnimal = !anterior.isEmpty() && anterior[0] == idAnimal;
+        if (!mesmoAnimal && !animais.contains(idAnimal)) {
             animais.insert(idAnimal);
             QStringList a = LinhaGradeVazia(ColunasGradeAnimais);
             a[0] = idAnimal;
@@ -239,7 +240,9 @@ GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const 
             a[2] = l[4];
             a[3] = l[3];
             a[5] = l[6];
-            a[6] = IdadeAte(hoje, nascimento).remove(QLatin1Char(' '));
+            if (nascimento.isValid())
+                a[6] = idadesHoje.texto(nascimento.daysTo(hoje),
+                                        [&] { return IdadeAte(hoje, nascimento).remove(QLatin1Char(' ')); });
             g.gd1 << a;
             ++e.totalAnimais;
         }
