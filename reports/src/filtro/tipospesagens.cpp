@@ -527,6 +527,21 @@ TabelaDados RegistrosPesagensResumo(const GradeTexto &g, bool porManejo)
     return t;
 }
 
+namespace {
+
+// The animals counted and the sum of the weights (whole part, "#,##0", then
+// the unit when there is one), side by side in the summary band.
+void TotaisPesagens(Faixa &r, const ExecucaoRelatorio &e, double largura, const QString &unidade)
+{
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, largura, 5,
+            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbSOMA"), largura, 1.5, largura, 5,
+            CampoFixo(TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio) + unidade),
+            Qt::AlignLeft, 0, true);
+}
+
+} // namespace
+
 LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, const QString &gpm)
 {
     LayoutRelatorio l;
@@ -556,12 +571,7 @@ LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, const QString
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 22);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     const double w = l.larguraUtil() / 3;
-    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, w, 5,
-            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
-    r.texto(QStringLiteral("lbSOMA"), w, 1.5, w, 5,
-            CampoFixo(TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio) + QLatin1Char(' ')
-                      + UnidadeRelatorio),
-            Qt::AlignLeft, 0, true);
+    TotaisPesagens(r, e, w, QLatin1Char(' ') + UnidadeRelatorio);
     r.texto(QStringLiteral("lbGPM"), 2 * w, 1.5, w, 5, CampoFixo(QStringLiteral("G.P.M.: ") + gpm), Qt::AlignLeft, 0,
             true);
     r.texto(QStringLiteral("lbLEGENDA"), 0, 8, l.larguraUtil(), 5,
@@ -600,12 +610,7 @@ LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite)
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 7);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     const double w = l.larguraUtil() / 2;
-    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, w, 5,
-            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
-    r.texto(QStringLiteral("lbSOMA"), w, 1.5, w, 5,
-            CampoFixo(TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio)
-                      + (leite ? QString() : QLatin1Char(' ') + UnidadeRelatorio)),
-            Qt::AlignLeft, 0, true);
+    TotaisPesagens(r, e, w, leite ? QString() : QLatin1Char(' ') + UnidadeRelatorio);
     return l;
 }
 
