@@ -1,17 +1,23 @@
-// filtro_bench: the animal register report ("ANIMAIS") on a large farm.
+// filtro_bench: the animal register report ("ANIMAIS") and the weighing
+// report ("PESAGENS") on a large farm.
 //
-//   filtro_bench <farm database file> [--vezes=N] [--estilo=1|2] [--fazenda=CODE]
+//   filtro_bench <farm database file> [--tipo=ANIMAIS|PESAGENS] [--estilo=1|2]
+//                [--fazenda=CODE] [--pdf] [--vezes=N]
 //
 // From F1 of the report filter window to the page model handed to the
 // preview (statement, every row read, the rows and totals, the page model
 // with its texts fitted), beside the same statement run directly (prepared
 // QSqlQuery, bound by name, every value read), alternating. --estilo 1 is
-// the analytic report (one block per animal), 2 the summary (one line per
-// animal, the default); --fazenda limits the farm range to one farm code.
-// Only reads. Medians of N runs.
+// the analytic report, 2 the summary (the default); --fazenda limits the
+// farm range to one farm code. --pdf also writes each page model into a
+// PDF file (F1 to PDF = F1 to page model + the drawing). The weighing
+// report covers every weighing from 1901 to today. Prints the peak memory
+// of the process. Only reads. Medians of N runs.
 #include "apoio_bench.h"
 #include "filtro/tfmlstani.h"
 #include "filtro/tipoanimais.h"
+#include "filtro/tipospesagens.h"
+#include "impressao/renderizador.h"
 #include "impressao/paginas.h"
 #include "impressao/visualizacao.h"
 #include "base/variaveis.h"
@@ -23,7 +29,9 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace bovanta;
 using bench::falhar;
@@ -31,11 +39,35 @@ using bench::mediana;
 
 namespace {
 
+// Keeps the page count of the model handed to the preview and, with a PDF
+// file name, writes the model into it (timed apart).
 struct Captura : Visualizador
 {
     int paginas = 0;
-    void mostrar(const ModeloPaginas &m, QWidget *) override { paginas = int(m.paginas.size()); }
+    QString pdf;
+    double msPdf = 0;
+    qint64 bytesPdf = 0;
+    void mostrar(const ModeloPaginas &m, QWidget *) override
+    {
+        paginas = int(m.paginas.size());
+        if (pdf.isEmpty())
+            return;
+        QElapsedTimer t;
+        t.start();
+        QString erro;
+        if (!GravarPDF(m, pdf, &erro))
+            falhar(erro);
+        msPdf = t.nsecsElapsed() / 1e6;
+        bytesPdf = QFileInfo(pdf).size();
+    }
 };
+
+double MemoriaMaximaMB()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss / 1024.0;
+}
 
 double msDesde(const QElapsedTimer &t)
 {
@@ -51,8 +83,14 @@ int main(int argc, char **argv)
     QStringList argumentos = app.arguments();
     int estilo = 2;
     QString fazenda;
+    QString tipo = QStringLiteral("ANIMAIS");
+    bool pdf = false;
     for (const QString &a : app.arguments()) {
-        if (a.startsWith(QLatin1String("--estilo=")))
+        if (a.startsWith(QLatin1String("--tipo=")))
+            tipo = a.mid(7) == QLatin1String("PESAGENS") ? QStringLiteral("PESAGENS") : QStringLiteral("ANIMAIS");
+        else if (a == QLatin1String("--pdf"))
+            pdf = true;
+        else if (a.startsWith(QLatin1String("--estilo=")))
             estilo = a.mid(9).toInt() == 1 ? 1 : 2;
         else if (a.startsWith(QLatin1String("--fazenda=")))
             fazenda = a.mid(10);
@@ -63,9 +101,13 @@ int main(int argc, char **argv)
     const auto [arquivo, vezes] = bench::LerArgumentos(argumentos, "filtro_bench", 3);
     QSqlDatabase bd = bench::abrirBanco(arquivo);
     Pais = QStringLiteral("br");
-    TipoListagem = QStringLiteral("ANIMAIS");
+    TipoListagem = tipo;
+    const bool pesagens = tipo == QLatin1String("PESAGENS");
 
     auto captura = std::make_shared<Captura>();
+    QTemporaryDir pasta;
+    if (pdf)
+        captura->pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
     InstalarVisualizador(captura);
     TfmLSTANI janela(QStringLiteral("cnBD"));
     janela.perguntas.tipoRelatorio = [estilo](int) { return std::optional<int>(estilo); };
@@ -75,9 +117,9 @@ int main(int argc, char **argv)
         janela.faz.cb1->setCurrentIndex(janela.faz.cb1->findText(fazenda));
         janela.faz.cb2->setCurrentIndex(janela.faz.cb2->findText(fazenda));
     }
-    const SqlRelatorio sql = SqlAnimais(janela.filtro(), estilo);
+    const SqlRelatorio sql = pesagens ? SqlPesagens(janela.filtro(), estilo) : SqlAnimais(janela.filtro(), estilo);
 
-    std::vector<double> direto, relatorio;
+    std::vector<double> direto, relatorio, comPdf;
     int linhas = 0;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer t;
@@ -86,15 +128,18 @@ int main(int argc, char **argv)
         direto.push_back(msDesde(t));
         t.restart();
         if (janela.imprimir() != FimRelatorio::Entregue)
-            falhar(QStringLiteral("the animal report failed"));
-        relatorio.push_back(msDesde(t));
-        std::printf("run %d: raw %.1f ms, report %.1f ms (%d rows, %d pages)\n", i + 1, direto.back(),
-                    relatorio.back(), linhas, captura->paginas);
+            falhar(QStringLiteral("the report failed"));
+        comPdf.push_back(msDesde(t));
+        relatorio.push_back(comPdf.back() - captura->msPdf);
+        std::printf("run %d: raw %.1f ms, report %.1f ms, PDF %.1f ms (%.1f MB) (%d rows, %d pages), peak memory %.0f MB\n",
+                    i + 1, direto.back(), relatorio.back(), captura->msPdf, captura->bytesPdf / 1e6, linhas,
+                    captura->paginas, MemoriaMaximaMB());
         std::fflush(stdout);
     }
-    // Where the report's time goes, once: the rows into qrLISTA, the rows
-    // of the preview, the page model.
-    {
+    // Where the report's time goes, once: the rows into qrLISTA, then for
+    // the animal list its rows and the page model, for the weighings the two
+    // grids, the grouping, the records of the preview and the page model.
+    if (!pesagens || estilo == 1) {
         ExecucaoRelatorio e;
         e.filtro = janela.filtro();
         e.estilo = estilo;
@@ -106,17 +151,37 @@ int main(int argc, char **argv)
             falhar(qrLISTA.ultimoErro().text());
         const double abrir = msDesde(t);
         t.restart();
-        const TabelaDados linhasPrevia = LinhasAnimais(qrLISTA, e, QDate::currentDate());
-        const double copiar = msDesde(t);
-        t.restart();
-        const ModeloPaginas m = MontarPaginas(estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e), linhasPrevia);
-        std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)\n", abrir,
-                    copiar, msDesde(t), int(m.paginas.size()));
+        if (pesagens) {
+            PesoTotalRelatorio = 0;
+            GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
+            const double copiar = msDesde(t);
+            t.restart();
+            AgruparPesagensAnimal(g.gdANIMAL);
+            const double agrupar = msDesde(t);
+            t.restart();
+            const RegistrosPesagensAnalitico registros(g.gd1, g.gdANIMAL);
+            const double registrar = msDesde(t);
+            t.restart();
+            const ModeloPaginas m = MontarPaginas(TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13)), registros);
+            std::printf("steps: rows into qrLISTA %.1f ms, grids %.1f ms, grouping %.1f ms, preview records %.1f ms, "
+                        "page model %.1f ms (%d pages)\n",
+                        abrir, copiar, agrupar, registrar, msDesde(t), int(m.paginas.size()));
+        } else {
+            const TabelaDados linhasPrevia = LinhasAnimais(qrLISTA, e, QDate::currentDate());
+            const double copiar = msDesde(t);
+            t.restart();
+            const ModeloPaginas m = MontarPaginas(estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e), linhasPrevia);
+            std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)\n",
+                        abrir, copiar, msDesde(t), int(m.paginas.size()));
+        }
     }
-    const double d = mediana(direto), r = mediana(relatorio);
-    std::printf("ANIMAIS %s%s: %d rows, %d pages; raw statement %.1f ms, F1 to page model %.1f ms, ratio %.2f\n",
-                estilo == 1 ? "analytic" : "summary",
+    const double d = mediana(direto), r = mediana(relatorio), p = mediana(comPdf);
+    std::printf("%s %s%s: %d rows, %d pages; raw statement %.1f ms, F1 to page model %.1f ms, ratio %.2f",
+                qPrintable(tipo), estilo == 1 ? "analytic" : "summary",
                 fazenda.isEmpty() ? "" : qPrintable(QStringLiteral(", farm ") + fazenda), linhas, captura->paginas,
                 d, r, d > 0 ? r / d : 0);
+    if (pdf)
+        std::printf("; F1 to PDF %.1f ms, ratio %.2f", p, d > 0 ? p / d : 0);
+    std::printf("; peak memory %.0f MB\n", MemoriaMaximaMB());
     return 0;
 }

@@ -119,6 +119,56 @@ TEST_F(JanelaFiltro, FemalesOfAGroupPreviewedAndSavedAsPdf)
     QTest::keyClick(j, Qt::Key_F2);   // frees itself
 }
 
+TEST_F(JanelaFiltro, WeighingsOfAGroupPreviewedAndSavedAsPdf)
+{
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                           " VALUES (1, 1, CURRENT_DATE - 30, 300, 'M')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                           " VALUES (2, 1, CURRENT_DATE, 330, 'M')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                           " VALUES (3, 3, CURRENT_DATE, 600, 'M')"));
+    TipoListagem = QStringLiteral("PESAGENS");
+    GravadorVisualizacoes previas;
+    auto *j = new TfmLSTANI(bd.nomeConexao());
+    QList<int> legendas;
+    j->perguntas.tipoRelatorio = [&legendas](int legenda) {
+        legendas << legenda;
+        return std::optional<int>(1);
+    };
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    // The weighing report always filters by weight: the box is ticked and locked.
+    EXPECT_TRUE(j->ckPESO->isChecked());
+    EXPECT_FALSE(j->ckPESO->isEnabled());
+    EXPECT_TRUE(j->btIMP->isEnabled());
+    filtrarGrupoEFemeas(*j, "L2");
+    j->edPES2->selectAll();
+    QTest::keyClicks(j->edPES2, QStringLiteral("500"));
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_EQ(legendas, QList<int>{310});
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const ModeloPaginas &m = previas.modelos[0];
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbPESO")), (QStringList{"300", "330", ""}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbGPD")).value(2), QStringLiteral("1,00"));
+    EXPECT_EQ(m.titulo, QStringLiteral("Relatório de Pesagens - Analítico"));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("pesagens.pdf"));
+    ASSERT_TRUE(GravarPDF(m, pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    QTest::keyClick(j, Qt::Key_F2);
+}
+
+TEST_F(JanelaFiltro, RegisterWeighingAndMilkReportsCanRun)
+{
+    for (const char *tipo : {"PESAGENS", "PRODUCAO_LEITE", "ELITE", "NASCIMENTOS"}) {
+        TipoListagem = QLatin1String(tipo);
+        TfmLSTANI j(bd.nomeConexao());
+        j.show();
+        EXPECT_TRUE(j.btIMP->isEnabled()) << tipo;
+        j.hide();
+    }
+}
+
 TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
 {
     RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {

@@ -52,9 +52,7 @@ QString ColunasCadastro(bool paisPorNome, bool comRaca)
     return c;
 }
 
-// Each weighing of the period with the animal's latest earlier weighing:
-// days between them ('-' for none) and the daily gain (0 for none).
-const char *const TabelaPesagensGanho =
+const char *const TextoTabelaPesagensGanho =
     "left join (select pesagem.data, pesagem.fg_id_animal as fg_id_animal, pesagem.peso as peso,"
     " coalesce(pesagem.data - pesagem.data_ant,'-') as dias,"
     " case when pesagem.data - pesagem.data_ant > 0 then (pesagem.peso - pesagem_ant.peso)/(pesagem.data - pesagem.data_ant)"
@@ -102,6 +100,11 @@ void Totais(LayoutRelatorio &l, const ExecucaoRelatorio &e)
 
 } // namespace
 
+QString TabelaPesagensGanho()
+{
+    return QLatin1String(TextoTabelaPesagensGanho);
+}
+
 SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo)
 {
     const bool analitico = estilo == 1;
@@ -114,11 +117,11 @@ SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo)
         select << QStringLiteral("select distinct ") + ColunasCadastro(false, false)
                       + QStringLiteral(", b.data as DATA, b.peso as PESO, b.fg_id_animal")
                       + ColunasCadastro(false, true).mid(ColunasCadastro(false, false).size())
-               << QStringLiteral("from animais a ") + QLatin1String(TabelaPesagensGanho);
+               << QStringLiteral("from animais a ") + TabelaPesagensGanho();
     } else {
         select << QStringLiteral("SELECT distinct ") + ColunasCadastro(false, false)
                       + QStringLiteral(",B.DATA AS DATA,B.PESO AS PESO FROM ANIMAIS A ")
-               << QLatin1String(TabelaPesagensGanho);
+               << TabelaPesagensGanho();
     }
     QVariantMap parametros;
     const QStringList condicoes = peso ? CondicoesPeso(f, parametros) : QStringList();
@@ -247,15 +250,20 @@ LayoutRelatorio TfmPCADANI_RESUMIDO(const ExecucaoRelatorio &e)
     return l;
 }
 
-bool TipoAnimais::perguntarOpcoes(ExecucaoRelatorio &e)
+bool PerguntarEstilo(ExecucaoRelatorio &e, int legenda)
 {
     if (!e.perguntas.tipoRelatorio)
         return true;
-    const std::optional<int> estilo = e.perguntas.tipoRelatorio(309);
+    const std::optional<int> estilo = e.perguntas.tipoRelatorio(legenda);
     if (!estilo)
         return false;
     e.estilo = *estilo;
     return true;
+}
+
+bool TipoAnimais::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    return PerguntarEstilo(e, 309);
 }
 
 SqlRelatorio TipoAnimais::montarSql(const ExecucaoRelatorio &e) const

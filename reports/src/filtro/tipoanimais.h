@@ -8,6 +8,11 @@
 
 namespace bovanta {
 
+// The weighings of the period joined as `b` to the animals `a`: each
+// weighing with the animal's latest earlier weighing, the days between them
+// (dias, '-' for none) and the daily gain (GPD, 0 for none).
+QString TabelaPesagensGanho();
+
 // The statement of the kind for the style (1 analytic, 2 summary).
 SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo);
 
@@ -19,6 +24,10 @@ TabelaDados LinhasAnimais(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &
 // The two previews' layouts.
 LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e);
 LayoutRelatorio TfmPCADANI_RESUMIDO(const ExecucaoRelatorio &e);
+
+// TfmTIPOREL with the caption of text `legenda`: the style chosen into
+// e.estilo (1 analytic, 2 summary); false when cancelled.
+bool PerguntarEstilo(ExecucaoRelatorio &e, int legenda);
 
 // The farm-range line of the report headers: text 457 + ": " + text 271 +
 // " - " + first + " " + text 272 + " - " + last.

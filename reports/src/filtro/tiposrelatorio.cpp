@@ -2,7 +2,9 @@
 #include "filtro/construtorrelatorio.h"
 #include "filtro/tipoanimais.h"
 #include "filtro/tipoeventos.h"
+#include "filtro/tiposcadastro.h"
 #include "filtro/tiposelecao.h"
+#include "filtro/tipospesagens.h"
 
 namespace bovanta {
 
@@ -15,6 +17,11 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("MOVIMENTOS"), [] { return std::make_unique<TipoMovimentos>(); });
     registro.registrar(QStringLiteral("SANITARIOS"), [] { return std::make_unique<TipoSanitarios>(); });
     registro.registrar(QStringLiteral("APONTAMENTOS"), [] { return std::make_unique<TipoApontamentos>(); });
+    registro.registrar(QStringLiteral("PESAGENS"), [] { return std::make_unique<TipoPesagens>(); });
+    registro.registrar(QStringLiteral("PRODUCAO_LEITE"), [] { return std::make_unique<TipoProducaoLeite>(); });
+    registro.registrar(QStringLiteral("ELITE"), [] { return std::make_unique<TipoElite>(); });
+    registro.registrar(QStringLiteral("Custos"), [] { return std::make_unique<TipoCustos>(); });
+    registro.registrar(QStringLiteral("NASCIMENTOS"), [] { return std::make_unique<TipoNascimentos>(); });
 }
 
 } // namespace bovanta

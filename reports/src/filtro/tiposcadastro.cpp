@@ -1,0 +1,172 @@
+#include "filtro/tiposcadastro.h"
+#include "filtro/custos.h"
+
+#include "filtro/tipoanimais.h"
+#include "impressao/dadosconsulta.h"
+#include "impressao/moldura.h"
+#include "impressao/paginas.h"
+#include "impressao/visualizacao.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+#include "dados/errobd.h"
+
+namespace bovanta {
+
+namespace {
+
+QString DataCadastroTexto(const QVariant &v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? FormatarData(d) : v.toString();
+}
+
+} // namespace
+
+SqlRelatorio SqlElite(const FiltroRelatorio &f)
+{
+    return MontarSelecaoAnimais(
+        f,
+        {QStringLiteral("select a.id_animal, a.cod_animal, a.nome, f.id_animal as id_filho, f.cod_animal as cod_filho,"
+                        " f.nome as nome_filho, f.sexo as sexo_filho, f.data_nascimento as nasc_filho"
+                        " from animais a, animais f")},
+        {QStringLiteral("f.fg_id_mae_genetica = a.id_animal")}, {},
+        // A dam's offspring in a fixed order.
+        OrdemAnimais(f) + QStringLiteral(",F.COD_ANIMAL,F.ID_ANIMAL"));
+}
+
+SqlRelatorio SqlCustos(const FiltroRelatorio &f)
+{
+    const bool peso = f.filtroPesoAtivo();
+    QStringList select{QStringLiteral("SELECT distinct (A.ID_ANIMAL), A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA FROM ANIMAIS A")};
+    QVariantMap parametros;
+    QStringList condicoes;
+    if (peso) {
+        select << TabelaPesagensGanho();
+        condicoes = CondicoesPeso(f, parametros);
+    }
+    return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
+}
+
+SqlRelatorio SqlNascimentos(const FiltroRelatorio &f)
+{
+    return MontarSelecaoAnimais(
+        f, {QStringLiteral("select a.id_animal,a.cod_animal,a.nome,a.data_nascimento,a.sexo from animais a")},
+        {QStringLiteral("(a.origem = 'N')"), QStringLiteral("(a.DATA_NASCIMENTO BETWEEN :DTNAS1 AND :DTNAS2)")},
+        {{QStringLiteral("DTNAS1"), f.nascimentoInicio}, {QStringLiteral("DTNAS2"), f.nascimentoFim}},
+        f.porManejo ? QStringLiteral("ORDER BY SEXO,NOME,ID_ANIMAL") : QStringLiteral("ORDER BY SEXO,COD_ANIMAL,ID_ANIMAL"));
+}
+
+LayoutRelatorio TformPElite(const ExecucaoRelatorio &e)
+{
+    LayoutRelatorio l;
+    l.titulo = TextoIdioma(894);
+    AplicarMoldura(l, {l.titulo, {LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)}, e.nomeFazenda,
+                       TextoIdioma(283) + QStringLiteral(": ")});
+    const GradeColunas grade({{QStringLiteral("COD_FILHO"), TextoIdioma(908), 40},
+                              {QStringLiteral("NOME_FILHO"), RotuloBrinco, 60},
+                              {QStringLiteral("SEXO_FILHO"), TextoIdioma(128), 20},
+                              {QStringLiteral("NASC_FILHO"), TextoIdioma(274), 0, Qt::AlignLeft, DataCadastroTexto}},
+                             l.larguraUtil());
+    Grupo g;
+    g.nome = QStringLiteral("grMAE");
+    g.chave = [](const ContextoImpressao &ctx) { return ctx.valor(QStringLiteral("ID_ANIMAL")); };
+    g.repetirCabecalho = true;
+    // The dam, then the column captions under her.
+    grade.titulos(g.cabecalho);
+    constexpr double linhaMae = 7;
+    for (Elemento &el : g.cabecalho.elementos)
+        el.area.translate(0, linhaMae);
+    g.cabecalho.altura += linhaMae;
+    g.cabecalho.tipo = TipoFaixa::CabecalhoGrupo;
+    g.cabecalho.texto(QStringLiteral("lbMAE"), 0, 1, l.larguraUtil(), 5,
+                      [](const ContextoImpressao &ctx) {
+                          return TextoIdioma(270) + QStringLiteral(": ") + ctx.texto(QStringLiteral("COD_ANIMAL"))
+                                 + QStringLiteral(" (") + ctx.texto(QStringLiteral("NOME")) + QLatin1Char(')');
+                      },
+                      Qt::AlignLeft, 0, true);
+    l.grupos.push_back(std::move(g));
+    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
+    return l;
+}
+
+LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, const QDate &fim)
+{
+    LayoutRelatorio l;
+    l.titulo = TextoIdioma(311).toUpper();
+    AplicarMoldura(l, {l.titulo,
+                       {TextoIdioma(302) + QStringLiteral(": ") + FormatarData(inicio) + QLatin1Char(' ')
+                            + TextoIdioma(263) + QLatin1Char(' ') + FormatarData(fim),
+                        LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda});
+    const GradeColunas grade({{QStringLiteral("ANIMAL"), TextoIdioma(e.filtro.porManejo ? 304 : 64), 50},
+                              {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(126), 40, Qt::AlignLeft, DataCadastroTexto},
+                              {QStringLiteral("SEXO"), TextoIdioma(128)}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 7);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, l.larguraUtil(), 5,
+            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
+    return l;
+}
+
+TabelaDados LinhasCustos(Consulta &q)
+{
+    TabelaDados t({QStringLiteral("Id_Animal"), QStringLiteral("Cod_Animal"), QStringLiteral("Nome"),
+                   QStringLiteral("Custo_Compra")});
+    const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), cod = q.indiceColuna(QStringLiteral("COD_ANIMAL")),
+              nome = q.indiceColuna(QStringLiteral("NOME")), valor = q.indiceColuna(QStringLiteral("VALOR_COMPRA"));
+    for (int i = 0; i < q.quantidadeCarregada(); ++i)
+        t.adicionar({q.valorEm(i, id), q.valorEm(i, cod), q.valorEm(i, nome), q.valorEm(i, valor)});
+    return t;
+}
+
+SqlRelatorio TipoElite::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlElite(e.filtro);
+}
+
+FimRelatorio TipoElite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const DadosConsulta dados(qrLISTA);
+    if (!dados.ok()) {
+        TratarErroBD(dados.erro(), &qrLISTA);
+        return FimRelatorio::Erro;
+    }
+    VisualizarRelatorio(MontarPaginas(TformPElite(e), dados), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+SqlRelatorio TipoNascimentos::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlNascimentos(e.filtro);
+}
+
+FimRelatorio TipoNascimentos::entregar(ExecucaoRelatorio &e, Consulta &q)
+{
+    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO")});
+    const int animal = q.indiceColuna(e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")),
+              nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO")), sexo = q.indiceColuna(QStringLiteral("SEXO"));
+    for (int i = 0; i < q.quantidadeCarregada(); ++i)
+        t.adicionar({q.valorEm(i, animal), q.valorEm(i, nascimento), q.valorEm(i, sexo)});
+    e.totalAnimais = t.quantidade();
+    VisualizarRelatorio(MontarPaginas(TfmPNASCTO(e, e.filtro.nascimentoInicio, e.filtro.nascimentoFim), t), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+SqlRelatorio TipoCustos::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlCustos(e.filtro);
+}
+
+FimRelatorio TipoCustos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const TabelaDados linhas = LinhasCustos(qrLISTA);
+    e.totalAnimais = linhas.quantidade();
+    return ImprimirCustos(e, linhas);
+}
+
+} // namespace bovanta

@@ -1,0 +1,53 @@
+#pragma once
+// Report kinds of the animal register besides the animal list:
+//   "ELITE": each dam of the selection with her offspring (by genetic dam),
+//     printed straight from qrLISTA by TformPElite, one group per dam;
+//   "Custos": the purchase value of every animal of the selection (with the
+//     weight filter, only the animals whose last weighing of the period is
+//     inside the bounds), handed to the cost report.
+//   "NASCIMENTOS": the animals born on the farm (origin 'N') between the
+//     birth dates of the filter, by sex, printed by TfmPNASCTO.
+#include "filtro/construtorrelatorio.h"
+#include "impressao/layoutrelatorio.h"
+
+#include <functional>
+
+namespace bovanta {
+
+SqlRelatorio SqlElite(const FiltroRelatorio &f);
+SqlRelatorio SqlCustos(const FiltroRelatorio &f);
+SqlRelatorio SqlNascimentos(const FiltroRelatorio &f);
+
+// The offspring by dam: a group per dam (text 270: code (name)) with the
+// column captions, a line per offspring.
+LayoutRelatorio TformPElite(const ExecucaoRelatorio &e);
+
+// Births of a period, from rows with the columns ANIMAL, DATA_NASCIMENTO
+// and SEXO; `inicio`/`fim` the birth period of the filter.
+LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, const QDate &fim);
+
+// The rows of "Custos": Id_Animal, Cod_Animal, Nome, Custo_Compra.
+TabelaDados LinhasCustos(Consulta &qrLISTA);
+
+class TipoElite : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+};
+
+class TipoNascimentos : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+};
+
+class TipoCustos : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+};
+
+} // namespace bovanta

@@ -1,0 +1,659 @@
+#include "filtro/tipospesagens.h"
+
+#include "filtro/tfmlstani.h"
+#include "filtro/tipoanimais.h"
+#include "impressao/moldura.h"
+#include "impressao/paginas.h"
+#include "impressao/visualizacao.h"
+#include "base/conversoes.h"
+#include "base/erros.h"
+#include "base/rotinas.h"
+#include "base/textos.h"
+#include "dados/consulta.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace bovanta {
+
+double PesoTotalRelatorio = 0;
+
+// Names unique in the library: it is built in unity batches.
+namespace {
+
+// Each weighing of the period that has an entry kind, with the animal's
+// latest earlier weighing of any date: days between them ('-' for none) and
+// the daily gain (0 for none).
+QString TabelaPesagens(bool analitico)
+{
+    const QString extras = analitico ? QStringLiteral("pesagem.idade, pesagem.fg_id_situacao_pesagem, ") : QString();
+    const QString extrasP1 = analitico ? QStringLiteral("p1.idade, p1.fg_id_situacao_pesagem, ") : QString();
+    const QString grupoP1 = analitico ? QStringLiteral("p1.idade, p1.fg_id_situacao_pesagem, ") : QString();
+    return QStringLiteral(
+               "left join (select %1pesagem.data, pesagem.fg_id_animal as fg_id_animal, pesagem.peso as peso,"
+               " coalesce(pesagem.data - pesagem.data_ant,'-') as dias, pesagem.tipo_lancamento,"
+               " case when pesagem.data - pesagem.data_ant > 0 then (pesagem.peso - pesagem_ant.peso)/(pesagem.data - "
+               "pesagem.data_ant) else 0 end as GPD"
+               " from (select %2p1.fg_id_animal as fg_id_animal, p1.peso, p1.data as data, max(p2.data) as data_ant,"
+               " p1.tipo_lancamento from pesagens p1 left join pesagens p2 on p2.fg_id_animal = p1.fg_id_animal and"
+               " p2.data < p1.data group by p1.fg_id_animal, p1.data, %3p1.peso, p1.tipo_lancamento) pesagem"
+               " left join (select fg_id_animal, peso, data from pesagens) pesagem_ant on pesagem_ant.fg_id_animal ="
+               " pesagem.fg_id_animal and pesagem_ant.data = pesagem.data_ant where pesagem.data is not null and"
+               " pesagem.tipo_lancamento is not null and pesagem.data between :P30 and :P31) b on b.fg_id_animal ="
+               " a.id_animal")
+        .arg(extras, extrasP1, grupoP1);
+}
+
+QString OrdemPesagens(const FiltroRelatorio &f)
+{
+    return f.porManejo ? QStringLiteral("ORDER BY A.NOME,ID_ANIMAL,B.DATA")
+                       : QStringLiteral("ORDER BY A.COD_ANIMAL,ID_ANIMAL,B.DATA");
+}
+
+void ParametrosPeriodoPeso(const FiltroRelatorio &f, QVariantMap &p)
+{
+    p.insert(QStringLiteral("P30"), f.pesagemInicio);
+    p.insert(QStringLiteral("P31"), f.pesagemFim);
+    p.insert(QStringLiteral("P32"), TextoParaReal(f.pesoDe));
+    p.insert(QStringLiteral("P33"), TextoParaReal(f.pesoAte));
+}
+
+QString TextoDataGrade(const QVariant &v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? FormatarData(d) : QString();
+}
+
+// A weight as the grid holds it: decimal comma, no thousands dots.
+QString TextoPeso(const QVariant &v)
+{
+    return v.isNull() ? QString() : RealParaTexto(v.toDouble());
+}
+
+QString IdadeAte(const QDate &posterior, const QDate &nascimento)
+{
+    QString idade;
+    if (nascimento.isValid() && posterior.isValid())   // whole days: UTC spares the time-zone look-ups
+        IdadeEntreDatas(idade, QDateTime(posterior, QTime(0, 0), Qt::UTC), QDateTime(nascimento, QTime(0, 0), Qt::UTC));
+    return idade;
+}
+
+QStringList TitulosPesagens()
+{
+    return {QStringLiteral("ID"),           QStringLiteral("Nro. Interno"),    QStringLiteral("Manejo"),
+            QStringLiteral("Data Nascto."), QStringLiteral("Categoria"),       QStringLiteral("SISBOV"),
+            QStringLiteral("Sexo"),         QStringLiteral("Data Pesagem"),    QStringLiteral("Peso"),
+            QStringLiteral("Peso ao Nascto."), QStringLiteral("Sit. a Pesagem"), QStringLiteral("Dias entre Pesagens"),
+            QStringLiteral("Peso ao Nascto."), QStringLiteral("GPD"),            QStringLiteral("Idade")};
+}
+
+QStringList LinhaGradeVazia(int colunas)
+{
+    QStringList l;
+    l.reserve(colunas);
+    for (int i = 0; i < colunas; ++i)
+        l << QString();
+    return l;
+}
+
+// Columns of the open qrLISTA by name, read once.
+struct ColunasConsulta
+{
+    explicit ColunasConsulta(const Consulta &q) : m_q(q) {}
+    int operator()(const char *nome) const { return m_q.indiceColuna(QLatin1String(nome)); }
+    const Consulta &m_q;
+};
+
+// The value of a column of row i as text.
+QString TextoColuna(const Consulta &q, int i, int coluna)
+{
+    return coluna < 0 ? QString() : q.valorEm(i, coluna).toString();
+}
+
+QString LinhaPeriodo(const FiltroRelatorio &f)
+{
+    return TextoIdioma(302) + QStringLiteral(": ") + FormatarData(f.pesagemInicio) + QLatin1Char(' ')
+           + TextoIdioma(263) + QLatin1Char(' ') + FormatarData(f.pesagemFim);
+}
+
+// "#,##0" of the whole part (the decimals dropped, not rounded).
+QString SomaInteira(double valor)
+{
+    return FormatarReal(std::trunc(valor), 0, true);
+}
+
+QString LegendaAnimal(const ExecucaoRelatorio &e)
+{
+    return TextoIdioma(e.filtro.porManejo ? 304 : 64);
+}
+
+QString TituloPesagens(int estilo)
+{
+    return TextoIdioma(310) + QStringLiteral(" - ") + TextoIdioma(estilo == 1 ? 598 : 599);
+}
+
+} // namespace
+
+SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo)
+{
+    const bool analitico = estilo == 1;
+    QStringList select;
+    if (analitico)
+        select << QStringLiteral(
+            "SELECT a.id_animal,a.cod_animal,a.nome,a.data_nascimento, a.sexo,a.codsisbov, b.data AS data,"
+            " b.peso as peso, b.IDADE, b.GPD, b.dias,"
+            " (SELECT CODIGO FROM CATEGORIAS WHERE a.fg_id_CATEGORIA = CATEGORIAS.id_CATEGORIA) AS CCAT,"
+            "(SELECT CODIGO from SITUACOES_PESAGENS WHERE ID_SITUACAO_PESAGEM = b.fg_id_situacao_pesagem) AS SITUACAO"
+            " FROM animais a");
+    else
+        select << QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo, b.Data AS Data,"
+                                 " b.peso as peso FROM animais a");
+    select << TabelaPesagens(analitico);
+    QVariantMap p;
+    ParametrosPeriodoPeso(f, p);
+    p.insert(QStringLiteral("PGPD1"), TextoParaReal(f.gpdDe));
+    p.insert(QStringLiteral("PGPD2"), TextoParaReal(f.gpdAte));
+    return MontarSelecaoAnimais(f, select,
+                                {QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL"),
+                                 QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
+                                 QStringLiteral("((B.PESO >= :P32) AND (B.PESO <= :P33))"),
+                                 QStringLiteral("((B.GPD BETWEEN :PGPD1 AND :PGPD2))")},
+                                p, OrdemPesagens(f));
+}
+
+SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f)
+{
+    QVariantMap p;
+    ParametrosPeriodoPeso(f, p);
+    return MontarSelecaoAnimais(f,
+                                {QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo,"
+                                                " b.Data AS Data, b.producao as peso FROM animais a, producao_leite b")},
+                                {QStringLiteral("A.ID_ANIMAL = B.FG_ANIMAL"),
+                                 QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
+                                 QStringLiteral("((B.PRODUCAO >= :P32) AND (B.PRODUCAO <= :P33))")},
+                                p, OrdemPesagens(f));
+}
+
+// Texts that repeat across many rows (dates of a weighing session, ages,
+// weights, gains) made once and shared by every row that prints them.
+template <typename Chave>
+class TextosRepetidos
+{
+public:
+    template <typename Fazer>
+    const QString &texto(const Chave &chave, Fazer fazer)
+    {
+        auto i = m_textos.find(chave);
+        if (i == m_textos.end())
+            i = m_textos.insert(chave, fazer());
+        return i.value();
+    }
+
+private:
+    QHash<Chave, QString> m_textos;
+};
+
+GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const QDate &hoje)
+{
+    GradesPesagens g;
+    const ColunasConsulta c(q);
+    const int id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"),
+              ccat = c("CCAT"), sisbov = c("CODSISBOV"), sexo = c("SEXO"), data = c("DATA"), peso = c("PESO"),
+              situacao = c("SITUACAO"), dias = c("DIAS"), gpd = c("GPD");
+    const int n = q.quantidadeCarregada();
+    g.gd1.reserve(n / 2 + 2);
+    g.gdANIMAL.reserve(n + n / 2 + 2);   // room for the separators
+    QStringList titulos1 = LinhaGradeVazia(ColunasGradeAnimais);
+    titulos1[0] = QStringLiteral("ID");
+    g.gd1 << titulos1;
+    g.gdANIMAL << TitulosPesagens();
+    TextosRepetidos<QDate> datas;
+    TextosRepetidos<qint64> idades, idadesHoje;
+    TextosRepetidos<double> pesos, ganhos;
+    QSet<QString> animais;
+    QStringList anterior; // the previous row: its animal fields are shared
+    for (int i = 0; i < n; ++i) {
+        QStringList l = LinhaGradeVazia(ColunasGradePesagens);
+        const QString idAnimal = TextoColuna(q, i, id);
+        const QDate nascimento = q.valorEm(i, nasc).toDate();
+        if (!anterior.isEmpty() && anterior[0] == idAnimal) {
+            for (int k : {0, 1, 2, 3, 4, 5, 6})
+                l[k] = anterior[k];
+        } else {
+            l[0] = idAnimal;
+            l[1] = TextoColuna(q, i, cod);
+            l[2] = TextoColuna(q, i, nome);
+            l[3] = TextoDataGrade(nascimento);
+            l[4] = TextoColuna(q, i, ccat);
+            l[5] = TextoColuna(q, i, sisbov);
+            l[6] = TextoColuna(q, i, sexo);
+        }
+        const bool mesmoAnimal = !anterior.isEmpty() && anterior[0] == idAnimal;
+        if (!mesmoAnimal && !animais.contains(idAnimal)) {
+            animais.insert(idAnimal);
+            QStringList a = LinhaGradeVazia(ColunasGradeAnimais);
+            a[0] = idAnimal;
+            a[1] = e.filtro.porManejo ? l[2] : l[1];
+            a[2] = l[4];
+            a[3] = l[3];
+            a[5] = l[6];
+            if (nascimento.isValid())
+                a[6] = idadesHoje.texto(nascimento.daysTo(hoje),
+                                        [&] { return IdadeAte(hoje, nascimento).remove(QLatin1Char(' ')); });
+            g.gd1 << a;
+            ++e.totalAnimais;
+        }
+        const QDate dataPesagem = q.valorEm(i, data).toDate();
+        l[7] = datas.texto(dataPesagem, [&] { return TextoDataGrade(dataPesagem); });
+        const QVariant vPeso = q.valorEm(i, peso);
+        if (!vPeso.isNull())
+            l[8] = pesos.texto(vPeso.toDouble(), [&] { return TextoPeso(vPeso); });
+        l[10] = TextoColuna(q, i, situacao);
+        l[11] = TextoColuna(q, i, dias);
+        const QVariant ganho = q.valorEm(i, gpd);
+        if (!ganho.isNull()) {
+            const double v = ganho.toDouble();
+            l[13] = ganhos.texto(v, [v] { return FormatarReal(v, 2); });
+        }
+        if (nascimento.isValid() && dataPesagem.isValid())
+            l[14] = idades.texto(nascimento.daysTo(dataPesagem), [&] { return IdadeAte(dataPesagem, nascimento); });
+        g.gdANIMAL << l;
+        anterior = l;
+    }
+    g.gd1 << LinhaGradeVazia(ColunasGradeAnimais);
+    g.gdANIMAL << LinhaGradeVazia(ColunasGradePesagens);
+    return g;
+}
+
+GradeTexto CopiarPesagensResumo(Consulta &q, ExecucaoRelatorio &e, bool leite)
+{
+    PesoTotalRelatorio = 0;
+    GradeTexto g;
+    const ColunasConsulta c(q);
+    const int id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"),
+              sexo = c("SEXO"), data = c("DATA"), peso = c("PESO");
+    const int n = q.quantidadeCarregada();
+    g.reserve(n + n / 2 + 2);
+    g << TitulosPesagens();
+    QSet<QString> animais;
+    for (int i = 0; i < n; ++i) {
+        const QString idAnimal = TextoColuna(q, i, id);
+        if (!animais.contains(idAnimal)) {
+            animais.insert(idAnimal);
+            ++e.totalAnimais;
+        }
+        QStringList l = LinhaGradeVazia(ColunasGradePesagens);
+        l[0] = idAnimal;
+        l[1] = TextoColuna(q, i, cod);
+        l[2] = TextoColuna(q, i, nome);
+        l[3] = TextoDataGrade(q.valorEm(i, nasc));
+        l[5] = TextoColuna(q, i, sexo);
+        l[6] = TextoDataGrade(q.valorEm(i, data));
+        const double valor = q.valorEm(i, peso).toDouble();
+        // "00" for milk: whole litres, at least two digits.
+        l[7] = leite ? QStringLiteral("%1").arg(qRound64(valor), 2, 10, QLatin1Char('0')) : FormatarReal(valor, 2);
+        g << l;
+        if (leite)
+            PesoTotalRelatorio += valor;
+        const bool ultima = i == n - 1;
+        if (!ultima && TextoColuna(q, i + 1, id) != idAnimal) {
+            g << LinhaGradeVazia(ColunasGradePesagens);   // a blank row between animals
+            if (!leite)
+                PesoTotalRelatorio += valor;           // the animal's last weight of the period
+        }
+        if (ultima && !leite)
+            PesoTotalRelatorio += valor;
+    }
+    g << LinhaGradeVazia(ColunasGradePesagens);
+    return g;
+}
+
+namespace {
+
+// Runs a conversion of the program's; false when the text does not convert.
+template <typename Conversao>
+bool Converte(Conversao conversao)
+{
+    try {
+        conversao();
+        return true;
+    } catch (const ErroConversao &) {
+        return false;
+    }
+}
+
+// A weight of the grid (thousands dots, decimal comma) as a number; the
+// plain digits the copy writes are read here, anything else by TextoParaReal.
+bool LerNumeroGrade(const QString &t, double &v)
+{
+    char texto[40];
+    int n = 0;
+    bool simples = !t.isEmpty() && t.size() < 32;
+    for (int i = 0; simples && i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit())
+            texto[n++] = char(c.unicode());
+        else if (c == Formatos.separadorDecimal)
+            texto[n++] = '.';
+        else if (c == QLatin1Char('-') && i == 0)
+            texto[n++] = '-';
+        else if (c != Formatos.separadorMilhar)
+            simples = false;
+    }
+    if (simples) {
+        texto[n] = 0;
+        char *fim = nullptr;
+        v = std::strtod(texto, &fim);
+        if (fim && *fim == 0 && n > 0)
+            return true;
+    }
+    return Converte([&] { v = TextoParaReal(t); });
+}
+
+// A date of the grid; "dd/mm/yyyy" read here, other forms by TextoParaData.
+bool LerDataGrade(const QString &t, QDate &d)
+{
+    static const QString padrao = QStringLiteral("dd/mm/yyyy");
+    if (t.size() == 10 && Formatos.formatoDataCurta == padrao && t.at(2) == Formatos.separadorData
+        && t.at(5) == Formatos.separadorData) {
+        const auto digito = [&t](int i) { return t.at(i).isDigit() ? t.at(i).digitValue() : -1000000; };
+        const int dia = digito(0) * 10 + digito(1), mes = digito(3) * 10 + digito(4),
+                  ano = digito(6) * 1000 + digito(7) * 100 + digito(8) * 10 + digito(9);
+        const QDate data(ano, mes, dia);
+        if (dia > 0 && mes > 0 && ano > 0 && data.isValid()) {
+            d = data;
+            return true;
+        }
+    }
+    return Converte([&] { d = TextoParaData(t); });
+}
+
+} // namespace
+
+void AgruparPesagensAnimal(GradeTexto &g)
+{
+    const QString separador = QStringLiteral("?");
+    const int n = int(g.size());
+    if (n < 2)
+        return;
+    // 1. A separator row before every change of animal (rows 2 to n - 2) and
+    // in the trailing row; rows moved down from the bottom up, each once.
+    int separadores = 0;
+    for (int r = 2; r <= n - 2; ++r)
+        separadores += g[r].value(0) != g[r - 1].value(0) ? 1 : 0;
+    g.resize(n + separadores);
+    for (int r = n - 1, destino = n - 1 + separadores; r >= 1 && destino > r; --r) {
+        g[destino--] = std::move(g[r]);
+        if (r >= 2 && r <= n - 2 && g[destino + 1].value(0) != g[r - 1].value(0)) {
+            QStringList s = LinhaGradeVazia(ColunasGradePesagens);
+            s[0] = separador;
+            g[destino--] = std::move(s);
+        }
+    }
+    {
+        QStringList &ultima = g.last();
+        while (ultima.size() < ColunasGradePesagens)
+            ultima << QString();
+        ultima[0] = separador;
+    }
+    // 2. Each animal's gain from its first to its last weighing: the first
+    // weight and date come from the block's first row whose weight converts
+    // (and is not 0), the last ones from its last row with a daily gain
+    // whose value converts. Only those rows are read as numbers and dates.
+    double soma = 0;
+    int animais = 0;
+    int inicioBloco = 1;
+    for (int r = 1; r < int(g.size()); ++r) {
+        if (g[r].value(0).trimmed() != separador)
+            continue;
+        double pesoInicial = 0, pesoFinal = 0;
+        QDate dataInicial, dataFinal;
+        for (int k = inicioBloco; k < r && pesoInicial == 0; ++k) {
+            LerNumeroGrade(g[k].value(8), pesoInicial);
+            LerDataGrade(g[k].value(7), dataInicial);
+        }
+        bool temPeso = false, temData = false;
+        for (int k = r - 1; k >= inicioBloco && !(temPeso && temData); --k) {
+            if (g[k].value(13).isEmpty())
+                continue;
+            temPeso = temPeso || LerNumeroGrade(g[k].value(8), pesoFinal);
+            temData = temData || LerDataGrade(g[k].value(7), dataFinal);
+        }
+        QStringList &l = g[r];
+        l[0] = g[r - 1].value(0);
+        if (dataInicial.isValid() && dataFinal.isValid() && dataFinal > dataInicial) {
+            l[13] = FormatarReal((pesoFinal - pesoInicial) / dataInicial.daysTo(dataFinal), 2);
+            ++animais;
+            double ganho = 0;
+            if (LerNumeroGrade(l[13], ganho))
+                soma += ganho;
+        }
+        PesoTotalRelatorio += pesoFinal != 0 ? pesoFinal : pesoInicial;
+        inicioBloco = r + 1;
+    }
+    // 3. The average row.
+    QStringList media = LinhaGradeVazia(ColunasGradePesagens);
+    if (animais > 0) {
+        media[10] = TextoIdioma(736);
+        media[13] = FormatarReal(soma / animais, 2);
+    }
+    g << media;
+}
+
+namespace {
+
+const QStringList ColunasRegistrosPesagens = {
+    QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),     QStringLiteral("IDADE"),
+    QStringLiteral("DATA"),   QStringLiteral("PESO"),       QStringLiteral("SITUACAO"), QStringLiteral("DIAS"),
+    QStringLiteral("GPD"),    QStringLiteral("SEPARADOR")};
+
+// An animal's closing line: no weight, a gain.
+bool LinhaSeparadora(const QStringList &p)
+{
+    return p.value(8).isEmpty() && !p.value(13).isEmpty();
+}
+
+} // namespace
+
+RegistrosPesagensAnalitico::RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL)
+    : m_gd1(gd1)
+    , m_pesagens(gdANIMAL)
+{
+    int animal = 1, pesagem = 1;
+    const int pesagens = int(gdANIMAL.size());
+    m_registros.reserve(size_t(qMax(0, pesagens - 2)));
+    // The weighing rows, the average row (the last one) left out.
+    while (animal < int(gd1.size()) && pesagem < pesagens - 1) {
+        const bool novo = gd1[animal - 1].value(0) != gdANIMAL[pesagem].value(0);
+        m_registros.push_back({novo ? animal : -1, pesagem});
+        animal += novo ? 1 : 0;
+        ++pesagem;
+    }
+}
+
+int RegistrosPesagensAnalitico::indiceColuna(const QString &nome) const
+{
+    for (int i = 0; i < ColunasRegistrosPesagens.size(); ++i)
+        if (ColunasRegistrosPesagens.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RegistrosPesagensAnalitico::valor(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= quantidade())
+        return {};
+    const Registro &r = m_registros[size_t(linha)];
+    const QStringList &p = m_pesagens[r.pesagem];
+    const bool separador = LinhaSeparadora(p);
+    switch (coluna) {
+    case 0:
+    case 1:
+    case 2:
+        return r.animal < 0 ? QString() : m_gd1[r.animal].value(coluna == 0 ? 1 : coluna == 1 ? 3 : 5);
+    case 3:
+        return p.value(14);
+    case 4:
+        return p.value(7);
+    case 5:
+        return p.value(8);
+    case 6:
+        return separador ? QString() : p.value(10);
+    case 7:
+        return separador ? QStringLiteral("G.P.M.:") : p.value(11);
+    case 8:
+        return p.value(13);
+    case 9:
+        return separador ? QStringLiteral("S") : QString();
+    default:
+        return {};
+    }
+}
+
+TabelaDados RegistrosPesagensResumo(const GradeTexto &g, bool porManejo)
+{
+    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),
+                   QStringLiteral("DATA"), QStringLiteral("PESO")});
+    for (int r = 1; r < int(g.size()) - 1; ++r) {
+        const QStringList &l = g[r];
+        if (l.value(1) != g[r - 1].value(1))
+            t.adicionar({l.value(porManejo ? 2 : 1), l.value(3), l.value(5), l.value(6), l.value(7)});
+        else
+            t.adicionar({QString(), QString(), QString(), l.value(6), l.value(7)});
+    }
+    return t;
+}
+
+namespace {
+
+// The animals counted and the sum of the weights (whole part, "#,##0", then
+// the unit when there is one), side by side in the summary band.
+void TotaisPesagens(Faixa &r, const ExecucaoRelatorio &e, double largura, const QString &unidade)
+{
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, largura, 5,
+            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbSOMA"), largura, 1.5, largura, 5,
+            CampoFixo(TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio) + unidade),
+            Qt::AlignLeft, 0, true);
+}
+
+} // namespace
+
+LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, const QString &gpm)
+{
+    LayoutRelatorio l;
+    l.titulo = TituloPesagens(1);
+    AplicarMoldura(l, {l.titulo.toUpper(), {LinhaPeriodo(e.filtro), LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda});
+    const auto direita = Qt::AlignRight;
+    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimal(e), 30},
+                              {QStringLiteral("NASCIMENTO"), TextoIdioma(126), 19},
+                              {QStringLiteral("SEXO"), TextoIdioma(128), 10},
+                              {QStringLiteral("IDADE"), TextoIdioma(197), 24},
+                              {QStringLiteral("DATA"), TextoIdioma(273), 19},
+                              {QStringLiteral("PESO"), TextoIdioma(196) + QLatin1Char('(') + UnidadeRelatorio + QLatin1Char(')'), 20, direita},
+                              {QStringLiteral("DIAS"), TextoIdioma(225), 17, direita},
+                              {QStringLiteral("GPD"), QStringLiteral("G.P.D.*"), 16, direita},
+                              {QStringLiteral("SITUACAO"), TextoIdioma(251)}},
+                             l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
+    grade.detalhe(d);
+    // An animal's closing line: its gain per day, in bold.
+    d.estiloLinha = [](const ContextoImpressao &ctx) {
+        EstiloLinha s;
+        s.negrito = ctx.texto(QStringLiteral("SEPARADOR")) == QLatin1String("S");
+        return s;
+    };
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 22);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    const double w = l.larguraUtil() / 3;
+    TotaisPesagens(r, e, w, QLatin1Char(' ') + UnidadeRelatorio);
+    r.texto(QStringLiteral("lbGPM"), 2 * w, 1.5, w, 5, CampoFixo(QStringLiteral("G.P.M.: ") + gpm), Qt::AlignLeft, 0,
+            true);
+    r.texto(QStringLiteral("lbLEGENDA"), 0, 8, l.larguraUtil(), 5,
+            CampoFixo(QStringLiteral("*G.P.D. = ") + TextoIdioma(882) + QStringLiteral(" - G.P.M. = ") + TextoIdioma(736)));
+    r.texto(QStringLiteral("lbNOTA"), 0, 14, l.larguraUtil(), 5,
+            CampoFixo(QStringLiteral("*Apenas animais com pesagens são contados")));
+    return l;
+}
+
+LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite)
+{
+    LayoutRelatorio l;
+    l.titulo = leite ? TextoIdioma(755) : TituloPesagens(2);
+    AplicarMoldura(l, {l.titulo.toUpper(), {LinhaPeriodo(e.filtro), LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
+                       e.nomeFazenda});
+    const GradeColunas grade(
+        {{QStringLiteral("ANIMAL"), LegendaAnimal(e), 40},
+         {QStringLiteral("NASCIMENTO"), TextoIdioma(274), 25},
+         {QStringLiteral("SEXO"), TextoIdioma(128), 14},
+         {QStringLiteral("DATA"), TextoIdioma(leite ? 4 : 273), 25},
+         {QStringLiteral("PESO"),
+          leite ? TextoIdioma(754) : TextoIdioma(196) + QLatin1Char('(') + UnidadeRelatorio + QLatin1Char(')'), 30,
+          Qt::AlignRight}},
+        l.larguraUtil());
+    Faixa &titulos = l.adicionar(TipoFaixa::CabecalhoColunas, 0);
+    grade.titulos(titulos);
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
+    grade.detalhe(d);
+    if (leite) {
+        // Milk has no sex column: printed white on the white page.
+        for (Faixa *f : {&titulos, &d})
+            for (Elemento &el : f->elementos)
+                if (el.nome.startsWith(QLatin1String("lbSEXO")))
+                    el.cor = Qt::white;
+    }
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 7);
+    r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    const double w = l.larguraUtil() / 2;
+    TotaisPesagens(r, e, w, leite ? QString() : QLatin1Char(' ') + UnidadeRelatorio);
+    return l;
+}
+
+bool TipoPesagens::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    return PerguntarEstilo(e, 310);
+}
+
+SqlRelatorio TipoPesagens::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlPesagens(e.filtro, e.estilo);
+}
+
+FimRelatorio TipoPesagens::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    PesoTotalRelatorio = 0;
+    if (e.estilo != 1) {
+        const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, false);
+        VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, false), RegistrosPesagensResumo(g, e.filtro.porManejo)),
+                            e.janela);
+        return FimRelatorio::Entregue;
+    }
+    GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
+    AgruparPesagensAnimal(g.gdANIMAL);
+    const QString gpm = g.gdANIMAL.last().value(13);
+    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_ANALITICO(e, gpm), RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL)),
+                        e.janela);
+    return FimRelatorio::Entregue;
+}
+
+SqlRelatorio TipoProducaoLeite::montarSql(const ExecucaoRelatorio &e) const
+{
+    return SqlProducaoLeite(e.filtro);
+}
+
+FimRelatorio TipoProducaoLeite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    e.estilo = 2;
+    PesoTotalRelatorio = 0;
+    const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, true);
+    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, true), RegistrosPesagensResumo(g, e.filtro.porManejo)),
+                        e.janela);
+    return FimRelatorio::Entregue;
+}
+
+} // namespace bovanta
