@@ -16,7 +16,9 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/dmbovanta.h"
+#include "janelas/menuprincipal.h"
 #include "janelas/registrojanelas.h"
+#include "relatorios/registrorelatorios.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +83,21 @@ TEST(ComunicadosSisbov, SubkindChoosesTheNoticeAndBothSpellingsOfExitTakeTheExit
     EXPECT_EQ(ColunasGradeGTA(TipoComunicado::Saida)[8].largura, 85);
     EXPECT_EQ(ColunasGradeGTA(TipoComunicado::Morte)[2].titulo, QStringLiteral("Manejo"));
     EXPECT_EQ(ColunasGradeGTA(TipoComunicado::Importados)[7].titulo, QStringLiteral("Dt. Identif."));
+}
+
+TEST(ComunicadosSisbov, MenuItemsAndWindowsAvailableOnceRegistered)
+{
+    Pais = QStringLiteral("br");
+    RegistroJanelas registro;
+    QMenuBar barra;
+    MenuPrincipal menu(&barra, registro);
+    menu.construir();
+    RegistrarJanelasRelatorios(registro);
+    menu.atualizarDisponibilidade();
+    for (const char *item : {"miteComEntrada", "miteComSaida", "miteComImportacao", "miteComMortes"})
+        EXPECT_TRUE(menu.acao(QLatin1String(item))->isEnabled()) << item;
+    EXPECT_TRUE(registro.disponivel(QStringLiteral("TfmFILTRO_GTA")));
+    EXPECT_TRUE(registro.disponivel(QStringLiteral("TfmSELECIONA_DESTINO")));
 }
 
 TEST(ComunicadosSisbov, AgeClassAtDeathByDays)
@@ -358,7 +376,7 @@ TEST_F(Comunicados, ExitNoticeNumberedThenDeathNotice)
     ASSERT_EQ(previas.modelos.size(), 1u);
     EXPECT_EQ(lerContador(PastaPrograma), QStringLiteral("1"));
 
-    const ModeloPaginas &saida = previas.modelos[0];
+    const ModeloPaginas saida = previas.modelos[0];   // a copy: more notices follow
     const FaixaImpressa *titulo = saida.faixasDoTipo(TipoFaixa::Titulo).at(0);
     EXPECT_EQ(titulo->texto(QStringLiteral("lbCTRL")), QStringLiteral("000001"));
     EXPECT_EQ(titulo->texto(QStringLiteral("lboPROD")), QStringLiteral("JOAO DA SILVA"));

@@ -141,7 +141,7 @@ LayoutRelatorio LayoutComunicadoSaida(TipoComunicado tipo, const ParametrosComun
                   {QStringLiteral("BRINCO"), TextoIdioma(64), 30},
                   {QStringLiteral("SEXO"), TextoIdioma(128), 10},
                   {QStringLiteral("CATEGORIA"), TextoIdioma(84), 28},
-                  {QStringLiteral("DTNASC"), TextoIdioma(126), 20},
+                  {QStringLiteral("DTNASC"), TextoIdioma(126), 22},
                   {QStringLiteral("MICROCHIP"), TextoIdioma(72), 30},
                   {QStringLiteral("RACA"), TextoIdioma(400)}});
 
@@ -168,7 +168,7 @@ LayoutRelatorio LayoutComunicadoMorte(const ParametrosComunicado &p)
                   {QStringLiteral("DtMorte"), QStringLiteral("Data da morte"), 22},
                   {QStringLiteral("TipoMorte"), QStringLiteral("Tipo de morte"), 38},
                   {QStringLiteral("Obs"), QString::fromUtf8("Observação"), 0},
-                  {QStringLiteral("Era"), QStringLiteral("Idade (meses)"), 20}});
+                  {QStringLiteral("Era"), QString::fromUtf8("Faixa etária (meses)"), 20}});
 
     Faixa &resumo = l.adicionar(TipoFaixa::Resumo, 44);
     resumo.linha(0, 1, largura, 1);
