@@ -140,8 +140,8 @@ QStringList ColunasEstabelecimento();
 // The current row of an open query over those columns.
 Estabelecimento EstabelecimentoAtual(const Consulta &q);
 // The establishment of that code (the farm of the login: CodigoFazenda) on
-// the program's connection; nullopt, with the error when the read failed,
-// when there is none.
+// the program's connection; all blank when there is none; nullopt, with
+// the error, when the read failed.
 std::optional<Estabelecimento> LerEstabelecimento(const QString &conexao, const QString &codigo,
                                                   QSqlError *erro = nullptr);
 

@@ -113,6 +113,26 @@ void gradeNota(LayoutRelatorio &l, std::vector<Coluna> colunas)
     grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
 }
 
+// A notice of the farm alone (deaths, imported animals): the farm's block,
+// the animals' columns across the page, the totals, the person responsible
+// and the signature.
+LayoutRelatorio notaDaFazenda(const QString &titulo, const ParametrosComunicado &p, std::vector<Coluna> colunas,
+                              QList<QList<CampoNota>> totais, const QString &assinatura)
+{
+    LayoutRelatorio l;
+    Faixa &f = cabecalhoNota(l, titulo, p, QPageLayout::Landscape);
+    const double largura = l.larguraUtil();
+    f.altura = blocoNota(f, f.altura + 5, largura, QStringLiteral("Estabelecimento"), camposFazenda(), p);
+    gradeNota(l, std::move(colunas));
+
+    totais.append({{QString::fromUtf8("Responsável"), QStringLiteral("oRESP"), largura}});
+    Faixa &resumo = l.adicionar(TipoFaixa::Resumo, 32 + AlturaLinhaNota * totais.size());
+    resumo.linha(0, 1, largura, 1);
+    const double y = camposNota(resumo, 2, totais, p);
+    assinaturasNota(resumo, y, largura, {assinatura});
+    return l;
+}
+
 } // namespace
 
 LayoutRelatorio LayoutComunicadoSaida(TipoComunicado tipo, const ParametrosComunicado &p)
@@ -155,52 +175,33 @@ LayoutRelatorio LayoutComunicadoSaida(TipoComunicado tipo, const ParametrosComun
 
 LayoutRelatorio LayoutComunicadoMorte(const ParametrosComunicado &p)
 {
-    LayoutRelatorio l;
-    Faixa &f = cabecalhoNota(l, QStringLiteral("Comunicado de Morte de Animais"), p, QPageLayout::Landscape);
-    const double largura = l.larguraUtil();
-    f.altura = blocoNota(f, f.altura + 5, largura, QStringLiteral("Estabelecimento"), camposFazenda(), p);
-
-    gradeNota(l, {{QStringLiteral("NInterno"), TextoIdioma(64), 30},
-                  {QStringLiteral("SISBOV"), QStringLiteral("SISBOV"), 30},
-                  {QStringLiteral("Manejo"), QStringLiteral("Manejo"), 16},
-                  {QStringLiteral("Raca"), TextoIdioma(400), 36},
-                  {QStringLiteral("Sexo"), TextoIdioma(128), 10},
-                  {QStringLiteral("DtMorte"), QStringLiteral("Data da morte"), 22},
-                  {QStringLiteral("TipoMorte"), QStringLiteral("Tipo de morte"), 38},
-                  {QStringLiteral("Obs"), QString::fromUtf8("Observação"), 0},
-                  {QStringLiteral("Era"), QString::fromUtf8("Faixa etária (meses)"), 20}});
-
-    Faixa &resumo = l.adicionar(TipoFaixa::Resumo, 44);
-    resumo.linha(0, 1, largura, 1);
-    camposNota(resumo, 2, {{{QStringLiteral("Total de animais"), QStringLiteral("oTOT"), 60}},
-                           {{QString::fromUtf8("Responsável"), QStringLiteral("oRESP"), largura}}},
-               p);
-    assinaturasNota(resumo, 14, largura, {QString::fromUtf8("Responsável pelo estabelecimento")});
-    return l;
+    return notaDaFazenda(QStringLiteral("Comunicado de Morte de Animais"), p,
+                         {{QStringLiteral("NInterno"), TextoIdioma(64), 30},
+                          {QStringLiteral("SISBOV"), QStringLiteral("SISBOV"), 30},
+                          {QStringLiteral("Manejo"), QStringLiteral("Manejo"), 16},
+                          {QStringLiteral("Raca"), TextoIdioma(400), 36},
+                          {QStringLiteral("Sexo"), TextoIdioma(128), 10},
+                          {QStringLiteral("DtMorte"), QStringLiteral("Data da morte"), 22},
+                          {QStringLiteral("TipoMorte"), QStringLiteral("Tipo de morte"), 38},
+                          {QStringLiteral("Obs"), QString::fromUtf8("Observação"), 0},
+                          {QStringLiteral("Era"), QString::fromUtf8("Faixa etária (meses)"), 20}},
+                         {{{QStringLiteral("Total de animais"), QStringLiteral("oTOT"), 60}}},
+                         QString::fromUtf8("Responsável pelo estabelecimento"));
 }
 
 LayoutRelatorio LayoutIdentificacaoImportados(const ParametrosComunicado &p)
 {
-    LayoutRelatorio l;
-    Faixa &f = cabecalhoNota(l, QString::fromUtf8("Identificação de Animais Importados"), p, QPageLayout::Landscape);
-    const double largura = l.larguraUtil();
-    f.altura = blocoNota(f, f.altura + 5, largura, QStringLiteral("Estabelecimento"), camposFazenda(), p);
-
-    gradeNota(l, {{QStringLiteral("NInterno"), TextoIdioma(64), 30},
-                  {QStringLiteral("SISBOV"), QStringLiteral("SISBOV"), 30},
-                  {QStringLiteral("MANEJO"), QStringLiteral("Manejo"), 16},
-                  {QStringLiteral("RACA"), TextoIdioma(400), 12},
-                  {QStringLiteral("IDADE"), QStringLiteral("Idade (meses)"), 20},
-                  {QStringLiteral("DTNASC"), TextoIdioma(126), 22},
-                  {QStringLiteral("SEXO"), TextoIdioma(128), 10},
-                  {QStringLiteral("DATAID"), QString::fromUtf8("Data Identificação"), 30},
-                  {QStringLiteral("TIPOID"), QString::fromUtf8("Tipo Identificação")}});
-
-    Faixa &resumo = l.adicionar(TipoFaixa::Resumo, 38);
-    resumo.linha(0, 1, largura, 1);
-    camposNota(resumo, 2, {{{QString::fromUtf8("Responsável"), QStringLiteral("oRESP"), largura}}}, p);
-    assinaturasNota(resumo, 8, largura, {QString::fromUtf8("Responsável pela identificação")});
-    return l;
+    return notaDaFazenda(QString::fromUtf8("Identificação de Animais Importados"), p,
+                         {{QStringLiteral("NInterno"), TextoIdioma(64), 30},
+                          {QStringLiteral("SISBOV"), QStringLiteral("SISBOV"), 30},
+                          {QStringLiteral("MANEJO"), QStringLiteral("Manejo"), 16},
+                          {QStringLiteral("RACA"), TextoIdioma(400), 12},
+                          {QStringLiteral("IDADE"), QStringLiteral("Idade (meses)"), 20},
+                          {QStringLiteral("DTNASC"), TextoIdioma(126), 22},
+                          {QStringLiteral("SEXO"), TextoIdioma(128), 10},
+                          {QStringLiteral("DATAID"), QString::fromUtf8("Data Identificação"), 30},
+                          {QStringLiteral("TIPOID"), QString::fromUtf8("Tipo Identificação")}},
+                         {}, QString::fromUtf8("Responsável pela identificação"));
 }
 
 ModeloPaginas PaginasComunicado(const LayoutRelatorio &layout, const TabelaDados &linhas, const QDateTime &dataImpressao)
