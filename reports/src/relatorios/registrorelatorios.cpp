@@ -8,6 +8,8 @@
 #include "relatorios/tfmpfpl.h"
 #include "relatorios/tfmpinvselecionar.h"
 #include "filtro/tfmlstani.h"
+#include "comunicados/tfmfiltro_gta.h"
+#include "comunicados/tfmseleciona_destino.h"
 #include "janelas/registrojanelas.h"
 
 namespace bovanta {
@@ -25,6 +27,8 @@ void RegistrarJanelasRelatorios(RegistroJanelas &registro)
     registro.registrar(QStringLiteral("TfmPInvSelecionar"),
                        [](QWidget *pai) { return new TfmPInvSelecionar(ConexaoRelatorios(), pai); });
     registro.registrar(QStringLiteral("TfmLSTANI"), [](QWidget *pai) { return new TfmLSTANI(ConexaoRelatorios(), pai); });
+    registro.registrar(QStringLiteral("TfmFILTRO_GTA"), [](QWidget *pai) { return new TfmFILTRO_GTA(ConexaoRelatorios(), pai); });
+    registro.registrar(QStringLiteral("TfmSELECIONA_DESTINO"), [](QWidget *pai) { return new TfmSELECIONA_DESTINO(ConexaoRelatorios(), pai); });
     registro.registrarAcao(QStringLiteral("imPPL"), [&registro](const QString &) { ImprimirPesagemPorLote(registro); });
     registro.registrarAcao(QStringLiteral("im0004h"), [](const QString &) { ImprimirCausasMortis(); });
     registro.registrarAcao(QStringLiteral("mitePlantel"), [](const QString &) { ImprimirPlantel(); });
