@@ -490,12 +490,6 @@ bool fazendaTodas()
     return combo && combo->currentText() == QLatin1String("Todas");
 }
 
-bool executarLeitor()
-{
-    const QString caminho = CaminhoPrograma(QLatin1String(ProgramaBaixaLeitor));
-    const QFileInfo info(caminho);
-    return info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho);
-}
 
 } // namespace
 
@@ -526,7 +520,7 @@ void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro,
         iniciou = true;
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        iniciou = fontes.executarPrograma ? fontes.executarPrograma() : executarLeitor();
+        iniciou = fontes.executarPrograma ? fontes.executarPrograma() : ExecutarProgramaBaixa(QLatin1String(ProgramaBaixaLeitor));
         QApplication::restoreOverrideCursor();
     }
     if (!iniciou) {
