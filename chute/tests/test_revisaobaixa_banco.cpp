@@ -12,6 +12,8 @@
 #include "bancoteste.h"
 #include "esperar.h"
 #include "gravadormensagens.h"
+#include "pastaprogramateste.h"
+#include "simuladorindicador.h"
 
 #include "base/variaveis.h"
 #include "janelas/botoes.h"
@@ -490,6 +492,41 @@ TEST_F(HandlerRevisao, ScaleDownloadIsBackedUpAndReviewed)
     ASSERT_EQ(backups().size(), 1);
     EXPECT_EQ(recebidas.gdTAR.celula(2, coltar::Valor), QStringLiteral("360,00"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")).toInt(), 1);
+}
+
+// The whole road from the weighing indicator: Scalepull downloads the
+// simulated indicator's weighings, the review shows them and F1 applies them.
+TEST_F(HandlerRevisao, ScaleSimulatorWeighingsReachTheProcessor)
+{
+    simulador::ConteudoIndicador conteudo;
+    conteudo.arquivos = {simulador::registroArquivoIndicador(1, 3, 8, 0, "LT01", 0, 2)};
+    conteudo.pesagens = {simulador::registroPesagemIndicador(1, 3, 8, 5, "982000000000001", 567),
+                         simulador::registroPesagemIndicador(1, 3, 8, 6, "982000000000002", 1234)};
+    simulador::SimuladorIndicador indicador(conteudo);
+    ASSERT_TRUE(indicador.valido());
+    const QString origem = simulador::PastaProgramaTeste::pastaProgramas() + QStringLiteral("/Scalepull");
+    ASSERT_TRUE(QFile::copy(origem, arquivo("Scalepull"))) << origem.toStdString();
+    QFile(arquivo("Scalepull")).setPermissions(QFile(origem).permissions());
+    escrever("pradelinko.ini", {QStringLiteral("PORTASERIAL2=7"), QStringLiteral("COM7=") + indicador.caminhoEscravo(),
+                                QStringLiteral("WAITONCONNECT=0"), QStringLiteral("INTERFACE=0")});
+    qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(simulador::EscalaTeste));
+    qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
+    indicador.iniciar();
+
+    GravadorMensagens mensagens;
+    Respondedor<TfmBAIXAR_DADOS> revisao([](TfmBAIXAR_DADOS *j) { QTest::keyClick(j, Qt::Key_F1); });
+    BaixarDadosRevisao(bd.banco(), false, processador);
+    indicador.parar();
+    qunsetenv("BOVANTA_ESCALA_RELOGIO");
+    qunsetenv("BOVANTA_PASTA");
+
+    EXPECT_TRUE(mensagens.numeros().empty());
+    EXPECT_EQ(revisao.vezes, 1);
+    ASSERT_EQ(recebidas.gdANI.numLinhas(), 3);
+    EXPECT_EQ(recebidas.gdTAR.celula(2, coltar::Valor), QStringLiteral("56,70"));
+    EXPECT_EQ(recebidas.gdTAR.celula(4, coltar::Valor), QStringLiteral("123,00"));
+    EXPECT_EQ(backups().size(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")).toInt(), 2);
 }
 
 TEST_F(HandlerRevisao, ReaderFileChecksItsTasksAndKeepsNoBackup)
