@@ -481,17 +481,22 @@ void TformBaixarDadosLeitor::alternarVisao()
 
 // ---- the menu handler ---------------------------------------------------------------
 
-namespace {
-
-bool fazendaTodas()
+bool PrepararBaixa(QSqlDatabase banco, const QString &pasta)
 {
     QWidget *principal = JanelaPrincipal();
     const auto *combo = principal ? principal->findChild<QComboBox *>(QStringLiteral("cbFAZ")) : nullptr;
-    return combo && combo->currentText() == QLatin1String("Todas");
+    if (combo && combo->currentText() == QLatin1String("Todas")) {
+        MostrarMensagem(false, 265);
+        return false;
+    }
+    if (ConfirmaAtualizacoes == QLatin1String("S")) {
+        TfmConfirma_Atualizacao aviso(banco, principal);
+        aviso.exec();
+    }
+    RemoverArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
+    RemoverArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
+    return true;
 }
-
-
-} // namespace
 
 void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro, const FontesBaixaLeitor &fontes)
 {
@@ -500,17 +505,9 @@ void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro,
     {
         ~Destravar() { BloquearBotoesPrincipais(false); }
     } destravar;
-    if (fazendaTodas()) {
-        MostrarMensagem(false, 265);
-        return;
-    }
-    if (ConfirmaAtualizacoes == QLatin1String("S")) {
-        TfmConfirma_Atualizacao aviso(banco, JanelaPrincipal());
-        aviso.exec();
-    }
     const QString pasta = PastaPrograma;
-    RemoverArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
-    RemoverArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
+    if (!PrepararBaixa(banco, pasta))
+        return;
     bool iniciou = false;
     if (importar) {
         const auto importa = fontes.importarArquivo ? fontes.importarArquivo

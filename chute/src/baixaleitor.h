@@ -153,6 +153,11 @@ struct FontesBaixaLeitor
     std::function<bool()> importarArquivo;
 };
 
+// The start every download of the main window shares: the farm "Todas" is
+// refused (message 265, false); the notice while the farm asks for it; the
+// exchange files of the folder deleted, so no earlier answer is read.
+bool PrepararBaixa(QSqlDatabase banco, const QString &pasta);
+
 // The download into the program folder, in order: the farm "Todas" is
 // refused (265); the notice while the farm asks for it; the exchange files
 // deleted; the reader program run (or the file imported); 69 when the

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -457,17 +456,6 @@ void TfmBAIXAR_DADOS::aplicar()
 
 // ---- the menu handler ---------------------------------------------------------------
 
-namespace {
-
-bool fazendaTodas()
-{
-    QWidget *principal = JanelaPrincipal();
-    const auto *combo = principal ? principal->findChild<QComboBox *>(QStringLiteral("cbFAZ")) : nullptr;
-    return combo && combo->currentText() == QLatin1String("Todas");
-}
-
-} // namespace
-
 void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDadosLeitor &processador,
                         const FontesBaixaRevisao &fontes)
 {
@@ -476,17 +464,9 @@ void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDados
     {
         ~Destravar() { BloquearBotoesPrincipais(false); }
     } destravar;
-    if (fazendaTodas()) {
-        MostrarMensagem(false, 265);
-        return;
-    }
-    if (ConfirmaAtualizacoes == QLatin1String("S")) {
-        TfmConfirma_Atualizacao aviso(banco, JanelaPrincipal());
-        aviso.exec();
-    }
     const QString pasta = PastaPrograma;
-    RemoverArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
-    RemoverArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
+    if (!PrepararBaixa(banco, pasta))
+        return;
     if (arquivo) {
         const bool importou = fontes.importarArquivo ? fontes.importarArquivo()
                                                      : EscolherEImportarArquivoLeitor(JanelaPrincipal());
