@@ -498,6 +498,28 @@ bool PrepararBaixa(QSqlDatabase banco, const QString &pasta)
     return true;
 }
 
+std::optional<QString> ReceberArquivoDados(const QString &pasta, const std::function<bool()> &fonte, bool arquivo)
+{
+    if (!arquivo)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool produziu = fonte && fonte();
+    if (!arquivo)
+        QApplication::restoreOverrideCursor();
+    if (!produziu) {
+        // A cancelled file choice says nothing; the program's answer file
+        // means nothing when the program did not run.
+        if (!arquivo)
+            MostrarMensagem(false, 69);
+        return std::nullopt;
+    }
+    const QString dados = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
+    if (!QFile::exists(dados)) {
+        MostrarMensagem(false, 70);
+        return std::nullopt;
+    }
+    return dados;
+}
+
 void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro, const FontesBaixaLeitor &fontes)
 {
     BloquearBotoesPrincipais(true);
@@ -508,27 +530,14 @@ void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro,
     const QString pasta = PastaPrograma;
     if (!PrepararBaixa(banco, pasta))
         return;
-    bool iniciou = false;
-    if (importar) {
-        const auto importa = fontes.importarArquivo ? fontes.importarArquivo
-                                                    : [&filtro] { return EscolherEImportarArquivoLeitor(JanelaPrincipal(), filtro); };
-        if (!importa())
-            return;
-        iniciou = true;
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        iniciou = fontes.executarPrograma ? fontes.executarPrograma() : ExecutarProgramaBaixa(QLatin1String(ProgramaBaixaLeitor));
-        QApplication::restoreOverrideCursor();
-    }
-    if (!iniciou) {
-        MostrarMensagem(false, 69);
+    const auto importa = fontes.importarArquivo ? fontes.importarArquivo
+                                                : [&filtro] { return EscolherEImportarArquivoLeitor(JanelaPrincipal(), filtro); };
+    const auto executa = fontes.executarPrograma ? fontes.executarPrograma
+                                                 : [] { return ExecutarProgramaBaixa(QLatin1String(ProgramaBaixaLeitor)); };
+    const std::optional<QString> recebido = ReceberArquivoDados(pasta, importar ? importa : executa, importar);
+    if (!recebido)
         return;
-    }
-    const QString dados = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
-    if (!QFile::exists(dados)) {
-        MostrarMensagem(false, 70);
-        return;
-    }
+    const QString dados = *recebido;
     if (LerArquivoTroca(dados).isEmpty()) {
         MostrarMensagem(false, 68);
         return;

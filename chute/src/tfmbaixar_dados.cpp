@@ -467,27 +467,14 @@ void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDados
     const QString pasta = PastaPrograma;
     if (!PrepararBaixa(banco, pasta))
         return;
-    if (arquivo) {
-        const bool importou = fontes.importarArquivo ? fontes.importarArquivo()
-                                                     : EscolherEImportarArquivoLeitor(JanelaPrincipal());
-        if (!importou)
-            return;
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool iniciou = fontes.executarBalanca ? fontes.executarBalanca()
-                                                    : ExecutarProgramaBaixa(QLatin1String(ProgramaBalanca));
-        QApplication::restoreOverrideCursor();
-        // The program's answer file means nothing when the program did not run.
-        if (!iniciou) {
-            MostrarMensagem(false, 69);
-            return;
-        }
-    }
-    const QString dados = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
-    if (!QFile::exists(dados)) {
-        MostrarMensagem(false, 70);
+    const auto importa = fontes.importarArquivo ? fontes.importarArquivo
+                                                : [] { return EscolherEImportarArquivoLeitor(JanelaPrincipal()); };
+    const auto executa = fontes.executarBalanca ? fontes.executarBalanca
+                                                : [] { return ExecutarProgramaBaixa(QLatin1String(ProgramaBalanca)); };
+    const std::optional<QString> recebido = ReceberArquivoDados(pasta, arquivo ? importa : executa, arquivo);
+    if (!recebido)
         return;
-    }
+    const QString dados = *recebido;
     if (arquivo) {
         const QString eventos = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
         if (QFile::exists(eventos)) {
