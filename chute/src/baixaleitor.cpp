@@ -481,23 +481,44 @@ void TformBaixarDadosLeitor::alternarVisao()
 
 // ---- the menu handler ---------------------------------------------------------------
 
-namespace {
-
-bool fazendaTodas()
+bool PrepararBaixa(QSqlDatabase banco, const QString &pasta)
 {
     QWidget *principal = JanelaPrincipal();
     const auto *combo = principal ? principal->findChild<QComboBox *>(QStringLiteral("cbFAZ")) : nullptr;
-    return combo && combo->currentText() == QLatin1String("Todas");
+    if (combo && combo->currentText() == QLatin1String("Todas")) {
+        MostrarMensagem(false, 265);
+        return false;
+    }
+    if (ConfirmaAtualizacoes == QLatin1String("S")) {
+        TfmConfirma_Atualizacao aviso(banco, principal);
+        aviso.exec();
+    }
+    RemoverArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
+    RemoverArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
+    return true;
 }
 
-bool executarLeitor()
+std::optional<QString> ReceberArquivoDados(const QString &pasta, const std::function<bool()> &fonte, bool arquivo)
 {
-    const QString caminho = CaminhoPrograma(QLatin1String(ProgramaBaixaLeitor));
-    const QFileInfo info(caminho);
-    return info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho);
+    if (!arquivo)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool produziu = fonte && fonte();
+    if (!arquivo)
+        QApplication::restoreOverrideCursor();
+    if (!produziu) {
+        // A cancelled file choice says nothing; the program's answer file
+        // means nothing when the program did not run.
+        if (!arquivo)
+            MostrarMensagem(false, 69);
+        return std::nullopt;
+    }
+    const QString dados = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
+    if (!QFile::exists(dados)) {
+        MostrarMensagem(false, 70);
+        return std::nullopt;
+    }
+    return dados;
 }
-
-} // namespace
 
 void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro, const FontesBaixaLeitor &fontes)
 {
@@ -506,38 +527,17 @@ void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro,
     {
         ~Destravar() { BloquearBotoesPrincipais(false); }
     } destravar;
-    if (fazendaTodas()) {
-        MostrarMensagem(false, 265);
-        return;
-    }
-    if (ConfirmaAtualizacoes == QLatin1String("S")) {
-        TfmConfirma_Atualizacao aviso(banco, JanelaPrincipal());
-        aviso.exec();
-    }
     const QString pasta = PastaPrograma;
-    RemoverArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
-    RemoverArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
-    bool iniciou = false;
-    if (importar) {
-        const auto importa = fontes.importarArquivo ? fontes.importarArquivo
-                                                    : [&filtro] { return EscolherEImportarArquivoLeitor(JanelaPrincipal(), filtro); };
-        if (!importa())
-            return;
-        iniciou = true;
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        iniciou = fontes.executarPrograma ? fontes.executarPrograma() : executarLeitor();
-        QApplication::restoreOverrideCursor();
-    }
-    if (!iniciou) {
-        MostrarMensagem(false, 69);
+    if (!PrepararBaixa(banco, pasta))
         return;
-    }
-    const QString dados = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
-    if (!QFile::exists(dados)) {
-        MostrarMensagem(false, 70);
+    const auto importa = fontes.importarArquivo ? fontes.importarArquivo
+                                                : [&filtro] { return EscolherEImportarArquivoLeitor(JanelaPrincipal(), filtro); };
+    const auto executa = fontes.executarPrograma ? fontes.executarPrograma
+                                                 : [] { return ExecutarProgramaBaixa(QLatin1String(ProgramaBaixaLeitor)); };
+    const std::optional<QString> recebido = ReceberArquivoDados(pasta, importar ? importa : executa, importar);
+    if (!recebido)
         return;
-    }
+    const QString dados = *recebido;
     if (LerArquivoTroca(dados).isEmpty()) {
         MostrarMensagem(false, 68);
         return;

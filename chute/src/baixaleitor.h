@@ -153,6 +153,18 @@ struct FontesBaixaLeitor
     std::function<bool()> importarArquivo;
 };
 
+// The start every download of the main window shares: the farm "Todas" is
+// refused (message 265, false); the notice while the farm asks for it; the
+// exchange files of the folder deleted, so no earlier answer is read.
+bool PrepararBaixa(QSqlDatabase banco, const QString &pasta);
+
+// Runs the source of a download into the folder's exchange files: a file
+// import (arquivo; nothing said when it is cancelled or fails) or a download
+// program (message 69 when it did not start, before any answer file is
+// looked at); then message 70 when no dados.txt was left. The path of
+// dados.txt, or nothing.
+std::optional<QString> ReceberArquivoDados(const QString &pasta, const std::function<bool()> &fonte, bool arquivo);
+
 // The download into the program folder, in order: the farm "Todas" is
 // refused (265); the notice while the farm asks for it; the exchange files
 // deleted; the reader program run (or the file imported); 69 when the

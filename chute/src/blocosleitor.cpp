@@ -36,7 +36,7 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
     QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT TAB.ID_TABELA_PEAO, TAB.TAG, TAB.FG_ID_TAREFA, TAB.FG_ID_OPCAO, TAB.OPCAO, "
-                               "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO "
+                               "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO, TAR.ES_CAPTION "
                                "FROM TABELA_PEAO TAB LEFT JOIN TAREFAS TAR ON TAB.FG_ID_TAREFA = TAR.ID_TAREFA"))) {
         if (erro)
             *erro = q.lastError().text();
@@ -54,6 +54,7 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
         c.opcao3 = q.value(6).toString();
         c.custo = q.value(7);
         c.descricao = q.value(8).toString();
+        c.descricaoEs = q.value(9).toString();
         t.incluir(c);
     }
     return t;

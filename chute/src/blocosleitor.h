@@ -35,6 +35,7 @@ struct CartaoBaixa
     QString tag;
     int tarefa = 0;          // FG_ID_TAREFA (-1: end of block)
     QString descricao;       // TAREFAS.DESCRICAO
+    QString descricaoEs;     // TAREFAS.ES_CAPTION
     QVariant idOpcao;        // FG_ID_OPCAO
     QString opcao;           // OPCAO
     QVariant idOpcao2;       // FG_ID_OPCAO2

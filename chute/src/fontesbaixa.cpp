@@ -7,11 +7,13 @@
 #include "base/conversoes.h"
 #include "base/variaveis.h"
 #include "dados/errobd.h"
+#include "janelas/executar.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace bovanta {
 
@@ -139,6 +141,13 @@ bool ImportarArquivoLeitor(const QString &arquivo, const QString &pasta, QString
     }
     const auto convertidos = ConverterArquivoLeitor(arquivo, LerArquivoTroca(arquivo), erro);
     return convertidos && GravarArquivosBaixa(pasta, *convertidos, erro);
+}
+
+bool ExecutarProgramaBaixa(const QString &programa)
+{
+    const QString caminho = CaminhoPrograma(programa);
+    const QFileInfo info(caminho);
+    return info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho);
 }
 
 QString FiltroImportacao(const QString &item)

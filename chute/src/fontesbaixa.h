@@ -67,6 +67,10 @@ bool ImportarArquivoLeitor(const QString &arquivo, const QString &pasta, QString
 // False when the user cancels or the import fails.
 bool EscolherEImportarArquivoLeitor(QWidget *pai, const QString &filtro = QString());
 
+// Runs a download program of the program folder and waits for it: false
+// when it is not there or did not start (no answer file of it is read then).
+bool ExecutarProgramaBaixa(const QString &programa);
+
 // The filters of the three file items, and the dialog's default.
 QString FiltroImportacao(const QString &item);
 

@@ -5,6 +5,7 @@
 #include "fontesbaixa.h"
 #include "dialogoschute.h"
 #include "portas.h"
+#include "tfmbaixar_dados.h"
 #include "tfmimportarandroid.h"
 #include "tfmtabela_peao.h"
 #include "tformmodulomanejo.h"
@@ -97,6 +98,22 @@ void baixarDadosLeitor(const QString &item)
     BaixarDadosLeitor(dmBovanta->cnBD(), importar, importar ? FiltroImportacao(item) : QString());
 }
 
+// The record processor that F1 of the review window runs on the reviewed
+// grids. Until it is connected here the review shows the download but
+// applies nothing (F1 says the processor is not available).
+ProcessadorDadosLeitor processadorDadosLeitor()
+{
+    return {};
+}
+
+// The older download path through the review window: the scale program
+// (item im0002f3) or a file (the file menu's item of the routine im0002f6).
+void baixarDadosRevisao(const QString &item)
+{
+    if (dmBovanta)
+        BaixarDadosRevisao(dmBovanta->cnBD(), item != QLatin1String("im0002f3"), processadorDadosLeitor());
+}
+
 } // namespace
 
 void RegistrarJanelasChute()
@@ -130,6 +147,8 @@ void RegistrarJanelasChute()
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
     for (const char *item : {"itemNovoBaixarDadosLeitor", "imImpLeitor", "imImpWB62", "imImpCoimma"})
         r.registrarAcao(QLatin1String(item), baixarDadosLeitor);
+    for (const char *rotina : {"im0002f3", "im0002f6"})
+        r.registrarAcao(QLatin1String(rotina), baixarDadosRevisao);
     r.registrarAcao(QStringLiteral("im0006j"), escolherPorta);
     r.registrarAcao(QStringLiteral("im005"), escolherPorta);
     r.registrarAcao(QStringLiteral("miTES"), testarPorta);

@@ -363,7 +363,7 @@ TEST_F(TabelaPeao, ItensDoMenuHabilitadosPeloRegistro)
     QMenuBar outra;
     MenuPrincipal menu(&outra);
     menu.construir();
-    for (const char *item : {"im0001u", "im0002f2", "im0006j", "im005", "miTES", "miTES2"})
+    for (const char *item : {"im0001u", "im0002f2", "im0006j", "im005", "miTES", "miTES2", "im0002f3", "imImpRevisao"})
         EXPECT_TRUE(menu.acao(QLatin1String(item))->isEnabled()) << item;
     QDialog *janela = RegistroJanelas::global().obter(QStringLiteral("TfmTABELA_PEAO"));
     ASSERT_NE(qobject_cast<TfmTABELA_PEAO *>(janela), nullptr);

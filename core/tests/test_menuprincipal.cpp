@@ -301,6 +301,7 @@ std::vector<Expected> tabelaEsperada()
         {.item = "miteImpAndroid", .janela = "TfmImportarAndroid", .lock = Lock::Tagged,
          .titulo = "Importar Dados Android"},
         {.item = "imImpCoimma", .rotina = "imImpCoimma"},
+        {.item = "imImpRevisao", .rotina = "im0002f6"},
 
         {.item = "im0004a", .janela = "TfmLSTANI", .lock = Lock::Tagged, .listagem = "ANIMAIS", .titulo = T(309)},
         {.item = "im0004b", .janela = "TfmLSTANI", .lock = Lock::Tagged, .listagem = "PESAGENS", .titulo = T(310)},
@@ -378,7 +379,7 @@ const std::vector<std::pair<const char *, std::vector<const char *>>> kEstrutura
     {"im0002c", {"im0002c5", "im0002c0", "im0002c1", "im0002c2", "im0002c3", "im0002c4"}},
     {"im0002d", {"im0002d1", "im0002d2", "im0002d3"}},
     {"im004", {"itemNovoBaixarDadosLeitor", "im0002f2", "im0002f3", "im0002f5"}},
-    {"im0002f6", {"imImpLeitor", "imImpWB62", "miteImpAndroid", "imImpCoimma"}},
+    {"im0002f6", {"imImpRevisao", "imImpLeitor", "imImpWB62", "miteImpAndroid", "imImpCoimma"}},
     {"mnRelatorios", {"im0004a", "im0004b", "miteRelProducaoLeite", "imPPL", "im0004j", "im0004x", "im0004e",
                       "itemElite", "im0004d", "im0004f", "im0004g", "im0004h", "im0004i", "im0004p", "im0004q",
                       "im0004s", "im0004t", "im0004u", "miteCustos", "miteExistencia", "mitePlantel",
@@ -738,14 +739,15 @@ TEST_F(MenuFixture, NewDatabaseLocationConfirmedEndsTheProgram)
     EXPECT_FALSE(principal.isVisible());
 }
 
-TEST_F(MenuFixture, OpeningTheImportMenuRunsItsRoutine)
+// Opening the import menu downloads nothing: only its items do.
+TEST_F(MenuFixture, OpeningTheImportMenuStartsNothing)
 {
     RegistroJanelas registro;
     MenuPrincipal menu(principal.menuBar(), registro);
     registrarTudo(registro);
     menu.construir();
     emit menu.submenu("im0002f6")->aboutToShow();
-    EXPECT_EQ(rotinas, QStringList{"im0002f6@im0002f6"});
+    EXPECT_TRUE(rotinas.isEmpty());
 }
 
 // Windows come from the registry: made on first use, kept while they live,

@@ -201,7 +201,8 @@ std::vector<ItemMenu> montarTabela()
         acao("im0002f2", "im004", t(68) + " : " + t(512) + " - " + leitor, "im0002f2"),
         acao("im0002f3", "im004", t(674), "im0002f3"),
         acao("im0002f5", "im004", t(418), "im0002f5").foraDoBrasil(),
-        submenu("im0002f6", "mnOperacoes", t(58)).acao("im0002f6"),
+        submenu("im0002f6", "mnOperacoes", t(58)),
+        acao("imImpRevisao", "im0002f6", t(58) + QString::fromUtf8(" - Revisão"), "im0002f6"),
         acao("imImpLeitor", "im0002f6", t(68) + " " + leitor, "imImpLeitor"),
         acao("imImpWB62", "im0002f6", t(826) + " Pradelinko WB61/WB62/WB63", "imImpWB62"),
         Def("miteImpAndroid", "im0002f6", QStringLiteral("Bovanta Android"), TipoItem::Janela)

@@ -1,0 +1,486 @@
+#include "revisaobaixa.h"
+
+#include "tarefas.h"
+
+#include "base/codificacao.h"
+#include "base/conversoes.h"
+#include "base/textos.h"
+#include "registrossanitarios.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+namespace {
+
+const QString Marcado = QStringLiteral("S");
+const QString Desmarcado = QStringLiteral("N");
+const QString ComAnimal = QStringLiteral("D1");
+const QString Sozinho = QStringLiteral("D2");
+const QString DesmarcadoDeNovo = QStringLiteral("E1");
+const QString RotuloAnimal = QStringLiteral("Animal");
+
+bool diaMesValido(const QString &diaMes, int ano)
+{
+    return DataValida(diaMes + QLatin1Char('/') + QString::number(ano));
+}
+
+bool linhaAnimal(const GradeTexto &gdTAR, int r)
+{
+    return gdTAR.celula(r, coltar::Tag) == RotuloAnimal;
+}
+
+// "nnnnnnnn" from four packed-decimal bytes, high half first.
+QString digitosBcd(const QByteArray &b, int inicio)
+{
+    QString s;
+    for (int i = inicio; i < inicio + 4; ++i) {
+        const auto byte = static_cast<unsigned char>(b.at(i));
+        for (const int meio : {byte >> 4, byte & 0x0F})
+            s += meio < 10 ? QChar(u'0' + meio) : QChar(u'?');
+    }
+    return s;
+}
+
+QString formatarCoordenada(const QString &s)
+{
+    // s1 s2 s3 "°" s4 s5 "." s6 s7 s8 s9
+    return s.mid(0, 3) + QChar(0x00B0) + s.mid(3, 2) + QLatin1Char('.') + s.mid(5, 4);
+}
+
+QString lerLinhaLista(const QString &linha, const char *chave)
+{
+    const qsizetype p = linha.lastIndexOf(QLatin1String(chave));
+    if (p < 0)
+        return {};
+    const qsizetype fim = linha.indexOf(QLatin1Char(';'), p + 1);
+    const qsizetype inicio = p + qsizetype(qstrlen(chave));
+    return fim < 0 ? linha.mid(inicio) : linha.mid(inicio, fim - inicio);
+}
+
+QString linhaInvalida(const QString &texto, int coluna, int linha)
+{
+    return texto + QStringLiteral(";COL:") + QString::number(coluna) + QStringLiteral(";LIN:") + QString::number(linha);
+}
+
+} // namespace
+
+// ---- building the grids ---------------------------------------------------------
+
+void Decodifica_GPS(const QByteArray &valor, QString *latitude, QString *longitude)
+{
+    QString lat, lon;
+    if (valor.startsWith("**********")) {
+        lat = QStringLiteral("LT ***") + QChar(0x00B0) + QStringLiteral("**.****");
+        lon = QStringLiteral("LG ***") + QChar(0x00B0) + QStringLiteral("**.****");
+    } else if (valor.size() >= 10) {
+        const auto sinal = [](char letra, const char *norte) -> QString {
+            if (letra == 'N')
+                return QLatin1String(norte);
+            if (letra == 'S' || letra == 'W')
+                return QStringLiteral("-");
+            return {};
+        };
+        lat = formatarCoordenada(sinal(valor.at(4), "0") + digitosBcd(valor, 0));
+        lon = formatarCoordenada(sinal(valor.at(9), "+") + digitosBcd(valor, 5));
+    }
+    if (latitude)
+        *latitude = lat;
+    if (longitude)
+        *longitude = lon;
+}
+
+QString PosicaoGPS(const QString &valor)
+{
+    QString lat, lon;
+    // The bytes as the file held them: each character of the code page back
+    // to its byte, any other one below 256 to its own value.
+    QByteArray bytes;
+    for (const QChar c : valor.left(10)) {
+        bool ok = true;
+        const QByteArray b = CodificarWindows1252(QString(c), &ok);
+        bytes += ok || c.unicode() > 0xFF ? b : QByteArray(1, char(c.unicode()));
+    }
+    Decodifica_GPS(bytes, &lat, &lon);
+    return lat.isEmpty() && lon.isEmpty() ? QString() : lat + QLatin1Char(',') + lon;
+}
+
+QString LegendaCartao(const CartaoBaixa &c, const QString &pais)
+{
+    return pais == QLatin1String("br") ? c.descricao : c.descricaoEs;
+}
+
+MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoes, const QString &pais,
+                                 int anoAtual, const std::function<qint64()> &valorGerador)
+{
+    MontagemGrades m;
+    GradeTexto &ani = m.grades.gdANI;
+    GradeTexto &tar = m.grades.gdTAR;
+    ani.linhas.append({QStringLiteral("ANIMAL"), TextoIdioma(4), TextoIdioma(224)});
+    tar.linhas.append({TextoIdioma(4), TextoIdioma(224), RotuloAnimal, TextoIdioma(72) + QLatin1Char(' ') + TextoIdioma(376),
+                       TextoIdioma(376), QStringLiteral("Valor"), TextoIdioma(600), QStringLiteral("MicroChip"),
+                       QStringLiteral("E/D"), QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("Remarcar"),
+                       QString::fromUtf8("Cód. a Remarcar"), QStringLiteral("TAG Anterior")});
+    QSet<QString> vistos;
+    qint64 contador = -1;
+    QString atual;
+    for (const QString &linha : linhas) {
+        const QString diaMes = ObterCampo(linha, 1);
+        const QString hora = ObterCampo(linha, 2);
+        QString tag = ObterCampo(linha, 3);
+        const QString valor = ObterCampo(linha, 4);
+        const int r = tar.numLinhas();
+        QStringList l;
+        for (int c = 0; c < coltar::Total; ++c)
+            l.append(QString());
+        l[coltar::DiaMes] = diaMes;
+        l[coltar::Hora] = hora;
+        if (!diaMesValido(diaMes, anoAtual)) {
+            m.invalidas << linhaInvalida(diaMes, 0, r);
+            l[coltar::DataInvalida] = QStringLiteral("D");
+        }
+        if (!HoraValida(hora)) {
+            m.invalidas << linhaInvalida(hora, 1, r);
+            l[coltar::HoraInvalida] = QStringLiteral("H");
+        }
+        if (tag.trimmed().isEmpty()) {
+            contador = contador < 0 ? (valorGerador ? valorGerador() : 0) + 1 : contador + 1;
+            tag = QStringLiteral("ANIMAL") + QStringLiteral("%1").arg(contador, 9, 10, QLatin1Char('0'));
+        }
+        if (const CartaoBaixa *c = cartoes.buscar(tag)) {
+            l[coltar::Animal] = QChar(0x2022);
+            l[coltar::Tag] = tag;
+            l[coltar::Tarefa] = LegendaCartao(*c, pais);
+            if (c->tarefa == tarefa::Medida)
+                l[coltar::Tarefa] += QLatin1Char(':') + c->opcao;
+            l[coltar::Valor] = !valor.isEmpty() && !valor.startsWith(QLatin1Char('*')) ? valor : c->opcao;
+            l[coltar::MicroChip] = atual;
+        } else {
+            if (!vistos.contains(tag)) {
+                vistos.insert(tag);
+                ani.linhas.append({tag, diaMes, hora});
+            }
+            l[coltar::Animal] = tag;
+            l[coltar::Tag] = RotuloAnimal;
+            l[coltar::MicroChip] = tag;
+            if (!valor.isEmpty() && !valor.startsWith(QLatin1String("***")))
+                l[coltar::Valor] = PosicaoGPS(valor);
+            atual = tag;
+        }
+        tar.linhas.append(l);
+    }
+    return m;
+}
+
+bool EhRemarcacao(const QString &legenda)
+{
+    // The reader's captions of the task in Portuguese and Spanish.
+    for (const char *t : {"Remarcacao", "Reemplazo", "Remarcacion"})
+        if (legenda == QLatin1String(t))
+            return true;
+    return false;
+}
+
+void AgruparRemarcacoes(GradeTexto &gdTAR)
+{
+    for (int r = 1; r < gdTAR.numLinhas(); ++r) {
+        if (!linhaAnimal(gdTAR, r))
+            continue;
+        const QString tag = gdTAR.celula(r, coltar::Animal);
+        int destino = r + 1;
+        for (int s = r + 1; s < gdTAR.numLinhas(); ++s) {
+            if (!EhRemarcacao(gdTAR.celula(s, coltar::Tarefa)) || gdTAR.celula(s, coltar::MicroChip) != tag)
+                continue;
+            if (s != destino)
+                gdTAR.linhas.move(s, destino);
+            ++destino;
+        }
+    }
+}
+
+void MarcarRemarcacoes(GradesBaixa &grades, const BuscaPorNome &buscar)
+{
+    GradeTexto &tar = grades.gdTAR;
+    for (int a = 1; a < grades.gdANI.numLinhas(); ++a) {
+        const QString tag = grades.gdANI.celula(a, colani::Tag);
+        for (int r = 2; r < tar.numLinhas(); ++r) {
+            if (tar.celula(r, coltar::MicroChip) != tag || !EhRemarcacao(tar.celula(r, coltar::Tarefa)))
+                continue;
+            tar.definir(r - 1, coltar::Remarcar, QStringLiteral("S"));
+            if (buscar)
+                if (const auto animal = buscar(tar.celula(r, coltar::Valor))) {
+                    tar.definir(r - 1, coltar::NomeRemarcar, animal->nome);
+                    tar.definir(r - 1, coltar::TagAnterior, animal->tag);
+                }
+            break;
+        }
+    }
+}
+
+std::optional<AnimalRemarcar> BuscarAnimalPorNome(const QSqlDatabase &banco, const QString &nome)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FIRST 1 NOME, TAG FROM ANIMAIS WHERE NOME = ? ORDER BY ID_ANIMAL"));
+    q.addBindValue(nome);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return AnimalRemarcar{q.value(0).toString(), q.value(1).toString()};
+}
+
+bool PreencherSanitarios(const QSqlDatabase &banco, GradesBaixa &grades, QString *erro)
+{
+    grades.gdVAC.linhas.clear();
+    grades.gdMED.linhas.clear();
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO, OPCAO FROM TABELA_PEAO "
+                               "WHERE FG_ID_TAREFA = 111 OR FG_ID_TAREFA = 112"))) {
+        if (erro)
+            *erro = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        GradeTexto &g = q.value(0).toInt() == tarefa::Vacina ? grades.gdVAC : grades.gdMED;
+        g.linhas.append({q.value(1).toString(), q.value(2).toString(), QString(), QString()});
+    }
+    return true;
+}
+
+// ---- marks --------------------------------------------------------------------
+
+void AlternarMarca(GradeTexto &gdTAR, int linha)
+{
+    if (linha < 1 || linha >= gdTAR.numLinhas())
+        return;
+    if (linhaAnimal(gdTAR, linha)) {
+        const bool marcar = gdTAR.celula(linha, coltar::Marca) != Marcado;
+        const QString tag = gdTAR.celula(linha, coltar::MicroChip);
+        for (int r = linha; r < gdTAR.numLinhas(); ++r) {
+            if (gdTAR.celula(r, coltar::MicroChip) != tag)
+                continue;
+            gdTAR.definir(r, coltar::Marca, marcar ? Marcado : Desmarcado);
+            gdTAR.definir(r, coltar::OrigemMarca, marcar ? ComAnimal : DesmarcadoDeNovo);
+        }
+        return;
+    }
+    const QString origem = gdTAR.celula(linha, coltar::OrigemMarca);
+    if (origem.isEmpty() || origem == DesmarcadoDeNovo) {
+        gdTAR.definir(linha, coltar::Marca, Marcado);
+        gdTAR.definir(linha, coltar::OrigemMarca, Sozinho);
+    } else if (origem == Sozinho) {
+        gdTAR.definir(linha, coltar::Marca, Desmarcado);
+        gdTAR.definir(linha, coltar::OrigemMarca, DesmarcadoDeNovo);
+    }
+}
+
+void AlternarFlag(GradeTexto &grade, int linha, int coluna)
+{
+    if (linha < 0 || linha >= grade.numLinhas() ||
+        (coluna != colsan::TodosMachos && coluna != colsan::TodasFemeas))
+        return;
+    grade.definir(linha, coluna, grade.celula(linha, coluna) == Marcado ? Desmarcado : Marcado);
+}
+
+GradesBaixa GradesSemMarcados(const GradesBaixa &grades)
+{
+    GradesBaixa r = grades;
+    r.gdTAR.linhas.clear();
+    QSet<QString> restantes;
+    for (int i = 0; i < grades.gdTAR.numLinhas(); ++i) {
+        if (i > 0 && grades.gdTAR.celula(i, coltar::Marca) == Marcado)
+            continue;
+        r.gdTAR.linhas.append(grades.gdTAR.linhas.at(i));
+        if (i > 0)
+            restantes.insert(grades.gdTAR.celula(i, coltar::MicroChip));
+    }
+    r.gdANI.linhas.clear();
+    for (int i = 0; i < grades.gdANI.numLinhas(); ++i)
+        if (i == 0 || restantes.contains(grades.gdANI.celula(i, colani::Tag)))
+            r.gdANI.linhas.append(grades.gdANI.linhas.at(i));
+    return r;
+}
+
+// ---- dates and times ----------------------------------------------------------
+
+DataHoraInformada VerificarDataHoraInformada(const QString &diaMes, const QString &hora, const QDate &hoje)
+{
+    DataHoraInformada r;
+    QString digitos = diaMes;
+    digitos.remove(QLatin1Char('/'));
+    digitos = digitos.trimmed();
+    const QString dm = digitos.left(2) + QLatin1Char('/') + digitos.mid(2, 2);
+    const QString h = hora.trimmed();
+    if (digitos.size() != 4 || !diaMesValido(dm, hoje.year()) || !HoraValida(h)) {
+        r.mensagem = 168;
+        return r;
+    }
+    QDate d = TextoParaData(dm + QLatin1Char('/') + QString::number(hoje.year()));
+    if (d > hoje)
+        d = QDate(hoje.year() - 1, d.month(), d.day());
+    if (!d.isValid()) {
+        r.mensagem = 9;
+        return r;
+    }
+    r.data = d;
+    r.diaMes = dm;
+    r.hora = TextoParaHora(h).toString(QStringLiteral("hh:mm"));
+    return r;
+}
+
+void CorrigirDatasHoras(GradeTexto &gdTAR, QStringList &invalidas, const QString &diaMes, const QString &hora,
+                        int anoAtual)
+{
+    const auto tirar = [&invalidas](const QString &antigo) {
+        for (int i = 0; i < invalidas.size(); ++i)
+            if (invalidas.at(i).contains(antigo)) {
+                invalidas.removeAt(i);
+                return;
+            }
+    };
+    for (int r = 1; r < gdTAR.numLinhas(); ++r) {
+        if (!diaMesValido(gdTAR.celula(r, coltar::DiaMes), anoAtual)) {
+            tirar(gdTAR.celula(r, coltar::DiaMes));
+            gdTAR.definir(r, coltar::DiaMes, diaMes);
+            gdTAR.definir(r, coltar::DataInvalida, QString());
+        }
+        if (!HoraValida(gdTAR.celula(r, coltar::Hora))) {
+            tirar(gdTAR.celula(r, coltar::Hora));
+            gdTAR.definir(r, coltar::Hora, hora);
+            gdTAR.definir(r, coltar::HoraInvalida, QString());
+        }
+    }
+}
+
+void DesfazerCorrecoes(GradeTexto &gdTAR, QStringList &invalidas, const QStringList &desfazer)
+{
+    if (invalidas.isEmpty())
+        invalidas = desfazer;
+    for (const QString &linha : desfazer) {
+        const QString antigo = linha.section(QStringLiteral(";COL:"), 0, 0);
+        const int coluna = lerLinhaLista(linha, ";COL:").toInt();
+        const int r = lerLinhaLista(linha, ";LIN:").toInt();
+        if (r < 1 || r >= gdTAR.numLinhas())
+            continue;
+        if (coluna == 0) {
+            gdTAR.definir(r, coltar::DiaMes, antigo);
+            gdTAR.definir(r, coltar::DataInvalida, QStringLiteral("D"));
+        } else {
+            gdTAR.definir(r, coltar::Hora, antigo);
+            gdTAR.definir(r, coltar::HoraInvalida, QStringLiteral("H"));
+        }
+    }
+}
+
+// ---- the apply ------------------------------------------------------------------
+
+QString DescricaoSessaoRevisao(const QDateTime &agora)
+{
+    return QStringLiteral("DADOS - ") + agora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+namespace {
+
+QString erroConsulta(const QSqlQuery &q)
+{
+    return q.lastError().text();
+}
+
+// Nothing of the session's kinds of records refers to it.
+bool sessaoSemRegistros(const QSqlDatabase &banco, int sessao, QString *erro)
+{
+    for (const char *tabela : {"PESAGENS", "DADOS_SANITARIOS", "COBERTURAS", "MOVIMENTACOES_EXTERNAS",
+                               "MOVIMENTACOES_CURRAIS"}) {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE FG_ID_SESSAO = ?").arg(QLatin1String(tabela)));
+        q.addBindValue(sessao);
+        if (!q.exec()) {
+            *erro = erroConsulta(q);
+            return false;
+        }
+        if (q.next())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, bool liberar,
+                                const ProcessadorDadosLeitor &processador, ContextoProcessamento contexto)
+{
+    ResultadoRevisao r;
+    if (!processador) {
+        r.erro = QString::fromUtf8("O processador dos registros baixados não está disponível.");
+        return r;
+    }
+    if (!contexto.agora.isValid())
+        contexto.agora = QDateTime::currentDateTime();
+    QSqlQuery q(banco);
+    if (!q.exec(QStringLiteral("SELECT GEN_ID(GEN_SESSAO_TRABALHO, 1) FROM RDB$DATABASE")) || !q.next()) {
+        r.erro = erroConsulta(q);
+        return r;
+    }
+    r.idSessao = q.value(0).toInt();
+    q.prepare(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, ?, ?, ?)"));
+    const QTime hora = contexto.agora.time();
+    for (const QVariant &v : QVariantList{r.idSessao, DescricaoSessaoRevisao(contexto.agora), contexto.agora.date(),
+                                          QTime(hora.hour(), hora.minute(), hora.second())})
+        q.addBindValue(v);
+    if (!q.exec()) {
+        r.erro = erroConsulta(q);
+        r.idSessao = 0;
+        return r;
+    }
+    contexto.banco = banco;
+    contexto.idSessao = r.idSessao;
+    const GradesBaixa aplicar = GradesSemMarcados(grades);
+    const ResultadoProcessamento p = processador(aplicar, contexto);
+    r.situacao = p.situacao;
+    r.erro = p.erro;
+    if (p.situacao == ResultadoProcessamento::Aplicado && liberar) {
+        const QString fabricante = CodigoFabricanteTags();
+        for (int i = 1; i < aplicar.gdANI.numLinhas(); ++i) {
+            const QString tag = aplicar.gdANI.celula(i, colani::Tag);
+            if (!LiberaNumeroAposBaixa(true, tag, fabricante))
+                continue;
+            QSqlQuery a(banco);
+            a.setForwardOnly(true);
+            a.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? AND FG_ID_CATEGORIA IN (5, 14)"));
+            a.addBindValue(tag);
+            if (!a.exec()) {
+                r.erro = erroConsulta(a);
+                break;
+            }
+            QList<int> ids;
+            while (a.next())
+                ids << a.value(0).toInt();
+            for (const int id : ids) {
+                QSqlError e;
+                if (!LiberarNumeroAposBaixa(banco, id, true, fabricante, &e)) {
+                    r.erro = e.text();
+                    break;
+                }
+                ++r.numerosLiberados;
+            }
+        }
+    }
+    QString erro;
+    if (sessaoSemRegistros(banco, r.idSessao, &erro)) {
+        QSqlQuery d(banco);
+        d.prepare(QStringLiteral("DELETE FROM SESSOES_TRABALHO WHERE ID_SESSAO = ?"));
+        d.addBindValue(r.idSessao);
+        if (d.exec())
+            r.idSessao = 0;
+        else if (r.erro.isEmpty())
+            r.erro = erroConsulta(d);
+    } else if (!erro.isEmpty() && r.erro.isEmpty()) {
+        r.erro = erro;
+    }
+    return r;
+}
+
+} // namespace bovanta
