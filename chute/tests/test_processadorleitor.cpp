@@ -9,6 +9,7 @@
 
 #include "bancoteste.h"
 
+#include "base/rotinas.h"
 #include "base/variaveis.h"
 #include "regras/liberacaocodigo.h"
 
@@ -202,6 +203,26 @@ TEST_F(ProcessadorLeitor, NovoAnimalPesagensPosicaoEApontamentos)
     const QList<int> antes = contagens();
     APLICADO(aplicar(b));
     EXPECT_EQ(contagens(), antes);
+}
+
+// The name of a new animal: from the national code of a "170" tag, from a
+// part of the tag when tag copying is on, else the whole tag.
+TEST_F(ProcessadorLeitor, NomeDoNovoAnimal)
+{
+    const QString colombiano = QStringLiteral("170000012345678"), outro = QStringLiteral("076000012345678");
+    QString codigo;
+    GerarCodigoCO(colombiano, codigo);
+    ASSERT_FALSE(codigo.isEmpty());
+    opcoes.copiarTagAtivo = true;
+    opcoes.copiarInicio = 4;
+    opcoes.copiarLimite = 6;
+    Baixa b;
+    b.animal(colombiano).animal(outro);
+    APLICADO(aplicar(b));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME || '|' || CODSISBOV FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(colombiano)).toString(),
+              codigo.mid(8, 4) + QLatin1Char('|') + codigo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(outro)).toString(), QStringLiteral("000012"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CODSISBOV FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(outro)).isNull());
 }
 
 TEST_F(ProcessadorLeitor, NumeroDaCobertura)
