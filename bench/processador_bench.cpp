@@ -21,16 +21,6 @@ using namespace bovanta::bench;
 
 namespace {
 
-void executar(QSqlDatabase &bd, const QString &sql, const QVariantList &valores = {})
-{
-    QSqlQuery q(bd);
-    q.prepare(sql);
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores.at(i));
-    if (!q.exec())
-        falhar(q.lastError().text() + QStringLiteral("\n") + sql);
-}
-
 int gerador(QSqlDatabase &bd, const char *nome)
 {
     QSqlQuery q(bd);
@@ -61,6 +51,12 @@ void rodar(QSqlQuery &q, const QVariantList &valores)
         q.bindValue(i, valores.at(i));
     if (!q.exec())
         falhar(q.lastError().text());
+}
+
+void executar(QSqlDatabase &bd, const QString &sql, const QVariantList &valores = {})
+{
+    QSqlQuery q = preparar(bd, sql);
+    rodar(q, valores);
 }
 
 // The raw side: the rows the apply writes, as plain prepared statements in
@@ -103,27 +99,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const Argumentos argumentos = LerArgumentos(app.arguments(), "processador_bench", 3);
-    int animais = 5000;
-    for (const QString &s : app.arguments())
-        if (s.startsWith(QLatin1String("--animais=")))
-            animais = qMax(1, s.mid(10).toInt());
+    const int animais = OpcaoInteira(app.arguments(), "--animais=", 5000);
     QSqlDatabase bd = abrirBanco(argumentos.arquivo);
 
     QList<int> ids;
     QStringList codigos;
-    {
-        QSqlQuery q(bd);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT FIRST %1 ID_ANIMAL, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IS NOT NULL "
-                                   "ORDER BY ID_ANIMAL").arg(animais * 2)))
-            falhar(q.lastError().text());
-        while (q.next()) {
-            ids << q.value(0).toInt();
-            codigos << q.value(1).toString();
-        }
-    }
-    if (ids.size() < animais * 2)
-        falhar(QStringLiteral("the database holds fewer than %1 animals with a number").arg(animais * 2));
+    AnimaisComNumero(bd, animais * 2, ids, codigos);
     executar(bd, QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = 'BENCH_PESO'"));
     executar(bd, QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
                                 "VALUES (GEN_ID(GEN_TABELA_PEAO, 1), 'BENCH_PESO', ?, 1, '')"),

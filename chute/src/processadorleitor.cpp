@@ -280,11 +280,18 @@ private:
     }
 
     // The key of a reference row by its description; null when none.
+    // The apply writes no reference row, so each description is read once.
     QVariant referencia(const QString &tabela, const QString &chave, const QString &descricao)
     {
+        const QString k = tabela + QLatin1Char('\n') + descricao;
+        const auto it = m_referencias.constFind(k);
+        if (it != m_referencias.constEnd())
+            return it.value();
         QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM %2 WHERE DESCRICAO = ?").arg(chave, tabela),
                                       {descricao});
-        return q.next() ? q.value(0) : QVariant();
+        const QVariant id = q.next() ? q.value(0) : QVariant();
+        m_referencias.insert(k, id);
+        return id;
     }
 
     // ---- one record ----
@@ -334,7 +341,8 @@ private:
         m_a.valor = r.valor;
         QString valor = r.valor;
         atributo(*c, r, valor);
-        if (!buscarPorId(m_a.id))
+        // The animal as its events see it (an attribute task may have changed it).
+        if ((c->tarefa < tarefa::PesagemManual || m_animal.id != m_a.id) && !buscarPorId(m_a.id))
             return;
         const QString idade = idadeEm(d);
         evento(*c, r, valor, idade);
@@ -507,20 +515,25 @@ private:
                 const QVariant lote = q.value(1), categoria = q.value(2), atual = q.value(3);
                 if (copiaPeso)
                     copiarPeso(lote, categoria);
-                if (atual.isNull() || atual.toInt() != novoId) {
-                    Movimento m;
-                    m.animal = m_a.id;
-                    m.tipo = tipo;
-                    m.data = r.data;
-                    m.hora = r.hora;
-                    m.anterior = atual;
-                    m.atual = novoId;
-                    m.fazenda = Id(m_op.idFazenda);
-                    ComandosPreparados::exigir(m_mov.inserirMovimento(m), m_mov.ultimoErro());
-                }
+                if (atual.isNull() || atual.toInt() != novoId)
+                    inserirMovimento(r, tipo, atual, novoId);
             }
         }
         atualizarAnimal(coluna, novoId, r.data);
+    }
+
+    // A movement row of the current animal, dated by the record.
+    void inserirMovimento(const Registro &r, int tipo, const QVariant &anterior, const QVariant &atual)
+    {
+        Movimento m;
+        m.animal = m_a.id;
+        m.tipo = tipo;
+        m.data = r.data;
+        m.hora = r.hora;
+        m.anterior = anterior;
+        m.atual = atual;
+        m.fazenda = Id(m_op.idFazenda);
+        ComandosPreparados::exigir(m_mov.inserirMovimento(m), m_mov.ultimoErro());
     }
 
     // The animal's first weighing up to today, copied with today's date in
@@ -803,15 +816,7 @@ private:
                                         "FG_ID_ORIGEM_DESTINO_ANTERIOR = ? AND FG_ID_ORIGEM_DESTINO_ATUAL = ? AND DATA = ?"),
                          {m_a.id, anterior, atual, r.data}))
             return;
-        Movimento m;
-        m.animal = m_a.id;
-        m.tipo = MovimentoFazenda;
-        m.data = r.data;
-        m.hora = r.hora;
-        m.anterior = anterior;
-        m.atual = atual;
-        m.fazenda = Id(m_op.idFazenda);
-        ComandosPreparados::exigir(m_mov.inserirMovimento(m), m_mov.ultimoErro());
+        inserirMovimento(r, MovimentoFazenda, anterior, atual);
         if (entrada)
             m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET ORIGEM = 'C', FG_ID_ORIGEM_DESTINO = ? WHERE ID_ANIMAL = ?"),
                            {outra, m_a.id});
@@ -1063,6 +1068,7 @@ private:
     int m_diagnosticoGestacao = 0;
     int m_racaFazenda = RacaIndefinida;
     QHash<QPair<int, int>, QString> m_cartaoOpcao;
+    QHash<QString, QVariant> m_referencias;
 };
 
 } // namespace processador
@@ -1143,6 +1149,14 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
                     reg.data = *coleta;
     }
 
+    bool tratamentoParaTodos = false;
+    for (const GradeTexto *grade : {&grades.gdVAC, &grades.gdMED})
+        for (int i = 0; i < grade->numLinhas(); ++i)
+            tratamentoParaTodos = tratamentoParaTodos ||
+                                  (!grade->celula(i, colsan::Opcao).isEmpty() &&
+                                   (grade->celula(i, colsan::TodosMachos) == QLatin1String("S") ||
+                                    grade->celula(i, colsan::TodasFemeas) == QLatin1String("S")));
+
     TransacaoBD transacao(banco);
     if (!transacao.iniciar()) {
         res.erro = transacao.erro();
@@ -1164,7 +1178,7 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
             ++res.animais;
         }
         for (const processador::AnimalBaixa &a : animais) {
-            if (a.chave.isEmpty())
+            if (a.chave.isEmpty() || !tratamentoParaTodos)
                 continue;
             res.animal = a.chave;
             p.aplicarATodos(a.chave, grades);

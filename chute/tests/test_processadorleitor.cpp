@@ -8,6 +8,7 @@
 #include "tarefas.h"
 
 #include "bancoteste.h"
+#include "cartoesteste.h"
 
 #include "base/rotinas.h"
 #include "base/variaveis.h"
@@ -118,10 +119,7 @@ protected:
     void cartao(const char *tag, int tarefa, int opcao, const char *texto, int opcao2 = 0, const char *opcao3 = "",
                 double custo = 0)
     {
-        sql("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, FG_ID_OPCAO2, OPCAO3, CUSTO) "
-            "VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, ?, ?)",
-            {QString::fromUtf8(tag), tarefa, opcao ? QVariant(opcao) : QVariant(), QString::fromUtf8(texto),
-             opcao2 ? QVariant(opcao2) : QVariant(), QString::fromUtf8(opcao3), custo});
+        bovanta::teste::InserirCartao(bd.banco(), tag, tarefa, opcao, texto, opcao2, opcao3, custo);
     }
     // An animal of the farm; its key.
     int animal(int id, const QString &cod, const char *sexo = "F", const QVariant &lote = QVariant(),
