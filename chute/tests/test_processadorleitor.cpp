@@ -99,6 +99,7 @@ protected:
         cartao("C_DIAG_VAZIA", tarefa::Diagnostico, 3, "Vazia");
         cartao("C_DIAG_DIAS", tarefa::Diagnostico, 5, "Dias");
         cartao("C_DIAG_X", tarefa::Diagnostico, 9, "Outra");
+        cartao("C_DIAG_OBS", tarefa::Diagnostico, 6, "Vazia com obs");
         cartao("C_MEDIDA", tarefa::Medida, 5, "Perimetro");
         cartao("C_LEITE", tarefa::ProducaoLeite, 0, "");
         cartao("C_SAIDA", tarefa::SaidaFazenda, 0, "");
@@ -339,21 +340,23 @@ TEST_F(ProcessadorLeitor, DiagnosticosEstimadosTouroNaoPassaAoProximoAnimal)
 {
     // A: bull card and covering; B: covering only (no bull of A's);
     // C: diagnosis of 60 days; D: an option no rule knows (left out, the run goes on);
-    // E: empty diagnosis: not pregnant and the estimated covering empty.
+    // E: empty diagnosis, F: empty with a note: not pregnant and the estimated covering empty.
     const QString C = QStringLiteral("982000000000003"), D = QStringLiteral("982000000000004"),
-                  E = QStringLiteral("982000000000005");
+                  E = QStringLiteral("982000000000005"), F = QStringLiteral("982000000000006");
     animal(500, QStringLiteral("TOURO0000000001"), "M", QVariant(), QVariant(), "TOURO1");
     animal(100, A);
     animal(101, B);
     animal(102, C);
     animal(103, D);
     animal(104, E);
+    animal(105, F);
     Baixa b;
     b.animal(A).cartao(A, "01/06", "08:01", "C_TOURO", QStringLiteral("TOURO1")).cartao(A, "01/06", "08:02", "C_COBRE");
     b.animal(B).cartao(B, "01/06", "08:03", "C_COBRE");
     b.animal(C).cartao(C, "01/06", "08:04", "C_DIAG_DIAS", QStringLiteral("60"));
     b.animal(D).cartao(D, "01/06", "08:05", "C_DIAG_X", QStringLiteral("Outra"));
     b.animal(E).cartao(E, "01/06", "08:06", "C_DIAG_VAZIA", QStringLiteral("Vazia"));
+    b.animal(F).cartao(F, "01/06", "08:07", "C_DIAG_OBS", QStringLiteral("cisto"));
     const ResultadoProcessamento r = aplicar(b);
     APLICADO(r);
     EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_TOURO FROM COBERTURAS WHERE FG_ID_ANIMAL = 100")).toInt(), 500);
@@ -369,6 +372,9 @@ TEST_F(ProcessadorLeitor, DiagnosticosEstimadosTouroNaoPassaAoProximoAnimal)
     EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = 104 AND DATA = '2026-04-17'")).toString(),
               QStringLiteral("1"));
     EXPECT_EQ(contar(QStringLiteral("DIAGNOSTICOS"), QStringLiteral("FG_ID_ANIMAL = 104 AND PRENHA = 'N'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = 105 AND DATA = '2026-04-17'")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(contar(QStringLiteral("DIAGNOSTICOS"), QStringLiteral("FG_ID_ANIMAL = 105 AND PRENHA = 'N' AND OBSERVACAO = 'cisto'")), 1);
     const QList<int> antes = contagens();
     APLICADO(aplicar(b));
     EXPECT_EQ(contagens(), antes);
