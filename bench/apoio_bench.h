@@ -110,4 +110,30 @@ inline int LerTudoDireto(QSqlDatabase &bd, const QString &sql, const QVariantMap
     return linhas;
 }
 
+// The value of "<prefixo>N" among the arguments, else padrao (at least 1).
+inline int OpcaoInteira(const QStringList &argumentos, const char *prefixo, int padrao)
+{
+    const QString p = QLatin1String(prefixo);
+    for (const QString &s : argumentos)
+        if (s.startsWith(p))
+            return qMax(1, s.mid(p.size()).toInt());
+    return padrao;
+}
+
+// The newest n animals that have an internal number: their keys and numbers.
+inline void AnimaisComNumero(QSqlDatabase &bd, int n, QList<int> &ids, QStringList &codigos)
+{
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT FIRST %1 ID_ANIMAL, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IS NOT NULL "
+                               "ORDER BY ID_ANIMAL DESC").arg(n)))
+        falhar(q.lastError().text());
+    while (q.next()) {
+        ids << q.value(0).toInt();
+        codigos << q.value(1).toString();
+    }
+    if (ids.size() < n)
+        falhar(QStringLiteral("the database holds fewer than %1 animals with a number").arg(n));
+}
+
 } // namespace bovanta::bench

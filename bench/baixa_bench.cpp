@@ -88,27 +88,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const Argumentos a = LerArgumentos(app.arguments(), "baixa_bench", 3);
-    int animais = 5000;
-    for (const QString &s : app.arguments())
-        if (s.startsWith(QLatin1String("--animais=")))
-            animais = qMax(1, s.mid(10).toInt());
+    const int animais = OpcaoInteira(app.arguments(), "--animais=", 5000);
     QSqlDatabase bd = abrirBanco(a.arquivo);
 
     QList<int> ids;
     QStringList codigos;
-    {
-        QSqlQuery q(bd);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT FIRST %1 ID_ANIMAL, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IS NOT NULL "
-                                   "ORDER BY ID_ANIMAL DESC").arg(animais * 2)))
-            falhar(q.lastError().text());
-        while (q.next()) {
-            ids << q.value(0).toInt();
-            codigos << q.value(1).toString();
-        }
-    }
-    if (ids.size() < animais * 2)
-        falhar(QStringLiteral("the database holds fewer than %1 animals with a number").arg(animais * 2));
+    AnimaisComNumero(bd, animais * 2, ids, codigos);
     cartao(bd, QStringLiteral("BENCH_PESO"), tarefa::PesagemManual, 1);
 
     std::vector<double> tempoBaixa, tempoCru;

@@ -5,6 +5,7 @@
 #include "fontesbaixa.h"
 #include "dialogoschute.h"
 #include "portas.h"
+#include "processadorleitor.h"
 #include "tfmbaixar_dados.h"
 #include "tfmimportarandroid.h"
 #include "tfmtabela_peao.h"
@@ -99,11 +100,22 @@ void baixarDadosLeitor(const QString &item)
 }
 
 // The record processor that F1 of the review window runs on the reviewed
-// grids. Until it is connected here the review shows the download but
-// applies nothing (F1 says the processor is not available).
+// grids, with the farm settings of the login.
 ProcessadorDadosLeitor processadorDadosLeitor()
 {
-    return {};
+    return [](const GradesBaixa &grades, const ContextoProcessamento &c) {
+        OpcoesProcessamento o;
+        if (c.agora.isValid())
+            o.agora = c.agora;
+        o.dataColeta = c.pedirDataColeta;
+        o.progresso = c.progresso;
+        ResultadoProcessamento r = ProcessarDadosLeitor(c.banco, grades, c.idSessao, o);
+        if (r.situacao == ResultadoProcessamento::DatasInvalidas) {
+            MostrarMensagem(false, 205, r.datasInvalidas.join(QLatin1Char('\n')));
+            r.situacao = ResultadoProcessamento::Cancelado;
+        }
+        return r;
+    };
 }
 
 // The older download path through the review window: the scale program

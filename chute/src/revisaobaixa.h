@@ -10,6 +10,7 @@
 // grids and wires its keys to these routines.
 #include "blocosleitor.h"
 #include "gradesbaixa.h"
+#include "processadorleitor.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -138,13 +139,6 @@ struct ContextoProcessamento
     std::function<std::optional<QDate>()> pedirDataColeta;
     // Progress: animal n (from 1) of total.
     std::function<void(int n, int total)> progresso;
-};
-
-struct ResultadoProcessamento
-{
-    enum Situacao { Aplicado, Cancelado, Erro };
-    Situacao situacao = Aplicado;
-    QString erro;
 };
 
 // The record processor the review window's apply runs on the grids.

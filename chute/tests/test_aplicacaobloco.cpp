@@ -6,6 +6,7 @@
 #include "tarefas.h"
 
 #include "bancoteste.h"
+#include "cartoesteste.h"
 
 #include "base/variaveis.h"
 
@@ -62,14 +63,10 @@ protected:
         opcoes.agora = agora;
     }
 
-    void cartao(const char *tag, int tarefa, int opcao, const char *texto, int opcao2 = 0,
-                const char *opcao3 = "", double custo = 0)
+    void cartao(const char *tag, int tarefa, int opcao, const char *texto, int opcao2 = 0, const char *opcao3 = "",
+                double custo = 0)
     {
-        executarSql(bd.banco(),
-                    QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, "
-                                   "FG_ID_OPCAO2, OPCAO3, CUSTO) VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, ?, ?)"),
-                    {QString::fromUtf8(tag), tarefa, opcao, QString::fromUtf8(texto), opcao2 ? QVariant(opcao2) : QVariant(),
-                     QString::fromUtf8(opcao3), custo});
+        bovanta::teste::InserirCartao(bd.banco(), tag, tarefa, opcao, texto, opcao2, opcao3, custo);
     }
 
     ResultadoAplicacao aplicar(const QStringList &linhas, const QString &descricao = QStringLiteral("DADOS - 1"))

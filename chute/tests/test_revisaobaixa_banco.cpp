@@ -271,7 +271,7 @@ protected:
                     executarSql(c.banco, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, "
                                                         "PESO) VALUES (GEN_ID(GEN_PESAGEM, 1), 900, ?, ?, ?)"),
                                 {c.idSessao, QDate(2027, 3, 1), 350});
-            return ResultadoProcessamento{};
+            return ResultadoProcessamento{ResultadoProcessamento::Aplicado, {}};
         };
     }
 

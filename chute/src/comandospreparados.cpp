@@ -1,0 +1,50 @@
+#include "comandospreparados.h"
+
+#include <QSqlError>
+
+namespace bovanta {
+
+QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &valores)
+{
+    auto it = m_preparadas.find(sql);
+    if (it == m_preparadas.end()) {
+        auto nova = std::make_shared<QSqlQuery>(m_banco);
+        nova->setForwardOnly(true);
+        if (!nova->prepare(sql))
+            throw FalhaComando{nova->lastError().text()};
+        it = m_preparadas.insert(sql, nova);
+    }
+    QSqlQuery &q = *it.value();
+    q.finish();
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec())
+        throw FalhaComando{q.lastError().text()};
+    return q;
+}
+
+bool ComandosPreparados::existe(const QString &sql, const QVariantList &valores)
+{
+    return executar(sql, valores).next();
+}
+
+int ComandosPreparados::gerador(const char *nome)
+{
+    QSqlQuery &q = executar(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(QLatin1String(nome)));
+    if (!q.next())
+        throw FalhaComando{QStringLiteral("Gerador %1 sem valor.").arg(QLatin1String(nome))};
+    return q.value(0).toInt();
+}
+
+void ComandosPreparados::exigir(bool ok, const QString &erro)
+{
+    if (!ok)
+        throw FalhaComando{erro};
+}
+
+QVariant ComandosPreparados::idOuNulo(const QVariant &v)
+{
+    return v.isNull() || v.toInt() <= 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v.toInt());
+}
+
+} // namespace bovanta

@@ -1,0 +1,1207 @@
+#include "processadorleitor.h"
+
+#include "blocosleitor.h"
+#include "comandospreparados.h"
+#include "consultasreproducao.h"
+#include "tarefas.h"
+
+#include "base/conversoes.h"
+#include "base/rotinas.h"
+#include "mensagens/mensagens.h"
+#include "dados/transacaobd.h"
+#include "regras/coberturas.h"
+#include "regras/movimentacoes.h"
+
+#include <QHash>
+#include <QPair>
+#include <QSqlQuery>
+
+namespace bovanta {
+
+std::optional<QDate> DataDoRegistro(const QString &diaMes, const QDate &hoje, bool *precisaColeta)
+{
+    if (precisaColeta)
+        *precisaColeta = false;
+    const QString t = diaMes.trimmed();
+    if (t.count(QLatin1Char('/')) == 2)
+        return DataValida(t) ? std::optional<QDate>(TextoParaData(t)) : std::nullopt;
+    const QString comAno = t + QLatin1Char('/') + QString::number(hoje.year());
+    if (t.isEmpty() || !DataValida(comAno))
+        return std::nullopt;
+    QDate d = TextoParaData(comAno);
+    if (d > hoje) {
+        const QDate anterior(hoje.year() - 1, d.month(), d.day());
+        if (!anterior.isValid()) {
+            if (precisaColeta)
+                *precisaColeta = true;
+            return QDate();
+        }
+        d = anterior;
+    }
+    return d;
+}
+
+namespace {
+namespace processador {
+
+constexpr int CategoriaNovoAnimal = 18;
+constexpr int CategoriaMorto = 5;
+constexpr int CategoriaVendido = 14;
+constexpr int EventoMorte = 84;
+constexpr int RacaIndefinida = 99;
+constexpr int TipoPartoNormal = 6;
+constexpr int TipoPartoAborto = 8;
+constexpr int SituacaoCriaParto = 4;
+constexpr int GestacaoPadrao = 260;
+
+const QVariant NuloTexto = QVariant(QMetaType(QMetaType::QString));
+const QVariant NuloInteiro = QVariant(QMetaType(QMetaType::Int));
+
+QVariant Id(const QVariant &v) { return ComandosPreparados::idOuNulo(v); }
+QVariant TextoOuNulo(const QString &s) { return s.isEmpty() ? NuloTexto : QVariant(s); }
+
+// One record of an animal, its date and time already converted.
+struct Registro
+{
+    int linha = 0;
+    QDate data;
+    QTime hora;
+    QString cartao;        // "Animal" or the card's tag
+    QString legenda;
+    QString valor;
+    QString marca;         // "S" on the row before a re-tag record
+    QString nomeRemarcar;
+    QString tagAnterior;
+    QString microchip;     // the animal's tag (column 7)
+};
+
+struct AnimalBaixa
+{
+    QString chave;
+    QList<Registro> registros;
+};
+
+// What the records of one animal announce and remember until its end.
+struct EstadoAnimal
+{
+    QString chave;
+    int id = 0;
+    bool novo = false;
+    bool resolvido = false;
+    QVariant lote, local, regime;
+    QString tagLida, novaTag;
+    bool raca = false, pai = false, mae = false;
+    QString racaTexto;
+    int idPai = 0, idMae = 0;
+    bool cobertura = false, inseminacao = false, diagnostico = false, parto = false, aborto = false,
+         touro = false, inseminador = false;
+    int contador = 0;
+    QStringList reproducao;
+    int idTouro = 0;         // the bull of this animal's coverings (never another animal's)
+    int idInseminador = 0;
+    int opcaoDiagnostico = 0;
+    int tarefaReproducao = 0;
+    // The last applied record: the reproduction step is dated by it.
+    QDate data;
+    QTime hora;
+    QString valor;
+};
+
+class Processador
+{
+public:
+    Processador(QSqlDatabase banco, const TabelaCartoes &cartoes, int sessao, const OpcoesProcessamento &o)
+        : m_cmd(banco), m_cartoes(cartoes), m_sessao(sessao), m_op(o), m_mov(banco), m_cob(banco)
+    {
+        m_mov.reusarComandos(true);   // lives for one apply, in one transaction
+    }
+
+    QStringList avisos;
+
+    void lerParametros()
+    {
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 DIAGNOSTICO_GESTACAO, FG_ID_RACA FROM FAZENDAS ORDER BY ID_FAZENDA"));
+        if (q.next()) {
+            m_diagnosticoGestacao = q.value(0).toInt();
+            m_racaFazenda = q.value(1).toInt();
+        }
+    }
+
+    void aplicarAnimal(const AnimalBaixa &a)
+    {
+        m_a = EstadoAnimal();
+        m_a.chave = a.chave;
+        if (!buscarPorCodigo(a.chave))
+            m_a.novo = true;
+        for (const Registro &r : a.registros)
+            aplicarRegistro(r);
+        if (m_a.resolvido || !m_a.novo) {
+            racaEComposicao();
+            reproducaoDoAnimal();
+        }
+    }
+
+    // Treatments ticked for all males or all females, dated now.
+    void aplicarATodos(const QString &chave, const GradesBaixa &g)
+    {
+        if (!buscarPorCodigo(chave))
+            return;
+        const QDate hoje = m_op.agora.date();
+        const QTime agora(m_op.agora.time().hour(), m_op.agora.time().minute(), m_op.agora.time().second());
+        const QString sexo = m_animal.sexo;
+        const QString idade = idadeEm(hoje);
+        const auto passar = [&](const GradeTexto &grade, int tarefaId) {
+            for (int i = 0; i < grade.numLinhas(); ++i) {
+                const QString opcao = grade.celula(i, colsan::Opcao);
+                if (opcao.isEmpty())
+                    continue;
+                const bool machos = grade.celula(i, colsan::TodosMachos) == QLatin1String("S") && sexo == QLatin1String("M");
+                const bool femeas = grade.celula(i, colsan::TodasFemeas) == QLatin1String("S") && sexo == QLatin1String("F");
+                if (!machos && !femeas)
+                    continue;
+                const int evento = grade.celula(i, colsan::Evento).toInt();
+                // The series and cost of the treatment's own card.
+                const CartaoBaixa *c = cartaoDaOpcao(tarefaId, evento);
+                sanitario(tarefaId, hoje, agora, evento, NuloInteiro, idade, c ? c->opcao3 : QString(),
+                          c ? c->custo : QVariant(), true);
+                insereApontamento(hoje, agora, tarefaId, evento, opcao, NuloTexto, QStringLiteral("M"));
+            }
+        };
+        passar(g.gdVAC, tarefa::Vacina);
+        passar(g.gdMED, tarefa::Medicamento);
+    }
+
+private:
+    // ---- the animal ----
+    struct LinhaAnimal
+    {
+        int id = 0;
+        QString sexo;
+        QVariant categoria, nascimento, lote, local, regime;
+    } m_animal;
+
+    static QString colunasAnimal()
+    {
+        return QStringLiteral("ID_ANIMAL, SEXO, FG_ID_CATEGORIA, DATA_NASCIMENTO, FG_ID_LOTE, FG_ID_LOCAL, "
+                              "FG_ID_REGIME_ALIMENTAR");
+    }
+    // The first of the animals the query finds (the lowest key); false without one.
+    bool lerAnimal(QSqlQuery &q)
+    {
+        bool achou = false;
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            if (achou && id >= m_animal.id)
+                continue;
+            achou = true;
+            m_animal.id = id;
+            m_animal.sexo = q.value(1).toString();
+            m_animal.categoria = q.value(2);
+            m_animal.nascimento = q.value(3);
+            m_animal.lote = q.value(4);
+            m_animal.local = q.value(5);
+            m_animal.regime = q.value(6);
+        }
+        return achou;
+    }
+    bool buscarPorCodigo(const QString &codigo)
+    {
+        // No ordering: the engine finds the number by its index.
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL = ?").arg(colunasAnimal()),
+                                      {codigo});
+        if (!lerAnimal(q))
+            return false;
+        tornarAtual();
+        return true;
+    }
+    bool buscarPorId(int id)
+    {
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = ?").arg(colunasAnimal()), {id});
+        return lerAnimal(q);
+    }
+    void tornarAtual()
+    {
+        m_a.id = m_animal.id;
+        m_a.lote = m_animal.lote;
+        m_a.local = m_animal.local;
+        m_a.regime = m_animal.regime;
+    }
+    QString idadeEm(const QDate &d) const
+    {
+        QString idade;
+        if (!m_animal.nascimento.isNull())
+            IdadeEntreDatas(idade, QDateTime(d, QTime(0, 0)), QDateTime(m_animal.nascimento.toDate(), QTime(0, 0)));
+        return idade;
+    }
+
+    // A new animal for a tag no animal has (Insere_Animal).
+    int insereAnimal(const QString &tag, const QDate &data)
+    {
+        QString codigoCO;
+        if (tag.left(3) == QLatin1String("170"))
+            GerarCodigoCO(tag, codigoCO);
+        QString nome;
+        if (!codigoCO.isEmpty())
+            nome = codigoCO.mid(8, 4);
+        else if (m_op.copiarTagAtivo)
+            nome = tag.mid(std::max(0, m_op.copiarInicio - 1), std::max(0, m_op.copiarLimite));
+        else
+            nome = tag;
+        const int id = m_cmd.gerador("GEN_ANIMAL");
+        const QVariant fazenda = Id(m_op.idFazenda);
+        m_cmd.executar(QStringLiteral(
+                           "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, DATA_ENTRADA, TAG, CODSISBOV, APARTE, "
+                           "DATA_NASCIMENTO, FG_ID_CATEGORIA, SEXO, LATITUDE, LONGITUDE, ORIGEM, APTIDAO, CASTRADO, "
+                           "FG_ID_FAZENDA, NOME, DATA_ATUALIZACAO, FG_ID_ORIGEM_DESTINO, LISTAR) "
+                           "VALUES (?, ?, ?, ?, ?, 'N', ?, ?, 'F', ?, ?, 'N', 'C', 'N', ?, ?, ?, ?, 'N')"),
+                       {id, tag, data, tag, TextoOuNulo(codigoCO), QDate(1901, 1, 1), CategoriaNovoAnimal, NuloTexto,
+                        NuloTexto, fazenda, nome, data, fazenda});
+        return id;
+    }
+
+    // One column of the current animal (by its key); an animal that existed
+    // before the download also gets its update date.
+    void atualizarAnimal(const QString &coluna, const QVariant &valor, const QDate &data,
+                         const QString &extra = QString(), const QVariant &valorExtra = QVariant())
+    {
+        QString sql = QStringLiteral("UPDATE ANIMAIS SET %1 = ?").arg(coluna);
+        QVariantList v{valor};
+        if (!extra.isEmpty()) {
+            sql += QStringLiteral(", %1 = ?").arg(extra);
+            v << valorExtra;
+        }
+        if (!m_a.novo) {
+            sql += QStringLiteral(", DATA_ATUALIZACAO = ?");
+            v << data;
+        }
+        sql += QStringLiteral(" WHERE ID_ANIMAL = ?");
+        v << m_a.id;
+        m_cmd.executar(sql, v);
+    }
+
+    // The key of a reference row by its description; null when none.
+    // The apply writes no reference row, so each description is read once.
+    QVariant referencia(const QString &tabela, const QString &chave, const QString &descricao)
+    {
+        const QString k = tabela + QLatin1Char('\n') + descricao;
+        const auto it = m_referencias.constFind(k);
+        if (it != m_referencias.constEnd())
+            return it.value();
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM %2 WHERE DESCRICAO = ?").arg(chave, tabela),
+                                      {descricao});
+        const QVariant id = q.next() ? q.value(0) : QVariant();
+        m_referencias.insert(k, id);
+        return id;
+    }
+
+    // ---- one record ----
+    void aplicarRegistro(const Registro &r)
+    {
+        const QDate &d = r.data;
+        // Re-tag: the animal is the one with the management number.
+        if (r.marca == QLatin1String("S")) {
+            if (!r.nomeRemarcar.isEmpty()) {
+                m_a.chave = r.nomeRemarcar;
+                m_a.tagLida = r.tagAnterior;
+                m_a.novaTag = r.microchip;
+                if (buscarPorNome(r.nomeRemarcar, r.tagAnterior)) {
+                    m_a.novo = false;
+                    m_a.resolvido = true;
+                } else {
+                    m_a.novo = true;
+                    m_a.resolvido = false;
+                }
+            } else {
+                m_a.novo = true;
+                m_a.resolvido = false;
+                m_a.novaTag.clear();
+            }
+        }
+        if (m_a.novo && !m_a.resolvido) {
+            if (buscarPorCodigo(m_a.chave)) {
+                // found after all
+            } else {
+                m_a.id = insereAnimal(m_a.chave, d);
+                m_a.lote = m_a.local = m_a.regime = QVariant();
+            }
+            m_a.resolvido = true;
+        }
+        if (!m_a.novo)
+            m_a.resolvido = true;
+
+        if (r.cartao == QLatin1String("Animal")) {
+            posicao(r);
+            return;
+        }
+        const CartaoBaixa *c = m_cartoes.buscar(r.cartao);
+        if (!c)
+            return;
+        m_a.data = d;
+        m_a.hora = r.hora;
+        m_a.valor = r.valor;
+        QString valor = r.valor;
+        atributo(*c, r, valor);
+        // The animal as its events see it (an attribute task may have changed it).
+        if ((c->tarefa < tarefa::PesagemManual || m_animal.id != m_a.id) && !buscarPorId(m_a.id))
+            return;
+        const QString idade = idadeEm(d);
+        evento(*c, r, valor, idade);
+        apontamento(*c, r, valor);
+    }
+
+    bool buscarPorNome(const QString &nome, const QString &tag)
+    {
+        // Of several animals with the name, the one with the tag the review showed, else the lowest key.
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, TAG FROM ANIMAIS WHERE NOME = ?"), {nome.trimmed()});
+        int escolhido = 0;
+        bool comTag = false;
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            const bool tagIgual = !tag.isEmpty() && q.value(1).toString() == tag;
+            if (escolhido == 0 || (tagIgual && !comTag) || (tagIgual == comTag && id < escolhido)) {
+                escolhido = id;
+                comTag = tagIgual;
+            }
+        }
+        if (escolhido == 0 || !buscarPorId(escolhido))
+            return false;
+        tornarAtual();
+        return true;
+    }
+
+    void posicao(const Registro &r)
+    {
+        if (r.valor.isEmpty() || r.valor.left(3) == QLatin1String("***"))
+            return;
+        const int virgula = r.valor.indexOf(QLatin1Char(','));
+        const QString latitude = virgula < 0 ? r.valor : r.valor.left(virgula);
+        const QString longitude = virgula < 0 ? QString() : r.valor.mid(virgula + 1);
+        m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET DATA_LEITURA_GPS = ?, LATITUDE = ?, LONGITUDE = ? "
+                                      "WHERE ID_ANIMAL = ?"),
+                       {r.data, latitude, longitude, m_a.id});
+    }
+
+    // ---- attribute tasks ----
+    void atributo(const CartaoBaixa &c, const Registro &r, QString &valor)
+    {
+        const QDate &d = r.data;
+        switch (c.tarefa) {
+        case tarefa::Sexo:
+            atualizarAnimal(QStringLiteral("SEXO"), c.idOpcao.toInt() == 1 ? QStringLiteral("M") : QStringLiteral("F"), d);
+            break;
+        case tarefa::DataNascimento:
+            atualizarAnimal(QStringLiteral("DATA_NASCIMENTO"),
+                            DataValida(valor) ? TextoParaData(valor) : QDate(1901, 1, 1), d);
+            break;
+        case tarefa::Local:
+            movimentoInterno(r, MovimentoLocal, referencia(QStringLiteral("LOCAIS"), QStringLiteral("ID_LOCAL"), valor), false);
+            break;
+        case tarefa::Lote:
+            movimentoInterno(r, MovimentoLote, referencia(QStringLiteral("LOTES"), QStringLiteral("ID_LOTE"), valor), true);
+            break;
+        case tarefa::RegimeAlimentar:
+            movimentoInterno(r, MovimentoRegime,
+                             referencia(QStringLiteral("REGIMES_ALIMENTARES"), QStringLiteral("ID_REGIME"), valor), false);
+            break;
+        case tarefa::Categoria:
+            movimentoInterno(r, MovimentoCategoria,
+                             referencia(QStringLiteral("CATEGORIAS"), QStringLiteral("ID_CATEGORIA"), valor), true);
+            break;
+        case tarefa::Pelagem:
+            definirReferencia(QStringLiteral("FG_ID_PELAGEM"),
+                              referencia(QStringLiteral("PELAGENS"), QStringLiteral("ID_PELAGEM"), valor), d);
+            break;
+        case tarefa::Rebanho:
+            definirReferencia(QStringLiteral("FG_ID_REBANHO"),
+                              referencia(QStringLiteral("REBANHOS"), QStringLiteral("ID_REBANHO"), valor), d);
+            break;
+        case tarefa::GrauSangue:
+            definirReferencia(QStringLiteral("FG_ID_GRAU_SANGUE"),
+                              referencia(QStringLiteral("GRAUS_DE_SANGUE"), QStringLiteral("ID_GRSANGUE"), valor), d);
+            break;
+        case tarefa::Raca:
+            m_a.raca = true;
+            m_a.racaTexto = valor;
+            break;
+        case tarefa::Pai:
+        case tarefa::Mae: {
+            const bool pai = c.tarefa == tarefa::Pai;
+            (pai ? m_a.pai : m_a.mae) = true;
+            const QString v = valor.left(10).trimmed();
+            if (v.isEmpty())
+                break;
+            const int id = genitor(v, pai ? QStringLiteral("M") : QStringLiteral("F"), d);
+            if (id <= 0)
+                break;
+            if (pai) {
+                m_a.idPai = id;
+                atualizarAnimal(QStringLiteral("FG_ID_PAI"), id, d);
+            } else {
+                m_a.idMae = id;
+                atualizarAnimal(QStringLiteral("FG_ID_MAE_GENETICA"), id, d);
+                atualizarAnimal(QStringLiteral("FG_ID_MAE_MATERNA"), id, d);
+            }
+            break;
+        }
+        case tarefa::NomeManejo:
+            if (!valor.trimmed().isEmpty())
+                atualizarAnimal(QStringLiteral("NOME"), valor, d);
+            break;
+        case tarefa::Sisbov:
+            valor = valor.left(15);
+            atualizarAnimal(QStringLiteral("CODSISBOV"), valor, d);
+            if (m_op.pais == QLatin1String("br"))
+                atualizarAnimal(QStringLiteral("NOME"), valor.mid(8, 6), d);
+            break;
+        case tarefa::Castracao:
+            atualizarAnimal(QStringLiteral("DATA_CASTRACAO"), d, d, QStringLiteral("CASTRADO"), QStringLiteral("S"));
+            break;
+        case tarefa::Remarcacao: remarcar(); break;
+        default: break;
+        }
+    }
+
+    void definirReferencia(const QString &coluna, const QVariant &id, const QDate &d)
+    {
+        if (!id.isNull())
+            atualizarAnimal(coluna, id.toInt(), d);
+    }
+
+    // The sire or dam named v, created (with one composition row of the
+    // undefined breed) when no animal has that name or internal number.
+    int genitor(const QString &v, const QString &sexo, const QDate &d)
+    {
+        const QString busca = QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ? OR COD_ANIMAL = ?");
+        QSqlQuery &q = m_cmd.executar(busca, {v, v});
+        int id = q.next() ? q.value(0).toInt() : 0;
+        if (id <= 0) {
+            id = m_cmd.gerador("GEN_ANIMAL");
+            m_cmd.executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, DATA_ENTRADA, APARTE, DATA_NASCIMENTO, "
+                                          "FG_ID_CATEGORIA, SEXO, FG_ID_FAZENDA, NOME) VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?)"),
+                           {id, v, d, QDate(1901, 1, 1), CategoriaNovoAnimal, sexo, Id(m_op.idFazenda), v});
+        }
+        if (!m_cmd.existe(QStringLiteral("SELECT FG_ID_ANIMAL FROM COMPOSICOES_RACIAIS WHERE FG_ID_ANIMAL = ?"), {id}))
+            m_cmd.executar(QStringLiteral("INSERT INTO COMPOSICOES_RACIAIS (ID_COMPOSICAO, FG_ID_ANIMAL, FG_ID_RACA, VALOR) "
+                                          "VALUES (GEN_ID(GEN_COMPOSICAO_RACIAL, 1), ?, ?, 1)"),
+                           {id, RacaIndefinida});
+        return id;
+    }
+
+    void remarcar()
+    {
+        const QString nova = m_a.novaTag.trimmed();
+        if (nova.isEmpty())
+            return;
+        m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET TAG = ?, TAG_ANTERIOR = ?, COD_ANIMAL = ?, "
+                                      "DATA_REIDENTIFICACAO = ? WHERE ID_ANIMAL = ?"),
+                       {nova, TextoOuNulo(m_a.tagLida), nova, m_op.agora.date(), m_a.id});
+        m_a.chave = nova;
+    }
+
+    // Location, lot, regime and category: the movement row (an animal that
+    // existed before the download, when the value changes), the weight copy
+    // (lot and category), then the animal's column.
+    void movimentoInterno(const Registro &r, int tipo, const QVariant &novo, bool copiaPeso)
+    {
+        if (novo.isNull())
+            return;
+        const int novoId = novo.toInt();
+        const QString coluna = ColunasDoTipo(tipo)->animal;
+        if (!m_a.novo) {
+            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_LOTE, FG_ID_CATEGORIA, %1 FROM ANIMAIS "
+                                                         "WHERE ID_ANIMAL = ?").arg(coluna),
+                                          {m_a.id});
+            if (q.next()) {
+                const QVariant lote = q.value(1), categoria = q.value(2), atual = q.value(3);
+                if (copiaPeso)
+                    copiarPeso(lote, categoria);
+                if (atual.isNull() || atual.toInt() != novoId)
+                    inserirMovimento(r, tipo, atual, novoId);
+            }
+        }
+        atualizarAnimal(coluna, novoId, r.data);
+    }
+
+    // A movement row of the current animal, dated by the record.
+    void inserirMovimento(const Registro &r, int tipo, const QVariant &anterior, const QVariant &atual)
+    {
+        Movimento m;
+        m.animal = m_a.id;
+        m.tipo = tipo;
+        m.data = r.data;
+        m.hora = r.hora;
+        m.anterior = anterior;
+        m.atual = atual;
+        m.fazenda = Id(m_op.idFazenda);
+        ComandosPreparados::exigir(m_mov.inserirMovimento(m), m_mov.ultimoErro());
+    }
+
+    // The animal's first weighing up to today, copied with today's date in
+    // the session; not again when today's copy of it is there.
+    void copiarPeso(const QVariant &lote, const QVariant &categoria)
+    {
+        const QDate hoje = m_op.agora.date();
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 PESO FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA <= ? "
+                                                     "ORDER BY DATA"),
+                                      {m_a.id, hoje});
+        if (!q.next())
+            return;
+        const QVariant peso = q.value(0);
+        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND PESO = ? "
+                                        "AND TIPO_LANCAMENTO IS NULL"),
+                         {m_a.id, hoje, peso}))
+            return;
+        m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
+                                      "FG_ID_LOTE, FG_ID_CATEGORIA) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?)"),
+                       {m_a.id, Id(m_sessao), hoje,
+                        QTime(m_op.agora.time().hour(), m_op.agora.time().minute(), m_op.agora.time().second()), peso,
+                        Id(lote), Id(categoria)});
+    }
+
+    // ---- event tasks ----
+    void evento(const CartaoBaixa &c, const Registro &r, QString &valor, const QString &idade)
+    {
+        const QDate &d = r.data;
+        switch (c.tarefa) {
+        case tarefa::PesagemManual:
+        case tarefa::PesagemEletronica: pesagem(c, r, valor, idade); break;
+        case tarefa::Inseminacao:
+            m_a.inseminacao = true;
+            anunciar(tarefa::Inseminacao, m_op.pais == QLatin1String("br") ? " - INSEMINAÇÃO" : " - INSEMINACION");
+            break;
+        case tarefa::Cobertura:
+            m_a.cobertura = true;
+            anunciar(tarefa::Cobertura, " - COBERTURA");
+            break;
+        case tarefa::Diagnostico:
+            m_a.opcaoDiagnostico = c.idOpcao.toInt();
+            m_a.diagnostico = true;
+            break;
+        case tarefa::Parto:
+            m_a.tarefaReproducao = tarefa::Parto;
+            m_a.parto = true;
+            anunciar(tarefa::Parto, " - PARTO");
+            break;
+        case tarefa::Aborto:
+            m_a.tarefaReproducao = tarefa::Aborto;
+            m_a.aborto = true;
+            anunciar(tarefa::Aborto, " - ABORTO");
+            break;
+        case tarefa::Vacina:
+        case tarefa::Medicamento:
+            sanitario(c.tarefa, d, r.hora, c.idOpcao.toInt(), Id(c.idOpcao2), idade, c.opcao3, c.custo, false);
+            break;
+        case tarefa::Morte: morte(c, r); break;
+        case tarefa::Medida: medida(c, r, valor); break;
+        case tarefa::Touro: {
+            m_a.touro = true;
+            const QString v = valor.trimmed();
+            int id = 0;
+            if (m_op.modoTouro == QLatin1String("e")) {
+                QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE COD_ANIMAL = ? OR TAG = ?"),
+                                              {v, v});
+                id = q.next() ? q.value(0).toInt() : 0;
+            } else {
+                QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {v});
+                id = q.next() ? q.value(0).toInt() : 0;
+            }
+            m_a.idTouro = id;
+            break;
+        }
+        case tarefa::Inseminador: {
+            m_a.inseminador = true;
+            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_FUNCIONARIO) FROM FUNCIONARIOS WHERE NOME = ?"), {valor});
+            m_a.idInseminador = q.next() ? q.value(0).toInt() : 0;
+            break;
+        }
+        case tarefa::ProducaoLeite: leite(r, valor); break;
+        default: break;
+        }
+    }
+
+    void anunciar(int tarefaId, const char *rotulo)
+    {
+        ++m_a.contador;
+        m_a.reproducao << QString::number(m_a.contador) + QLatin1Char(',') + QString::number(tarefaId) +
+                              QString::fromUtf8(rotulo);
+    }
+
+    void pesagem(const CartaoBaixa &c, const Registro &r, QString &valor, const QString &idade)
+    {
+        valor = valor.left(10).trimmed();
+        valor.replace(QLatin1Char('.'), QLatin1Char(','));
+        double peso = 0;
+        bool ok = !valor.isEmpty() && !valor.startsWith(QLatin1Char('*'));
+        if (ok) {
+            try {
+                peso = TextoParaReal(valor);
+            } catch (...) {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            valor = QStringLiteral("0");
+            return;
+        }
+        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
+                         {m_a.id, r.data, r.hora}))
+            return;
+        m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
+                                      "FG_ID_SITUACAO_PESAGEM, IDADE, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, "
+                                      "FG_ID_SESSAO, TIPO_LANCAMENTO) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, "
+                                      "?, ?, ?, ?)"),
+                       {m_a.id, r.data, r.hora, peso, Id(c.idOpcao), TextoOuNulo(idade), Id(m_a.lote), Id(m_a.local),
+                        Id(m_a.regime), Id(m_sessao),
+                        c.tarefa == tarefa::PesagemManual ? QStringLiteral("M") : QStringLiteral("E")});
+    }
+
+    // A vaccine (111) or medicine (112). The apply-to-all rows, dated now,
+    // are one per animal, day and treatment.
+    void sanitario(int tarefaId, const QDate &d, const QTime &hora, int evento, const QVariant &laboratorio,
+                   const QString &idade, const QString &serie, const QVariant &custo, bool porDia)
+    {
+        const QString tipo = tarefaId == tarefa::Vacina ? QStringLiteral("2") : QStringLiteral("1");
+        const bool existe = porDia
+            ? m_cmd.existe(QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND DATA = ? "
+                                          "AND FG_ID_EVENTO = ? AND TIPO = ?"),
+                           {m_a.id, d, evento, tipo})
+            : m_cmd.existe(QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND DATA = ? "
+                                          "AND HORA = ? AND FG_ID_EVENTO = ?"),
+                           {m_a.id, d, hora, evento});
+        if (existe)
+            return;
+        QVariant valorCusto = 0.0;
+        if (!custo.isNull() && !custo.toString().trimmed().isEmpty()) {
+            bool ok = false;
+            const double v = custo.toDouble(&ok);
+            if (ok)
+                valorCusto = v;
+            else {
+                try {
+                    valorCusto = TextoParaReal(custo.toString());
+                } catch (...) {
+                }
+            }
+        }
+        m_cmd.executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, "
+                                      "FG_ID_EVENTO, TIPO, RESPOSTA, FG_ID_SESSAO, FG_ID_LABORATORIO, SERIE, CUSTO) "
+                                      "VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {m_a.id, d, hora, Id(evento), tipo, TextoOuNulo(idade), Id(m_sessao), laboratorio,
+                        TextoOuNulo(serie), valorCusto});
+    }
+
+    void morte(const CartaoBaixa &c, const Registro &r)
+    {
+        const QVariant categoria = m_animal.categoria.isNull() || m_animal.categoria.toInt() <= 0
+                                       ? QVariant(CategoriaNovoAnimal)
+                                       : QVariant(m_animal.categoria.toInt());
+        if (!m_cmd.existe(QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND DATA = ? "
+                                         "AND HORA = ? AND FG_ID_EVENTO = ?"),
+                          {m_a.id, r.data, r.hora, EventoMorte}))
+            m_cmd.executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, "
+                                          "FG_ID_EVENTO, TIPO, FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR, FG_ID_SESSAO) "
+                                          "VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, ?, ?, '0', ?, ?, ?)"),
+                           {m_a.id, r.data, r.hora, EventoMorte, Id(c.idOpcao), categoria, Id(m_sessao)});
+        if (m_animal.categoria.toInt() != CategoriaMorto)
+            atualizarAnimal(QStringLiteral("FG_ID_CATEGORIA"), CategoriaMorto, r.data);
+    }
+
+    void medida(const CartaoBaixa &c, const Registro &r, QString &valor)
+    {
+        const QString medida = valor.left(10);
+        const int evento = c.idOpcao.toInt();
+        if (!m_cmd.existe(QStringLiteral("SELECT ID_EVENTO_MEDIDA FROM EVENTOS_MEDIDAS WHERE ID_EVENTO_MEDIDA = ?"), {evento}))
+            return;
+        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM DADOS_MEDIDAS WHERE FG_ID_ANIMAL = ? AND FG_ID_EVENTO = ? "
+                                        "AND DATA = ? AND HORA = ?"),
+                         {m_a.id, evento, r.data, r.hora}))
+            return;
+        m_cmd.executar(QStringLiteral("INSERT INTO DADOS_MEDIDAS (ID_DADOS_MEDIDAS, FG_ID_ANIMAL, DATA, HORA, FG_ID_EVENTO, "
+                                      "RESPOSTA) VALUES (GEN_ID(GEN_DADO_MEDIDA, 1), ?, ?, ?, ?, ?)"),
+                       {m_a.id, r.data, r.hora, evento, medida});
+    }
+
+    void leite(const Registro &r, const QString &valor)
+    {
+        bool ok = false;
+        const int producao = valor.trimmed().toInt(&ok);
+        if (!ok)
+            return;
+        if (m_cmd.existe(QStringLiteral("SELECT PK_PRODUCAO_LEITE FROM PRODUCAO_LEITE WHERE FG_ANIMAL = ? AND DATA = ? "
+                                        "AND HORA = ? AND PRODUCAO = ?"),
+                         {m_a.id, r.data, r.hora, producao}))
+            return;
+        m_cmd.executar(QStringLiteral("INSERT INTO PRODUCAO_LEITE (PK_PRODUCAO_LEITE, FG_ANIMAL, DATA, HORA, PRODUCAO) "
+                                      "VALUES (GEN_ID(GEN_PRODUCAO_LEITE, 1), ?, ?, ?, ?)"),
+                       {m_a.id, r.data, r.hora, producao});
+    }
+
+    // ---- appointments and farm moves ----
+    void apontamento(const CartaoBaixa &c, const Registro &r, QString &valor)
+    {
+        const int t = c.tarefa;
+        QVariant opcao = NuloInteiro, texto = NuloTexto, quantia = NuloTexto;
+        QString tipo = QStringLiteral("E");
+        switch (t) {
+        case tarefa::PesagemManual:
+        case tarefa::PesagemEletronica: {
+            double peso = 0;
+            try {
+                peso = TextoParaReal(valor.left(10).trimmed());
+            } catch (...) {
+            }
+            quantia = QString::number(peso, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+            if (t == tarefa::PesagemManual)
+                tipo = QStringLiteral("M");
+            break;
+        }
+        case tarefa::Inseminacao:
+        case tarefa::Cobertura:
+        case tarefa::Parto:
+        case tarefa::Aborto: break;
+        case tarefa::Diagnostico:
+        case tarefa::Vacina:
+        case tarefa::Medicamento:
+        case tarefa::Morte:
+        case tarefa::Touro:
+        case tarefa::Inseminador:
+            opcao = Id(c.idOpcao);
+            texto = valor;
+            break;
+        case tarefa::Medida: {
+            opcao = Id(c.idOpcao);
+            const int doisPontos = r.legenda.indexOf(QLatin1Char(':'));
+            texto = doisPontos < 0 ? QString() : r.legenda.mid(doisPontos + 1);
+            quantia = valor.left(10);
+            break;
+        }
+        case tarefa::SaidaFazenda:
+        case tarefa::EntradaFazenda: movimentoFazenda(c, r, valor); return;
+        default: return;
+        }
+        insereApontamento(r.data, r.hora, t, opcao, texto, quantia, tipo);
+    }
+
+    // An appointment, unless the animal has one of the task and option on that date.
+    void insereApontamento(const QDate &d, const QTime &hora, int tarefaId, const QVariant &opcao, const QVariant &texto,
+                           const QVariant &quantia, const QString &tipo)
+    {
+        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_TAREFA = ? "
+                                        "AND FG_ID_OPCAO IS NOT DISTINCT FROM ?"),
+                         {m_a.id, d, tarefaId, Id(opcao)}))
+            return;
+        m_cmd.executar(QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, HORA, FG_ID_TAREFA, "
+                                      "FG_ID_OPCAO, OPCAO, VALOR, TIPO) VALUES (GEN_ID(GEN_APONTAMENTO, 1), ?, ?, ?, ?, ?, "
+                                      "?, ?, ?)"),
+                       {m_a.id, d, hora, tarefaId, Id(opcao), texto.isNull() ? NuloTexto : QVariant(texto.toString().left(60)),
+                        quantia.isNull() ? NuloTexto : QVariant(quantia.toString().left(30)), tipo});
+    }
+
+    void movimentoFazenda(const CartaoBaixa &c, const Registro &r, const QString &valor)
+    {
+        const bool entrada = c.tarefa == tarefa::EntradaFazenda;
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ORIGEM_DESTINO) FROM ORIGEM_DESTINOS WHERE CODIGO = ?"),
+                                      {valor});
+        const int outra = q.next() ? q.value(0).toInt() : 0;
+        if (outra <= 0)
+            return;
+        QSqlQuery &a = m_cmd.executar(QStringLiteral("SELECT FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
+        const int propria = a.next() ? a.value(0).toInt() : 0;
+        // An animal already at the other farm (an exit applied before) does not move.
+        if (propria <= 0 || propria == outra)
+            return;
+        const int anterior = entrada ? outra : propria;
+        const int atual = entrada ? propria : outra;
+        if (m_cmd.existe(QStringLiteral("SELECT ID_MOVIMENTO FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = ? AND "
+                                        "FG_ID_ORIGEM_DESTINO_ANTERIOR = ? AND FG_ID_ORIGEM_DESTINO_ATUAL = ? AND DATA = ?"),
+                         {m_a.id, anterior, atual, r.data}))
+            return;
+        inserirMovimento(r, MovimentoFazenda, anterior, atual);
+        if (entrada)
+            m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET ORIGEM = 'C', FG_ID_ORIGEM_DESTINO = ? WHERE ID_ANIMAL = ?"),
+                           {outra, m_a.id});
+        else
+            m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = ?, FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"),
+                           {CategoriaVendido, outra, m_a.id});
+    }
+
+    // ---- end of the animal ----
+    void racaEComposicao()
+    {
+        if (m_a.novo && !m_a.raca && (m_a.pai || m_a.mae)) {
+            QString erro;
+            ComandosPreparados::exigir(GerarComposicaoRacialCria(m_cmd.banco(), m_a.id, m_a.idPai, m_a.idMae, &erro).has_value(),
+                                       erro);
+        }
+        if (m_a.raca) {
+            const QVariant raca = referencia(QStringLiteral("RACAS"), QStringLiteral("ID_RACA"), m_a.racaTexto);
+            if (!raca.isNull())
+                m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_RACA = ? WHERE ID_ANIMAL = ?"), {raca.toInt(), m_a.id});
+        }
+    }
+
+    struct CoberturaLida
+    {
+        bool existe = false;
+        QDate data;
+        QString controle;
+    };
+    // The latest covering in an open or pregnant state (Ultima_Cobertura "2").
+    CoberturaLida ultimaAbertaOuPrenhe()
+    {
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MAX(DATA) FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
+                                                     "AND (CONTROLE = '0' OR CONTROLE = '2')"),
+                                      {m_a.id});
+        CoberturaLida c;
+        if (q.next() && !q.value(0).isNull()) {
+            c.existe = true;
+            c.data = q.value(0).toDate();
+        }
+        return c;
+    }
+    // The latest covering, unless it is pregnant (Ultima_Cobertura of no kind).
+    CoberturaLida ultimaNaoPrenhe()
+    {
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT DATA, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
+                                                     "AND CONTROLE <> '2' AND DATA = (SELECT MAX(DATA) FROM COBERTURAS "
+                                                     "WHERE FG_ID_ANIMAL = ?)"),
+                                      {m_a.id, m_a.id});
+        CoberturaLida c;
+        if (q.next() && !q.value(0).isNull()) {
+            c.existe = true;
+            c.data = q.value(0).toDate();
+            c.controle = q.value(1).toString();
+        }
+        return c;
+    }
+
+    int numeroParto()
+    {
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT COUNT(FG_ID_ANIMAL) FROM PARTOS WHERE FG_ID_ANIMAL = ?"), {m_a.id});
+        return (q.next() ? q.value(0).toInt() : 0) + 1;
+    }
+
+    int gestacaoMedia()
+    {
+        if (m_a.novo) {
+            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT GESTACAO_MEDIA FROM RACAS WHERE ID_RACA = ?"), {m_racaFazenda});
+            const int g = q.next() ? q.value(0).toInt() : 0;
+            return g > 0 ? g : GestacaoPadrao;
+        }
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT COALESCE(R.GESTACAO_MEDIA, %1) FROM ANIMAIS A LEFT JOIN RACAS R "
+                                                     "ON R.ID_RACA = COALESCE(A.FG_ID_RACA, %2) WHERE A.ID_ANIMAL = ?")
+                                          .arg(GestacaoPadrao)
+                                          .arg(RacaIndefinida),
+                                      {m_a.id});
+        const int g = q.next() ? q.value(0).toInt() : 0;
+        return g > 0 ? g : GestacaoPadrao;
+    }
+
+    void insereParto(int numero, const QDate &dataCobertura, bool aborto)
+    {
+        m_cmd.executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, HORA, FG_ID_TIPO_PARTO, "
+                                      "DATA_COBERTURA, FG_ID_SITUACAO) VALUES (GEN_ID(GEN_PARTO, 1), ?, ?, ?, ?, ?, ?, ?)"),
+                       {m_a.id, numero, m_a.data, m_a.hora, aborto ? TipoPartoAborto : TipoPartoNormal, dataCobertura,
+                        aborto ? NuloInteiro : QVariant(SituacaoCriaParto)});
+    }
+
+    void insereDiagnostico(bool prenhe, const QDate &dataCobertura)
+    {
+        m_cmd.executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
+                                      "DATA_COBERTURA, OBSERVACAO) VALUES (GEN_ID(GEN_DIAGNOSTICO, 1), ?, ?, ?, ?, ?, ?)"),
+                       {m_a.id, m_a.data, m_a.hora, prenhe ? QStringLiteral("S") : QStringLiteral("N"), dataCobertura,
+                        TextoOuNulo(m_a.valor)});
+    }
+
+    void atualizaCobertura(const QDate &data, char controle)
+    {
+        ComandosPreparados::exigir(m_cob.AtualizarControle(m_a.id, data, controle).has_value(), m_cob.ultimoErro());
+    }
+
+    void insereCoberturaTarefa(const QDate &data, int numero, char tipo, int touro, char controle)
+    {
+        ComandosPreparados::exigir(m_cob.InserirCobertura(m_a.id, data, tipo, numero, Id(touro), controle, NuloInteiro,
+                                                          QTime(), Id(m_sessao)),
+                                   m_cob.ultimoErro());
+    }
+
+    // A covering or insemination of the record's date and time, numbered
+    // after the open one, which is closed.
+    void insereCobertura(char tipo, int touro, int funcionario)
+    {
+        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
+                         {m_a.id, m_a.data, m_a.hora}))
+            return;
+        const auto n = m_cob.NumerarNovaCobertura(m_a.id);
+        ComandosPreparados::exigir(n.has_value(), m_cob.ultimoErro());
+        if (n->repeticao)
+            atualizaCobertura(n->dataAberta, ControleVazia);
+        ComandosPreparados::exigir(m_cob.InserirCobertura(m_a.id, m_a.data, tipo, n->numero, Id(touro), ControleAberta,
+                                                          Id(funcionario), m_a.hora, Id(m_sessao)),
+                                   m_cob.ultimoErro());
+    }
+
+    bool partoRegistrado()
+    {
+        return m_cmd.existe(QStringLiteral("SELECT 1 FROM PARTOS WHERE FG_ID_ANIMAL = ? AND DATA = ?"), {m_a.id, m_a.data});
+    }
+
+    void reproducaoDoAnimal()
+    {
+        EstadoAnimal &a = m_a;
+        if (!(a.cobertura || a.inseminacao || a.diagnostico || a.inseminador || a.parto || a.aborto || a.touro))
+            return;
+        if (!a.data.isValid())
+            return;
+        // The last announcement wins.
+        if (a.reproducao.size() >= 2) {
+            const QString ultimo = a.reproducao.last();
+            const QString tarefaId = ultimo.mid(ultimo.indexOf(QLatin1Char(',')) + 1, 3);
+            const int t = tarefaId.toInt();
+            if (t == tarefa::Aborto || t == tarefa::Parto || t == tarefa::Cobertura || t == tarefa::Inseminacao) {
+                a.aborto = t == tarefa::Aborto;
+                a.parto = t == tarefa::Parto;
+                a.cobertura = t == tarefa::Cobertura;
+                a.inseminacao = t == tarefa::Inseminacao;
+                if (t == tarefa::Aborto || t == tarefa::Parto)
+                    a.tarefaReproducao = t;
+                a.diagnostico = false;
+                a.inseminador = false;
+            }
+        }
+        if (a.parto || a.aborto) {
+            const bool aborto = a.aborto;
+            const CoberturaLida cob = ultimaAbertaOuPrenhe();
+            if (cob.existe) {
+                const int numero = numeroParto();
+                if (!partoRegistrado()) {
+                    insereParto(numero, cob.data, aborto);
+                    atualizaCobertura(cob.data, aborto ? ControleAbortou : ControlePariu);
+                }
+            } else {
+                const QDate estimada = a.data.addDays(-gestacaoMedia());
+                const int numero = a.novo ? 1 : numeroParto();
+                if (!partoRegistrado()) {
+                    insereParto(numero, estimada, aborto);
+                    insereCoberturaTarefa(estimada, 1, TipoMonta, a.idTouro, aborto ? ControleAbortou : ControlePariu);
+                }
+            }
+        }
+        if (a.cobertura)
+            insereCobertura(TipoMonta, a.idTouro, 0);
+        if (a.inseminacao)
+            insereCobertura(TipoInseminacao, a.idTouro, a.idInseminador);
+        if (!a.inseminacao && a.inseminador && !a.diagnostico)
+            insereCobertura(TipoInseminacao, a.idTouro, a.idInseminador);
+        if (a.touro && !a.inseminador && !a.diagnostico)
+            insereCobertura(TipoMonta, a.idTouro, a.idInseminador);
+        if (a.diagnostico)
+            diagnosticar();
+    }
+
+    void diagnosticar()
+    {
+        EstadoAnimal &a = m_a;
+        a.tarefaReproducao = tarefa::Diagnostico;
+        const int opcao = a.opcaoDiagnostico;
+        // Options 3 (empty) and 6 (empty, with a note): not pregnant, the covering empty.
+        const bool vazia = opcao == 3 || opcao == 6;
+        const char estado = vazia ? ControleVazia : ControlePrenhe;
+        const CoberturaLida cob = ultimaNaoPrenhe();
+        QString erro;
+        const auto diag = AbrirUltimoDiagnostico(m_cmd.banco(), a.id, 1, &erro);
+        ComandosPreparados::exigir(diag.has_value(), erro);
+        if (cob.existe) {
+            if (diag->existe) {
+                if (a.data <= diag->data || cob.controle != QLatin1String("1"))
+                    return;
+                const bool sim = m_op.confirmarDiagnostico ? m_op.confirmarDiagnostico(a.chave)
+                                                           : MostrarMensagem(true, 112, a.chave) == RespostaSim;
+                if (!sim)
+                    return;
+            }
+            insereDiagnostico(!vazia, cob.data);
+            atualizaCobertura(cob.data, estado);
+            return;
+        }
+        if (diag->existe && a.data <= diag->data)
+            return;
+        QDate estimada;
+        if (opcao == 3 || opcao == 4 || opcao == 6) {
+            estimada = a.data.addDays(-m_diagnosticoGestacao);
+        } else if (opcao == 5) {
+            bool ok = false;
+            const int dias = a.valor.trimmed().toInt(&ok);
+            estimada = a.data.addDays(-(ok ? dias : m_diagnosticoGestacao));
+        } else {
+            avisos << QStringLiteral("%1 %2").arg(a.chave, a.data.toString(QStringLiteral("dd/MM/yyyy")));
+            return;
+        }
+        if (a.touro && a.inseminador)
+            insereCoberturaTarefa(estimada, 1, TipoInseminacao, a.idTouro, estado);
+        else if (a.touro)
+            insereCoberturaTarefa(estimada, 1, TipoMontaControlada, a.idTouro, estado);
+        else if (!a.inseminador)
+            insereCoberturaTarefa(estimada, 1, TipoMonta, 0, estado);
+        insereDiagnostico(!vazia, estimada);
+    }
+
+    const CartaoBaixa *cartaoDaOpcao(int tarefaId, int opcao)
+    {
+        const auto it = m_cartaoOpcao.constFind(qMakePair(tarefaId, opcao));
+        if (it != m_cartaoOpcao.constEnd())
+            return it.value().isEmpty() ? nullptr : m_cartoes.buscar(it.value());
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(TAG) FROM TABELA_PEAO WHERE FG_ID_TAREFA = ? AND FG_ID_OPCAO = ?"),
+                                      {tarefaId, opcao});
+        const QString tag = q.next() ? q.value(0).toString() : QString();
+        m_cartaoOpcao.insert(qMakePair(tarefaId, opcao), tag);
+        return tag.isEmpty() ? nullptr : m_cartoes.buscar(tag);
+    }
+
+    ComandosPreparados m_cmd;
+    const TabelaCartoes &m_cartoes;
+    int m_sessao;
+    OpcoesProcessamento m_op;
+    ServicoMovimentacoes m_mov;
+    ServicoCoberturas m_cob;
+    EstadoAnimal m_a;
+    int m_diagnosticoGestacao = 0;
+    int m_racaFazenda = RacaIndefinida;
+    QHash<QPair<int, int>, QString> m_cartaoOpcao;
+    QHash<QString, QVariant> m_referencias;
+};
+
+} // namespace processador
+} // namespace
+
+ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaixa &grades, int sessao,
+                                            const OpcoesProcessamento &opcoes)
+{
+    QString erro;
+    const auto cartoes = TabelaCartoes::Carregar(banco, &erro);
+    if (!cartoes) {
+        ResultadoProcessamento r;
+        r.erro = erro;
+        return r;
+    }
+    return ProcessarDadosLeitor(banco, grades, sessao, *cartoes, opcoes);
+}
+
+ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaixa &grades, int sessao,
+                                            const TabelaCartoes &cartoes, const OpcoesProcessamento &opcoes)
+{
+    ResultadoProcessamento res;
+    const GradeTexto &ani = grades.gdANI;
+    const GradeTexto &tar = grades.gdTAR;
+    const QDate hoje = opcoes.agora.date();
+
+    // Each animal's own records, their dates and times checked before anything is written.
+    QHash<QString, int> porTag;
+    QList<processador::AnimalBaixa> animais;
+    for (int r = 1; r < ani.numLinhas(); ++r) {
+        const QString tag = ani.celula(r, colani::Tag);
+        processador::AnimalBaixa a;
+        a.chave = tag.trimmed();
+        animais << a;
+        if (!a.chave.isEmpty() && !porTag.contains(tag))
+            porTag.insert(tag, animais.size() - 1);
+    }
+    bool precisaColeta = false;
+    for (int t = 1; t < tar.numLinhas(); ++t) {
+        const auto it = porTag.constFind(tar.celula(t, coltar::MicroChip));
+        if (it == porTag.constEnd() || tar.celula(t, coltar::Marca) == QLatin1String("S"))
+            continue;
+        processador::Registro reg;
+        reg.linha = t;
+        const QString diaMes = tar.celula(t, coltar::DiaMes);
+        const QString hora = tar.celula(t, coltar::Hora);
+        bool coleta = false;
+        const auto data = DataDoRegistro(diaMes, hoje, &coleta);
+        if (!data || !HoraValida(hora)) {
+            res.datasInvalidas << diaMes + QLatin1Char(' ') + hora;
+            continue;
+        }
+        precisaColeta = precisaColeta || coleta;
+        reg.data = *data;
+        reg.hora = TextoParaHora(hora);
+        reg.cartao = tar.celula(t, coltar::Tag);
+        reg.legenda = tar.celula(t, coltar::Tarefa);
+        reg.valor = tar.celula(t, coltar::Valor);
+        reg.marca = tar.celula(t, coltar::Remarcar);
+        reg.nomeRemarcar = tar.celula(t, coltar::NomeRemarcar);
+        reg.tagAnterior = tar.celula(t, coltar::TagAnterior);
+        reg.microchip = tar.celula(t, coltar::MicroChip);
+        animais[it.value()].registros << reg;
+    }
+    if (!res.datasInvalidas.isEmpty()) {
+        res.situacao = ResultadoProcessamento::DatasInvalidas;
+        return res;
+    }
+    if (precisaColeta) {
+        const std::optional<QDate> coleta = opcoes.dataColeta ? opcoes.dataColeta() : std::nullopt;
+        if (!coleta || !coleta->isValid()) {
+            res.situacao = ResultadoProcessamento::Cancelado;
+            return res;
+        }
+        for (processador::AnimalBaixa &a : animais)
+            for (processador::Registro &reg : a.registros)
+                if (!reg.data.isValid())
+                    reg.data = *coleta;
+    }
+
+    bool tratamentoParaTodos = false;
+    for (const GradeTexto *grade : {&grades.gdVAC, &grades.gdMED})
+        for (int i = 0; i < grade->numLinhas(); ++i)
+            tratamentoParaTodos = tratamentoParaTodos ||
+                                  (!grade->celula(i, colsan::Opcao).isEmpty() &&
+                                   (grade->celula(i, colsan::TodosMachos) == QLatin1String("S") ||
+                                    grade->celula(i, colsan::TodasFemeas) == QLatin1String("S")));
+
+    TransacaoBD transacao(banco);
+    if (!transacao.iniciar()) {
+        res.erro = transacao.erro();
+        return res;
+    }
+    processador::Processador p(banco, cartoes, sessao, opcoes);
+    try {
+        p.lerParametros();
+        const int n = animais.size();
+        int r = 0;
+        for (const processador::AnimalBaixa &a : animais) {
+            ++r;
+            if (opcoes.progresso)
+                opcoes.progresso(r, n);
+            if (a.chave.isEmpty())
+                continue;
+            res.animal = a.chave;
+            p.aplicarAnimal(a);
+            ++res.animais;
+        }
+        for (const processador::AnimalBaixa &a : animais) {
+            if (a.chave.isEmpty() || !tratamentoParaTodos)
+                continue;
+            res.animal = a.chave;
+            p.aplicarATodos(a.chave, grades);
+        }
+    } catch (const FalhaComando &f) {
+        transacao.desfazer();
+        res.situacao = ResultadoProcessamento::Erro;
+        res.erro = f.texto;
+        res.animais = 0;
+        return res;
+    }
+    if (!transacao.confirmar()) {
+        res.situacao = ResultadoProcessamento::Erro;
+        res.erro = transacao.erro();
+        res.animais = 0;
+        return res;
+    }
+    res.situacao = ResultadoProcessamento::Aplicado;
+    res.animal.clear();
+    res.avisos = p.avisos;
+    if (!res.avisos.isEmpty() && opcoes.mostrarAvisos)
+        MostrarMensagem(false, MensagemDiagnosticoIndefinido, res.avisos.join(QLatin1Char('\n')));
+    return res;
+}
+
+} // namespace bovanta

@@ -1,0 +1,20 @@
+#pragma once
+// A task card of the task-tag table for the download tests.
+#include "bancoteste.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace bovanta::teste {
+
+inline void InserirCartao(const QSqlDatabase &banco, const char *tag, int tarefa, int opcao, const char *texto,
+                          int opcao2 = 0, const char *opcao3 = "", double custo = 0)
+{
+    executarSql(banco,
+                QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, "
+                               "FG_ID_OPCAO2, OPCAO3, CUSTO) VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, ?, ?)"),
+                {QString::fromUtf8(tag), tarefa, opcao ? QVariant(opcao) : QVariant(), QString::fromUtf8(texto),
+                 opcao2 ? QVariant(opcao2) : QVariant(), QString::fromUtf8(opcao3), custo});
+}
+
+} // namespace bovanta::teste

@@ -1,0 +1,560 @@
+// Applying a reviewed reader download (the review grids) on a small farm
+// database: the rows each writer gives, the dates, one transaction for the
+// whole download, a second apply adding nothing, and the re-marking of a
+// freed internal number.
+#include "blocosleitor.h"
+#include "gradesbaixa.h"
+#include "processadorleitor.h"
+#include "tarefas.h"
+
+#include "bancoteste.h"
+#include "cartoesteste.h"
+
+#include "base/rotinas.h"
+#include "base/variaveis.h"
+#include "regras/liberacaocodigo.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+const QDateTime agora(QDate(2026, 6, 15), QTime(12, 0));
+const QString A = QStringLiteral("982000000000001");
+const QString B = QStringLiteral("982000000000002");
+
+// The grids as the review window leaves them: title rows, one animal row
+// per animal, its "Animal" record and its card records.
+struct Baixa
+{
+    GradesBaixa g;
+    Baixa()
+    {
+        g.gdANI.linhas << QStringList{QStringLiteral("Animal"), QStringLiteral("Data"), QStringLiteral("Hora")};
+        g.gdTAR.linhas << QStringList(coltar::Total, QStringLiteral("-"));
+    }
+    Baixa &animal(const QString &tag, const char *data = "01/06", const char *hora = "08:00",
+                  const QString &posicao = QStringLiteral("**********"))
+    {
+        bool existe = false;
+        for (const QStringList &l : g.gdANI.linhas)
+            existe = existe || l.value(0) == tag;
+        if (!existe)
+            g.gdANI.linhas << QStringList{tag, QLatin1String(data), QLatin1String(hora)};
+        linha(tag, data, hora, QStringLiteral("Animal"), QString(), posicao);
+        return *this;
+    }
+    Baixa &cartao(const QString &tag, const char *data, const char *hora, const char *cartao, const QString &valor = {},
+                  const char *legenda = "")
+    {
+        linha(tag, data, hora, QLatin1String(cartao), QString::fromUtf8(legenda), valor);
+        return *this;
+    }
+    QStringList &ultima() { return g.gdTAR.linhas.last(); }
+    void linha(const QString &tag, const char *data, const char *hora, const QString &cartao, const QString &legenda,
+               const QString &valor)
+    {
+        QStringList l(coltar::Total);
+        l[coltar::DiaMes] = QLatin1String(data);
+        l[coltar::Hora] = QLatin1String(hora);
+        l[coltar::Animal] = cartao == QLatin1String("Animal") ? tag : QStringLiteral("•");
+        l[coltar::Tag] = cartao;
+        l[coltar::Tarefa] = legenda;
+        l[coltar::Valor] = valor;
+        l[coltar::MicroChip] = tag;
+        g.gdTAR.linhas << l;
+    }
+};
+
+class ProcessadorLeitor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        sql("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (7, '7', 'Lote 7')");
+        sql("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (8, '8', 'Lote 8')");
+        sql("INSERT INTO EVENTOS_MEDIDAS (ID_EVENTO_MEDIDA, DESCRICAO) VALUES (5, 'Perimetro')");
+        sql("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME) VALUES (9, 'VIZ', 'Vizinho')");
+        sql("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA) VALUES (700, 'DADOS - 15/06/2026', '2026-06-15')");
+        cartao("C_PESO", tarefa::PesagemManual, 1, "");
+        cartao("C_BAL", tarefa::PesagemEletronica, 1, "");
+        cartao("C_LOTE7", tarefa::Lote, 7, "Lote 7");
+        cartao("C_LOTE8", tarefa::Lote, 8, "Lote 8");
+        cartao("C_VACINA", tarefa::Vacina, 21, "Aftosa", 4, "L123", 2.55);
+        cartao("C_MORTE", tarefa::Morte, 2, "Raio");
+        cartao("C_PAI", tarefa::Pai, 0, "");
+        cartao("C_COBRE", tarefa::Cobertura, 0, "");
+        cartao("C_INSEMINA", tarefa::Inseminacao, 0, "");
+        cartao("C_PARTO", tarefa::Parto, 0, "");
+        cartao("C_ABORTO", tarefa::Aborto, 0, "");
+        cartao("C_TOURO", tarefa::Touro, 0, "");
+        cartao("C_DIAG_VAZIA", tarefa::Diagnostico, 3, "Vazia");
+        cartao("C_DIAG_DIAS", tarefa::Diagnostico, 5, "Dias");
+        cartao("C_DIAG_X", tarefa::Diagnostico, 9, "Outra");
+        cartao("C_DIAG_OBS", tarefa::Diagnostico, 6, "Vazia com obs");
+        cartao("C_MEDIDA", tarefa::Medida, 5, "Perimetro");
+        cartao("C_LEITE", tarefa::ProducaoLeite, 0, "");
+        cartao("C_SAIDA", tarefa::SaidaFazenda, 0, "");
+        cartao("C_REMARCA", tarefa::Remarcacao, 0, "");
+        auto t = TabelaCartoes::Carregar(bd.banco());
+        ASSERT_TRUE(t.has_value());
+        cartoes = *t;
+        opcoes.idFazenda = 1;
+        opcoes.pais = QStringLiteral("br");
+        opcoes.modoTouro = QStringLiteral("m");
+        opcoes.copiarTagAtivo = false;
+        opcoes.agora = agora;
+        opcoes.mostrarAvisos = false;
+        opcoes.confirmarDiagnostico = [](const QString &) { return true; };
+    }
+
+    void sql(const char *texto, const QVariantList &v = {}) { executarSql(bd.banco(), QString::fromUtf8(texto), v); }
+    void cartao(const char *tag, int tarefa, int opcao, const char *texto, int opcao2 = 0, const char *opcao3 = "",
+                double custo = 0)
+    {
+        bovanta::teste::InserirCartao(bd.banco(), tag, tarefa, opcao, texto, opcao2, opcao3, custo);
+    }
+    // An animal of the farm; its key.
+    int animal(int id, const QString &cod, const char *sexo = "F", const QVariant &lote = QVariant(),
+               const QVariant &raca = QVariant(), const char *nome = nullptr)
+    {
+        sql("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_LOTE, FG_ID_RACA, "
+            "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, ?, 6, ?, ?, 1, '2020-01-01')",
+            {id, cod, cod, nome ? QString::fromUtf8(nome) : cod, QString::fromUtf8(sexo), lote, raca});
+        return id;
+    }
+
+    ResultadoProcessamento aplicar(const Baixa &b) { return ProcessarDadosLeitor(bd.banco(), b.g, 700, cartoes, opcoes); }
+    int contar(const QString &tabela, const QString &condicao = QStringLiteral("1 = 1"))
+    {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao)).toInt();
+    }
+    QVariant valor(const QString &texto) { return valorUnico(bd.banco(), texto); }
+    QList<int> contagens()
+    {
+        QList<int> r;
+        for (const char *t : {"ANIMAIS", "PESAGENS", "MOVIMENTACOES", "DADOS_SANITARIOS", "DADOS_MEDIDAS", "PRODUCAO_LEITE",
+                              "COBERTURAS", "DIAGNOSTICOS", "PARTOS", "APONTAMENTOS", "COMPOSICOES_RACIAIS"})
+            r << contar(QLatin1String(t));
+        return r;
+    }
+
+    BancoTeste bd;
+    TabelaCartoes cartoes;
+    OpcoesProcessamento opcoes;
+};
+
+#define APLICADO(r) \
+    ASSERT_EQ((r).situacao, ResultadoProcessamento::Aplicado) << (r).erro.toStdString() << " " << (r).animal.toStdString()
+
+TEST_F(ProcessadorLeitor, NovoAnimalPesagensPosicaoEApontamentos)
+{
+    Baixa b;
+    b.animal(A, "01/06", "08:00", QStringLiteral("-1234,+5678"))
+        .cartao(A, "01/06", "08:01", "C_PESO", QStringLiteral("452,5"))
+        .cartao(A, "01/06", "08:02", "C_BAL", QStringLiteral("452.5"))
+        .cartao(A, "01/06", "08:03", "C_BAL", QStringLiteral("***"))
+        .cartao(A, "01/06", "08:04", "C_MEDIDA", QStringLiteral("142"), "Medida:Perimetro")
+        .cartao(A, "01/06", "08:05", "C_LEITE", QStringLiteral("12"))
+        .cartao(A, "01/06", "08:06", "C_LEITE", QStringLiteral("12,5"))
+        .cartao(A, "01/06", "08:07", "NAO_CADASTRADO", QStringLiteral("1"));
+    const ResultadoProcessamento r = aplicar(b);
+    APLICADO(r);
+    EXPECT_EQ(r.animais, 1);
+
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID_ANIMAL, NOME, FG_ID_CATEGORIA, SEXO, TAG, DATA_ENTRADA, LATITUDE, LONGITUDE, "
+                                      "DATA_LEITURA_GPS FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(A)) && q.next());
+    const int id = q.value(0).toInt();
+    EXPECT_GE(id, 1000);   // from the generator
+    EXPECT_EQ(q.value(1).toString(), A);
+    EXPECT_EQ(q.value(2).toInt(), 18);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("F"));
+    EXPECT_EQ(q.value(4).toString(), A);
+    EXPECT_EQ(q.value(5).toDate(), QDate(2026, 6, 1));
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("-1234"));
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("+5678"));
+    EXPECT_EQ(q.value(8).toDate(), QDate(2026, 6, 1));
+
+    const QString doAnimal = QStringLiteral("FG_ID_ANIMAL = %1").arg(id);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), doAnimal + QStringLiteral(" AND TIPO_LANCAMENTO = 'M' AND PESO = 452.5 "
+                                                                          "AND FG_ID_SESSAO = 700")), 1);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), doAnimal + QStringLiteral(" AND TIPO_LANCAMENTO = 'E' AND PESO = 452.5")), 1);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS")), 2);   // "***" writes no weighing
+    // Appointments: the weights with two decimals, typed "M", scale "E"; the "***" one weighs 0.
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), doAnimal + QStringLiteral(" AND FG_ID_TAREFA = 100 AND TIPO = 'M' "
+                                                                              "AND VALOR = '452,50' AND FG_ID_OPCAO IS NULL")), 1);
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), doAnimal + QStringLiteral(" AND FG_ID_TAREFA = 101 AND TIPO = 'E'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), doAnimal + QStringLiteral(" AND FG_ID_TAREFA = 114 AND OPCAO = 'Perimetro' "
+                                                                              "AND VALOR = '142' AND FG_ID_OPCAO = 5")), 1);
+    EXPECT_EQ(contar(QStringLiteral("DADOS_MEDIDAS"), doAnimal + QStringLiteral(" AND RESPOSTA = '142' AND FG_ID_EVENTO = 5")), 1);
+    EXPECT_EQ(contar(QStringLiteral("PRODUCAO_LEITE"), QStringLiteral("FG_ANIMAL = %1 AND PRODUCAO = 12").arg(id)), 1);
+    EXPECT_EQ(contar(QStringLiteral("PRODUCAO_LEITE")), 1);   // 12,5 is not a whole number
+
+    const QList<int> antes = contagens();
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contagens(), antes);
+}
+
+// The name of a new animal: from the national code of a "170" tag, from a
+// part of the tag when tag copying is on, else the whole tag.
+TEST_F(ProcessadorLeitor, NomeDoNovoAnimal)
+{
+    const QString colombiano = QStringLiteral("170000012345678"), outro = QStringLiteral("076000012345678");
+    QString codigo;
+    GerarCodigoCO(colombiano, codigo);
+    ASSERT_FALSE(codigo.isEmpty());
+    opcoes.copiarTagAtivo = true;
+    opcoes.copiarInicio = 4;
+    opcoes.copiarLimite = 6;
+    Baixa b;
+    b.animal(colombiano).animal(outro);
+    APLICADO(aplicar(b));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME || '|' || CODSISBOV FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(colombiano)).toString(),
+              codigo.mid(8, 4) + QLatin1Char('|') + codigo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(outro)).toString(), QStringLiteral("000012"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CODSISBOV FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(outro)).isNull());
+}
+
+TEST_F(ProcessadorLeitor, NumeroDaCobertura)
+{
+    // No covering: number 1. An open covering numbered 3: number 4, and the open one becomes empty.
+    animal(100, A);
+    animal(101, B);
+    sql("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE) "
+        "VALUES (1, 101, '2026-04-01', '2', 3, '0')");
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_COBRE").animal(B).cartao(B, "01/06", "08:02", "C_COBRE");
+    APLICADO(aplicar(b));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NROCOBERTURA FROM COBERTURAS WHERE FG_ID_ANIMAL = 100")).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NROCOBERTURA FROM COBERTURAS WHERE FG_ID_ANIMAL = 101 AND DATA = '2026-06-01'")).toInt(), 4);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = 1")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(contar(QStringLiteral("COBERTURAS"), QStringLiteral("TIPO = '2' AND CONTROLE = '0' AND FG_ID_SESSAO = 700 "
+                                                                 "AND HORA IS NOT NULL")), 2);
+    const QList<int> antes = contagens();
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ProcessadorLeitor, TouroCriadoUmaVezComUmaComposicao)
+{
+    animal(100, A);
+    animal(101, B);
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_PAI", QStringLiteral("TOURO12345678"));
+    b.animal(B).cartao(B, "01/06", "08:02", "C_PAI", QStringLiteral("TOURO12345678"));
+    APLICADO(aplicar(b));
+    ASSERT_EQ(contar(QStringLiteral("ANIMAIS"), QStringLiteral("COD_ANIMAL = 'TOURO12345'")), 1);
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID_ANIMAL, FG_ID_CATEGORIA, SEXO, TAG, NOME FROM ANIMAIS "
+                                      "WHERE COD_ANIMAL = 'TOURO12345'")) && q.next());
+    const int touro = q.value(0).toInt();
+    EXPECT_EQ(q.value(1).toInt(), 18);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("M"));
+    EXPECT_TRUE(q.value(3).isNull());
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("TOURO12345"));
+    EXPECT_EQ(contar(QStringLiteral("COMPOSICOES_RACIAIS"), QStringLiteral("FG_ID_ANIMAL = %1").arg(touro)), 1);
+    EXPECT_EQ(contar(QStringLiteral("COMPOSICOES_RACIAIS"),
+                     QStringLiteral("FG_ID_ANIMAL = %1 AND FG_ID_RACA = 99 AND VALOR = 1").arg(touro)), 1);
+    EXPECT_EQ(contar(QStringLiteral("ANIMAIS"), QStringLiteral("FG_ID_PAI = %1 AND DATA_ATUALIZACAO = '2026-06-01'").arg(touro)), 2);
+}
+
+TEST_F(ProcessadorLeitor, LoteIgualCopiaPesoSemMovimento)
+{
+    animal(100, A, "F", 7);
+    animal(101, B, "F", 7);
+    sql("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO) VALUES (1, 100, '2026-03-01', 300)");
+    sql("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO) VALUES (2, 100, '2026-05-01', 350)");
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_LOTE7", QStringLiteral("Lote 7"));
+    b.animal(B).cartao(B, "01/06", "08:02", "C_LOTE8", QStringLiteral("Lote 8"));
+    APLICADO(aplicar(b));
+    // Same lot: no movement, the first weighing copied today in the session, the update date set.
+    EXPECT_EQ(contar(QStringLiteral("MOVIMENTACOES"), QStringLiteral("FG_ID_ANIMAL = 100")), 0);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = 100 AND DATA = '2026-06-15' AND PESO = 300 "
+                                                               "AND FG_ID_LOTE = 7 AND FG_ID_CATEGORIA = 6 AND FG_ID_SESSAO = 700")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_ATUALIZACAO FROM ANIMAIS WHERE ID_ANIMAL = 100")).toDate(), QDate(2026, 6, 1));
+    // Another lot: one movement 7 -> 8; no weighing to copy.
+    EXPECT_EQ(contar(QStringLiteral("MOVIMENTACOES"), QStringLiteral("FG_ID_ANIMAL = 101 AND TIPO = 5 AND FG_ID_LOTE_ANTERIOR = 7 "
+                                                                    "AND FG_ID_LOTE_ATUAL = 8 AND DATA = '2026-06-01'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = 101")).toInt(), 8);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = 101")), 0);
+    const QList<int> antes = contagens();
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ProcessadorLeitor, CoberturaDepoisPartoGravaSoOParto)
+{
+    // Angus (average gestation 283), no covering: the birth of 10/10/2023
+    // gets an estimated covering on 31/12/2022, number 1, calved.
+    animal(100, A, "F", QVariant(), 2);
+    Baixa b;
+    b.animal(A, "10/10/2023").cartao(A, "10/10/2023", "08:01", "C_COBRE").cartao(A, "10/10/2023", "08:02", "C_PARTO");
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contar(QStringLiteral("COBERTURAS")), 1);
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT DATA, NROCOBERTURA, CONTROLE, TIPO FROM COBERTURAS WHERE FG_ID_ANIMAL = 100")) &&
+                q.next());
+    EXPECT_EQ(q.value(0).toDate(), QDate(2022, 12, 31));
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("3"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("2"));
+    EXPECT_EQ(contar(QStringLiteral("PARTOS"), QStringLiteral("FG_ID_ANIMAL = 100 AND DATA = '2023-10-10' AND NROPARTO = 1 "
+                                                             "AND FG_ID_TIPO_PARTO = 6 AND FG_ID_SITUACAO = 4 "
+                                                             "AND DATA_COBERTURA = '2022-12-31'")), 1);
+    // Both records get their appointment.
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), QStringLiteral("FG_ID_TAREFA IN (103, 105) AND OPCAO IS NULL")), 2);
+    const QList<int> antes = contagens();
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ProcessadorLeitor, PartoEAbortoSobreCoberturaAberta)
+{
+    animal(100, A);
+    animal(101, B);
+    sql("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE) "
+        "VALUES (1, 100, '2025-09-01', '2', 1, '0')");
+    sql("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE) "
+        "VALUES (2, 101, '2026-01-01', '2', 1, '2')");
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_PARTO").animal(B).cartao(B, "01/06", "08:02", "C_ABORTO");
+    APLICADO(aplicar(b));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = 1")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = 2")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(contar(QStringLiteral("PARTOS"), QStringLiteral("FG_ID_ANIMAL = 100 AND FG_ID_TIPO_PARTO = 6 AND FG_ID_SITUACAO = 4")), 1);
+    EXPECT_EQ(contar(QStringLiteral("PARTOS"), QStringLiteral("FG_ID_ANIMAL = 101 AND FG_ID_TIPO_PARTO = 8 AND FG_ID_SITUACAO IS NULL")), 1);
+    EXPECT_EQ(contar(QStringLiteral("COBERTURAS")), 2);
+}
+
+TEST_F(ProcessadorLeitor, DiagnosticosEstimadosTouroNaoPassaAoProximoAnimal)
+{
+    // A: bull card and covering; B: covering only (no bull of A's);
+    // C: diagnosis of 60 days; D: an option no rule knows (left out, the run goes on);
+    // E: empty diagnosis, F: empty with a note: not pregnant and the estimated covering empty.
+    const QString C = QStringLiteral("982000000000003"), D = QStringLiteral("982000000000004"),
+                  E = QStringLiteral("982000000000005"), F = QStringLiteral("982000000000006");
+    animal(500, QStringLiteral("TOURO0000000001"), "M", QVariant(), QVariant(), "TOURO1");
+    animal(100, A);
+    animal(101, B);
+    animal(102, C);
+    animal(103, D);
+    animal(104, E);
+    animal(105, F);
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_TOURO", QStringLiteral("TOURO1")).cartao(A, "01/06", "08:02", "C_COBRE");
+    b.animal(B).cartao(B, "01/06", "08:03", "C_COBRE");
+    b.animal(C).cartao(C, "01/06", "08:04", "C_DIAG_DIAS", QStringLiteral("60"));
+    b.animal(D).cartao(D, "01/06", "08:05", "C_DIAG_X", QStringLiteral("Outra"));
+    b.animal(E).cartao(E, "01/06", "08:06", "C_DIAG_VAZIA", QStringLiteral("Vazia"));
+    b.animal(F).cartao(F, "01/06", "08:07", "C_DIAG_OBS", QStringLiteral("cisto"));
+    const ResultadoProcessamento r = aplicar(b);
+    APLICADO(r);
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_TOURO FROM COBERTURAS WHERE FG_ID_ANIMAL = 100")).toInt(), 500);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT FG_ID_TOURO FROM COBERTURAS WHERE FG_ID_ANIMAL = 101")).isNull());
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA FROM COBERTURAS WHERE FG_ID_ANIMAL = 102")).toDate(), QDate(2026, 4, 2));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = 102")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(contar(QStringLiteral("DIAGNOSTICOS"), QStringLiteral("FG_ID_ANIMAL = 102 AND PRENHA = 'S' "
+                                                                   "AND DATA_COBERTURA = '2026-04-02' AND OBSERVACAO = '60'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("COBERTURAS"), QStringLiteral("FG_ID_ANIMAL = 103")), 0);
+    EXPECT_EQ(contar(QStringLiteral("DIAGNOSTICOS"), QStringLiteral("FG_ID_ANIMAL = 103")), 0);
+    EXPECT_EQ(r.avisos, QStringList{D + QStringLiteral(" 01/06/2026")});
+    // Empty: 45 days (the farm's diagnosis period) before; covering and diagnosis agree.
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = 104 AND DATA = '2026-04-17'")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(contar(QStringLiteral("DIAGNOSTICOS"), QStringLiteral("FG_ID_ANIMAL = 104 AND PRENHA = 'N'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = 105 AND DATA = '2026-04-17'")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(contar(QStringLiteral("DIAGNOSTICOS"), QStringLiteral("FG_ID_ANIMAL = 105 AND PRENHA = 'N' AND OBSERVACAO = 'cisto'")), 1);
+    const QList<int> antes = contagens();
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ProcessadorLeitor, MorteVacinaComCentavosESaida)
+{
+    sql("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, SEXO, FG_ID_FAZENDA) VALUES (100, ?, ?, 'F', 1)", {A, A});
+    animal(101, B);
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_VACINA", QStringLiteral("Aftosa")).cartao(A, "01/06", "08:02", "C_MORTE",
+                                                                                       QStringLiteral("Raio"));
+    b.animal(B).cartao(B, "01/06", "08:03", "C_SAIDA", QStringLiteral("VIZ"));
+    APLICADO(aplicar(b));
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT CUSTO, SERIE, FG_ID_LABORATORIO, TIPO, FG_ID_SESSAO FROM DADOS_SANITARIOS "
+                                      "WHERE FG_ID_ANIMAL = 100 AND FG_ID_EVENTO = 21")) && q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 2.55);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("L123"));
+    EXPECT_EQ(q.value(2).toInt(), 4);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("2"));
+    EXPECT_EQ(q.value(4).toInt(), 700);
+    EXPECT_EQ(contar(QStringLiteral("DADOS_SANITARIOS"), QStringLiteral("FG_ID_ANIMAL = 100 AND FG_ID_EVENTO = 84 AND TIPO = '0' "
+                                                                       "AND FG_ID_CAUSA_MORTIS = 2 AND ID_CATEGORIA_ANTERIOR = 18")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = 100")).toInt(), 5);
+    EXPECT_EQ(contar(QStringLiteral("MOVIMENTACOES"), QStringLiteral("FG_ID_ANIMAL = 101 AND TIPO = 7 "
+                                                                    "AND FG_ID_ORIGEM_DESTINO_ANTERIOR = 1 "
+                                                                    "AND FG_ID_ORIGEM_DESTINO_ATUAL = 9")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_CATEGORIA || '-' || FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = 101")).toString(),
+              QStringLiteral("14-9"));
+    const QList<int> antes = contagens();
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ProcessadorLeitor, RemarcacaoPeloAnimalCerto)
+{
+    // Two animals named 1234; the review showed the one with tag OLD.
+    const QString nova = QStringLiteral("982000000000099");
+    animal(100, QStringLiteral("OLD"), "F", QVariant(), QVariant(), "1234");
+    animal(101, QStringLiteral("OUTRO"), "F", QVariant(), QVariant(), "1234");
+    Baixa b;
+    b.animal(nova);
+    b.ultima()[coltar::Remarcar] = QStringLiteral("S");
+    b.ultima()[coltar::NomeRemarcar] = QStringLiteral("1234");
+    b.ultima()[coltar::TagAnterior] = QStringLiteral("OLD");
+    b.cartao(nova, "01/06", "08:01", "C_REMARCA", QStringLiteral("1234")).cartao(nova, "01/06", "08:02", "C_PESO",
+                                                                                QStringLiteral("300"));
+    APLICADO(aplicar(b));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_ANIMAL || '|' || TAG || '|' || TAG_ANTERIOR FROM ANIMAIS WHERE ID_ANIMAL = 100")).toString(),
+              nova + QLatin1Char('|') + nova + QStringLiteral("|OLD"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 101")).toString(), QStringLiteral("OUTRO"));
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = 100 AND PESO = 300")), 1);
+    EXPECT_EQ(contar(QStringLiteral("ANIMAIS")), 2);
+}
+
+TEST_F(ProcessadorLeitor, VacinaParaTodasAsFemeas)
+{
+    animal(100, A, "F");
+    animal(101, B, "M");
+    Baixa b;
+    b.animal(A).animal(B);
+    b.g.gdVAC.linhas << QStringList{QStringLiteral("21"), QStringLiteral("Aftosa"), QStringLiteral("N"), QStringLiteral("S")};
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contar(QStringLiteral("DADOS_SANITARIOS"), QStringLiteral("FG_ID_ANIMAL = 100 AND DATA = '2026-06-15' "
+                                                                       "AND FG_ID_EVENTO = 21 AND SERIE = 'L123' AND CUSTO = 2.55")), 1);
+    EXPECT_EQ(contar(QStringLiteral("DADOS_SANITARIOS"), QStringLiteral("FG_ID_ANIMAL = 101")), 0);
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), QStringLiteral("FG_ID_ANIMAL = 100 AND FG_ID_TAREFA = 111 AND TIPO = 'M' "
+                                                                   "AND FG_ID_OPCAO = 21 AND OPCAO = 'Aftosa'")), 1);
+    opcoes.agora = agora.addSecs(600);   // applied again ten minutes later
+    const QList<int> antes = contagens();
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contagens(), antes);
+}
+
+TEST_F(ProcessadorLeitor, FalhaNoMeioNaoGravaNada)
+{
+    animal(100, A);
+    animal(101, B);
+    // The second animal's weighing fails in the database.
+    sql("CREATE TRIGGER TESTE_FALHA FOR PESAGENS BEFORE INSERT AS BEGIN "
+        "IF (NEW.PESO = 666) THEN NEW.PESO = 1 / 0; END");
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_PESO", QStringLiteral("300")).cartao(A, "01/06", "08:02", "C_COBRE");
+    b.animal(B).cartao(B, "01/06", "08:03", "C_LOTE8", QStringLiteral("Lote 8")).cartao(B, "01/06", "08:04", "C_PESO",
+                                                                                      QStringLiteral("666"));
+    const QList<int> antes = contagens();
+    const ResultadoProcessamento r = aplicar(b);
+    ASSERT_EQ(r.situacao, ResultadoProcessamento::Erro);
+    EXPECT_FALSE(r.erro.isEmpty());
+    EXPECT_EQ(r.animal, B);
+    EXPECT_EQ(contagens(), antes);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = 101")).isNull());
+    // Mended, the same download applies whole.
+    sql("DROP TRIGGER TESTE_FALHA");
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS")), 2);
+}
+
+TEST_F(ProcessadorLeitor, RegistroMarcadoParaPularNaoEAplicado)
+{
+    animal(100, A);
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_PESO", QStringLiteral("300"));
+    b.ultima()[coltar::Marca] = QStringLiteral("S");
+    b.cartao(A, "31/02", "08:02", "C_LEITE", QStringLiteral("10"));   // an impossible date, skipped too
+    b.ultima()[coltar::Marca] = QStringLiteral("S");
+    b.cartao(A, "01/06", "08:03", "C_BAL", QStringLiteral("310"));
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS")), 1);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("PESO = 310")), 1);
+}
+
+TEST_F(ProcessadorLeitor, DatasDosRegistros)
+{
+    animal(100, A);
+    // 20/12 applied on 10 January goes to the year before.
+    opcoes.agora = QDateTime(QDate(2027, 1, 10), QTime(9, 0));
+    Baixa dezembro;
+    dezembro.animal(A, "20/12").cartao(A, "20/12", "08:01", "C_PESO", QStringLiteral("300"));
+    APLICADO(aplicar(dezembro));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA FROM PESAGENS")).toDate(), QDate(2026, 12, 20));
+
+    // Two 29/02 records in January of a leap year: asked once; Cancel writes nothing.
+    opcoes.agora = QDateTime(QDate(2028, 1, 10), QTime(9, 0));
+    Baixa bissexto;
+    bissexto.animal(A, "29/02").cartao(A, "29/02", "08:01", "C_BAL", QStringLiteral("301")).cartao(A, "29/02", "08:02", "C_BAL",
+                                                                                                  QStringLiteral("302"));
+    int perguntas = 0;
+    opcoes.dataColeta = [&]() -> std::optional<QDate> { ++perguntas; return std::nullopt; };
+    const QList<int> antes = contagens();
+    EXPECT_EQ(aplicar(bissexto).situacao, ResultadoProcessamento::Cancelado);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(contagens(), antes);
+    opcoes.dataColeta = [&]() -> std::optional<QDate> { ++perguntas; return QDate(2027, 3, 1); };
+    APLICADO(aplicar(bissexto));
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("DATA = '2027-03-01'")), 2);
+
+    // An impossible time refuses the whole download.
+    Baixa hora;
+    hora.animal(A, "01/01").cartao(A, "01/01", "25:61", "C_PESO", QStringLiteral("300"));
+    const ResultadoProcessamento r = aplicar(hora);
+    EXPECT_EQ(r.situacao, ResultadoProcessamento::DatasInvalidas);
+    EXPECT_EQ(r.datasInvalidas, QStringList{QStringLiteral("01/01 25:61")});
+}
+
+// The re-marking of a freed internal number: the first free letter.
+TEST_F(ProcessadorLeitor, RemarcacaoDoNumeroLiberado)
+{
+    struct Caso
+    {
+        QStringList existentes;
+        QString esperado;   // empty: the limit is reached, nothing changes
+    };
+    QStringList todas;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        todas << QStringLiteral("(%1)000000012345").arg(QLatin1Char(c));
+    const QList<Caso> casos = {
+        {{}, QStringLiteral("(A)000000012345")},
+        {{QStringLiteral("(A)000000012345"), QStringLiteral("(C)000000012345")}, QStringLiteral("(B)000000012345")},
+        {todas, QString()},
+    };
+    int id = 2000;
+    for (const Caso &c : casos) {
+        sql("DELETE FROM ANIMAIS");
+        for (const QString &e : c.existentes)
+            sql("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG) VALUES (?, ?, ?)", {++id, e, e});
+        sql("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, FG_ID_CATEGORIA) VALUES (1, '076000000012345', "
+            "'076000000012345', 5)");
+        const ResultadoLiberacao r = LiberarCodigoAnimal(bd.banco(), 1);
+        const QString cod = valor(QStringLiteral("SELECT COD_ANIMAL || '|' || TAG FROM ANIMAIS WHERE ID_ANIMAL = 1")).toString();
+        if (c.esperado.isEmpty()) {
+            EXPECT_EQ(r.situacao, ResultadoLiberacao::LimiteAtingido);
+            EXPECT_EQ(cod, QStringLiteral("076000000012345|076000000012345"));
+        } else {
+            EXPECT_EQ(r.situacao, ResultadoLiberacao::Liberado);
+            EXPECT_EQ(cod, c.esperado + QLatin1Char('|') + c.esperado);
+        }
+    }
+}
+
+} // namespace
