@@ -73,6 +73,8 @@ struct ResultadoProcessamento
 };
 
 // Applies the download in the work session (ID_SESSAO) on the connection.
+// The caller shows message 205 for DatasInvalidas and the error text for
+// Erro; message 976 (diagnoses left out) is shown here when mostrarAvisos.
 ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaixa &grades, int sessao,
                                             const OpcoesProcessamento &opcoes = {});
 // The same with the task cards already read (TABELA_PEAO).

@@ -96,6 +96,7 @@ protected:
         cartao("C_PARTO", tarefa::Parto, 0, "");
         cartao("C_ABORTO", tarefa::Aborto, 0, "");
         cartao("C_TOURO", tarefa::Touro, 0, "");
+        cartao("C_INSEMINADOR", tarefa::Inseminador, 0, "");
         cartao("C_DIAG_VAZIA", tarefa::Diagnostico, 3, "Vazia");
         cartao("C_DIAG_DIAS", tarefa::Diagnostico, 5, "Dias");
         cartao("C_DIAG_X", tarefa::Diagnostico, 9, "Outra");
@@ -378,6 +379,24 @@ TEST_F(ProcessadorLeitor, DiagnosticosEstimadosTouroNaoPassaAoProximoAnimal)
     const QList<int> antes = contagens();
     APLICADO(aplicar(b));
     EXPECT_EQ(contagens(), antes);
+}
+
+// The inseminator is found by a name with a quote (bound, not spliced) and
+// never passes to the next animal.
+TEST_F(ProcessadorLeitor, InseminadorDoProprioAnimal)
+{
+    sql("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME, INSEMINADOR) VALUES (300, 'Jo''ao D''Avila', 'S')");
+    animal(100, A);
+    animal(101, B);
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_INSEMINADOR", QStringLiteral("Jo'ao D'Avila"))
+        .cartao(A, "01/06", "08:02", "C_INSEMINA");
+    b.animal(B).cartao(B, "01/06", "08:03", "C_INSEMINA");
+    APLICADO(aplicar(b));
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_FUNCIONARIO FROM COBERTURAS WHERE FG_ID_ANIMAL = 100 AND TIPO = '1'")).toInt(), 300);
+    EXPECT_EQ(contar(QStringLiteral("COBERTURAS"), QStringLiteral("FG_ID_ANIMAL = 101 AND TIPO = '1' "
+                                                                 "AND FG_ID_FUNCIONARIO IS NULL")), 1);
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), QStringLiteral("FG_ID_TAREFA = 116 AND OPCAO = 'Jo''ao D''Avila'")), 1);
 }
 
 TEST_F(ProcessadorLeitor, MorteVacinaComCentavosESaida)
