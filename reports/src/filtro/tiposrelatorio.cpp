@@ -2,6 +2,7 @@
 #include "filtro/construtorrelatorio.h"
 #include "filtro/tipoanimais.h"
 #include "filtro/tiposelecao.h"
+#include "filtro/tiposreproducao.h"
 
 namespace bovanta {
 
@@ -11,6 +12,14 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("MANEJO"), [] { return std::make_unique<TipoManejo>(); });
     registro.registrar(QStringLiteral("GTA"), [] { return std::make_unique<TipoGTA>(); });
     registro.registrar(QStringLiteral("Inventario"), [] { return std::make_unique<TipoInventario>(); });
+    registro.registrar(QStringLiteral("PARTOS"), [] { return std::make_unique<TipoPrevisaoPartos>(); });
+    registro.registrar(QStringLiteral("SECAGEM"), [] { return std::make_unique<TipoSecagem>(); });
+    registro.registrar(QStringLiteral("DIAGNOSTICOS"), [] { return std::make_unique<TipoDiagnosticos>(); });
+    registro.registrar(QStringLiteral("COBERTURAS"), [] { return std::make_unique<TipoCoberturas>(); });
+    registro.registrar(QStringLiteral("REPRODUCAO"), [] { return std::make_unique<TipoReproducao>(); });
+    registro.registrar(QStringLiteral("AVALIACAO_REPRODUTIVA_FEMEAS"), [] { return std::make_unique<TipoAvaliacaoFemeas>(); });
+    registro.registrar(QStringLiteral("ACOMPANHAMENTO_MACHOS"), [] { return std::make_unique<TipoAcompanhamentoMachos>(); });
+    registro.registrar(QStringLiteral("INDICES"), [] { return std::make_unique<TipoIndices>(); });
 }
 
 } // namespace bovanta
