@@ -249,13 +249,7 @@ LayoutRelatorio TfmPCADANI_RESUMIDO(const ExecucaoRelatorio &e)
 
 bool TipoAnimais::perguntarOpcoes(ExecucaoRelatorio &e)
 {
-    if (!e.perguntas.tipoRelatorio)
-        return true;
-    const std::optional<int> estilo = e.perguntas.tipoRelatorio(309);
-    if (!estilo)
-        return false;
-    e.estilo = *estilo;
-    return true;
+    return PerguntarEstiloRelatorio(e, 309);
 }
 
 SqlRelatorio TipoAnimais::montarSql(const ExecucaoRelatorio &e) const

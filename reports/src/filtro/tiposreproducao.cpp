@@ -58,12 +58,16 @@ QString OrdemPorAnimalOuData(const FiltroRelatorio &f, int ordem)
     return f.porManejo ? QStringLiteral("ORDER BY DNOME,ID_ANIMAL") : QStringLiteral("ORDER BY CODIGO,ID_ANIMAL");
 }
 
-void PreviaGradeReproducao(const LayoutRelatorio &l, const GradeRelatorio &grade, int colunas, QWidget *pai)
-{
-    VisualizarRelatorio(MontarPaginas(l, TabelaGrade(grade, colunas)), pai);
-}
-
 } // namespace
+
+FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &grade, int colunas,
+                             const std::function<LayoutRelatorio()> &layout)
+{
+    if (grade.size() < 2)
+        return FimRelatorio::Vazio;
+    VisualizarRelatorio(MontarPaginas(layout(), TabelaGrade(grade, colunas)), e.janela);
+    return FimRelatorio::Entregue;
+}
 
 bool TipoPeriodoReproducao::perguntarOpcoes(ExecucaoRelatorio &e)
 {
@@ -117,10 +121,7 @@ FimRelatorio TipoPrevisaoPartos::entregar(ExecucaoRelatorio &e, Consulta &qrLIST
 {
     preencher(e, qrLISTA);
     e.totalAnimais = int(grade.size()) - 1;
-    if (e.totalAnimais == 0)
-        return FimRelatorio::Vazio;
-    PreviaGradeReproducao(TfmPPREVPAR(e, periodo), grade, 8, e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, grade, 8, [&] { return TfmPPREVPAR(e, periodo); });
 }
 
 // ---- "SECAGEM" --------------------------------------------------------------
@@ -163,10 +164,7 @@ FimRelatorio TipoSecagem::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     preencher(e, qrLISTA);
     e.totalAnimais = int(grade.size()) - 1;
-    if (e.totalAnimais == 0)
-        return FimRelatorio::Vazio;
-    PreviaGradeReproducao(TfmPSECAGEM(e, periodo), grade, 6, e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, grade, 6, [&] { return TfmPSECAGEM(e, periodo); });
 }
 
 // ---- "DIAGNOSTICOS" ---------------------------------------------------------
@@ -207,10 +205,7 @@ FimRelatorio TipoDiagnosticos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     preencher(e, qrLISTA);
     e.totalAnimais = int(grade.size()) - 1;
-    if (e.totalAnimais == 0)
-        return FimRelatorio::Vazio;
-    PreviaGradeReproducao(TfmPADIAGNOSTICAR(e, periodo), grade, 8, e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, grade, 8, [&] { return TfmPADIAGNOSTICAR(e, periodo); });
 }
 
 // ---- "COBERTURAS" -----------------------------------------------------------
@@ -254,10 +249,7 @@ FimRelatorio TipoCoberturas::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     preencher(e, qrLISTA);
     e.totalAnimais = int(grade.size()) - 1;
-    if (e.totalAnimais == 0)
-        return FimRelatorio::Vazio;
-    PreviaGradeReproducao(TfmPCOBERTURAS(e), grade, 4, e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, grade, 4, [&] { return TfmPCOBERTURAS(e); });
 }
 
 } // namespace bovanta

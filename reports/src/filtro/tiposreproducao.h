@@ -16,14 +16,22 @@
 // the rows can be read without a preview.
 #include "filtro/calculosreproducao.h"
 #include "filtro/construtorrelatorio.h"
+#include "impressao/layoutrelatorio.h"
 
 #include <QSqlError>
+
+#include <functional>
 
 class QDialog;
 
 namespace bovanta {
 
 using GradeRelatorio = QVector<QStringList>;
+
+// Opens the preview of a grid's data rows (columns 0 to colunas - 1) in the
+// layout made for them; Vazio, with no preview, when the grid has none.
+FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &grade, int colunas,
+                             const std::function<LayoutRelatorio()> &layout);
 
 // The farm parameters these kinds read (FAZENDAS): days before calving at
 // which a cow is dried off and days after covering at which she is diagnosed.

@@ -71,13 +71,7 @@ QSqlError LerDiagnosticosPositivos(const QString &conexao, const QSet<long long>
 
 bool TipoReproducao::perguntarOpcoes(ExecucaoRelatorio &e)
 {
-    if (!e.perguntas.tipoRelatorio)
-        return true;
-    const std::optional<int> estilo = e.perguntas.tipoRelatorio(309);
-    if (!estilo)
-        return false;
-    e.estilo = *estilo;
-    return true;
+    return PerguntarEstiloRelatorio(e, 309);
 }
 
 SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
@@ -154,9 +148,8 @@ void TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
 FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     preencher(e, qrLISTA);
-    const LayoutRelatorio l = e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e);
-    VisualizarRelatorio(MontarPaginas(l, TabelaGrade(grade, 13)), e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, grade, 13,
+                           [&] { return e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e); });
 }
 
 // ---- "AVALIACAO_REPRODUTIVA_FEMEAS" ------------------------------------------
@@ -211,12 +204,10 @@ FimRelatorio TipoAvaliacaoFemeas::entregar(ExecucaoRelatorio &e, Consulta &qrLIS
     }
     if (avaliacao.vacasAvaliadas == 0)
         return FimRelatorio::Vazio;
-    GradeRelatorio resumo{{QString(), QString(), QString(), QString()}};
+    GradeRelatorio resumo{QStringList(4, QString())};
     resumo += avaliacao.resumo;
-    VisualizarRelatorio(MontarPaginas(TfmPAVALIACAO_REPRODUTIVA_FEMEAS(e, avaliacao.vacasAvaliadas),
-                                      TabelaGrade(resumo, 4)),
-                        e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, resumo, 4,
+                           [&] { return TfmPAVALIACAO_REPRODUTIVA_FEMEAS(e, avaliacao.vacasAvaliadas); });
 }
 
 // ---- "ACOMPANHAMENTO_MACHOS" -------------------------------------------------
@@ -277,10 +268,7 @@ void TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)
 FimRelatorio TipoAcompanhamentoMachos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     preencher(e, qrLISTA);
-    if (e.totalAnimais == 0)
-        return FimRelatorio::Vazio;
-    VisualizarRelatorio(MontarPaginas(TfmPACOMPANHAMENTO_M(e), TabelaGrade(touros, 10)), e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, touros, 10, [&] { return TfmPACOMPANHAMENTO_M(e); });
 }
 
 } // namespace bovanta

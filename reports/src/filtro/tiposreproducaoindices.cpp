@@ -149,9 +149,7 @@ FimRelatorio TipoIndices::entregar(ExecucaoRelatorio &e, Consulta &)
         TratarErroBD(erro);
         return FimRelatorio::Erro;
     }
-    GradeRelatorio grade{QStringList(13, QString()), indices.colunas};
-    VisualizarRelatorio(MontarPaginas(TfmPINDICES(e), TabelaGrade(grade, 13)), e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarGrade(e, {QStringList(13, QString()), indices.colunas}, 13, [&] { return TfmPINDICES(e); });
 }
 
 void ConfigurarFiltroReproducao(TfmLSTANI &j, const QString &tipo)
