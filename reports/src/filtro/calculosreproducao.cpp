@@ -1,6 +1,7 @@
 #include "filtro/calculosreproducao.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace bovanta {
@@ -36,7 +37,18 @@ bool NoPeriodo(const QDate &data, const QDate &inicio, const QDate &fim)
 
 QString DataCurta(const QDate &data)
 {
-    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!data.isValid())
+        return QString();
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
+    if (ano < 1 || ano > 9999)
+        return data.toString(QStringLiteral("dd/MM/yyyy"));
+    // Written by hand: the reports write hundreds of thousands of dates.
+    const QChar texto[10] = {QChar(u'0' + dia / 10),   QChar(u'0' + dia % 10),         QChar(u'/'),
+                             QChar(u'0' + mes / 10),   QChar(u'0' + mes % 10),         QChar(u'/'),
+                             QChar(u'0' + ano / 1000), QChar(u'0' + ano / 100 % 10), QChar(u'0' + ano / 10 % 10),
+                             QChar(u'0' + ano % 10)};
+    return QString(texto, 10);
 }
 
 QString DuasCasas(double valor)
@@ -116,19 +128,31 @@ struct SomaIntervalos
 
 AvaliacaoFemeas AvaliarFemeas(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo)
 {
-    // Cow by cow in the order they first come, each cow's calvings by date.
+    // Cow by cow in the order they first come, each cow's calvings by date
+    // (a calving without date last).
     {
+        struct Chave
+        {
+            size_t vaca;
+            qint64 dia;
+            size_t indice;
+        };
         std::unordered_map<long long, size_t> ordemVaca;
-        for (const PartoAvaliado &p : partos)
-            ordemVaca.emplace(p.idAnimal, ordemVaca.size());
-        std::stable_sort(partos.begin(), partos.end(), [&](const PartoAvaliado &a, const PartoAvaliado &b) {
-            const size_t va = ordemVaca.at(a.idAnimal), vb = ordemVaca.at(b.idAnimal);
-            if (va != vb)
-                return va < vb;
-            if (a.data.isValid() != b.data.isValid())
-                return a.data.isValid();
-            return a.data < b.data;
+        std::vector<Chave> chaves;
+        chaves.reserve(partos.size());
+        for (size_t i = 0; i < partos.size(); ++i) {
+            const size_t vaca = ordemVaca.emplace(partos[i].idAnimal, ordemVaca.size()).first->second;
+            const QDate &d = partos[i].data;
+            chaves.push_back({vaca, d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::max(), i});
+        }
+        std::stable_sort(chaves.begin(), chaves.end(), [](const Chave &a, const Chave &b) {
+            return a.vaca != b.vaca ? a.vaca < b.vaca : a.dia < b.dia;
         });
+        std::vector<PartoAvaliado> ordenados;
+        ordenados.reserve(partos.size());
+        for (const Chave &c : chaves)
+            ordenados.push_back(std::move(partos[c.indice]));
+        partos = std::move(ordenados);
     }
 
     // Phase 1: the calving rows with their next diagnosis and next calving,
