@@ -30,6 +30,15 @@ using bovanta::teste::executarSql;
 
 namespace {
 
+// The pages saved as a PDF file.
+void ExpectPdf(const ModeloPaginas &m)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    ASSERT_TRUE(GravarPDF(m, pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
 QDate D(const char *iso)
 {
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
@@ -162,7 +171,7 @@ TEST_F(PrevisoesFazenda, CalvingOnThePeriodsLastDayIsInADayLaterIsOut)
     EXPECT_TRUE(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC6")).value(1).endsWith(QLatin1Char('d')));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), (QStringList{"Total de Animais: 2"}));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")),
-              (QStringList{"RELATÓRIO DE PREVISÃO DE PARTOS"}));
+              (QStringList{"RELATÓRIO DE PREVISÃO DE PARTOS"}));    ExpectPdf(m);
 }
 
 TEST_F(PrevisoesFazenda, CowWithoutBreedTakesBreed99OrTwoHundredAndSixtyDays)
@@ -361,6 +370,7 @@ TEST_F(RelatoriosReproducao, ReproductiveIndicesCountOverTheHerdSelection)
     EXPECT_EQ(detalhe[0]->texto(QStringLiteral("lbSECAO3")), QStringLiteral("********** Taxa de Mortalidade **********"));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")),
               (QStringList{"RELATÓRIO DE ÍNDICES REPRODUTIVOS"}));
+    ExpectPdf(m);
 
     // Only the females: deaths were all of males.
     e.filtro.machos = false;
@@ -400,11 +410,44 @@ TEST_F(RelatoriosReproducao, FemaleEvaluationFromTheFilterWindowToAPdf)
     EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Detalhe).at(0)->textos(), (QStringList{"V030", "2", "402,00", "91,00"}));
     EXPECT_EQ(m.titulo, QStringLiteral("Avaliação Reprodutiva (Fêmeas)"));
 
-    QTemporaryDir pasta;
-    const QString pdf = pasta.filePath(QStringLiteral("avaliacao.pdf"));
-    ASSERT_TRUE(GravarPDF(m, pdf));
-    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    ExpectPdf(m);
     QTest::keyClick(j, Qt::Key_F2);
+}
+
+TEST_F(RelatoriosReproducao, FilterWindowSetsUpThePeriodAndTheBoxesOfEachKind)
+{
+    struct Caso
+    {
+        const char *tipo;
+        bool diagnostico;   // cbCOB shown
+        bool macho, machoHabilitado, femea;
+    };
+    const Caso casos[] = {
+        {"COBERTURAS", true, false, false, true},
+        {"REPRODUCAO", true, false, false, true},
+        {"ACOMPANHAMENTO_MACHOS", false, true, false, false},
+        {"AVALIACAO_REPRODUTIVA_FEMEAS", false, false, false, true},
+        {"INDICES", false, true, true, true},
+    };
+    for (const Caso &c : casos) {
+        TipoListagem = QLatin1String(c.tipo);
+        auto *j = new TfmLSTANI(bd.nomeConexao());
+        j->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+        EXPECT_FALSE(j->ckPESO->isVisible()) << c.tipo;
+        EXPECT_TRUE(j->dtPES1->isEnabled()) << c.tipo;
+        EXPECT_TRUE(j->dtPES2->isEnabled()) << c.tipo;
+        EXPECT_FALSE(j->edPES1->isVisible()) << c.tipo;
+        EXPECT_EQ(j->cbCOB->isVisible(), c.diagnostico) << c.tipo;
+        if (c.diagnostico) {
+            EXPECT_EQ(j->cbCOB->currentIndex(), 2) << c.tipo;   // "Todas"
+        }
+        EXPECT_EQ(j->ckMACHO->isChecked(), c.macho) << c.tipo;
+        EXPECT_EQ(j->ckMACHO->isEnabled(), c.machoHabilitado) << c.tipo;
+        EXPECT_EQ(j->ckFEMEA->isChecked(), c.femea) << c.tipo;
+        EXPECT_TRUE(j->btIMP->isEnabled()) << c.tipo;
+        QTest::keyClick(j, Qt::Key_F2);
+    }
 }
 
 } // namespace
