@@ -47,7 +47,7 @@ TEST(AvaliacaoFemeas, WorkedExampleGivesTheIntervalsAndTheAverages)
 {
     const DiagnosticosPositivos d = Diagnosticos({{1, "20/05/2020", "10/04/2020"}});
     const AvaliacaoFemeas a =
-        AvaliarFemeas({Parto(1, "VACA1", "1", "10/01/2020"), Parto(1, "VACA1", "2", "15/02/2021")}, De(d));
+        TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2020"), Parto(1, "VACA1", "2", "15/02/2021")}, De(d));
 
     ASSERT_EQ(a.calculos.size(), 4);   // titles, two calvings, the averages row
     EXPECT_EQ(a.calculos[0][9], QStringLiteral("IEP"));
@@ -75,8 +75,8 @@ TEST(AvaliacaoFemeas, RowsOutOfDateOrderGiveTheSameIntervals)
                                                   Parto(1, "VACA1", "2", "15/02/2021"),
                                                   Parto(1, "VACA1", "3", "01/03/2022")};
     const std::vector<PartoAvaliado> trocados = {ordenados[2], ordenados[0], ordenados[1]};
-    const AvaliacaoFemeas a = AvaliarFemeas(ordenados, De(d));
-    const AvaliacaoFemeas b = AvaliarFemeas(trocados, De(d));
+    const AvaliacaoFemeas a = TfmCALCULOS(ordenados, De(d));
+    const AvaliacaoFemeas b = TfmCALCULOS(trocados, De(d));
     EXPECT_EQ(a.calculos, b.calculos);
     EXPECT_EQ(a.calculos[2][9], QStringLiteral("379"));   // 15/02/2021 to 01/03/2022
     EXPECT_EQ(a.calculos[4][9], QStringLiteral("390,50"));
@@ -88,7 +88,7 @@ TEST(AvaliacaoFemeas, AbortionBetweenCalvingsGivesTheNextCalvingToTheCalvingBefo
     // one after the abortion; the abortion's intervals count from it.
     const DiagnosticosPositivos d = Diagnosticos({{1, "01/03/2020", "01/02/2020"},
                                                   {1, "01/10/2020", "15/09/2020"}});
-    const AvaliacaoFemeas a = AvaliarFemeas({Parto(1, "VACA1", "1", "10/01/2020"),
+    const AvaliacaoFemeas a = TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2020"),
                                              Parto(1, "VACA1", "2", "01/07/2020", "8"),
                                              Parto(1, "VACA1", "3", "20/06/2021")},
                                             De(d));
@@ -106,7 +106,7 @@ TEST(AvaliacaoFemeas, AbortionFirstInTheListNeverWritesIntoAnotherCow)
     // gestation: the calving after it belongs to nobody before her.
     const DiagnosticosPositivos d = Diagnosticos({{1, "01/03/2020", "01/02/2020"},
                                                   {2, "01/09/2020", "01/08/2020"}});
-    const AvaliacaoFemeas a = AvaliarFemeas({Parto(1, "VACA1", "1", "10/01/2020"),
+    const AvaliacaoFemeas a = TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2020"),
                                              Parto(2, "VACA2", "2", "01/07/2020", "8"),
                                              Parto(2, "VACA2", "3", "01/05/2021")},
                                             De(d));
@@ -123,7 +123,7 @@ TEST(AvaliacaoFemeas, CowsWithoutDiagnosisGetNoAveragesAndNothingCarriesOver)
     // Cow 1: no positive diagnosis, so no averages, though she has an IEP.
     // Cow 2: a diagnosis but no covering date recorded with it.
     const DiagnosticosPositivos d = Diagnosticos({{2, "01/04/2020", ""}});
-    const AvaliacaoFemeas a = AvaliarFemeas({Parto(1, "VACA1", "1", "10/01/2019"),
+    const AvaliacaoFemeas a = TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2019"),
                                              Parto(1, "VACA1", "2", "10/01/2020"),
                                              Parto(2, "VACA2", "1", "01/02/2020")},
                                             De(d));

@@ -126,7 +126,7 @@ struct SomaIntervalos
 
 } // namespace
 
-AvaliacaoFemeas AvaliarFemeas(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo)
+AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo)
 {
     // Cow by cow in the order they first come, each cow's calvings by date
     // (a calving without date last).

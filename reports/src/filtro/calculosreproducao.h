@@ -101,6 +101,7 @@ struct AvaliacaoFemeas
     int vacasAvaliadas = 0;
 };
 
+// The female evaluation's work sheet, computed.
 // The calvings are taken cow by cow in the order the cows first appear, each
 // cow's in date order whatever order they come in. A calving's next calving
 // is the cow's following one unless that one is an abortion (type 8); after
@@ -108,6 +109,6 @@ struct AvaliacaoFemeas
 // another cow. An abortion's intervals count from the cow's calving before
 // it (from its own date when it is her first gestation or the first in the
 // list).
-AvaliacaoFemeas AvaliarFemeas(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo);
+AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo);
 
 } // namespace bovanta

@@ -43,13 +43,6 @@ private:
     Consulta &m_q;
 };
 
-// "FROM ANIMAIS A, COBERTURAS B" with the kind's conditions and ordering.
-SqlRelatorio SqlDeCoberturas(const FiltroRelatorio &f, const QString &select, const QStringList &condicoes,
-                           const QVariantMap &parametros, const QString &ordem)
-{
-    return MontarSelecaoAnimais(f, {select}, condicoes, parametros, ordem);
-}
-
 // The ordering of the diagnosis and covering lists: by animal or by date.
 QString OrdemPorAnimalOuData(const FiltroRelatorio &f, int ordem)
 {
@@ -89,17 +82,17 @@ SqlRelatorio TipoPrevisaoPartos::montarSql(const ExecucaoRelatorio &e) const
         "A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS WHERE "
         "CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 FROM ANIMAIS A, COBERTURAS B")
                                .arg(QLatin1String(ColunaGestacaoMedia));
-    return SqlDeCoberturas(e.filtro, select, {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {},
+    return MontarSelecaoAnimais(e.filtro, {select},
+                                {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {},
                          QString());
 }
 
 void TipoPrevisaoPartos::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     const LinhasReproducao q(qrLISTA);
-    const int id = q.coluna("ID_ANIMAL"), cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"),
+    const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"),
               cobertura = q.coluna("COBERTURA"), categoria = q.coluna("CATEGORIA"), partos = q.coluna("NROPARTOS"),
               gestacao = q.coluna("GEST_MED");
-    Q_UNUSED(id);
     grade = {{QString(), QStringLiteral("ANIMAL"), QStringLiteral("CATEGORIA"), QStringLiteral("GESTAÇÃO"),
               QStringLiteral("PREVISÃO"), QStringLiteral("PARTO No."), QStringLiteral("FALTAM"),
               QStringLiteral("DATA COBERTURA")}};
@@ -133,7 +126,8 @@ SqlRelatorio TipoSecagem::montarSql(const ExecucaoRelatorio &e) const
         "WHERE A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS "
         "WHERE CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 FROM ANIMAIS A,COBERTURAS B")
                                .arg(QLatin1String(ColunaGestacaoMedia));
-    return SqlDeCoberturas(e.filtro, select, {QStringLiteral("(B.FG_id_animal = A.id_animal AND B.CONTROLE = '2')")}, {},
+    return MontarSelecaoAnimais(e.filtro, {select},
+                                {QStringLiteral("(B.FG_id_animal = A.id_animal AND B.CONTROLE = '2')")}, {},
                          QString());
 }
 
@@ -176,7 +170,8 @@ SqlRelatorio TipoDiagnosticos::montarSql(const ExecucaoRelatorio &e) const
         "FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS DNOME,B.DATA AS DATA,B.NROCOBERTURA AS NRO,B.TIPO AS TIPO,"
         "(SELECT NOME FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = B.FG_ID_FUNCIONARIO) AS INSEMINADOR,(SELECT COD_ANIMAL "
         "FROM ANIMAIS WHERE ID_ANIMAL = B.FG_ID_TOURO) AS TOURO FROM ANIMAIS A, COBERTURAS B");
-    return SqlDeCoberturas(e.filtro, select, {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '0')")}, {},
+    return MontarSelecaoAnimais(e.filtro, {select},
+                                {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '0')")}, {},
                          OrdemPorAnimalOuData(e.filtro, periodo.ordem));
 }
 
@@ -221,7 +216,7 @@ SqlRelatorio TipoCoberturas::montarSql(const ExecucaoRelatorio &e) const
                                                        : QStringLiteral("B.CONTROLE <> '3'");
     const QVariantMap parametros{{QStringLiteral("P30"), e.filtro.pesagemInicio},
                                  {QStringLiteral("P31"), e.filtro.pesagemFim}};
-    return SqlDeCoberturas(e.filtro, select,
+    return MontarSelecaoAnimais(e.filtro, {select},
                          {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL)"), controle,
                           QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")},
                          parametros, OrdemPorAnimalOuData(e.filtro, periodo.ordem));

@@ -3,8 +3,6 @@
 #include "filtro/tiposreproducao.h"
 
 #include "relatorios/previasreproducao.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
 #include "base/rotinas.h"
 #include "dados/consulta.h"
 #include "dados/errobd.h"
@@ -190,7 +188,7 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
     DiagnosticosPositivos diagnosticos;
     if (const QSqlError erro = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos); erro.isValid())
         return erro;
-    avaliacao = AvaliarFemeas(std::move(partos), [&diagnosticos](long long vaca, const QDate &apos) {
+    avaliacao = TfmCALCULOS(std::move(partos), [&diagnosticos](long long vaca, const QDate &apos) {
         return diagnosticos.proximo(vaca, apos);
     });
     return {};
@@ -250,18 +248,17 @@ void TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)
     QSet<QString> vistos;
     e.totalAnimais = 0;
     for (int i = 0; i < q.quantidadeCarregada(); ++i) {
-        const QString cod = TextoColunaReproducao(q, i, codigo);
+        const auto t = [&q, i](int coluna) { return TextoColunaReproducao(q, i, coluna); };
+        const QString cod = t(codigo);
         if (!vistos.contains(cod)) {
             vistos.insert(cod);
             const int nCoberturas = q.valorEm(i, total).toInt(), nParidas = q.valorEm(i, paridas).toInt();
             const FigurasTouro f = CalcularFigurasTouro(nCoberturas, nParidas);
-            touros.push_back({cod, QString::number(nCoberturas), TextoColunaReproducao(q, i, prenhas), TextoColunaReproducao(q, i, vazias),
-                              TextoColunaReproducao(q, i, abertas), QString::number(nParidas), TextoColunaReproducao(q, i, abortos), f.taxaParicao,
-                              f.indiceServico, TextoColunaReproducao(q, i, nome)});
+            touros.push_back({cod, QString::number(nCoberturas), t(prenhas), t(vazias), t(abertas),
+                              QString::number(nParidas), t(abortos), f.taxaParicao, f.indiceServico, t(nome)});
             ++e.totalAnimais;
         }
-        coberturas.push_back({TextoColunaReproducao(q, i, id), cod, TextoColunaReproducao(q, i, nome), TextoColunaReproducao(q, i, tipo), TextoColunaReproducao(q, i, controle),
-                              TextoColunaReproducao(q, i, vaca)});
+        coberturas.push_back({t(id), cod, t(nome), t(tipo), t(controle), t(vaca)});
     }
 }
 

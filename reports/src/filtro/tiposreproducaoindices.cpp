@@ -4,8 +4,6 @@
 
 #include "filtro/tfmlstani.h"
 #include "relatorios/previasreproducao.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
 #include "base/textos.h"
 #include "dados/consulta.h"
 #include "dados/errobd.h"
