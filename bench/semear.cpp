@@ -321,10 +321,22 @@ int main(int argc, char **argv)
                 par.linha({++idpt, id, 1, primeira.addDays(285 + int(rnd.bounded(10u))), QTime(6, 0),
                            rnd.bounded(40u) == 0 ? 8 : 6, primeira, rnd.bounded(2u) ? QStringLiteral("M") : QStringLiteral("F"),
                            28.0 + rnd.bounded(10u)});
-            if (nasc.daysTo(hoje) > 4 * 365)   // a second cycle for the older cows
-                cob.linha({++idc, id, QVariant(), primeira.addDays(400), QTime(7, 0), 1, QStringLiteral("0"),
+            if (nasc.daysTo(hoje) > 3 * 365) {
+                // A second cycle: open, or pregnant (a positive diagnosis) and
+                // calved once the gestation is over.
+                const QDate segunda = primeira.addDays(400);
+                const bool prenhe2 = rnd.bounded(100u) < 65;
+                const bool pariu2 = prenhe2 && segunda.addDays(290) < hoje;
+                cob.linha({++idc, id, QVariant(), segunda, QTime(7, 0), 2, QStringLiteral("0"),
                            1 + 2 * int(rnd.bounded(quint32(externos / 2))), 1 + int(rnd.bounded(40u)),
-                           fazendas[id % 4], QStringLiteral("0")});
+                           fazendas[id % 4], !prenhe2 ? QStringLiteral("0") : pariu2 ? QStringLiteral("3") : QStringLiteral("2")});
+                if (prenhe2)
+                    dia.linha({++idd, id, segunda.addDays(45), QTime(8, 0), QStringLiteral("PRENHE"), segunda,
+                               QStringLiteral("S")});
+                if (pariu2)
+                    par.linha({++idpt, id, 2, segunda.addDays(285 + int(rnd.bounded(10u))), QTime(6, 0), 6, segunda,
+                               rnd.bounded(2u) ? QStringLiteral("M") : QStringLiteral("F"), 28.0 + rnd.bounded(10u)});
+            }
         }
         std::printf("coverings: %lld, diagnoses: %lld, births: %lld in %.1f s\n", cob.total(), dia.total(), par.total(),
                     relogio.elapsed() / 1000.0);

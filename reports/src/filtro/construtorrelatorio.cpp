@@ -44,6 +44,17 @@ QStringList RegistroTiposRelatorio::tipos() const
     return t;
 }
 
+bool PerguntarEstiloRelatorio(ExecucaoRelatorio &e, int legenda)
+{
+    if (!e.perguntas.tipoRelatorio)
+        return true;
+    const std::optional<int> estilo = e.perguntas.tipoRelatorio(legenda);
+    if (!estilo)
+        return false;
+    e.estilo = *estilo;
+    return true;
+}
+
 SqlRelatorio MontarSelecaoAnimais(const FiltroRelatorio &f, const QStringList &select,
                                   const QStringList &condicoesTipo, const QVariantMap &parametrosTipo,
                                   const QString &ordem)

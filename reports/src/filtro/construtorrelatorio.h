@@ -118,6 +118,10 @@ private:
     std::map<QString, Fabrica> m_fabricas;
 };
 
+// The style dialog (TfmTIPOREL, caption text `legenda`) answered into
+// e.estilo; false when it was cancelled. No dialog to ask: true.
+bool PerguntarEstiloRelatorio(ExecucaoRelatorio &e, int legenda);
+
 // A statement of the animal reports: the SELECT lines, then "WHERE" with
 // the animal range, the kind's own conditions and the shared ones, then
 // the ordering (may be empty).

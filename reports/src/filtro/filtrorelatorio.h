@@ -43,6 +43,7 @@ struct FiltroRelatorio
     bool corte = true, leite = true;            // ckCORTE, ckLEITE
     bool nascidos = true, comprados = true, externos = true, transferidos = true; // ckNASC ckCOMP ckEXTE ckTRAN
     bool soApartados = false;     // ckAPAR
+    int cobertura = 2;            // cbCOB of the covering reports: 0 pregnant, 1 empty, 2 all
 
     // Weight filter (ckPESO): the animal's last weighing of the period,
     // within the weight and daily-gain bounds (texts as typed).

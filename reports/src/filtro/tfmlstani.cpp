@@ -1,6 +1,7 @@
 #include "filtro/tfmlstani.h"
 
 #include "filtro/dialogosopcoes.h"
+#include "filtro/tiposreproducao.h"
 #include "relatorios/apoiojanelas.h"
 #include "base/arquivoini.h"
 #include "base/configuracoes.h"
@@ -432,6 +433,7 @@ void TfmLSTANI::showEvent(QShowEvent *e)
         ckPESO->setText(TextoIdioma(624));
         lbPES->setText(TextoIdioma(196) + QStringLiteral(" entre"));
     }
+    ConfigurarFiltroReproducao(*this, m_tipo);
     QDialog::showEvent(e);
 }
 
@@ -467,6 +469,7 @@ FiltroRelatorio TfmLSTANI::filtro() const
     f.externos = ckEXTE->isChecked();
     f.transferidos = ckTRAN->isChecked();
     f.soApartados = ckAPAR->isChecked();
+    f.cobertura = cbCOB->currentIndex();
     f.comPeso = ckPESO->isChecked() || m_tipo == QLatin1String("GTA");
     f.pesagemInicio = dtPES1->date();
     f.pesagemFim = dtPES2->date();

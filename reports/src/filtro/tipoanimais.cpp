@@ -250,20 +250,9 @@ LayoutRelatorio TfmPCADANI_RESUMIDO(const ExecucaoRelatorio &e)
     return l;
 }
 
-bool PerguntarEstilo(ExecucaoRelatorio &e, int legenda)
-{
-    if (!e.perguntas.tipoRelatorio)
-        return true;
-    const std::optional<int> estilo = e.perguntas.tipoRelatorio(legenda);
-    if (!estilo)
-        return false;
-    e.estilo = *estilo;
-    return true;
-}
-
 bool TipoAnimais::perguntarOpcoes(ExecucaoRelatorio &e)
 {
-    return PerguntarEstilo(e, 309);
+    return PerguntarEstiloRelatorio(e, 309);
 }
 
 SqlRelatorio TipoAnimais::montarSql(const ExecucaoRelatorio &e) const

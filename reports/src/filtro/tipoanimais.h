@@ -25,10 +25,6 @@ TabelaDados LinhasAnimais(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &
 LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e);
 LayoutRelatorio TfmPCADANI_RESUMIDO(const ExecucaoRelatorio &e);
 
-// TfmTIPOREL with the caption of text `legenda`: the style chosen into
-// e.estilo (1 analytic, 2 summary); false when cancelled.
-bool PerguntarEstilo(ExecucaoRelatorio &e, int legenda);
-
 // The farm-range line of the report headers: text 457 + ": " + text 271 +
 // " - " + first + " " + text 272 + " - " + last.
 QString LinhaFaixaFazendas(const QString &inicio, const QString &fim);

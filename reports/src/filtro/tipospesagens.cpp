@@ -616,7 +616,7 @@ LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite)
 
 bool TipoPesagens::perguntarOpcoes(ExecucaoRelatorio &e)
 {
-    return PerguntarEstilo(e, 310);
+    return PerguntarEstiloRelatorio(e, 310);
 }
 
 SqlRelatorio TipoPesagens::montarSql(const ExecucaoRelatorio &e) const

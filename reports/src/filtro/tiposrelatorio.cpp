@@ -5,6 +5,7 @@
 #include "filtro/tiposcadastro.h"
 #include "filtro/tiposelecao.h"
 #include "filtro/tipospesagens.h"
+#include "filtro/tiposreproducao.h"
 
 namespace bovanta {
 
@@ -22,6 +23,14 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("ELITE"), [] { return std::make_unique<TipoElite>(); });
     registro.registrar(QStringLiteral("Custos"), [] { return std::make_unique<TipoCustos>(); });
     registro.registrar(QStringLiteral("NASCIMENTOS"), [] { return std::make_unique<TipoNascimentos>(); });
+    registro.registrar(QStringLiteral("PARTOS"), [] { return std::make_unique<TipoPrevisaoPartos>(); });
+    registro.registrar(QStringLiteral("SECAGEM"), [] { return std::make_unique<TipoSecagem>(); });
+    registro.registrar(QStringLiteral("DIAGNOSTICOS"), [] { return std::make_unique<TipoDiagnosticos>(); });
+    registro.registrar(QStringLiteral("COBERTURAS"), [] { return std::make_unique<TipoCoberturas>(); });
+    registro.registrar(QStringLiteral("REPRODUCAO"), [] { return std::make_unique<TipoReproducao>(); });
+    registro.registrar(QStringLiteral("AVALIACAO_REPRODUTIVA_FEMEAS"), [] { return std::make_unique<TipoAvaliacaoFemeas>(); });
+    registro.registrar(QStringLiteral("ACOMPANHAMENTO_MACHOS"), [] { return std::make_unique<TipoAcompanhamentoMachos>(); });
+    registro.registrar(QStringLiteral("INDICES"), [] { return std::make_unique<TipoIndices>(); });
 }
 
 } // namespace bovanta

@@ -1,0 +1,250 @@
+// The forecast and covering kinds: "PARTOS", "SECAGEM", "DIAGNOSTICOS",
+// "COBERTURAS".
+#include "filtro/tiposreproducao.h"
+
+#include "filtro/ordenacaograde.h"
+#include "relatorios/previasreproducao.h"
+#include "impressao/paginas.h"
+#include "impressao/visualizacao.h"
+#include "base/textos.h"
+#include "dados/consulta.h"
+
+namespace bovanta {
+
+const char *const ColunaGestacaoMedia =
+    "COALESCE((SELECT R.GESTACAO_MEDIA FROM RACAS R WHERE R.ID_RACA = COALESCE(A.FG_ID_RACA, 99)), 260) AS GEST_MED";
+
+ParametrosReproducao LerParametrosReproducao(const QString &conexao)
+{
+    ParametrosReproducao p;
+    Consulta q(conexao);
+    q.definirSQL({QStringLiteral("SELECT DIAS_SECAGEM, DIAGNOSTICO_GESTACAO FROM FAZENDAS")});
+    if (q.abrir() && !q.vazia()) {
+        p.diasSecagem = q.valor(QStringLiteral("DIAS_SECAGEM")).toInt();
+        p.diasDiagnostico = q.valor(QStringLiteral("DIAGNOSTICO_GESTACAO")).toInt();
+    }
+    return p;
+}
+
+namespace {
+
+// Reads the statement's columns by name, row by row.
+class LinhasReproducao
+{
+public:
+    explicit LinhasReproducao(Consulta &q) : m_q(q) {}
+    int quantidade() const { return m_q.quantidadeCarregada(); }
+    int coluna(const char *nome) const { return m_q.indiceColuna(QLatin1String(nome)); }
+    QVariant valor(int linha, int coluna) const { return coluna < 0 ? QVariant() : m_q.valorEm(linha, coluna); }
+    QString texto(int linha, int coluna) const { return valor(linha, coluna).toString().trimmed(); }
+    QDate data(int linha, int coluna) const { return valor(linha, coluna).toDate(); }
+
+private:
+    Consulta &m_q;
+};
+
+// The ordering of the diagnosis and covering lists: by animal or by date.
+QString OrdemPorAnimalOuData(const FiltroRelatorio &f, int ordem)
+{
+    if (ordem != 1)
+        return QStringLiteral("ORDER BY DATA");
+    return f.porManejo ? QStringLiteral("ORDER BY DNOME,ID_ANIMAL") : QStringLiteral("ORDER BY CODIGO,ID_ANIMAL");
+}
+
+} // namespace
+
+FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &grade, int colunas,
+                             const std::function<LayoutRelatorio()> &layout)
+{
+    if (grade.size() < 2)
+        return FimRelatorio::Vazio;
+    VisualizarRelatorio(MontarPaginas(layout(), TabelaGrade(grade, colunas)), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+bool TipoPeriodoReproducao::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    if (!e.perguntas.periodo)
+        return true;
+    const std::optional<EscolhaPeriodo> p = e.perguntas.periodo(m_tipoListagem);
+    if (!p)
+        return false;
+    periodo = *p;
+    return true;
+}
+
+// ---- "PARTOS" ---------------------------------------------------------------
+
+SqlRelatorio TipoPrevisaoPartos::montarSql(const ExecucaoRelatorio &e) const
+{
+    const QString select = QStringLiteral(
+        "SELECT a.ID_ANIMAL,a.COD_ANIMAL,a.NOME,b.Data as Cobertura,B.Controle,(SELECT CODIGO FROM CATEGORIAS WHERE "
+        "A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS WHERE "
+        "CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 FROM ANIMAIS A, COBERTURAS B")
+                               .arg(QLatin1String(ColunaGestacaoMedia));
+    return MontarSelecaoAnimais(e.filtro, {select},
+                                {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {},
+                         QString());
+}
+
+void TipoPrevisaoPartos::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const LinhasReproducao q(qrLISTA);
+    const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"),
+              cobertura = q.coluna("COBERTURA"), categoria = q.coluna("CATEGORIA"), partos = q.coluna("NROPARTOS"),
+              gestacao = q.coluna("GEST_MED");
+    grade = {{QString(), QStringLiteral("ANIMAL"), QStringLiteral("CATEGORIA"), QStringLiteral("GESTAÇÃO"),
+              QStringLiteral("PREVISÃO"), QStringLiteral("PARTO No."), QStringLiteral("FALTAM"),
+              QStringLiteral("DATA COBERTURA")}};
+    for (int i = 0; i < q.quantidade(); ++i) {
+        const QDate data = q.data(i, cobertura);
+        const int gest = q.valor(i, gestacao).toInt();
+        const QDate previsto = PrevisaoParto(data, gest);
+        if (!NoPeriodo(previsto, periodo.inicio, periodo.fim))
+            continue;
+        const qint64 dias = data.daysTo(hoje);
+        grade.push_back({QString(), q.texto(i, e.filtro.porManejo ? nome : cod), q.texto(i, categoria),
+                         QString::number(dias), DataCurta(previsto), QString::number(q.valor(i, partos).toInt() + 1),
+                         QString::number(gest - dias), DataCurta(data)});
+    }
+    OrdenarGrade(grade, periodo.ordem == 1 ? 1 : 4);
+}
+
+FimRelatorio TipoPrevisaoPartos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    preencher(e, qrLISTA);
+    e.totalAnimais = int(grade.size()) - 1;
+    return VisualizarGrade(e, grade, 8, [&] { return TfmPPREVPAR(e, periodo); });
+}
+
+// ---- "SECAGEM" --------------------------------------------------------------
+
+SqlRelatorio TipoSecagem::montarSql(const ExecucaoRelatorio &e) const
+{
+    const QString select = QStringLiteral(
+        "SELECT a.ID_ANIMAL,a.COD_ANIMAL,a.NOME,B.data AS DATA_COBERTURA,B.Controle,(SELECT CODIGO FROM CATEGORIAS "
+        "WHERE A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS "
+        "WHERE CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 FROM ANIMAIS A,COBERTURAS B")
+                               .arg(QLatin1String(ColunaGestacaoMedia));
+    return MontarSelecaoAnimais(e.filtro, {select},
+                                {QStringLiteral("(B.FG_id_animal = A.id_animal AND B.CONTROLE = '2')")}, {},
+                         QString());
+}
+
+void TipoSecagem::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const ParametrosReproducao p = LerParametrosReproducao(e.conexao);
+    const LinhasReproducao q(qrLISTA);
+    const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"), cobertura = q.coluna("DATA_COBERTURA"),
+              categoria = q.coluna("CATEGORIA"), partos = q.coluna("NROPARTOS"), gestacao = q.coluna("GEST_MED");
+    grade = {{QStringLiteral("ANIMAL"), QStringLiteral("CATEGORIA"), QStringLiteral("PREV. PARTO"),
+              QStringLiteral("SECAGEM"), QStringLiteral("FALTAM"), QStringLiteral("NRO. DE PARTOS")}};
+    for (int i = 0; i < q.quantidade(); ++i) {
+        const int nroPartos = q.valor(i, partos).toInt();
+        if (nroPartos < 1)   // heifers are not dried off
+            continue;
+        const QDate data = q.data(i, cobertura);
+        const int gest = q.valor(i, gestacao).toInt();
+        const QDate secagem = PrevisaoSecagem(data, gest, p.diasSecagem);
+        if (!NoPeriodo(secagem, periodo.inicio, periodo.fim))
+            continue;
+        grade.push_back({q.texto(i, e.filtro.porManejo ? nome : cod), q.texto(i, categoria),
+                         DataCurta(PrevisaoParto(data, gest)), DataCurta(secagem), QString(),
+                         QString::number(nroPartos)});
+    }
+}
+
+FimRelatorio TipoSecagem::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    preencher(e, qrLISTA);
+    e.totalAnimais = int(grade.size()) - 1;
+    return VisualizarGrade(e, grade, 6, [&] { return TfmPSECAGEM(e, periodo); });
+}
+
+// ---- "DIAGNOSTICOS" ---------------------------------------------------------
+
+SqlRelatorio TipoDiagnosticos::montarSql(const ExecucaoRelatorio &e) const
+{
+    const QString select = QStringLiteral(
+        "SELECT A.id_animal, (SELECT COD_ANIMAL FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS CODIGO,(SELECT NOME "
+        "FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS DNOME,B.DATA AS DATA,B.NROCOBERTURA AS NRO,B.TIPO AS TIPO,"
+        "(SELECT NOME FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = B.FG_ID_FUNCIONARIO) AS INSEMINADOR,(SELECT COD_ANIMAL "
+        "FROM ANIMAIS WHERE ID_ANIMAL = B.FG_ID_TOURO) AS TOURO FROM ANIMAIS A, COBERTURAS B");
+    return MontarSelecaoAnimais(e.filtro, {select},
+                                {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '0')")}, {},
+                         OrdemPorAnimalOuData(e.filtro, periodo.ordem));
+}
+
+void TipoDiagnosticos::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const ParametrosReproducao p = LerParametrosReproducao(e.conexao);
+    const LinhasReproducao q(qrLISTA);
+    const int cod = q.coluna("CODIGO"), nome = q.coluna("DNOME"), data = q.coluna("DATA"), nro = q.coluna("NRO"),
+              tipo = q.coluna("TIPO"), touro = q.coluna("TOURO"), inseminador = q.coluna("INSEMINADOR");
+    grade = {{QStringLiteral("ANIMAL"), QStringLiteral("DATA"), QStringLiteral("TEMPO"), QStringLiteral("NRO"),
+              QStringLiteral("TIPO"), QStringLiteral("TOURO"), QStringLiteral("INSEMINADOR"),
+              QStringLiteral("DIAG. EM")}};
+    for (int i = 0; i < q.quantidade(); ++i) {
+        const QDate cobertura = q.data(i, data);
+        const QDate devido = PrevisaoDiagnostico(cobertura, p.diasDiagnostico);
+        if (!NoPeriodo(devido, periodo.inicio, periodo.fim))
+            continue;
+        grade.push_back({q.texto(i, e.filtro.porManejo ? nome : cod), DataCurta(cobertura),
+                         QString::number(cobertura.daysTo(hoje)), q.texto(i, nro),
+                         SiglaTipoCobertura(q.texto(i, tipo)), q.texto(i, touro), q.texto(i, inseminador),
+                         DataCurta(devido)});
+    }
+}
+
+FimRelatorio TipoDiagnosticos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    preencher(e, qrLISTA);
+    e.totalAnimais = int(grade.size()) - 1;
+    return VisualizarGrade(e, grade, 8, [&] { return TfmPADIAGNOSTICAR(e, periodo); });
+}
+
+// ---- "COBERTURAS" -----------------------------------------------------------
+
+SqlRelatorio TipoCoberturas::montarSql(const ExecucaoRelatorio &e) const
+{
+    const QString select = QStringLiteral(
+        "SELECT A.id_animal,(SELECT COD_ANIMAL FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS CODIGO,(SELECT NOME "
+        "FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS DNOME,B.DATA AS DATA,B.CONTROLE AS DIAGNOSTICO,B.TIPO AS "
+        "TIPO FROM ANIMAIS A, COBERTURAS B");
+    const QString controle = e.filtro.cobertura == 0   ? QStringLiteral("B.CONTROLE = '2'")
+                             : e.filtro.cobertura == 1 ? QStringLiteral("B.CONTROLE = '1'")
+                                                       : QStringLiteral("B.CONTROLE <> '3'");
+    const QVariantMap parametros{{QStringLiteral("P30"), e.filtro.pesagemInicio},
+                                 {QStringLiteral("P31"), e.filtro.pesagemFim}};
+    return MontarSelecaoAnimais(e.filtro, {select},
+                         {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL)"), controle,
+                          QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")},
+                         parametros, OrdemPorAnimalOuData(e.filtro, periodo.ordem));
+}
+
+void TipoCoberturas::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    const LinhasReproducao q(qrLISTA);
+    const int cod = q.coluna("CODIGO"), nome = q.coluna("DNOME"), data = q.coluna("DATA"),
+              diagnostico = q.coluna("DIAGNOSTICO"), tipo = q.coluna("TIPO");
+    const QString aberta = TextoIdioma(593), vazia = TextoIdioma(215), prenha = TextoIdioma(358);
+    grade = {{QStringLiteral("ANIMAL"), QStringLiteral("DATA"), QStringLiteral("TIPO"), QStringLiteral("DIGNOSTICO")}};
+    for (int i = 0; i < q.quantidade(); ++i) {
+        const QString d = q.texto(i, diagnostico);
+        grade.push_back({q.texto(i, e.filtro.porManejo ? nome : cod), DataCurta(q.data(i, data)),
+                         SiglaTipoCobertura(q.texto(i, tipo)),
+                         d == QLatin1String("0")   ? aberta
+                         : d == QLatin1String("1") ? vazia
+                         : d == QLatin1String("2") ? prenha
+                                                   : QString()});
+    }
+}
+
+FimRelatorio TipoCoberturas::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    preencher(e, qrLISTA);
+    e.totalAnimais = int(grade.size()) - 1;
+    return VisualizarGrade(e, grade, 4, [&] { return TfmPCOBERTURAS(e); });
+}
+
+} // namespace bovanta

@@ -1,0 +1,155 @@
+#pragma once
+// The reproduction report kinds of the filter window:
+//   "PARTOS"        expected calvings of the period (pregnant coverings plus
+//                   the breed's mean gestation), TfmPPREVPAR;
+//   "SECAGEM"       cows to dry off in the period (cows that calved before),
+//                   TfmPSECAGEM;
+//   "DIAGNOSTICOS"  open coverings whose pregnancy diagnosis falls due,
+//                   TfmPADIAGNOSTICAR;
+//   "COBERTURAS"    coverings of the period with their diagnosis, TfmPCOBERTURAS;
+//   "REPRODUCAO"    each cow's coverings with diagnosis and calving,
+//                   TfmPREPRODUTIVO / TfmPReprodutivoResumido;
+//   "AVALIACAO_REPRODUTIVA_FEMEAS"  calving intervals per cow, TfmPAVALIACAO_REPRODUTIVA_FEMEAS;
+//   "ACOMPANHAMENTO_MACHOS"         covering results per bull, TfmPACOMPANHAMENTO_M;
+//   "INDICES"       birth, fertility, mortality and neonatal mortality rates, TfmPINDICES.
+// Each keeps the grid it prints (row 0 the titles, data from row 1) so that
+// the rows can be read without a preview.
+#include "filtro/calculosreproducao.h"
+#include "filtro/construtorrelatorio.h"
+#include "impressao/layoutrelatorio.h"
+
+#include <QSqlError>
+
+#include <functional>
+
+class QDialog;
+
+namespace bovanta {
+
+using GradeRelatorio = QVector<QStringList>;
+
+// Opens the preview of a grid's data rows (columns 0 to colunas - 1) in the
+// layout made for them; Vazio, with no preview, when the grid has none.
+FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &grade, int colunas,
+                             const std::function<LayoutRelatorio()> &layout);
+
+// The farm parameters these kinds read (FAZENDAS): days before calving at
+// which a cow is dried off and days after covering at which she is diagnosed.
+struct ParametrosReproducao
+{
+    int diasSecagem = 0;
+    int diasDiagnostico = 0;
+};
+ParametrosReproducao LerParametrosReproducao(const QString &conexao);
+
+// The mean gestation of an animal's breed as a column of the statements:
+// breed 99 for an animal without breed, 260 days when the breed has none.
+extern const char *const ColunaGestacaoMedia;
+
+// Base of the kinds that ask the period dialog (TfmPERIODO) first.
+class TipoPeriodoReproducao : public TipoRelatorio
+{
+public:
+    explicit TipoPeriodoReproducao(const char *tipoListagem) : m_tipoListagem(QLatin1String(tipoListagem)) {}
+    bool perguntarOpcoes(ExecucaoRelatorio &e) override;
+    EscolhaPeriodo periodo;
+    QDate hoje = QDate::currentDate();
+    GradeRelatorio grade;
+
+private:
+    QString m_tipoListagem;
+};
+
+class TipoPrevisaoPartos : public TipoPeriodoReproducao
+{
+public:
+    TipoPrevisaoPartos() : TipoPeriodoReproducao("PARTOS") {}
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    // The grid from the open statement (gdGER, columns 1 to 7), sorted.
+    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
+};
+
+class TipoSecagem : public TipoPeriodoReproducao
+{
+public:
+    TipoSecagem() : TipoPeriodoReproducao("SECAGEM") {}
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
+};
+
+class TipoDiagnosticos : public TipoPeriodoReproducao
+{
+public:
+    TipoDiagnosticos() : TipoPeriodoReproducao("DIAGNOSTICOS") {}
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
+};
+
+class TipoCoberturas : public TipoPeriodoReproducao
+{
+public:
+    TipoCoberturas() : TipoPeriodoReproducao("COBERTURAS") {}
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
+};
+
+class TipoReproducao : public TipoRelatorio
+{
+public:
+    bool perguntarOpcoes(ExecucaoRelatorio &e) override;
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    void preencher(ExecucaoRelatorio &e, Consulta &qrLISTA);
+    QDate hoje = QDate::currentDate();
+    GradeRelatorio grade;
+};
+
+class TipoAvaliacaoFemeas : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    // The work sheet and the summary from the open statement.
+    QSqlError avaliar(const ExecucaoRelatorio &e, Consulta &qrLISTA);
+    AvaliacaoFemeas avaliacao;
+};
+
+class TipoAcompanhamentoMachos : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    void preencher(ExecucaoRelatorio &e, Consulta &qrLISTA);
+    GradeRelatorio touros;      // gd1: one row per bull
+    GradeRelatorio coberturas;  // gdGER: one row per covering
+};
+
+// The counts and rates of the reproductive indices, gdGER row 1 (columns 1
+// to 12), from the filter's choices: each pass counts over the animals of
+// the indices' own filter.
+struct IndicesReprodutivos
+{
+    QStringList colunas = QStringList(13, QString());
+};
+// The first database error, if any.
+QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &conexao, IndicesReprodutivos &r);
+
+class TipoIndices : public TipoRelatorio
+{
+public:
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    bool aceitaVazio() const override { return true; }
+    IndicesReprodutivos indices;
+};
+
+// The filter window set up for these kinds (period, diagnosis choice, sex
+// boxes, animals of one sex in the range pickers).
+class TfmLSTANI;
+void ConfigurarFiltroReproducao(TfmLSTANI &janela, const QString &tipoListagem);
+
+} // namespace bovanta

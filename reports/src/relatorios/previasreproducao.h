@@ -1,0 +1,31 @@
+#pragma once
+// The printed reproduction reports, one layout each, reading the grid their
+// kind filled (filtro/tiposreproducao.h): the grid's column n is the rows'
+// column "C<n>", its data rows from row 1 (TabelaGrade).
+//
+// Every one prints the farm's name and the date at the top of each page,
+// its title with the period and the farm range under it, "BOVANTA" and the
+// page number at the foot, and its total after the last line.
+#include "filtro/construtorrelatorio.h"
+#include "impressao/layoutrelatorio.h"
+
+namespace bovanta {
+
+// The data rows of a grid (row 0, the titles, left out) as report rows.
+TabelaDados TabelaGrade(const QVector<QStringList> &grade, int colunas);
+
+// Covering, diagnosis, calving-forecast and drying lists.
+LayoutRelatorio TfmPCOBERTURAS(const ExecucaoRelatorio &e);
+LayoutRelatorio TfmPADIAGNOSTICAR(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo);
+LayoutRelatorio TfmPPREVPAR(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo);
+LayoutRelatorio TfmPSECAGEM(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo);
+
+// Reproductive follow-up.
+LayoutRelatorio TfmPREPRODUTIVO(const ExecucaoRelatorio &e);
+LayoutRelatorio TfmPReprodutivoResumido(const ExecucaoRelatorio &e);
+LayoutRelatorio TfmPACOMPANHAMENTO_M(const ExecucaoRelatorio &e);
+LayoutRelatorio TfmPAVALIACAO_REPRODUTIVA_FEMEAS(const ExecucaoRelatorio &e, int vacasAvaliadas);
+// One detail record: the four sections of the reproductive indices.
+LayoutRelatorio TfmPINDICES(const ExecucaoRelatorio &e);
+
+} // namespace bovanta

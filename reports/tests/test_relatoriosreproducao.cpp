@@ -1,0 +1,453 @@
+// The reproduction reports on a fixture farm, from the report run to the
+// printed pages: the calving forecast at the period's edges and in date
+// order, the breed gestation of a cow without breed, the drying list without
+// heifers, the diagnosis and covering lists, twins on one covering, the
+// female evaluation's worked example, the bull follow-up, the reproductive
+// indices; and the female evaluation as a user runs it from the filter
+// window to a PDF.
+#include "bancoteste.h"
+#include "gravadormensagens.h"
+#include "gravadorvisualizacoes.h"
+#include "filtro/tfmlstani.h"
+#include "filtro/tiposreproducao.h"
+#include "impressao/renderizador.h"
+#include "base/variaveis.h"
+#include "dados/consulta.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+
+namespace {
+
+// The pages saved as a PDF file.
+void ExpectPdf(const ModeloPaginas &m)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    ASSERT_TRUE(GravarPDF(m, pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+QDate D(const char *iso)
+{
+    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+class RelatoriosReproducao : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+    }
+
+    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
+    void animal(int id, const char *codigo, const char *sexo, int raca = 0)
+    {
+        executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_RACA, FG_ID_FAZENDA, "
+                                "ORIGEM, FG_ID_CATEGORIA) VALUES (?, ?, ?, ?, ?, 1, 'N', 17)"),
+                 {id, QString::fromLatin1(codigo), QStringLiteral("N%1").arg(id), QString::fromLatin1(sexo),
+                  raca ? QVariant(raca) : QVariant()});
+    }
+    void cobertura(int vaca, const char *data, char controle, int touro = 0, char tipo = '1')
+    {
+        executar(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, CONTROLE,"
+                                " NROCOBERTURA) VALUES (?, ?, ?, ?, ?, ?, 1)"),
+                 {++m_id, vaca, D(data), QString(QLatin1Char(tipo)), touro ? QVariant(touro) : QVariant(),
+                  QString(QLatin1Char(controle))});
+    }
+    void parto(int vaca, int nro, const char *data, const char *dataCobertura, int tipo = 6, const char *sexo = "M")
+    {
+        executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, "
+                                "FG_ID_TIPO_PARTO, SEXO_CRIA) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {++m_id, vaca, nro, D(data), D(dataCobertura), tipo, QString::fromLatin1(sexo)});
+    }
+    void diagnostico(int vaca, const char *data, const char *dataCobertura, const char *prenha = "S")
+    {
+        executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA)"
+                                " VALUES (?, ?, ?, ?, ?)"),
+                 {++m_id, vaca, D(data), D(dataCobertura), QString::fromLatin1(prenha)});
+    }
+
+    // A run of the kind as F1 of the filter does it, the period dialog
+    // answered with `periodo`; the previews are recorded.
+    ExecucaoRelatorio execucao(const EscolhaPeriodo &periodo = {}, const QDate &cobInicio = {}, const QDate &cobFim = {})
+    {
+        ExecucaoRelatorio e;
+        e.filtro.porManejo = false;
+        e.filtro.pesagemInicio = cobInicio;
+        e.filtro.pesagemFim = cobFim;
+        e.conexao = bd.nomeConexao();
+        e.nomeFazenda = QStringLiteral("Fazenda Teste");
+        e.pais = Pais;
+        e.perguntas.periodo = [periodo](const QString &) { return std::optional<EscolhaPeriodo>(periodo); };
+        e.perguntas.tipoRelatorio = [](int) { return std::optional<int>(1); };
+        return e;
+    }
+    // Opens the kind's statement and fills its grid without a preview.
+    template<typename Tipo>
+    void abrir(Tipo &tipo, ExecucaoRelatorio &e, Consulta &q)
+    {
+        ASSERT_TRUE(tipo.perguntarOpcoes(e));
+        ASSERT_TRUE(AbrirListaRelatorio(q, tipo.montarSql(e))) << q.ultimoErro().text().toStdString();
+    }
+    FimRelatorio rodar(const char *tipo, ExecucaoRelatorio &e)
+    {
+        Consulta q(bd.nomeConexao());
+        return ExecutarRelatorio(QLatin1String(tipo), e, q);
+    }
+    static QStringList coluna(const GradeRelatorio &g, int c)
+    {
+        QStringList r;
+        for (int i = 1; i < g.size(); ++i)
+            r << g[i].value(c);
+        return r;
+    }
+
+    BancoTeste bd;
+    GravadorMensagens mensagens;
+    GravadorVisualizacoes previas;
+    int m_id = 1000;
+};
+
+// Forecast fixture: cow 1 (Nelore, 293 days) calved before and calves on
+// 30/06/2024; cow 3 (Angus, 283 days), a heifer, covered later, calves on
+// 25/06/2024; cow 2 without breed (breed 99: 285 days) calves on 01/07/2024.
+class PrevisoesFazenda : public RelatoriosReproducao
+{
+protected:
+    void SetUp() override
+    {
+        RelatoriosReproducao::SetUp();
+        animal(1, "V001", "F", 1);
+        animal(2, "V002", "F");
+        animal(3, "V003", "F", 2);
+        cobertura(1, "2022-10-01", '3');
+        cobertura(1, "2023-09-11", '2');
+        cobertura(3, "2023-09-16", '2');
+        cobertura(2, "2023-09-20", '2');
+    }
+};
+
+TEST_F(PrevisoesFazenda, CalvingOnThePeriodsLastDayIsInADayLaterIsOut)
+{
+    TipoPrevisaoPartos partos;
+    ExecucaoRelatorio e = execucao({D("2024-06-01"), D("2024-06-30"), 2});
+    Consulta q(bd.nomeConexao());
+    abrir(partos, e, q);
+    partos.hoje = D("2024-06-01");
+    partos.preencher(e, q);
+    // By expected calving: cow 3, covered later, comes first.
+    EXPECT_EQ(coluna(partos.grade, 1), (QStringList{"V003", "V001"}));
+    EXPECT_EQ(partos.grade[2], (QStringList{"", "V001", "MAT", "264", "30/06/2024", "2", "29", "11/09/2023"}));
+    EXPECT_EQ(partos.grade[1][5], QStringLiteral("1"));   // a heifer's first calving
+
+    // By animal.
+    TipoPrevisaoPartos porAnimal;
+    ExecucaoRelatorio e2 = execucao({D("2024-06-01"), D("2024-06-30"), 1});
+    Consulta q2(bd.nomeConexao());
+    abrir(porAnimal, e2, q2);
+    porAnimal.preencher(e2, q2);
+    EXPECT_EQ(coluna(porAnimal.grade, 1), (QStringList{"V001", "V003"}));
+
+    // The printed forecast: every row, its total.
+    ASSERT_EQ(rodar("PARTOS", e), FimRelatorio::Entregue);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const ModeloPaginas &m = previas.modelos[0];
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC1")), (QStringList{"V003", "V001"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC4")), (QStringList{"25/06/2024", "30/06/2024"}));
+    EXPECT_TRUE(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC6")).value(1).endsWith(QLatin1Char('d')));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), (QStringList{"Total de Animais: 2"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")),
+              (QStringList{"RELATÓRIO DE PREVISÃO DE PARTOS"}));    ExpectPdf(m);
+}
+
+TEST_F(PrevisoesFazenda, CowWithoutBreedTakesBreed99OrTwoHundredAndSixtyDays)
+{
+    auto partosNoPeriodo = [&] {
+        TipoPrevisaoPartos partos;
+        ExecucaoRelatorio e = execucao({D("2024-06-01"), D("2024-07-01"), 2});
+        Consulta q(bd.nomeConexao());
+        abrir(partos, e, q);
+        partos.preencher(e, q);
+        return partos.grade;
+    };
+    const GradeRelatorio comRaca99 = partosNoPeriodo();
+    ASSERT_EQ(comRaca99.size(), 4);
+    EXPECT_EQ(comRaca99[3][1], QStringLiteral("V002"));
+    EXPECT_EQ(comRaca99[3][4], QStringLiteral("01/07/2024"));
+
+    executar(QStringLiteral("UPDATE RACAS SET GESTACAO_MEDIA = NULL WHERE ID_RACA = 99"));
+    const GradeRelatorio sem = partosNoPeriodo();
+    EXPECT_EQ(sem[1][1], QStringLiteral("V002"));
+    EXPECT_EQ(sem[1][4], QStringLiteral("06/06/2024"));   // 20/09/2023 + 260 days
+}
+
+TEST_F(PrevisoesFazenda, DryingListLeavesOutHeifersAndCountsItsLines)
+{
+    // Drying 60 days before calving: cow 1 on 01/05/2024; the heifers (2 and 3) too, but they are left out.
+    ExecucaoRelatorio e = execucao({D("2024-04-20"), D("2024-05-31"), 1});
+    ASSERT_EQ(rodar("SECAGEM", e), FimRelatorio::Entregue);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const ModeloPaginas &m = previas.modelos[0];
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC0")), (QStringList{"V001"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC2")), (QStringList{"30/06/2024"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC3")), (QStringList{"01/05/2024"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), (QStringList{"Total de Animais: 1"}));
+
+    // Nothing to dry in the period: message 63, no preview.
+    ExecucaoRelatorio vazio = execucao({D("2024-01-01"), D("2024-01-31"), 1});
+    EXPECT_EQ(rodar("SECAGEM", vazio), FimRelatorio::Vazio);
+    ASSERT_EQ(mensagens.chamadas.size(), 1u);
+    EXPECT_EQ(mensagens.chamadas[0].numero, 63u);
+    EXPECT_EQ(previas.modelos.size(), 1u);
+}
+
+TEST_F(RelatoriosReproducao, DiagnosisDueAndCoveringsOfThePeriod)
+{
+    animal(1, "V001", "F");
+    animal(2, "V002", "F");
+    animal(10, "T010", "M");
+    cobertura(1, "2024-03-01", '0', 10, '1');   // diagnosis due 15/04/2024 (45 days)
+    cobertura(2, "2024-03-02", '0', 10, '0');   // due 16/04/2024
+    cobertura(2, "2024-01-05", '3', 10, '2');   // calved: never in the covering list
+    cobertura(1, "2024-01-10", '1', 10, '0');
+
+    TipoDiagnosticos diagnosticos;
+    ExecucaoRelatorio e = execucao({D("2024-04-01"), D("2024-04-15"), 1});
+    Consulta q(bd.nomeConexao());
+    abrir(diagnosticos, e, q);
+    diagnosticos.hoje = D("2024-04-10");
+    diagnosticos.preencher(e, q);
+    ASSERT_EQ(diagnosticos.grade.size(), 2);
+    EXPECT_EQ(diagnosticos.grade[1], (QStringList{"V001", "01/03/2024", "40", "1", "IA", "T010", "", "15/04/2024"}));
+
+    ExecucaoRelatorio todas = execucao({D("2024-01-01"), D("2024-12-31"), 2}, D("2024-01-01"), D("2024-12-31"));
+    todas.filtro.cobertura = 2;
+    ASSERT_EQ(rodar("COBERTURAS", todas), FimRelatorio::Entregue);
+    const ModeloPaginas &m = previas.modelos.back();
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC1")),
+              (QStringList{"10/01/2024", "01/03/2024", "02/03/2024"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC2")), (QStringList{"MC", "IA", "MC"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbC3")), (QStringList{"Vazia", "Em Aberto", "Em Aberto"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")), (QStringList{"RELATÓRIO DE COBERTURAS"}));
+
+    todas.filtro.cobertura = 1;
+    Pais = todas.pais = QStringLiteral("co");
+    ASSERT_EQ(rodar("COBERTURAS", todas), FimRelatorio::Entregue);
+    EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Detalhe, QStringLiteral("lbC0")), (QStringList{"V001"}));
+    EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Titulo, QStringLiteral("lbTITULO")),
+              (QStringList{"INFORME DE COBERTURAS"}));
+}
+
+TEST_F(RelatoriosReproducao, TwinsOnOneCoveringGiveOneLineOfTheHistory)
+{
+    animal(1, "V001", "F");
+    animal(2, "V002", "F");
+    animal(10, "T010", "M");
+    cobertura(1, "2022-10-01", '3', 10);
+    parto(1, 1, "2023-07-15", "2022-10-01", 4, "M");
+    parto(1, 1, "2023-07-15", "2022-10-01", 4, "F");   // the twin
+    diagnostico(1, "2022-11-15", "2022-10-01");
+    cobertura(1, "2023-09-01", '1', 10);
+    cobertura(2, "2023-01-01", '2', 10);
+
+    TipoReproducao reproducao;
+    ExecucaoRelatorio e = execucao({}, D("2022-01-01"), D("2023-12-31"));
+    Consulta q(bd.nomeConexao());
+    abrir(reproducao, e, q);
+    reproducao.preencher(e, q);
+    // Cow 1's two coverings, a blank line, cow 2's.
+    ASSERT_EQ(reproducao.grade.size(), 5);
+    EXPECT_EQ(reproducao.grade[1].mid(0, 12),
+              (QStringList{"1", "V001", "", "01/10/2022", "IA", "T010", "", "15/11/2022", "P", "15/07/2023", "GEM", "M"}));
+    EXPECT_EQ(reproducao.grade[2].mid(0, 3), (QStringList{" ", " ", " "}));
+    EXPECT_EQ(reproducao.grade[2][8], QStringLiteral("V"));
+    EXPECT_EQ(reproducao.grade[3], QStringList(13, QString()));
+    EXPECT_EQ(reproducao.grade[4][1], QStringLiteral("V002"));
+    EXPECT_EQ(e.totalAnimais, 2);
+
+    e.perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
+    ASSERT_EQ(rodar("REPRODUCAO", e), FimRelatorio::Entregue);
+    EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Detalhe, QStringLiteral("lbC9")),
+              (QStringList{"15/07/2023", "", "", ""}));
+}
+
+TEST_F(RelatoriosReproducao, FemaleEvaluationPrintsTheWorkedExample)
+{
+    animal(30, "V030", "F");
+    animal(31, "V031", "F");
+    parto(30, 2, "2021-02-15", "2020-04-10");   // given first: the order of the rows does not matter
+    parto(30, 1, "2020-01-10", "2019-04-10");
+    parto(30, 3, "2020-06-01", "2019-05-01", 5); // stillborn: not evaluated
+    diagnostico(30, "2020-05-20", "2020-04-10");
+    diagnostico(30, "2020-03-01", "2020-02-01", "N");
+    parto(31, 1, "2020-03-01", "2019-06-01");    // no diagnosis after it: not evaluated
+
+    TipoAvaliacaoFemeas avaliacao;
+    ExecucaoRelatorio e = execucao({}, D("2019-01-01"), D("2020-12-31"));
+    Consulta q(bd.nomeConexao());
+    abrir(avaliacao, e, q);
+    ASSERT_FALSE(avaliacao.avaliar(e, q).isValid());
+    const GradeRelatorio &c = avaliacao.avaliacao.calculos;
+    ASSERT_GE(c.size(), 4);
+    EXPECT_EQ(c[1].mid(0, 10), (QStringList{"V030", "1", "10/01/2020", "6", "20/05/2020", "131", "10/04/2020", "91",
+                                            "15/02/2021", "402"}));
+    EXPECT_EQ(c[3].mid(3, 8), (QStringList{"MÉDIAS", "", "131,00", "", "91,00", "", "402,00", "2"}));
+
+    ASSERT_EQ(rodar("AVALIACAO_REPRODUTIVA_FEMEAS", e), FimRelatorio::Entregue);
+    const ModeloPaginas &m = previas.modelos.back();
+    const FaixaImpressa *linha = m.faixasDoTipo(TipoFaixa::Detalhe).at(0);
+    EXPECT_EQ(linha->textos(), (QStringList{"V030", "2", "402,00", "91,00"}));
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Detalhe).size(), 1u);
+    EXPECT_TRUE(m.faixasDoTipo(TipoFaixa::Titulo).at(0)->textos().contains(
+        QStringLiteral("****************  MÉDIAS  ****************")));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), (QStringList{"Total de Animais: 1"}));
+}
+
+TEST_F(RelatoriosReproducao, BullFollowUpGivesCalvingRateAndServiceIndex)
+{
+    animal(10, "T010", "M");
+    animal(11, "T011", "M");
+    const char controles[] = {'3', '3', '3', '3', '2', '2', '1', '1', '0', '4'};
+    for (int i = 0; i < 10; ++i) {
+        animal(20 + i, QStringLiteral("V%1").arg(20 + i).toLatin1().constData(), "F");
+        cobertura(20 + i, "2022-03-01", controles[i], 10);
+    }
+    cobertura(20, "2022-05-01", '1', 11);
+    cobertura(21, "2022-05-01", '0', 11);
+    cobertura(22, "2021-05-01", '3', 10);   // outside the period
+
+    ExecucaoRelatorio e = execucao({}, D("2022-01-01"), D("2022-12-31"));
+    ASSERT_EQ(rodar("ACOMPANHAMENTO_MACHOS", e), FimRelatorio::Entregue);
+    const ModeloPaginas &m = previas.modelos.back();
+    const auto linhas = m.faixasDoTipo(TipoFaixa::Detalhe);
+    ASSERT_EQ(linhas.size(), 2u);   // the last bull is printed too
+    EXPECT_EQ(linhas[0]->textos(), (QStringList{"T010", "10", "2", "2", "1", "4", "1", "40,00", "2,50"}));
+    EXPECT_EQ(linhas[1]->textos(), (QStringList{"T011", "2", "0", "1", "1", "0", "0", "0,00", "0,00"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), (QStringList{"Total de Animais: 2"}));
+}
+
+TEST_F(RelatoriosReproducao, ReproductiveIndicesCountOverTheHerdSelection)
+{
+    for (int i = 0; i < 120; ++i)
+        animal(100 + i, QStringLiteral("A%1").arg(100 + i).toLatin1().constData(), i % 2 ? "M" : "F");
+    for (int i = 0; i < 3; ++i)
+        executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, DATA) VALUES "
+                                "(?, ?, '0', ?)"),
+                 {++m_id, 101 + 2 * i, D("2024-03-01")});
+    parto(100, 1, "2024-02-01", "2023-05-01", 6);
+    parto(102, 1, "2024-02-02", "2023-05-02", 5);
+    parto(104, 1, "2024-02-03", "2023-05-03", 8);
+    parto(106, 1, "2024-02-04", "2023-05-04", 3);
+    diagnostico(100, "2024-01-10", "2023-05-01");   // its covering brought a birth
+    diagnostico(108, "2024-01-11", "2023-06-01");   // no birth from it
+
+    ExecucaoRelatorio e = execucao({}, D("2024-01-01"), D("2024-12-31"));
+    IndicesReprodutivos r;
+    ASSERT_FALSE(CalcularIndicesReprodutivos(e.filtro, e.conexao, r).isValid());
+    EXPECT_EQ(r.colunas.mid(1),
+              (QStringList{"2", "1", "50,00", "0", "0", "0", "3", "120", "2,50", "2", "2", "100,00"}));
+
+    ASSERT_EQ(rodar("INDICES", e), FimRelatorio::Entregue);
+    const ModeloPaginas &m = previas.modelos.back();
+    const auto detalhe = m.faixasDoTipo(TipoFaixa::Detalhe);
+    ASSERT_EQ(detalhe.size(), 1u);
+    EXPECT_EQ(detalhe[0]->texto(QStringLiteral("lbC9")), QStringLiteral("2,50"));
+    EXPECT_EQ(detalhe[0]->texto(QStringLiteral("lbC6")), QStringLiteral("0"));
+    EXPECT_EQ(detalhe[0]->texto(QStringLiteral("lbSECAO3")), QStringLiteral("********** Taxa de Mortalidade **********"));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbTITULO")),
+              (QStringList{"RELATÓRIO DE ÍNDICES REPRODUTIVOS"}));
+    ExpectPdf(m);
+
+    // Only the females: deaths were all of males.
+    e.filtro.machos = false;
+    ASSERT_FALSE(CalcularIndicesReprodutivos(e.filtro, e.conexao, r).isValid());
+    EXPECT_EQ(r.colunas.mid(7, 3), (QStringList{"0", "60", "0,00"}));
+}
+
+TEST_F(RelatoriosReproducao, FemaleEvaluationFromTheFilterWindowToAPdf)
+{
+    animal(30, "V030", "F");
+    parto(30, 1, "2020-01-10", "2019-04-10");
+    parto(30, 2, "2021-02-15", "2020-04-10");
+    diagnostico(30, "2020-05-20", "2020-04-10");
+    CodigoFazenda = QStringLiteral("TAG");
+
+    TipoListagem = QStringLiteral("AVALIACAO_REPRODUTIVA_FEMEAS");
+    auto *j = new TfmLSTANI(bd.nomeConexao());
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    EXPECT_FALSE(j->ckMACHO->isChecked());
+    EXPECT_FALSE(j->ckMACHO->isEnabled());
+    EXPECT_TRUE(j->ckFEMEA->isChecked());
+    EXPECT_TRUE(j->dtPES1->isEnabled());
+    if (j->ckMAN->isChecked())
+        QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
+    // The covering period typed day, month, year.
+    for (const auto &[data, texto] : {std::pair{j->dtPES1, "01012019"}, std::pair{j->dtPES2, "31122020"}}) {
+        data->setFocus();
+        data->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(data, QLatin1String(texto));
+    }
+    ASSERT_EQ(j->dtPES1->date(), D("2019-01-01"));
+    ASSERT_EQ(j->dtPES2->date(), D("2020-12-31"));
+    QTest::keyClick(j, Qt::Key_F1);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const ModeloPaginas &m = previas.modelos[0];
+    EXPECT_EQ(m.faixasDoTipo(TipoFaixa::Detalhe).at(0)->textos(), (QStringList{"V030", "2", "402,00", "91,00"}));
+    EXPECT_EQ(m.titulo, QStringLiteral("Avaliação Reprodutiva (Fêmeas)"));
+
+    ExpectPdf(m);
+    QTest::keyClick(j, Qt::Key_F2);
+}
+
+TEST_F(RelatoriosReproducao, FilterWindowSetsUpThePeriodAndTheBoxesOfEachKind)
+{
+    struct Caso
+    {
+        const char *tipo;
+        bool diagnostico;   // cbCOB shown
+        bool macho, machoHabilitado, femea;
+    };
+    const Caso casos[] = {
+        {"COBERTURAS", true, false, false, true},
+        {"REPRODUCAO", true, false, false, true},
+        {"ACOMPANHAMENTO_MACHOS", false, true, false, false},
+        {"AVALIACAO_REPRODUTIVA_FEMEAS", false, false, false, true},
+        {"INDICES", false, true, true, true},
+    };
+    for (const Caso &c : casos) {
+        TipoListagem = QLatin1String(c.tipo);
+        auto *j = new TfmLSTANI(bd.nomeConexao());
+        j->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+        EXPECT_FALSE(j->ckPESO->isVisible()) << c.tipo;
+        EXPECT_TRUE(j->dtPES1->isEnabled()) << c.tipo;
+        EXPECT_TRUE(j->dtPES2->isEnabled()) << c.tipo;
+        EXPECT_FALSE(j->edPES1->isVisible()) << c.tipo;
+        EXPECT_EQ(j->cbCOB->isVisible(), c.diagnostico) << c.tipo;
+        if (c.diagnostico) {
+            EXPECT_EQ(j->cbCOB->currentIndex(), 2) << c.tipo;   // "Todas"
+        }
+        EXPECT_EQ(j->ckMACHO->isChecked(), c.macho) << c.tipo;
+        EXPECT_EQ(j->ckMACHO->isEnabled(), c.machoHabilitado) << c.tipo;
+        EXPECT_EQ(j->ckFEMEA->isChecked(), c.femea) << c.tipo;
+        EXPECT_TRUE(j->btIMP->isEnabled()) << c.tipo;
+        QTest::keyClick(j, Qt::Key_F2);
+    }
+}
+
+} // namespace
