@@ -5,7 +5,6 @@
 #include "fontesbaixa.h"
 #include "dialogoschute.h"
 #include "portas.h"
-#include "processadorleitor.h"
 #include "tfmbaixar_dados.h"
 #include "tfmimportarandroid.h"
 #include "tfmtabela_peao.h"
@@ -99,31 +98,12 @@ void baixarDadosLeitor(const QString &item)
     BaixarDadosLeitor(dmBovanta->cnBD(), importar, importar ? FiltroImportacao(item) : QString());
 }
 
-// The record processor that F1 of the review window runs on the reviewed
-// grids, with the farm settings of the login.
-ProcessadorDadosLeitor processadorDadosLeitor()
-{
-    return [](const GradesBaixa &grades, const ContextoProcessamento &c) {
-        OpcoesProcessamento o;
-        if (c.agora.isValid())
-            o.agora = c.agora;
-        o.dataColeta = c.pedirDataColeta;
-        o.progresso = c.progresso;
-        ResultadoProcessamento r = ProcessarDadosLeitor(c.banco, grades, c.idSessao, o);
-        if (r.situacao == ResultadoProcessamento::DatasInvalidas) {
-            MostrarMensagem(false, 205, r.datasInvalidas.join(QLatin1Char('\n')));
-            r.situacao = ResultadoProcessamento::Cancelado;
-        }
-        return r;
-    };
-}
-
 // The older download path through the review window: the scale program
 // (item im0002f3) or a file (the file menu's item of the routine im0002f6).
 void baixarDadosRevisao(const QString &item)
 {
     if (dmBovanta)
-        BaixarDadosRevisao(dmBovanta->cnBD(), item != QLatin1String("im0002f3"), processadorDadosLeitor());
+        BaixarDadosRevisao(dmBovanta->cnBD(), item != QLatin1String("im0002f3"), ProcessadorRevisao());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "revisaobaixa.h"
+#include "mensagens/mensagens.h"
 
 #include "tarefas.h"
 
@@ -375,6 +376,23 @@ void DesfazerCorrecoes(GradeTexto &gdTAR, QStringList &invalidas, const QStringL
 }
 
 // ---- the apply ------------------------------------------------------------------
+
+ProcessadorDadosLeitor ProcessadorRevisao()
+{
+    return [](const GradesBaixa &grades, const ContextoProcessamento &c) {
+        OpcoesProcessamento o;
+        if (c.agora.isValid())
+            o.agora = c.agora;
+        o.dataColeta = c.pedirDataColeta;
+        o.progresso = c.progresso;
+        ResultadoProcessamento r = ProcessarDadosLeitor(c.banco, grades, c.idSessao, o);
+        if (r.situacao == ResultadoProcessamento::DatasInvalidas) {
+            MostrarMensagem(false, 205, r.datasInvalidas.join(QLatin1Char('\n')));
+            r.situacao = ResultadoProcessamento::Cancelado;
+        }
+        return r;
+    };
+}
 
 QString DescricaoSessaoRevisao(const QDateTime &agora)
 {

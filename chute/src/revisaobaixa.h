@@ -144,6 +144,11 @@ struct ContextoProcessamento
 // The record processor the review window's apply runs on the grids.
 using ProcessadorDadosLeitor = std::function<ResultadoProcessamento(const GradesBaixa &, const ContextoProcessamento &)>;
 
+// ProcessarDadosLeitor with the login's farm settings (the settings read
+// when it runs); a record date that does not convert is shown with 205 and
+// applies nothing.
+ProcessadorDadosLeitor ProcessadorRevisao();
+
 // "DADOS - " + agora as "dd/MM/yyyy hh:mm:ss".
 QString DescricaoSessaoRevisao(const QDateTime &agora);
 

@@ -529,6 +529,48 @@ TEST_F(HandlerRevisao, ScaleSimulatorWeighingsReachTheProcessor)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")).toInt(), 2);
 }
 
+// The whole older path as the menu runs it: the scale simulator's weighings
+// downloaded, reviewed, applied by the record processor; the same download a
+// second time adds nothing and leaves no empty session behind.
+TEST_F(HandlerRevisao, ScaleDownloadAppliedTwiceWritesItsAnimalsAndWeighingsOnce)
+{
+    const int fazenda = IdFazenda;
+    IdFazenda = 1;
+    const QString origem = simulador::PastaProgramaTeste::pastaProgramas() + QStringLiteral("/Scalepull");
+    ASSERT_TRUE(QFile::copy(origem, arquivo("Scalepull"))) << origem.toStdString();
+    QFile(arquivo("Scalepull")).setPermissions(QFile(origem).permissions());
+    qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(simulador::EscalaTeste));
+    qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
+    GravadorMensagens mensagens;
+    Respondedor<TfmBAIXAR_DADOS> revisao([](TfmBAIXAR_DADOS *j) { QTest::keyClick(j, Qt::Key_F1); });
+    for (int vez = 0; vez < 2; ++vez) {
+        simulador::ConteudoIndicador conteudo;
+        conteudo.arquivos = {simulador::registroArquivoIndicador(1, 3, 8, 0, "LT01", 0, 2)};
+        conteudo.pesagens = {simulador::registroPesagemIndicador(1, 3, 8, 5, "982000000000011", 567),
+                             simulador::registroPesagemIndicador(1, 3, 8, 6, "982000000000012", 1234)};
+        simulador::SimuladorIndicador indicador(conteudo);
+        ASSERT_TRUE(indicador.valido());
+        escrever("pradelinko.ini", {QStringLiteral("PORTASERIAL2=7"), QStringLiteral("COM7=") + indicador.caminhoEscravo(),
+                                    QStringLiteral("WAITONCONNECT=0"), QStringLiteral("INTERFACE=0")});
+        indicador.iniciar();
+        BaixarDadosRevisao(bd.banco(), false, ProcessadorRevisao());
+        indicador.parar();
+    }
+    qunsetenv("BOVANTA_ESCALA_RELOGIO");
+    qunsetenv("BOVANTA_PASTA");
+    IdFazenda = fazenda;
+
+    EXPECT_TRUE(mensagens.numeros().empty());
+    EXPECT_EQ(revisao.vezes, 2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL IN ('982000000000011', "
+                                   "'982000000000012') AND FG_ID_FAZENDA = 1")).toInt(),
+              2);
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(p.PESO, ';') FROM (SELECT PESO FROM PESAGENS ORDER BY PESO) p")).toString(),
+              QStringLiteral("56.7000;123.0000"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO WHERE DESCRICAO STARTING WITH 'DADOS - '")).toInt(),
+              1);
+}
+
 TEST_F(HandlerRevisao, ReaderFileChecksItsTasksAndKeepsNoBackup)
 {
     GravadorMensagens mensagens;
