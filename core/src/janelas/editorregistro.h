@@ -61,9 +61,11 @@ protected:
     LigacaoCampos *ligarCampos(Consulta *dados, const QList<CampoLigado> &tabela);
 
     // The save and cancel buttons: F1 and F2 click them (while enabled and
-    // shown), their clicks run gravar() and cancelar(), and the picker
-    // sequence switches them off while another list is open.
-    void ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN);
+    // not hidden), their clicks run gravar() and cancelar(), and the picker
+    // sequence switches them off while another list is open. btFEC, when
+    // given, is the close button of a row shown for viewing only: Ctrl+F
+    // clicks it while it is not hidden, and it closes as the close box does.
+    void ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN, QPushButton *btFEC = nullptr);
     // The editor's frame: the fields' panel pnCAD (CorCadastro) above the
     // function panel pnFUN holding btGRA and btCAN (F1 save, F2 cancel),
     // wired as ligarBotoesEdicao does. The fields go in pnCAD; further
@@ -74,8 +76,20 @@ protected:
         QWidget *pnFUN;
         QPushButton *btGRA;
         QPushButton *btCAN;
+        QPushButton *btFEC = nullptr;   // with OpcoesPaineis::comFechar
     };
-    Paineis montarPaineis(bool esticarCadastro = false);
+    struct OpcoesPaineis
+    {
+        // pnCAD takes the height the window grows by.
+        bool esticarCadastro = false;
+        // The buttons gathered on the right, the panels edge to edge.
+        bool aDireita = false;
+        // A close button btFEC after btGRA and btCAN, hidden until the
+        // editor shows a row for viewing only.
+        bool comFechar = false;
+    };
+    Paineis montarPaineis(const OpcoesPaineis &opcoes);
+    Paineis montarPaineis(bool esticarCadastro = false) { return montarPaineis(OpcoesPaineis{.esticarCadastro = esticarCadastro}); }
     // Further buttons switched off with them while a picker is open.
     void desligarDuranteEscolha(std::initializer_list<QAbstractButton *> botoes);
 
