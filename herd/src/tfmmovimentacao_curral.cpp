@@ -78,8 +78,8 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     qrGuia->definirOrdenacoes({QStringLiteral("GTA=NR_GTA;NR_GTA DESC")});
     qrGuia->selecionarOrdenacao(1);
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis paineis = montarPaineis({.aDireita = true});
+    QWidget *pnCAD = paineis.pnCAD;
     cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     cbANI->setMinimumWidth(170);
     edNOME = CriarEditLeitura(pnCAD, "edNOME");
@@ -124,35 +124,14 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     g->addWidget(cbGTA, 9, 0);
     g->addWidget(edNFS, 9, 1);
     g->addWidget(btGTA, 9, 2);
-    Colorir(pnCAD, CorCadastro);
+    btGRA = paineis.btGRA;
+    btCAN = paineis.btCAN;
 
-    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN}, true);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    EmpilharPaineis(this, {pnCAD, pnFUN});
-
-    connect(btGRA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::gravar);
-    connect(btCAN, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::cancelar);
-    desligarDuranteEscolha({btGRA, btCAN});
     connect(btANI, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherAnimal);
     connect(btLOT, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherEstabelecimento);
     connect(btGTA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherGuia);
     connect(qrEXT, &Consulta::rowChanged, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
     connect(qrEXT, &Consulta::linhaAtualMudou, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        return false;
-    });
     religarCampos();
 }
 
