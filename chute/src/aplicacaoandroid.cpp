@@ -1,8 +1,10 @@
 #include "aplicacaoandroid.h"
 #include "base/textos.h"
+#include "dados/comandospreparados.h"
 #include "dados/rotinasbd.h"
 #include "dados/transacaobd.h"
 #include "regras/coberturas.h"
+#include "regras/movimentacoes.h"
 #include "registrossanitarios.h"
 
 #include <QDateTime>
@@ -12,17 +14,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <memory>
-
 namespace bovanta {
 
 namespace {
 
 // A database error that ends the import, named by its line.
-struct Falha
-{
-    QString texto;
-};
+using Falha = FalhaComando;
 
 struct Referencia
 {
@@ -59,8 +56,9 @@ class Aplicacao
 {
 public:
     Aplicacao(QSqlDatabase banco, const OpcoesAndroid &o, const PerguntaCodigo &p, ResultadoAndroid &r)
-        : banco_(banco), o_(o), perguntar_(p), r_(r), coberturas_(banco)
+        : banco_(banco), o_(o), perguntar_(p), r_(r), coberturas_(banco), movimentos_(banco), comandos_(banco)
     {
+        movimentos_.reusarComandos(true);   // one import, one transaction
     }
 
     // False when the user cancelled; throws Falha on a database error.
@@ -69,10 +67,12 @@ public:
     void apagarSessao();
 
 private:
-    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {});
-    QVariant valor(const QString &sql, const QVariantList &valores = {});
-    bool existe(const QString &sql, const QVariantList &valores) { return valor(sql, valores).isValid(); }
-    int gerador(const char *nome);
+    // Each statement is prepared once per import: a file of thousands of
+    // lines runs the same few statements over and over.
+    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {}) { return comandos_.executar(sql, valores); }
+    QVariant valor(const QString &sql, const QVariantList &valores = {}) { return comandos_.valor(sql, valores); }
+    bool existe(const QString &sql, const QVariantList &valores) { return comandos_.existe(sql, valores); }
+    int gerador(const char *nome) { return comandos_.gerador(nome); }
     std::optional<int> referencia(const Referencia &ref, const QString &descricao, const QString &proposto);
     std::optional<Animal> animal(const QString &codigo, int linhaArquivo, bool &criado);
     Animal lerAnimal(int id);
@@ -86,43 +86,13 @@ private:
     const PerguntaCodigo &perguntar_;
     ResultadoAndroid &r_;
     ServicoCoberturas coberturas_;
+    ServicoMovimentacoes movimentos_;
+    ComandosPreparados comandos_;
     QHash<QString, Animal> animais_;    // internal number -> its row, this import
-    // Each query lives at one address for the whole import.
-    QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;
     QSet<QString> deOutraFazenda_;
     QHash<QString, int> referencias_;   // table + description -> key
     bool cancelado_ = false;
 };
-
-// Each statement is prepared once per import: a file of thousands of lines
-// runs the same few statements over and over.
-QSqlQuery &Aplicacao::executar(const QString &sql, const QVariantList &valores)
-{
-    auto it = preparadas_.find(sql);
-    if (it == preparadas_.end()) {
-        auto nova = std::make_shared<QSqlQuery>(banco_);
-        if (!nova->prepare(sql))
-            throw Falha{nova->lastError().text()};
-        it = preparadas_.insert(sql, nova);
-    }
-    QSqlQuery &q = **it;
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores.at(i));
-    if (!q.exec())
-        throw Falha{q.lastError().text()};
-    return q;
-}
-
-QVariant Aplicacao::valor(const QString &sql, const QVariantList &valores)
-{
-    QSqlQuery &q = executar(sql, valores);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-int Aplicacao::gerador(const char *nome)
-{
-    return valor(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(nome))).toInt();
-}
 
 int Aplicacao::criarSessao()
 {
@@ -354,9 +324,18 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
             return false;
         const QVariant origem = entrada ? QVariant(*lugar) : QVariant(o_.fazenda);
         const QVariant destino = entrada ? QVariant(o_.fazenda) : QVariant(*lugar);
-        executar(QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, HORA, TIPO, "
-                                "FG_ID_ORIGEM, FG_ID_DESTINO, FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_MOV_EXT"), a.id, data, hora, tipo, origem, destino, sessao});
+        // Written by the movement writer the office entry and the reader
+        // download use.
+        MovimentoExterno m;
+        m.animal = a.id;
+        m.tipo = entrada ? 'E' : 'S';
+        m.data = data;
+        m.hora = hora;
+        m.sessao = sessao;
+        m.origem = origem;
+        m.destino = destino;
+        if (!movimentos_.inserirMovimentoExterno(m))
+            throw Falha{movimentos_.ultimoErro()};
         executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {destino, a.id});
         a.fazenda = destino;
         return true;

@@ -2,6 +2,7 @@
 
 #include "base/conversoes.h"
 #include "base/textos.h"
+#include "dados/comandospreparados.h"
 #include "dados/consulta.h"
 #include "dados/transacaobd.h"
 #include "regras/coberturas.h"
@@ -12,8 +13,6 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <memory>
 #include <QSqlRecord>
 
 namespace bovanta {
@@ -62,10 +61,7 @@ const QString ColunasAnimal = QStringLiteral(
     "FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, FG_ID_REBANHO, FG_ID_PELAGEM, FG_ID_RACA, FG_ID_GRAU_SANGUE, FG_ID_PAI, "
     "FG_ID_MAE_GENETICA, FG_ID_CAUSA_MORTE, FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, DATA_ENTRADA, DATA_SAIDA");
 
-struct FalhaBanco
-{
-    QString texto;
-};
+using FalhaBanco = FalhaComando;
 
 // One row of the block ready to be written: its converted date, time and value.
 struct Passo
@@ -88,7 +84,7 @@ class Aplicador
 {
 public:
     Aplicador(QSqlDatabase banco, const TabelaCartoes &cartoes, const OpcoesAplicacao &o)
-        : m_banco(banco), m_cartoes(cartoes), m_op(o), m_mov(banco), m_cob(banco)
+        : m_banco(banco), m_cartoes(cartoes), m_op(o), m_mov(banco), m_cob(banco), m_cmd(banco)
     {
         m_mov.reusarComandos(true);   // the applier lives for one block, in one transaction
     }
@@ -177,36 +173,9 @@ private:
 
     // ---- small database helpers ----
     // Each statement is prepared once per block and run again with new values.
-    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {})
-    {
-        auto it = m_preparadas.find(sql);
-        if (it == m_preparadas.end()) {
-            auto nova = std::make_shared<QSqlQuery>(m_banco);
-            nova->setForwardOnly(true);
-            if (!nova->prepare(sql))
-                throw FalhaBanco{nova->lastError().text()};
-            it = m_preparadas.insert(sql, nova);
-        }
-        QSqlQuery &q = *it.value();
-        q.finish();
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(i, valores.at(i));
-        if (!q.exec())
-            throw FalhaBanco{q.lastError().text()};
-        return q;
-    }
-    bool existe(const QString &sql, const QVariantList &valores)
-    {
-        QSqlQuery &q = executar(sql, valores);
-        return q.next();
-    }
-    int gerador(const char *nome)
-    {
-        QSqlQuery &q = executar(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(QLatin1String(nome)));
-        if (!q.next())
-            throw FalhaBanco{QStringLiteral("Gerador %1 sem valor.").arg(QLatin1String(nome))};
-        return q.value(0).toInt();
-    }
+    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {}) { return m_cmd.executar(sql, valores); }
+    bool existe(const QString &sql, const QVariantList &valores) { return m_cmd.existe(sql, valores); }
+    int gerador(const char *nome) { return m_cmd.gerador(nome); }
     void exigir(bool ok, const QString &erro)
     {
         if (!ok)
@@ -645,8 +614,7 @@ private:
     ServicoMovimentacoes m_mov;
     ServicoCoberturas m_cob;
     QHash<QString, QVariant> m_animal;
-    // Each query lives at one address for the whole block.
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
+    ComandosPreparados m_cmd;
     int m_sessao = 0;
     int m_linha = -1;
     int m_mudancas = 0;
