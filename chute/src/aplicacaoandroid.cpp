@@ -1,4 +1,5 @@
 #include "aplicacaoandroid.h"
+#include "aplicacaobloco.h"
 #include "base/textos.h"
 #include "dados/comandospreparados.h"
 #include "dados/rotinasbd.h"
@@ -96,14 +97,12 @@ private:
 
 int Aplicacao::criarSessao()
 {
-    const int id = gerador("GEN_SESSAO_TRABALHO");
     QString descricao = o_.descricaoSessao;
     if (descricao.isEmpty())
         descricao = QStringLiteral("Android - ")
                     + QLocale(QLocale::Portuguese, QLocale::Brazil)
                           .toString(QDateTime(o_.hoje, o_.agora), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    executar(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, HORA, DESCRICAO) VALUES (?, ?, ?, ?)"),
-             {id, o_.hoje, o_.agora, descricao});
+    const int id = GravarSessaoTrabalho(comandos_, descricao, o_.hoje, o_.agora);
     r_.sessao = id;
     return id;
 }
@@ -196,9 +195,7 @@ std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo,
                          .arg(linhaArquivo).arg(TextoIdioma(173), codigo);
         return std::nullopt;
     }
-    const int id = gerador("GEN_ANIMAL");
-    executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA) VALUES (?, ?, ?)"),
-             {id, codigo, o_.fazenda});
+    const int id = GravarAnimalNovo(comandos_, codigo, {{"FG_ID_FAZENDA", o_.fazenda}});
     Animal a;
     a.id = id;
     a.fazenda = o_.fazenda;
@@ -213,10 +210,8 @@ int Aplicacao::touro(const QString &codigo, const QVariant &fazenda)
                                                  "ORDER BY ID_ANIMAL"), {codigo});
     if (achado.isValid())
         return achado.toInt();
-    const int id = gerador("GEN_ANIMAL");
-    executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, ORIGEM, FG_ID_FAZENDA, SEXO) "
-                            "VALUES (?, ?, 'E', ?, 'M')"), {id, codigo, fazenda});
-    return id;
+    return GravarAnimalNovo(comandos_, codigo,
+                            {{"ORIGEM", QStringLiteral("E")}, {"FG_ID_FAZENDA", fazenda}, {"SEXO", QStringLiteral("M")}});
 }
 
 bool Aplicacao::linha(const LinhaAndroid &l)
@@ -262,11 +257,8 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
         const auto situacao = referencia(RefSituacaoPesagem, QStringLiteral("NAO INFORMADA"), QStringLiteral("NI"));
         if (!situacao)
             return false;
-        executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, TIPO_LANCAMENTO, "
-                                "FG_ID_LOCAL, FG_ID_LOTE, FG_ID_CATEGORIA, FG_ID_SITUACAO_PESAGEM, FG_ID_SESSAO) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_PESAGEM"), a.id, data, hora, peso, tipo, nulo(a.local), nulo(a.lote),
-                  nulo(a.categoria), *situacao, sessao});
+        GravarPesagemLida(comandos_, {a.id, sessao, data, hora, peso, tipo, *situacao, NuloDoTipo(QMetaType::Int),
+                                      nulo(a.lote), nulo(a.local), nulo(a.categoria)});
         return true;
     }
     if (ev == QLatin1String("EVE_MEDI") || ev == QLatin1String("EVE_VACI")) {

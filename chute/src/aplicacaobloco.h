@@ -23,8 +23,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace bovanta {
+
+class ComandosPreparados;
 
 struct OpcoesAplicacao
 {
@@ -70,6 +74,36 @@ QString ArquivoAvisos(const QDateTime &agora);
 // A day and month "dd/mm" (or a whole date) of a reading: the year of
 // agora, or the year before when that would lie after agora's day.
 std::optional<QDate> DataDaLeitura(const QString &texto, const QDateTime &agora);
+
+// ---- row writers ------------------------------------------------------------
+// The rows every source of field records writes (a reader block, a
+// field-application file, the record processor): one row each, every value
+// bound, inside the caller's transaction; a database error throws
+// FalhaComando (dados/comandospreparados.h) for the caller to roll back.
+
+// A new work session; its ID_SESSAO.
+int GravarSessaoTrabalho(ComandosPreparados &c, const QString &descricao, const QDate &data, const QTime &hora);
+
+// A new animal with its internal number and the further ANIMAIS columns
+// given (names from the program, never from the file); columns not given
+// keep the table's defaults. Its ID_ANIMAL.
+int GravarAnimalNovo(ComandosPreparados &c, const QString &codigo,
+                     std::initializer_list<std::pair<const char *, QVariant>> colunas);
+
+// A weighing read in the field, with the animal's values at the time.
+struct PesagemLida
+{
+    int animal = 0;
+    QVariant sessao;
+    QDate data;
+    QTime hora;
+    double peso = 0;
+    QString tipo;            // TIPO_LANCAMENTO: "E" electronic, "M" typed
+    QVariant situacao;       // FG_ID_SITUACAO_PESAGEM
+    QVariant regime, lote, local, categoria;   // null when none
+};
+// Inserts it; its ID_PESAGENS.
+int GravarPesagemLida(ComandosPreparados &c, const PesagemLida &p);
 
 // Applies the block on the connection (see above).
 ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &bloco, const TabelaCartoes &cartoes,
