@@ -112,8 +112,14 @@ struct Passo
 struct Recusa
 {
     int linha;
-    QString texto;
+    unsigned mensagem;
+    QString texto = {};
 };
+
+QString EntreAspas(const QString &texto)
+{
+    return QLatin1Char('"') + texto + QLatin1Char('"');
+}
 
 class Aplicador
 {
@@ -176,19 +182,19 @@ private:
         p.origem = &l;
         const auto data = DataDaLeitura(l.data, m_op.agora);
         if (!data)
-            return Recusa{r, QStringLiteral("Data inválida: \"%1\"").arg(l.data)};
+            return Recusa{r, MensagemDataInvalida, EntreAspas(l.data)};
         p.data = *data;
         if (!HoraValida(l.hora))
-            return Recusa{r, QStringLiteral("Hora inválida: \"%1\"").arg(l.hora)};
+            return Recusa{r, MensagemHoraInvalida, EntreAspas(l.hora)};
         p.hora = TextoParaHora(l.hora);
         if (l.tipo == LinhaBloco::Animal) {
             if (l.animal.trimmed().isEmpty())
-                return Recusa{r, QStringLiteral("Animal sem identificação.")};
+                return Recusa{r, MensagemAnimalSemIdentificacao};
             return std::nullopt;
         }
         p.cartao = m_cartoes.buscar(l.microchip);
         if (!p.cartao)
-            return Recusa{r, QStringLiteral("Cartão %1 não está na tabela de tarefas.").arg(l.microchip)};
+            return Recusa{r, MensagemCartaoFora, EntreAspas(l.microchip)};
         const int t = p.cartao->tarefa;
         const bool diasDiagnostico = t == tarefa::Diagnostico && p.cartao->idOpcao.toInt() == 5;
         if (t == tarefa::PesagemManual || t == tarefa::PesagemEletronica || t == tarefa::ProducaoLeite ||
@@ -198,10 +204,10 @@ private:
             try {
                 p.numero = TextoParaReal(v);
             } catch (...) {
-                return Recusa{r, QStringLiteral("%1: valor inválido \"%2\"").arg(l.tarefa, l.valor)};
+                return Recusa{r, MensagemValorInvalido, l.tarefa + QStringLiteral(": ") + EntreAspas(l.valor)};
             }
             if (p.numero < 0 || (t != tarefa::ProducaoLeite && p.numero <= 0 && !diasDiagnostico))
-                return Recusa{r, QStringLiteral("%1: valor inválido \"%2\"").arg(l.tarefa, l.valor)};
+                return Recusa{r, MensagemValorInvalido, l.tarefa + QStringLiteral(": ") + EntreAspas(l.valor)};
         }
         return std::nullopt;
     }
@@ -660,13 +666,14 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
     ResultadoAplicacao r;
     if (descricaoSessao.trimmed().isEmpty()) {
         r.situacao = ResultadoAplicacao::Recusado;
-        r.recusa = QStringLiteral("Digite um nome válido para a sessão");
+        r.mensagem = MensagemSessaoSemNome;
         return r;
     }
     Aplicador aplicador(banco, cartoes, opcoes);
     QList<Passo> linhas, globais;
     if (const auto recusa = aplicador.verificar(bloco, linhas, globais)) {
         r.situacao = ResultadoAplicacao::Recusado;
+        r.mensagem = recusa->mensagem;
         r.recusa = recusa->texto;
         r.linha = recusa->linha;
         return r;

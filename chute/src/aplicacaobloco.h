@@ -45,6 +45,14 @@ struct OpcoesAplicacao
     std::function<void(int r, int n)> progresso;
 };
 
+// The numbered messages of a block the checks refuse.
+constexpr unsigned MensagemSessaoSemNome = 981;
+constexpr unsigned MensagemDataInvalida = 982;
+constexpr unsigned MensagemHoraInvalida = 983;
+constexpr unsigned MensagemAnimalSemIdentificacao = 984;
+constexpr unsigned MensagemCartaoFora = 985;
+constexpr unsigned MensagemValorInvalido = 986;
+
 struct ResultadoAplicacao
 {
     enum Situacao {
@@ -56,7 +64,8 @@ struct ResultadoAplicacao
     Situacao situacao = Erro;
     int sessao = 0;          // ID_SESSAO of the applied block
     QStringList avisos;      // the notices, each as RegistrarAviso makes it
-    QString recusa;
+    unsigned mensagem = 0;   // Recusado: the numbered message saying why (above)
+    QString recusa;          // Recusado: what it refused (the value, in quotes), empty when nothing more
     QString erro;
     int linha = -1;          // the grid row (from 1) the refusal or error names
 };
