@@ -178,23 +178,7 @@ void TfmCad_Mov_Interna::preparar()
     CancelandoEdicao = false;
     const bool inserindo = qrMOV->estado() == Consulta::Inserindo;
     const bool permitida = inserindo || edicaoPermitida();
-    if (inserindo) {
-        qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoInterno()});
-        if (qrMOV->nulo(QStringLiteral("DATA")))
-            qrMOV->definirValor(QStringLiteral("DATA"), QDate::currentDate());
-        // A new movement starts at the present minute, as entries, exits and deaths do.
-        if (qrMOV->nulo(QStringLiteral("HORA"))) {
-            const QTime agora = QTime::currentTime();
-            qrMOV->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
-        }
-    } else {
-        // Only the movement's own animal: no list of the whole herd to show one.
-        qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ID_ANIMAL = :ANIMAL")});
-        qrANIMAL->definirParametro(QStringLiteral("ANIMAL"), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
-    }
-    for (Consulta *c : {qrANIMAL, qrANT, qrATU})
-        if (!(c->ativa() ? c->atualizar() : c->abrir()))
-            TratarErroBD(c->ultimoErro(), c);
+    prepararLinhaAnimal(*qrMOV, *qrANIMAL, CondicaoAnimaisMovimentoInterno(), {}, QStringLiteral("ID_ANIMAL"), {qrANT, qrATU});
     m_ultimoAnimal = qrMOV->valor(QStringLiteral("FG_ID_ANIMAL"));
     DestacarEdicao(inserindo, cbANI, edNOME, btPESQ);
     edDATA->setEnabled(inserindo);

@@ -169,28 +169,7 @@ void TfmCADMORTES::preparar()
     CancelandoEdicao = false;
     btGRA->setEnabled(true);
     const bool inserindo = qrDAD_SAN->estado() == Consulta::Inserindo;
-    if (inserindo) {
-        qrANI_MORTE->definirSQL([this] {
-            QStringList sql = qrANI_MORTE->sql();
-            sql.last() = QStringLiteral("WHERE ") + CondicaoAnimaisMorte(u"A"_qs);
-            return sql;
-        }());
-        // A new record starts on today, at the present minute.
-        if (qrDAD_SAN->nulo(QStringLiteral("DATA")))
-            qrDAD_SAN->definirValor(QStringLiteral("DATA"), QDate::currentDate());
-        if (qrDAD_SAN->nulo(QStringLiteral("HORA"))) {
-            const QTime agora = QTime::currentTime();
-            qrDAD_SAN->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
-        }
-    } else {
-        QStringList sql = qrANI_MORTE->sql();
-        sql.last() = QStringLiteral("WHERE A.ID_ANIMAL = :ANIMAL");
-        qrANI_MORTE->definirSQL(sql);
-        qrANI_MORTE->definirParametro(QStringLiteral("ANIMAL"), qrDAD_SAN->valor(QStringLiteral("FG_ID_ANIMAL")));
-    }
-    for (Consulta *c : {qrANI_MORTE, qrCAU})
-        if (!(c->ativa() ? c->atualizar() : c->abrir()))
-            TratarErroBD(c->ultimoErro(), c);
+    prepararLinhaAnimal(*qrDAD_SAN, *qrANI_MORTE, CondicaoAnimaisMorte(u"A"_qs), {}, u"A.ID_ANIMAL"_qs, {qrCAU});
     DestacarEdicao(inserindo, cbANI, edNOME, btPESQ);
     campos()->carregar();
     atualizarCausa();

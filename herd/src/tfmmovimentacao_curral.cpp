@@ -173,24 +173,9 @@ void TfmCAD_MOV_ENT_SAI::preparar()
         religarCampos();
     lbATU->setText(TextoIdioma(m_entrada ? 129 : 751));
     const bool inserindo = qrEXT->estado() == Consulta::Inserindo;
-    if (inserindo) {
-        qrANI_MOV->definirSQL({qrANI_MOV->sql().first(),
-                               QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoExterno(m_entrada)});
-        qrANI_MOV->definirParametro(QStringLiteral("FAZENDA"), IdFazenda);
-        if (qrEXT->nulo(QStringLiteral("DATA")))
-            qrEXT->definirValor(QStringLiteral("DATA"), QDate::currentDate());
-        if (qrEXT->nulo(QStringLiteral("HORA"))) {
-            const QTime agora = QTime::currentTime();
-            qrEXT->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
-        }
-    } else {
-        // An existing movement shows its own animal, whichever farm it is on now.
-        qrANI_MOV->definirSQL({qrANI_MOV->sql().first(), QStringLiteral("WHERE ID_ANIMAL = :ANIMAL")});
-        qrANI_MOV->definirParametro(QStringLiteral("ANIMAL"), qrEXT->valor(QStringLiteral("FG_ID_ANIMAL")));
-    }
-    for (Consulta *c : {qrANI_MOV, qrOri_Des, qrGuia})
-        if (!(c->ativa() ? c->atualizar() : c->abrir()))
-            TratarErroBD(c->ultimoErro(), c);
+    // An existing movement shows its own animal, whichever farm it is on now.
+    prepararLinhaAnimal(*qrEXT, *qrANI_MOV, CondicaoAnimaisMovimentoExterno(m_entrada),
+                        {{QStringLiteral("FAZENDA"), IdFazenda}}, QStringLiteral("ID_ANIMAL"), {qrOri_Des, qrGuia});
     // The caption names what is recorded: entries or exits.
     setWindowTitle(TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(m_entrada ? 813 : 814) + QStringLiteral(" (")
                    + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')'));

@@ -11,6 +11,7 @@
 #include "janelas/teclas.h"
 #include "janelas/widgetsjanela.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -98,6 +99,37 @@ void EditorRegistro::iniciarEdicao()
 {
     m_encerrando = false;
     CancelandoEdicao = false;
+}
+
+void EditorRegistro::prepararLinhaAnimal(Consulta &linha, Consulta &animais, const QString &condicao,
+                                         const QVariantMap &parametros, const QString &chave,
+                                         std::initializer_list<Consulta *> referencias)
+{
+    QStringList sql = animais.sql();
+    if (linha.estado() == Consulta::Inserindo) {
+        sql.last() = QStringLiteral("WHERE ") + condicao;
+        animais.definirSQL(sql);
+        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+            animais.definirParametro(it.key(), it.value());
+        if (linha.nulo(QStringLiteral("DATA")))
+            linha.definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        if (linha.nulo(QStringLiteral("HORA"))) {
+            const QTime agora = QTime::currentTime();
+            linha.definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
+        }
+    } else {
+        // Only the row's own animal: no list of the whole herd to show one.
+        sql.last() = QStringLiteral("WHERE %1 = :ANIMAL").arg(chave);
+        animais.definirSQL(sql);
+        animais.definirParametro(QStringLiteral("ANIMAL"), linha.valor(QStringLiteral("FG_ID_ANIMAL")));
+    }
+    const auto abrir = [](Consulta *c) {
+        if (!(c->ativa() ? c->atualizar() : c->abrir()))
+            TratarErroBD(c->ultimoErro(), c);
+    };
+    abrir(&animais);
+    for (Consulta *c : referencias)
+        abrir(c);
 }
 
 bool EditorRegistro::teclaEdicao(QKeyEvent *e, const QPushButton *btGRA, const QPushButton *btCAN)

@@ -96,6 +96,17 @@ protected:
     // A new showing: not closing, and the checks on leaving a field are on
     // again (CancelandoEdicao).
     void iniciarEdicao();
+    // The data sets of a row about one animal, as the entries of a movement
+    // or a death show it: the animal field offers, for a new row, the
+    // animals of `condicao` (without WHERE; its `parametros`) and otherwise the row's own
+    // animal alone (its key column `chave`, "ID_ANIMAL" or with an alias);
+    // a new row starts on today at the present minute (DATA and HORA, when
+    // empty); then the animals and every look-up set are opened or
+    // refreshed, a database error shown. The statement of `animais` ends
+    // with its WHERE line.
+    static void prepararLinhaAnimal(Consulta &linha, Consulta &animais, const QString &condicao,
+                                    const QVariantMap &parametros, const QString &chave,
+                                    std::initializer_list<Consulta *> referencias);
     // F1 and F2 without modifiers, each only while its button (when given)
     // is enabled.
     bool teclaEdicao(QKeyEvent *evento, const QPushButton *btGRA, const QPushButton *btCAN = nullptr);
