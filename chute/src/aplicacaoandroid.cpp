@@ -1,8 +1,11 @@
 #include "aplicacaoandroid.h"
+#include "aplicacaobloco.h"
 #include "base/textos.h"
+#include "dados/comandospreparados.h"
 #include "dados/rotinasbd.h"
 #include "dados/transacaobd.h"
 #include "regras/coberturas.h"
+#include "regras/movimentacoes.h"
 #include "registrossanitarios.h"
 
 #include <QDateTime>
@@ -12,17 +15,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <memory>
-
 namespace bovanta {
 
 namespace {
 
 // A database error that ends the import, named by its line.
-struct Falha
-{
-    QString texto;
-};
+using Falha = FalhaComando;
 
 struct Referencia
 {
@@ -59,8 +57,9 @@ class Aplicacao
 {
 public:
     Aplicacao(QSqlDatabase banco, const OpcoesAndroid &o, const PerguntaCodigo &p, ResultadoAndroid &r)
-        : banco_(banco), o_(o), perguntar_(p), r_(r), coberturas_(banco)
+        : banco_(banco), o_(o), perguntar_(p), r_(r), coberturas_(banco), movimentos_(banco), comandos_(banco)
     {
+        movimentos_.reusarComandos(true);   // one import, one transaction
     }
 
     // False when the user cancelled; throws Falha on a database error.
@@ -69,10 +68,12 @@ public:
     void apagarSessao();
 
 private:
-    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {});
-    QVariant valor(const QString &sql, const QVariantList &valores = {});
-    bool existe(const QString &sql, const QVariantList &valores) { return valor(sql, valores).isValid(); }
-    int gerador(const char *nome);
+    // Each statement is prepared once per import: a file of thousands of
+    // lines runs the same few statements over and over.
+    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {}) { return comandos_.executar(sql, valores); }
+    QVariant valor(const QString &sql, const QVariantList &valores = {}) { return comandos_.valor(sql, valores); }
+    bool existe(const QString &sql, const QVariantList &valores) { return comandos_.existe(sql, valores); }
+    int gerador(const char *nome) { return comandos_.gerador(nome); }
     std::optional<int> referencia(const Referencia &ref, const QString &descricao, const QString &proposto);
     std::optional<Animal> animal(const QString &codigo, int linhaArquivo, bool &criado);
     Animal lerAnimal(int id);
@@ -86,54 +87,22 @@ private:
     const PerguntaCodigo &perguntar_;
     ResultadoAndroid &r_;
     ServicoCoberturas coberturas_;
+    ServicoMovimentacoes movimentos_;
+    ComandosPreparados comandos_;
     QHash<QString, Animal> animais_;    // internal number -> its row, this import
-    // Each query lives at one address for the whole import.
-    QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;
     QSet<QString> deOutraFazenda_;
     QHash<QString, int> referencias_;   // table + description -> key
     bool cancelado_ = false;
 };
 
-// Each statement is prepared once per import: a file of thousands of lines
-// runs the same few statements over and over.
-QSqlQuery &Aplicacao::executar(const QString &sql, const QVariantList &valores)
-{
-    auto it = preparadas_.find(sql);
-    if (it == preparadas_.end()) {
-        auto nova = std::make_shared<QSqlQuery>(banco_);
-        if (!nova->prepare(sql))
-            throw Falha{nova->lastError().text()};
-        it = preparadas_.insert(sql, nova);
-    }
-    QSqlQuery &q = **it;
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores.at(i));
-    if (!q.exec())
-        throw Falha{q.lastError().text()};
-    return q;
-}
-
-QVariant Aplicacao::valor(const QString &sql, const QVariantList &valores)
-{
-    QSqlQuery &q = executar(sql, valores);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-int Aplicacao::gerador(const char *nome)
-{
-    return valor(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(nome))).toInt();
-}
-
 int Aplicacao::criarSessao()
 {
-    const int id = gerador("GEN_SESSAO_TRABALHO");
     QString descricao = o_.descricaoSessao;
     if (descricao.isEmpty())
         descricao = QStringLiteral("Android - ")
                     + QLocale(QLocale::Portuguese, QLocale::Brazil)
                           .toString(QDateTime(o_.hoje, o_.agora), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    executar(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, HORA, DESCRICAO) VALUES (?, ?, ?, ?)"),
-             {id, o_.hoje, o_.agora, descricao});
+    const int id = GravarSessaoTrabalho(comandos_, descricao, o_.hoje, o_.agora);
     r_.sessao = id;
     return id;
 }
@@ -226,9 +195,7 @@ std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo,
                          .arg(linhaArquivo).arg(TextoIdioma(173), codigo);
         return std::nullopt;
     }
-    const int id = gerador("GEN_ANIMAL");
-    executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA) VALUES (?, ?, ?)"),
-             {id, codigo, o_.fazenda});
+    const int id = GravarAnimalNovo(comandos_, codigo, {{"FG_ID_FAZENDA", o_.fazenda}});
     Animal a;
     a.id = id;
     a.fazenda = o_.fazenda;
@@ -243,10 +210,8 @@ int Aplicacao::touro(const QString &codigo, const QVariant &fazenda)
                                                  "ORDER BY ID_ANIMAL"), {codigo});
     if (achado.isValid())
         return achado.toInt();
-    const int id = gerador("GEN_ANIMAL");
-    executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, ORIGEM, FG_ID_FAZENDA, SEXO) "
-                            "VALUES (?, ?, 'E', ?, 'M')"), {id, codigo, fazenda});
-    return id;
+    return GravarAnimalNovo(comandos_, codigo,
+                            {{"ORIGEM", QStringLiteral("E")}, {"FG_ID_FAZENDA", fazenda}, {"SEXO", QStringLiteral("M")}});
 }
 
 bool Aplicacao::linha(const LinhaAndroid &l)
@@ -292,11 +257,8 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
         const auto situacao = referencia(RefSituacaoPesagem, QStringLiteral("NAO INFORMADA"), QStringLiteral("NI"));
         if (!situacao)
             return false;
-        executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, TIPO_LANCAMENTO, "
-                                "FG_ID_LOCAL, FG_ID_LOTE, FG_ID_CATEGORIA, FG_ID_SITUACAO_PESAGEM, FG_ID_SESSAO) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_PESAGEM"), a.id, data, hora, peso, tipo, nulo(a.local), nulo(a.lote),
-                  nulo(a.categoria), *situacao, sessao});
+        GravarPesagemLida(comandos_, {a.id, sessao, data, hora, peso, tipo, *situacao, NuloDoTipo(QMetaType::Int),
+                                      nulo(a.lote), nulo(a.local), nulo(a.categoria)});
         return true;
     }
     if (ev == QLatin1String("EVE_MEDI") || ev == QLatin1String("EVE_VACI")) {
@@ -354,9 +316,18 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
             return false;
         const QVariant origem = entrada ? QVariant(*lugar) : QVariant(o_.fazenda);
         const QVariant destino = entrada ? QVariant(o_.fazenda) : QVariant(*lugar);
-        executar(QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, HORA, TIPO, "
-                                "FG_ID_ORIGEM, FG_ID_DESTINO, FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {gerador("GEN_MOV_EXT"), a.id, data, hora, tipo, origem, destino, sessao});
+        // Written by the movement writer the office entry and the reader
+        // download use.
+        MovimentoExterno m;
+        m.animal = a.id;
+        m.tipo = entrada ? 'E' : 'S';
+        m.data = data;
+        m.hora = hora;
+        m.sessao = sessao;
+        m.origem = origem;
+        m.destino = destino;
+        if (!movimentos_.inserirMovimentoExterno(m))
+            throw Falha{movimentos_.ultimoErro()};
         executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {destino, a.id});
         a.fazenda = destino;
         return true;

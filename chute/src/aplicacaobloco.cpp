@@ -1,8 +1,8 @@
 #include "aplicacaobloco.h"
-#include "comandospreparados.h"
 
 #include "base/conversoes.h"
 #include "base/textos.h"
+#include "dados/comandospreparados.h"
 #include "dados/consulta.h"
 #include "dados/transacaobd.h"
 #include "regras/coberturas.h"
@@ -13,8 +13,6 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <memory>
 #include <QSqlRecord>
 
 namespace bovanta {
@@ -49,6 +47,41 @@ std::optional<QDate> DataDaLeitura(const QString &texto, const QDateTime &agora)
     return d;
 }
 
+int GravarSessaoTrabalho(ComandosPreparados &c, const QString &descricao, const QDate &data, const QTime &hora)
+{
+    const int id = c.gerador("GEN_SESSAO_TRABALHO");
+    c.executar(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, ?, ?, ?)"),
+               {id, descricao, data, hora});
+    return id;
+}
+
+int GravarAnimalNovo(ComandosPreparados &c, const QString &codigo,
+                     std::initializer_list<std::pair<const char *, QVariant>> colunas)
+{
+    const int id = c.gerador("GEN_ANIMAL");
+    QString nomes = QStringLiteral("ID_ANIMAL, COD_ANIMAL");
+    QString marcas = QStringLiteral("?, ?");
+    QVariantList valores{id, codigo};
+    for (const auto &[coluna, valor] : colunas) {
+        nomes += QStringLiteral(", ") + QLatin1String(coluna);
+        marcas += QStringLiteral(", ?");
+        valores << valor;
+    }
+    c.executar(QStringLiteral("INSERT INTO ANIMAIS (%1) VALUES (%2)").arg(nomes, marcas), valores);
+    return id;
+}
+
+int GravarPesagemLida(ComandosPreparados &c, const PesagemLida &p)
+{
+    const int id = c.gerador("GEN_PESAGEM");
+    c.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
+                              "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, TIPO_LANCAMENTO, "
+                              "FG_ID_SITUACAO_PESAGEM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, p.animal, p.sessao, p.data, p.hora, p.peso, p.regime, p.lote, p.local, p.categoria, p.tipo,
+                p.situacao});
+    return id;
+}
+
 namespace {
 
 // The category of an animal the download creates, and the death and exit categories.
@@ -79,8 +112,14 @@ struct Passo
 struct Recusa
 {
     int linha;
-    QString texto;
+    unsigned mensagem;
+    QString texto = {};
 };
+
+QString EntreAspas(const QString &texto)
+{
+    return QLatin1Char('"') + texto + QLatin1Char('"');
+}
 
 class Aplicador
 {
@@ -143,19 +182,19 @@ private:
         p.origem = &l;
         const auto data = DataDaLeitura(l.data, m_op.agora);
         if (!data)
-            return Recusa{r, QStringLiteral("Data inválida: \"%1\"").arg(l.data)};
+            return Recusa{r, MensagemDataInvalida, EntreAspas(l.data)};
         p.data = *data;
         if (!HoraValida(l.hora))
-            return Recusa{r, QStringLiteral("Hora inválida: \"%1\"").arg(l.hora)};
+            return Recusa{r, MensagemHoraInvalida, EntreAspas(l.hora)};
         p.hora = TextoParaHora(l.hora);
         if (l.tipo == LinhaBloco::Animal) {
             if (l.animal.trimmed().isEmpty())
-                return Recusa{r, QStringLiteral("Animal sem identificação.")};
+                return Recusa{r, MensagemAnimalSemIdentificacao};
             return std::nullopt;
         }
         p.cartao = m_cartoes.buscar(l.microchip);
         if (!p.cartao)
-            return Recusa{r, QStringLiteral("Cartão %1 não está na tabela de tarefas.").arg(l.microchip)};
+            return Recusa{r, MensagemCartaoFora, EntreAspas(l.microchip)};
         const int t = p.cartao->tarefa;
         const bool diasDiagnostico = t == tarefa::Diagnostico && p.cartao->idOpcao.toInt() == 5;
         if (t == tarefa::PesagemManual || t == tarefa::PesagemEletronica || t == tarefa::ProducaoLeite ||
@@ -165,10 +204,10 @@ private:
             try {
                 p.numero = TextoParaReal(v);
             } catch (...) {
-                return Recusa{r, QStringLiteral("%1: valor inválido \"%2\"").arg(l.tarefa, l.valor)};
+                return Recusa{r, MensagemValorInvalido, l.tarefa + QStringLiteral(": ") + EntreAspas(l.valor)};
             }
             if (p.numero < 0 || (t != tarefa::ProducaoLeite && p.numero <= 0 && !diasDiagnostico))
-                return Recusa{r, QStringLiteral("%1: valor inválido \"%2\"").arg(l.tarefa, l.valor)};
+                return Recusa{r, MensagemValorInvalido, l.tarefa + QStringLiteral(": ") + EntreAspas(l.valor)};
         }
         return std::nullopt;
     }
@@ -185,11 +224,8 @@ private:
 
     int inserirSessao(const QString &descricao)
     {
-        const int id = gerador("GEN_SESSAO_TRABALHO");
-        executar(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, ?, ?, ?)"),
-                 {id, descricao, m_op.agora.date(), QTime(m_op.agora.time().hour(), m_op.agora.time().minute(),
-                                                          m_op.agora.time().second())});
-        return id;
+        const QTime t = m_op.agora.time();
+        return GravarSessaoTrabalho(m_cmd, descricao, m_op.agora.date(), QTime(t.hour(), t.minute(), t.second()));
     }
 
     bool carregarAnimal(const QString &condicao, const QVariant &valor)
@@ -213,13 +249,15 @@ private:
         const QString tag = p.origem->animal;
         if (carregarAnimal(QStringLiteral("COD_ANIMAL"), tag))
             return;
-        const int id = gerador("GEN_ANIMAL");
         const int inicio = std::max(1, m_op.copiarInicio);
         const QString nome = tag.mid(inicio - 1, std::max(0, m_op.copiarLimite - inicio + 1));
         const QVariant fazenda = idOuNulo(m_op.idFazenda);
-        executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA, FG_ID_ORIGEM_DESTINO, "
-                                "FG_ID_FAZENDA, DATA_ENTRADA, ORIGEM, APARTE, LISTAR) VALUES (?, ?, ?, ?, ?, ?, ?, 'N', 'N', 'N')"),
-                 {id, tag, nome, CategoriaNovoAnimal, fazenda, fazenda, m_op.agora.date()});
+        const QString nao = QStringLiteral("N");
+        const int id = GravarAnimalNovo(m_cmd, tag,
+                                        {{"NOME", nome}, {"FG_ID_CATEGORIA", CategoriaNovoAnimal},
+                                         {"FG_ID_ORIGEM_DESTINO", fazenda}, {"FG_ID_FAZENDA", fazenda},
+                                         {"DATA_ENTRADA", m_op.agora.date()}, {"ORIGEM", nao}, {"APARTE", nao},
+                                         {"LISTAR", nao}});
         ++m_mudancas;
         exigir(carregarAnimal(QStringLiteral("ID_ANIMAL"), id), QStringLiteral("Animal %1 não gravado.").arg(tag));
     }
@@ -331,12 +369,9 @@ private:
                                               "ORDER BY HORA DESC NULLS LAST, ID_PESAGENS DESC"),
                                {idAnimal(), p.data});
         if (!q.next()) {
-            executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
-                                    "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, TIPO_LANCAMENTO, "
-                                    "FG_ID_SITUACAO_PESAGEM) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {idAnimal(), m_sessao, p.data, p.hora, p.numero,
-                      idOuNulo(campo("FG_ID_REGIME_ALIMENTAR")), idOuNulo(campo("FG_ID_LOTE")),
-                      idOuNulo(campo("FG_ID_LOCAL")), idOuNulo(campo("FG_ID_CATEGORIA")), tipo, situacao});
+            GravarPesagemLida(m_cmd, {idAnimal(), m_sessao, p.data, p.hora, p.numero, tipo, situacao,
+                                      idOuNulo(campo("FG_ID_REGIME_ALIMENTAR")), idOuNulo(campo("FG_ID_LOTE")),
+                                      idOuNulo(campo("FG_ID_LOCAL")), idOuNulo(campo("FG_ID_CATEGORIA"))});
             ++m_mudancas;
             return;
         }
@@ -624,13 +659,14 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
     ResultadoAplicacao r;
     if (descricaoSessao.trimmed().isEmpty()) {
         r.situacao = ResultadoAplicacao::Recusado;
-        r.recusa = QStringLiteral("Digite um nome válido para a sessão");
+        r.mensagem = MensagemSessaoSemNome;
         return r;
     }
     Aplicador aplicador(banco, cartoes, opcoes);
     QList<Passo> linhas, globais;
     if (const auto recusa = aplicador.verificar(bloco, linhas, globais)) {
         r.situacao = ResultadoAplicacao::Recusado;
+        r.mensagem = recusa->mensagem;
         r.recusa = recusa->texto;
         r.linha = recusa->linha;
         return r;

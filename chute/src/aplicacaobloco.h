@@ -23,8 +23,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace bovanta {
+
+class ComandosPreparados;
 
 struct OpcoesAplicacao
 {
@@ -41,6 +45,14 @@ struct OpcoesAplicacao
     std::function<void(int r, int n)> progresso;
 };
 
+// The numbered messages of a block the checks refuse.
+constexpr unsigned MensagemSessaoSemNome = 981;
+constexpr unsigned MensagemDataInvalida = 982;
+constexpr unsigned MensagemHoraInvalida = 983;
+constexpr unsigned MensagemAnimalSemIdentificacao = 984;
+constexpr unsigned MensagemCartaoFora = 985;
+constexpr unsigned MensagemValorInvalido = 986;
+
 struct ResultadoAplicacao
 {
     enum Situacao {
@@ -52,7 +64,8 @@ struct ResultadoAplicacao
     Situacao situacao = Erro;
     int sessao = 0;          // ID_SESSAO of the applied block
     QStringList avisos;      // the notices, each as RegistrarAviso makes it
-    QString recusa;
+    unsigned mensagem = 0;   // Recusado: the numbered message saying why (above)
+    QString recusa;          // Recusado: what it refused (the value, in quotes), empty when nothing more
     QString erro;
     int linha = -1;          // the grid row (from 1) the refusal or error names
 };
@@ -70,6 +83,36 @@ QString ArquivoAvisos(const QDateTime &agora);
 // A day and month "dd/mm" (or a whole date) of a reading: the year of
 // agora, or the year before when that would lie after agora's day.
 std::optional<QDate> DataDaLeitura(const QString &texto, const QDateTime &agora);
+
+// ---- row writers ------------------------------------------------------------
+// The rows every source of field records writes (a reader block, a
+// field-application file, the record processor): one row each, every value
+// bound, inside the caller's transaction; a database error throws
+// FalhaComando (dados/comandospreparados.h) for the caller to roll back.
+
+// A new work session; its ID_SESSAO.
+int GravarSessaoTrabalho(ComandosPreparados &c, const QString &descricao, const QDate &data, const QTime &hora);
+
+// A new animal with its internal number and the further ANIMAIS columns
+// given (names from the program, never from the file); columns not given
+// keep the table's defaults. Its ID_ANIMAL.
+int GravarAnimalNovo(ComandosPreparados &c, const QString &codigo,
+                     std::initializer_list<std::pair<const char *, QVariant>> colunas);
+
+// A weighing read in the field, with the animal's values at the time.
+struct PesagemLida
+{
+    int animal = 0;
+    QVariant sessao;
+    QDate data;
+    QTime hora;
+    double peso = 0;
+    QString tipo;            // TIPO_LANCAMENTO: "E" electronic, "M" typed
+    QVariant situacao;       // FG_ID_SITUACAO_PESAGEM
+    QVariant regime, lote, local, categoria;   // null when none
+};
+// Inserts it; its ID_PESAGENS.
+int GravarPesagemLida(ComandosPreparados &c, const PesagemLida &p);
 
 // Applies the block on the connection (see above).
 ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &bloco, const TabelaCartoes &cartoes,

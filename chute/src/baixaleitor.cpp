@@ -440,8 +440,13 @@ void TformBaixarDadosLeitor::aplicarBloco()
     m_aplicando = false;
     switch (r.situacao) {
     case ResultadoAplicacao::Recusado:
-        MostrarTexto(AcaoErro::TextoSimples, r.linha > 0 ? QStringLiteral("%1 (%2)").arg(r.recusa).arg(r.linha) : r.recusa);
+    {
+        QString extra = r.recusa.isEmpty() ? QString() : QLatin1Char(' ') + r.recusa;
+        if (r.linha > 0)
+            extra += QStringLiteral(" (%1)").arg(r.linha);
+        MostrarMensagem(false, r.mensagem, extra);
         return;
+    }
     case ResultadoAplicacao::Erro:
         MostrarErro(r.erro);
         return;

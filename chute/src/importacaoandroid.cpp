@@ -110,9 +110,12 @@ LeituraAndroid LerTextoAndroid(const QString &texto, const QString &rotuloBrinco
         if (linha.trimmed().isEmpty())
             continue;
         const int numero = i + 1;
-        auto falhar = [&](const QString &motivo) {
+        auto falhar = [&](unsigned mensagem, const QString &valor = QString()) {
             r.linhaErro = numero;
-            r.erro = QStringLiteral("Linha %1: %2").arg(numero).arg(motivo);
+            r.mensagem = mensagem;
+            r.erro = QStringLiteral("Linha %1").arg(numero);
+            if (!valor.isNull())
+                r.erro += QStringLiteral(": \"%1\"").arg(valor);
             return r;
         };
         const QStringList campos = linha.split(QLatin1Char(';'));
@@ -123,19 +126,19 @@ LeituraAndroid LerTextoAndroid(const QString &texto, const QString &rotuloBrinco
         const QString terceiro = campo(campos, 3).trimmed();
         if (terceiro.startsWith(QLatin1String("EVE"))) {
             if (animalAcima.isEmpty())
-                return falhar(QStringLiteral("evento sem animal na linha acima"));
+                return falhar(MensagemEventoSemAnimal);
             l.animal = animalAcima;
             l.evento = terceiro;
             l.valor = campo(campos, 4).trimmed();
             l.tarefa = LegendaEventoAndroid(l.evento, rotuloBrinco);
             if ((l.evento == QLatin1String("EVE_PESA_ELETRO") || l.evento == QLatin1String("EVE_PESA_MAN"))
                 && !PesoAndroid(l.valor))
-                return falhar(QStringLiteral("peso inválido \"%1\"").arg(l.valor));
+                return falhar(MensagemPesoInvalido, l.valor);
         } else {
             if (terceiro.isEmpty())
-                return falhar(QStringLiteral("número do animal vazio"));
+                return falhar(MensagemNumeroVazio);
             if (terceiro.size() > 15)
-                return falhar(QStringLiteral("número do animal com mais de 15 caracteres \"%1\"").arg(terceiro));
+                return falhar(MensagemNumeroLongo, terceiro);
             l.animal = terceiro;
             l.tarefa = QStringLiteral("Cadastro");
             animalAcima = terceiro;

@@ -29,11 +29,23 @@ struct LinhaAndroid
     bool cadastro() const { return evento.isEmpty(); }
 };
 
+// The numbered messages of a file the import refuses.
+constexpr unsigned MensagemEventoSemAnimal = 976;
+constexpr unsigned MensagemNumeroVazio = 977;
+constexpr unsigned MensagemNumeroLongo = 978;
+constexpr unsigned MensagemPesoInvalido = 979;
+constexpr unsigned MensagemArquivoNaoEncontrado = 980;
+
 struct LeituraAndroid
 {
     QVector<LinhaAndroid> linhas;
     int linhaErro = 0;      // 1-based line of the first malformed line, 0 when none
-    QString erro;           // what is wrong with it
+    // The numbered message saying what is wrong with it (976 event with no
+    // animal above, 977 empty number, 978 number over 15 characters, 979
+    // weight not a number), and the text appended to it: "Linha N", with
+    // the offending value after ": " where there is one.
+    unsigned mensagem = 0;
+    QString erro;
     bool ok() const { return linhaErro == 0 && erro.isEmpty(); }
 };
 

@@ -1,7 +1,7 @@
 #include "processadorleitor.h"
+#include "dados/comandospreparados.h"
 
 #include "blocosleitor.h"
-#include "comandospreparados.h"
 #include "consultasreproducao.h"
 #include "tarefas.h"
 

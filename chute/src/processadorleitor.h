@@ -46,7 +46,7 @@ struct OpcoesProcessamento
     // Message 112 for the animal's key: record a diagnosis over an earlier
     // empty one (true: yes). Without it message 112 itself is asked.
     std::function<bool(const QString &chave)> confirmarDiagnostico;
-    // Message 976 lists the diagnoses left out, after the apply.
+    // Message 987 lists the diagnoses left out, after the apply.
     bool mostrarAvisos = true;
     // Progress: animal r (from 1) of n.
     std::function<void(int r, int n)> progresso;
@@ -54,7 +54,7 @@ struct OpcoesProcessamento
 
 // The diagnoses left out for an option that is not known (the animal's key
 // and the date of each appended).
-inline constexpr unsigned MensagemDiagnosticoIndefinido = 976;
+inline constexpr unsigned MensagemDiagnosticoIndefinido = 987;
 
 struct ResultadoProcessamento
 {
@@ -74,7 +74,7 @@ struct ResultadoProcessamento
 
 // Applies the download in the work session (ID_SESSAO) on the connection.
 // The caller shows message 205 for DatasInvalidas and the error text for
-// Erro; message 976 (diagnoses left out) is shown here when mostrarAvisos.
+// Erro; message 987 (diagnoses left out) is shown here when mostrarAvisos.
 ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaixa &grades, int sessao,
                                             const OpcoesProcessamento &opcoes = {});
 // The same with the task cards already read (TABELA_PEAO).

@@ -6,6 +6,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/errobd.h"
+#include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
 
 #include <QFileDialog>
@@ -57,11 +58,11 @@ bool TfmImportarAndroid::abrirArquivo(const QString &caminho)
     gdTAR->setRowCount(0);
     const std::optional<LeituraAndroid> leitura = LerArquivoAndroid(caminho, RotuloBrinco);
     if (!leitura) {
-        MostrarTexto(AcaoErro::TextoSimples, QStringLiteral("Arquivo de entrada não encontrado"));
+        MostrarMensagem(false, MensagemArquivoNaoEncontrado);
         return false;
     }
     if (!leitura->ok()) {
-        MostrarErro(leitura->erro);
+        MostrarMensagem(false, leitura->mensagem, QLatin1Char(' ') + leitura->erro);
         return false;
     }
     linhas_ = leitura->linhas;

@@ -308,7 +308,7 @@ TEST_F(AplicacaoBloco, RecusasNaoGravamNada)
     for (const Caso &c : casos) {
         const ResultadoAplicacao r = aplicar(c.linhas, c.descricao);
         EXPECT_EQ(r.situacao, ResultadoAplicacao::Recusado) << c.nome;
-        EXPECT_FALSE(r.recusa.isEmpty()) << c.nome;
+        EXPECT_NE(r.mensagem, 0u) << c.nome;
         EXPECT_EQ(r.linha, c.linha) << c.nome;
     }
     EXPECT_EQ(contagens(), antes);

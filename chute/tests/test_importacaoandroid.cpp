@@ -69,16 +69,18 @@ TEST(LeituraAndroid, MalformedLineIsNamedByItsNumber)
     {
         const char *texto;
         int linha;
+        unsigned mensagem;
     } casos[] = {
-        {"01/06/2024;08:00;EVE_SEXO;F\n", 1},                           // event with no animal above
-        {"01/06/2024;08:00;A1;\n\n01/06/2024;08:00;;\n", 3},            // empty number (blank line counted)
-        {"01/06/2024;08:00;A1;\n01/06/2024;08:00;EVE_PESA_MAN;12a\n", 2}, // weight not a number
-        {"01/06/2024;08:00;1234567890123456;\n", 1},                    // 16 characters
+        {"01/06/2024;08:00;EVE_SEXO;F\n", 1, MensagemEventoSemAnimal},
+        {"01/06/2024;08:00;A1;\n\n01/06/2024;08:00;;\n", 3, MensagemNumeroVazio},   // blank line counted
+        {"01/06/2024;08:00;A1;\n01/06/2024;08:00;EVE_PESA_MAN;12a\n", 2, MensagemPesoInvalido},
+        {"01/06/2024;08:00;1234567890123456;\n", 1, MensagemNumeroLongo},            // 16 characters
     };
     for (const Caso &c : casos) {
         const LeituraAndroid l = LerTextoAndroid(QString::fromUtf8(c.texto), QString());
         EXPECT_FALSE(l.ok()) << c.texto;
         EXPECT_EQ(l.linhaErro, c.linha) << c.texto;
+        EXPECT_EQ(l.mensagem, c.mensagem) << c.texto;
         EXPECT_TRUE(l.erro.startsWith(QStringLiteral("Linha %1").arg(c.linha))) << l.erro.toStdString();
     }
 }
@@ -351,10 +353,10 @@ TEST_F(AplicacaoAndroidTeste, CancelInTheCodeDialogWritesNothingAndKeepsTheWindo
     EXPECT_TRUE(janela.btATU->isEnabled());
     EXPECT_EQ(totais(), antes);
 
-    // A missing file: the plain box, the grid stays empty.
+    // A missing file: its numbered message, the grid stays empty.
     EXPECT_FALSE(janela.abrirArquivo(QStringLiteral("/nao/existe.txt")));
     EXPECT_EQ(janela.gdTAR->rowCount(), 0);
-    ASSERT_FALSE(gravador.textos.empty());
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemArquivoNaoEncontrado});
 }
 
 TEST(JanelaImportarAndroid, RegisteredSoItsMenuItemIsEnabled)

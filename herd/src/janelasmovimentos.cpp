@@ -10,29 +10,17 @@
 
 namespace bovanta {
 
-namespace {
-
-template <class Janela>
-FabricaJanela sobre(Consulta *TdmBovanta::*consulta)
-{
-    return [consulta](QWidget *pai) -> QDialog * {
-        return dmBovanta ? new Janela(dmBovanta->*consulta, pai) : nullptr;
-    };
-}
-
-} // namespace
-
 void RegistrarJanelasMovimentos()
 {
     RegistroJanelas &r = RegistroJanelas::global();
-    r.registrar(QStringLiteral("TfmCADMOVIMENTACOES_CATEGORIAS"), sobre<TfmCADMOVIMENTACOES_CATEGORIAS>(&TdmBovanta::qrMOV));
-    r.registrar(QStringLiteral("TfmCADMOVIMENTACOES_LOTES"), sobre<TfmCADMOVIMENTACOES_LOTES>(&TdmBovanta::qrMOV));
-    r.registrar(QStringLiteral("TfmCADMOVIMENTACOES_LOCAIS"), sobre<TfmCADMOVIMENTACOES_LOCAIS>(&TdmBovanta::qrMOV));
-    r.registrar(QStringLiteral("TfmCad_Mov_Interna_Locais"), sobre<TfmCad_Mov_Interna_Locais>(&TdmBovanta::qrMOV));
-    r.registrar(QStringLiteral("TfmCad_Mov_Interna_Rebanhos"), sobre<TfmCad_Mov_Interna_Rebanhos>(&TdmBovanta::qrMOV));
-    r.registrar(QStringLiteral("TfmMOVIMENTACAO_CURRAL"), sobre<TfmMOVIMENTACAO_CURRAL>(&TdmBovanta::qrEXT));
-    r.registrar(QStringLiteral("TfmCAD_MOV_ENT_SAI"), sobre<TfmCAD_MOV_ENT_SAI>(&TdmBovanta::qrEXT));
-    r.registrar(QStringLiteral("TfmCADMORTES"), sobre<TfmCADMORTES>(&TdmBovanta::qrDAD_SAN));
+    r.registrar<TfmCADMOVIMENTACOES_CATEGORIAS>(QStringLiteral("TfmCADMOVIMENTACOES_CATEGORIAS"), &TdmBovanta::qrMOV);
+    r.registrar<TfmCADMOVIMENTACOES_LOTES>(QStringLiteral("TfmCADMOVIMENTACOES_LOTES"), &TdmBovanta::qrMOV);
+    r.registrar<TfmCADMOVIMENTACOES_LOCAIS>(QStringLiteral("TfmCADMOVIMENTACOES_LOCAIS"), &TdmBovanta::qrMOV);
+    r.registrar<TfmCad_Mov_Interna_Locais>(QStringLiteral("TfmCad_Mov_Interna_Locais"), &TdmBovanta::qrMOV);
+    r.registrar<TfmCad_Mov_Interna_Rebanhos>(QStringLiteral("TfmCad_Mov_Interna_Rebanhos"), &TdmBovanta::qrMOV);
+    r.registrar<TfmMOVIMENTACAO_CURRAL>(QStringLiteral("TfmMOVIMENTACAO_CURRAL"), &TdmBovanta::qrEXT);
+    r.registrar<TfmCAD_MOV_ENT_SAI>(QStringLiteral("TfmCAD_MOV_ENT_SAI"), &TdmBovanta::qrEXT);
+    r.registrar<TfmCADMORTES>(QStringLiteral("TfmCADMORTES"), &TdmBovanta::qrDAD_SAN);
     r.registrar(QStringLiteral("TfmMANEJO"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmMANEJO(dmBovanta->nomeConexao(), pai) : nullptr;
     });

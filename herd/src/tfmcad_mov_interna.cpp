@@ -93,8 +93,8 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
         c->selecionarOrdenacao(1);
     }
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
+    QWidget *pnCAD = paineis.pnCAD;
     cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     cbANI->setMinimumWidth(170);
     edNOME = CriarEditLeitura(pnCAD, "edNOME");
@@ -136,15 +136,9 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     g->addWidget(cbATU, 7, 0);
     g->addWidget(edDESC_ATU, 7, 1);
     g->addWidget(btVALOR, 7, 2);
-    Colorir(pnCAD, CorCadastro);
-
-    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    btFEC = CriarBotao(this, "btFEC", TextoIdioma(102));
-    btFEC->setVisible(false);
-    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN, btFEC}, true);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    EmpilharPaineis(this, {pnCAD, pnFUN});
+    btGRA = paineis.btGRA;
+    btCAN = paineis.btCAN;
+    btFEC = paineis.btFEC;
 
     ligarCampos(qrMOV, {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
@@ -161,28 +155,8 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     connect(qrMOV, &Consulta::rowChanged, this, &TfmCad_Mov_Interna::aoMudarLinha);
     connect(qrMOV, &Consulta::linhaAtualMudou, this, &TfmCad_Mov_Interna::aoMudarLinha);
     connect(qrMOV, &Consulta::estadoMudou, this, &TfmCad_Mov_Interna::aoMudarLinha);
-    connect(btGRA, &QPushButton::clicked, this, &TfmCad_Mov_Interna::gravar);
-    connect(btCAN, &QPushButton::clicked, this, &TfmCad_Mov_Interna::cancelar);
-    desligarDuranteEscolha({btGRA, btCAN});
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
     connect(btPESQ, &QPushButton::clicked, this, &TfmCad_Mov_Interna::escolherAnimal);
     connect(btVALOR, &QPushButton::clicked, this, &TfmCad_Mov_Interna::escolherValor);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        const bool sem = SemModificador(e->modifiers());
-        if (sem && e->key() == Qt::Key_F1 && btGRA->isVisible()) {
-            gravar();
-            return true;
-        }
-        if (sem && e->key() == Qt::Key_F2 && btCAN->isVisible()) {
-            cancelar();
-            return true;
-        }
-        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F && btFEC->isVisible()) {
-            reject();
-            return true;
-        }
-        return false;
-    });
     // The animal check runs when the focus leaves the animal combo.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *) {
         if (antes == cbANI && isVisible() && !CancelandoEdicao && qrMOV->estado() == Consulta::Inserindo)
@@ -204,23 +178,7 @@ void TfmCad_Mov_Interna::preparar()
     CancelandoEdicao = false;
     const bool inserindo = qrMOV->estado() == Consulta::Inserindo;
     const bool permitida = inserindo || edicaoPermitida();
-    if (inserindo) {
-        qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoInterno()});
-        if (qrMOV->nulo(QStringLiteral("DATA")))
-            qrMOV->definirValor(QStringLiteral("DATA"), QDate::currentDate());
-        // A new movement starts at the present minute, as entries, exits and deaths do.
-        if (qrMOV->nulo(QStringLiteral("HORA"))) {
-            const QTime agora = QTime::currentTime();
-            qrMOV->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
-        }
-    } else {
-        // Only the movement's own animal: no list of the whole herd to show one.
-        qrANIMAL->definirSQL({qrANIMAL->sql().first(), QStringLiteral("WHERE ID_ANIMAL = :ANIMAL")});
-        qrANIMAL->definirParametro(QStringLiteral("ANIMAL"), qrMOV->valor(QStringLiteral("FG_ID_ANIMAL")));
-    }
-    for (Consulta *c : {qrANIMAL, qrANT, qrATU})
-        if (!(c->ativa() ? c->atualizar() : c->abrir()))
-            TratarErroBD(c->ultimoErro(), c);
+    prepararLinhaAnimal(*qrMOV, *qrANIMAL, CondicaoAnimaisMovimentoInterno(), {}, QStringLiteral("ID_ANIMAL"), {qrANT, qrATU});
     m_ultimoAnimal = qrMOV->valor(QStringLiteral("FG_ID_ANIMAL"));
     DestacarEdicao(inserindo, cbANI, edNOME, btPESQ);
     edDATA->setEnabled(inserindo);

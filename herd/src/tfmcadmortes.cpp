@@ -88,8 +88,8 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     qrCAU->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
     qrCAU->selecionarOrdenacao(1);
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
+    QWidget *pnCAD = paineis.pnCAD;
     edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
     edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edDATA->setCalendarPopup(true);
@@ -117,20 +117,15 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     g->addWidget(cbCAU, 5, 0);
     g->addWidget(edDESC_CAU, 5, 1);
     g->addWidget(ckLIBERA, 6, 0, 1, 3);
-    Colorir(pnCAD, CorCadastro);
     if (CorObrigatorio.isValid()) {
         QPalette p = edDATA->palette();
         p.setColor(QPalette::Base, CorObrigatorio);
         edDATA->setPalette(p);
     }
 
-    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    btFEC = CriarBotao(this, "btFEC", TextoIdioma(102));
-    btFEC->setVisible(false);
-    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN, btFEC}, true);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    EmpilharPaineis(this, {pnCAD, pnFUN});
+    btGRA = paineis.btGRA;
+    btCAN = paineis.btCAN;
+    btFEC = paineis.btFEC;
     gdInfoAnimal = CriarGradeInfoAnimal(this);
 
     ligarCampos(qrDAD_SAN, {
@@ -143,10 +138,6 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
          {.referencia = qrCAU, .chaveReferencia = QStringLiteral("ID_CAUSAS_MORTIS"), .exibicaoReferencia = QStringLiteral("CODIGO")}},
     });
 
-    connect(btGRA, &QPushButton::clicked, this, &TfmCADMORTES::gravar);
-    connect(btCAN, &QPushButton::clicked, this, &TfmCADMORTES::cancelar);
-    desligarDuranteEscolha({btGRA, btCAN});
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
     connect(btPESQ, &QPushButton::clicked, this, &TfmCADMORTES::escolherAnimal);
     connect(qrDAD_SAN, &Consulta::rowChanged, this, &TfmCADMORTES::atualizarCausa);
     connect(qrDAD_SAN, &Consulta::linhaAtualMudou, this, &TfmCADMORTES::atualizarCausa);
@@ -158,19 +149,6 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     cbANI->installEventFilter(this);
     pnCAD->setMouseTracking(true);
     pnCAD->installEventFilter(this);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1 && btGRA->isEnabled()) {
-            gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        return false;
-    });
 }
 
 bool TfmCADMORTES::eventFilter(QObject *objeto, QEvent *evento)
@@ -191,28 +169,7 @@ void TfmCADMORTES::preparar()
     CancelandoEdicao = false;
     btGRA->setEnabled(true);
     const bool inserindo = qrDAD_SAN->estado() == Consulta::Inserindo;
-    if (inserindo) {
-        qrANI_MORTE->definirSQL([this] {
-            QStringList sql = qrANI_MORTE->sql();
-            sql.last() = QStringLiteral("WHERE ") + CondicaoAnimaisMorte(u"A"_qs);
-            return sql;
-        }());
-        // A new record starts on today, at the present minute.
-        if (qrDAD_SAN->nulo(QStringLiteral("DATA")))
-            qrDAD_SAN->definirValor(QStringLiteral("DATA"), QDate::currentDate());
-        if (qrDAD_SAN->nulo(QStringLiteral("HORA"))) {
-            const QTime agora = QTime::currentTime();
-            qrDAD_SAN->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
-        }
-    } else {
-        QStringList sql = qrANI_MORTE->sql();
-        sql.last() = QStringLiteral("WHERE A.ID_ANIMAL = :ANIMAL");
-        qrANI_MORTE->definirSQL(sql);
-        qrANI_MORTE->definirParametro(QStringLiteral("ANIMAL"), qrDAD_SAN->valor(QStringLiteral("FG_ID_ANIMAL")));
-    }
-    for (Consulta *c : {qrANI_MORTE, qrCAU})
-        if (!(c->ativa() ? c->atualizar() : c->abrir()))
-            TratarErroBD(c->ultimoErro(), c);
+    prepararLinhaAnimal(*qrDAD_SAN, *qrANI_MORTE, CondicaoAnimaisMorte(u"A"_qs), {}, u"A.ID_ANIMAL"_qs, {qrCAU});
     DestacarEdicao(inserindo, cbANI, edNOME, btPESQ);
     campos()->carregar();
     atualizarCausa();

@@ -37,8 +37,7 @@ constexpr unsigned MensagemNadaSelecionado = 62;
 constexpr unsigned MensagemConfirmar = 140;
 
 // The picker offers the animals that may still be on the farm.
-const char *const CondicaoPicker =
-    "WHERE (FG_ID_CATEGORIA <> '14' AND FG_ID_CATEGORIA <> '5')  OR FG_ID_CATEGORIA IS NULL";
+const char *const CondicaoPicker = "(FG_ID_CATEGORIA <> '14' AND FG_ID_CATEGORIA <> '5')  OR FG_ID_CATEGORIA IS NULL";
 
 void corTexto(QLabel *l, const QColor &cor)
 {
@@ -111,7 +110,7 @@ QStringList ordenacoes()
 } // namespace
 
 TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
-    : QDialog(pai),
+    : EditorRegistro(pai),
       m_qrInv(qrInv),
       m_leitura(ServicoInventario::banco(qrInv ? qrInv->conexao() : QString()))
 {
@@ -245,7 +244,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     connect(btDadosOff, &QPushButton::clicked, this, &TfmInventarioEditar::lerDescarga);
     connect(btArquivo, &QPushButton::clicked, this, &TfmInventarioEditar::lerArquivo);
     connect(btConL, &QPushButton::clicked, this, &TfmInventarioEditar::conectarLeitor);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btFEC, &QPushButton::clicked, this, &TfmInventarioEditar::cancelar);
 
     auto *coluna = new QVBoxLayout(this);
     coluna->setContentsMargins(0, 0, 0, 0);
@@ -282,8 +281,15 @@ void TfmInventarioEditar::definirInventario(int idInventario, bool somenteLeitur
     qrInvAni->definirParametro(QStringLiteral("P00"), idInventario);
 }
 
+void TfmInventarioEditar::cancelar()
+{
+    // Closing keeps the caller's RetornoDialogo as it was.
+    fechar(RetornoDialogo, Cancelada);
+}
+
 void TfmInventarioEditar::showEvent(QShowEvent *evento)
 {
+    iniciarEdicao();
     // The tag label may have changed in the farm parameters meanwhile.
     const int ordem = qMax(1, qAbs(qrInvAni->ordenacao()));
     qrInvAni->definirOrdenacoes(ordenacoes());
@@ -305,7 +311,7 @@ void TfmInventarioEditar::showEvent(QShowEvent *evento)
     qrInvAni->definirVisivel(QStringLiteral("FG_ID_ANIMAL"), false);
     habilitarComandos(true);
     atualizarContagens();
-    QDialog::showEvent(evento);
+    EditorRegistro::showEvent(evento);
 }
 
 void TfmInventarioEditar::habilitarComandos(bool habilitar)
@@ -323,7 +329,7 @@ void TfmInventarioEditar::habilitarComandos(bool habilitar)
 bool TfmInventarioEditar::tecla(int t, Qt::KeyboardModifiers m)
 {
     if (t == Qt::Key_F && SomenteCtrl(m)) {
-        reject();
+        cancelar();
         return true;
     }
     const bool funcao = t >= Qt::Key_F1 && t <= Qt::Key_F35;
@@ -377,25 +383,12 @@ void TfmInventarioEditar::incluirAnimal()
 {
     if (m_somenteLeitura)
         return;
-    QDialog *picker = RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL"));
-    Consulta *q = picker ? picker->findChild<Consulta *>(QStringLiteral("qrPESQ_ANI")) : nullptr;
-    if (!q)
+    habilitarComandos(false);
+    const QVariant animal = escolherAnimal(QLatin1String(CondicaoPicker));
+    habilitarComandos(true);
+    if (animal.isNull())
         return;
-    q->fechar();
-    QStringList sql = q->sql();
-    if (!sql.isEmpty() && sql.last().trimmed().startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
-        sql.removeLast();
-    sql << QLatin1String(CondicaoPicker);
-    q->definirSQL(sql);
-    if (!q->abrir()) {
-        TratarErroBD(q->ultimoErro());
-        return;
-    }
-    RetornoDialogo = 0;
-    picker->exec();
-    if (RetornoDialogo <= 0 || q->nulo(QStringLiteral("ID_ANIMAL")))
-        return;
-    const ResultadoInclusao r = m_leitura.servico().incluirEsperados(inventario(), {q->valor(QStringLiteral("ID_ANIMAL")).toInt()});
+    const ResultadoInclusao r = m_leitura.servico().incluirEsperados(inventario(), {animal.toInt()});
     if (r.recusa)
         MostrarMensagem(false, r.recusa);
     else if (r.erro)
@@ -555,7 +548,7 @@ void TfmInventarioEditar::fecharLeitura()
 void TfmInventarioEditar::done(int resultado)
 {
     fecharLeitura();
-    QDialog::done(resultado);
+    EditorRegistro::done(resultado);
 }
 
 } // namespace bovanta

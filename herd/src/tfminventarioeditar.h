@@ -10,11 +10,11 @@
 // The animal picker and the report filter belong to other parts of the
 // program and are reached through the window registry by class name; their
 // buttons stay disabled until someone registers them. What is read from them:
-//   TfmPESQANIMAL: its data set "qrPESQ_ANI" (a child Consulta), whose last
-//     WHERE line is replaced before it is shown; after RetornoDialogo > 0,
-//     ID_ANIMAL of its current row;
+//   TfmPESQANIMAL: through the editor's animal picker (escolherAnimal), the
+//     animals that may still be on the farm;
 //   TfmLSTANI (TipoListagem "Inventario"): after it closes with OK, the rows
 //     of its result data set "qrLISTA" (a child Consulta), by ID_ANIMAL.
+#include "janelas/editorregistro.h"
 #include "leiturainventario.h"
 #include "leitorserialinventario.h"
 
@@ -35,7 +35,7 @@ class Consulta;
 class ModeloConsulta;
 class PreVisualizacaoTeclas;
 
-class TfmInventarioEditar : public QDialog
+class TfmInventarioEditar : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -51,6 +51,11 @@ public:
 
     // The backup file the user picks (a file dialog); tests replace it.
     std::function<QString(QWidget *pai)> escolherArquivo;
+
+    // The lines are written as they are read: there is no row to save, and
+    // cancelling (btFEC, Ctrl+F, Esc, the close box) closes the inventory.
+    bool gravar() override { return false; }
+    void cancelar() override;
 
     // The commands, as the keys and buttons run them.
     void incluirAnimal();      // F1

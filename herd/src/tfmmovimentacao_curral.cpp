@@ -78,8 +78,8 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     qrGuia->definirOrdenacoes({QStringLiteral("GTA=NR_GTA;NR_GTA DESC")});
     qrGuia->selecionarOrdenacao(1);
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis paineis = montarPaineis({.aDireita = true});
+    QWidget *pnCAD = paineis.pnCAD;
     cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     cbANI->setMinimumWidth(170);
     edNOME = CriarEditLeitura(pnCAD, "edNOME");
@@ -124,35 +124,14 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     g->addWidget(cbGTA, 9, 0);
     g->addWidget(edNFS, 9, 1);
     g->addWidget(btGTA, 9, 2);
-    Colorir(pnCAD, CorCadastro);
+    btGRA = paineis.btGRA;
+    btCAN = paineis.btCAN;
 
-    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN}, true);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    EmpilharPaineis(this, {pnCAD, pnFUN});
-
-    connect(btGRA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::gravar);
-    connect(btCAN, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::cancelar);
-    desligarDuranteEscolha({btGRA, btCAN});
     connect(btANI, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherAnimal);
     connect(btLOT, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherEstabelecimento);
     connect(btGTA, &QPushButton::clicked, this, &TfmCAD_MOV_ENT_SAI::escolherGuia);
     connect(qrEXT, &Consulta::rowChanged, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
     connect(qrEXT, &Consulta::linhaAtualMudou, this, &TfmCAD_MOV_ENT_SAI::atualizarNota);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            gravar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        return false;
-    });
     religarCampos();
 }
 
@@ -194,24 +173,9 @@ void TfmCAD_MOV_ENT_SAI::preparar()
         religarCampos();
     lbATU->setText(TextoIdioma(m_entrada ? 129 : 751));
     const bool inserindo = qrEXT->estado() == Consulta::Inserindo;
-    if (inserindo) {
-        qrANI_MOV->definirSQL({qrANI_MOV->sql().first(),
-                               QStringLiteral("WHERE ") + CondicaoAnimaisMovimentoExterno(m_entrada)});
-        qrANI_MOV->definirParametro(QStringLiteral("FAZENDA"), IdFazenda);
-        if (qrEXT->nulo(QStringLiteral("DATA")))
-            qrEXT->definirValor(QStringLiteral("DATA"), QDate::currentDate());
-        if (qrEXT->nulo(QStringLiteral("HORA"))) {
-            const QTime agora = QTime::currentTime();
-            qrEXT->definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
-        }
-    } else {
-        // An existing movement shows its own animal, whichever farm it is on now.
-        qrANI_MOV->definirSQL({qrANI_MOV->sql().first(), QStringLiteral("WHERE ID_ANIMAL = :ANIMAL")});
-        qrANI_MOV->definirParametro(QStringLiteral("ANIMAL"), qrEXT->valor(QStringLiteral("FG_ID_ANIMAL")));
-    }
-    for (Consulta *c : {qrANI_MOV, qrOri_Des, qrGuia})
-        if (!(c->ativa() ? c->atualizar() : c->abrir()))
-            TratarErroBD(c->ultimoErro(), c);
+    // An existing movement shows its own animal, whichever farm it is on now.
+    prepararLinhaAnimal(*qrEXT, *qrANI_MOV, CondicaoAnimaisMovimentoExterno(m_entrada),
+                        {{QStringLiteral("FAZENDA"), IdFazenda}}, QStringLiteral("ID_ANIMAL"), {qrOri_Des, qrGuia});
     // The caption names what is recorded: entries or exits.
     setWindowTitle(TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(m_entrada ? 813 : 814) + QStringLiteral(" (")
                    + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')'));

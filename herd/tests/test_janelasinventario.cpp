@@ -39,9 +39,11 @@ void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     QApplication::sendEvent(alvo, &e);
 }
 
-// A picker that "chooses" the animal it was given, as a user would.
+// A picker that "chooses" the animal it was given, as a user would, among
+// the animals of the condition it is asked with (as the register's picker).
 class PickerFalso : public QDialog
 {
+    Q_OBJECT
 public:
     explicit PickerFalso(int animal, QWidget *pai) : QDialog(pai), m_animal(animal)
     {
@@ -49,11 +51,13 @@ public:
         qrPESQ_ANI->setObjectName(QStringLiteral("qrPESQ_ANI"));
         qrPESQ_ANI->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME FROM ANIMAIS")});
     }
-    int exec() override
+    Q_INVOKABLE QVariant escolherOnde(const QString &onde, const QVariantMap &)
     {
-        condicao = qrPESQ_ANI->sql().last();
-        RetornoDialogo = qrPESQ_ANI->localizar(QStringLiteral("ID_ANIMAL"), m_animal) ? 1 : 0;
-        return RetornoDialogo ? Accepted : Rejected;
+        condicao = QStringLiteral("WHERE ") + onde;
+        qrPESQ_ANI->fechar();
+        qrPESQ_ANI->definirFiltro(onde, {});
+        RetornoDialogo = qrPESQ_ANI->abrir() && qrPESQ_ANI->localizar(QStringLiteral("ID_ANIMAL"), m_animal) ? 1 : 0;
+        return RetornoDialogo ? qrPESQ_ANI->valor(QStringLiteral("ID_ANIMAL")) : QVariant();
     }
     Consulta *qrPESQ_ANI;
     inline static QString condicao;
@@ -340,3 +344,5 @@ TEST_F(JanelasInventario, PickerEFiltroPeloRegistro)
 }
 
 } // namespace
+
+#include "test_janelasinventario.moc"

@@ -19,12 +19,6 @@ namespace bovanta {
 
 namespace {
 
-template <typename T>
-FabricaJanela fabrica()
-{
-    return [](QWidget *pai) -> QDialog * { return new T(pai); };
-}
-
 QString conexao()
 {
     return dmBovanta ? dmBovanta->nomeConexao() : QString();
@@ -35,32 +29,32 @@ QString conexao()
 void RegistrarJanelasCadastro()
 {
     RegistroJanelas &r = RegistroJanelas::global();
-    r.registrar(QStringLiteral("TfmLOTES"), fabrica<TfmLOTES>());
-    r.registrar(QStringLiteral("TfmEras"), fabrica<TfmEras>());
-    r.registrar(QStringLiteral("TfmMOTIVOS_APARTACOES"), fabrica<TfmMOTIVOS_APARTACOES>());
-    r.registrar(QStringLiteral("TfmREGIMES"), fabrica<TfmREGIMES>());
-    r.registrar(QStringLiteral("TfmPELAGENS"), fabrica<TfmPELAGENS>());
-    r.registrar(QStringLiteral("TfmGRAUS_DE_SANGUE"), fabrica<TfmGRAUS_DE_SANGUE>());
-    r.registrar(QStringLiteral("TfmCATEGORIAS"), fabrica<TfmCATEGORIAS>());
-    r.registrar(QStringLiteral("TfmREBANHOS"), fabrica<TfmREBANHOS>());
-    r.registrar(QStringLiteral("TfmRACAS"), fabrica<TfmRACAS>());
-    r.registrar(QStringLiteral("TfmLOCAIS"), fabrica<TfmLOCAIS>());
-    r.registrar(QStringLiteral("TfmSITUACOES_PESAGENS"), fabrica<TfmSITUACOES_PESAGENS>());
-    r.registrar(QStringLiteral("TfmINSUMOS"), fabrica<TfmINSUMOS>());
-    r.registrar(QStringLiteral("TfmLABORATORIOS"), fabrica<TfmLABORATORIOS>());
-    r.registrar(QStringLiteral("TfmCAUSAS_MORTIS"), fabrica<TfmCAUSAS_MORTIS>());
-    r.registrar(QStringLiteral("TfmSITUACOES_CRIAS"), fabrica<TfmSITUACOES_CRIAS>());
-    r.registrar(QStringLiteral("TfmTIPOS_PARTOS"), fabrica<TfmTIPOS_PARTOS>());
-    r.registrar(QStringLiteral("TfmORIGEM_DESTINOS"), fabrica<TfmORIGEM_DESTINOS>());
-    r.registrar(QStringLiteral("TfmGTAS"), fabrica<TfmGTAS>());
+    r.registrar<TfmLOTES>(QStringLiteral("TfmLOTES"));
+    r.registrar<TfmEras>(QStringLiteral("TfmEras"));
+    r.registrar<TfmMOTIVOS_APARTACOES>(QStringLiteral("TfmMOTIVOS_APARTACOES"));
+    r.registrar<TfmREGIMES>(QStringLiteral("TfmREGIMES"));
+    r.registrar<TfmPELAGENS>(QStringLiteral("TfmPELAGENS"));
+    r.registrar<TfmGRAUS_DE_SANGUE>(QStringLiteral("TfmGRAUS_DE_SANGUE"));
+    r.registrar<TfmCATEGORIAS>(QStringLiteral("TfmCATEGORIAS"));
+    r.registrar<TfmREBANHOS>(QStringLiteral("TfmREBANHOS"));
+    r.registrar<TfmRACAS>(QStringLiteral("TfmRACAS"));
+    r.registrar<TfmLOCAIS>(QStringLiteral("TfmLOCAIS"));
+    r.registrar<TfmSITUACOES_PESAGENS>(QStringLiteral("TfmSITUACOES_PESAGENS"));
+    r.registrar<TfmINSUMOS>(QStringLiteral("TfmINSUMOS"));
+    r.registrar<TfmLABORATORIOS>(QStringLiteral("TfmLABORATORIOS"));
+    r.registrar<TfmCAUSAS_MORTIS>(QStringLiteral("TfmCAUSAS_MORTIS"));
+    r.registrar<TfmSITUACOES_CRIAS>(QStringLiteral("TfmSITUACOES_CRIAS"));
+    r.registrar<TfmTIPOS_PARTOS>(QStringLiteral("TfmTIPOS_PARTOS"));
+    r.registrar<TfmORIGEM_DESTINOS>(QStringLiteral("TfmORIGEM_DESTINOS"));
+    r.registrar<TfmGTAS>(QStringLiteral("TfmGTAS"));
 
-    r.registrar(QStringLiteral("TfmGERAL"), fabrica<TfmGERAL>());
-    r.registrar(QStringLiteral("TfmCadGeral"), fabrica<TfmCadGeral>());
-    r.registrar(QStringLiteral("TfmCADLAB"), fabrica<TfmCADLAB>());
-    r.registrar(QStringLiteral("TfmCADRACA"), fabrica<TfmCADRACA>());
-    r.registrar(QStringLiteral("TfmCAD_REGIME_ALIMENTAR"), fabrica<TfmCAD_REGIME_ALIMENTAR>());
-    r.registrar(QStringLiteral("TfmCADORIGEM"), fabrica<TfmCADORIGEM>());
-    r.registrar(QStringLiteral("TfmCAD_GTAS"), fabrica<TfmCAD_GTAS>());
+    r.registrar<TfmGERAL>(QStringLiteral("TfmGERAL"));
+    r.registrar<TfmCadGeral>(QStringLiteral("TfmCadGeral"));
+    r.registrar<TfmCADLAB>(QStringLiteral("TfmCADLAB"));
+    r.registrar<TfmCADRACA>(QStringLiteral("TfmCADRACA"));
+    r.registrar<TfmCAD_REGIME_ALIMENTAR>(QStringLiteral("TfmCAD_REGIME_ALIMENTAR"));
+    r.registrar<TfmCADORIGEM>(QStringLiteral("TfmCADORIGEM"));
+    r.registrar<TfmCAD_GTAS>(QStringLiteral("TfmCAD_GTAS"));
     r.registrar(QStringLiteral("TfmPESQGERAL"),
                 [](QWidget *pai) -> QDialog * { return new TfmPESQGERAL(conexao(), pai); });
     r.registrar(QStringLiteral("TfmCADANIMAIS"), [](QWidget *pai) -> QDialog * {

@@ -53,8 +53,8 @@ TfmCAD_GTAS::TfmCAD_GTAS(QWidget *pai)
     setObjectName(QStringLiteral("fmCAD_GTAS"));
     CarregarConfiguracoes();
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis paineis = montarPaineis({.aDireita = true});
+    QWidget *pnCAD = paineis.pnCAD;
     edNR_GTA = CriarEdit(pnCAD, "edNR_GTA");
     edDT_GTA = CriarEdit(pnCAD, "edDT_GTA");
     edHR_GTA = CriarEdit(pnCAD, "edHR_GTA");
@@ -77,18 +77,9 @@ TfmCAD_GTAS::TfmCAD_GTAS(QWidget *pai)
                      (i / 3) * 2, i % 3);
         g->addWidget(campos[i], (i / 3) * 2 + 1, i % 3);
     }
-    Colorir(pnCAD, CorCadastro);
-
-    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN}, true);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    EmpilharPaineis(this, {pnCAD, pnFUN});
-
-    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
     // The captions name F1 and F2: the keys do what they say.
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return teclaEdicao(e, btGRA, btCAN); });
+    btGRA = paineis.btGRA;
+    btCAN = paineis.btCAN;
 }
 
 void TfmCAD_GTAS::preparar(Consulta *qrGTA, const QString &titulo)

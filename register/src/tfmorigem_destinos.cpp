@@ -161,8 +161,8 @@ TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
     setObjectName(QStringLiteral("fmCADORIGEM"));
     CarregarConfiguracoes();
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis paineis = montarPaineis({.aDireita = true});
+    QWidget *pnCAD = paineis.pnCAD;
     const auto edit = [pnCAD](const char *nome) { return CriarEdit(pnCAD, nome); };
     edCOD = edit("edCOD");
     edNOME = edit("edNOME");
@@ -250,22 +250,13 @@ TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
         pnCAD->findChild<QWidget *>(QLatin1String(oculto))->setVisible(false);
     for (QWidget *w : std::initializer_list<QWidget *>{edCEP, edNIRF, edPR})
         w->setVisible(false);
-    Colorir(pnCAD, CorCadastro);
-
-    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    QWidget *pnFUN = PainelFuncoes(this, {btGRA, btCAN}, true);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    EmpilharPaineis(this, {pnCAD, pnFUN});
-
-    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
+    btGRA = paineis.btGRA;
+    btCAN = paineis.btCAN;
     connect(ckCalcularAuto, &QCheckBox::toggled, this, [this](bool marcada) {
         if (!m_preparando)
             calcularAutomatico(marcada);
     });
     connect(btLimparHist, &QPushButton::clicked, this, &TfmCADORIGEM::limparHistorico);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return teclaEdicao(e, btGRA); });
 }
 
 TfmCADORIGEM::~TfmCADORIGEM() = default;

@@ -9,31 +9,22 @@
 
 namespace bovanta {
 
-namespace {
-
-template <typename T>
-void registrar(RegistroJanelas &r, const char *classe)
-{
-    // The windows work on the central data module's data sets.
-    r.registrar(QLatin1String(classe), [](QWidget *pai) -> QDialog * { return dmBovanta ? new T(pai) : nullptr; });
-}
-
-} // namespace
-
 void RegistrarJanelasSaude()
 {
     RegistroJanelas &r = RegistroJanelas::global();
-    registrar<TfmEVENTOS_SANITARIOS>(r, "TfmEVENTOS_SANITARIOS");
-    registrar<TfmCADEVENTOS_SANITARIOS>(r, "TfmCADEVENTOS_SANITARIOS");
-    registrar<TfmMOV_EVENTOS_SANITARIOS>(r, "TfmMOV_EVENTOS_SANITARIOS");
-    registrar<TfmCAD_MOV_EVENTOS_SANITARIOS>(r, "TfmCAD_MOV_EVENTOS_SANITARIOS");
-    registrar<TfmEVENTOS_MEDIDAS>(r, "TfmEVENTOS_MEDIDAS");
-    registrar<TfmCADEVENTOS_MEDIDAS>(r, "TfmCADEVENTOS_MEDIDAS");
-    registrar<TfmMOV_EVENTOS_MEDIDAS>(r, "TfmMOV_EVENTOS_MEDIDAS");
-    registrar<TfmCAD_MOV_EVENTOS_MEDIDAS>(r, "TfmCAD_MOV_EVENTOS_MEDIDAS");
-    registrar<TfmALT_MOV_EVENTOS_MEDIDAS>(r, "TfmALT_MOV_EVENTOS_MEDIDAS");
-    registrar<TformProducaoLeite>(r, "TformProducaoLeite");
-    registrar<TformProducaoLeiteCadastro>(r, "TformProducaoLeiteCadastro");
+    // The windows work on the central data module's data sets.
+    constexpr auto Dados = RegistroJanelas::Exige::ModuloDados;
+    r.registrar<TfmEVENTOS_SANITARIOS>(QStringLiteral("TfmEVENTOS_SANITARIOS"), Dados);
+    r.registrar<TfmCADEVENTOS_SANITARIOS>(QStringLiteral("TfmCADEVENTOS_SANITARIOS"), Dados);
+    r.registrar<TfmMOV_EVENTOS_SANITARIOS>(QStringLiteral("TfmMOV_EVENTOS_SANITARIOS"), Dados);
+    r.registrar<TfmCAD_MOV_EVENTOS_SANITARIOS>(QStringLiteral("TfmCAD_MOV_EVENTOS_SANITARIOS"), Dados);
+    r.registrar<TfmEVENTOS_MEDIDAS>(QStringLiteral("TfmEVENTOS_MEDIDAS"), Dados);
+    r.registrar<TfmCADEVENTOS_MEDIDAS>(QStringLiteral("TfmCADEVENTOS_MEDIDAS"), Dados);
+    r.registrar<TfmMOV_EVENTOS_MEDIDAS>(QStringLiteral("TfmMOV_EVENTOS_MEDIDAS"), Dados);
+    r.registrar<TfmCAD_MOV_EVENTOS_MEDIDAS>(QStringLiteral("TfmCAD_MOV_EVENTOS_MEDIDAS"), Dados);
+    r.registrar<TfmALT_MOV_EVENTOS_MEDIDAS>(QStringLiteral("TfmALT_MOV_EVENTOS_MEDIDAS"), Dados);
+    r.registrar<TformProducaoLeite>(QStringLiteral("TformProducaoLeite"), Dados);
+    r.registrar<TformProducaoLeiteCadastro>(QStringLiteral("TformProducaoLeiteCadastro"), Dados);
 }
 
 } // namespace bovanta

@@ -44,7 +44,7 @@ QString conexaoPrograma()
 // ---- entry --------------------------------------------------------------------
 
 TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
-    : QDialog(pai)
+    : EditorRegistro(pai)
 {
     setObjectName(QStringLiteral("fmCAD_MOV_EVENTOS_SANITARIOS"));
     CarregarConfiguracoes();
@@ -58,8 +58,8 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     qrLAB_ENT->definirSQL({QStringLiteral("SELECT ID_LABORATORIO, CODIGO, DESCRICAO FROM LABORATORIOS"),
                            QStringLiteral("ORDER BY DESCRICAO")});
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    const Paineis p = montarPaineis({.comFechar = true});
+    QWidget *pnCAD = p.pnCAD;
     animal = new EscolhaAnimal(pnCAD, conexao, ChamadorPesquisaAnimal::Sanitario);
     cbEVENTO = new QComboBox(pnCAD);
     cbEVENTO->setObjectName(QStringLiteral("cbEVENTO"));
@@ -110,34 +110,16 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     g->addWidget(edCUSTO, 5, 3);
     g->addWidget(lbOBSERVACAO, 6, 0);
     g->addWidget(mmOBSERVACAO, 6, 1, 1, 3);
-    Colorir(pnCAD, CorCadastro);
 
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    btFEC = CriarBotao(pnFUN, "btFEC", TextoIdioma(102));
-    auto *l = new QHBoxLayout(pnFUN);
-    l->addWidget(btGRA);
-    l->addWidget(btCAN);
-    l->addWidget(btFEC);
-    Colorir(pnFUN, CorFuncoes);
-    auto *c = new QVBoxLayout(this);
-    c->addWidget(pnCAD);
-    c->addWidget(pnFUN);
+    btGRA = p.btGRA;
+    btCAN = p.btCAN;
+    btFEC = p.btFEC;
 
     connect(animal, &EscolhaAnimal::escolhido, this, [this] {
         if (m_consulta && m_consulta->estado() == Consulta::Inserindo)
             m_consulta->definirValor(QStringLiteral("FG_ID_ANIMAL"), animal->id());
         if (animal->animal())
             cbEVENTO->setFocus();
-    });
-    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
-    connect(btFEC, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return TeclasF1F2(e, AcaoDoBotao(btGRA, [this] { gravar(); }), AcaoDoBotao(btCAN, [this] { cancelar(); }, false),
-                          AcaoDoBotao(btFEC, [this] { done(QDialog::Accepted); }, false));
     });
 }
 
@@ -149,7 +131,7 @@ void TfmCAD_MOV_EVENTOS_SANITARIOS::preparar(Consulta *q, int tipo, const QVaria
     m_tipo = tipo;
     m_sessao = sessao;
     hoje = dataHoje;
-    CancelandoEdicao = false;
+    iniciarEdicao();
     lbEVENTO->setText(TextoIdioma(tipo == RegistroMedicacao ? 262 : 260));
     qrEVE_ENT->definirParametro(QStringLiteral("P00"), tipo == RegistroMedicacao ? QStringLiteral("N") : QStringLiteral("S"));
     qrEVE_ENT->abrir();
@@ -157,8 +139,7 @@ void TfmCAD_MOV_EVENTOS_SANITARIOS::preparar(Consulta *q, int tipo, const QVaria
     const bool inserindo = q && q->estado() == Consulta::Inserindo;
     if (inserindo && q->nulo(QStringLiteral("DATA")))
         q->definirValor(QStringLiteral("DATA"), hoje);
-    delete m_campos;
-    m_campos = new LigacaoCampos(this, q, {
+    ligarCampos(q, {
         {QStringLiteral("cbEVENTO"), QStringLiteral("FG_ID_EVENTO"),
          {.obrigatorio = true, .referencia = qrEVE_ENT, .chaveReferencia = QStringLiteral("ID_EVENTO_SANITARIO"),
           .exibicaoReferencia = QStringLiteral("DESCRICAO")}},
@@ -209,11 +190,11 @@ void TfmCAD_MOV_EVENTOS_SANITARIOS::focar(CampoSanitario campo)
 
 bool TfmCAD_MOV_EVENTOS_SANITARIOS::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !m_campos)
+    if (!m_consulta || !m_consulta->editando() || !campos())
         return false;
     if (m_consulta->estado() == Consulta::Inserindo && animal->edANIMAL->isModified())
         animal->confirmarCodigo();
-    if (!m_campos->validar())
+    if (!campos()->validar())
         return false;
     Consulta &q = *m_consulta;
     const EntradaSanitaria entrada{m_tipo,
@@ -229,29 +210,20 @@ bool TfmCAD_MOV_EVENTOS_SANITARIOS::gravar()
     QSqlError erro;
     if (!GravarRegistroSanitario(q, m_tipo, m_sessao, &erro)) {
         TratarErroBD(erro, &q);
-        if (ClassificarErroBD(erro) == TipoErroBD::NaoGravou) {
-            CancelarRegistro(q);
-            done(QDialog::Rejected);
-        }
+        falhaAoGravar(q, erro);
         return false;
     }
     // The card and the list show the animal's new withdrawal end.
     if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
         dmBovanta->qrANI->atualizar();
-    done(QDialog::Accepted);
+    fechar(1, Gravada);
     return true;
 }
 
 void TfmCAD_MOV_EVENTOS_SANITARIOS::cancelar()
 {
-    if (m_consulta && m_consulta->editando())
-        CancelarRegistro(*m_consulta);
-    done(QDialog::Rejected);
-}
-
-void TfmCAD_MOV_EVENTOS_SANITARIOS::reject()
-{
-    cancelar();
+    descartar(m_consulta);
+    fechar(0, Cancelada);
 }
 
 // ---- list -----------------------------------------------------------------------

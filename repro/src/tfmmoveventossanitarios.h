@@ -7,6 +7,7 @@
 // the window registry; while it is not there, the list offers no include or
 // edit of write-offs.
 #include "escolhaanimal.h"
+#include "janelas/editorregistro.h"
 #include "registrossanitarios.h"
 #include "tfmlistasaude.h"
 
@@ -23,10 +24,7 @@ class QPushButton;
 
 namespace bovanta {
 
-class LigacaoCampos;
-class PreVisualizacaoTeclas;
-
-class TfmCAD_MOV_EVENTOS_SANITARIOS : public QDialog
+class TfmCAD_MOV_EVENTOS_SANITARIOS : public EditorRegistro
 {
     Q_OBJECT
 public:
@@ -47,9 +45,8 @@ public:
     void preparar(Consulta *qrDAD_SAN, int tipo, const QVariant &sessao, const QDate &hoje = QDate::currentDate());
     int executar(Consulta *qrDAD_SAN, int tipo, const QVariant &sessao);
 
-    bool gravar();     // F1
-    void cancelar();   // F2
-    void reject() override;
+    bool gravar() override;     // F1
+    void cancelar() override;   // F2
 
     // "Today" of the checks (tests set it).
     QDate hoje;
@@ -60,8 +57,6 @@ private:
     QPointer<Consulta> m_consulta;
     int m_tipo = RegistroVacinacao;
     QVariant m_sessao;
-    LigacaoCampos *m_campos = nullptr;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 class TfmMOV_EVENTOS_SANITARIOS : public TfmListaSaude

@@ -9,7 +9,9 @@
 #include "janelas/registrojanelas.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
+#include "janelas/widgetsjanela.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -25,36 +27,65 @@ LigacaoCampos *EditorRegistro::ligarCampos(Consulta *dados, const QList<CampoLig
     return m_campos;
 }
 
-void EditorRegistro::ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN)
+void EditorRegistro::ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN, QPushButton *btFEC)
 {
     connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
     connect(btCAN, &QPushButton::clicked, this, [this] { cancelar(); });
     desligarDuranteEscolha({btGRA, btCAN});
-    new PreVisualizacaoTeclas(this, [btGRA, btCAN](QKeyEvent *e) {
+    if (btFEC)
+        connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    new PreVisualizacaoTeclas(this, [btGRA, btCAN, btFEC](QKeyEvent *e) {
+        // A hidden button's key goes nowhere (a row shown for viewing only
+        // has neither save nor cancel).
+        const auto clicar = [](QPushButton *b) {
+            if (b->isEnabled() && !b->isHidden())
+                b->click();
+            return true;
+        };
+        if (btFEC && e->key() == Qt::Key_F && SomenteCtrl(e->modifiers()))
+            return btFEC->isHidden() ? false : clicar(btFEC);
         if (!SemModificador(e->modifiers()))
             return false;
-        return TeclaDeBotao(e->key(), {{Qt::Key_F1, btGRA}, {Qt::Key_F2, btCAN}});
+        if (e->key() == Qt::Key_F1)
+            return clicar(btGRA);
+        if (e->key() == Qt::Key_F2)
+            return clicar(btCAN);
+        return false;
     });
 }
 
-EditorRegistro::Paineis EditorRegistro::montarPaineis(bool esticarCadastro)
+EditorRegistro::Paineis EditorRegistro::montarPaineis(const OpcoesPaineis &opcoes)
 {
     Paineis p;
     p.pnCAD = new QWidget(this);
     p.pnCAD->setObjectName(QStringLiteral("pnCAD"));
     Colorir(p.pnCAD, CorCadastro);
-    p.pnFUN = new QWidget(this);
-    p.pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    p.btGRA = CriarBotao(p.pnFUN, "btGRA", TextoIdioma(2));
-    p.btCAN = CriarBotao(p.pnFUN, "btCAN", TextoIdioma(3));
-    auto *linha = new QHBoxLayout(p.pnFUN);
-    linha->addWidget(p.btGRA);
-    linha->addWidget(p.btCAN);
-    Colorir(p.pnFUN, CorFuncoes);
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(p.pnCAD, esticarCadastro ? 1 : 0);
-    coluna->addWidget(p.pnFUN);
-    ligarBotoesEdicao(p.btGRA, p.btCAN);
+    p.btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    p.btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    if (opcoes.comFechar) {
+        p.btFEC = CriarBotao(this, "btFEC", TextoIdioma(102));
+        p.btFEC->setVisible(false);
+    }
+    if (opcoes.aDireita) {
+        p.pnFUN = p.btFEC ? PainelFuncoes(this, {p.btGRA, p.btCAN, p.btFEC}, true)
+                          : PainelFuncoes(this, {p.btGRA, p.btCAN}, true);
+        p.pnFUN->setObjectName(QStringLiteral("pnFUN"));
+        EmpilharPaineis(this, {p.pnCAD, p.pnFUN});
+        if (opcoes.esticarCadastro)
+            static_cast<QBoxLayout *>(layout())->setStretchFactor(p.pnCAD, 1);
+    } else {
+        p.pnFUN = new QWidget(this);
+        p.pnFUN->setObjectName(QStringLiteral("pnFUN"));
+        auto *linha = new QHBoxLayout(p.pnFUN);
+        for (QPushButton *b : {p.btGRA, p.btCAN, p.btFEC})
+            if (b)
+                linha->addWidget(b);
+        Colorir(p.pnFUN, CorFuncoes);
+        auto *coluna = new QVBoxLayout(this);
+        coluna->addWidget(p.pnCAD, opcoes.esticarCadastro ? 1 : 0);
+        coluna->addWidget(p.pnFUN);
+    }
+    ligarBotoesEdicao(p.btGRA, p.btCAN, p.btFEC);
     return p;
 }
 
@@ -68,6 +99,37 @@ void EditorRegistro::iniciarEdicao()
 {
     m_encerrando = false;
     CancelandoEdicao = false;
+}
+
+void EditorRegistro::prepararLinhaAnimal(Consulta &linha, Consulta &animais, const QString &condicao,
+                                         const QVariantMap &parametros, const QString &chave,
+                                         std::initializer_list<Consulta *> referencias)
+{
+    QStringList sql = animais.sql();
+    if (linha.estado() == Consulta::Inserindo) {
+        sql.last() = QStringLiteral("WHERE ") + condicao;
+        animais.definirSQL(sql);
+        for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+            animais.definirParametro(it.key(), it.value());
+        if (linha.nulo(QStringLiteral("DATA")))
+            linha.definirValor(QStringLiteral("DATA"), QDate::currentDate());
+        if (linha.nulo(QStringLiteral("HORA"))) {
+            const QTime agora = QTime::currentTime();
+            linha.definirValor(QStringLiteral("HORA"), QTime(agora.hour(), agora.minute()));
+        }
+    } else {
+        // Only the row's own animal: no list of the whole herd to show one.
+        sql.last() = QStringLiteral("WHERE %1 = :ANIMAL").arg(chave);
+        animais.definirSQL(sql);
+        animais.definirParametro(QStringLiteral("ANIMAL"), linha.valor(QStringLiteral("FG_ID_ANIMAL")));
+    }
+    const auto abrir = [](Consulta *c) {
+        if (!(c->ativa() ? c->atualizar() : c->abrir()))
+            TratarErroBD(c->ultimoErro(), c);
+    };
+    abrir(&animais);
+    for (Consulta *c : referencias)
+        abrir(c);
 }
 
 bool EditorRegistro::teclaEdicao(QKeyEvent *e, const QPushButton *btGRA, const QPushButton *btCAN)

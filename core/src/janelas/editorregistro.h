@@ -61,9 +61,11 @@ protected:
     LigacaoCampos *ligarCampos(Consulta *dados, const QList<CampoLigado> &tabela);
 
     // The save and cancel buttons: F1 and F2 click them (while enabled and
-    // shown), their clicks run gravar() and cancelar(), and the picker
-    // sequence switches them off while another list is open.
-    void ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN);
+    // not hidden), their clicks run gravar() and cancelar(), and the picker
+    // sequence switches them off while another list is open. btFEC, when
+    // given, is the close button of a row shown for viewing only: Ctrl+F
+    // clicks it while it is not hidden, and it closes as the close box does.
+    void ligarBotoesEdicao(QPushButton *btGRA, QPushButton *btCAN, QPushButton *btFEC = nullptr);
     // The editor's frame: the fields' panel pnCAD (CorCadastro) above the
     // function panel pnFUN holding btGRA and btCAN (F1 save, F2 cancel),
     // wired as ligarBotoesEdicao does. The fields go in pnCAD; further
@@ -74,14 +76,37 @@ protected:
         QWidget *pnFUN;
         QPushButton *btGRA;
         QPushButton *btCAN;
+        QPushButton *btFEC = nullptr;   // with OpcoesPaineis::comFechar
     };
-    Paineis montarPaineis(bool esticarCadastro = false);
+    struct OpcoesPaineis
+    {
+        // pnCAD takes the height the window grows by.
+        bool esticarCadastro = false;
+        // The buttons gathered on the right, the panels edge to edge.
+        bool aDireita = false;
+        // A close button btFEC after btGRA and btCAN, hidden until the
+        // editor shows a row for viewing only.
+        bool comFechar = false;
+    };
+    Paineis montarPaineis(const OpcoesPaineis &opcoes);
+    Paineis montarPaineis(bool esticarCadastro = false) { return montarPaineis(OpcoesPaineis{.esticarCadastro = esticarCadastro}); }
     // Further buttons switched off with them while a picker is open.
     void desligarDuranteEscolha(std::initializer_list<QAbstractButton *> botoes);
 
     // A new showing: not closing, and the checks on leaving a field are on
     // again (CancelandoEdicao).
     void iniciarEdicao();
+    // The data sets of a row about one animal, as the entries of a movement
+    // or a death show it: the animal field offers, for a new row, the
+    // animals of `condicao` (without WHERE; its `parametros`) and otherwise the row's own
+    // animal alone (its key column `chave`, "ID_ANIMAL" or with an alias);
+    // a new row starts on today at the present minute (DATA and HORA, when
+    // empty); then the animals and every look-up set are opened or
+    // refreshed, a database error shown. The statement of `animais` ends
+    // with its WHERE line.
+    static void prepararLinhaAnimal(Consulta &linha, Consulta &animais, const QString &condicao,
+                                    const QVariantMap &parametros, const QString &chave,
+                                    std::initializer_list<Consulta *> referencias);
     // F1 and F2 without modifiers, each only while its button (when given)
     // is enabled.
     bool teclaEdicao(QKeyEvent *evento, const QPushButton *btGRA, const QPushButton *btCAN = nullptr);

@@ -1,7 +1,18 @@
 #include "janelas/registrojanelas.h"
+#include "dados/dmbovanta.h"
 #include "janelas/botoes.h"
 
 namespace bovanta {
+
+bool RegistroJanelas::moduloDadosPronto()
+{
+    return dmBovanta != nullptr;
+}
+
+Consulta *RegistroJanelas::dadosDoModulo(Consulta *TdmBovanta::*dados)
+{
+    return dmBovanta ? dmBovanta->*dados : nullptr;
+}
 
 RegistroJanelas &RegistroJanelas::global()
 {

@@ -14,6 +14,9 @@
 
 namespace bovanta {
 
+class Consulta;
+class TdmBovanta;
+
 using FabricaJanela = std::function<QDialog *(QWidget *pai)>;
 using AcaoMenu = std::function<void(const QString &item)>;
 
@@ -24,6 +27,28 @@ public:
     static RegistroJanelas &global();
 
     void registrar(const QString &classe, FabricaJanela fabrica);
+    // The window made as `new T(pai)`: registrar<TfmLOTES>("TfmLOTES").
+    // Windows that work on the central data module (Exige::ModuloDados) are
+    // made only once it exists.
+    enum class Exige { Nada, ModuloDados };
+    template <typename T>
+    void registrar(const QString &classe, Exige exige = Exige::Nada)
+    {
+        registrar(classe, [exige](QWidget *pai) -> QDialog * {
+            return exige == Exige::Nada || moduloDadosPronto() ? new T(pai) : nullptr;
+        });
+    }
+    // The window made on one of the central data module's data sets, as
+    // `new T(dmBovanta->*dados, pai)`, once the module exists:
+    // registrar<TfmCADMORTES>("TfmCADMORTES", &TdmBovanta::qrDAD_SAN).
+    template <typename T>
+    void registrar(const QString &classe, Consulta *TdmBovanta::*dados)
+    {
+        registrar(classe, [dados](QWidget *pai) -> QDialog * {
+            Consulta *c = dadosDoModulo(dados);
+            return c ? new T(c, pai) : nullptr;
+        });
+    }
     bool disponivel(const QString &classe) const;
     // The living window of that class, or none.
     QDialog *janela(const QString &classe) const;
@@ -44,6 +69,9 @@ public:
     bool executarAcao(const QString &nome, const QString &item);
 
 private:
+    static bool moduloDadosPronto();
+    static Consulta *dadosDoModulo(Consulta *TdmBovanta::*dados);
+
     QHash<QString, FabricaJanela> m_fabricas;
     QHash<QString, QPointer<QDialog>> m_janelas;
     QHash<QString, AcaoMenu> m_acoes;

@@ -1,8 +1,13 @@
-#include "comandospreparados.h"
+#include "dados/comandospreparados.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace bovanta {
+
+ComandosPreparados::ComandosPreparados(QSqlDatabase banco) : m_banco(std::move(banco)) {}
+
+ComandosPreparados::~ComandosPreparados() = default;
 
 QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &valores)
 {
@@ -23,6 +28,12 @@ QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &
     return q;
 }
 
+QVariant ComandosPreparados::valor(const QString &sql, const QVariantList &valores)
+{
+    QSqlQuery &q = executar(sql, valores);
+    return q.next() ? q.value(0) : QVariant();
+}
+
 bool ComandosPreparados::existe(const QString &sql, const QVariantList &valores)
 {
     return executar(sql, valores).next();
@@ -30,10 +41,10 @@ bool ComandosPreparados::existe(const QString &sql, const QVariantList &valores)
 
 int ComandosPreparados::gerador(const char *nome)
 {
-    QSqlQuery &q = executar(QStringLiteral("SELECT GEN_ID(%1,1) FROM RDB$DATABASE").arg(QLatin1String(nome)));
-    if (!q.next())
+    const QVariant v = valor(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(nome)));
+    if (!v.isValid())
         throw FalhaComando{QStringLiteral("Gerador %1 sem valor.").arg(QLatin1String(nome))};
-    return q.value(0).toInt();
+    return v.toInt();
 }
 
 void ComandosPreparados::exigir(bool ok, const QString &erro)
