@@ -261,17 +261,21 @@ protected:
                                                "VALUES (900, '999000000000001', 'MORTA', '999000000000001', 'F', 5)"));
         // Stands in for the record processor: one weighing per weighing row.
         processador = [this](const GradesBaixa &g, const ContextoProcessamento &c) {
+            ResultadoProcessamento resultado;
             recebidas = g;
             descricaoSessao = valor(QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO WHERE ID_SESSAO = %1")
                                         .arg(c.idSessao)).toString();
-            if (cancelar && !c.pedirDataColeta())
-                return ResultadoProcessamento{ResultadoProcessamento::Cancelado, {}};
+            if (cancelar && !c.pedirDataColeta()) {
+                resultado.situacao = ResultadoProcessamento::Cancelado;
+                return resultado;
+            }
             for (int r = 1; r < g.gdTAR.numLinhas(); ++r)
                 if (gravarPesagens && g.gdTAR.celula(r, coltar::Tag) == QLatin1String(TagPesagemEletronica))
                     executarSql(c.banco, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, "
                                                         "PESO) VALUES (GEN_ID(GEN_PESAGEM, 1), 900, ?, ?, ?)"),
                                 {c.idSessao, QDate(2027, 3, 1), 350});
-            return ResultadoProcessamento{ResultadoProcessamento::Aplicado, {}};
+            resultado.situacao = ResultadoProcessamento::Aplicado;
+            return resultado;
         };
     }
 
