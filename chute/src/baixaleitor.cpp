@@ -527,11 +527,7 @@ std::optional<QString> ReceberArquivoDados(const QString &pasta, const std::func
 
 void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro, const FontesBaixaLeitor &fontes)
 {
-    BloquearBotoesPrincipais(true);
-    struct Destravar
-    {
-        ~Destravar() { BloquearBotoesPrincipais(false); }
-    } destravar;
+    const TravaPrincipal trava;
     const QString pasta = PastaPrograma;
     if (!PrepararBaixa(banco, pasta))
         return;

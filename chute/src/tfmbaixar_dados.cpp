@@ -459,11 +459,7 @@ void TfmBAIXAR_DADOS::aplicar()
 void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDadosLeitor &processador,
                         const FontesBaixaRevisao &fontes)
 {
-    BloquearBotoesPrincipais(true);
-    struct Destravar
-    {
-        ~Destravar() { BloquearBotoesPrincipais(false); }
-    } destravar;
+    const TravaPrincipal trava;
     const QString pasta = PastaPrograma;
     if (!PrepararBaixa(banco, pasta))
         return;

@@ -17,5 +17,13 @@ QWidget *JanelaPrincipal();
 // PropriedadeIndisponivel stays disabled).
 void BloquearBotoesPrincipais(bool bloquear);
 
+// Locks the main buttons for the length of a command.
+struct TravaPrincipal
+{
+    TravaPrincipal() { BloquearBotoesPrincipais(true); }
+    ~TravaPrincipal() { BloquearBotoesPrincipais(false); }
+    TravaPrincipal(const TravaPrincipal &) = delete;
+    TravaPrincipal &operator=(const TravaPrincipal &) = delete;
+};
 
 } // namespace bovanta

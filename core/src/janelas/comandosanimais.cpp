@@ -62,13 +62,6 @@ void aplicarComposicaoPadrao(QDialog *cartao)
         QMetaObject::invokeMethod(cartao, "AplicarComposicaoPadrao", Qt::DirectConnection);
 }
 
-// Locks the main buttons for the length of a command.
-struct TravaPrincipal
-{
-    TravaPrincipal() { BloquearBotoesPrincipais(true); }
-    ~TravaPrincipal() { BloquearBotoesPrincipais(false); }
-};
-
 // The main window's tagged buttons off for the length of a command.
 struct TravaTag
 {
