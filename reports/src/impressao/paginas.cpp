@@ -396,7 +396,7 @@ private:
             if (e.tipo == Elemento::Texto && e.texto) {
                 item.texto = e.texto(*this);
                 if (!item.texto.isEmpty() && e.ajuste != AjusteTexto::Nenhum && item.area.width() > 0)
-                    ajustarElemento(f, k, e.ajuste, item);
+                    ajustar(e.ajuste, f.crescer, item);
             }
             fundoBanda = qMax(fundoBanda, item.area.bottom());
             fi.itens.push_back(std::move(item));
@@ -407,30 +407,6 @@ private:
                 fi.itens.front().area.setHeight(fundoBanda);
         }
         return true;
-    }
-
-    // A text cut to its element's width is the same as the row before when
-    // the element printed the very same text (a caption, a repeated value)
-    // in the same style: it is then taken from the row before.
-    void ajustarElemento(const Faixa &f, size_t k, AjusteTexto ajuste, ItemImpresso &item)
-    {
-        if (ajuste != AjusteTexto::Reticencias) {
-            ajustar(ajuste, f.crescer, item);
-            return;
-        }
-        std::vector<Ajustado> &anteriores = m_ajustados[&f];
-        if (anteriores.size() != f.elementos.size())
-            anteriores.resize(f.elementos.size());
-        Ajustado &a = anteriores[k];
-        if (a.estilo == item.estilo && a.entrada.size() == item.texto.size()
-            && a.entrada.constData() == item.texto.constData()) {
-            item.texto = a.saida;
-            return;
-        }
-        a.entrada = item.texto;
-        a.estilo = item.estilo;
-        ajustar(ajuste, f.crescer, item);
-        a.saida = item.texto;
     }
 
     void ajustar(AjusteTexto ajuste, bool crescer, ItemImpresso &item)
@@ -523,15 +499,6 @@ private:
     std::vector<int> m_grupoDoTotal;
     QHash<QString, int> m_indiceTotal;
     mutable QHash<const QChar *, std::pair<QString, int>> m_colunasLidas;
-    // The last text each element of a band was cut to (the input is held,
-    // so its characters stay where they are while it is compared by place).
-    struct Ajustado
-    {
-        QString entrada;
-        QString saida;
-        int estilo = -1;
-    };
-    std::map<const Faixa *, std::vector<Ajustado>> m_ajustados;
     std::map<std::pair<const Faixa *, int>, std::vector<int>> m_estilosFaixa;
 };
 
