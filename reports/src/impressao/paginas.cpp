@@ -74,7 +74,6 @@ public:
         m_modelo.titulo = layout.titulo;
         m_modelo.orientacao = layout.orientacao;
         m_modelo.tamanho = layout.tamanhoPagina();
-        m_modelo.memoria = std::make_shared<std::pmr::monotonic_buffer_resource>(size_t(1) << 20);
         m_rodape = comAltura(layout.faixa(TipoFaixa::RodapePagina));
         m_limite = m_modelo.tamanho.height() - layout.margens.bottom() - (m_rodape ? m_rodape->altura : 0);
         for (size_t i = 0; i < layout.totais.size(); ++i) {
@@ -324,7 +323,7 @@ private:
     // A band of the body: to the next page when it does not fit.
     void imprimir(const Faixa &f, int linha, const QString &nome = QString())
     {
-        FaixaImpressa fi = faixaDoModelo();
+        FaixaImpressa fi;
         if (!preparar(f, linha, nome, fi))
             return;
         if (m_conteudo && m_y + fi.altura > m_limite + Folga) {
@@ -340,15 +339,9 @@ private:
     // Writes the band at the current position.
     void colocar(const Faixa &f, int linha, const QString &nome = QString())
     {
-        FaixaImpressa fi = faixaDoModelo();
+        FaixaImpressa fi;
         if (preparar(f, linha, nome, fi))
             assentar(std::move(fi));
-    }
-
-    // A band whose elements go into the model's memory.
-    FaixaImpressa faixaDoModelo() const
-    {
-        return FaixaImpressa{TipoFaixa::Detalhe, QString(), 0, 0, -1, std::pmr::vector<ItemImpresso>(m_modelo.memoria.get())};
     }
 
     void assentar(FaixaImpressa &&fi)

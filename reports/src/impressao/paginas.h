@@ -6,8 +6,6 @@
 #include "impressao/layoutrelatorio.h"
 
 #include <QSizeF>
-#include <memory>
-#include <memory_resource>
 #include <vector>
 
 namespace bovanta {
@@ -39,8 +37,7 @@ struct FaixaImpressa
     double topo = 0;
     double altura = 0;
     int linha = -1; // the data row it printed, -1 when none
-    // In the model's memory (ModeloPaginas::memoria) when laid out by MontarPaginas.
-    std::pmr::vector<ItemImpresso> itens;
+    std::vector<ItemImpresso> itens;
 
     // Text of the element of that name; empty when it did not print.
     QString texto(const QString &nome) const;
@@ -63,10 +60,6 @@ struct ModeloPaginas
     QPageLayout::Orientation orientacao = QPageLayout::Portrait;
     QSizeF tamanho; // mm
     std::vector<EstiloImpresso> estilos;
-    // Where the bands keep their elements: large blocks taken one after
-    // another and given back all at once with the model, instead of one
-    // allocation per band printed (before the pages, so it outlives them).
-    std::shared_ptr<std::pmr::memory_resource> memoria;
     std::vector<PaginaImpressa> paginas;
 
     // Every band of a kind, page after page.
