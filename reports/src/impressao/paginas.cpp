@@ -176,8 +176,9 @@ private:
     };
 
     // The elements name their columns with the same strings row after row:
-    // each string's column is looked up once (the text is compared, as
-    // another string may come to sit where a discarded one was).
+    // each string's column is looked up once, found again by where its
+    // characters are (the string is kept, so they stay there; the text is
+    // compared all the same).
     int indiceColuna(const QString &coluna) const
     {
         const auto it = m_colunasLidas.constFind(coluna.constData());
