@@ -453,7 +453,7 @@ const QStringList ColunasRegistrosPesagens = {
 // An animal's closing line: no weight, a gain.
 bool LinhaSeparadora(const QStringList &p)
 {
-    return p.value(8).isEmpty() && !p.value(13).isEmpty();
+    return (p.size() <= 8 || p.at(8).isEmpty()) && p.size() > 13 && !p.at(13).isEmpty();
 }
 
 } // namespace
@@ -488,7 +488,7 @@ QVariant RegistrosPesagensAnalitico::valor(int linha, int coluna) const
         return {};
     const Registro &r = m_registros[size_t(linha)];
     const QStringList &p = m_pesagens[r.pesagem];
-    const bool separador = LinhaSeparadora(p);
+    const auto separador = [&p] { return LinhaSeparadora(p); };
     switch (coluna) {
     case 0:
     case 1:
@@ -501,13 +501,13 @@ QVariant RegistrosPesagensAnalitico::valor(int linha, int coluna) const
     case 5:
         return p.value(8);
     case 6:
-        return separador ? QString() : p.value(10);
+        return separador() ? QString() : p.value(10);
     case 7:
-        return separador ? QStringLiteral("G.P.M.:") : p.value(11);
+        return separador() ? QStringLiteral("G.P.M.:") : p.value(11);
     case 8:
         return p.value(13);
     case 9:
-        return separador ? QStringLiteral("S") : QString();
+        return separador() ? QStringLiteral("S") : QString();
     default:
         return {};
     }

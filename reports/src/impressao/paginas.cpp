@@ -142,7 +142,7 @@ public:
     {
         if (m_linha < 0)
             return {};
-        return m_dados.valor(m_linha, m_dados.indiceColuna(coluna));
+        return m_dados.valor(m_linha, indiceColuna(coluna));
     }
     int pagina() const override { return int(m_modelo.paginas.size()); }
     QDateTime dataImpressao() const override { return m_data; }
@@ -174,6 +174,20 @@ private:
         int m_linha;
         int m_grupo;
     };
+
+    // The elements name their columns with the same strings row after row:
+    // each string's column is looked up once, found again by where its
+    // characters are (the string is kept, so they stay there; the text is
+    // compared all the same).
+    int indiceColuna(const QString &coluna) const
+    {
+        const auto it = m_colunasLidas.constFind(coluna.constData());
+        if (it != m_colunasLidas.constEnd() && it->first == coluna)
+            return it->second;
+        const int i = m_dados.indiceColuna(coluna);
+        m_colunasLidas.insert(coluna.constData(), {coluna, i});
+        return i;
+    }
 
     static const Faixa *comAltura(const Faixa *f) { return f && f->altura > 0 ? f : nullptr; }
 
@@ -478,6 +492,7 @@ private:
     std::vector<double> m_totais;
     std::vector<int> m_grupoDoTotal;
     QHash<QString, int> m_indiceTotal;
+    mutable QHash<const QChar *, std::pair<QString, int>> m_colunasLidas;
     std::map<std::pair<const Faixa *, int>, std::vector<int>> m_estilosFaixa;
 };
 
