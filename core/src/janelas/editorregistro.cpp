@@ -165,6 +165,32 @@ void EditorRegistro::encerrarPerdida()
     fechar(0, Perdida);
 }
 
+EditorRegistro::ResultadoServico EditorRegistro::gravarPeloServico(
+    Consulta &dados, const std::function<bool(const PostarLinha &)> &servico,
+    const std::function<QString()> &erroServico)
+{
+    bool erroDaLinha = false;
+    const bool gravou = servico([&dados, &erroDaLinha](QString &e) {
+        if (dados.gravar())
+            return true;
+        erroDaLinha = true;
+        e = dados.ultimoErro().text();
+        return false;
+    });
+    if (gravou)
+        return ResultadoServico::Gravou;
+    if (erroDaLinha) {
+        TratarErroBD(dados.ultimoErro(), &dados);
+        if (ClassificarErroBD(dados.ultimoErro()) == TipoErroBD::NaoGravou) {
+            encerrarPerdida();
+            return ResultadoServico::Encerrou;
+        }
+    } else {
+        MostrarErro(erroServico());
+    }
+    return ResultadoServico::Falhou;
+}
+
 void EditorRegistro::descartar(Consulta *dados)
 {
     CancelandoEdicao = true;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
@@ -118,6 +119,17 @@ protected:
     bool falhaAoGravar(Consulta &dados, const QSqlError &erro);
     // Ends the editor with the row dropped by the database (Perdida).
     void encerrarPerdida();
+    // A save through a rules service that posts the row inside its own
+    // transaction: `servico` runs with the row's post to hand on (false with
+    // the post's error text rolls the whole back). When it fails, a failed
+    // post of the row is shown and a row that cannot be written at all
+    // closes the window (Perdida); a refusal of the service itself shows
+    // `erroServico()`. Gravou, Falhou (the row stays to correct or cancel) or
+    // Encerrou.
+    enum class ResultadoServico { Gravou, Falhou, Encerrou };
+    using PostarLinha = std::function<bool(QString &erro)>;
+    ResultadoServico gravarPeloServico(Consulta &dados, const std::function<bool(const PostarLinha &)> &servico,
+                                       const std::function<QString()> &erroServico);
     // Drops the changes of the row being inserted or edited, with
     // CancelandoEdicao set.
     static void descartar(Consulta *dados);
