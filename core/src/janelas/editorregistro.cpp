@@ -160,6 +160,33 @@ bool EditorRegistro::falhaAoGravar(Consulta &dados, const QSqlError &erro)
     return false;
 }
 
+bool EditorRegistro::gravarTabela(Consulta &dados, QWidget *foco)
+{
+    QPointer<Consulta> guarda(&dados);
+    if (!GravarRegistro(dados)) {
+        falhaAoGravar(dados, dados.ultimoErro());
+        if (foco && guarda && guarda->editando())
+            foco->setFocus();
+        return false;
+    }
+    dados.atualizar();
+    return true;
+}
+
+bool EditorRegistro::gravarEFechar(Consulta &dados, QWidget *foco)
+{
+    if (!gravarTabela(dados, foco))
+        return false;
+    fechar(1, QDialog::Accepted);
+    return true;
+}
+
+void EditorRegistro::cancelarEFechar(Consulta *dados)
+{
+    descartar(dados);
+    fechar(0, QDialog::Rejected);
+}
+
 void EditorRegistro::encerrarPerdida()
 {
     fechar(0, Perdida);

@@ -117,6 +117,14 @@ protected:
     // (Perdida); otherwise the row stays for the user to correct. True when
     // the window closed.
     bool falhaAoGravar(Consulta &dados, const QSqlError &erro);
+    // The post of a table editor's row, then the table read again. On a
+    // failure the error path above runs and, while the row stays to correct,
+    // `foco` (when given) takes the focus. True when posted.
+    bool gravarTabela(Consulta &dados, QWidget *foco = nullptr);
+    // Save and cancel of an editor whose save is that post alone: the window
+    // closes as accepted after it, or as rejected with the changes dropped.
+    bool gravarEFechar(Consulta &dados, QWidget *foco = nullptr);
+    void cancelarEFechar(Consulta *dados);
     // Ends the editor with the row dropped by the database (Perdida).
     void encerrarPerdida();
     // A save through a rules service that posts the row inside its own
