@@ -1,5 +1,6 @@
 #include "movimentointerno.h"
 
+#include "base/textos.h"
 #include "base/variaveis.h"
 #include "gravacaorebanho.h"
 #include "dados/consulta.h"
@@ -26,6 +27,12 @@ ResultadoMovimentoInterno falhou(const QString &texto)
 }
 
 } // namespace
+
+QString TituloEditorMovimento(int textoTipo, bool inserindo)
+{
+    return TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(textoTipo) + QStringLiteral(" (")
+           + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')');
+}
 
 unsigned RecusaAnimalMovimento(QSqlDatabase banco, const QVariant &animal, QSqlError *erro)
 {

@@ -9,12 +9,17 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QString>
 #include <QTime>
 #include <QVariant>
 
 namespace bovanta {
 
 class Consulta;
+
+// Caption of a movement editor: the movements title, the kind's text
+// (textoTipo) and whether a row is inserted or changed, in brackets.
+QString TituloEditorMovimento(int textoTipo, bool inserindo);
 
 // The animal check of the editors: 11 without an animal, 51 when the
 // animal is dead (5) or sold (14); 0 otherwise. A database error gives 0

@@ -188,8 +188,7 @@ void TfmCad_Mov_Interna::preparar()
     btFEC->setVisible(!permitida);
     btVALOR->setEnabled(permitida);
     cbATU->setEnabled(permitida);
-    setWindowTitle(TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(m_config.textoTipo) + QStringLiteral(" (")
-                   + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')'));
+    setWindowTitle(TituloEditorMovimento(m_config.textoTipo, inserindo));
     campos()->carregar();
     atualizarDescricoes();
     if (inserindo)

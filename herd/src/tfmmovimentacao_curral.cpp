@@ -5,6 +5,7 @@
 #include "janelas/auxiliarjanelas.h"
 #include "condicaopesquisaanimal.h"
 #include "movimentoexterno.h"
+#include "movimentointerno.h"
 #include "tfmpesqanimal.h"
 
 #include "base/configuracoes.h"
@@ -177,8 +178,7 @@ void TfmCAD_MOV_ENT_SAI::preparar()
     prepararLinhaAnimal(*qrEXT, *qrANI_MOV, CondicaoAnimaisMovimentoExterno(m_entrada),
                         {{QStringLiteral("FAZENDA"), IdFazenda}}, QStringLiteral("ID_ANIMAL"), {qrOri_Des, qrGuia});
     // The caption names what is recorded: entries or exits.
-    setWindowTitle(TextoIdioma(41) + QStringLiteral(" - ") + TextoIdioma(m_entrada ? 813 : 814) + QStringLiteral(" (")
-                   + TextoIdioma(inserindo ? 190 : 289) + QLatin1Char(')'));
+    setWindowTitle(TituloEditorMovimento(m_entrada ? 813 : 814, inserindo));
     DestacarEdicao(inserindo, cbANI, edNOME, btANI);
     edDATA->setEnabled(inserindo);
     edHORA->setEnabled(inserindo);

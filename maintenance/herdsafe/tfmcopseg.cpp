@@ -250,21 +250,8 @@ void TfmCOPSEG::backup()
     habilitarBotoes(false);
     const auto fim = qScopeGuard([this] { habilitarBotoes(true); });
     TfmCOPSEG_BACKUP dialogo(*m_servico, this);
-    // gbak and this program must not both hold the database: the embedded
-    // engine opens a database file for one process at a time
-    desconectar();
-    const int r = executarDialogo(dialogo);
-    if (bancoExiste())
-        conectar();
-    if (dialogo.resultado().mensagem == msg::ProgramaPrincipalAberto) {
-        terminar();
-        return;
-    }
-    if (r == QDialog::Accepted && dialogo.resultado().feito()) {
-        if (!m_registro.adicionarNoTopo(RegistroCopias::entradaBackup(agora(), dialogo.pasta(), dialogo.nome())))
-            MostrarMensagem(false, msg::DispositivoNaoPronto, QLatin1Char('\n') + m_registro.arquivo());
-        mmLOG->setPlainText(m_registro.texto());
-    }
+    executarCopia(dialogo, dialogo.resultado(),
+                  [&] { return RegistroCopias::entradaBackup(agora(), dialogo.pasta(), dialogo.nome()); });
 }
 
 void TfmCOPSEG::restaurar()
@@ -274,17 +261,25 @@ void TfmCOPSEG::restaurar()
     habilitarBotoes(false);
     const auto fim = qScopeGuard([this] { habilitarBotoes(true); });
     TfmCOPSEG_RESTORE dialogo(*m_servico, this);
+    executarCopia(dialogo, dialogo.resultado(),
+                  [&] { return RegistroCopias::entradaRestauracao(agora(), dialogo.copia(), dialogo.dataCopia()); });
+}
+
+void TfmCOPSEG::executarCopia(QDialog &dialogo, const ResultadoCopia &resultado,
+                              const std::function<QStringList()> &entrada)
+{
+    // gbak and this program must not both hold the database: the embedded
+    // engine opens a database file for one process at a time
     desconectar();
     const int r = executarDialogo(dialogo);
     if (bancoExiste())
         conectar();
-    if (dialogo.resultado().mensagem == msg::ProgramaPrincipalAberto) {
+    if (resultado.mensagem == msg::ProgramaPrincipalAberto) {
         terminar();
         return;
     }
-    if (r == QDialog::Accepted && dialogo.resultado().feito()) {
-        if (!m_registro.adicionarNoTopo(
-                RegistroCopias::entradaRestauracao(agora(), dialogo.copia(), dialogo.dataCopia())))
+    if (r == QDialog::Accepted && resultado.feito()) {
+        if (!m_registro.adicionarNoTopo(entrada()))
             MostrarMensagem(false, msg::DispositivoNaoPronto, QLatin1Char('\n') + m_registro.arquivo());
         mmLOG->setPlainText(m_registro.texto());
     }

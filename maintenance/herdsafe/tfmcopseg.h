@@ -87,6 +87,11 @@ private:
     void habilitarBotoes(bool habilitar);
     void terminar();
     bool bancoExiste() const;
+    // Runs a copy dialog with the database released and connects again
+    // afterwards; the main program found running ends this one, and a done
+    // operation puts its log entry (entrada) on top of the log.
+    void executarCopia(QDialog &dialogo, const ResultadoCopia &resultado,
+                       const std::function<QStringList()> &entrada);
 
     QString m_pasta;
     ConfiguracoesCopia m_config;

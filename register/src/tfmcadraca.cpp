@@ -180,19 +180,12 @@ bool TfmCADRACA::gravar()
         edCOD->setFocus();
         return false;
     }
-    if (!GravarRegistro(*m_tabela)) {
-        falhaAoGravar(*m_tabela, m_tabela->ultimoErro());
-        return false;
-    }
-    m_tabela->atualizar();
-    fechar(1, QDialog::Accepted);
-    return true;
+    return gravarEFechar(*m_tabela);
 }
 
 void TfmCADRACA::cancelar()
 {
-    descartar(m_tabela);
-    fechar(0, QDialog::Rejected);
+    cancelarEFechar(m_tabela);
 }
 
 void TfmCADRACA::importar()

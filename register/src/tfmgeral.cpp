@@ -148,19 +148,12 @@ bool TfmGERAL::gravar()
     }
     if (!m_campos->validar())
         return false;
-    if (!GravarRegistro(*TabelaEdicao)) {
-        falhaAoGravar(*TabelaEdicao, TabelaEdicao->ultimoErro());
-        return false;
-    }
-    TabelaEdicao->atualizar();
-    fechar(1, QDialog::Accepted);
-    return true;
+    return gravarEFechar(*TabelaEdicao);
 }
 
 void TfmGERAL::cancelar()
 {
-    descartar(TabelaEdicao);
-    fechar(0, QDialog::Rejected);
+    cancelarEFechar(TabelaEdicao);
 }
 
 } // namespace bovanta

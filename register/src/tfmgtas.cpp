@@ -129,21 +129,12 @@ bool TfmCAD_GTAS::gravar()
         edNR_GTA->setFocus();
         return false;
     }
-    if (!GravarRegistro(*m_tabela)) {
-        falhaAoGravar(*m_tabela, m_tabela->ultimoErro());
-        if (m_tabela && m_tabela->editando())
-            edNR_GTA->setFocus();
-        return false;
-    }
-    m_tabela->atualizar();
-    fechar(1, QDialog::Accepted);
-    return true;
+    return gravarEFechar(*m_tabela, edNR_GTA);
 }
 
 void TfmCAD_GTAS::cancelar()
 {
-    descartar(m_tabela);
-    fechar(0, QDialog::Rejected);
+    cancelarEFechar(m_tabela);
 }
 
 } // namespace bovanta

@@ -388,13 +388,8 @@ bool TfmCADORIGEM::gravar()
     const bool nova = m_tabela->estado() == Consulta::Inserindo;
     const bool propria = marcado(m_tabela->valor(QStringLiteral("MOSTRAR_DADOS")), "S");
     const bool automatico = marcado(m_tabela->valor(QStringLiteral("AUTO_CALC_MEDIA")), "T");
-    if (!GravarRegistro(*m_tabela)) {
-        falhaAoGravar(*m_tabela, m_tabela->ultimoErro());
-        if (m_tabela && m_tabela->editando())
-            edCOD->isEnabled() ? edCOD->setFocus() : edNOME->setFocus();
+    if (!gravarTabela(*m_tabela, edCOD->isEnabled() ? static_cast<QWidget *>(edCOD) : edNOME))
         return false;
-    }
-    m_tabela->atualizar();
     if (nova && propria)
         incluirFazendaPrincipal(codigo.toString().trimmed(), chave);
     if (nova && automatico)
@@ -405,8 +400,7 @@ bool TfmCADORIGEM::gravar()
 
 void TfmCADORIGEM::cancelar()
 {
-    descartar(m_tabela);
-    fechar(0, QDialog::Rejected);
+    cancelarEFechar(m_tabela);
 }
 
 } // namespace bovanta

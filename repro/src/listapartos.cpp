@@ -55,9 +55,7 @@ ListaPartos::ListaPartos(bool aborto, int titulo, Consulta *partos, Consulta *se
 
 int ListaPartos::mostrar(EntradaParto *entrada)
 {
-    const int r = mostrarEntrada ? mostrarEntrada(entrada) : entrada->exec();
-    if (dados()->editando())
-        dados()->cancelar();
+    const int r = exibirEntrada(entrada, mostrarEntrada);
     reabrir();
     return r;
 }
@@ -70,10 +68,7 @@ void ListaPartos::incluir()
     TextoAuxiliar = QStringLiteral("INSERINDO");
     std::unique_ptr<EntradaParto> entrada(criarEntrada());
     entrada->setWindowTitle(TextoIdioma(m_titulo) + QStringLiteral(" - ") + TextoIdioma(190));
-    if (dados()->inserir())
-        mostrar(entrada.get());
-    else
-        TratarErroBD(dados()->ultimoErro(), dados());
+    abrirEntrada(ModoEntrada::Inserir, [&] { mostrar(entrada.get()); });
     HabilitarBotoes(this, true);
 }
 
@@ -105,10 +100,7 @@ void ListaPartos::editar()
     std::unique_ptr<EntradaParto> entrada(criarEntrada());
     entrada->definirSomenteConsulta(inativa);
     entrada->setWindowTitle(TextoIdioma(m_titulo) + QStringLiteral(" - ") + (inativa ? TextoIdioma(632) : TextoIdioma(289)));
-    if (!editavel || dados()->editar())
-        mostrar(entrada.get());
-    else
-        TratarErroBD(dados()->ultimoErro(), dados());
+    abrirEntrada(editavel ? ModoEntrada::Editar : ModoEntrada::Consultar, [&] { mostrar(entrada.get()); });
     HabilitarBotoes(this, true);
 }
 

@@ -567,24 +567,16 @@ bool TfmCADCOBERTURAS::gravar()
     bool gravou = false;
     if (m_nova) {
         ServicoCoberturas servico(qrCOB->banco());
-        bool erroDaLinha = false;
-        gravou = servico.GravarCoberturaNumerada(femea(), m_numeracao, [this, &erroDaLinha](QString &e) {
-            if (qrCOB->gravar())
-                return true;
-            erroDaLinha = true;
-            e = qrCOB->ultimoErro().text();
+        const ResultadoServico r = gravarPeloServico(
+            *qrCOB,
+            [this, &servico](const PostarLinha &postar) {
+                return servico.GravarCoberturaNumerada(femea(), m_numeracao, postar);
+            },
+            [&servico] { return servico.ultimoErro(); });
+        gravou = r == ResultadoServico::Gravou;
+        if (r == ResultadoServico::Encerrou)
             return false;
-        });
         if (!gravou) {
-            if (erroDaLinha) {
-                TratarErroBD(qrCOB->ultimoErro(), qrCOB);
-                if (ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoGravou) {
-                    encerrarPerdida();
-                    return false;
-                }
-            } else {
-                MostrarErro(servico.ultimoErro());
-            }
             // The row may have been taken into the buffer: it stays pending
             // for the user to correct or cancel.
             btGRA->setEnabled(false);

@@ -365,24 +365,12 @@ bool TfmCADDIAGNOSTICOS::gravar()
     }
 
     ServicoCoberturas servico(qrDIA->banco());
-    bool erroDaLinha = false;
-    const bool gravou = servico.GravarDiagnostico(g, [this, &erroDaLinha](QString &e) {
-        if (qrDIA->gravar())
-            return true;
-        erroDaLinha = true;
-        e = qrDIA->ultimoErro().text();
+    const ResultadoServico r = gravarPeloServico(
+        *qrDIA, [&servico, &g](const PostarLinha &postar) { return servico.GravarDiagnostico(g, postar); },
+        [&servico] { return servico.ultimoErro(); });
+    if (r == ResultadoServico::Encerrou)
         return false;
-    });
-    if (!gravou) {
-        if (erroDaLinha) {
-            TratarErroBD(qrDIA->ultimoErro(), qrDIA);
-            if (ClassificarErroBD(qrDIA->ultimoErro()) == TipoErroBD::NaoGravou) {
-                encerrarPerdida();
-                return false;
-            }
-        } else {
-            MostrarErro(servico.ultimoErro());
-        }
+    if (r == ResultadoServico::Falhou) {
         btGRA->setEnabled(false);
         cbANI->setFocus();
         return false;

@@ -95,11 +95,7 @@ TfmCADCOBERTURAS *TfmCOBERTURAS::criarEntrada()
 
 int TfmCOBERTURAS::mostrar(TfmCADCOBERTURAS *entrada)
 {
-    const int r = mostrarEntrada ? mostrarEntrada(entrada) : entrada->exec();
-    // A row left pending (a window closed some other way) is dropped.
-    if (dados()->editando())
-        dados()->cancelar();
-    return r;
+    return exibirEntrada(entrada, mostrarEntrada);
 }
 
 void TfmCOBERTURAS::incluir()
@@ -109,10 +105,7 @@ void TfmCOBERTURAS::incluir()
     habilitarBotoes(false);
     std::unique_ptr<TfmCADCOBERTURAS> entrada(criarEntrada());
     entrada->setWindowTitle(TextoIdioma(m_inseminacao ? 767 : 768) + QStringLiteral(" - ") + TextoIdioma(190));
-    if (dados()->inserir())
-        mostrar(entrada.get());
-    else
-        TratarErroBD(dados()->ultimoErro(), dados());
+    abrirEntrada(ModoEntrada::Inserir, [&] { mostrar(entrada.get()); });
     habilitarBotoes(true);
 }
 
@@ -137,10 +130,7 @@ void TfmCOBERTURAS::editar()
         TextoAuxiliar = TextoIdioma(289);
     }
     entrada->setWindowTitle(TextoIdioma(m_inseminacao ? 767 : 768) + QStringLiteral(" - ") + TextoAuxiliar);
-    if (EdicaoPermitida && !dados()->editar())
-        TratarErroBD(dados()->ultimoErro(), dados());
-    else
-        mostrar(entrada.get());
+    abrirEntrada(EdicaoPermitida ? ModoEntrada::Editar : ModoEntrada::Consultar, [&] { mostrar(entrada.get()); });
     habilitarBotoes(true);
 }
 

@@ -48,10 +48,7 @@ TfmDIAGNOSTICOS::TfmDIAGNOSTICOS(Consulta *qrDIA, Consulta *qrSPE, QWidget *pai)
 
 int TfmDIAGNOSTICOS::mostrar(TfmCADDIAGNOSTICOS *entrada)
 {
-    const int r = mostrarEntrada ? mostrarEntrada(entrada) : entrada->exec();
-    if (dados()->editando())
-        dados()->cancelar();
-    return r;
+    return exibirEntrada(entrada, mostrarEntrada);
 }
 
 void TfmDIAGNOSTICOS::incluir()
@@ -61,10 +58,7 @@ void TfmDIAGNOSTICOS::incluir()
     HabilitarBotoes(this, false);
     std::unique_ptr<TfmCADDIAGNOSTICOS> entrada(new TfmCADDIAGNOSTICOS(dados(), m_sessoes, this));
     entrada->setWindowTitle(TextoIdioma(218) + QStringLiteral(" - ") + TextoIdioma(190));
-    if (dados()->inserir())
-        mostrar(entrada.get());
-    else
-        TratarErroBD(dados()->ultimoErro(), dados());
+    abrirEntrada(ModoEntrada::Inserir, [&] { mostrar(entrada.get()); });
     HabilitarBotoes(this, true);
 }
 
@@ -89,10 +83,7 @@ void TfmDIAGNOSTICOS::editar()
     HabilitarBotoes(this, false);
     std::unique_ptr<TfmCADDIAGNOSTICOS> entrada(new TfmCADDIAGNOSTICOS(dados(), m_sessoes, this));
     entrada->setWindowTitle(TextoIdioma(218) + QStringLiteral(" - ") + TextoIdioma(289));
-    if (dados()->editar())
-        mostrar(entrada.get());
-    else
-        TratarErroBD(dados()->ultimoErro(), dados());
+    abrirEntrada(ModoEntrada::Editar, [&] { mostrar(entrada.get()); });
     HabilitarBotoes(this, true);
 }
 

@@ -475,16 +475,9 @@ TfmMOV_EVENTOS_MEDIDAS::~TfmMOV_EVENTOS_MEDIDAS()
 void TfmMOV_EVENTOS_MEDIDAS::aplicarBusca(const QString &texto, TipoBusca tipo, int ordenacao, const QDate &de,
                                           const QDate &ate)
 {
-    Consulta *q = consulta();
-    if (qAbs(ordenacao) == 3) {
-        q->substituirCondicao(CondicaoBuscaMedidasPorData());
-        q->definirParametro(QStringLiteral("P00"), de);
-        q->definirParametro(QStringLiteral("P02"), ate);
-    } else {
-        q->substituirCondicao(CondicaoBuscaMedidas(tipo, ordenacao, !texto.isEmpty()));
-        q->definirParametro(QStringLiteral("P00"), texto);
-    }
-    q->abrir();
+    definirBusca(qAbs(ordenacao) == 3, CondicaoBuscaMedidasPorData(),
+                 CondicaoBuscaMedidas(tipo, ordenacao, !texto.isEmpty()), texto, de, ate);
+    consulta()->abrir();
 }
 
 void TfmMOV_EVENTOS_MEDIDAS::incluir()

@@ -128,4 +128,21 @@ void TfmListaReproducao::aplicarBusca(const QString &texto, TipoBusca tipo, int 
         reabrir();
 }
 
+void TfmListaReproducao::descartarPendente()
+{
+    if (dados()->editando())
+        dados()->cancelar();
+}
+
+void TfmListaReproducao::abrirEntrada(ModoEntrada modo, const std::function<void()> &mostrar)
+{
+    const bool pronta = modo == ModoEntrada::Inserir  ? dados()->inserir()
+                        : modo == ModoEntrada::Editar ? dados()->editar()
+                                                      : true;
+    if (pronta)
+        mostrar();
+    else
+        TratarErroBD(dados()->ultimoErro(), dados());
+}
+
 } // namespace bovanta

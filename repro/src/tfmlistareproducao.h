@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -52,6 +54,21 @@ public:
 protected:
     void definirOrdenacoes(const QList<OrdenacaoLista> &ordenacoes);
     bool haLinhaAtual() const;
+    // Shows an entry window: through `mostrarEntrada` when set (tests answer
+    // it there), else modally; a row left pending (the window closed some
+    // other way) is dropped.
+    template <class Entrada>
+    int exibirEntrada(Entrada *entrada, const std::function<int(Entrada *)> &mostrarEntrada)
+    {
+        const int r = mostrarEntrada ? mostrarEntrada(entrada) : entrada->exec();
+        descartarPendente();
+        return r;
+    }
+    // Puts the data set in insert or edit mode (a read-only look leaves it
+    // as it is) and then shows the entry window by `mostrar`; a database
+    // error is shown instead.
+    enum class ModoEntrada { Inserir, Editar, Consultar };
+    void abrirEntrada(ModoEntrada modo, const std::function<void()> &mostrar);
     void showEvent(QShowEvent *evento) override;
     void hideEvent(QHideEvent *evento) override;
     void aplicarBusca(const QString &texto, TipoBusca tipo, int ordenacao, const QDate &de, const QDate &ate) override;
@@ -59,6 +76,8 @@ protected:
     bool porData() const override;
 
 private:
+    void descartarPendente();
+
     QString m_colunaAnimal, m_colunaData;
     QList<OrdenacaoLista> m_ordenacoes;
 };

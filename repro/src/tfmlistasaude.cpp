@@ -135,4 +135,18 @@ void TfmListaSaude::fechar()
     accept();
 }
 
+void TfmListaSaude::definirBusca(bool porPeriodo, const QString &condicaoData, const QString &condicaoTexto,
+                                 const QString &texto, const QDate &de, const QDate &ate)
+{
+    Consulta *q = consulta();
+    if (porPeriodo) {
+        q->substituirCondicao(condicaoData);
+        q->definirParametro(QStringLiteral("P00"), de);
+        q->definirParametro(QStringLiteral("P02"), ate);
+    } else {
+        q->substituirCondicao(condicaoTexto);
+        q->definirParametro(QStringLiteral("P00"), texto);
+    }
+}
+
 } // namespace bovanta

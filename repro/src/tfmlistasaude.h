@@ -50,6 +50,11 @@ protected:
     void showEvent(QShowEvent *evento) override;
     void atualizarCriterio() override;
     bool porData() const override;
+    // The condition of a search and its parameters: a period (`de` as :P00,
+    // `ate` as :P02) under condicaoData, or the typed text (:P00) under
+    // condicaoTexto.
+    void definirBusca(bool porPeriodo, const QString &condicaoData, const QString &condicaoTexto,
+                      const QString &texto, const QDate &de, const QDate &ate);
 
 private:
     int m_itemData = 0;

@@ -300,17 +300,10 @@ void TfmMOV_EVENTOS_SANITARIOS::showEvent(QShowEvent *evento)
 void TfmMOV_EVENTOS_SANITARIOS::aplicarBusca(const QString &texto, TipoBusca tipo, int ordenacao, const QDate &de,
                                              const QDate &ate)
 {
-    Consulta *q = consulta();
-    if (qAbs(ordenacao) == 2) {
-        q->substituirCondicao(CondicaoBuscaRegistrosPorData());
-        q->definirParametro(QStringLiteral("P00"), de);
-        q->definirParametro(QStringLiteral("P02"), ate);
-    } else {
-        q->substituirCondicao(CondicaoBuscaRegistros(tipo, ordenacao, !texto.isEmpty()));
-        q->definirParametro(QStringLiteral("P00"), texto);
-    }
-    q->definirParametro(QStringLiteral("P01"), QString::number(m_tipo));
-    q->abrir();
+    definirBusca(qAbs(ordenacao) == 2, CondicaoBuscaRegistrosPorData(),
+                 CondicaoBuscaRegistros(tipo, ordenacao, !texto.isEmpty()), texto, de, ate);
+    consulta()->definirParametro(QStringLiteral("P01"), QString::number(m_tipo));
+    consulta()->abrir();
 }
 
 QString TfmMOV_EVENTOS_SANITARIOS::titulo(int modo) const

@@ -160,9 +160,62 @@ bool EditorRegistro::falhaAoGravar(Consulta &dados, const QSqlError &erro)
     return false;
 }
 
+bool EditorRegistro::gravarTabela(Consulta &dados, QWidget *foco)
+{
+    QPointer<Consulta> guarda(&dados);
+    if (!GravarRegistro(dados)) {
+        falhaAoGravar(dados, dados.ultimoErro());
+        if (foco && guarda && guarda->editando())
+            foco->setFocus();
+        return false;
+    }
+    dados.atualizar();
+    return true;
+}
+
+bool EditorRegistro::gravarEFechar(Consulta &dados, QWidget *foco)
+{
+    if (!gravarTabela(dados, foco))
+        return false;
+    fechar(1, QDialog::Accepted);
+    return true;
+}
+
+void EditorRegistro::cancelarEFechar(Consulta *dados)
+{
+    descartar(dados);
+    fechar(0, QDialog::Rejected);
+}
+
 void EditorRegistro::encerrarPerdida()
 {
     fechar(0, Perdida);
+}
+
+EditorRegistro::ResultadoServico EditorRegistro::gravarPeloServico(
+    Consulta &dados, const std::function<bool(const PostarLinha &)> &servico,
+    const std::function<QString()> &erroServico)
+{
+    bool erroDaLinha = false;
+    const bool gravou = servico([&dados, &erroDaLinha](QString &e) {
+        if (dados.gravar())
+            return true;
+        erroDaLinha = true;
+        e = dados.ultimoErro().text();
+        return false;
+    });
+    if (gravou)
+        return ResultadoServico::Gravou;
+    if (erroDaLinha) {
+        TratarErroBD(dados.ultimoErro(), &dados);
+        if (ClassificarErroBD(dados.ultimoErro()) == TipoErroBD::NaoGravou) {
+            encerrarPerdida();
+            return ResultadoServico::Encerrou;
+        }
+    } else {
+        MostrarErro(erroServico());
+    }
+    return ResultadoServico::Falhou;
 }
 
 void EditorRegistro::descartar(Consulta *dados)

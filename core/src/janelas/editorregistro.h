@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
@@ -116,8 +117,27 @@ protected:
     // (Perdida); otherwise the row stays for the user to correct. True when
     // the window closed.
     bool falhaAoGravar(Consulta &dados, const QSqlError &erro);
+    // The post of a table editor's row, then the table read again. On a
+    // failure the error path above runs and, while the row stays to correct,
+    // `foco` (when given) takes the focus. True when posted.
+    bool gravarTabela(Consulta &dados, QWidget *foco = nullptr);
+    // Save and cancel of an editor whose save is that post alone: the window
+    // closes as accepted after it, or as rejected with the changes dropped.
+    bool gravarEFechar(Consulta &dados, QWidget *foco = nullptr);
+    void cancelarEFechar(Consulta *dados);
     // Ends the editor with the row dropped by the database (Perdida).
     void encerrarPerdida();
+    // A save through a rules service that posts the row inside its own
+    // transaction: `servico` runs with the row's post to hand on (false with
+    // the post's error text rolls the whole back). When it fails, a failed
+    // post of the row is shown and a row that cannot be written at all
+    // closes the window (Perdida); a refusal of the service itself shows
+    // `erroServico()`. Gravou, Falhou (the row stays to correct or cancel) or
+    // Encerrou.
+    enum class ResultadoServico { Gravou, Falhou, Encerrou };
+    using PostarLinha = std::function<bool(QString &erro)>;
+    ResultadoServico gravarPeloServico(Consulta &dados, const std::function<bool(const PostarLinha &)> &servico,
+                                       const std::function<QString()> &erroServico);
     // Drops the changes of the row being inserted or edited, with
     // CancelandoEdicao set.
     static void descartar(Consulta *dados);

@@ -491,6 +491,25 @@ bool ServicoCoberturas::RegistrarAbortoEstimado(int animal, const QDate &dataEst
 // ---- Deletes ----
 
 namespace {
+// Reads the row to delete with `sql` (its id bound as :P00). False with
+// r.erro on a database error, or with refusal 62 when someone else deleted
+// the row meanwhile.
+bool LerLinhaAExcluir(QSqlQuery &q, const QString &sql, int id, ResultadoExclusao &r)
+{
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":P00"), id);
+    if (!q.exec()) {
+        r.erro = q.lastError().text();
+        return false;
+    }
+    if (!q.next()) {
+        r.recusa = 62;
+        return false;
+    }
+    return true;
+}
+
 struct LinhaCobertura
 {
     int animal = 0;
@@ -500,20 +519,27 @@ struct LinhaCobertura
 };
 } // namespace
 
+std::optional<unsigned> ServicoCoberturas::lerARecusar(QSqlQuery &q, const QString &sql, int id)
+{
+    ResultadoExclusao r;
+    if (LerLinhaAExcluir(q, sql, id, r))
+        return 0u;
+    if (!r.erro.isEmpty()) {
+        falha(r.erro);
+        return std::nullopt;
+    }
+    return r.recusa;
+}
+
 std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertura)
 {
     erro_.clear();
     QSqlQuery q(banco_);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT FG_ID_ANIMAL, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE ID_COBERTURA = :P00"));
-    q.bindValue(QStringLiteral(":P00"), idCobertura);
-    if (!q.exec()) {
-        falha(q.lastError().text());
-        return std::nullopt;
-    }
-    if (!q.next())
-        return 62u;
+    const auto lida = lerARecusar(
+        q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE ID_COBERTURA = :P00"),
+        idCobertura);
+    if (!lida || *lida)
+        return lida;
     const int animal = q.value(0).toInt();
     const QDate data = q.value(1).toDate();
     const QString controle = q.value(2).toString().trimmed();
@@ -545,25 +571,6 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
 }
 
 namespace {
-
-// Reads the row to delete with `sql` (its id bound as :P00). False with
-// r.erro on a database error, or with refusal 62 when someone else deleted
-// the row meanwhile.
-bool LerLinhaAExcluir(QSqlQuery &q, const QString &sql, int id, ResultadoExclusao &r)
-{
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    q.bindValue(QStringLiteral(":P00"), id);
-    if (!q.exec()) {
-        r.erro = q.lastError().text();
-        return false;
-    }
-    if (!q.next()) {
-        r.recusa = 62;
-        return false;
-    }
-    return true;
-}
 
 // Runs the DELETE `sql` with the row's id bound as :P00; false with r.erro.
 bool ApagarLinha(QSqlDatabase &banco, const QString &sql, int id, ResultadoExclusao &r)
@@ -668,16 +675,11 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
 {
     erro_.clear();
     QSqlQuery q(banco_);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"));
-    q.bindValue(QStringLiteral(":P00"), idDiagnostico);
-    if (!q.exec()) {
-        falha(q.lastError().text());
-        return std::nullopt;
-    }
-    if (!q.next())
-        return 62u;
+    const auto lida = lerARecusar(
+        q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"),
+        idDiagnostico);
+    if (!lida || *lida)
+        return lida;
     const int animal = q.value(0).toInt();
     const QDate data = q.value(1).toDate();
     const QVariant dataCobertura = q.value(2);

@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+class QSqlQuery;
+
 namespace bovanta {
 
 // TIPO: how the female was served.
@@ -262,6 +264,10 @@ private:
     bool registrarEstimada(int animal, const QDate &data, char controle, const QVariant &touro,
                            const QVariant &sessao);
     bool falha(const QString &texto);
+    // The row a deletion refusal looks at, read by `sql` (its id bound as
+    // :P00) into q: 0 when read, 62 when someone else deleted it, nothing
+    // on a database error.
+    std::optional<unsigned> lerARecusar(QSqlQuery &q, const QString &sql, int id);
     // One delete in its own transaction (or the caller's): `recusar`, when
     // given, may refuse it; `apagar` does the writes, filling r.erro or
     // r.recusa and returning false to stop.
