@@ -28,6 +28,12 @@ inline double mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Milliseconds since the timer started.
+inline double msDesde(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
 [[noreturn]] inline void falhar(const QString &texto)
 {
     std::fprintf(stderr, "%s\n", qPrintable(texto));

@@ -36,6 +36,7 @@
 using namespace bovanta;
 using bench::falhar;
 using bench::mediana;
+using bench::msDesde;
 
 namespace {
 
@@ -67,11 +68,6 @@ double MemoriaMaximaMB()
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return r.ru_maxrss / 1024.0;
-}
-
-double msDesde(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 using namespace bovanta;
 using bench::falhar;
 using bench::mediana;
+using bench::msDesde;
 
 namespace {
 
@@ -32,11 +33,6 @@ struct Captura : Visualizador
     int paginas = 0;
     void mostrar(const ModeloPaginas &m, QWidget *) override { paginas = int(m.paginas.size()); }
 };
-
-double msDesde(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
 
 struct Medida
 {
