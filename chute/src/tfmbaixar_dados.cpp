@@ -232,6 +232,7 @@ TfmBAIXAR_DADOS::TfmBAIXAR_DADOS(QSqlDatabase banco, const QString &pasta, Proce
     auto *rotuloSan = new QLabel(TextoIdioma(376) + QStringLiteral("s - ") + TextoIdioma(46), sanitarios);
     gdVAC = criarVista(sanitarios, "gdVAC", m_modeloVAC);
     gdMED = criarVista(sanitarios, "gdMED", m_modeloMED);
+    rotuloSan->setBuddy(gdVAC);
     for (QTableView *v : {gdVAC, gdMED}) {
         v->setColumnHidden(colsan::Evento, true);
         v->setColumnWidth(colsan::Opcao, 211);

@@ -53,9 +53,13 @@ QHBoxLayout *LinhaPeriodo(QWidget *pai, QDateEdit *&inicio, QDateEdit *&fim)
     auto *l = new QHBoxLayout;
     inicio = NovoSeletorData(QStringLiteral("dtINI"), pai);
     fim = NovoSeletorData(QStringLiteral("dtFIM"), pai);
-    l->addWidget(new QLabel(TextoIdioma(281), pai));
+    auto *de = new QLabel(TextoIdioma(281), pai);
+    de->setBuddy(inicio);
+    auto *ate = new QLabel(TextoIdioma(264), pai);
+    ate->setBuddy(fim);
+    l->addWidget(de);
     l->addWidget(inicio);
-    l->addWidget(new QLabel(TextoIdioma(264), pai));
+    l->addWidget(ate);
     l->addWidget(fim);
     return l;
 }
@@ -153,6 +157,7 @@ TfmTIPOREL::TfmTIPOREL(QWidget *pai) : DialogoOpcoes(pai)
     rdANA = Radio(QStringLiteral("rdANA"), TextoIdioma(598), corpo);
     rdRES = Radio(QStringLiteral("rdRES"), TextoIdioma(599), corpo);
     rdANA->setChecked(true);
+    lbTIP->setBuddy(rdANA);
     c->addWidget(lbTIP);
     c->addWidget(rdANA);
     c->addWidget(rdRES);
@@ -190,6 +195,7 @@ TfmPERIODO::TfmPERIODO(const QString &tipoListagem, QWidget *pai) : DialogoOpcoe
     auto *cla = new QHBoxLayout(pnCLA);
     rdANI = Radio(QStringLiteral("rdANI"), QString(), pnCLA);
     rdDTP = Radio(QStringLiteral("rdDTP"), QString(), pnCLA);
+    lbORD->setBuddy(rdANI);
     rdANI->setChecked(true);
     cla->addWidget(rdANI);
     cla->addWidget(rdDTP);
