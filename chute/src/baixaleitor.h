@@ -19,15 +19,7 @@
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
-class QTableWidget;
-class QVBoxLayout;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -10,12 +10,7 @@
 //    table; F1 puts its tag into TagLida.
 #include <QDialog>
 #include <QVariant>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

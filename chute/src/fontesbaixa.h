@@ -13,8 +13,7 @@
 #include <QStringList>
 
 #include <optional>
-
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

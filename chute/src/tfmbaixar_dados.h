@@ -18,14 +18,7 @@
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -8,12 +8,7 @@
 
 #include <QPointer>
 #include <functional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,9 +6,7 @@
 #include "aplicacaoandroid.h"
 
 #include <QDialog>
-
-class QPushButton;
-class QTableWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

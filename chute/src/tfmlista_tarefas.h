@@ -12,10 +12,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
-
-class QLabel;
-class QPushButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,8 +6,7 @@
 #include "listapesquisa.h"
 
 #include <functional>
-
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

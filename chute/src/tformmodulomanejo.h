@@ -18,17 +18,7 @@
 #include <QKeySequence>
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSqlQuery;
-class QStandardItemModel;
-class QTableView;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,13 +6,7 @@
 
 #include <QDialog>
 #include <QList>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QVBoxLayout;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -11,8 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

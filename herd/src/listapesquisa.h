@@ -7,13 +7,7 @@
 #include "janelas/listaregistros.h"
 
 #include <QPointer>
-
-class QDateEdit;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,12 +6,7 @@
 // kind, captions, tables and picker. Before showing an existing movement the
 // list sets the property "EdicaoPermitida" (false: viewing only, Ctrl+F closes).
 #include "janelas/editorregistro.h"
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -4,13 +4,7 @@
 // edit (and captioned) before showing the entry. What a save writes is in
 // morte.h.
 #include "janelas/editorregistro.h"
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

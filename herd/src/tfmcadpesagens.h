@@ -17,12 +17,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

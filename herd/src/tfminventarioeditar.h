@@ -21,13 +21,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -7,12 +7,7 @@
 
 #include <QPointer>
 #include <functional>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -11,18 +11,7 @@
 
 #include <QDialog>
 #include <QVariant>
-
-class QButtonGroup;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-class QTabWidget;
-class QTimeEdit;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -10,14 +10,7 @@
 #include <QPointer>
 
 #include <functional>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

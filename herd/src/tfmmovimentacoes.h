@@ -9,12 +9,7 @@
 #include "janelas/listaregistros.h"
 
 #include <QString>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,10 +5,7 @@
 #include "atualizador.h"
 
 #include <QDialog>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta::herdlift {
 

@@ -10,12 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

@@ -4,10 +4,7 @@
 
 #include <QDialog>
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

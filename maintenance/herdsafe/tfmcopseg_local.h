@@ -2,11 +2,7 @@
 // The folder picker of the backup dialog: a drive (mounted volume) and its
 // folders.
 #include <QDialog>
-
-class QComboBox;
-class QFileSystemModel;
-class QPushButton;
-class QTreeView;
+#include "base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

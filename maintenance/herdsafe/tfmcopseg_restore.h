@@ -5,14 +5,7 @@
 
 #include <QDateTime>
 #include <QDialog>
-
-class QComboBox;
-class QFileSystemModel;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
-class QTreeView;
+#include "base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

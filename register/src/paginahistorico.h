@@ -6,11 +6,7 @@
 #include "historicoanimal.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QDateEdit;
-class QPushButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

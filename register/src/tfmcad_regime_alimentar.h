@@ -10,12 +10,7 @@
 #include "janelas/editorregistro.h"
 #include <QPointer>
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -17,17 +17,7 @@
 #include <functional>
 #include <memory>
 #include <QVariant>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableView;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -4,10 +4,7 @@
 // reads the code afterwards). It checks nothing; its OK button closes it.
 #include <QDialog>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

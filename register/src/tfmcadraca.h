@@ -8,11 +8,7 @@
 
 #include "janelas/editorregistro.h"
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -4,11 +4,7 @@
 // which keeps the row for a new animal or writes it for an existing one, and
 // is made for each use.
 #include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -3,11 +3,7 @@
 // It works on the diet editor's composition (nothing is written to the
 // database until the diet is saved) and is made for each use.
 #include <QDialog>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

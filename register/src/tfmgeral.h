@@ -7,10 +7,7 @@
 
 #include "janelas/editorregistro.h"
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

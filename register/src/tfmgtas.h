@@ -7,9 +7,7 @@
 #include "janelas/editorregistro.h"
 
 #include <QPointer>
-
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,11 +5,7 @@
 // of that breed only when the breed window saves it. The dialog frees itself
 // when it closes.
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -9,12 +9,7 @@
 #include "janelas/listaregistros.h"
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

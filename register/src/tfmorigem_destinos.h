@@ -8,12 +8,7 @@
 #include "janelas/editorregistro.h"
 
 #include <QPointer>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,13 +6,7 @@
 #include "condicaopesquisaanimal.h"
 
 #include <QDialog>
-
-class QButtonGroup;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,12 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -11,11 +11,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -9,12 +9,7 @@
 #include "regras/coberturas.h"
 
 #include <QPointer>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

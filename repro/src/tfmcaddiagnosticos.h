@@ -7,14 +7,8 @@
 #include "janelas/editorregistro.h"
 #include "regrasdiagnostico.h"
 
-
 #include <functional>
-
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

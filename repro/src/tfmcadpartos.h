@@ -5,9 +5,7 @@
 // through the window registry, with the birth weight as the calf's first
 // weighing written by the card's own save.
 #include "entradaparto.h"
-
-class QComboBox;
-class QLineEdit;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

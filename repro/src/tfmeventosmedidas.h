@@ -11,12 +11,7 @@
 
 #include <QDialog>
 #include <QPointer>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -8,10 +8,7 @@
 
 #include <QDialog>
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -11,12 +11,7 @@
 #include <QStringList>
 
 #include <functional>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -7,12 +7,7 @@
 #include "janelas/listaregistros.h"
 
 #include <QDate>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -14,13 +14,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <memory>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,12 +6,7 @@
 // confirmed, 0 otherwise), DataAuxiliar (the reference minus the days),
 // DiasGestacaoTexto and TouroEscolhido (left as it was without a bull).
 #include "janelas/editorregistro.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

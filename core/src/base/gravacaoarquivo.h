@@ -9,9 +9,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <functional>
-
-class QByteArray;
-class QIODevice;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

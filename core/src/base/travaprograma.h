@@ -6,8 +6,7 @@
 // the lock over. Only Qt Core is needed, so the small programs can use it.
 #include <QString>
 #include <memory>
-
-class QLockFile;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

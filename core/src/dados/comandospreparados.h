@@ -11,8 +11,7 @@
 #include <QVariantList>
 
 #include <memory>
-
-class QSqlQuery;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

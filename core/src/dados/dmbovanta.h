@@ -13,8 +13,7 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <optional>
-
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

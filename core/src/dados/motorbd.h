@@ -15,10 +15,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QString>
-
-class QSqlDatabase;
-
-class QSqlQuery;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

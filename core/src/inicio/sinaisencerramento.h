@@ -8,8 +8,7 @@
 // when it is loaded, and those let the program run on: reinstalar() puts ours
 // back once the engine is loaded (after the first connection).
 #include <QObject>
-
-class QSocketNotifier;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,13 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-
-class QDate;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

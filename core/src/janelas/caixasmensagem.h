@@ -5,10 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
-
-class QPushButton;
-class QTextDocument;
-class QTextEdit;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

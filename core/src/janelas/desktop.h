@@ -6,8 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
-
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

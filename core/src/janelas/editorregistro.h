@@ -20,11 +20,7 @@
 
 #include <functional>
 #include <initializer_list>
-
-class QAbstractButton;
-class QKeyEvent;
-class QPushButton;
-class QSqlError;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -2,8 +2,7 @@
 // Starting other programs of the system and opening web addresses.
 #include <QString>
 #include <QStringList>
-
-class QProcess;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

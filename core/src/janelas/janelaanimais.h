@@ -9,15 +9,7 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QStatusBar;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

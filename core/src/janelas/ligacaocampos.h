@@ -45,8 +45,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <vector>
-
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -19,12 +19,7 @@
 #include <QString>
 
 #include <functional>
-
-class QComboBox;
-class QKeyEvent;
-class QPushButton;
-class QTableView;
-class QVBoxLayout;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

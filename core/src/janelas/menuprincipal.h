@@ -19,10 +19,7 @@
 #include <QString>
 #include <optional>
 #include <vector>
-
-class QAction;
-class QMenu;
-class QMenuBar;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

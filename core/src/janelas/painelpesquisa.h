@@ -6,13 +6,7 @@
 // the widgets as the list asks) and its own search; the strip only builds
 // them and switches between the box and the period.
 #include <QWidget>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,10 +6,7 @@
 #include <QValidator>
 
 #include <functional>
-
-class QLineEdit;
-class QTableWidget;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -7,9 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
-
-class QAbstractButton;
-class QKeyEvent;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,10 +6,7 @@
 
 #include <QDialog>
 #include <QSqlDatabase>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -10,11 +10,7 @@
 
 #include <QPointer>
 #include <QSqlDatabase>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

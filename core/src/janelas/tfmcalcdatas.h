@@ -2,12 +2,7 @@
 // The date calculator: the age and the days between two dates, and a date
 // moved forwards or backwards by days, months of 30 days or years of 365.
 #include <QDialog>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,11 +5,7 @@
 #include "janelas/listaregistros.h"
 
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,9 +6,7 @@
 #include "regras/entregabackup.h"
 
 #include <QDialog>
-
-class QLabel;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,12 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

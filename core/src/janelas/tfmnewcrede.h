@@ -4,11 +4,7 @@
 // of configuracoes.ini and closes with OK (the menu then ends the program, so
 // the next start uses the new location).
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -4,9 +4,7 @@
 // BOVANTA.DAT as bd/<name>.FDB holding that password's hash, never over an
 // existing file.
 #include <QDialog>
-
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -12,16 +12,7 @@
 #include <QDialog>
 #include <QVariantMap>
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QSpinBox;
-class QTabWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,9 +1,7 @@
 #pragma once
 // The about box: the program's name and the version it was built with.
 #include <QDialog>
-
-class QLabel;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,9 +5,7 @@
 // edit window, which stores its hash when it saves.
 #include <QDialog>
 #include <QSqlDatabase>
-
-class QLineEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

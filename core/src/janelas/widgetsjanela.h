@@ -8,9 +8,7 @@
 #include <QWidget>
 #include <initializer_list>
 #include <utility>
-
-class QPushButton;
-class QTableView;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -18,8 +18,7 @@
 
 #include <functional>
 #include <optional>
-
-class QSqlQuery;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -15,11 +15,7 @@
 #include <QDialog>
 
 #include <array>
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

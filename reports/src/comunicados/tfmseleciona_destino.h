@@ -5,8 +5,7 @@
 // previews it; F2 (btSAI) cancels. The window frees itself when closed.
 #include "comunicados/comunicadosisbov.h"
 #include "janelas/listaregistros.h"
-
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

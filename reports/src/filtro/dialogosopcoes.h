@@ -10,12 +10,7 @@
 #include "filtro/construtorrelatorio.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

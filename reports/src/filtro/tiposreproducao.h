@@ -21,8 +21,7 @@
 #include <QSqlError>
 
 #include <functional>
-
-class QDialog;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -11,10 +11,7 @@
 #include <QString>
 #include <array>
 #include <vector>
-
-class QPainter;
-class QPaintDevice;
-class QPrinter;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -10,12 +10,7 @@
 
 #include <QDialog>
 #include <memory>
-
-class QComboBox;
-class QLabel;
-class QPrinter;
-class QPushButton;
-class QScrollArea;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

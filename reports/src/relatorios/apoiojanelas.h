@@ -2,9 +2,7 @@
 // Small helpers of the report windows.
 #include <QColor>
 #include <QString>
-
-class QDateEdit;
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -9,8 +9,7 @@
 #include <QSqlError>
 
 #include <functional>
-
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

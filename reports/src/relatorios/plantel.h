@@ -13,8 +13,7 @@
 
 #include <QSqlError>
 #include <QStringList>
-
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

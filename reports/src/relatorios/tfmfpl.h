@@ -3,10 +3,7 @@
 // by-sex choice; OK runs the statistics and writes the buffer file, then
 // closes with OK. Kept for the next use, with the user's last choice.
 #include <QDialog>
-
-class QCheckBox;
-class QDateEdit;
-class QPushButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,11 +5,7 @@
 #include "relatorios/existencia.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

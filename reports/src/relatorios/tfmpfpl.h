@@ -8,8 +8,7 @@
 
 #include <QDate>
 #include <QStringList>
-
-class QWidget;
+#include "base/classesqt.h"
 
 namespace bovanta {
 

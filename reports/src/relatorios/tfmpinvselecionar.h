@@ -6,10 +6,7 @@
 
 #include <QDialog>
 #include <memory>
-
-class QComboBox;
-class QPushButton;
-class QRadioButton;
+#include "base/classesqt.h"
 
 namespace bovanta {
 
