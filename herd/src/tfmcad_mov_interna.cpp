@@ -62,11 +62,7 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
 {
     setObjectName(QLatin1String(config.objeto));
     setAttribute(Qt::WA_DeleteOnClose);
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
+    lerConfiguracoes();
     const auto colunas = *ColunasDoTipo(config.tipo);
     const QString conexao = qrMOV->conexao();
 
@@ -95,15 +91,13 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
 
     const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
     QWidget *pnCAD = paineis.pnCAD;
-    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
-    cbANI->setMinimumWidth(170);
-    edNOME = CriarEditLeitura(pnCAD, "edNOME");
-    btPESQ = CriarBotao(pnCAD, "btPESQ", QStringLiteral("..."));
-    edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
-    edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edDATA->setCalendarPopup(true);
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("00:00"));
+    const CamposAnimal animal = criarCamposAnimal(pnCAD, "btPESQ", "lbRotulo");
+    cbANI = animal.cbANI;
+    edNOME = animal.edNOME;
+    btPESQ = animal.botao;
+    DataHora momento = criarDataHora(pnCAD, QStringLiteral("dd/MM/yyyy"));
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
     cbANT = CriarWidget<QComboBox>(pnCAD, "cbANT");
     cbANT->setEnabled(false);
     edDESC_ANT = CriarEditLeitura(pnCAD, "edDESC_ANT");
@@ -111,24 +105,17 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     edDESC_ATU = CriarEditLeitura(pnCAD, "edDESC_ATU");
     btVALOR = CriarBotao(pnCAD, config.botaoValor, QStringLiteral("..."));
 
-    lbRotulo = CriarRotulo(pnCAD, "lbRotulo", RotuloBrinco, edNOME);
+    lbRotulo = animal.lbNOME;
     lbRotulo->setVisible(!config.alteracao && config.tipo != MovimentoCategoria);
-    lbANI = CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI);
-    lbDATA = CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA);
-    lbHORA = CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA);
+    lbANI = animal.lbANI;
     lbANT = CriarRotulo(pnCAD, "lbANT", TextoIdioma(config.textoAnterior), cbANT);
     lbATU = CriarRotulo(pnCAD, "lbATU", TextoIdioma(config.textoAtual), cbATU);
 
     auto *g = new QGridLayout(pnCAD);
-    g->addWidget(lbANI, 0, 0);
-    g->addWidget(lbRotulo, 0, 1);
-    g->addWidget(cbANI, 1, 0);
-    g->addWidget(edNOME, 1, 1);
-    g->addWidget(btPESQ, 1, 2);
-    g->addWidget(lbDATA, 2, 0);
-    g->addWidget(lbHORA, 2, 1);
-    g->addWidget(edDATA, 3, 0);
-    g->addWidget(edHORA, 3, 1);
+    animal.colocar(g, 0);
+    momento.colocar(g, 2);
+    lbDATA = momento.lbDATA;
+    lbHORA = momento.lbHORA;
     g->addWidget(lbANT, 4, 0);
     g->addWidget(cbANT, 5, 0);
     g->addWidget(edDESC_ANT, 5, 1);
@@ -259,36 +246,39 @@ bool TfmCad_Mov_Interna::gravar()
     if (CancelandoEdicao || !qrMOV->editando() || !campos()->validar())
         return false;
     const ResultadoMovimentoInterno r = GravarMovimentoInterno(*qrMOV, m_config.tipo, m_config.mensagemSemValor);
-    if (r.recusa) {
-        MostrarMensagem(false, r.recusa);
-        if (r.recusa == m_config.mensagemSemValor)
-            cbATU->setFocus();
-        else if (r.recusa == 12)
-            edDATA->setFocus();
-        else
-            cbANI->setFocus();
-        return false;
-    }
-    if (r.erro.type() != QSqlError::NoError) {
-        TratarErroBD(r.erro, qrMOV);
-        return false;
-    }
-    if (!r.gravado)
+    if (!ConcluirGravacaoMovimento({r.recusa, r.erro, r.gravado}, *qrMOV, r.recusa == m_config.mensagemSemValor,
+                                   {cbATU, edDATA, cbANI}))
         return false;
     qrMOV->atualizar();
     // The animal's new value shows in the main list at once.
-    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
-        dmBovanta->qrANI->atualizar();
-    accept();
+    aceitarAtualizandoAnimais();
     return true;
+}
+
+bool ConcluirGravacaoMovimento(const GravacaoMovimento &r, Consulta &dados, bool recusaDoValor,
+                               const CamposMovimento &campos)
+{
+    if (r.recusa) {
+        MostrarMensagem(false, r.recusa);
+        if (recusaDoValor)
+            campos.valor->setFocus();
+        else if (r.recusa == 12)
+            campos.data->setFocus();
+        else
+            campos.animal->setFocus();
+        return false;
+    }
+    if (r.erro.type() != QSqlError::NoError) {
+        TratarErroBD(r.erro, &dados);
+        return false;
+    }
+    return r.gravado;
 }
 
 void TfmCad_Mov_Interna::cancelar()
 {
     // Closing with a row pending drops it, as the cancel does.
-    if (qrMOV->editando())
-        CancelarRegistro(*qrMOV);
-    QDialog::reject();
+    cancelarLinha(*qrMOV);
 }
 
 void TfmCad_Mov_Interna::done(int resultado)

@@ -8,6 +8,8 @@
 #include "janelas/editorregistro.h"
 #include "base/classesqt.h"
 
+#include <QSqlError>
+
 namespace bovanta {
 
 class Consulta;
@@ -111,5 +113,22 @@ QString CondicaoAnimaisMovimentoInterno();
 // The general picker on a reference kind (3 locations, 4 groups, 5
 // categories, 9 herds): the chosen CODIGO, or empty when nothing was chosen.
 QString EscolherCodigoReferencia(int tipoPesquisa, const QString &titulo, const QStringList &ordenacoes);
+
+// The end of a movement editor's save (internal, entry or exit): a refusal
+// shown with the focus on the field it names (the value's box when
+// `recusaDoValor`, the date for 12, the animal otherwise), a database error
+// shown. True when the row was written.
+struct GravacaoMovimento
+{
+    unsigned recusa;
+    QSqlError erro;
+    bool gravado;
+};
+struct CamposMovimento
+{
+    QWidget *valor, *data, *animal;
+};
+bool ConcluirGravacaoMovimento(const GravacaoMovimento &r, Consulta &dados, bool recusaDoValor,
+                               const CamposMovimento &campos);
 
 } // namespace bovanta

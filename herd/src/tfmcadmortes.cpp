@@ -63,11 +63,7 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
 {
     setObjectName(QStringLiteral("fmCADMORTES"));
     setWindowTitle(TextoIdioma(242) + QStringLiteral(" - ") + TextoIdioma(796));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
+    lerConfiguracoes();
     const QString conexao = qrDAD_SAN->conexao();
     qrANI_MORTE = new Consulta(conexao, this);
     qrANI_MORTE->setObjectName(QStringLiteral("qrANI_MORTE"));
@@ -90,29 +86,20 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
 
     const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
     QWidget *pnCAD = paineis.pnCAD;
-    edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
-    edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edDATA->setCalendarPopup(true);
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("00:00"));
-    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
-    cbANI->setMinimumWidth(170);
-    edNOME = CriarEditLeitura(pnCAD, "edNOME");
-    btPESQ = CriarBotao(pnCAD, "btPESQ", QStringLiteral("..."));
+    DataHora momento = criarDataHora(pnCAD, QStringLiteral("dd/MM/yyyy"));
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
+    const CamposAnimal animal = criarCamposAnimal(pnCAD, "btPESQ");
+    cbANI = animal.cbANI;
+    edNOME = animal.edNOME;
+    btPESQ = animal.botao;
     cbCAU = CriarWidget<QComboBox>(pnCAD, "cbCAU");
     edDESC_CAU = CriarEditLeitura(pnCAD, "edDESC_CAU");
     ckLIBERA = CriarWidget<QCheckBox>(pnCAD, "ckLIBERA", TextoIdioma(716));
     ckLIBERA->setChecked(true);
     auto *g = new QGridLayout(pnCAD);
-    g->addWidget(CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA), 0, 0);
-    g->addWidget(CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA), 0, 1);
-    g->addWidget(edDATA, 1, 0);
-    g->addWidget(edHORA, 1, 1);
-    g->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 2, 0);
-    g->addWidget(CriarRotulo(pnCAD, "lbNOME", RotuloBrinco, edNOME), 2, 1);
-    g->addWidget(cbANI, 3, 0);
-    g->addWidget(edNOME, 3, 1);
-    g->addWidget(btPESQ, 3, 2);
+    momento.colocar(g, 0);
+    animal.colocar(g, 2);
     g->addWidget(CriarRotulo(pnCAD, "lbCAU", TextoIdioma(175), cbCAU), 4, 0);
     g->addWidget(cbCAU, 5, 0);
     g->addWidget(edDESC_CAU, 5, 1);
@@ -223,18 +210,14 @@ bool TfmCADMORTES::gravar()
         return false;
     if (r.liberacaoPedida)
         AvisarResultadoLiberacao(r.liberacao);
-    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
-        dmBovanta->qrANI->atualizar();
-    accept();
+    aceitarAtualizandoAnimais();
     return true;
 }
 
 void TfmCADMORTES::cancelar()
 {
     // F2, Esc and the close box.
-    if (qrDAD_SAN->editando())
-        CancelarRegistro(*qrDAD_SAN);
-    QDialog::reject();
+    cancelarLinha(*qrDAD_SAN);
 }
 
 void TfmCADMORTES::escolherAnimal()

@@ -94,11 +94,7 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
     : EditorRegistro(pai), qrPES(qrPES_), m_sessao(sessao)
 {
     setObjectName(sessao ? QStringLiteral("fmCAD_PESAGENS") : QStringLiteral("fmCADPESAGENS"));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
+    lerConfiguracoes();
     const QString conexao = qrPES->conexao();
     qrREG_PES = referencia(this, conexao, "qrREG_PES", "REGIMES_ALIMENTARES", "ID_REGIME");
     qrLOC_PES = referencia(this, conexao, "qrLOC_PES", "LOCAIS", "ID_LOCAL");
@@ -194,20 +190,9 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
                 w->setVisible(false);
     }
 
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    Colorir(pnFUN, CorFuncoes);
-    auto *fun = new QHBoxLayout(pnFUN);
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    fun->addStretch(1);
-    fun->addWidget(btGRA);
-    fun->addWidget(btCAN);
-    auto *coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    coluna->addWidget(pnCAD);
-    coluna->addWidget(pnFUN);
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    empilharFuncoes(pnCAD, {btGRA, btCAN});
 
     QList<CampoLigado> campos = {
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
@@ -576,10 +561,8 @@ bool TfmCADPESAGENS::verificar()
     }
 }
 
-bool TfmCADPESAGENS::gravar()
+bool TfmCADPESAGENS::verificarComIdade()
 {
-    if (!qrPES->editando() || !campos()->validar())
-        return false;
     if (!verificar())
         return false;
     const QDate data = qrPES->valor(QStringLiteral("DATA")).toDate();
@@ -587,6 +570,15 @@ bool TfmCADPESAGENS::gravar()
         IdadeEntreDatas(IdadeTexto, QDateTime(data, QTime(0, 0)), QDateTime(m_nascimento, QTime(0, 0)));
         qrPES->definirValor(QStringLiteral("IDADE"), IdadeTexto);
     }
+    return true;
+}
+
+bool TfmCADPESAGENS::gravar()
+{
+    if (!qrPES->editando() || !campos()->validar())
+        return false;
+    if (!verificarComIdade())
+        return false;
     GravacaoPesagem g;
     g.animal = qrPES->valor(QStringLiteral("FG_ID_ANIMAL"));
     g.inicio = m_inicio;
@@ -602,11 +594,17 @@ bool TfmCADPESAGENS::gravar()
         qrPES->definirValor(QStringLiteral("TIPO_LANCAMENTO"), QStringLiteral("M"));
     // The gain of the weight being saved; a GPM of "0,00" leaves the column as it was.
     const double peso = qrPES->valor(QStringLiteral("PESO")).toDouble();
+    const QDate data = qrPES->valor(QStringLiteral("DATA")).toDate();
     if (peso > 0 && m_referencias.anterior && m_referencias.anterior->data < data) {
         const IndicesPesagem indices = CalcularIndicesPesagem(entradaIndices(peso));
         if (indices.calculouGanhos && indices.gravarGanho)
             qrPES->definirValor(QStringLiteral("GANHO_DE_PESO"), TextoParaReal(indices.gpm));
     }
+    return gravarPesagemEFechar(g);
+}
+
+bool TfmCADPESAGENS::gravarPesagemEFechar(const GravacaoPesagem &g)
+{
     QSqlError erro;
     if (!GravarPesagem(*qrPES, g, erro)) {
         TratarErroBD(erro, qrPES);
@@ -685,25 +683,13 @@ bool TfmCAD_PESAGENS::gravar()
         fechar(resultado);
         return resultado == QDialog::Accepted;
     }
-    if (!verificar())
+    if (!verificarComIdade())
         return false;
-    const QDate data = qrPES->valor(QStringLiteral("DATA")).toDate();
-    if (data.isValid() && m_nascimento.isValid()) {
-        IdadeEntreDatas(IdadeTexto, QDateTime(data, QTime(0, 0)), QDateTime(m_nascimento, QTime(0, 0)));
-        qrPES->definirValor(QStringLiteral("IDADE"), IdadeTexto);
-    }
     qrPES->definirValor(QStringLiteral("TIPO_LANCAMENTO"), QStringLiteral("M"));
     qrPES->definirValor(QStringLiteral("GANHO_DE_PESO"), GanhoGravado(m_indices));
-    QSqlError erro;
     GravacaoPesagem g;
     g.animal = animal;
-    if (!GravarPesagem(*qrPES, g, erro)) {
-        TratarErroBD(erro, qrPES);
-        return false;
-    }
-    qrPES->atualizar();
-    fechar(QDialog::Accepted);
-    return true;
+    return gravarPesagemEFechar(g);
 }
 
 } // namespace bovanta

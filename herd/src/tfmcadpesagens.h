@@ -77,10 +77,15 @@ protected:
     void mostrarAnimal();
     // Closes with RetornoDialogo 1 after a save, 0 otherwise.
     void fechar(int resultado);
+    // Writes the weighing and its consequences, then closes as saved; a
+    // database error is shown and the row stays. True when written.
+    bool gravarPesagemEFechar(const GravacaoPesagem &g);
     DadosPesagem dadosPesagem() const;
     EntradaIndices entradaIndices(double peso) const;
     // Asks through message 55 as often as the checks need; false to stop.
     bool verificar();
+    // verificar, then the animal's age on the weighing's date written.
+    bool verificarComIdade();
     void focar(RecusaPesagem::Foco foco);
     void escolherLista(const char *classe, const char *coluna, QComboBox *proximo);
 

@@ -116,11 +116,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
 {
     setObjectName(QStringLiteral("fmInventarioEditar"));
     setWindowTitle(TextoIdioma(538));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
+    lerConfiguracoes();
     escolherArquivo = [](QWidget *janela) {
         return QFileDialog::getOpenFileName(janela, TextoIdioma(524), PastaPrograma, FiltroArquivoTag());
     };

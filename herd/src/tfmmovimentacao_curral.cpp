@@ -6,6 +6,7 @@
 #include "condicaopesquisaanimal.h"
 #include "movimentoexterno.h"
 #include "movimentointerno.h"
+#include "tfmcad_mov_interna.h"
 #include "tfmpesqanimal.h"
 
 #include "base/configuracoes.h"
@@ -55,11 +56,7 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     : EditorRegistro(pai), qrEXT(qrEXT_)
 {
     setObjectName(QStringLiteral("fmCAD_MOV_ENT_SAI"));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
+    lerConfiguracoes();
     const QString conexao = qrEXT->conexao();
     qrANI_MOV = new Consulta(conexao, this);
     qrANI_MOV->setObjectName(QStringLiteral("qrANI_MOV"));
@@ -81,15 +78,13 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
 
     const Paineis paineis = montarPaineis({.aDireita = true});
     QWidget *pnCAD = paineis.pnCAD;
-    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
-    cbANI->setMinimumWidth(170);
-    edNOME = CriarEditLeitura(pnCAD, "edNOME");
-    btANI = CriarBotao(pnCAD, "btANI", QStringLiteral("..."));
-    edDATA = CriarWidget<QDateEdit>(pnCAD, "edDATA");
-    edDATA->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edDATA->setCalendarPopup(true);
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("00:00"));
+    const CamposAnimal animal = criarCamposAnimal(pnCAD, "btANI");
+    cbANI = animal.cbANI;
+    edNOME = animal.edNOME;
+    btANI = animal.botao;
+    DataHora momento = criarDataHora(pnCAD, QStringLiteral("dd/MM/yyyy"));
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
     edTIPO = CriarEditLeitura(pnCAD, "edTIPO");
     cbATU = CriarWidget<QComboBox>(pnCAD, "cbATU");
     cbATU->setMinimumWidth(170);
@@ -97,24 +92,13 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     cbGTA = CriarWidget<QComboBox>(pnCAD, "cbGTA");
     btGTA = CriarBotao(pnCAD, "btGTA", QStringLiteral("..."));
     edNFS = CriarEditLeitura(pnCAD, "edNFS");
-    auto *lbANI = CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI);
-    auto *lbNOME = CriarRotulo(pnCAD, "lbNOME", RotuloBrinco, edNOME);
-    auto *lbDATA = CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA);
-    auto *lbHORA = CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA);
     auto *lbTIPO = CriarRotulo(pnCAD, "lbTIPO", TextoIdioma(825) + QStringLiteral(" - ") + TextoIdioma(130), edTIPO);
     lbATU = CriarRotulo(pnCAD, "lbATU", TextoIdioma(129), cbATU);
     auto *lbGTA = CriarRotulo(pnCAD, "lbGTA", TextoIdioma(6), cbGTA);
     auto *lbNFS = CriarRotulo(pnCAD, "lbNFS", TextoIdioma(782), edNFS);
     auto *g = new QGridLayout(pnCAD);
-    g->addWidget(lbANI, 0, 0);
-    g->addWidget(lbNOME, 0, 1);
-    g->addWidget(cbANI, 1, 0);
-    g->addWidget(edNOME, 1, 1);
-    g->addWidget(btANI, 1, 2);
-    g->addWidget(lbDATA, 2, 0);
-    g->addWidget(lbHORA, 2, 1);
-    g->addWidget(edDATA, 3, 0);
-    g->addWidget(edHORA, 3, 1);
+    animal.colocar(g, 0);
+    momento.colocar(g, 2);
     g->addWidget(lbTIPO, 4, 0);
     g->addWidget(edTIPO, 5, 0);
     g->addWidget(lbATU, 6, 0);
@@ -199,33 +183,16 @@ bool TfmCAD_MOV_ENT_SAI::gravar()
     if (CancelandoEdicao || !qrEXT->editando() || !campos()->validar())
         return false;
     const ResultadoMovimentoExterno r = GravarMovimentoExterno(*qrEXT, IdFazenda);
-    if (r.recusa) {
-        MostrarMensagem(false, r.recusa);
-        if (r.recusa == 254 || r.recusa == 255)
-            cbATU->setFocus();
-        else if (r.recusa == 12)
-            edDATA->setFocus();
-        else
-            cbANI->setFocus();
+    if (!ConcluirGravacaoMovimento({r.recusa, r.erro, r.gravado}, *qrEXT, r.recusa == 254 || r.recusa == 255,
+                                   {cbATU, edDATA, cbANI}))
         return false;
-    }
-    if (r.erro.type() != QSqlError::NoError) {
-        TratarErroBD(r.erro, qrEXT);
-        return false;
-    }
-    if (!r.gravado)
-        return false;
-    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
-        dmBovanta->qrANI->atualizar();
-    accept();
+    aceitarAtualizandoAnimais();
     return true;
 }
 
 void TfmCAD_MOV_ENT_SAI::cancelar()
 {
-    if (qrEXT->editando())
-        CancelarRegistro(*qrEXT);
-    QDialog::reject();
+    cancelarLinha(*qrEXT);
 }
 
 void TfmCAD_MOV_ENT_SAI::escolherAnimal()

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSqlDatabase>
 #include <QVBoxLayout>
 
@@ -52,12 +53,7 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
         TratarErroBD(qrTIP_PAR->ultimoErro(), qrTIP_PAR);
 
     pedirTouro = [this](const QDate &) -> std::optional<int> {
-        DataAuxiliar = qrPAR->valor(QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        TipoChamada = 1;
-        TouroEscolhido = 0;
-        TfmTMPGESTACAO dialogo(qrPAR->conexao(), this);
-        dialogo.exec();
-        if (RetornoDialogo != 1)
+        if (!TfmTMPGESTACAO::perguntar(qrPAR->conexao(), this, qrPAR->valor(QStringLiteral("DATA")).toDate(), 1))
             return std::nullopt;
         return TouroEscolhido;
     };
@@ -65,49 +61,36 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
     auto *pnCAD = new QWidget(this);
     pnCAD->setObjectName(QStringLiteral("pnCAD"));
     auto *grade = new QGridLayout(pnCAD);
-    cbANI = new QComboBox(pnCAD);
-    cbANI->setObjectName(QStringLiteral("cbANI"));
-    cbANI->setMinimumWidth(180);
+    const CamposAnimal femea = criarCamposAnimal(pnCAD, "btPESQ_ANI", "lbNOME",
+                                                 TextoIdioma(64) + (aborto ? QString() : QStringLiteral(" *")),
+                                                 RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, 180);
+    femea.colocarBotaoAoLado(grade, 0);
+    cbANI = femea.cbANI;
+    btPESQ_ANI = femea.botao;
+    edNOME = femea.edNOME;
+    // The dam's code in place of the combo when the birth is only shown.
     edCOD_ANIMAL = CriarEditLeitura(pnCAD, "edCOD_ANIMAL");
     edCOD_ANIMAL->hide();
-    btPESQ_ANI = CriarBotao(pnCAD, "btPESQ_ANI", QStringLiteral("..."));
-    edNOME = CriarEditLeitura(pnCAD, "edNOME");
+    grade->addWidget(edCOD_ANIMAL, 1, 0);
+    QWidget::setTabOrder(cbANI, edCOD_ANIMAL);
+    QWidget::setTabOrder(edCOD_ANIMAL, btPESQ_ANI);
     lbINA = new QLabel(QStringLiteral("(") + TextoIdioma(105) + QLatin1Char(')'), pnCAD);
     lbINA->setObjectName(QStringLiteral("lbINA"));
     lbINA->setStyleSheet(QStringLiteral("color: red;"));
     lbINA->hide();
-    grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64) + (aborto ? QString() : QStringLiteral(" *")), cbANI),
-                     0, 0);
-    grade->addWidget(cbANI, 1, 0);
-    grade->addWidget(edCOD_ANIMAL, 1, 0);
-    grade->addWidget(btPESQ_ANI, 1, 1);
-    grade->addWidget(CriarRotulo(pnCAD, "lbNOME", RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, edNOME), 0, 2);
-    grade->addWidget(edNOME, 1, 2);
     grade->addWidget(lbINA, 1, 3);
 
-    edDATA = CriarEdit(pnCAD, "edDATA");
-    edDATA->setInputMask(QStringLiteral("99/99/9999"));
-    ColorirEdit(edDATA, CorObrigatorio);
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("99:99"));
+    const DataHoraDigitada momento = criarDataHoraDigitada(pnCAD, grade, 2, TextoIdioma(4));
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
     edNROPARTO = CriarEdit(pnCAD, "edNROPARTO");
     edNROPARTO->setEnabled(false);
-    grade->addWidget(CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4), edDATA), 2, 0);
-    grade->addWidget(edDATA, 3, 0);
-    grade->addWidget(CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA), 2, 2);
-    grade->addWidget(edHORA, 3, 2);
     grade->addWidget(CriarRotulo(pnCAD, "lbNROPARTO", TextoIdioma(221), edNROPARTO), 2, 3);
     grade->addWidget(edNROPARTO, 3, 3);
 
-    edULTCOB = CriarEditLeitura(pnCAD, "edULTCOB");
-    edTEMPO = CriarEditLeitura(pnCAD, "edTEMPO");
-    grade->addWidget(CriarRotulo(pnCAD, "lbULTCOB", TextoIdioma(204), edULTCOB), 4, 0);
-    grade->addWidget(edULTCOB, 5, 0);
-    grade->addWidget(CriarRotulo(pnCAD, "lbTEMPO",
-                                 TextoIdioma(220) + QStringLiteral(" (") + TextoIdioma(225).toLower() + QLatin1Char(')'),
-                                 edTEMPO),
-                     4, 2);
-    grade->addWidget(edTEMPO, 5, 2);
+    m_cobertura = std::make_unique<CamposCobertura>(pnCAD, grade, 4);
+    edULTCOB = m_cobertura->edULTCOB;
+    edTEMPO = m_cobertura->edTEMPO;
     cbTIPO = new QComboBox(pnCAD);
     cbTIPO->setObjectName(QStringLiteral("cbTIPO"));
     grade->addWidget(CriarRotulo(pnCAD, "lbTIPO", TextoIdioma(222), cbTIPO), 6, 0);
@@ -178,8 +161,7 @@ int EntradaParto::mae() const
 
 void EntradaParto::mostrarCobertura(const QDate &data, std::optional<int> dias)
 {
-    edULTCOB->setText(TextoDataCaixa(data));
-    edTEMPO->setText(dias ? QString::number(*dias) : QString());
+    m_cobertura->mostrar(data, dias);
 }
 
 void EntradaParto::atualizarNome()
@@ -290,8 +272,7 @@ bool EntradaParto::verificarData()
 {
     if (!m_nova || m_verificando || !edDATA->isEnabled())
         return m_resultado.confirmado;
-    m_verificando = true;
-    struct Fim { bool &b; ~Fim() { b = false; } } fim{m_verificando};
+    const QScopedValueRollback guarda(m_verificando, true);
     CancelandoEdicao = false;
 
     QString erro;
@@ -301,8 +282,7 @@ bool EntradaParto::verificarData()
         return false;
     }
     PerguntasParto perguntas;
-    perguntas.avisar = [](unsigned m) { MostrarMensagem(false, m); };
-    perguntas.perguntar = [](unsigned m) { return MostrarMensagem(true, m) == RespostaSim; };
+    perguntarNaTela(perguntas);
     perguntas.pedirTouro = pedirTouro;
     btGRA->setEnabled(false);
     btCAN->setEnabled(false);
@@ -397,12 +377,8 @@ bool EntradaParto::gravar()
 
 void EntradaParto::cancelar()
 {
-    descartar(qrPAR);
-    if (qrPAR->editando() && ClassificarErroBD(qrPAR->ultimoErro()) == TipoErroBD::NaoCancelou) {
-        fechar(0, 3);
-        return;
-    }
-    fechar(0, QDialog::Rejected);
+    if (!descartarOuPerder(*qrPAR))
+        fechar(0, QDialog::Rejected);
 }
 
 } // namespace bovanta

@@ -12,12 +12,14 @@
 #include "regrasparto.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include "base/classesqt.h"
 
 namespace bovanta {
 
 class Consulta;
+struct CamposCobertura;
 class PreVisualizacaoTeclas;
 
 class EntradaParto : public EditorRegistro
@@ -79,6 +81,7 @@ private:
     bool m_nova = false;
     bool m_somenteConsulta = false;
     bool m_verificando = false;
+    std::unique_ptr<CamposCobertura> m_cobertura;
     QDate m_dataVerificada;
     int m_maeVerificada = 0;
     ResultadoParto m_resultado;

@@ -6,6 +6,8 @@
 #include "janelas/registrojanelas.h"
 #include "tfmpesqanimal.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +32,18 @@ EscolhaAnimal::EscolhaAnimal(QWidget *pai, const QString &conexao, ChamadorPesqu
             confirmarCodigo();
     });
     connect(btANI, &QPushButton::clicked, this, [this] { escolherNoPicker(); });
+}
+
+void EscolhaAnimal::colocar(QGridLayout *grade, QLabel *rotulo, int linha, bool comParticulares) const
+{
+    grade->addWidget(rotulo, linha, 0);
+    auto *la = new QHBoxLayout;
+    la->addWidget(edANIMAL);
+    la->addWidget(btANI);
+    la->addWidget(lbNOME, 1);
+    grade->addLayout(la, linha, 1, 1, 3);
+    if (comParticulares)
+        grade->addWidget(lbINFO, linha + 1, 1, 1, 3);
 }
 
 QVariant EscolhaAnimal::id() const

@@ -13,6 +13,8 @@
 #include <optional>
 #include "base/classesqt.h"
 
+class QGridLayout;
+
 namespace bovanta {
 
 class EscolhaAnimal : public QObject
@@ -35,6 +37,10 @@ public:
     bool escolherNoPicker();
     // Enabled for a new record only.
     void habilitar(bool habilitado);
+    // On the entry's grid: `rotulo` in column 0 of `linha`, the number, the
+    // button and the name beside it, the particulars (when wanted) on the
+    // row below.
+    void colocar(QGridLayout *grade, QLabel *rotulo, int linha, bool comParticulares = true) const;
 
     const std::optional<AnimalEntrada> &animal() const { return m_animal; }
     QVariant id() const;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace bovanta {
@@ -39,6 +40,25 @@ const QString MascaraHora = QStringLiteral("99:99");
 QString textoHora(const QTime &t)
 {
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+// A box of a covering: the label's name and text, the field.
+struct CampoColuna
+{
+    const char *rotulo;
+    QString texto;
+    QWidget *campo;
+};
+
+// The fields side by side, each labelled above it.
+void colocarEmColunas(QWidget *grupo, QGridLayout *grade, std::initializer_list<CampoColuna> campos)
+{
+    int coluna = 0;
+    for (const CampoColuna &c : campos) {
+        grade->addWidget(CriarRotulo(grupo, c.rotulo, c.texto, c.campo), 0, coluna);
+        grade->addWidget(c.campo, 1, coluna);
+        ++coluna;
+    }
 }
 
 } // namespace
@@ -143,18 +163,13 @@ void TfmCADCOBERTURAS::montar()
     edHRCIO1->setInputMask(MascaraHora);
     edIDADE1 = CriarEditLeitura(gbATU, "edIDADE1");
     edCOBNRO = CriarEditLeitura(gbATU, "edCOBNRO");
-    atu->addWidget(CriarRotulo(gbATU, "lbDTCOB1", TextoIdioma(4), edDTCOB1), 0, 0);
-    atu->addWidget(edDTCOB1, 1, 0);
-    atu->addWidget(CriarRotulo(gbATU, "lbHRCOB1", TextoIdioma(224), edHRCOB1), 0, 1);
-    atu->addWidget(edHRCOB1, 1, 1);
-    atu->addWidget(CriarRotulo(gbATU, "lbDTCIO1", TextoIdioma(823) + QLatin1Char(':'), edDTCIO1), 0, 2);
-    atu->addWidget(edDTCIO1, 1, 2);
-    atu->addWidget(CriarRotulo(gbATU, "lbHRCIO1", TextoIdioma(224), edHRCIO1), 0, 3);
-    atu->addWidget(edHRCIO1, 1, 3);
-    atu->addWidget(CriarRotulo(gbATU, "lbIDADE1", TextoIdioma(197) + QLatin1Char(':'), edIDADE1), 0, 4);
-    atu->addWidget(edIDADE1, 1, 4);
-    atu->addWidget(CriarRotulo(gbATU, "lbCOBNRO", TextoIdioma(822) + QLatin1Char(':'), edCOBNRO), 0, 5);
-    atu->addWidget(edCOBNRO, 1, 5);
+    colocarEmColunas(gbATU, atu,
+                     {{"lbDTCOB1", TextoIdioma(4), edDTCOB1},
+                      {"lbHRCOB1", TextoIdioma(224), edHRCOB1},
+                      {"lbDTCIO1", TextoIdioma(823) + QLatin1Char(':'), edDTCIO1},
+                      {"lbHRCIO1", TextoIdioma(224), edHRCIO1},
+                      {"lbIDADE1", TextoIdioma(197) + QLatin1Char(':'), edIDADE1},
+                      {"lbCOBNRO", TextoIdioma(822) + QLatin1Char(':'), edCOBNRO}});
     grade->addWidget(gbATU, 2, 0, 1, 5);
 
     // ---- previous covering ----
@@ -166,16 +181,12 @@ void TfmCADCOBERTURAS::montar()
     edDTCIO2 = CriarEditLeitura(gbANT, "edDTCIO2");
     edHRCIO2 = CriarEditLeitura(gbANT, "edHRCIO2");
     edIDADE2 = CriarEditLeitura(gbANT, "edIDADE2");
-    ant->addWidget(CriarRotulo(gbANT, "lbDTCOB2", TextoIdioma(4), edDTCOB2), 0, 0);
-    ant->addWidget(edDTCOB2, 1, 0);
-    ant->addWidget(CriarRotulo(gbANT, "lbHRCOB2", TextoIdioma(224), edHRCOB2), 0, 1);
-    ant->addWidget(edHRCOB2, 1, 1);
-    ant->addWidget(CriarRotulo(gbANT, "lbDTCIO2", TextoIdioma(823) + QLatin1Char(':'), edDTCIO2), 0, 2);
-    ant->addWidget(edDTCIO2, 1, 2);
-    ant->addWidget(CriarRotulo(gbANT, "lbHRCIO2", TextoIdioma(224), edHRCIO2), 0, 3);
-    ant->addWidget(edHRCIO2, 1, 3);
-    ant->addWidget(CriarRotulo(gbANT, "lbIDADE2", TextoIdioma(197) + QLatin1Char(':'), edIDADE2), 0, 4);
-    ant->addWidget(edIDADE2, 1, 4);
+    colocarEmColunas(gbANT, ant,
+                     {{"lbDTCOB2", TextoIdioma(4), edDTCOB2},
+                      {"lbHRCOB2", TextoIdioma(224), edHRCOB2},
+                      {"lbDTCIO2", TextoIdioma(823) + QLatin1Char(':'), edDTCIO2},
+                      {"lbHRCIO2", TextoIdioma(224), edHRCIO2},
+                      {"lbIDADE2", TextoIdioma(197) + QLatin1Char(':'), edIDADE2}});
     if (!m_inseminacao) {
         edIDADE2->hide();
         gbANT->findChild<QLabel *>(QStringLiteral("lbIDADE2"))->hide();
@@ -210,24 +221,11 @@ void TfmCADCOBERTURAS::montar()
     btPESQ3->setEnabled(RegistroJanelas::global().disponivel(QStringLiteral("TfmFUNCIONARIOS")));
     Colorir(pnCAD, CorCadastro);
 
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    btFEC = CriarBotao(pnFUN, "btFEC", TextoIdioma(102));
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    btFEC = CriarBotao(this, "btFEC", TextoIdioma(102));
     btFEC->hide();
-    auto *linha = new QHBoxLayout(pnFUN);
-    linha->addStretch(1);
-    linha->addWidget(btGRA);
-    linha->addWidget(btCAN);
-    linha->addWidget(btFEC);
-    Colorir(pnFUN, CorFuncoes);
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    coluna->addWidget(pnCAD);
-    coluna->addWidget(pnFUN);
+    empilharFuncoes(pnCAD, {btGRA, btCAN, btFEC});
 
     QList<CampoLigado> tabela = {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
@@ -483,8 +481,7 @@ bool TfmCADCOBERTURAS::sairData()
 {
     if (!m_nova || m_verificando)
         return true;
-    m_verificando = true;
-    struct Fim { bool &b; ~Fim() { b = false; } } fim{m_verificando};
+    const QScopedValueRollback guarda(m_verificando, true);
 
     const QDate data = qrCOB->valor(QStringLiteral("DATA")).toDate();
     if (!data.isValid()) {
@@ -598,14 +595,9 @@ bool TfmCADCOBERTURAS::gravar()
 
 void TfmCADCOBERTURAS::cancelar()
 {
-    CancelandoEdicao = true;
     edDTCOB1->setEnabled(true);
-    if (qrCOB->editando())
-        CancelarRegistro(*qrCOB);
-    if (qrCOB->editando() && ClassificarErroBD(qrCOB->ultimoErro()) == TipoErroBD::NaoCancelou) {
-        encerrarPerdida();
+    if (descartarOuPerder(*qrCOB))
         return;
-    }
     if (isVisible())
         QDialog::reject();
 }

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -48,12 +49,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
                            QStringLiteral("ORDER BY COD_ANIMAL")});
 
     pedirGestacao = [this](const QDate &data) -> std::optional<RespostaGestacao> {
-        DataAuxiliar = data.toString(QStringLiteral("dd/MM/yyyy"));
-        TipoChamada = 2;
-        TouroEscolhido = 0;
-        TfmTMPGESTACAO dialogo(qrDIA->conexao(), this);
-        dialogo.exec();
-        if (RetornoDialogo != 1)
+        if (!TfmTMPGESTACAO::perguntar(qrDIA->conexao(), this, data, 2))
             return std::nullopt;
         return RespostaGestacao{DiasGestacaoTexto.toInt(), DiasGestacaoTexto, TouroEscolhido};
     };
@@ -61,26 +57,16 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     auto *pnCAD = new QWidget(this);
     pnCAD->setObjectName(QStringLiteral("pnCAD"));
     auto *grade = new QGridLayout(pnCAD);
-    cbANI = new QComboBox(pnCAD);
-    cbANI->setObjectName(QStringLiteral("cbANI"));
-    cbANI->setMinimumWidth(180);
-    btPESQ1 = CriarBotao(pnCAD, "btPESQ1", QStringLiteral("..."));
-    edNOME = CriarEditLeitura(pnCAD, "edNOME");
-    grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 0, 0);
-    grade->addWidget(cbANI, 1, 0);
-    grade->addWidget(btPESQ1, 1, 1);
-    grade->addWidget(CriarRotulo(pnCAD, "lbNOME", RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, edNOME), 0, 2);
-    grade->addWidget(edNOME, 1, 2);
+    const CamposAnimal femea = criarCamposAnimal(pnCAD, "btPESQ1", "lbNOME", TextoIdioma(64),
+                                                 RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, 180);
+    femea.colocarBotaoAoLado(grade, 0);
+    cbANI = femea.cbANI;
+    btPESQ1 = femea.botao;
+    edNOME = femea.edNOME;
 
-    edDATA = CriarEdit(pnCAD, "edDATA");
-    edDATA->setInputMask(QStringLiteral("99/99/9999"));
-    ColorirEdit(edDATA, CorObrigatorio);
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("99:99"));
-    grade->addWidget(CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4) + QStringLiteral(" *"), edDATA), 2, 0);
-    grade->addWidget(edDATA, 3, 0);
-    grade->addWidget(CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA), 2, 2);
-    grade->addWidget(edHORA, 3, 2);
+    const DataHoraDigitada momento = criarDataHoraDigitada(pnCAD, grade, 2, TextoIdioma(4) + QStringLiteral(" *"));
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
 
     auto *rgDIAGNOSTICO = new QGroupBox(TextoIdioma(38), pnCAD);
     rgDIAGNOSTICO->setObjectName(QStringLiteral("rgDIAGNOSTICO"));
@@ -93,13 +79,9 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     rg->addWidget(rbPRENHE);
     grade->addWidget(rgDIAGNOSTICO, 4, 0, 1, 3);
 
-    edULTCOB = CriarEditLeitura(pnCAD, "edULTCOB");
-    edTEMPO = CriarEditLeitura(pnCAD, "edTEMPO");
-    grade->addWidget(CriarRotulo(pnCAD, "lbULTCOB", TextoIdioma(204), edULTCOB), 5, 0);
-    grade->addWidget(edULTCOB, 6, 0);
-    grade->addWidget(CriarRotulo(pnCAD, "lbTEMPO", TextoIdioma(220) + QStringLiteral(" (") + TextoIdioma(225).toLower()
-                                     + QLatin1Char(')'), edTEMPO), 5, 2);
-    grade->addWidget(edTEMPO, 6, 2);
+    m_cobertura = std::make_unique<CamposCobertura>(pnCAD, grade, 5);
+    edULTCOB = m_cobertura->edULTCOB;
+    edTEMPO = m_cobertura->edTEMPO;
     edULTIMO_TOQUE = CriarEditLeitura(pnCAD, "edULTIMO_TOQUE");
     edULTIMA_PRENHEZ = CriarEditLeitura(pnCAD, "edULTIMA_PRENHEZ");
     grade->addWidget(CriarRotulo(pnCAD, "lbULTIMO_TOQUE", TextoIdioma(38), edULTIMO_TOQUE), 7, 0);
@@ -114,20 +96,9 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     grade->addWidget(edOBS, 10, 0, 1, 3);
     Colorir(pnCAD, CorCadastro);
 
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
-    btGRA = CriarBotao(pnFUN, "btGRA", TextoIdioma(2));
-    btCAN = CriarBotao(pnFUN, "btCAN", TextoIdioma(3));
-    auto *linha = new QHBoxLayout(pnFUN);
-    linha->addStretch(1);
-    linha->addWidget(btGRA);
-    linha->addWidget(btCAN);
-    Colorir(pnFUN, CorFuncoes);
-    auto *coluna = new QVBoxLayout(this);
-    coluna->setContentsMargins(0, 0, 0, 0);
-    coluna->setSpacing(0);
-    coluna->addWidget(pnCAD);
-    coluna->addWidget(pnFUN);
+    btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
+    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
+    empilharFuncoes(pnCAD, {btGRA, btCAN});
 
     ligarCampos(qrDIA, {
         {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
@@ -164,8 +135,7 @@ int TfmCADDIAGNOSTICOS::femea() const
 
 void TfmCADDIAGNOSTICOS::mostrarCobertura(const QDate &data, std::optional<int> dias)
 {
-    edULTCOB->setText(TextoDataCaixa(data));
-    edTEMPO->setText(dias ? QString::number(*dias) : QString());
+    m_cobertura->mostrar(data, dias);
 }
 
 void TfmCADDIAGNOSTICOS::showEvent(QShowEvent *evento)
@@ -287,8 +257,7 @@ bool TfmCADDIAGNOSTICOS::verificarData()
     const QDate data = qrDIA->valor(QStringLiteral("DATA")).toDate();
     if (!data.isValid() || femea() <= 0)
         return false;
-    m_verificando = true;
-    struct Fim { bool &b; ~Fim() { b = false; } } fim{m_verificando};
+    const QScopedValueRollback guarda(m_verificando, true);
     CancelandoEdicao = false;
     m_confirmado = false;
 
@@ -299,8 +268,7 @@ bool TfmCADDIAGNOSTICOS::verificarData()
         return false;
     }
     PerguntasDiagnostico perguntas;
-    perguntas.avisar = [](unsigned m) { MostrarMensagem(false, m); };
-    perguntas.perguntar = [](unsigned m) { return MostrarMensagem(true, m) == RespostaSim; };
+    perguntarNaTela(perguntas);
     perguntas.pedirGestacao = pedirGestacao;
     m_resultado = VerificarDataDiagnostico(*fatos, data, QDate::currentDate(), perguntas);
     mostrarCobertura(m_resultado.coberturaJulgada, m_resultado.dias);
@@ -381,13 +349,8 @@ bool TfmCADDIAGNOSTICOS::gravar()
 
 void TfmCADDIAGNOSTICOS::cancelar()
 {
-    CancelandoEdicao = true;
-    if (qrDIA->editando())
-        CancelarRegistro(*qrDIA);
-    if (qrDIA->editando() && ClassificarErroBD(qrDIA->ultimoErro()) == TipoErroBD::NaoCancelou) {
-        encerrarPerdida();
+    if (descartarOuPerder(*qrDIA))
         return;
-    }
     if (isVisible())
         QDialog::reject();
 }

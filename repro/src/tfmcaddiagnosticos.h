@@ -8,11 +8,13 @@
 #include "regrasdiagnostico.h"
 
 #include <functional>
+#include <memory>
 #include "base/classesqt.h"
 
 namespace bovanta {
 
 class Consulta;
+struct CamposCobertura;
 
 class TfmCADDIAGNOSTICOS : public EditorRegistro
 {
@@ -62,6 +64,7 @@ private:
     bool m_nova = false;
     bool m_confirmado = false;
     bool m_verificando = false;
+    std::unique_ptr<CamposCobertura> m_cobertura;
     QDate m_dataVerificada;
     ResultadoDiagnostico m_resultado;
 };

@@ -37,15 +37,6 @@ QSqlDatabase bancoPrograma()
     return QSqlDatabase::database(dmBovanta ? dmBovanta->nomeConexao() : QString());
 }
 
-QDateEdit *criarData(QWidget *pai, const char *nome)
-{
-    auto *d = new QDateEdit(pai);
-    d->setObjectName(QLatin1String(nome));
-    d->setDisplayFormat(FormatoDataQt());
-    d->setCalendarPopup(true);
-    return d;
-}
-
 // A value cell takes at most TamanhoValorMedida characters.
 class DelegadoValor : public QStyledItemDelegate
 {
@@ -246,11 +237,10 @@ TfmCAD_MOV_EVENTOS_MEDIDAS::TfmCAD_MOV_EVENTOS_MEDIDAS(QWidget *pai)
     : EditorSaude(QStringLiteral("fmCAD_MOV_EVENTOS_MEDIDAS"), pai)
 {
     setWindowTitle(TextoIdioma(49) + QLatin1Char(' ') + TextoIdioma(31) + QStringLiteral(" - ") + TextoIdioma(190));
-    animal = new EscolhaAnimal(pnCAD, dmBovanta ? dmBovanta->nomeConexao() : QString(), ChamadorPesquisaAnimal::Medidas);
-    edDATA = criarData(pnCAD, "edDATA");
-
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("00:00"));
+    animal = new EscolhaAnimal(pnCAD, conexaoPrograma(), ChamadorPesquisaAnimal::Medidas);
+    const DataHora momento = criarDataHora(pnCAD, FormatoDataQt());
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
     lbANIMAL = CriarRotulo(pnCAD, "lbANIMAL", TextoIdioma(64) + QStringLiteral(" *"), animal->edANIMAL);
     lbDATA = CriarRotulo(pnCAD, "lbDATA", TextoIdioma(4) + QLatin1Char(':'), edDATA);
     lbHORA = CriarRotulo(pnCAD, "lbHORA", TextoIdioma(224), edHORA);
@@ -264,13 +254,7 @@ TfmCAD_MOV_EVENTOS_MEDIDAS::TfmCAD_MOV_EVENTOS_MEDIDAS(QWidget *pai)
     gdMEDIDAS->setItemDelegateForColumn(2, new DelegadoValor(gdMEDIDAS));
     gdMEDIDAS->verticalHeader()->setVisible(false);
     auto *g = new QGridLayout(pnCAD);
-    g->addWidget(lbANIMAL, 0, 0);
-    auto *la = new QHBoxLayout;
-    la->addWidget(animal->edANIMAL);
-    la->addWidget(animal->btANI);
-    la->addWidget(animal->lbNOME, 1);
-    g->addLayout(la, 0, 1, 1, 3);
-    g->addWidget(animal->lbINFO, 1, 1, 1, 3);
+    animal->colocar(g, lbANIMAL, 0);
     g->addWidget(lbDATA, 2, 0);
     g->addWidget(edDATA, 2, 1);
     g->addWidget(lbHORA, 2, 2);
@@ -385,9 +369,9 @@ TfmALT_MOV_EVENTOS_MEDIDAS::TfmALT_MOV_EVENTOS_MEDIDAS(QWidget *pai)
     edANIMAL = CriarRotulo(pnCAD, "edANIMAL", QString());
     lbDNOME = CriarRotulo(pnCAD, "lbDNOME", QString());
     edEVENTO = CriarRotulo(pnCAD, "edEVENTO", QString());
-    edDATA = criarData(pnCAD, "edDATA");
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("00:00"));
+    const DataHora momento = criarDataHora(pnCAD, FormatoDataQt());
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
     edRESPOSTA = CriarEdit(pnCAD, "edRESPOSTA", TamanhoValorMedida);
     lbANIMAL = CriarRotulo(pnCAD, "lbANIMAL", TextoIdioma(64), edANIMAL);
     lbEVENTO = CriarRotulo(pnCAD, "lbEVENTO", TextoIdioma(423), edEVENTO);

@@ -32,15 +32,6 @@
 
 namespace bovanta {
 
-namespace {
-
-QString conexaoPrograma()
-{
-    return dmBovanta ? dmBovanta->nomeConexao() : QString();
-}
-
-} // namespace
-
 // ---- entry --------------------------------------------------------------------
 
 TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
@@ -65,11 +56,9 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     cbEVENTO->setObjectName(QStringLiteral("cbEVENTO"));
     cbLAB = new QComboBox(pnCAD);
     cbLAB->setObjectName(QStringLiteral("cbLAB"));
-    edDATA = new QDateEdit(pnCAD);
-    edDATA->setObjectName(QStringLiteral("edDATA"));
-    edDATA->setCalendarPopup(true);
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("00:00"));
+    const DataHora momento = criarDataHora(pnCAD);
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
     edSERIE = CriarEdit(pnCAD, "edSERIE");
     edCUSTO = CriarEdit(pnCAD, "edCUSTO");
     mmOBSERVACAO = new QPlainTextEdit(pnCAD);
@@ -89,13 +78,7 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     edDATA->setStyleSheet(obrigatorio);
 
     auto *g = new QGridLayout(pnCAD);
-    g->addWidget(lbANIMAL, 0, 0);
-    auto *la = new QHBoxLayout;
-    la->addWidget(animal->edANIMAL);
-    la->addWidget(animal->btANI);
-    la->addWidget(animal->lbNOME, 1);
-    g->addLayout(la, 0, 1, 1, 3);
-    g->addWidget(animal->lbINFO, 1, 1, 1, 3);
+    animal->colocar(g, lbANIMAL, 0);
     g->addWidget(lbEVENTO, 2, 0);
     g->addWidget(cbEVENTO, 2, 1, 1, 3);
     g->addWidget(lbDATA, 3, 0);

@@ -57,11 +57,9 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     btGRA = p.btGRA;
     btCAN = p.btCAN;
     vaca = new EscolhaAnimal(pnCAD, conexaoPrograma(), ChamadorPesquisaAnimal::Leite);
-    edDATA = new QDateEdit(pnCAD);
-    edDATA->setObjectName(QStringLiteral("edDATA"));
-    edDATA->setCalendarPopup(true);
-    edHORA = CriarEdit(pnCAD, "edHORA");
-    edHORA->setInputMask(QStringLiteral("00:00"));
+    const DataHora momento = criarDataHora(pnCAD);
+    edDATA = momento.edDATA;
+    edHORA = momento.edHORA;
     edPRODUCAO = CriarEdit(pnCAD, "edPRODUCAO");
     cbSITUACAO = new QComboBox(pnCAD);
     cbSITUACAO->setObjectName(QStringLiteral("cbSITUACAO"));
@@ -77,12 +75,7 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     lbDATA_ANTERIOR = CriarRotulo(pnCAD, "lbDATA_ANTERIOR", TextoIdioma(4), edDATA_ANTERIOR);
     lbPRODUCAO_ANTERIOR = CriarRotulo(pnCAD, "lbPRODUCAO_ANTERIOR", TextoIdioma(754), edPRODUCAO_ANTERIOR);
     auto *g = new QGridLayout(pnCAD);
-    g->addWidget(lbVACA, 0, 0);
-    auto *lv = new QHBoxLayout;
-    lv->addWidget(vaca->edANIMAL);
-    lv->addWidget(vaca->btANI);
-    lv->addWidget(vaca->lbNOME, 1);
-    g->addLayout(lv, 0, 1, 1, 3);
+    vaca->colocar(g, lbVACA, 0, false);
     g->addWidget(lbDATA_ANTERIOR, 1, 0);
     g->addWidget(edDATA_ANTERIOR, 1, 1);
     g->addWidget(lbPRODUCAO_ANTERIOR, 1, 2);

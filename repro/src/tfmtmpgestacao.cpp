@@ -100,27 +100,43 @@ TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : EditorReg
             nome = qrANI_GES->valor(QStringLiteral("NOME")).toString();
         edNOME->setText(nome);
     });
-    connect(btGRA, &QPushButton::clicked, this, &TfmTMPGESTACAO::confirmar);
-    connect(btCAN, &QPushButton::clicked, this, &TfmTMPGESTACAO::cancelar);
-    desligarDuranteEscolha({btGRA, btCAN});
+    ligarBotoesEdicao(btGRA, btCAN);
     connect(btPESQ_ANI, &QPushButton::clicked, this, &TfmTMPGESTACAO::pesquisarTouro);
+    // Delete in the bull's combo leaves no bull.
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
+        if (e->key() != Qt::Key_Delete || !SemModificador(e->modifiers()) || !cbANI->hasFocus())
             return false;
-        if (e->key() == Qt::Key_F1) {
-            confirmar();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            cancelar();
-            return true;
-        }
-        if (e->key() == Qt::Key_Delete && cbANI->hasFocus()) {
-            cbANI->setCurrentIndex(0);
-            return true;
-        }
-        return false;
+        cbANI->setCurrentIndex(0);
+        return true;
     });
+}
+
+bool TfmTMPGESTACAO::perguntar(const QString &conexao, QWidget *pai, const QDate &data, int tipoChamada)
+{
+    DataAuxiliar = data.toString(QStringLiteral("dd/MM/yyyy"));
+    TipoChamada = tipoChamada;
+    TouroEscolhido = 0;
+    TfmTMPGESTACAO dialogo(conexao, pai);
+    dialogo.exec();
+    return RetornoDialogo == 1;
+}
+
+CamposCobertura::CamposCobertura(QWidget *painel, QGridLayout *grade, int linha)
+    : edULTCOB(CriarEditLeitura(painel, "edULTCOB")), edTEMPO(CriarEditLeitura(painel, "edTEMPO"))
+{
+    grade->addWidget(CriarRotulo(painel, "lbULTCOB", TextoIdioma(204), edULTCOB), linha, 0);
+    grade->addWidget(edULTCOB, linha + 1, 0);
+    grade->addWidget(CriarRotulo(painel, "lbTEMPO",
+                                 TextoIdioma(220) + QStringLiteral(" (") + TextoIdioma(225).toLower() + QLatin1Char(')'),
+                                 edTEMPO),
+                     linha, 2);
+    grade->addWidget(edTEMPO, linha + 1, 2);
+}
+
+void CamposCobertura::mostrar(const QDate &data, std::optional<int> dias) const
+{
+    edULTCOB->setText(TextoDataCaixa(data));
+    edTEMPO->setText(dias ? QString::number(*dias) : QString());
 }
 
 void TfmTMPGESTACAO::showEvent(QShowEvent *evento)

@@ -8,6 +8,10 @@
 #include "janelas/editorregistro.h"
 #include "base/classesqt.h"
 
+#include <optional>
+
+class QGridLayout;
+
 namespace bovanta {
 
 class Consulta;
@@ -17,6 +21,10 @@ class TfmTMPGESTACAO : public EditorRegistro
     Q_OBJECT
 public:
     explicit TfmTMPGESTACAO(const QString &conexao, QWidget *pai = nullptr);
+
+    // The dialog asked with the reference date and the kind of call (1: the
+    // bull alone), TouroEscolhido reset first: true when confirmed.
+    static bool perguntar(const QString &conexao, QWidget *pai, const QDate &data, int tipoChamada);
 
     void confirmar();   // F1
     bool gravar() override;
@@ -36,6 +44,18 @@ protected:
 
 private:
     bool m_confirmado = false;
+};
+
+// The boxes of the entries that judge a covering: the covering's date
+// edULTCOB and the days since it edTEMPO (both read-only), labelled on
+// `linha` (columns 0 and 2) with the boxes below.
+struct CamposCobertura
+{
+    QLineEdit *edULTCOB;
+    QLineEdit *edTEMPO;
+    CamposCobertura(QWidget *painel, QGridLayout *grade, int linha);
+    // The covering's date and the days (empty when none).
+    void mostrar(const QDate &data, std::optional<int> dias) const;
 };
 
 } // namespace bovanta

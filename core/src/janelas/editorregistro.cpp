@@ -1,8 +1,10 @@
 #include "janelas/editorregistro.h"
 
+#include "base/configuracoes.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
+#include "dados/dmbovanta.h"
 #include "dados/edicaoregistro.h"
 #include "dados/errobd.h"
 #include "janelas/auxiliarjanelas.h"
@@ -10,8 +12,15 @@
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
 #include "janelas/widgetsjanela.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -87,6 +96,107 @@ EditorRegistro::Paineis EditorRegistro::montarPaineis(const OpcoesPaineis &opcoe
     }
     ligarBotoesEdicao(p.btGRA, p.btCAN, p.btFEC);
     return p;
+}
+
+EditorRegistro::DataHora EditorRegistro::criarDataHora(QWidget *painel, const QString &formato)
+{
+    DataHora d;
+    d.edDATA = CriarWidget<QDateEdit>(painel, "edDATA");
+    if (!formato.isEmpty())
+        d.edDATA->setDisplayFormat(formato);
+    d.edDATA->setCalendarPopup(true);
+    d.edHORA = CriarEdit(painel, "edHORA");
+    d.edHORA->setInputMask(QStringLiteral("00:00"));
+    return d;
+}
+
+EditorRegistro::DataHoraDigitada EditorRegistro::criarDataHoraDigitada(QWidget *painel, QGridLayout *grade,
+                                                                     int linha, const QString &textoData)
+{
+    DataHoraDigitada d;
+    d.edDATA = CriarEdit(painel, "edDATA");
+    d.edDATA->setInputMask(QStringLiteral("99/99/9999"));
+    ColorirEdit(d.edDATA, CorObrigatorio);
+    d.edHORA = CriarEdit(painel, "edHORA");
+    d.edHORA->setInputMask(QStringLiteral("99:99"));
+    grade->addWidget(CriarRotulo(painel, "lbDATA", textoData, d.edDATA), linha, 0);
+    grade->addWidget(d.edDATA, linha + 1, 0);
+    grade->addWidget(CriarRotulo(painel, "lbHORA", TextoIdioma(224), d.edHORA), linha, 2);
+    grade->addWidget(d.edHORA, linha + 1, 2);
+    return d;
+}
+
+void EditorRegistro::DataHora::colocar(QGridLayout *grade, int linha)
+{
+    QWidget *painel = edDATA->parentWidget();
+    lbDATA = CriarRotulo(painel, "lbDATA", TextoIdioma(4), edDATA);
+    lbHORA = CriarRotulo(painel, "lbHORA", TextoIdioma(224), edHORA);
+    grade->addWidget(lbDATA, linha, 0);
+    grade->addWidget(lbHORA, linha, 1);
+    grade->addWidget(edDATA, linha + 1, 0);
+    grade->addWidget(edHORA, linha + 1, 1);
+}
+
+EditorRegistro::CamposAnimal EditorRegistro::criarCamposAnimal(QWidget *painel, const char *botao,
+                                                             const char *rotuloNome)
+{
+    return criarCamposAnimal(painel, botao, rotuloNome, TextoIdioma(64), RotuloBrinco, 170);
+}
+
+EditorRegistro::CamposAnimal EditorRegistro::criarCamposAnimal(QWidget *painel, const char *botao,
+                                                             const char *rotuloNome, const QString &textoAnimal,
+                                                             const QString &textoNome, int largura)
+{
+    CamposAnimal a;
+    a.cbANI = CriarWidget<QComboBox>(painel, "cbANI");
+    a.cbANI->setMinimumWidth(largura);
+    a.edNOME = CriarEditLeitura(painel, "edNOME");
+    a.botao = CriarBotao(painel, botao, QStringLiteral("..."));
+    a.lbANI = CriarRotulo(painel, "lbANI", textoAnimal, a.cbANI);
+    a.lbNOME = CriarRotulo(painel, rotuloNome, textoNome, a.edNOME);
+    return a;
+}
+
+void EditorRegistro::CamposAnimal::colocarBotaoAoLado(QGridLayout *grade, int linha) const
+{
+    grade->addWidget(lbANI, linha, 0);
+    grade->addWidget(cbANI, linha + 1, 0);
+    grade->addWidget(botao, linha + 1, 1);
+    grade->addWidget(lbNOME, linha, 2);
+    grade->addWidget(edNOME, linha + 1, 2);
+    QWidget::setTabOrder(cbANI, botao);
+    QWidget::setTabOrder(botao, edNOME);
+}
+
+void EditorRegistro::CamposAnimal::colocar(QGridLayout *grade, int linha) const
+{
+    grade->addWidget(lbANI, linha, 0);
+    grade->addWidget(lbNOME, linha, 1);
+    grade->addWidget(cbANI, linha + 1, 0);
+    grade->addWidget(edNOME, linha + 1, 1);
+    grade->addWidget(botao, linha + 1, 2);
+}
+
+QWidget *EditorRegistro::empilharFuncoes(QWidget *pnCAD, std::initializer_list<QPushButton *> botoes)
+{
+    QWidget *pnFUN = PainelFuncoes(this, botoes, true);
+    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    EmpilharPaineis(this, {pnCAD, pnFUN});
+    return pnFUN;
+}
+
+QString EditorRegistro::conexaoPrograma()
+{
+    return dmBovanta ? dmBovanta->nomeConexao() : QString();
+}
+
+void EditorRegistro::lerConfiguracoes()
+{
+    try {
+        CarregarConfiguracoes();
+    } catch (...) {
+        TratarExcecao(std::current_exception());
+    }
 }
 
 void EditorRegistro::desligarDuranteEscolha(std::initializer_list<QAbstractButton *> botoes)
@@ -223,6 +333,40 @@ void EditorRegistro::descartar(Consulta *dados)
     CancelandoEdicao = true;
     if (dados && dados->editando())
         CancelarRegistro(*dados);
+}
+
+bool EditorRegistro::descartarOuPerder(Consulta &dados)
+{
+    descartar(&dados);
+    if (dados.editando() && ClassificarErroBD(dados.ultimoErro()) == TipoErroBD::NaoCancelou) {
+        encerrarPerdida();
+        return true;
+    }
+    return false;
+}
+
+void EditorRegistro::cancelarLinha(Consulta &dados)
+{
+    if (dados.editando())
+        CancelarRegistro(dados);
+    QDialog::reject();
+}
+
+void EditorRegistro::aceitarAtualizandoAnimais()
+{
+    if (dmBovanta && dmBovanta->qrANI->ativa() && !dmBovanta->qrANI->editando())
+        dmBovanta->qrANI->atualizar();
+    accept();
+}
+
+std::function<void(unsigned)> EditorRegistro::avisoNaTela()
+{
+    return [](unsigned m) { MostrarMensagem(false, m); };
+}
+
+std::function<bool(unsigned)> EditorRegistro::perguntaNaTela()
+{
+    return [](unsigned m) { return MostrarMensagem(true, m) == RespostaSim; };
 }
 
 void EditorRegistro::fechar(int retorno, int resultado)

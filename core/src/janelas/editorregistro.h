@@ -22,6 +22,8 @@
 #include <initializer_list>
 #include "base/classesqt.h"
 
+class QGridLayout;
+
 namespace bovanta {
 
 class Consulta;
@@ -87,6 +89,59 @@ protected:
     };
     Paineis montarPaineis(const OpcoesPaineis &opcoes);
     Paineis montarPaineis(bool esticarCadastro = false) { return montarPaineis(OpcoesPaineis{.esticarCadastro = esticarCadastro}); }
+    // The date box edDATA (calendar; shown in `formato` when one is given)
+    // and the time box edHORA (hh:mm) of a row's moment, on `painel`. The
+    // labels come with colocar: lbDATA and lbHORA on `linha`, the boxes
+    // below them.
+    struct DataHora
+    {
+        QDateEdit *edDATA;
+        QLineEdit *edHORA;
+        QLabel *lbDATA = nullptr;
+        QLabel *lbHORA = nullptr;
+        void colocar(QGridLayout *grade, int linha);
+    };
+    static DataHora criarDataHora(QWidget *painel, const QString &formato = {});
+    // The typed date (99/99/9999, on the required colour) and time (99:99)
+    // boxes edDATA and edHORA of an entry that checks the date as it is
+    // left, labelled lbDATA (`textoData`) and lbHORA on `linha` in columns
+    // 0 and 2, the boxes below.
+    struct DataHoraDigitada
+    {
+        QLineEdit *edDATA;
+        QLineEdit *edHORA;
+    };
+    static DataHoraDigitada criarDataHoraDigitada(QWidget *painel, QGridLayout *grade, int linha,
+                                                  const QString &textoData);
+    // The animal of a row about one animal: its code combo cbANI, the
+    // read-only name edNOME and the picker button `botao` ("..."), with the
+    // labels lbANI and `rotuloNome` (the ear-tag text). colocar puts the
+    // labels on `linha` and below them the combo, the name and the button.
+    struct CamposAnimal
+    {
+        QComboBox *cbANI;
+        QLineEdit *edNOME;
+        QPushButton *botao;
+        QLabel *lbANI;
+        QLabel *lbNOME;
+        void colocar(QGridLayout *grade, int linha) const;
+        // The button beside the combo (column 1), the name in column 2, and
+        // the Tab going combo, button, name.
+        void colocarBotaoAoLado(QGridLayout *grade, int linha) const;
+    };
+    static CamposAnimal criarCamposAnimal(QWidget *painel, const char *botao, const char *rotuloNome = "lbNOME");
+    // The same with the labels' texts and the combo's least width given.
+    static CamposAnimal criarCamposAnimal(QWidget *painel, const char *botao, const char *rotuloNome,
+                                          const QString &textoAnimal, const QString &textoNome, int largura);
+    // The window's reading of configuracoes.ini, a failure shown.
+    static void lerConfiguracoes();
+    // The name of the program's connection (the central data module's;
+    // empty without it).
+    static QString conexaoPrograma();
+    // The function panel pnFUN of an editor that builds its fields' panel
+    // first: `botoes` gathered on the right of pnFUN, under pnCAD, the two
+    // panels edge to edge.
+    QWidget *empilharFuncoes(QWidget *pnCAD, std::initializer_list<QPushButton *> botoes);
     // Further buttons switched off with them while a picker is open.
     void desligarDuranteEscolha(std::initializer_list<QAbstractButton *> botoes);
 
@@ -137,6 +192,25 @@ protected:
     // Drops the changes of the row being inserted or edited, with
     // CancelandoEdicao set.
     static void descartar(Consulta *dados);
+    // descartar, and when the database would not drop the row the editor
+    // ends as Perdida: true then (nothing more to do).
+    bool descartarOuPerder(Consulta &dados);
+    // F2 of an editor that leaves the flags alone: the pending row dropped,
+    // the window closed as rejected.
+    void cancelarLinha(Consulta &dados);
+    // After a save that changed an animal: the main animal list (when open
+    // and not being edited) read again, and the window closed as accepted.
+    void aceitarAtualizandoAnimais();
+    // The questions and warnings of a rule asked on the screen as numbered
+    // messages (`avisar` and `perguntar`, Yes answering true).
+    template <class Perguntas>
+    static void perguntarNaTela(Perguntas &perguntas)
+    {
+        perguntas.avisar = avisoNaTela();
+        perguntas.perguntar = perguntaNaTela();
+    }
+    static std::function<void(unsigned)> avisoNaTela();
+    static std::function<bool(unsigned)> perguntaNaTela();
     void fechar(int retorno, int resultado);
 
     // The picker sequence: the editor's buttons off, RetornoDialogo 0, the
