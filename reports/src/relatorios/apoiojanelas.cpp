@@ -4,7 +4,9 @@
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
 
+#include "impressao/visualizacao.h"
 #include "base/variaveis.h"
+#include "dados/errobd.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -59,6 +61,17 @@ bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<b
     for (QPushButton *b : botoes)
         b->setEnabled(true);
     return ok;
+}
+
+bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
+                         const std::function<QSqlError()> &erro, const std::function<ModeloPaginas()> &paginas)
+{
+    if (!EmEspera({botao}, preparar)) {
+        TratarErroBD(erro());
+        return false;
+    }
+    VisualizarRelatorio(paginas(), janela);
+    return true;
 }
 
 JanelaSelecaoRelatorio::JanelaSelecaoRelatorio(const QString &nome, const QString &titulo, QWidget *pai)

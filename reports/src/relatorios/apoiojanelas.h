@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QSqlError>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,8 @@
 #include "base/classesqt.h"
 
 namespace bovanta {
+
+struct ModeloPaginas;
 
 // Fills the widget's background with the colour (an invalid colour leaves it).
 inline void ColorirPainel(QWidget *painel, const QColor &cor)
@@ -34,6 +37,12 @@ QString NomeFazenda(const QString &conexao, int idFazenda);
 // Runs `trabalho` under the wait cursor with the buttons off; the cursor and
 // the buttons are back before it returns what `trabalho` returned.
 bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<bool()> &trabalho);
+
+// F1 of the selection windows that print: `preparar` fills the report under
+// the wait cursor with `botao` off; a database error (`erro`) is shown and
+// nothing previewed, else `paginas` are previewed over the window.
+bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
+                         const std::function<QSqlError()> &erro, const std::function<ModeloPaginas()> &paginas);
 
 // The frame of the report selection windows: a form on CorCadastro over the
 // row of function buttons gathered on the right. The last button rejects;

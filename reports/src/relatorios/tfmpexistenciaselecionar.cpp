@@ -1,10 +1,8 @@
 #include "relatorios/tfmpexistenciaselecionar.h"
 
 #include "relatorios/tfmpexistencia.h"
-#include "impressao/visualizacao.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
-#include "dados/errobd.h"
 #include "mensagens/mensagens.h"
 
 #include <QDateEdit>
@@ -94,13 +92,9 @@ bool TfmPExistenciaSelecionar::imprimir()
     m_relatorio->parametros = p;
     m_relatorio->fazenda = NomeFazenda(m_conexao, p.fazenda);
     CalculoExistencia calculo(m_conexao);
-    if (!EmEspera({btIMP}, [&] { return calculo.calcular(m_relatorio->parametros, m_relatorio->linhas); })) {
-        TratarErroBD(calculo.ultimoErro());
-        return false;
-    }
-    const ModeloPaginas paginas = m_relatorio->paginas();
-    VisualizarRelatorio(paginas, this);
-    return true;
+    return PrepararEVisualizar(
+        this, btIMP, [&] { return calculo.calcular(m_relatorio->parametros, m_relatorio->linhas); },
+        [&] { return calculo.ultimoErro(); }, [&] { return m_relatorio->paginas(); });
 }
 
 } // namespace bovanta

@@ -1,7 +1,6 @@
 #include "relatorios/tfmpinvselecionar.h"
 
 #include "relatorios/tfmpinvanimais.h"
-#include "impressao/visualizacao.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/errobd.h"
@@ -63,13 +62,9 @@ bool TfmPInvSelecionar::imprimir()
     if (!m_relatorio)
         m_relatorio = std::make_unique<TfmPInvAnimais>(m_conexao);
     const int inventario = cbInventario->currentData().toInt();
-    if (!EmEspera({btOK}, [&] { return m_relatorio->preparar(inventario, selecao()); })) {
-        TratarErroBD(m_relatorio->ultimoErro());
-        return false;
-    }
-    const ModeloPaginas paginas = m_relatorio->paginas();
-    VisualizarRelatorio(paginas, this);
-    return true;
+    return PrepararEVisualizar(
+        this, btOK, [&] { return m_relatorio->preparar(inventario, selecao()); },
+        [&] { return m_relatorio->ultimoErro(); }, [&] { return m_relatorio->paginas(); });
 }
 
 } // namespace bovanta
