@@ -38,21 +38,14 @@ void Periodo(const QDate &inicio, const QDate &fim)
     DataFinalRelatorio = TextoData(fim);
 }
 
-QRadioButton *Radio(const QString &nome, const QString &texto, QWidget *pai)
-{
-    auto *r = new QRadioButton(texto, pai);
-    r->setObjectName(nome);
-    return r;
-}
-
 const QDate InicioPadrao(1901, 1, 1);
 
-// The period row of the dialogs: text 281, from, text 264, to.
-QHBoxLayout *LinhaPeriodo(QWidget *pai, QDateEdit *&inicio, QDateEdit *&fim)
+// The period row of the dialogs: text 281, from, text 264, to; from
+// 01/01/1901 to `ultimo`.
+QHBoxLayout *LinhaPeriodo(QWidget *pai, QDateEdit *&inicio, QDateEdit *&fim, const QDate &ultimo)
 {
     auto *l = new QHBoxLayout;
-    inicio = NovoSeletorData(QStringLiteral("dtINI"), pai);
-    fim = NovoSeletorData(QStringLiteral("dtFIM"), pai);
+    NovoPeriodo(pai, inicio, fim, InicioPadrao, ultimo);
     auto *de = new QLabel(TextoIdioma(281), pai);
     de->setBuddy(inicio);
     auto *ate = new QLabel(TextoIdioma(264), pai);
@@ -109,34 +102,19 @@ QString SqlEventosSanitarios(int tipo)
 
 // ---- base ----------------------------------------------------------------------
 
-DialogoOpcoes::DialogoOpcoes(QWidget *pai) : QDialog(pai)
+DialogoOpcoes::DialogoOpcoes(const QString &nome, const QString &titulo, QWidget *pai)
+    : JanelaSelecaoRelatorio(nome, titulo, pai)
 {
-    btCON = new QPushButton(TextoIdioma(152), this);
-    btCON->setObjectName(QStringLiteral("btCON"));
-    btCAN = new QPushButton(TextoIdioma(3), this);
-    btCAN->setObjectName(QStringLiteral("btCAN"));
-    btCON->setAutoDefault(false);
-    btCAN->setAutoDefault(false);
+    btCON = CriarWidget<QPushButton>(this, "btCON", TextoIdioma(152));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
     connect(btCON, &QPushButton::clicked, this, [this] { confirmar(); });
-    connect(btCAN, &QPushButton::clicked, this, [this] {
-        RetornoDialogo = 0;
-        reject();
-    });
     connect(this, &QDialog::rejected, this, [] { RetornoDialogo = 0; });
 }
 
 void DialogoOpcoes::montar(QWidget *corpo)
 {
-    ColorirPainel(corpo, CorCadastro);
-    auto *botoes = new QWidget(this);
-    auto *linha = new QHBoxLayout(botoes);
-    linha->addStretch();
-    linha->addWidget(btCON);
-    linha->addWidget(btCAN);
-    ColorirPainel(botoes, CorFuncoes);
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(corpo);
-    coluna->addWidget(botoes);
+    // btCAN rejects, which clears RetornoDialogo.
+    JanelaSelecaoRelatorio::montar(corpo, {btCON, btCAN}, false);
 }
 
 void DialogoOpcoes::keyPressEvent(QKeyEvent *e)
@@ -147,15 +125,14 @@ void DialogoOpcoes::keyPressEvent(QKeyEvent *e)
 
 // ---- TfmTIPOREL ----------------------------------------------------------------
 
-TfmTIPOREL::TfmTIPOREL(QWidget *pai) : DialogoOpcoes(pai)
+TfmTIPOREL::TfmTIPOREL(QWidget *pai) : DialogoEscolha(QStringLiteral("fmTIPOREL"), QString(), pai)
 {
-    setObjectName(QStringLiteral("fmTIPOREL"));
     auto *corpo = new QWidget(this);
     auto *c = new QVBoxLayout(corpo);
     auto *lbTIP = new QLabel(TextoIdioma(130), corpo);
     lbTIP->setObjectName(QStringLiteral("lbTIP"));
-    rdANA = Radio(QStringLiteral("rdANA"), TextoIdioma(598), corpo);
-    rdRES = Radio(QStringLiteral("rdRES"), TextoIdioma(599), corpo);
+    rdANA = CriarWidget<QRadioButton>(corpo, "rdANA", TextoIdioma(598));
+    rdRES = CriarWidget<QRadioButton>(corpo, "rdRES", TextoIdioma(599));
     rdANA->setChecked(true);
     lbTIP->setBuddy(rdANA);
     c->addWidget(lbTIP);
@@ -172,29 +149,28 @@ void TfmTIPOREL::showEvent(QShowEvent *e)
 
 void TfmTIPOREL::confirmar()
 {
-    m_escolha = rdANA->isChecked() ? 1 : 2;
-    TipoChamada = *m_escolha;
-    accept();
+    TipoChamada = rdANA->isChecked() ? 1 : 2;
+    escolher(TipoChamada);
 }
 
 // ---- TfmPERIODO ----------------------------------------------------------------
 
-TfmPERIODO::TfmPERIODO(const QString &tipoListagem, QWidget *pai) : DialogoOpcoes(pai)
+TfmPERIODO::TfmPERIODO(const QString &tipoListagem, QWidget *pai)
+    : DialogoPeriodo(QStringLiteral("fmPERIODO"), QString(), pai)
 {
-    setObjectName(QStringLiteral("fmPERIODO"));
     auto *corpo = new QWidget(this);
     auto *c = new QVBoxLayout(corpo);
     auto *pnPER = new QWidget(corpo);
     pnPER->setObjectName(QStringLiteral("pnPER"));
-    auto *per = LinhaPeriodo(pnPER, dtINI, dtFIM);
+    auto *per = LinhaPeriodo(pnPER, dtINI, dtFIM, QDate::currentDate().addDays(90));
     pnPER->setLayout(per);
     auto *lbORD = new QLabel(TextoIdioma(243), corpo);
     lbORD->setObjectName(QStringLiteral("lbORD"));
     auto *pnCLA = new QWidget(corpo);
     pnCLA->setObjectName(QStringLiteral("pnCLA"));
     auto *cla = new QHBoxLayout(pnCLA);
-    rdANI = Radio(QStringLiteral("rdANI"), QString(), pnCLA);
-    rdDTP = Radio(QStringLiteral("rdDTP"), QString(), pnCLA);
+    rdANI = CriarWidget<QRadioButton>(pnCLA, "rdANI", QString());
+    rdDTP = CriarWidget<QRadioButton>(pnCLA, "rdDTP", QString());
     lbORD->setBuddy(rdANI);
     rdANI->setChecked(true);
     cla->addWidget(rdANI);
@@ -226,37 +202,34 @@ TfmPERIODO::TfmPERIODO(const QString &tipoListagem, QWidget *pai) : DialogoOpcoe
         pnCLA->hide();
         lbORD->setText(TextoIdioma(24));
     }
-    dtINI->setDate(InicioPadrao);
-    dtFIM->setDate(QDate::currentDate().addDays(90));
     montar(corpo);
 }
 
 void TfmPERIODO::confirmar()
 {
-    m_escolha = EscolhaPeriodo{dtINI->date(), dtFIM->date(), rdANI->isChecked() ? 1 : 2};
-    AplicarEscolhaPeriodo(*m_escolha);
-    accept();
+    const EscolhaPeriodo p{dtINI->date(), dtFIM->date(), rdANI->isChecked() ? 1 : 2};
+    AplicarEscolhaPeriodo(p);
+    escolher(p);
 }
 
 // ---- TfmTIPOMOV ----------------------------------------------------------------
 
-TfmTIPOMOV::TfmTIPOMOV(const QString &conexao, QWidget *pai) : DialogoOpcoes(pai), m_conexao(conexao)
+TfmTIPOMOV::TfmTIPOMOV(const QString &conexao, QWidget *pai)
+    : DialogoPeriodo(QStringLiteral("fmTIPOMOV"), TextoIdioma(41), pai)
+    , m_conexao(conexao)
 {
-    setObjectName(QStringLiteral("fmTIPOMOV"));
-    setWindowTitle(TextoIdioma(41));
     btCON->setObjectName(QStringLiteral("btOK1"));
     auto *corpo = new QWidget(this);
     auto *c = new QVBoxLayout(corpo);
-    rdLOT = Radio(QStringLiteral("rdLOT"), TextoIdioma(81), corpo);
-    rdLOC = Radio(QStringLiteral("rdLOC"), TextoIdioma(82), corpo);
-    rdCAT = Radio(QStringLiteral("rdCAT"), TextoIdioma(84), corpo);
-    rdREG = Radio(QStringLiteral("rdREG"), TextoIdioma(19), corpo);
-    rdFAZ = Radio(QStringLiteral("rdFAZ"), TextoIdioma(457), corpo);
+    rdLOT = CriarWidget<QRadioButton>(corpo, "rdLOT", TextoIdioma(81));
+    rdLOC = CriarWidget<QRadioButton>(corpo, "rdLOC", TextoIdioma(82));
+    rdCAT = CriarWidget<QRadioButton>(corpo, "rdCAT", TextoIdioma(84));
+    rdREG = CriarWidget<QRadioButton>(corpo, "rdREG", TextoIdioma(19));
+    rdFAZ = CriarWidget<QRadioButton>(corpo, "rdFAZ", TextoIdioma(457));
     for (QRadioButton *r : {rdLOT, rdLOC, rdCAT, rdREG, rdFAZ})
         c->addWidget(r);
-    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM));
-    lookOrigem = new QComboBox(corpo);
-    lookOrigem->setObjectName(QStringLiteral("lookOrigem"));
+    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM, QDate::currentDate()));
+    lookOrigem = CriarWidget<QComboBox>(corpo, "lookOrigem");
     auto *labeOrigem = new QLabel(TextoIdioma(748), corpo);
     labeOrigem->setBuddy(lookOrigem);
     c->addWidget(labeOrigem);
@@ -303,29 +276,27 @@ void TfmTIPOMOV::confirmar()
     m.inicio = dtINI->date();
     m.fim = dtFIM->date();
     m.fazendaOrigem = m.tipo == 7 ? lookOrigem->currentData().toInt() : 0;
-    m_escolha = m;
     AplicarEscolhaTipoMovimento(m);
-    accept();
+    escolher(m);
 }
 
 // ---- TfmSANITARIOS -------------------------------------------------------------
 
-TfmSANITARIOS::TfmSANITARIOS(const QString &conexao, QWidget *pai) : DialogoOpcoes(pai), m_conexao(conexao)
+TfmSANITARIOS::TfmSANITARIOS(const QString &conexao, QWidget *pai)
+    : DialogoPeriodo(QStringLiteral("fmSANITARIOS"), TextoIdioma(529), pai)
+    , m_conexao(conexao)
 {
-    setObjectName(QStringLiteral("fmSANITARIOS"));
-    setWindowTitle(TextoIdioma(529));
     auto *corpo = new QWidget(this);
     auto *c = new QVBoxLayout(corpo);
-    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM));
-    rbOP1 = Radio(QStringLiteral("rbOP1"), TextoIdioma(48), corpo);
-    rbOP2 = Radio(QStringLiteral("rbOP2"), TextoIdioma(47), corpo);
-    rbTOD = Radio(QStringLiteral("rbTOD"), QStringLiteral("Todos"), corpo);
+    c->addLayout(LinhaPeriodo(corpo, dtINI, dtFIM, QDate::currentDate()));
+    rbOP1 = CriarWidget<QRadioButton>(corpo, "rbOP1", TextoIdioma(48));
+    rbOP2 = CriarWidget<QRadioButton>(corpo, "rbOP2", TextoIdioma(47));
+    rbTOD = CriarWidget<QRadioButton>(corpo, "rbTOD", QStringLiteral("Todos"));
     rbTOD->setChecked(true);
     c->addWidget(rbOP1);
     c->addWidget(rbOP2);
     c->addWidget(rbTOD);
-    cbEVE = new QComboBox(corpo);
-    cbEVE->setObjectName(QStringLiteral("cbEVE"));
+    cbEVE = CriarWidget<QComboBox>(corpo, "cbEVE");
     cbEVE->setEnabled(false);
     auto *lbEVE = new QLabel(TextoIdioma(376), corpo);
     lbEVE->setBuddy(cbEVE);
@@ -334,8 +305,6 @@ TfmSANITARIOS::TfmSANITARIOS(const QString &conexao, QWidget *pai) : DialogoOpco
     connect(rbOP1, &QRadioButton::toggled, this, [this](bool m) { if (m) carregarEventos(1); });
     connect(rbOP2, &QRadioButton::toggled, this, [this](bool m) { if (m) carregarEventos(2); });
     connect(rbTOD, &QRadioButton::toggled, this, [this](bool m) { if (m) carregarEventos(3); });
-    dtINI->setDate(InicioPadrao);
-    dtFIM->setDate(QDate::currentDate());
     montar(corpo);
 }
 
@@ -360,9 +329,8 @@ void TfmSANITARIOS::confirmar()
     s.fim = dtFIM->date();
     s.tipo = rbOP1->isChecked() ? 1 : rbOP2->isChecked() ? 2 : 3;
     s.evento = cbEVE->currentText();
-    m_escolha = s;
     AplicarEscolhaSanitario(s);
-    accept();
+    escolher(s);
 }
 
 // ---- shown modally -------------------------------------------------------------
@@ -378,25 +346,32 @@ std::optional<int> EscolherTipoRelatorio(int legenda, QWidget *pai)
     return dialogo ? dialogo->escolha() : std::nullopt;
 }
 
-std::optional<EscolhaPeriodo> EscolherPeriodo(const QString &tipoListagem, QWidget *pai)
+namespace {
+
+// The dialog made with the arguments and shown modally; its choice.
+template<class Dialogo, class... Argumentos>
+auto Escolher(Argumentos &&...argumentos)
 {
-    TfmPERIODO d(tipoListagem, pai);
+    Dialogo d(std::forward<Argumentos>(argumentos)...);
     d.exec();
     return d.escolha();
+}
+
+} // namespace
+
+std::optional<EscolhaPeriodo> EscolherPeriodo(const QString &tipoListagem, QWidget *pai)
+{
+    return Escolher<TfmPERIODO>(tipoListagem, pai);
 }
 
 std::optional<EscolhaTipoMovimento> EscolherTipoMovimento(const QString &conexao, QWidget *pai)
 {
-    TfmTIPOMOV d(conexao, pai);
-    d.exec();
-    return d.escolha();
+    return Escolher<TfmTIPOMOV>(conexao, pai);
 }
 
 std::optional<EscolhaSanitario> EscolherSanitario(const QString &conexao, QWidget *pai)
 {
-    TfmSANITARIOS d(conexao, pai);
-    d.exec();
-    return d.escolha();
+    return Escolher<TfmSANITARIOS>(conexao, pai);
 }
 
 PerguntasRelatorio PerguntasDasJanelas(const QString &conexao, QWidget *pai)

@@ -9,6 +9,8 @@
 // TextoAuxiliar, OrdemRelatorio, TipoSanitarioRelatorio, FazendaMovimento).
 #include "filtro/construtorrelatorio.h"
 
+#include "relatorios/apoiojanelas.h"
+
 #include <QDialog>
 #include "base/classesqt.h"
 
@@ -28,11 +30,11 @@ void AplicarEscolhaSanitario(const EscolhaSanitario &e);
 QString SqlEventosSanitarios(int tipo);
 
 // Base of the four dialogs: F1 confirms, F2 (and any other way of closing) cancels.
-class DialogoOpcoes : public QDialog
+class DialogoOpcoes : public JanelaSelecaoRelatorio
 {
     Q_OBJECT
 public:
-    explicit DialogoOpcoes(QWidget *pai);
+    DialogoOpcoes(const QString &nome, const QString &titulo, QWidget *pai);
     QPushButton *btCON;
     QPushButton *btCAN;
 
@@ -43,51 +45,66 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 };
 
-class TfmTIPOREL : public DialogoOpcoes
+// A dialog that answers an Escolha: none until it is confirmed.
+template<class Escolha>
+class DialogoEscolha : public DialogoOpcoes
+{
+public:
+    using DialogoOpcoes::DialogoOpcoes;
+    std::optional<Escolha> escolha() const { return m_escolha; }
+
+protected:
+    // Keeps the confirmed choice and closes with OK.
+    void escolher(const Escolha &e)
+    {
+        m_escolha = e;
+        accept();
+    }
+    std::optional<Escolha> m_escolha;
+};
+
+// A dialog whose choice holds a period: its two date pickers.
+template<class Escolha>
+class DialogoPeriodo : public DialogoEscolha<Escolha>
+{
+public:
+    using DialogoEscolha<Escolha>::DialogoEscolha;
+    QDateEdit *dtINI = nullptr;
+    QDateEdit *dtFIM = nullptr;
+};
+
+class TfmTIPOREL : public DialogoEscolha<int>
 {
     Q_OBJECT
 public:
     explicit TfmTIPOREL(QWidget *pai = nullptr);
     QRadioButton *rdANA;
     QRadioButton *rdRES;
-    std::optional<int> escolha() const { return m_escolha; }
 
 protected:
     void confirmar() override;
     void showEvent(QShowEvent *e) override;
-
-private:
-    std::optional<int> m_escolha;
 };
 
-class TfmPERIODO : public DialogoOpcoes
+class TfmPERIODO : public DialogoPeriodo<EscolhaPeriodo>
 {
     Q_OBJECT
 public:
     TfmPERIODO(const QString &tipoListagem, QWidget *pai = nullptr);
-    QDateEdit *dtINI;
-    QDateEdit *dtFIM;
     QRadioButton *rdANI;
     QRadioButton *rdDTP;
-    std::optional<EscolhaPeriodo> escolha() const { return m_escolha; }
 
 protected:
     void confirmar() override;
-
-private:
-    std::optional<EscolhaPeriodo> m_escolha;
 };
 
-class TfmTIPOMOV : public DialogoOpcoes
+class TfmTIPOMOV : public DialogoPeriodo<EscolhaTipoMovimento>
 {
     Q_OBJECT
 public:
     TfmTIPOMOV(const QString &conexao, QWidget *pai = nullptr);
     QRadioButton *rdLOT, *rdLOC, *rdCAT, *rdREG, *rdFAZ;
-    QDateEdit *dtINI;
-    QDateEdit *dtFIM;
     QComboBox *lookOrigem;
-    std::optional<EscolhaTipoMovimento> escolha() const { return m_escolha; }
 
 protected:
     void confirmar() override;
@@ -95,19 +112,15 @@ protected:
 
 private:
     QString m_conexao;
-    std::optional<EscolhaTipoMovimento> m_escolha;
 };
 
-class TfmSANITARIOS : public DialogoOpcoes
+class TfmSANITARIOS : public DialogoPeriodo<EscolhaSanitario>
 {
     Q_OBJECT
 public:
     TfmSANITARIOS(const QString &conexao, QWidget *pai = nullptr);
-    QDateEdit *dtINI;
-    QDateEdit *dtFIM;
     QRadioButton *rbOP1, *rbOP2, *rbTOD;
     QComboBox *cbEVE;
-    std::optional<EscolhaSanitario> escolha() const { return m_escolha; }
 
 protected:
     void confirmar() override;
@@ -115,7 +128,6 @@ protected:
 private:
     void carregarEventos(int tipo);
     QString m_conexao;
-    std::optional<EscolhaSanitario> m_escolha;
 };
 
 // The dialogs shown modally; nothing when cancelled.

@@ -1,6 +1,7 @@
 #include "filtro/tipoeventos.h"
 
 #include "filtro/tipoanimais.h"
+#include "filtro/tipopartes.h"
 #include "impressao/moldura.h"
 #include "impressao/paginas.h"
 #include "impressao/visualizacao.h"
@@ -79,16 +80,27 @@ const QStringList ColunasMovimentos = {
     QStringLiteral("ATUAL"),  QStringLiteral("DESC2"), QStringLiteral("NGUIA"),
 };
 
+// The frame of the event previews (their page size and orientation already
+// set): the heading with the period line and the farm range under it, the
+// columns' titles and their detail band, which it returns.
+Faixa &MontarLayoutEventos(LayoutRelatorio &l, const ExecucaoRelatorio &e, Moldura moldura, const QString &periodo,
+                           std::vector<Coluna> colunas)
+{
+    moldura.linhas = {periodo, LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)};
+    moldura.fazenda = e.nomeFazenda;
+    AplicarMoldura(l, moldura);
+    const GradeColunas grade(std::move(colunas), l.larguraUtil());
+    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
+    Faixa &detalhe = l.adicionar(TipoFaixa::Detalhe, 4.5);
+    grade.detalhe(detalhe);
+    return detalhe;
+}
+
 // Title, period and farm range of the two movement previews.
 LayoutRelatorio LayoutMovimentos(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m, bool fazendas)
 {
     LayoutRelatorio l;
     l.titulo = TextoIdioma(314);
-    AplicarMoldura(l, {TextoIdioma(282) + QStringLiteral(" - ") + m.subtipo,
-                       {LinhaPeriodoEventos(QStringLiteral("Período"), m.inicio, m.fim),
-                        LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
-                       e.nomeFazenda,
-                       TextoIdioma(283) + QStringLiteral(": ")});
     std::vector<Coluna> colunas{
         {QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 34},
         {QStringLiteral("DATA"), TextoIdioma(4), 20},
@@ -97,9 +109,10 @@ LayoutRelatorio LayoutMovimentos(const ExecucaoRelatorio &e, const EscolhaTipoMo
     };
     if (fazendas)
         colunas.emplace_back(QStringLiteral("NGUIA"), TextoIdioma(6), 28);
-    const GradeColunas grade(std::move(colunas), l.larguraUtil());
-    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
-    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
+    MontarLayoutEventos(l, e,
+                        Moldura(TextoIdioma(282) + QStringLiteral(" - ") + m.subtipo, {}, {},
+                                TextoIdioma(283) + QStringLiteral(": ")),
+                        LinhaPeriodoEventos(QStringLiteral("Período"), m.inicio, m.fim), std::move(colunas));
     return l;
 }
 
@@ -124,17 +137,6 @@ void TotalAnimaisEventos(LayoutRelatorio &l, int total, const QString &nota = QS
         r.texto(QStringLiteral("lbNOTA"), 0, 1, l.larguraUtil(), 4.5, CampoFixo(nota));
     r.texto(QStringLiteral("lbTOTAL"), 0, nota.isEmpty() ? 1 : 6, l.larguraUtil(), 5,
             CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
-}
-
-// The answer of an option dialog kept for the run; false when it was
-// cancelled (or there is no dialog to ask).
-template<typename T>
-bool GuardarEscolha(const std::function<std::optional<T>()> &perguntar, T &escolha)
-{
-    const std::optional<T> r = perguntar ? perguntar() : std::nullopt;
-    if (r)
-        escolha = *r;
-    return r.has_value();
 }
 
 // A printed field of the animal that shows on its first line only.
@@ -232,25 +234,11 @@ LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const Esc
     return LayoutMovimentos(e, m, true);
 }
 
-bool TipoMovimentos::perguntarOpcoes(ExecucaoRelatorio &e)
+FimRelatorio EntregarMovimentos(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaTipoMovimento &m)
 {
-    return GuardarEscolha(e.perguntas.tipoMovimento, m_escolha);
-}
-
-SqlRelatorio TipoMovimentos::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlMovimentos(e.filtro, m_escolha);
-}
-
-FimRelatorio TipoMovimentos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
-{
-    const TabelaDados linhas = LinhasMovimentos(qrLISTA, e.filtro, m_escolha);
-    if (linhas.quantidade() == 0)
-        return FimRelatorio::Vazio;
-    const LayoutRelatorio l = m_escolha.tipo == 7 ? TfmPMOVIMENTACOES_Fazendas(e, m_escolha)
-                                                  : TfmPMOVIMENTACOES(e, m_escolha);
-    VisualizarRelatorio(MontarPaginas(l, linhas), e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarLinhas(e, LinhasMovimentos(qrLISTA, e.filtro, m), [&] {
+        return m.tipo == 7 ? TfmPMOVIMENTACOES_Fazendas(e, m) : TfmPMOVIMENTACOES(e, m);
+    });
 }
 
 // ---- "SANITARIOS" ----------------------------------------------------------------
@@ -313,20 +301,14 @@ LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitari
 {
     LayoutRelatorio l;
     l.titulo = TextoIdioma(529);
-    AplicarMoldura(l, {TextoIdioma(529).toUpper(),
-                       {LinhaPeriodoEventos(QStringLiteral("Periodo"), s.inicio, s.fim),
-                        LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
-                       e.nomeFazenda});
-    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 34},
-                              {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(274), 24},
-                              {QStringLiteral("SEXO"), TextoIdioma(128), 12},
-                              {QStringLiteral("TAREFA"), TextoIdioma(376), 36},
-                              {QStringLiteral("DATA"), TextoIdioma(4), 22},
-                              {QStringLiteral("RESPOSTA"), TextoIdioma(197)}},
-                             l.larguraUtil());
-    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
-    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
-    grade.detalhe(d);
+    Faixa &d = MontarLayoutEventos(l, e, Moldura(TextoIdioma(529).toUpper()),
+                                   LinhaPeriodoEventos(QStringLiteral("Periodo"), s.inicio, s.fim),
+                                   {{QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 34},
+                                    {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(274), 24},
+                                    {QStringLiteral("SEXO"), TextoIdioma(128), 12},
+                                    {QStringLiteral("TAREFA"), TextoIdioma(376), 36},
+                                    {QStringLiteral("DATA"), TextoIdioma(4), 22},
+                                    {QStringLiteral("RESPOSTA"), TextoIdioma(197)}});
     // The animal, its birth date and sex on its first line only.
     for (Elemento &el : d.elementos)
         for (const char *coluna : {"ANIMAL", "DATA_NASCIMENTO", "SEXO"})
@@ -336,23 +318,9 @@ LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitari
     return l;
 }
 
-bool TipoSanitarios::perguntarOpcoes(ExecucaoRelatorio &e)
+FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaSanitario &s)
 {
-    return GuardarEscolha(e.perguntas.sanitario, m_escolha);
-}
-
-SqlRelatorio TipoSanitarios::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlSanitarios(e.filtro, m_escolha);
-}
-
-FimRelatorio TipoSanitarios::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
-{
-    const TabelaDados linhas = LinhasSanitarios(qrLISTA, e);
-    if (linhas.quantidade() == 0)
-        return FimRelatorio::Vazio;
-    VisualizarRelatorio(MontarPaginas(TfmPSANITARIOS(e, m_escolha), linhas), e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarLinhas(e, LinhasSanitarios(qrLISTA, e), [&] { return TfmPSANITARIOS(e, s); });
 }
 
 // ---- "APONTAMENTOS" --------------------------------------------------------------
@@ -411,37 +379,25 @@ LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
     LayoutRelatorio l;
     l.titulo = TextoIdioma(535);
     l.orientacao = QPageLayout::Landscape;
-    AplicarMoldura(l, {TextoIdioma(535).toUpper(),
-                       {LinhaPeriodoEventos(QStringLiteral("Período"), e.filtro.pesagemInicio, e.filtro.pesagemFim),
-                        LinhaFaixaFazendas(e.fazendaInicio, e.fazendaFim)},
-                       e.nomeFazenda});
-    const GradeColunas grade({{QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 36},
-                              {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(126), 22},
-                              {QStringLiteral("IDADE"), TextoIdioma(197), 30},
-                              {QStringLiteral("DATA"), TextoIdioma(4), 22},
-                              {QStringLiteral("APONTAMENTO"), TextoIdioma(49), 60},
-                              {QStringLiteral("OPCAO"), TextoIdioma(417)},
-                              {QStringLiteral("VALOR"), TextoIdioma(401), 30},
-                              {QStringLiteral("TIPO"), TextoIdioma(130), 12}},
-                             l.larguraUtil());
-    grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
-    grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
+    MontarLayoutEventos(
+        l, e, Moldura(TextoIdioma(535).toUpper()),
+        LinhaPeriodoEventos(QStringLiteral("Período"), e.filtro.pesagemInicio, e.filtro.pesagemFim),
+        {{QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 36},
+         {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(126), 22},
+         {QStringLiteral("IDADE"), TextoIdioma(197), 30},
+         {QStringLiteral("DATA"), TextoIdioma(4), 22},
+         {QStringLiteral("APONTAMENTO"), TextoIdioma(49), 60},
+         {QStringLiteral("OPCAO"), TextoIdioma(417)},
+         {QStringLiteral("VALOR"), TextoIdioma(401), 30},
+         {QStringLiteral("TIPO"), TextoIdioma(130), 12}});
     TotalAnimaisEventos(l, e.totalAnimais);
     return l;
 }
 
-SqlRelatorio TipoApontamentos::montarSql(const ExecucaoRelatorio &e) const
+FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
-    return SqlApontamentos(e.filtro);
-}
-
-FimRelatorio TipoApontamentos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
-{
-    const TabelaDados linhas = LinhasApontamentos(qrLISTA, e, QDate::currentDate());
-    if (linhas.quantidade() == 0)
-        return FimRelatorio::Vazio;
-    VisualizarRelatorio(MontarPaginas(TfmPAPONTAMENTOS(e), linhas), e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarLinhas(e, LinhasApontamentos(qrLISTA, e, QDate::currentDate()),
+                            [&] { return TfmPAPONTAMENTOS(e); });
 }
 
 } // namespace bovanta

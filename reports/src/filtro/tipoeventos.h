@@ -32,16 +32,8 @@ TabelaDados LinhasMovimentos(Consulta &qrLISTA, const FiltroRelatorio &f, const 
 LayoutRelatorio TfmPMOVIMENTACOES(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m);
 LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m);
 
-class TipoMovimentos : public TipoRelatorio
-{
-public:
-    bool perguntarOpcoes(ExecucaoRelatorio &e) override;
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-
-private:
-    EscolhaTipoMovimento m_escolha;
-};
+// The rows on the preview of the kind; Vazio when there are none.
+FimRelatorio EntregarMovimentos(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaTipoMovimento &m);
 
 // ---- "SANITARIOS" ----------------------------------------------------------------
 
@@ -57,16 +49,7 @@ TabelaDados LinhasSanitarios(Consulta &qrLISTA, ExecucaoRelatorio &e);
 
 LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitario &s);
 
-class TipoSanitarios : public TipoRelatorio
-{
-public:
-    bool perguntarOpcoes(ExecucaoRelatorio &e) override;
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-
-private:
-    EscolhaSanitario m_escolha;
-};
+FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaSanitario &s);
 
 // ---- "APONTAMENTOS" --------------------------------------------------------------
 
@@ -82,11 +65,6 @@ TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QD
 
 LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e);
 
-class TipoApontamentos : public TipoRelatorio
-{
-public:
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-};
+FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, Consulta &qrLISTA);
 
 } // namespace bovanta

@@ -124,12 +124,7 @@ TabelaDados LinhasCustos(Consulta &q)
     return t;
 }
 
-SqlRelatorio TipoElite::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlElite(e.filtro);
-}
-
-FimRelatorio TipoElite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarElite(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     const DadosConsulta dados(qrLISTA);
     if (!dados.ok()) {
@@ -140,12 +135,7 @@ FimRelatorio TipoElite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
     return FimRelatorio::Entregue;
 }
 
-SqlRelatorio TipoNascimentos::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlNascimentos(e.filtro);
-}
-
-FimRelatorio TipoNascimentos::entregar(ExecucaoRelatorio &e, Consulta &q)
+FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, Consulta &q)
 {
     TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO")});
     const int animal = q.indiceColuna(e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")),
@@ -157,12 +147,7 @@ FimRelatorio TipoNascimentos::entregar(ExecucaoRelatorio &e, Consulta &q)
     return FimRelatorio::Entregue;
 }
 
-SqlRelatorio TipoCustos::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlCustos(e.filtro);
-}
-
-FimRelatorio TipoCustos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     const TabelaDados linhas = LinhasCustos(qrLISTA);
     e.totalAnimais = linhas.quantidade();

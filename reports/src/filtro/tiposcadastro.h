@@ -29,25 +29,10 @@ LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, cons
 // The rows of "Custos": Id_Animal, Cod_Animal, Nome, Custo_Compra.
 TabelaDados LinhasCustos(Consulta &qrLISTA);
 
-class TipoElite : public TipoRelatorio
-{
-public:
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-};
-
-class TipoNascimentos : public TipoRelatorio
-{
-public:
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-};
-
-class TipoCustos : public TipoRelatorio
-{
-public:
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-};
+// What the kinds do with their rows: the offspring preview (a database
+// error shown), the births preview, the cost report.
+FimRelatorio EntregarElite(ExecucaoRelatorio &e, Consulta &qrLISTA);
+FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, Consulta &qrLISTA);
+FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA);
 
 } // namespace bovanta

@@ -78,22 +78,7 @@ QVariantList LinhasPorColuna(Consulta &qrLISTA)
     return linhas;
 }
 
-bool TipoManejo::disponivel() const
-{
-    return RegistroJanelas::global().disponivel(QStringLiteral("TfmMANEJO"));
-}
-
-bool TipoGTA::disponivel() const
-{
-    return RegistroJanelas::global().disponivel(QStringLiteral("TfmFILTRO_GTA"));
-}
-
-SqlRelatorio TipoManejo::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlManejo(e.filtro, e.modoOperacao, e.idFazenda);
-}
-
-FimRelatorio TipoManejo::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarManejo(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     const QVariantList linhas = LinhasPorColuna(qrLISTA);
     e.totalAnimais = int(linhas.size());
@@ -107,12 +92,7 @@ FimRelatorio TipoManejo::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
     return FimRelatorio::FecharFiltro;
 }
 
-SqlRelatorio TipoGTA::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlGTA(e.filtro);
-}
-
-FimRelatorio TipoGTA::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarGTA(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     QVariantList linhas;
     for (const QVariant &l : LinhasPorColuna(qrLISTA))
@@ -128,11 +108,6 @@ FimRelatorio TipoGTA::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
         gta->exec();
     }
     return FimRelatorio::Entregue;
-}
-
-SqlRelatorio TipoInventario::montarSql(const ExecucaoRelatorio &e) const
-{
-    return SqlInventario(e.filtro);
 }
 
 } // namespace bovanta

@@ -24,28 +24,10 @@ SqlRelatorio SqlInventario(const FiltroRelatorio &f);
 // The rows of the open qrLISTA as maps by column name (upper case).
 QVariantList LinhasPorColuna(Consulta &qrLISTA);
 
-class TipoManejo : public TipoRelatorio
-{
-public:
-    bool disponivel() const override;
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-};
-
-class TipoGTA : public TipoRelatorio
-{
-public:
-    bool disponivel() const override;
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-};
-
-class TipoInventario : public TipoRelatorio
-{
-public:
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &, Consulta &) override { return FimRelatorio::FecharFiltro; }
-    bool aceitaVazio() const override { return true; }
-};
+// "MANEJO": the rows into TfmMANEJO, shown modally (FecharFiltro), or
+// Entregue when the window is gone.
+FimRelatorio EntregarManejo(ExecucaoRelatorio &e, Consulta &qrLISTA);
+// "GTA": the rows with a name into TfmFILTRO_GTA; Vazio when none has one.
+FimRelatorio EntregarGTA(ExecucaoRelatorio &e, Consulta &qrLISTA);
 
 } // namespace bovanta

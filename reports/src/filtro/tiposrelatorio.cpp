@@ -1,36 +1,112 @@
-// The report kinds of the filter window, one line each.
+// The report kinds of the filter window, one line each: the kinds that keep
+// state of their own (grids the tests read, several previews) are classes,
+// the others are their parts.
 #include "filtro/construtorrelatorio.h"
 #include "filtro/tipoanimais.h"
 #include "filtro/tipoeventos.h"
+#include "filtro/tipopartes.h"
 #include "filtro/tiposcadastro.h"
 #include "filtro/tiposelecao.h"
 #include "filtro/tipospesagens.h"
 #include "filtro/tiposreproducao.h"
+#include "impressao/paginas.h"
+#include "impressao/visualizacao.h"
+#include "janelas/registrojanelas.h"
 
 namespace bovanta {
 
+bool JanelaDisponivel(const QString &janela)
+{
+    return RegistroJanelas::global().disponivel(janela);
+}
+
+FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const TabelaDados &linhas,
+                              const std::function<LayoutRelatorio()> &layout)
+{
+    if (linhas.quantidade() == 0)
+        return FimRelatorio::Vazio;
+    VisualizarRelatorio(MontarPaginas(layout(), linhas), e.janela);
+    return FimRelatorio::Entregue;
+}
+
+namespace {
+
+template<class Tipo>
+RegistroTiposRelatorio::Fabrica Classe()
+{
+    return [] { return std::make_unique<Tipo>(); };
+}
+
+template<class Escolha>
+RegistroTiposRelatorio::Fabrica Partes(PartesTipo<Escolha> partes)
+{
+    return [partes] { return std::make_unique<TipoDePartes<Escolha>>(partes); };
+}
+
+// A statement over the filter and the kind's choice.
+template<class Escolha>
+auto DoFiltro(SqlRelatorio (*sql)(const FiltroRelatorio &, const Escolha &))
+{
+    return [sql](const ExecucaoRelatorio &e, const Escolha &escolha) { return sql(e.filtro, escolha); };
+}
+
+// A statement over the filter alone.
+auto DoFiltro(SqlRelatorio (*sql)(const FiltroRelatorio &))
+{
+    return [sql](const ExecucaoRelatorio &e, const SemEscolha &) { return sql(e.filtro); };
+}
+
+// The rows handed on by a kind that asks nothing.
+auto SemOpcoes(FimRelatorio (*entrega)(ExecucaoRelatorio &, Consulta &))
+{
+    return [entrega](ExecucaoRelatorio &e, Consulta &q, const SemEscolha &) { return entrega(e, q); };
+}
+
+} // namespace
+
 void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
 {
-    registro.registrar(QStringLiteral("ANIMAIS"), [] { return std::make_unique<TipoAnimais>(); });
-    registro.registrar(QStringLiteral("MANEJO"), [] { return std::make_unique<TipoManejo>(); });
-    registro.registrar(QStringLiteral("GTA"), [] { return std::make_unique<TipoGTA>(); });
-    registro.registrar(QStringLiteral("Inventario"), [] { return std::make_unique<TipoInventario>(); });
-    registro.registrar(QStringLiteral("MOVIMENTOS"), [] { return std::make_unique<TipoMovimentos>(); });
-    registro.registrar(QStringLiteral("SANITARIOS"), [] { return std::make_unique<TipoSanitarios>(); });
-    registro.registrar(QStringLiteral("APONTAMENTOS"), [] { return std::make_unique<TipoApontamentos>(); });
-    registro.registrar(QStringLiteral("PESAGENS"), [] { return std::make_unique<TipoPesagens>(); });
-    registro.registrar(QStringLiteral("PRODUCAO_LEITE"), [] { return std::make_unique<TipoProducaoLeite>(); });
-    registro.registrar(QStringLiteral("ELITE"), [] { return std::make_unique<TipoElite>(); });
-    registro.registrar(QStringLiteral("Custos"), [] { return std::make_unique<TipoCustos>(); });
-    registro.registrar(QStringLiteral("NASCIMENTOS"), [] { return std::make_unique<TipoNascimentos>(); });
-    registro.registrar(QStringLiteral("PARTOS"), [] { return std::make_unique<TipoPrevisaoPartos>(); });
-    registro.registrar(QStringLiteral("SECAGEM"), [] { return std::make_unique<TipoSecagem>(); });
-    registro.registrar(QStringLiteral("DIAGNOSTICOS"), [] { return std::make_unique<TipoDiagnosticos>(); });
-    registro.registrar(QStringLiteral("COBERTURAS"), [] { return std::make_unique<TipoCoberturas>(); });
-    registro.registrar(QStringLiteral("REPRODUCAO"), [] { return std::make_unique<TipoReproducao>(); });
-    registro.registrar(QStringLiteral("AVALIACAO_REPRODUTIVA_FEMEAS"), [] { return std::make_unique<TipoAvaliacaoFemeas>(); });
-    registro.registrar(QStringLiteral("ACOMPANHAMENTO_MACHOS"), [] { return std::make_unique<TipoAcompanhamentoMachos>(); });
-    registro.registrar(QStringLiteral("INDICES"), [] { return std::make_unique<TipoIndices>(); });
+    using Simples = PartesTipo<SemEscolha>;
+    registro.registrar(QStringLiteral("ANIMAIS"), Classe<TipoAnimais>());
+    registro.registrar(
+        QStringLiteral("MANEJO"),
+        Partes(Simples{nullptr,
+                       [](const ExecucaoRelatorio &e, const SemEscolha &) {
+                           return SqlManejo(e.filtro, e.modoOperacao, e.idFazenda);
+                       },
+                       SemOpcoes(EntregarManejo), QStringLiteral("TfmMANEJO")}));
+    registro.registrar(QStringLiteral("GTA"),
+                       Partes(Simples{nullptr, DoFiltro(SqlGTA), SemOpcoes(EntregarGTA),
+                                      QStringLiteral("TfmFILTRO_GTA")}));
+    // The inventory editor reads the selection from qrLISTA itself.
+    registro.registrar(QStringLiteral("Inventario"),
+                       Partes(Simples{nullptr, DoFiltro(SqlInventario),
+                                      [](ExecucaoRelatorio &, Consulta &, const SemEscolha &) {
+                                          return FimRelatorio::FecharFiltro;
+                                      },
+                                      QString(), true}));
+    registro.registrar(QStringLiteral("MOVIMENTOS"),
+                       Partes(PartesTipo<EscolhaTipoMovimento>{&PerguntasRelatorio::tipoMovimento,
+                                                               DoFiltro(SqlMovimentos), EntregarMovimentos}));
+    registro.registrar(QStringLiteral("SANITARIOS"),
+                       Partes(PartesTipo<EscolhaSanitario>{&PerguntasRelatorio::sanitario, DoFiltro(SqlSanitarios),
+                                                           EntregarSanitarios}));
+    registro.registrar(QStringLiteral("APONTAMENTOS"),
+                       Partes(Simples{nullptr, DoFiltro(SqlApontamentos), SemOpcoes(EntregarApontamentos)}));
+    registro.registrar(QStringLiteral("PESAGENS"), Classe<TipoPesagens>());
+    registro.registrar(QStringLiteral("PRODUCAO_LEITE"), Classe<TipoProducaoLeite>());
+    registro.registrar(QStringLiteral("ELITE"), Partes(Simples{nullptr, DoFiltro(SqlElite), SemOpcoes(EntregarElite)}));
+    registro.registrar(QStringLiteral("Custos"), Partes(Simples{nullptr, DoFiltro(SqlCustos), SemOpcoes(EntregarCustos)}));
+    registro.registrar(QStringLiteral("NASCIMENTOS"),
+                       Partes(Simples{nullptr, DoFiltro(SqlNascimentos), SemOpcoes(EntregarNascimentos)}));
+    registro.registrar(QStringLiteral("PARTOS"), Classe<TipoPrevisaoPartos>());
+    registro.registrar(QStringLiteral("SECAGEM"), Classe<TipoSecagem>());
+    registro.registrar(QStringLiteral("DIAGNOSTICOS"), Classe<TipoDiagnosticos>());
+    registro.registrar(QStringLiteral("COBERTURAS"), Classe<TipoCoberturas>());
+    registro.registrar(QStringLiteral("REPRODUCAO"), Classe<TipoReproducao>());
+    registro.registrar(QStringLiteral("AVALIACAO_REPRODUTIVA_FEMEAS"), Classe<TipoAvaliacaoFemeas>());
+    registro.registrar(QStringLiteral("ACOMPANHAMENTO_MACHOS"), Classe<TipoAcompanhamentoMachos>());
+    registro.registrar(QStringLiteral("INDICES"), Classe<TipoIndices>());
 }
 
 } // namespace bovanta

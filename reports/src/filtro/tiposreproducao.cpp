@@ -3,6 +3,7 @@
 #include "filtro/tiposreproducao.h"
 
 #include "filtro/ordenacaograde.h"
+#include "filtro/tipopartes.h"
 #include "relatorios/previasreproducao.h"
 #include "impressao/paginas.h"
 #include "impressao/visualizacao.h"
@@ -56,26 +57,14 @@ QString OrdemPorAnimalOuData(const FiltroRelatorio &f, int ordem)
 FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &grade, int colunas,
                              const std::function<LayoutRelatorio()> &layout)
 {
-    if (grade.size() < 2)
-        return FimRelatorio::Vazio;
-    VisualizarRelatorio(MontarPaginas(layout(), TabelaGrade(grade, colunas)), e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarLinhas(e, TabelaGrade(grade, colunas), layout);
 }
 
-bool TipoPeriodoReproducao::perguntarOpcoes(ExecucaoRelatorio &e)
-{
-    if (!e.perguntas.periodo)
-        return true;
-    const std::optional<EscolhaPeriodo> p = e.perguntas.periodo(m_tipoListagem);
-    if (!p)
-        return false;
-    periodo = *p;
-    return true;
-}
+namespace {
 
-// ---- "PARTOS" ---------------------------------------------------------------
-
-SqlRelatorio TipoPrevisaoPartos::montarSql(const ExecucaoRelatorio &e) const
+// The pregnant coverings (control 2) with the calvings the cow had and her
+// breed's mean gestation: the statement of the calving and drying forecasts.
+SqlRelatorio SqlCoberturasPrenhes(const ExecucaoRelatorio &e, const EscolhaPeriodo &)
 {
     const QString select = QStringLiteral(
         "SELECT a.ID_ANIMAL,a.COD_ANIMAL,a.NOME,b.Data as Cobertura,B.Controle,(SELECT CODIGO FROM CATEGORIAS WHERE "
@@ -84,10 +73,13 @@ SqlRelatorio TipoPrevisaoPartos::montarSql(const ExecucaoRelatorio &e) const
                                .arg(QLatin1String(ColunaGestacaoMedia));
     return MontarSelecaoAnimais(e.filtro, {select},
                                 {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {},
-                         QString());
+                                QString());
 }
 
-void TipoPrevisaoPartos::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+// ---- "PARTOS" ---------------------------------------------------------------
+
+void PreencherPartos(const ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaPeriodo &periodo,
+                     const QDate &hoje, GradeRelatorio &grade)
 {
     const LinhasReproducao q(qrLISTA);
     const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"),
@@ -110,32 +102,14 @@ void TipoPrevisaoPartos::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA
     OrdenarGrade(grade, periodo.ordem == 1 ? 1 : 4);
 }
 
-FimRelatorio TipoPrevisaoPartos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
-{
-    preencher(e, qrLISTA);
-    e.totalAnimais = int(grade.size()) - 1;
-    return VisualizarGrade(e, grade, 8, [&] { return TfmPPREVPAR(e, periodo); });
-}
-
 // ---- "SECAGEM" --------------------------------------------------------------
 
-SqlRelatorio TipoSecagem::montarSql(const ExecucaoRelatorio &e) const
-{
-    const QString select = QStringLiteral(
-        "SELECT a.ID_ANIMAL,a.COD_ANIMAL,a.NOME,B.data AS DATA_COBERTURA,B.Controle,(SELECT CODIGO FROM CATEGORIAS "
-        "WHERE A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS "
-        "WHERE CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 FROM ANIMAIS A,COBERTURAS B")
-                               .arg(QLatin1String(ColunaGestacaoMedia));
-    return MontarSelecaoAnimais(e.filtro, {select},
-                                {QStringLiteral("(B.FG_id_animal = A.id_animal AND B.CONTROLE = '2')")}, {},
-                         QString());
-}
-
-void TipoSecagem::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+void PreencherSecagem(const ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaPeriodo &periodo, const QDate &,
+                      GradeRelatorio &grade)
 {
     const ParametrosReproducao p = LerParametrosReproducao(e.conexao);
     const LinhasReproducao q(qrLISTA);
-    const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"), cobertura = q.coluna("DATA_COBERTURA"),
+    const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"), cobertura = q.coluna("COBERTURA"),
               categoria = q.coluna("CATEGORIA"), partos = q.coluna("NROPARTOS"), gestacao = q.coluna("GEST_MED");
     grade = {{QStringLiteral("ANIMAL"), QStringLiteral("CATEGORIA"), QStringLiteral("PREV. PARTO"),
               QStringLiteral("SECAGEM"), QStringLiteral("FALTAM"), QStringLiteral("NRO. DE PARTOS")}};
@@ -154,16 +128,9 @@ void TipoSecagem::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
     }
 }
 
-FimRelatorio TipoSecagem::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
-{
-    preencher(e, qrLISTA);
-    e.totalAnimais = int(grade.size()) - 1;
-    return VisualizarGrade(e, grade, 6, [&] { return TfmPSECAGEM(e, periodo); });
-}
-
 // ---- "DIAGNOSTICOS" ---------------------------------------------------------
 
-SqlRelatorio TipoDiagnosticos::montarSql(const ExecucaoRelatorio &e) const
+SqlRelatorio SqlDiagnosticos(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo)
 {
     const QString select = QStringLiteral(
         "SELECT A.id_animal, (SELECT COD_ANIMAL FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS CODIGO,(SELECT NOME "
@@ -172,10 +139,11 @@ SqlRelatorio TipoDiagnosticos::montarSql(const ExecucaoRelatorio &e) const
         "FROM ANIMAIS WHERE ID_ANIMAL = B.FG_ID_TOURO) AS TOURO FROM ANIMAIS A, COBERTURAS B");
     return MontarSelecaoAnimais(e.filtro, {select},
                                 {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '0')")}, {},
-                         OrdemPorAnimalOuData(e.filtro, periodo.ordem));
+                                OrdemPorAnimalOuData(e.filtro, periodo.ordem));
 }
 
-void TipoDiagnosticos::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+void PreencherDiagnosticos(const ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaPeriodo &periodo,
+                           const QDate &hoje, GradeRelatorio &grade)
 {
     const ParametrosReproducao p = LerParametrosReproducao(e.conexao);
     const LinhasReproducao q(qrLISTA);
@@ -196,16 +164,9 @@ void TipoDiagnosticos::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
     }
 }
 
-FimRelatorio TipoDiagnosticos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
-{
-    preencher(e, qrLISTA);
-    e.totalAnimais = int(grade.size()) - 1;
-    return VisualizarGrade(e, grade, 8, [&] { return TfmPADIAGNOSTICAR(e, periodo); });
-}
-
 // ---- "COBERTURAS" -----------------------------------------------------------
 
-SqlRelatorio TipoCoberturas::montarSql(const ExecucaoRelatorio &e) const
+SqlRelatorio SqlCoberturas(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo)
 {
     const QString select = QStringLiteral(
         "SELECT A.id_animal,(SELECT COD_ANIMAL FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS CODIGO,(SELECT NOME "
@@ -222,7 +183,8 @@ SqlRelatorio TipoCoberturas::montarSql(const ExecucaoRelatorio &e) const
                          parametros, OrdemPorAnimalOuData(e.filtro, periodo.ordem));
 }
 
-void TipoCoberturas::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+void PreencherCoberturas(const ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaPeriodo &, const QDate &,
+                         GradeRelatorio &grade)
 {
     const LinhasReproducao q(qrLISTA);
     const int cod = q.coluna("CODIGO"), nome = q.coluna("DNOME"), data = q.coluna("DATA"),
@@ -240,11 +202,42 @@ void TipoCoberturas::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
     }
 }
 
-FimRelatorio TipoCoberturas::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+} // namespace
+
+const DescricaoPeriodoReproducao PeriodoPartos{"PARTOS", SqlCoberturasPrenhes, PreencherPartos, 8, TfmPPREVPAR};
+const DescricaoPeriodoReproducao PeriodoSecagem{"SECAGEM", SqlCoberturasPrenhes, PreencherSecagem, 6, TfmPSECAGEM};
+const DescricaoPeriodoReproducao PeriodoDiagnosticos{"DIAGNOSTICOS", SqlDiagnosticos, PreencherDiagnosticos, 8,
+                                                     TfmPADIAGNOSTICAR};
+const DescricaoPeriodoReproducao PeriodoCoberturas{
+    "COBERTURAS", SqlCoberturas, PreencherCoberturas, 4,
+    [](const ExecucaoRelatorio &e, const EscolhaPeriodo &) { return TfmPCOBERTURAS(e); }};
+
+bool TipoPeriodoReproducao::perguntarOpcoes(ExecucaoRelatorio &e)
+{
+    if (!e.perguntas.periodo)
+        return true;
+    const std::optional<EscolhaPeriodo> p = e.perguntas.periodo(QLatin1String(m_descricao.tipoListagem));
+    if (!p)
+        return false;
+    periodo = *p;
+    return true;
+}
+
+SqlRelatorio TipoPeriodoReproducao::montarSql(const ExecucaoRelatorio &e) const
+{
+    return m_descricao.montarSql(e, periodo);
+}
+
+void TipoPeriodoReproducao::preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    m_descricao.preencher(e, qrLISTA, periodo, hoje, grade);
+}
+
+FimRelatorio TipoPeriodoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     preencher(e, qrLISTA);
     e.totalAnimais = int(grade.size()) - 1;
-    return VisualizarGrade(e, grade, 4, [&] { return TfmPCOBERTURAS(e); });
+    return VisualizarGrade(e, grade, m_descricao.colunas, [&] { return m_descricao.pagina(e, periodo); });
 }
 
 } // namespace bovanta

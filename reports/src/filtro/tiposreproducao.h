@@ -45,56 +45,48 @@ ParametrosReproducao LerParametrosReproducao(const QString &conexao);
 // breed 99 for an animal without breed, 260 days when the breed has none.
 extern const char *const ColunaGestacaoMedia;
 
-// Base of the kinds that ask the period dialog (TfmPERIODO) first.
+// One kind of the period family (the period dialog, TfmPERIODO, first): its
+// listing name, its statement, the grid it prints (row 0 the titles) and the
+// page model of its first `colunas` columns.
+struct DescricaoPeriodoReproducao
+{
+    const char *tipoListagem;
+    SqlRelatorio (*montarSql)(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo);
+    void (*preencher)(const ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaPeriodo &periodo,
+                      const QDate &hoje, GradeRelatorio &grade);
+    int colunas;
+    LayoutRelatorio (*pagina)(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo);
+};
+extern const DescricaoPeriodoReproducao PeriodoPartos, PeriodoSecagem, PeriodoDiagnosticos, PeriodoCoberturas;
+
 class TipoPeriodoReproducao : public TipoRelatorio
 {
 public:
-    explicit TipoPeriodoReproducao(const char *tipoListagem) : m_tipoListagem(QLatin1String(tipoListagem)) {}
+    explicit TipoPeriodoReproducao(const DescricaoPeriodoReproducao &descricao) : m_descricao(descricao) {}
     bool perguntarOpcoes(ExecucaoRelatorio &e) override;
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    // The grid from the open statement.
+    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
     EscolhaPeriodo periodo;
     QDate hoje = QDate::currentDate();
     GradeRelatorio grade;
 
 private:
-    QString m_tipoListagem;
+    const DescricaoPeriodoReproducao &m_descricao;
 };
 
-class TipoPrevisaoPartos : public TipoPeriodoReproducao
+template<const DescricaoPeriodoReproducao &Descricao>
+class TipoDoPeriodo final : public TipoPeriodoReproducao
 {
 public:
-    TipoPrevisaoPartos() : TipoPeriodoReproducao("PARTOS") {}
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-    // The grid from the open statement (gdGER, columns 1 to 7), sorted.
-    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
+    TipoDoPeriodo() : TipoPeriodoReproducao(Descricao) {}
 };
-
-class TipoSecagem : public TipoPeriodoReproducao
-{
-public:
-    TipoSecagem() : TipoPeriodoReproducao("SECAGEM") {}
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
-};
-
-class TipoDiagnosticos : public TipoPeriodoReproducao
-{
-public:
-    TipoDiagnosticos() : TipoPeriodoReproducao("DIAGNOSTICOS") {}
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
-};
-
-class TipoCoberturas : public TipoPeriodoReproducao
-{
-public:
-    TipoCoberturas() : TipoPeriodoReproducao("COBERTURAS") {}
-    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-    void preencher(const ExecucaoRelatorio &e, Consulta &qrLISTA);
-};
+// "PARTOS": the grid's columns 1 to 7 (gdGER), sorted.
+using TipoPrevisaoPartos = TipoDoPeriodo<PeriodoPartos>;
+using TipoSecagem = TipoDoPeriodo<PeriodoSecagem>;
+using TipoDiagnosticos = TipoDoPeriodo<PeriodoDiagnosticos>;
+using TipoCoberturas = TipoDoPeriodo<PeriodoCoberturas>;
 
 class TipoReproducao : public TipoRelatorio
 {

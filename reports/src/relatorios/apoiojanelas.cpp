@@ -4,21 +4,19 @@
 #include "dados/consulta.h"
 #include "dados/dmbovanta.h"
 
+#include "impressao/visualizacao.h"
+#include "base/variaveis.h"
+#include "dados/errobd.h"
+
+#include <QApplication>
 #include <QDateEdit>
-#include <QPalette>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace bovanta {
-
-void ColorirPainel(QWidget *painel, const QColor &cor)
-{
-    if (!painel || !cor.isValid())
-        return;
-    QPalette p = painel->palette();
-    p.setColor(QPalette::Window, cor);
-    painel->setAutoFillBackground(true);
-    painel->setPalette(p);
-}
 
 QDateEdit *NovoSeletorData(const QString &nome, QWidget *pai)
 {
@@ -27,6 +25,15 @@ QDateEdit *NovoSeletorData(const QString &nome, QWidget *pai)
     d->setCalendarPopup(true);
     d->setDisplayFormat(FormatoDataQt());
     return d;
+}
+
+void NovoPeriodo(QWidget *pai, QDateEdit *&inicio, QDateEdit *&fim, const QDate &de, const QDate &ate,
+                 const QString &nomeInicio, const QString &nomeFim)
+{
+    inicio = NovoSeletorData(nomeInicio, pai);
+    fim = NovoSeletorData(nomeFim, pai);
+    inicio->setDate(de);
+    fim->setDate(ate);
 }
 
 QString ConexaoRelatorios()
@@ -42,6 +49,51 @@ QString NomeFazenda(const QString &conexao, int idFazenda)
     if (!c.abrir() || c.vazia())
         return {};
     return c.valor(QStringLiteral("NOME")).toString().trimmed();
+}
+
+bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<bool()> &trabalho)
+{
+    for (QPushButton *b : botoes)
+        b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = trabalho();
+    QApplication::restoreOverrideCursor();
+    for (QPushButton *b : botoes)
+        b->setEnabled(true);
+    return ok;
+}
+
+bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
+                         const std::function<QSqlError()> &erro, const std::function<ModeloPaginas()> &paginas)
+{
+    if (!EmEspera({botao}, preparar)) {
+        TratarErroBD(erro());
+        return false;
+    }
+    VisualizarRelatorio(paginas(), janela);
+    return true;
+}
+
+JanelaSelecaoRelatorio::JanelaSelecaoRelatorio(const QString &nome, const QString &titulo, QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(nome);
+    setWindowTitle(titulo);
+}
+
+void JanelaSelecaoRelatorio::montar(QWidget *form, std::initializer_list<QPushButton *> botoes, bool teclas)
+{
+    Colorir(form, CorCadastro);
+    QWidget *painel = PainelFuncoes(this, botoes, true);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(form);
+    coluna->addWidget(painel);
+    QPushButton *primeiro = *botoes.begin(), *ultimo = *(botoes.end() - 1);
+    connect(ultimo, &QPushButton::clicked, this, &QDialog::reject);
+    if (!teclas)
+        return;
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, primeiro, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, ultimo, &QPushButton::click);
 }
 
 } // namespace bovanta

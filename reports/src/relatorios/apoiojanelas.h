@@ -1,16 +1,31 @@
 #pragma once
 // Small helpers of the report windows.
+#include "janelas/widgetsjanela.h"
+
 #include <QColor>
+#include <QDialog>
+#include <QSqlError>
 #include <QString>
+
+#include <functional>
+#include <initializer_list>
 #include "base/classesqt.h"
 
 namespace bovanta {
 
+struct ModeloPaginas;
+
 // Fills the widget's background with the colour (an invalid colour leaves it).
-void ColorirPainel(QWidget *painel, const QColor &cor);
+inline void ColorirPainel(QWidget *painel, const QColor &cor)
+{
+    Colorir(painel, cor);
+}
 
 // A date picker with a calendar, in the program's short date format.
 QDateEdit *NovoSeletorData(const QString &nome, QWidget *pai);
+// The two date pickers of a period, showing `de` and `ate`.
+void NovoPeriodo(QWidget *pai, QDateEdit *&inicio, QDateEdit *&fim, const QDate &de, const QDate &ate,
+                 const QString &nomeInicio = QStringLiteral("dtINI"), const QString &nomeFim = QStringLiteral("dtFIM"));
 
 // The connection the report windows of the program use: the central data module's.
 QString ConexaoRelatorios();
@@ -18,5 +33,25 @@ QString ConexaoRelatorios();
 // The name of a farm (ORIGEM_DESTINOS), for the page header of the reports;
 // empty when there is none.
 QString NomeFazenda(const QString &conexao, int idFazenda);
+
+// Runs `trabalho` under the wait cursor with the buttons off; the cursor and
+// the buttons are back before it returns what `trabalho` returned.
+bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<bool()> &trabalho);
+
+// F1 of the selection windows that print: `preparar` fills the report under
+// the wait cursor with `botao` off; a database error (`erro`) is shown and
+// nothing previewed, else `paginas` are previewed over the window.
+bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
+                         const std::function<QSqlError()> &erro, const std::function<ModeloPaginas()> &paginas);
+
+// The frame of the report selection windows: a form on CorCadastro over the
+// row of function buttons gathered on the right. The last button rejects;
+// with `teclas`, F1 clicks the first button and F2 the last.
+class JanelaSelecaoRelatorio : public QDialog
+{
+protected:
+    JanelaSelecaoRelatorio(const QString &nome, const QString &titulo, QWidget *pai);
+    void montar(QWidget *form, std::initializer_list<QPushButton *> botoes, bool teclas);
+};
 
 } // namespace bovanta

@@ -2,12 +2,12 @@
 // The period window of the weighings-by-group report: the period and the
 // by-sex choice; OK runs the statistics and writes the buffer file, then
 // closes with OK. Kept for the next use, with the user's last choice.
-#include <QDialog>
+#include "relatorios/apoiojanelas.h"
 #include "base/classesqt.h"
 
 namespace bovanta {
 
-class TfmFPL : public QDialog
+class TfmFPL : public JanelaSelecaoRelatorio
 {
     Q_OBJECT
 public:

@@ -1,22 +1,16 @@
 #include "relatorios/tfmpexistenciaselecionar.h"
 
-#include "relatorios/apoiojanelas.h"
 #include "relatorios/tfmpexistencia.h"
-#include "impressao/visualizacao.h"
 #include "base/textos.h"
 #include "base/variaveis.h"
-#include "dados/errobd.h"
 #include "mensagens/mensagens.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
-#include <QVBoxLayout>
 
 namespace bovanta {
 
@@ -39,19 +33,13 @@ QGroupBox *grupoOpcoes(const QString &nome, const QString &titulo, QRadioButton 
 } // namespace
 
 TfmPExistenciaSelecionar::TfmPExistenciaSelecionar(const QString &conexao, QWidget *pai)
-    : QDialog(pai)
+    : JanelaSelecaoRelatorio(QStringLiteral("fmPExistenciaSelecionar"), TextoIdioma(867), pai)
     , m_conexao(conexao)
 {
-    setObjectName(QStringLiteral("fmPExistenciaSelecionar"));
-    setWindowTitle(TextoIdioma(867));
-
     auto *form = new QWidget(this);
     auto *campos = new QFormLayout(form);
-    dtIni = NovoSeletorData(QStringLiteral("dtIni"), form);
-    dtFim = NovoSeletorData(QStringLiteral("dtFim"), form);
     const QDate hoje = QDate::currentDate();
-    dtIni->setDate(QDate(hoje.year(), 1, 1));
-    dtFim->setDate(hoje);
+    NovoPeriodo(form, dtIni, dtFim, QDate(hoje.year(), 1, 1), hoje, QStringLiteral("dtIni"), QStringLiteral("dtFim"));
     campos->addRow(TextoIdioma(547), dtIni);
     campos->addRow(TextoIdioma(549), dtFim);
     rgrAgrupar = grupoOpcoes(QStringLiteral("rgrAgrupar"), TextoIdioma(861), rbCategorias, TextoIdioma(25), rbLotes,
@@ -60,30 +48,12 @@ TfmPExistenciaSelecionar::TfmPExistenciaSelecionar(const QString &conexao, QWidg
                             TextoIdioma(196), form);
     campos->addRow(rgrAgrupar);
     campos->addRow(rgrContar);
-    ColorirPainel(form, CorCadastro);
 
-    auto *botoes = new QWidget(this);
-    auto *linha = new QHBoxLayout(botoes);
-    btIMP = new QPushButton(TextoIdioma(298), botoes);
-    btIMP->setObjectName(QStringLiteral("btIMP"));
+    btIMP = CriarWidget<QPushButton>(this, "btIMP", TextoIdioma(298));
     btIMP->setToolTip(TextoIdioma(290));
-    btFEC = new QPushButton(QStringLiteral("F2 - ") + TextoIdioma(103), botoes);
-    btFEC->setObjectName(QStringLiteral("btFEC"));
-    btIMP->setAutoDefault(false);
-    btFEC->setAutoDefault(false);
-    linha->addStretch();
-    linha->addWidget(btIMP);
-    linha->addWidget(btFEC);
-    ColorirPainel(botoes, CorFuncoes);
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(form);
-    coluna->addWidget(botoes);
-
+    btFEC = CriarWidget<QPushButton>(this, "btFEC", QStringLiteral("F2 - ") + TextoIdioma(103));
+    montar(form, {btIMP, btFEC}, true);
     connect(btIMP, &QPushButton::clicked, this, &TfmPExistenciaSelecionar::imprimir);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
-    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, btIMP, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, btFEC, &QPushButton::click);
 }
 
 TfmPExistenciaSelecionar::~TfmPExistenciaSelecionar() = default;
@@ -121,19 +91,10 @@ bool TfmPExistenciaSelecionar::imprimir()
         m_relatorio = std::make_unique<TfmPExistencia>();
     m_relatorio->parametros = p;
     m_relatorio->fazenda = NomeFazenda(m_conexao, p.fazenda);
-    btIMP->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     CalculoExistencia calculo(m_conexao);
-    const bool ok = calculo.calcular(m_relatorio->parametros, m_relatorio->linhas);
-    QApplication::restoreOverrideCursor();
-    btIMP->setEnabled(true);
-    if (!ok) {
-        TratarErroBD(calculo.ultimoErro());
-        return false;
-    }
-    const ModeloPaginas paginas = m_relatorio->paginas();
-    VisualizarRelatorio(paginas, this);
-    return true;
+    return PrepararEVisualizar(
+        this, btIMP, [&] { return calculo.calcular(m_relatorio->parametros, m_relatorio->linhas); },
+        [&] { return calculo.ultimoErro(); }, [&] { return m_relatorio->paginas(); });
 }
 
 } // namespace bovanta

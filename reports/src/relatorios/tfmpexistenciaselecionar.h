@@ -4,14 +4,14 @@
 // (previews) and leaves the window open for another run; F2 closes.
 #include "relatorios/existencia.h"
 
-#include <QDialog>
+#include "relatorios/apoiojanelas.h"
 #include "base/classesqt.h"
 
 namespace bovanta {
 
 class TfmPExistencia;
 
-class TfmPExistenciaSelecionar : public QDialog
+class TfmPExistenciaSelecionar : public JanelaSelecaoRelatorio
 {
     Q_OBJECT
 public:

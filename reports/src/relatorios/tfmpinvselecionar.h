@@ -4,7 +4,7 @@
 // report, F2 closes. The window frees itself (and its layout) when closed.
 #include "relatorios/inventarioanimais.h"
 
-#include <QDialog>
+#include "relatorios/apoiojanelas.h"
 #include <memory>
 #include "base/classesqt.h"
 
@@ -12,7 +12,7 @@ namespace bovanta {
 
 class TfmPInvAnimais;
 
-class TfmPInvSelecionar : public QDialog
+class TfmPInvSelecionar : public JanelaSelecaoRelatorio
 {
     Q_OBJECT
 public:

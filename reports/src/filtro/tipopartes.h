@@ -1,0 +1,83 @@
+#pragma once
+// A report kind made of its parts instead of a class of its own: the option
+// dialog that answers its choice, its statement over the run and that
+// choice, and what it does with the rows. The kinds' table (tiposrelatorio)
+// puts the parts of each kind side by side.
+#include "filtro/construtorrelatorio.h"
+#include "impressao/layoutrelatorio.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace bovanta {
+
+// The choice of a kind that asks nothing before its statement.
+struct SemEscolha
+{
+};
+
+// The answer of an option dialog kept for the run; false when it was
+// cancelled (or there is no dialog to ask).
+template<typename T>
+bool GuardarEscolha(const std::function<std::optional<T>()> &perguntar, T &escolha)
+{
+    const std::optional<T> r = perguntar ? perguntar() : std::nullopt;
+    if (r)
+        escolha = *r;
+    return r.has_value();
+}
+
+template<class Escolha>
+struct PartesTipo
+{
+    using Pergunta = std::function<std::optional<Escolha>()> PerguntasRelatorio::*;
+    using Sql = std::function<SqlRelatorio(const ExecucaoRelatorio &, const Escolha &)>;
+    using Entrega = std::function<FimRelatorio(ExecucaoRelatorio &, Consulta &, const Escolha &)>;
+    PartesTipo(Pergunta pergunta_, Sql sql_, Entrega entrega_, QString janela_ = {}, bool aceitaVazio_ = false)
+        : pergunta(pergunta_), sql(std::move(sql_)), entrega(std::move(entrega_)), janela(std::move(janela_)),
+          aceitaVazio(aceitaVazio_)
+    {
+    }
+    // Which of the option dialogs answers the choice; none: nothing asked.
+    Pergunta pergunta;
+    Sql sql;
+    Entrega entrega;
+    // The window the rows are handed to: the kind runs only when it exists.
+    QString janela;
+    // An empty result handed on without message 63.
+    bool aceitaVazio;
+};
+
+// Whether the window registry can open the window.
+bool JanelaDisponivel(const QString &janela);
+
+template<class Escolha>
+class TipoDePartes final : public TipoRelatorio
+{
+public:
+    explicit TipoDePartes(PartesTipo<Escolha> partes) : m_partes(std::move(partes)) {}
+    bool perguntarOpcoes(ExecucaoRelatorio &e) override
+    {
+        return !m_partes.pergunta || GuardarEscolha(e.perguntas.*m_partes.pergunta, m_escolha);
+    }
+    SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override { return m_partes.sql(e, m_escolha); }
+    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override
+    {
+        return m_partes.entrega(e, qrLISTA, m_escolha);
+    }
+    bool aceitaVazio() const override { return m_partes.aceitaVazio; }
+    bool disponivel() const override { return m_partes.janela.isEmpty() || JanelaDisponivel(m_partes.janela); }
+
+private:
+    PartesTipo<Escolha> m_partes;
+    Escolha m_escolha{};
+};
+
+// The rows previewed on the layout made for them (after the rows, which may
+// count the totals it prints); Vazio, with no preview, when there is none.
+FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const TabelaDados &linhas,
+                              const std::function<LayoutRelatorio()> &layout);
+
+} // namespace bovanta
