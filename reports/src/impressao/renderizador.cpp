@@ -116,7 +116,7 @@ void RenderizadorPaginas::prepararEstilos(const std::vector<EstiloImpresso> &est
     }
 }
 
-bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QString &linha, double x,
+bool RenderizadorPaginas::acrescentar(Corridas &corridas, int estilo, const QString &linha, double x,
                                       double base) const
 {
     const Glifos &g = m_glifos[size_t(estilo)];
@@ -124,6 +124,11 @@ bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QStrin
         if (c.unicode() >= LimiteTabela || g.indice[c.unicode()] == 0)
             return false;
     }
+    if (corridas.porEstilo.size() <= size_t(estilo))
+        corridas.porEstilo.resize(m_glifos.size());
+    Corrida &corrida = corridas.porEstilo[size_t(estilo)];
+    if (corrida.indices.isEmpty())
+        corridas.pendentes.push_back(estilo);
     corrida.estilo = estilo;
     for (const QChar c : linha) {
         corrida.indices.append(g.indice[c.unicode()]);
@@ -136,22 +141,28 @@ bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QStrin
     return true;
 }
 
-void RenderizadorPaginas::descarregar(QPainter &p, Corrida &corrida) const
+void RenderizadorPaginas::descarregar(QPainter &p, Corridas &corridas, const std::vector<EstiloImpresso> &estilos) const
 {
-    if (corrida.indices.isEmpty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(m_glifos[size_t(corrida.estilo)].fonte);
-    run.setGlyphIndexes(corrida.indices);
-    run.setPositions(corrida.posicoes);
-    p.drawGlyphRun(QPointF(0, 0), run);
-    corrida.indices.clear();
-    corrida.posicoes.clear();
+    for (const int estilo : corridas.pendentes) {
+        Corrida &corrida = corridas.porEstilo[size_t(estilo)];
+        const QColor &cor = estilos[size_t(estilo)].cor;
+        if (p.pen().color() != cor || p.pen().style() != Qt::SolidLine)
+            p.setPen(cor);
+        QGlyphRun run;
+        run.setRawFont(m_glifos[size_t(estilo)].fonte);
+        run.setGlyphIndexes(corrida.indices);
+        run.setPositions(corrida.posicoes);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        corrida.indices.clear();
+        corrida.posicoes.clear();
+    }
+    corridas.pendentes.clear();
 }
 
-void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item, const EstiloImpresso &s,
-                                        Corrida &corrida) const
+void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item,
+                                        const std::vector<EstiloImpresso> &estilos, Corridas &corridas) const
 {
+    const EstiloImpresso &s = estilos[size_t(item.estilo)];
     const MedidorTexto &m = *m_medidores[size_t(item.estilo)];
     const double k = m_escala;
     const Qt::Alignment h = s.alinhamento & Qt::AlignHorizontal_Mask;
@@ -163,9 +174,11 @@ void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item, c
         else if (h & Qt::AlignHCenter)
             x = item.area.left() + (item.area.width() - m.largura(linha)) / 2;
         const QPointF origem(x * k, (topo + m.ascendente()) * k);
-        if (linha.isEmpty() || acrescentar(corrida, item.estilo, linha, origem.x(), origem.y()))
+        if (linha.isEmpty() || acrescentar(corridas, item.estilo, linha, origem.x(), origem.y()))
             return;
-        descarregar(p, corrida);
+        // Drawn as text, over what came before it.
+        descarregar(p, corridas, estilos);
+        p.setPen(s.cor);
         p.setFont(m_fontes[size_t(item.estilo)]);
         p.drawText(origem, linha);
     };
@@ -202,29 +215,22 @@ void RenderizadorPaginas::desenhar(QPainter &p, const PaginaImpressa &pagina, co
     };
     p.save();
     p.fillRect(QRectF(0, 0, modelo.tamanho.width() * k, modelo.tamanho.height() * k), Qt::white);
-    // Texts go out in runs of glyphs, one for each stretch of texts of one
-    // style: a row's cells, a page's rows.
-    Corrida corrida;
-    QColor corAtual;
+    // Texts go out in runs of glyphs, one per style for each stretch of
+    // texts between lines and boxes: a band's cells, a page's rows.
+    Corridas corridas;
     for (const FaixaImpressa &f : pagina.faixas) {
         for (const ItemImpresso &item : f.itens) {
             const EstiloImpresso &s = modelo.estilos[size_t(item.estilo)];
-            if (item.tipo != Elemento::Texto || item.estilo != corrida.estilo)
-                descarregar(p, corrida);
+            if (item.tipo != Elemento::Texto)
+                descarregar(p, corridas, modelo.estilos);
             switch (item.tipo) {
             case Elemento::Texto:
-                if (item.texto.isEmpty())
-                    break;
-                if (corAtual != s.cor || p.pen().style() != Qt::SolidLine) {
-                    p.setPen(s.cor);
-                    corAtual = s.cor;
-                }
-                desenharTexto(p, item, s, corrida);
+                if (!item.texto.isEmpty())
+                    desenharTexto(p, item, modelo.estilos, corridas);
                 break;
             case Elemento::Linha: {
                 QPen caneta(s.cor, qMax(1.0, s.espessura * k));
                 p.setPen(caneta);
-                corAtual = QColor();
                 const QRectF r = px(item.area);
                 p.drawLine(r.topLeft(), r.bottomRight());
                 break;
@@ -238,13 +244,12 @@ void RenderizadorPaginas::desenhar(QPainter &p, const PaginaImpressa &pagina, co
                     p.setBrush(Qt::NoBrush);
                     p.drawRect(r);
                 }
-                corAtual = QColor();
                 break;
             }
             }
         }
     }
-    descarregar(p, corrida);
+    descarregar(p, corridas, modelo.estilos);
     p.restore();
 }
 

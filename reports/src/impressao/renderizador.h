@@ -46,22 +46,32 @@ private:
         std::array<quint32, LimiteTabela> indice{}; // 0: draw the text as text
         std::array<double, LimiteTabela> avanco{};
     };
-    // Glyphs waiting to be drawn in one run: consecutive lines of one style.
+    // Glyphs waiting to be drawn in one run: lines of one style.
     struct Corrida
     {
         int estilo = -1;
         QList<quint32> indices;
         QList<QPointF> posicoes;
     };
+    // The runs of a page's texts, one per style, drawn when a line or a box
+    // comes (it stays above the texts before it) and at the end of the page:
+    // texts of alternating styles (a bold caption before each value) go out
+    // in one run per style instead of one per text.
+    struct Corridas
+    {
+        std::vector<Corrida> porEstilo;
+        std::vector<int> pendentes; // styles with glyphs waiting, in order
+    };
 
     // Fonts and glyphs of the styles not prepared yet.
     void prepararEstilos(const std::vector<EstiloImpresso> &estilos);
-    void desenharTexto(QPainter &pintor, const ItemImpresso &item, const EstiloImpresso &s, Corrida &corrida) const;
+    void desenharTexto(QPainter &pintor, const ItemImpresso &item, const std::vector<EstiloImpresso> &estilos,
+                       Corridas &corridas) const;
     // Appends the line's glyphs to the run, starting at (x, base) in device
     // pixels; false when a character has no glyph in the table (the line is
     // then drawn as text).
-    bool acrescentar(Corrida &corrida, int estilo, const QString &linha, double x, double base) const;
-    void descarregar(QPainter &pintor, Corrida &corrida) const;
+    bool acrescentar(Corridas &corridas, int estilo, const QString &linha, double x, double base) const;
+    void descarregar(QPainter &pintor, Corridas &corridas, const std::vector<EstiloImpresso> &estilos) const;
 
     const ModeloPaginas *m_modelo = nullptr;
     const QPaintDevice &m_dispositivo;
