@@ -79,8 +79,7 @@ struct RecepcaoParalela::Fila
     std::condition_variable mudou;
     std::deque<Entrada> entradas;
     bool fim = false;      // no more pages will come
-    bool ocupado = false;  // the other thread is on a page
-    bool terminado = false; // and is done
+    bool terminado = false; // the other thread is done
     std::exception_ptr falha;
     ModeloPaginas copia;   // the receiving side's model; only the other thread touches it
     size_t estilosEnviados = 0;
@@ -95,14 +94,11 @@ struct RecepcaoParalela::Fila
             Entrada entrada;
             {
                 std::unique_lock trava(mutex);
-                ocupado = false;
-                mudou.notify_all();
                 mudou.wait(trava, [this] { return fim || falha || !entradas.empty(); });
                 if (falha || entradas.empty())
                     break;
                 entrada = std::move(entradas.front());
                 entradas.pop_front();
-                ocupado = true;
                 mudou.notify_all();
             }
             try {
