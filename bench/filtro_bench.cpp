@@ -9,8 +9,10 @@
 // with its texts fitted), beside the same statement run directly (prepared
 // QSqlQuery, bound by name, every value read), alternating. --estilo 1 is
 // the analytic report, 2 the summary (the default); --fazenda limits the
-// farm range to one farm code. --pdf also writes each page model into a
-// PDF file (F1 to PDF = F1 to page model + the drawing). The weighing
+// farm range to one farm code. --pdf also runs F1 to a PDF file, the pages
+// drawn as they are laid out (the report library's GravarPDF from the
+// layout and rows), before F1 to the page model in each run, so that the
+// peak memory printed after the first PDF is that path's own. The weighing
 // report covers every weighing from 1901 to today. Prints the peak memory
 // of the process. Only reads. Medians of N runs.
 #include "apoio_bench.h"
@@ -40,25 +42,23 @@ using bench::msDesde;
 
 namespace {
 
-// Keeps the page count of the model handed to the preview and, with a PDF
-// file name, writes the model into it (timed apart).
+// Stands in for the preview: lays the report's pages out whole and keeps
+// their count, or, with a PDF file name, writes them into it page by page.
 struct Captura : Visualizador
 {
     int paginas = 0;
     QString pdf;
-    double msPdf = 0;
     qint64 bytesPdf = 0;
-    void mostrar(const ModeloPaginas &m, QWidget *) override
+    void mostrar(const ModeloPaginas &m, QWidget *) override { paginas = int(m.paginas.size()); }
+    void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai) override
     {
-        paginas = int(m.paginas.size());
-        if (pdf.isEmpty())
+        if (pdf.isEmpty()) {
+            mostrar(MontarPaginas(layout, dados), pai);
             return;
-        QElapsedTimer t;
-        t.start();
+        }
         QString erro;
-        if (!GravarPDF(m, pdf, &erro))
+        if (!GravarPDF(layout, dados, pdf, &erro))
             falhar(erro);
-        msPdf = t.nsecsElapsed() / 1e6;
         bytesPdf = QFileInfo(pdf).size();
     }
 };
@@ -102,8 +102,7 @@ int main(int argc, char **argv)
 
     auto captura = std::make_shared<Captura>();
     QTemporaryDir pasta;
-    if (pdf)
-        captura->pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    const QString arquivoPdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
     InstalarVisualizador(captura);
     TfmLSTANI janela(QStringLiteral("cnBD"));
     janela.perguntas.tipoRelatorio = [estilo](int) { return std::optional<int>(estilo); };
@@ -122,19 +121,40 @@ int main(int argc, char **argv)
         t.start();
         linhas = bench::LerTudoDireto(bd, sql.texto(), sql.parametros);
         direto.push_back(msDesde(t));
+        if (pdf) {
+            captura->pdf = arquivoPdf;
+            t.restart();
+            if (janela.imprimir() != FimRelatorio::Entregue)
+                falhar(QStringLiteral("the report failed"));
+            comPdf.push_back(msDesde(t));
+            std::printf("run %d: raw %.1f ms, F1 to PDF %.1f ms (%.1f MB), peak memory %.0f MB\n", i + 1,
+                        direto.back(), comPdf.back(), captura->bytesPdf / 1e6, MemoriaMaximaMB());
+            std::fflush(stdout);
+            captura->pdf.clear();
+        }
         t.restart();
         if (janela.imprimir() != FimRelatorio::Entregue)
             falhar(QStringLiteral("the report failed"));
-        comPdf.push_back(msDesde(t));
-        relatorio.push_back(comPdf.back() - captura->msPdf);
-        std::printf("run %d: raw %.1f ms, report %.1f ms, PDF %.1f ms (%.1f MB) (%d rows, %d pages), peak memory %.0f MB\n",
-                    i + 1, direto.back(), relatorio.back(), captura->msPdf, captura->bytesPdf / 1e6, linhas,
-                    captura->paginas, MemoriaMaximaMB());
+        relatorio.push_back(msDesde(t));
+        std::printf("run %d: raw %.1f ms, F1 to page model %.1f ms (%d rows, %d pages), peak memory %.0f MB\n", i + 1,
+                    direto.back(), relatorio.back(), linhas, captura->paginas, MemoriaMaximaMB());
         std::fflush(stdout);
     }
     // Where the report's time goes, once: the rows into qrLISTA, then for
     // the animal list its rows and the page model, for the weighings the two
     // grids, the grouping, the records of the preview and the page model.
+    // The layout and drawing of the PDF from the rows, overlapped.
+    const auto pdfDasLinhas = [&](const LayoutRelatorio &l, const FonteDados &dados) {
+        if (pdf) {
+            QElapsedTimer t;
+            t.start();
+            QString erro;
+            if (!GravarPDF(l, dados, arquivoPdf, &erro))
+                falhar(erro);
+            std::printf(", PDF from the rows %.1f ms", msDesde(t));
+        }
+        std::printf("\n");
+    };
     if (!pesagens || estilo == 1) {
         ExecucaoRelatorio e;
         e.filtro = janela.filtro();
@@ -157,21 +177,25 @@ int main(int argc, char **argv)
             t.restart();
             const RegistrosPesagensAnalitico registros(g.gd1, g.gdANIMAL);
             const double registrar = msDesde(t);
+            const LayoutRelatorio l = TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13));
             t.restart();
-            const ModeloPaginas m = MontarPaginas(TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13)), registros);
+            const int paginas = int(MontarPaginas(l, registros).paginas.size());
             std::printf("steps: rows into qrLISTA %.1f ms, grids %.1f ms, grouping %.1f ms, preview records %.1f ms, "
-                        "page model %.1f ms (%d pages)\n",
-                        abrir, copiar, agrupar, registrar, msDesde(t), int(m.paginas.size()));
+                        "page model %.1f ms (%d pages)",
+                        abrir, copiar, agrupar, registrar, msDesde(t), paginas);
+            pdfDasLinhas(l, registros);
         } else {
             const TabelaDados linhasPrevia = LinhasAnimais(qrLISTA, e, QDate::currentDate());
             const double copiar = msDesde(t);
+            const LayoutRelatorio l = estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e);
             t.restart();
-            const ModeloPaginas m = MontarPaginas(estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e), linhasPrevia);
-            std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)\n",
-                        abrir, copiar, msDesde(t), int(m.paginas.size()));
+            const int paginas = int(MontarPaginas(l, linhasPrevia).paginas.size());
+            std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)", abrir,
+                        copiar, msDesde(t), paginas);
+            pdfDasLinhas(l, linhasPrevia);
         }
     }
-    const double d = mediana(direto), r = mediana(relatorio), p = mediana(comPdf);
+    const double d = mediana(direto), r = mediana(relatorio), p = pdf ? mediana(comPdf) : 0;
     std::printf("%s %s%s: %d rows, %d pages; raw statement %.1f ms, F1 to page model %.1f ms, ratio %.2f",
                 qPrintable(tipo), estilo == 1 ? "analytic" : "summary",
                 fazenda.isEmpty() ? "" : qPrintable(QStringLiteral(", farm ") + fazenda), linhas, captura->paginas,

@@ -384,3 +384,166 @@ TEST(Paginas, AGroupContinuedOnANewPageRepeatsItsHeadingAndItsFooterCountsItsRow
                   QStringList({QStringLiteral("%1 rows").arg(linhas)}));
     }
 }
+
+// ---- Pages handed on one at a time ------------------------------------------
+
+namespace {
+
+// Keeps what a receiver is handed, page after page.
+struct Recebidas : ReceptorPaginas
+{
+    std::vector<PaginaImpressa> paginas;
+    ModeloPaginas ultimo; // the model (without pages) that came with the last one
+    // Throws when this page (1-based) comes; 0: never.
+    int falharNa = 0;
+    void receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo) override
+    {
+        if (pagina.numero == falharNa)
+            throw std::runtime_error("the printer ran out of paper");
+        // Every style the page uses has come with it.
+        for (const FaixaImpressa &f : pagina.faixas)
+            for (const ItemImpresso &i : f.itens)
+                EXPECT_LT(size_t(i.estilo), modelo.estilos.size());
+        paginas.push_back(std::move(pagina));
+        ultimo = modelo;
+    }
+};
+
+// Same bands, places, texts and styles.
+void ExpectMesmasPaginas(const std::vector<PaginaImpressa> &recebidas, const ModeloPaginas &todas)
+{
+    ASSERT_EQ(recebidas.size(), todas.paginas.size());
+    for (size_t p = 0; p < recebidas.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const PaginaImpressa &a = recebidas[p], &b = todas.paginas[p];
+        EXPECT_EQ(a.numero, int(p) + 1);
+        ASSERT_EQ(a.faixas.size(), b.faixas.size());
+        for (size_t f = 0; f < a.faixas.size(); ++f) {
+            EXPECT_EQ(a.faixas[f].tipo, b.faixas[f].tipo);
+            EXPECT_EQ(a.faixas[f].topo, b.faixas[f].topo);
+            EXPECT_EQ(a.faixas[f].linha, b.faixas[f].linha);
+            ASSERT_EQ(a.faixas[f].itens.size(), b.faixas[f].itens.size());
+            for (size_t i = 0; i < a.faixas[f].itens.size(); ++i) {
+                const ItemImpresso &x = a.faixas[f].itens[i], &y = b.faixas[f].itens[i];
+                EXPECT_EQ(x.area, y.area);
+                EXPECT_EQ(x.texto, y.texto);
+                EXPECT_EQ(x.estilo, y.estilo);
+            }
+        }
+    }
+}
+
+TabelaDados linhasEmGrupos(int n)
+{
+    TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
+    for (int i = 1; i <= n; ++i)
+        t.adicionar({QStringLiteral("A%1").arg(i), i, QStringLiteral("G%1").arg(i / 17)});
+    return t;
+}
+
+} // namespace
+
+TEST(PaginasUmaAUma, EachPageComesInOrderAsTheWholeModelHasIt)
+{
+    LayoutRelatorio grupos = layoutGrupos();
+    grupos.grupos[0].repetirCabecalho = true;
+    // A row in bold now and then: a style first met on a later page.
+    grupos.faixa(TipoFaixa::Detalhe)->estiloLinha = [](const ContextoImpressao &c) {
+        EstiloLinha e;
+        e.negrito = c.linha() == 70;
+        return e;
+    };
+    const struct
+    {
+        const char *caso;
+        LayoutRelatorio layout;
+        TabelaDados dados;
+    } casos[] = {
+        {"plain rows", layoutSimples(), linhas(100)},
+        {"groups over page breaks", grupos, linhasEmGrupos(100)},
+        {"no rows", layoutSimples(), linhas(0)},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const ModeloPaginas todas = MontarPaginas(c.layout, c.dados, Impressao);
+        Recebidas r;
+        EXPECT_EQ(MontarPaginas(c.layout, c.dados, r, Impressao), int(todas.paginas.size()));
+        ExpectMesmasPaginas(r.paginas, todas);
+        EXPECT_EQ(r.ultimo.estilos, todas.estilos);
+        EXPECT_EQ(r.ultimo.titulo, todas.titulo);
+        EXPECT_EQ(r.ultimo.tamanho, todas.tamanho);
+        EXPECT_TRUE(r.ultimo.paginas.empty());
+
+        // The same through another thread.
+        Recebidas outra;
+        {
+            RecepcaoParalela paralela(outra, 2);
+            MontarPaginas(c.layout, c.dados, paralela, Impressao);
+            paralela.concluir();
+        }
+        ExpectMesmasPaginas(outra.paginas, todas);
+        EXPECT_EQ(outra.ultimo.estilos, todas.estilos);
+        EXPECT_EQ(outra.ultimo.titulo, todas.titulo);
+    }
+}
+
+TEST(PaginasUmaAUma, TheNumberOfPagesIsKnownFromTheFirstPage)
+{
+    // 22 rows on the first page, 24 on each next: 238 rows fill 10 pages,
+    // one more makes 11.
+    for (const int n : {0, 22, 23, 238, 239}) {
+        SCOPED_TRACE(n);
+        LayoutRelatorio l = layoutSimples(0);
+        l.faixa(TipoFaixa::RodapePagina)->elementos[0].texto =
+            CampoPaginaDeTotal(QStringLiteral("Página: "), QStringLiteral(" de "));
+        const int total = n <= 22 ? 1 : n <= 238 ? 1 + (n - 22 + 23) / 24 : 11;
+        Recebidas r;
+        EXPECT_EQ(MontarPaginas(l, linhas(n), r, Impressao), total);
+        QStringList esperado;
+        for (int p = 1; p <= total; ++p)
+            esperado << QStringLiteral("Página: %1 de %2").arg(p).arg(total);
+        ModeloPaginas recebido;
+        recebido.paginas = std::move(r.paginas);
+        EXPECT_EQ(TextosDeFaixas(recebido, TipoFaixa::RodapePagina, QStringLiteral("lbPAG")), esperado);
+        EXPECT_EQ(TextosDeFaixas(MontarPaginas(l, linhas(n), Impressao), TipoFaixa::RodapePagina,
+                                 QStringLiteral("lbPAG")),
+                  esperado);
+    }
+}
+
+TEST(PaginasUmaAUma, AFailureOfEitherSideStopsTheOtherAndComesBack)
+{
+    // The receiver fails on page 3: the layout stops with its failure, the
+    // pages before it were received, none after.
+    Recebidas r;
+    r.falharNa = 3;
+    {
+        RecepcaoParalela paralela(r, 1);
+        try {
+            MontarPaginas(layoutSimples(), linhas(500), paralela, Impressao);
+            paralela.concluir();
+            ADD_FAILURE() << "the failure was swallowed";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "the printer ran out of paper");
+        }
+    }
+    ASSERT_EQ(r.paginas.size(), 2u);
+    EXPECT_EQ(r.paginas[1].numero, 2);
+
+    // The rows fail half way: out to the caller, and the other thread is
+    // stopped with it (no page waits forever).
+    LayoutRelatorio l = layoutSimples();
+    l.faixa(TipoFaixa::Detalhe)->elementos[0].texto = [](const ContextoImpressao &c) {
+        if (c.linha() == 100)
+            throw std::runtime_error("row 100 cannot be read");
+        return c.texto(QStringLiteral("COD"));
+    };
+    Recebidas s;
+    EXPECT_THROW(
+        {
+            RecepcaoParalela paralela(s, 1);
+            MontarPaginas(l, linhas(500), paralela, Impressao);
+        },
+        std::runtime_error);
+    EXPECT_LE(s.paginas.size(), 4u); // rows 1 to 94 fill 4 pages
+}

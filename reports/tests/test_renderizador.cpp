@@ -87,6 +87,59 @@ TEST(Renderizador, APdfHoldsEveryPageWithItsTexts)
     }
 }
 
+namespace {
+
+QString TextoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(Renderizador, APdfDrawnAsItsPagesAreLaidOutIsTheOneOfTheWholeModel)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    for (int i = 1; i <= 130; ++i)
+        t.adicionar({(i % 40 == 1 ? QStringLiteral("Lote Δ %1") : QStringLiteral("Ñ.Inf %1")).arg(i),
+                     QStringLiteral("%1,50").arg(1000 + i)});
+    const QDateTime data(QDate(2025, 3, 7), QTime(10, 30));
+    const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t, data);
+    ASSERT_EQ(m.paginas.size(), 4u);
+    QTemporaryDir dir;
+    const QString inteiro = dir.filePath(QStringLiteral("inteiro.pdf"));
+    const QString umaAUma = dir.filePath(QStringLiteral("uma-a-uma.pdf"));
+    QString erro;
+    ASSERT_TRUE(GravarPDF(m, inteiro, &erro)) << erro.toStdString();
+    ASSERT_TRUE(GravarPDF(layoutComAcentos(), t, umaAUma, &erro, data)) << erro.toStdString();
+    const QString texto = TextoPdf(umaAUma);
+    EXPECT_EQ(texto, TextoPdf(inteiro));
+    EXPECT_EQ(texto.count(QLatin1Char('\f')), 4) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Lote Δ 121")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página: 4")));
+
+    // A file that cannot be written is told, with the reason.
+    erro.clear();
+    EXPECT_FALSE(GravarPDF(layoutComAcentos(), t, QStringLiteral("/nonexistent-folder/relatorio.pdf"), &erro));
+    EXPECT_FALSE(erro.isEmpty());
+
+    // Rows that fail half way: the failure goes on to the caller and the
+    // file written before stays as it was.
+    LayoutRelatorio falha = layoutComAcentos();
+    falha.faixa(TipoFaixa::Detalhe)->elementos[0].texto = [](const ContextoImpressao &c) {
+        if (c.linha() == 100)
+            throw std::runtime_error("row 100 cannot be read");
+        return c.texto(QStringLiteral("LOTE"));
+    };
+    EXPECT_THROW(GravarPDF(falha, t, umaAUma, &erro, data), std::runtime_error);
+    EXPECT_EQ(TextoPdf(umaAUma), texto);
+}
+
 TEST(Renderizador, ARightAlignedNumberEndsAtTheRightOfItsArea)
 {
     TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});

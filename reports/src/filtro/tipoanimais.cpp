@@ -266,7 +266,7 @@ FimRelatorio TipoAnimais::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
     if (linhas.quantidade() == 0)
         return FimRelatorio::Vazio;
     const LayoutRelatorio l = e.estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e);
-    VisualizarRelatorio(MontarPaginas(l, linhas), e.janela);
+    VisualizarRelatorio(l, linhas, e.janela);
     return FimRelatorio::Entregue;
 }
 

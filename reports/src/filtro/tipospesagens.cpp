@@ -636,8 +636,7 @@ FimRelatorio TipoPesagens::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
     GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
     AgruparPesagensAnimal(g.gdANIMAL);
     const QString gpm = g.gdANIMAL.last().value(13);
-    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_ANALITICO(e, gpm), RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL)),
-                        e.janela);
+    VisualizarRelatorio(TfmPPESAGENS_ANALITICO(e, gpm), RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL), e.janela);
     return FimRelatorio::Entregue;
 }
 

@@ -89,11 +89,9 @@ double MedidorTexto::avanco(QChar c) const
             a = QFontMetricsF(m_fonte).horizontalAdvance(c) * m_escala;
         return a;
     }
-    static QHash<std::pair<const MedidorTexto *, char16_t>, double> outros;
-    const auto chave = std::pair{this, u};
-    auto it = outros.constFind(chave);
-    if (it == outros.constEnd())
-        it = outros.insert(chave, QFontMetricsF(m_fonte).horizontalAdvance(c) * m_escala);
+    auto it = m_outros.constFind(u);
+    if (it == m_outros.constEnd())
+        it = m_outros.insert(u, QFontMetricsF(m_fonte).horizontalAdvance(c) * m_escala);
     return *it;
 }
 

@@ -13,6 +13,7 @@
 #include "impressao/layoutrelatorio.h"
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +36,8 @@ class MedidorTexto
 {
 public:
     // The measurer of one font (family, size, bold, italic); kept for the
-    // life of the program.
+    // life of the program. For the thread that lays pages out: a measurer
+    // is used by one thread at a time (another thread makes its own).
     static const MedidorTexto &de(const Fonte &fonte);
 
     double largura(const QString &texto) const;
@@ -62,6 +64,7 @@ private:
     double m_reticencias = 0;
     // Advances of the first 0x250 characters (Latin), -1 until read.
     mutable std::array<double, 0x250> m_avancos;
+    mutable QHash<char16_t, double> m_outros; // advances of the other characters
 };
 
 } // namespace bovanta

@@ -55,6 +55,13 @@ TextoCampo CampoPagina(const QString &prefixo)
     return [prefixo](const ContextoImpressao &c) { return prefixo + QString::number(c.pagina()); };
 }
 
+TextoCampo CampoPaginaDeTotal(const QString &prefixo, const QString &separador)
+{
+    return [prefixo, separador](const ContextoImpressao &c) {
+        return prefixo + QString::number(c.pagina()) + separador + QString::number(c.totalPaginas());
+    };
+}
+
 TextoCampo CampoDataImpressao(const QString &prefixo)
 {
     return [prefixo](const ContextoImpressao &c) { return prefixo + FormatarData(c.dataImpressao().date()); };

@@ -89,6 +89,9 @@ public:
     virtual QVariant valor(const QString &coluna) const = 0;
     QString texto(const QString &coluna) const { return valor(coluna).toString(); }
     virtual int pagina() const = 0;
+    // The number of pages of the whole report (the rows are laid out once
+    // more to count them the first time a text asks).
+    virtual int totalPaginas() const = 0;
     virtual QDateTime dataImpressao() const = 0;
     // A running total (LayoutRelatorio::totais): what the detail rows
     // printed so far added to it (since its group opened, for a group total).
@@ -106,6 +109,8 @@ TextoCampo CampoColuna(const QString &coluna);
 TextoCampo CampoColuna(const QString &coluna, std::function<QString(const QVariant &)> formato);
 // prefixo + the page number.
 TextoCampo CampoPagina(const QString &prefixo);
+// prefixo + the page number + separador + the number of pages.
+TextoCampo CampoPaginaDeTotal(const QString &prefixo, const QString &separador);
 // prefixo + the print date in the short date format.
 TextoCampo CampoDataImpressao(const QString &prefixo = QString());
 TextoCampo CampoTotal(const QString &nome, std::function<QString(double)> formato);

@@ -4,7 +4,12 @@
 
 #include <QHash>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace bovanta {
 
@@ -58,6 +63,120 @@ std::vector<const FaixaImpressa *> ModeloPaginas::faixasDoTipo(TipoFaixa tipo) c
     return r;
 }
 
+// The pages waiting, each with the styles that came since the page before
+// (the receiving side keeps its own copy of the model without pages).
+struct RecepcaoParalela::Fila
+{
+    struct Entrada
+    {
+        PaginaImpressa pagina;
+        std::vector<EstiloImpresso> estilos;
+    };
+
+    ReceptorPaginas &destino;
+    size_t espera;
+    std::mutex mutex;
+    std::condition_variable mudou;
+    std::deque<Entrada> entradas;
+    bool fim = false;      // no more pages will come
+    bool terminado = false; // the other thread is done
+    std::exception_ptr falha;
+    ModeloPaginas copia;   // the receiving side's model; only the other thread touches it
+    size_t estilosEnviados = 0;
+    bool primeira = true;
+    std::thread trabalho;
+
+    Fila(ReceptorPaginas &d, size_t e) : destino(d), espera(qMax<size_t>(1, e)) {}
+
+    void executar()
+    {
+        for (;;) {
+            Entrada entrada;
+            {
+                std::unique_lock trava(mutex);
+                mudou.wait(trava, [this] { return fim || falha || !entradas.empty(); });
+                if (falha || entradas.empty())
+                    break;
+                entrada = std::move(entradas.front());
+                entradas.pop_front();
+                mudou.notify_all();
+            }
+            try {
+                for (EstiloImpresso &e : entrada.estilos)
+                    copia.estilos.push_back(std::move(e));
+                destino.receber(std::move(entrada.pagina), copia);
+            } catch (...) {
+                const std::lock_guard trava(mutex);
+                falha = std::current_exception();
+                entradas.clear();
+            }
+        }
+        std::exception_ptr falhaFim;
+        try {
+            destino.terminar();
+        } catch (...) {
+            falhaFim = std::current_exception();
+        }
+        const std::lock_guard trava(mutex);
+        if (!falha)
+            falha = falhaFim;
+        terminado = true;
+        mudou.notify_all();
+    }
+};
+
+RecepcaoParalela::RecepcaoParalela(ReceptorPaginas &destino, int espera)
+    : m_fila(std::make_unique<Fila>(destino, size_t(qMax(1, espera))))
+{
+    m_fila->trabalho = std::thread([f = m_fila.get()] { f->executar(); });
+}
+
+RecepcaoParalela::~RecepcaoParalela()
+{
+    {
+        const std::lock_guard trava(m_fila->mutex);
+        m_fila->fim = true;
+        m_fila->entradas.clear();
+        m_fila->mudou.notify_all();
+    }
+    m_fila->trabalho.join();
+}
+
+void RecepcaoParalela::receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo)
+{
+    Fila &f = *m_fila;
+    Fila::Entrada entrada;
+    entrada.pagina = std::move(pagina);
+    entrada.estilos.assign(modelo.estilos.begin() + qsizetype(qMin(f.estilosEnviados, modelo.estilos.size())),
+                           modelo.estilos.end());
+    std::unique_lock trava(f.mutex);
+    if (f.primeira) {
+        // The title and the paper come with the first page (the other
+        // thread has not read the copy yet).
+        f.copia.titulo = modelo.titulo;
+        f.copia.orientacao = modelo.orientacao;
+        f.copia.tamanho = modelo.tamanho;
+        f.primeira = false;
+    }
+    f.mudou.wait(trava, [&f] { return f.falha || f.entradas.size() < f.espera; });
+    if (f.falha)
+        std::rethrow_exception(f.falha);
+    f.estilosEnviados = modelo.estilos.size();
+    f.entradas.push_back(std::move(entrada));
+    f.mudou.notify_all();
+}
+
+void RecepcaoParalela::concluir()
+{
+    Fila &f = *m_fila;
+    std::unique_lock trava(f.mutex);
+    f.fim = true;
+    f.mudou.notify_all();
+    f.mudou.wait(trava, [&f] { return f.terminado; });
+    if (f.falha)
+        std::rethrow_exception(f.falha);
+}
+
 namespace {
 
 // Rounding of positions: a band that ends within this of the limit still fits.
@@ -66,10 +185,15 @@ constexpr double Folga = 1e-6;
 class Montador final : public ContextoImpressao
 {
 public:
-    Montador(const LayoutRelatorio &layout, const FonteDados &dados, const QDateTime &data)
+    // totalPaginas: the number of pages when known (-1: counted when a
+    // text asks for it).
+    Montador(const LayoutRelatorio &layout, const FonteDados &dados, const QDateTime &data, ReceptorPaginas &receptor,
+             int totalPaginas = -1)
         : m_layout(layout)
         , m_dados(dados)
         , m_data(data)
+        , m_receptor(receptor)
+        , m_total(totalPaginas)
     {
         m_modelo.titulo = layout.titulo;
         m_modelo.orientacao = layout.orientacao;
@@ -88,7 +212,8 @@ public:
         m_totais.assign(layout.totais.size(), 0.0);
     }
 
-    ModeloPaginas montar()
+    // Lays out every page, handing each on as it is complete; the number of pages.
+    int montar()
     {
         const int n = m_dados.quantidade();
         const size_t niveis = m_layout.grupos.size();
@@ -133,8 +258,11 @@ public:
         if (const Faixa *resumo = m_layout.faixa(TipoFaixa::Resumo))
             imprimir(*resumo, -1);
         fecharPagina();
-        return std::move(m_modelo);
+        return m_paginas;
     }
+
+    // Title, paper and styles of the pages laid out.
+    ModeloPaginas &modelo() { return m_modelo; }
 
     // ---- ContextoImpressao --------------------------------------------------
     int linha() const override { return m_linha; }
@@ -144,7 +272,13 @@ public:
             return {};
         return m_dados.valor(m_linha, indiceColuna(coluna));
     }
-    int pagina() const override { return int(m_modelo.paginas.size()); }
+    int pagina() const override { return m_paginas; }
+    int totalPaginas() const override
+    {
+        if (m_total < 0)
+            m_total = contarPaginas();
+        return m_total;
+    }
     QDateTime dataImpressao() const override { return m_data; }
     double total(const QString &nome) const override
     {
@@ -187,6 +321,25 @@ private:
         const int i = m_dados.indiceColuna(coluna);
         m_colunasLidas.insert(coluna.constData(), {coluna, i});
         return i;
+    }
+
+    // Lays the rows out without keeping the pages, the total printed being
+    // the count of the pass before, until the count holds (twice when the
+    // total does not change where the pages break).
+    int contarPaginas() const
+    {
+        struct Descarte : ReceptorPaginas
+        {
+            void receber(PaginaImpressa &&, const ModeloPaginas &) override {}
+        } descarte;
+        int total = 0;
+        for (int passo = 0; passo < 4; ++passo) {
+            const int n = Montador(m_layout, m_dados, m_data, descarte, total).montar();
+            if (n == total)
+                break;
+            total = n;
+        }
+        return total;
     }
 
     static const Faixa *comAltura(const Faixa *f) { return f && f->altura > 0 ? f : nullptr; }
@@ -287,16 +440,15 @@ private:
     void novaPagina()
     {
         Guardar guardar(*this);
-        if (!m_modelo.paginas.empty())
+        if (m_paginas > 0)
             fecharPagina();
-        PaginaImpressa p;
-        p.numero = int(m_modelo.paginas.size()) + 1;
-        m_modelo.paginas.push_back(std::move(p));
+        m_pagina = PaginaImpressa();
+        m_pagina.numero = ++m_paginas;
         m_y = m_layout.margens.top();
         m_conteudo = false;
         if (const Faixa *f = m_layout.faixa(TipoFaixa::CabecalhoPagina))
             colocar(*f, -1);
-        if (m_modelo.paginas.size() == 1) {
+        if (m_paginas == 1) {
             if (const Faixa *f = m_layout.faixa(TipoFaixa::Titulo))
                 colocar(*f, -1);
         }
@@ -312,13 +464,16 @@ private:
         }
     }
 
+    // The footer, and the page goes to the receiver.
     void fecharPagina()
     {
-        if (!m_rodape)
-            return;
-        Guardar guardar(*this);
-        m_y = m_limite;
-        colocar(*m_rodape, -1);
+        if (m_rodape) {
+            Guardar guardar(*this);
+            m_y = m_limite;
+            colocar(*m_rodape, -1);
+        }
+        m_receptor.receber(std::move(m_pagina), m_modelo);
+        m_pagina = PaginaImpressa();
     }
 
     // A band of the body: to the next page when it does not fit.
@@ -351,7 +506,7 @@ private:
         for (ItemImpresso &item : fi.itens)
             item.area.translate(0, m_y);
         m_y += fi.altura;
-        m_modelo.paginas.back().faixas.push_back(std::move(fi));
+        m_pagina.faixas.push_back(std::move(fi));
     }
 
     // The band's elements with their final texts, fitted to their widths,
@@ -477,7 +632,11 @@ private:
     const LayoutRelatorio &m_layout;
     const FonteDados &m_dados;
     QDateTime m_data;
-    ModeloPaginas m_modelo;
+    ReceptorPaginas &m_receptor;
+    mutable int m_total;
+    ModeloPaginas m_modelo; // without pages
+    PaginaImpressa m_pagina; // the page being laid out
+    int m_paginas = 0;       // pages begun
     std::vector<const MedidorTexto *> m_medidores; // one per style
     const Faixa *m_rodape = nullptr;
     double m_limite = 0;
@@ -498,9 +657,24 @@ private:
 
 } // namespace
 
+int MontarPaginas(const LayoutRelatorio &layout, const FonteDados &dados, ReceptorPaginas &receptor,
+                  const QDateTime &dataImpressao)
+{
+    return Montador(layout, dados, dataImpressao, receptor).montar();
+}
+
 ModeloPaginas MontarPaginas(const LayoutRelatorio &layout, const FonteDados &dados, const QDateTime &dataImpressao)
 {
-    return Montador(layout, dados, dataImpressao).montar();
+    struct Todas : ReceptorPaginas
+    {
+        std::vector<PaginaImpressa> paginas;
+        void receber(PaginaImpressa &&pagina, const ModeloPaginas &) override { paginas.push_back(std::move(pagina)); }
+    } todas;
+    Montador m(layout, dados, dataImpressao, todas);
+    m.montar();
+    ModeloPaginas modelo = std::move(m.modelo());
+    modelo.paginas = std::move(todas.paginas);
+    return modelo;
 }
 
 } // namespace bovanta

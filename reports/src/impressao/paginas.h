@@ -6,6 +6,7 @@
 #include "impressao/layoutrelatorio.h"
 
 #include <QSizeF>
+#include <memory>
 #include <vector>
 
 namespace bovanta {
@@ -66,12 +67,59 @@ struct ModeloPaginas
     std::vector<const FaixaImpressa *> faixasDoTipo(TipoFaixa tipo) const;
 };
 
+// Receives a report's pages one at a time, in order, each as soon as it is
+// complete; what it does not keep is let go.
+class ReceptorPaginas
+{
+public:
+    virtual ~ReceptorPaginas() = default;
+    // `modelo`: the report's title and paper and every style the pages so
+    // far use (this one's included), without pages.
+    virtual void receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo) = 0;
+    // No more pages; on the thread that received them (what it made there,
+    // fonts for one, is let go there).
+    virtual void terminar() {}
+};
+
+// Hands the pages on to another receiver on a thread of its own, so that it
+// works on a page while the next ones are laid out; at most `espera` pages
+// wait for it. When the other receiver throws, the next page handed here
+// throws its exception, and so does concluir(). Its terminar() runs on that
+// thread at the end, whether the pages all came or not.
+class RecepcaoParalela final : public ReceptorPaginas
+{
+public:
+    explicit RecepcaoParalela(ReceptorPaginas &destino, int espera = 8);
+    // Stops the other thread; pages still waiting are dropped (a failure of
+    // the other receiver's terminar() is then not told: another is on its way).
+    ~RecepcaoParalela() override;
+    RecepcaoParalela(const RecepcaoParalela &) = delete;
+    RecepcaoParalela &operator=(const RecepcaoParalela &) = delete;
+
+    void receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo) override;
+    // Returns once the other receiver has every page and has terminated;
+    // throws what it threw.
+    void concluir();
+
+private:
+    struct Fila;
+    std::unique_ptr<Fila> m_fila;
+};
+
 // Lays the rows out on pages, every text fitted to its element in the font
 // it prints in (MedidorTexto). A band that does not fit in what is left of
 // a page above its footer goes to the next page; a group header moves with
 // the first row of its group, the last row of a group with its footers; a
 // group with repetirCabecalho heads every page it goes on. A band taller
 // than a whole page still prints, alone on its page.
+//
+// Each page goes to the receiver when it is complete; returns the number of
+// pages. A text that prints the number of pages (CampoPaginaDeTotal) makes
+// the rows be laid out once more beforehand, to count them.
+int MontarPaginas(const LayoutRelatorio &layout, const FonteDados &dados, ReceptorPaginas &receptor,
+                  const QDateTime &dataImpressao = QDateTime::currentDateTime());
+
+// The same, every page kept in one model (the preview, tests).
 ModeloPaginas MontarPaginas(const LayoutRelatorio &layout, const FonteDados &dados,
                             const QDateTime &dataImpressao = QDateTime::currentDateTime());
 

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -63,29 +64,42 @@ public:
 
 RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPaintDevice &dispositivo,
                                          double pixelsPorMm)
-    : m_modelo(modelo)
+    : RenderizadorPaginas(dispositivo, pixelsPorMm)
+{
+    m_modelo = &modelo;
+    prepararEstilos(modelo.estilos);
+}
+
+RenderizadorPaginas::RenderizadorPaginas(const QPaintDevice &dispositivo, double pixelsPorMm)
+    : m_dispositivo(dispositivo)
     , m_escala(pixelsPorMm)
     , m_pontosInteiros(pixelsPorMm >= PixelsPorMmFinos)
 {
+}
+
+void RenderizadorPaginas::prepararEstilos(const std::vector<EstiloImpresso> &estilos)
+{
+    if (m_glifos.size() >= estilos.size())
+        return;
     // Points are 1/72 inch on the device; the drawing may be scaled (zoom),
     // and the fonts with it. Texts are placed by the page model's measure
     // of the same font, so they land where the model fitted them.
-    const double dpi = dispositivo.logicalDpiY() > 0 ? dispositivo.logicalDpiY() : 96;
-    const double fator = pixelsPorMm * MmPorPolegada / dpi;
+    const double dpi = m_dispositivo.logicalDpiY() > 0 ? m_dispositivo.logicalDpiY() : 96;
+    const double fator = m_escala * MmPorPolegada / dpi;
     // Every character of the table but the controls, the no-break space and
     // the soft hyphen (which shaping treats apart), looked up in one go per
     // style; those stand in as blanks and stay out of the table.
     QString caracteres;
     for (int c = 0x20; c < LimiteTabela; ++c)
         caracteres += QChar((c >= 0x7f && c <= 0xa0) || c == 0xad ? 0x20 : c);
-    m_fontes.reserve(modelo.estilos.size());
-    m_glifos.resize(modelo.estilos.size());
-    for (size_t i = 0; i < modelo.estilos.size(); ++i) {
-        const EstiloImpresso &e = modelo.estilos[i];
+    const size_t primeiro = m_glifos.size();
+    m_glifos.resize(estilos.size());
+    for (size_t i = primeiro; i < estilos.size(); ++i) {
+        const EstiloImpresso &e = estilos[i];
         m_fontes.push_back(FonteQt(e.fonte, e.fonte.pontos * fator));
-        m_medidores.push_back(&MedidorTexto::de(e.fonte));
+        m_medidores.push_back(std::make_unique<MedidorTexto>(e.fonte));
         Glifos &g = m_glifos[i];
-        g.fonte = QRawFont::fromFont(QFont(m_fontes.back(), &dispositivo));
+        g.fonte = QRawFont::fromFont(QFont(m_fontes.back(), &m_dispositivo));
         if (!g.fonte.isValid())
             continue;
         const QList<quint32> indices = g.fonte.glyphIndexesForString(caracteres);
@@ -102,7 +116,7 @@ RenderizadorPaginas::RenderizadorPaginas(const ModeloPaginas &modelo, const QPai
     }
 }
 
-bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QString &linha, double x,
+bool RenderizadorPaginas::acrescentar(Corridas &corridas, int estilo, const QString &linha, double x,
                                       double base) const
 {
     const Glifos &g = m_glifos[size_t(estilo)];
@@ -110,6 +124,11 @@ bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QStrin
         if (c.unicode() >= LimiteTabela || g.indice[c.unicode()] == 0)
             return false;
     }
+    if (corridas.porEstilo.size() <= size_t(estilo))
+        corridas.porEstilo.resize(m_glifos.size());
+    Corrida &corrida = corridas.porEstilo[size_t(estilo)];
+    if (corrida.indices.isEmpty())
+        corridas.pendentes.push_back(estilo);
     corrida.estilo = estilo;
     for (const QChar c : linha) {
         corrida.indices.append(g.indice[c.unicode()]);
@@ -122,22 +141,28 @@ bool RenderizadorPaginas::acrescentar(Corrida &corrida, int estilo, const QStrin
     return true;
 }
 
-void RenderizadorPaginas::descarregar(QPainter &p, Corrida &corrida) const
+void RenderizadorPaginas::descarregar(QPainter &p, Corridas &corridas, const std::vector<EstiloImpresso> &estilos) const
 {
-    if (corrida.indices.isEmpty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(m_glifos[size_t(corrida.estilo)].fonte);
-    run.setGlyphIndexes(corrida.indices);
-    run.setPositions(corrida.posicoes);
-    p.drawGlyphRun(QPointF(0, 0), run);
-    corrida.indices.clear();
-    corrida.posicoes.clear();
+    for (const int estilo : corridas.pendentes) {
+        Corrida &corrida = corridas.porEstilo[size_t(estilo)];
+        const QColor &cor = estilos[size_t(estilo)].cor;
+        if (p.pen().color() != cor || p.pen().style() != Qt::SolidLine)
+            p.setPen(cor);
+        QGlyphRun run;
+        run.setRawFont(m_glifos[size_t(estilo)].fonte);
+        run.setGlyphIndexes(corrida.indices);
+        run.setPositions(corrida.posicoes);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        corrida.indices.clear();
+        corrida.posicoes.clear();
+    }
+    corridas.pendentes.clear();
 }
 
-void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item, Corrida &corrida) const
+void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item,
+                                        const std::vector<EstiloImpresso> &estilos, Corridas &corridas) const
 {
-    const EstiloImpresso &s = m_modelo.estilos[size_t(item.estilo)];
+    const EstiloImpresso &s = estilos[size_t(item.estilo)];
     const MedidorTexto &m = *m_medidores[size_t(item.estilo)];
     const double k = m_escala;
     const Qt::Alignment h = s.alinhamento & Qt::AlignHorizontal_Mask;
@@ -149,9 +174,11 @@ void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item, C
         else if (h & Qt::AlignHCenter)
             x = item.area.left() + (item.area.width() - m.largura(linha)) / 2;
         const QPointF origem(x * k, (topo + m.ascendente()) * k);
-        if (linha.isEmpty() || acrescentar(corrida, item.estilo, linha, origem.x(), origem.y()))
+        if (linha.isEmpty() || acrescentar(corridas, item.estilo, linha, origem.x(), origem.y()))
             return;
-        descarregar(p, corrida);
+        // Drawn as text, over what came before it.
+        descarregar(p, corridas, estilos);
+        p.setPen(s.cor);
         p.setFont(m_fontes[size_t(item.estilo)]);
         p.drawText(origem, linha);
     };
@@ -173,39 +200,37 @@ void RenderizadorPaginas::desenharTexto(QPainter &p, const ItemImpresso &item, C
     }
 }
 
-void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
+void RenderizadorPaginas::desenhar(QPainter &p, int indice)
 {
-    if (indice < 0 || indice >= int(m_modelo.paginas.size()))
-        return;
+    if (m_modelo && indice >= 0 && indice < int(m_modelo->paginas.size()))
+        desenhar(p, m_modelo->paginas[size_t(indice)], *m_modelo);
+}
+
+void RenderizadorPaginas::desenhar(QPainter &p, const PaginaImpressa &pagina, const ModeloPaginas &modelo)
+{
+    prepararEstilos(modelo.estilos);
     const double k = m_escala;
     const auto px = [k](const QRectF &r) {
         return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
     };
     p.save();
-    p.fillRect(QRectF(0, 0, m_modelo.tamanho.width() * k, m_modelo.tamanho.height() * k), Qt::white);
-    // Texts go out in runs of glyphs, one for each stretch of texts of one
-    // style: a row's cells, a page's rows.
-    Corrida corrida;
-    QColor corAtual;
-    for (const FaixaImpressa &f : m_modelo.paginas[size_t(indice)].faixas) {
+    p.fillRect(QRectF(0, 0, modelo.tamanho.width() * k, modelo.tamanho.height() * k), Qt::white);
+    // Texts go out in runs of glyphs, one per style for each stretch of
+    // texts between lines and boxes: a band's cells, a page's rows.
+    Corridas corridas;
+    for (const FaixaImpressa &f : pagina.faixas) {
         for (const ItemImpresso &item : f.itens) {
-            const EstiloImpresso &s = m_modelo.estilos[size_t(item.estilo)];
-            if (item.tipo != Elemento::Texto || item.estilo != corrida.estilo)
-                descarregar(p, corrida);
+            const EstiloImpresso &s = modelo.estilos[size_t(item.estilo)];
+            if (item.tipo != Elemento::Texto)
+                descarregar(p, corridas, modelo.estilos);
             switch (item.tipo) {
             case Elemento::Texto:
-                if (item.texto.isEmpty())
-                    break;
-                if (corAtual != s.cor || p.pen().style() != Qt::SolidLine) {
-                    p.setPen(s.cor);
-                    corAtual = s.cor;
-                }
-                desenharTexto(p, item, corrida);
+                if (!item.texto.isEmpty())
+                    desenharTexto(p, item, modelo.estilos, corridas);
                 break;
             case Elemento::Linha: {
                 QPen caneta(s.cor, qMax(1.0, s.espessura * k));
                 p.setPen(caneta);
-                corAtual = QColor();
                 const QRectF r = px(item.area);
                 p.drawLine(r.topLeft(), r.bottomRight());
                 break;
@@ -219,40 +244,112 @@ void RenderizadorPaginas::desenhar(QPainter &p, int indice) const
                     p.setBrush(Qt::NoBrush);
                     p.drawRect(r);
                 }
-                corAtual = QColor();
                 break;
             }
             }
         }
     }
-    descarregar(p, corrida);
+    descarregar(p, corridas, modelo.estilos);
     p.restore();
 }
 
-bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro)
+namespace {
+
+// A PDF that could not go on being written, with the reason.
+struct FalhaPDF
 {
-    const auto escrever = [&modelo](QIODevice &saida, QString &falha) {
+    QString motivo;
+};
+
+// Draws the pages it receives into a PDF, one after the other, keeping none.
+class DesenhoPDF final : public ReceptorPaginas
+{
+public:
+    explicit DesenhoPDF(QIODevice &saida) : m_saida(saida) {}
+
+    void receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo) override { desenhar(pagina, modelo); }
+
+    void desenhar(const PaginaImpressa &pagina, const ModeloPaginas &modelo)
+    {
+        if (!m_pdf)
+            iniciar(modelo);
+        else if (m_paginas > 0 && !m_pdf->newPage())
+            throw FalhaPDF{m_saida.errorString()};
+        m_renderizador->desenhar(m_pintor, pagina, modelo);
+        ++m_paginas;
+    }
+
+    // Ends the file and lets go of the writer and its fonts.
+    void terminar() override
+    {
+        if (!m_pdf)
+            return;
+        const bool fim = m_pintor.end();
+        m_renderizador.reset();
+        m_pdf.reset();
+        if (!fim)
+            throw FalhaPDF{m_saida.errorString()};
+    }
+
+    void iniciar(const ModeloPaginas &modelo)
+    {
+        m_pdf = std::make_unique<QPdfWriter>(&m_saida);
+        m_pdf->setPageLayout(paginaA4(modelo.orientacao));
+        m_pdf->setResolution(ResolucaoPDF);
+        m_pdf->setTitle(modelo.titulo);
+        m_pdf->setCreator(QStringLiteral("Bovanta"));
+        if (!m_pintor.begin(m_pdf.get()))
+            throw FalhaPDF{m_saida.errorString()};
+        m_renderizador = std::make_unique<RenderizadorPaginas>(*m_pdf, m_pdf->resolution() / MmPorPolegada);
+    }
+
+private:
+    QIODevice &m_saida;
+    std::unique_ptr<QPdfWriter> m_pdf;
+    QPainter m_pintor;
+    std::unique_ptr<RenderizadorPaginas> m_renderizador;
+    int m_paginas = 0; // drawn
+};
+
+// Writes the file through `desenhar`, which hands the pages to the drawing;
+// a FalhaPDF becomes the reason of the failure.
+bool EscreverPDF(const QString &arquivo, QString *erro,
+                 const std::function<void(DesenhoPDF &desenho)> &desenhar)
+{
+    const auto escrever = [&desenhar](QIODevice &saida, QString &falha) {
         const BuffersDePagina buffers;
-        QPdfWriter pdf(&saida);
-        pdf.setPageLayout(paginaA4(modelo.orientacao));
-        pdf.setResolution(ResolucaoPDF);
-        pdf.setTitle(modelo.titulo);
-        pdf.setCreator(QStringLiteral("Bovanta"));
-        QPainter p;
-        if (!p.begin(&pdf)) {
-            falha = saida.errorString();
+        DesenhoPDF desenho(saida);
+        try {
+            desenhar(desenho);
+        } catch (const FalhaPDF &f) {
+            falha = f.motivo;
             return false;
         }
-        const RenderizadorPaginas r(modelo, pdf, pdf.resolution() / MmPorPolegada);
-        for (int i = 0; i < int(modelo.paginas.size()); ++i) {
-            if (i > 0)
-                pdf.newPage();
-            r.desenhar(p, i);
-        }
-        p.end();
         return true;
     };
     return GravarArquivo(arquivo, escrever, erro);
+}
+
+} // namespace
+
+bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro)
+{
+    return EscreverPDF(arquivo, erro, [&modelo](DesenhoPDF &desenho) {
+        desenho.iniciar(modelo);
+        for (const PaginaImpressa &pagina : modelo.paginas)
+            desenho.desenhar(pagina, modelo);
+        desenho.terminar();
+    });
+}
+
+bool GravarPDF(const LayoutRelatorio &layout, const FonteDados &dados, const QString &arquivo, QString *erro,
+               const QDateTime &dataImpressao)
+{
+    return EscreverPDF(arquivo, erro, [&](DesenhoPDF &desenho) {
+        RecepcaoParalela paralela(desenho);
+        MontarPaginas(layout, dados, paralela, dataImpressao);
+        paralela.concluir();
+    });
 }
 
 bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
@@ -274,7 +371,7 @@ bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
     QPainter p;
     if (!impressora.isValid() || !p.begin(&impressora))
         return false;
-    const RenderizadorPaginas r(modelo, impressora, impressora.resolution() / MmPorPolegada);
+    RenderizadorPaginas r(modelo, impressora, impressora.resolution() / MmPorPolegada);
     for (int n = primeira; n <= ultima; ++n) {
         if (n > primeira)
             impressora.newPage();

@@ -67,6 +67,15 @@ void VisualizarRelatorio(const ModeloPaginas &modelo, QWidget *pai)
     janela.exec();
 }
 
+void VisualizarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai)
+{
+    if (const std::shared_ptr<Visualizador> v = visualizadorInstalado()) {
+        v->mostrarRelatorio(layout, dados, pai);
+        return;
+    }
+    VisualizarRelatorio(MontarPaginas(layout, dados), pai);
+}
+
 // The pages one below the other; only those in view are drawn.
 class PaginasVisiveis : public QWidget
 {

@@ -19,6 +19,13 @@ class Visualizador
 public:
     virtual ~Visualizador() = default;
     virtual void mostrar(const ModeloPaginas &modelo, QWidget *pai) = 0;
+    // A report handed over as its layout and rows; by default its pages are
+    // laid out whole and shown as above. One that writes them elsewhere (a
+    // PDF file) may take them page by page (MontarPaginas with a receiver).
+    virtual void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai)
+    {
+        mostrar(MontarPaginas(layout, dados), pai);
+    }
 };
 
 // Installs the visualizer; returns the previous one. With none installed
@@ -27,6 +34,8 @@ std::shared_ptr<Visualizador> InstalarVisualizador(std::shared_ptr<Visualizador>
 
 // Shows the pages and returns when the user has closed them.
 void VisualizarRelatorio(const ModeloPaginas &modelo, QWidget *pai = nullptr);
+// The same for the pages of the layout and its rows.
+void VisualizarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai = nullptr);
 
 class PaginasVisiveis;
 
