@@ -1,8 +1,11 @@
 #include "processadorleitor.h"
+#include "gravacaorebanho.h"
 #include "dados/comandospreparados.h"
 
 #include "blocosleitor.h"
 #include "consultasreproducao.h"
+#include "morte.h"
+#include "regrasparto.h"
 #include "tarefas.h"
 
 #include "base/conversoes.h"
@@ -44,18 +47,32 @@ std::optional<QDate> DataDoRegistro(const QString &diaMes, const QDate &hoje, bo
 namespace {
 namespace processador {
 
-constexpr int CategoriaNovoAnimal = 18;
-constexpr int CategoriaMorto = 5;
-constexpr int CategoriaVendido = 14;
-constexpr int EventoMorte = 84;
 constexpr int RacaIndefinida = 99;
-constexpr int TipoPartoNormal = 6;
-constexpr int TipoPartoAborto = 8;
 constexpr int SituacaoCriaParto = 4;
 constexpr int GestacaoPadrao = 260;
 
 const QVariant NuloTexto = QVariant(QMetaType(QMetaType::QString));
 const QVariant NuloInteiro = QVariant(QMetaType(QMetaType::Int));
+
+// What a task whose value names a row of a reference table (see
+// TabelaOpcaoDaTarefa) does with it: an internal movement of that kind (the
+// latest weighing copied or not) or, without a kind, sets the animal's column.
+struct DestinoReferencia
+{
+    int tarefa;
+    int movimento;
+    bool copiaPeso;
+    const char *coluna;
+};
+constexpr DestinoReferencia DestinosReferencia[] = {
+    {tarefa::Local, MovimentoLocal, false, nullptr},
+    {tarefa::Lote, MovimentoLote, true, nullptr},
+    {tarefa::RegimeAlimentar, MovimentoRegime, false, nullptr},
+    {tarefa::Categoria, MovimentoCategoria, true, nullptr},
+    {tarefa::Pelagem, 0, false, "FG_ID_PELAGEM"},
+    {tarefa::Rebanho, 0, false, "FG_ID_REBANHO"},
+    {tarefa::GrauSangue, 0, false, "FG_ID_GRAU_SANGUE"},
+};
 
 QVariant Id(const QVariant &v) { return ComandosPreparados::idOuNulo(v); }
 QVariant TextoOuNulo(const QString &s) { return s.isEmpty() ? NuloTexto : QVariant(s); }
@@ -385,6 +402,17 @@ private:
     void atributo(const CartaoBaixa &c, const Registro &r, QString &valor)
     {
         const QDate &d = r.data;
+        for (const DestinoReferencia &t : DestinosReferencia) {
+            if (t.tarefa != c.tarefa)
+                continue;
+            const TabelaOpcao *o = TabelaOpcaoDaTarefa(t.tarefa);
+            const QVariant id = referencia(QLatin1String(o->tabela), QLatin1String(o->chave), valor);
+            if (t.coluna)
+                definirReferencia(QLatin1String(t.coluna), id, d);
+            else
+                movimentoInterno(r, t.movimento, id, t.copiaPeso);
+            return;
+        }
         switch (c.tarefa) {
         case tarefa::Sexo:
             atualizarAnimal(QStringLiteral("SEXO"), c.idOpcao.toInt() == 1 ? QStringLiteral("M") : QStringLiteral("F"), d);
@@ -392,32 +420,6 @@ private:
         case tarefa::DataNascimento:
             atualizarAnimal(QStringLiteral("DATA_NASCIMENTO"),
                             DataValida(valor) ? TextoParaData(valor) : QDate(1901, 1, 1), d);
-            break;
-        case tarefa::Local:
-            movimentoInterno(r, MovimentoLocal, referencia(QStringLiteral("LOCAIS"), QStringLiteral("ID_LOCAL"), valor), false);
-            break;
-        case tarefa::Lote:
-            movimentoInterno(r, MovimentoLote, referencia(QStringLiteral("LOTES"), QStringLiteral("ID_LOTE"), valor), true);
-            break;
-        case tarefa::RegimeAlimentar:
-            movimentoInterno(r, MovimentoRegime,
-                             referencia(QStringLiteral("REGIMES_ALIMENTARES"), QStringLiteral("ID_REGIME"), valor), false);
-            break;
-        case tarefa::Categoria:
-            movimentoInterno(r, MovimentoCategoria,
-                             referencia(QStringLiteral("CATEGORIAS"), QStringLiteral("ID_CATEGORIA"), valor), true);
-            break;
-        case tarefa::Pelagem:
-            definirReferencia(QStringLiteral("FG_ID_PELAGEM"),
-                              referencia(QStringLiteral("PELAGENS"), QStringLiteral("ID_PELAGEM"), valor), d);
-            break;
-        case tarefa::Rebanho:
-            definirReferencia(QStringLiteral("FG_ID_REBANHO"),
-                              referencia(QStringLiteral("REBANHOS"), QStringLiteral("ID_REBANHO"), valor), d);
-            break;
-        case tarefa::GrauSangue:
-            definirReferencia(QStringLiteral("FG_ID_GRAU_SANGUE"),
-                              referencia(QStringLiteral("GRAUS_DE_SANGUE"), QStringLiteral("ID_GRSANGUE"), valor), d);
             break;
         case tarefa::Raca:
             m_a.raca = true;
@@ -525,15 +527,9 @@ private:
     // A movement row of the current animal, dated by the record.
     void inserirMovimento(const Registro &r, int tipo, const QVariant &anterior, const QVariant &atual)
     {
-        Movimento m;
-        m.animal = m_a.id;
-        m.tipo = tipo;
-        m.data = r.data;
-        m.hora = r.hora;
-        m.anterior = anterior;
-        m.atual = atual;
-        m.fazenda = Id(m_op.idFazenda);
-        ComandosPreparados::exigir(m_mov.inserirMovimento(m), m_mov.ultimoErro());
+        ComandosPreparados::exigir(
+            m_mov.inserirMovimento(MovimentoAnimal(m_a.id, tipo, r.data, r.hora, anterior, atual, Id(m_op.idFazenda))),
+            m_mov.ultimoErro());
     }
 
     // The animal's first weighing up to today, copied with today's date in
@@ -901,7 +897,7 @@ private:
     {
         m_cmd.executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, HORA, FG_ID_TIPO_PARTO, "
                                       "DATA_COBERTURA, FG_ID_SITUACAO) VALUES (GEN_ID(GEN_PARTO, 1), ?, ?, ?, ?, ?, ?, ?)"),
-                       {m_a.id, numero, m_a.data, m_a.hora, aborto ? TipoPartoAborto : TipoPartoNormal, dataCobertura,
+                       {m_a.id, numero, m_a.data, m_a.hora, aborto ? TipoPartoAborto : TipoPartoPadrao, dataCobertura,
                         aborto ? NuloInteiro : QVariant(SituacaoCriaParto)});
     }
 
