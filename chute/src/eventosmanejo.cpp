@@ -159,27 +159,28 @@ bool ModuloManejo::incluirCoberturaEvento(const QDateTime &momento, const Cartao
     const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
     if (nascimento.isValid())
         d.idade = IdadeTextoEvento(nascimento, momento.date());
-    d.tipo = TipoMonta;
-    if (!cartao.textoOpcao.trimmed().isEmpty()) {
+    // The key of the row the card's text names; none when it is empty or
+    // names no row.
+    const auto chaveDoTexto = [this](const char *sql, const QString &texto) {
+        if (texto.trimmed().isEmpty())
+            return QVariant();
         QSqlQuery q(m_banco);
         q.setForwardOnly(true);
-        if (ExecutarManejo(q, QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00"),
-                           {cartao.textoOpcao.trimmed()})
-            && q.next()) {
-            d.touro = q.value(0);
-            d.tipo = TipoMontaControlada;
-        }
+        return ExecutarManejo(q, QLatin1String(sql), {texto.trimmed()}) && q.next() ? q.value(0) : QVariant();
+    };
+    d.tipo = TipoMonta;
+    const QVariant touro =
+        chaveDoTexto("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00", cartao.textoOpcao);
+    if (touro.isValid()) {
+        d.touro = touro;
+        d.tipo = TipoMontaControlada;
     }
     if (cartao.tarefa == tarefa::Inseminacao) {
         d.tipo = TipoInseminacao;
-        if (!cartao.textoOpcao2.trimmed().isEmpty()) {
-            QSqlQuery q(m_banco);
-            q.setForwardOnly(true);
-            if (ExecutarManejo(q, QStringLiteral("SELECT FIRST 1 ID_FUNCIONARIO FROM FUNCIONARIOS WHERE LOGIN = :P00"),
-                               {cartao.textoOpcao2.trimmed()})
-                && q.next())
-                d.funcionario = q.value(0);
-        }
+        const QVariant inseminador =
+            chaveDoTexto("SELECT FIRST 1 ID_FUNCIONARIO FROM FUNCIONARIOS WHERE LOGIN = :P00", cartao.textoOpcao2);
+        if (inseminador.isValid())
+            d.funcionario = inseminador;
     }
     ServicoCoberturas coberturas(m_banco);
     if (!coberturas.GravarNovaCobertura(d, numeracao)) {

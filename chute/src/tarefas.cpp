@@ -218,6 +218,33 @@ constexpr OpcoesDeTabela OpcoesSimples[] = {
     {F::EventosMedidas, "ID_EVENTO_MEDIDA", "EVENTOS_MEDIDAS"},
 };
 
+// The other sources with options: the statement's lines (the filter
+// line only where there is one).
+struct OpcoesDeConsulta
+{
+    F fonte;
+    const char *selecao;
+    const char *filtro;
+    const char *ordem;
+};
+constexpr OpcoesDeConsulta OpcoesConsultadas[] = {
+    {F::OpcoesTarefa, "SELECT ID_OPCOES AS IDOPCAO, FG_ID_TAREFA, DESCRICAO, ES_CAPTION FROM OPCOES",
+     "WHERE FG_ID_TAREFA = :P00", "ORDER BY ID_OPCOES"},
+    {F::Machos, "SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS", "WHERE SEXO = 'M'", "ORDER BY COD_ANIMAL"},
+    {F::Animais, "SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS", nullptr, "ORDER BY COD_ANIMAL"},
+    {F::TiposParto, "SELECT ID_PARTO AS IDOPCAO, DESCRICAO FROM TIPOS_DE_PARTOS", "WHERE ID_PARTO <> 8",
+     "ORDER BY DESCRICAO"},
+    {F::Vacinas, "SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS",
+     "WHERE VACINA = 'S'", "ORDER BY DESCRICAO"},
+    {F::Medicamentos, "SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO FROM EVENTOS_SANITARIOS",
+     "WHERE VACINA = 'N' AND CODIGO <> 'MRT'", "ORDER BY DESCRICAO"},
+    {F::Inseminadores, "SELECT ID_FUNCIONARIO AS IDOPCAO, LOGIN, NOME FROM FUNCIONARIOS", "WHERE INSEMINADOR = 'S'",
+     "ORDER BY LOGIN"},
+    {F::Estabelecimentos,
+     "SELECT ID_ORIGEM_DESTINO AS IDOPCAO, CODIGO AS DESCRICAO, CODIGO AS ES_CAPTION FROM ORIGEM_DESTINOS", nullptr,
+     "ORDER BY CODIGO"},
+};
+
 } // namespace
 
 QStringList SqlOpcao(int id, const QString &pais)
@@ -228,39 +255,19 @@ QStringList SqlOpcao(int id, const QString &pais)
     for (const OpcoesDeTabela &o : OpcoesSimples)
         if (o.fonte == t->opcao)
             return OpcoesPorDescricao(o.chave, o.tabela);
-    switch (t->opcao) {
-    case F::OpcoesTarefa:
-        return {QStringLiteral("SELECT ID_OPCOES AS IDOPCAO, FG_ID_TAREFA, DESCRICAO, ES_CAPTION FROM OPCOES"),
-                QStringLiteral("WHERE FG_ID_TAREFA = :P00"), QStringLiteral("ORDER BY ID_OPCOES")};
-    case F::Racas:
+    if (t->opcao == F::Racas)
         return {pais == QLatin1String("br") ? QStringLiteral("SELECT ID_RACA AS IDOPCAO, DESCRICAO FROM RACAS")
                                              : QStringLiteral("SELECT ID_RACA AS IDOPCAO, DESCRICAO, SISBOV FROM RACAS"),
                 QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Machos:
-        return {QStringLiteral("SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS"),
-                QStringLiteral("WHERE SEXO = 'M'"), QStringLiteral("ORDER BY COD_ANIMAL")};
-    case F::Animais:
-        return {QStringLiteral("SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS"),
-                QStringLiteral("ORDER BY COD_ANIMAL")};
-    case F::TiposParto:
-        return {QStringLiteral("SELECT ID_PARTO AS IDOPCAO, DESCRICAO FROM TIPOS_DE_PARTOS"),
-                QStringLiteral("WHERE ID_PARTO <> 8"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Vacinas:
-        return {QStringLiteral("SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS"),
-                QStringLiteral("WHERE VACINA = 'S'"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Medicamentos:
-        return {QStringLiteral("SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO FROM EVENTOS_SANITARIOS"),
-                QStringLiteral("WHERE VACINA = 'N' AND CODIGO <> 'MRT'"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Inseminadores:
-        return {QStringLiteral("SELECT ID_FUNCIONARIO AS IDOPCAO, LOGIN, NOME FROM FUNCIONARIOS"),
-                QStringLiteral("WHERE INSEMINADOR = 'S'"), QStringLiteral("ORDER BY LOGIN")};
-    case F::Estabelecimentos:
-        return {QStringLiteral("SELECT ID_ORIGEM_DESTINO AS IDOPCAO, CODIGO AS DESCRICAO, CODIGO AS ES_CAPTION "
-                               "FROM ORIGEM_DESTINOS"),
-                QStringLiteral("ORDER BY CODIGO")};
-    default:
-        return {};
+    for (const OpcoesDeConsulta &o : OpcoesConsultadas) {
+        if (o.fonte != t->opcao)
+            continue;
+        QStringList linhas{QLatin1String(o.selecao)};
+        if (o.filtro)
+            linhas << QLatin1String(o.filtro);
+        return linhas << QLatin1String(o.ordem);
     }
+    return {};
 }
 
 QString ColunaExibicaoOpcao(int id, const QString &pais)
