@@ -1,4 +1,5 @@
 #include "processadorleitor.h"
+#include "aplicacaobloco.h"
 #include "gravacaorebanho.h"
 #include "dados/comandospreparados.h"
 
@@ -264,16 +265,16 @@ private:
             nome = tag.mid(std::max(0, m_op.copiarInicio - 1), std::max(0, m_op.copiarLimite));
         else
             nome = tag;
-        const int id = m_cmd.gerador("GEN_ANIMAL");
         const QVariant fazenda = Id(m_op.idFazenda);
-        m_cmd.executar(QStringLiteral(
-                           "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, DATA_ENTRADA, TAG, CODSISBOV, APARTE, "
-                           "DATA_NASCIMENTO, FG_ID_CATEGORIA, SEXO, LATITUDE, LONGITUDE, ORIGEM, APTIDAO, CASTRADO, "
-                           "FG_ID_FAZENDA, NOME, DATA_ATUALIZACAO, FG_ID_ORIGEM_DESTINO, LISTAR) "
-                           "VALUES (?, ?, ?, ?, ?, 'N', ?, ?, 'F', ?, ?, 'N', 'C', 'N', ?, ?, ?, ?, 'N')"),
-                       {id, tag, data, tag, TextoOuNulo(codigoCO), QDate(1901, 1, 1), CategoriaNovoAnimal, NuloTexto,
-                        NuloTexto, fazenda, nome, data, fazenda});
-        return id;
+        const QString nao = QStringLiteral("N");
+        return GravarAnimalNovo(m_cmd, tag,
+                                {{"DATA_ENTRADA", data}, {"TAG", tag}, {"CODSISBOV", TextoOuNulo(codigoCO)},
+                                 {"APARTE", nao}, {"DATA_NASCIMENTO", QDate(1901, 1, 1)},
+                                 {"FG_ID_CATEGORIA", CategoriaNovoAnimal}, {"SEXO", QStringLiteral("F")},
+                                 {"LATITUDE", NuloTexto}, {"LONGITUDE", NuloTexto}, {"ORIGEM", nao},
+                                 {"APTIDAO", QStringLiteral("C")}, {"CASTRADO", nao}, {"FG_ID_FAZENDA", fazenda},
+                                 {"NOME", nome}, {"DATA_ATUALIZACAO", data}, {"FG_ID_ORIGEM_DESTINO", fazenda},
+                                 {"LISTAR", nao}});
     }
 
     // One column of the current animal (by its key); an animal that existed
@@ -476,12 +477,11 @@ private:
         const QString busca = QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ? OR COD_ANIMAL = ?");
         QSqlQuery &q = m_cmd.executar(busca, {v, v});
         int id = q.next() ? q.value(0).toInt() : 0;
-        if (id <= 0) {
-            id = m_cmd.gerador("GEN_ANIMAL");
-            m_cmd.executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, DATA_ENTRADA, APARTE, DATA_NASCIMENTO, "
-                                          "FG_ID_CATEGORIA, SEXO, FG_ID_FAZENDA, NOME) VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?)"),
-                           {id, v, d, QDate(1901, 1, 1), CategoriaNovoAnimal, sexo, Id(m_op.idFazenda), v});
-        }
+        if (id <= 0)
+            id = GravarAnimalNovo(m_cmd, v,
+                                  {{"DATA_ENTRADA", d}, {"APARTE", QStringLiteral("N")},
+                                   {"DATA_NASCIMENTO", QDate(1901, 1, 1)}, {"FG_ID_CATEGORIA", CategoriaNovoAnimal},
+                                   {"SEXO", sexo}, {"FG_ID_FAZENDA", Id(m_op.idFazenda)}, {"NOME", v}});
         if (!m_cmd.existe(QStringLiteral("SELECT FG_ID_ANIMAL FROM COMPOSICOES_RACIAIS WHERE FG_ID_ANIMAL = ?"), {id}))
             m_cmd.executar(QStringLiteral("INSERT INTO COMPOSICOES_RACIAIS (ID_COMPOSICAO, FG_ID_ANIMAL, FG_ID_RACA, VALOR) "
                                           "VALUES (GEN_ID(GEN_COMPOSICAO_RACIAL, 1), ?, ?, 1)"),
