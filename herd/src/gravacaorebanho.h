@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the herd's save rules (internal and external movements,
-// deaths) share.
+// deaths, weighings, group handling) and the chute's field-record writers
+// share.
 #include "dados/consulta.h"
 #include "dados/transacao.h"
 #include "regras/movimentacoes.h"
