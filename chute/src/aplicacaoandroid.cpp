@@ -4,6 +4,7 @@
 #include "dados/comandospreparados.h"
 #include "dados/rotinasbd.h"
 #include "dados/transacaobd.h"
+#include "gravacaorebanho.h"
 #include "regras/coberturas.h"
 #include "regras/movimentacoes.h"
 #include "registrossanitarios.h"
@@ -314,22 +315,13 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
         const auto lugar = referencia(RefEstabelecimento, l.valor, l.valor);
         if (!lugar)
             return false;
-        const QVariant origem = entrada ? QVariant(*lugar) : QVariant(o_.fazenda);
-        const QVariant destino = entrada ? QVariant(o_.fazenda) : QVariant(*lugar);
         // Written by the movement writer the office entry and the reader
         // download use.
-        MovimentoExterno m;
-        m.animal = a.id;
-        m.tipo = entrada ? 'E' : 'S';
-        m.data = data;
-        m.hora = hora;
-        m.sessao = sessao;
-        m.origem = origem;
-        m.destino = destino;
+        const MovimentoExterno m = MovimentoExternoAnimal(a.id, entrada, *lugar, o_.fazenda, data, hora, sessao);
         if (!movimentos_.inserirMovimentoExterno(m))
             throw Falha{movimentos_.ultimoErro()};
-        executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {destino, a.id});
-        a.fazenda = destino;
+        executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {m.destino, a.id});
+        a.fazenda = m.destino;
         return true;
     }
     bool cancelado = false;

@@ -1,4 +1,5 @@
 #include "aplicacaobloco.h"
+#include "gravacaorebanho.h"
 
 #include "base/conversoes.h"
 #include "base/textos.h"
@@ -8,6 +9,8 @@
 #include "regras/coberturas.h"
 #include "regras/liberacaocodigo.h"
 #include "regras/movimentacoes.h"
+#include "morte.h"
+#include "regrasparto.h"
 #include "tarefas.h"
 
 #include <QHash>
@@ -83,12 +86,6 @@ int GravarPesagemLida(ComandosPreparados &c, const PesagemLida &p)
 }
 
 namespace {
-
-// The category of an animal the download creates, and the death and exit categories.
-constexpr int CategoriaNovoAnimal = 18;
-constexpr int CategoriaMorto = 5;
-constexpr int CategoriaVendido = 14;
-constexpr int TipoPartoAborto = 8;
 
 // The columns of the current animal the writers read or change.
 const QString ColunasAnimal = QStringLiteral(
@@ -281,14 +278,8 @@ private:
         const QVariant anterior = m_animal.value(coluna);
         if (!anterior.isNull() && anterior.toString() == QString::number(novoId))
             return;
-        Movimento m;
-        m.animal = idAnimal();
-        m.tipo = tipo;
-        m.data = p.data;
-        m.hora = p.hora;
-        m.anterior = anterior;
-        m.atual = novoId;
-        exigir(m_mov.registrarMovimento(m), m_mov.ultimoErro());
+        exigir(m_mov.registrarMovimento(MovimentoAnimal(idAnimal(), tipo, p.data, p.hora, anterior, novoId)),
+               m_mov.ultimoErro());
         m_animal.insert(coluna, novoId);
         ++m_mudancas;
     }

@@ -19,6 +19,11 @@
 
 namespace bovanta {
 
+// The category of an animal a field record creates, and of one that left the
+// farm; a dead one takes CategoriaMorto (morte.h).
+inline constexpr int CategoriaNovoAnimal = 18;
+inline constexpr int CategoriaVendido = 14;
+
 // Tag of the reader's service card: never an animal, never a task.
 inline constexpr const char *TagServicoLeitor = "999090000000060";
 // The line of a backup file that ends the records (the reader's task list follows).

@@ -2,7 +2,11 @@
 // weighing dialog's rules: ModuloManejo's event side.
 #include "modulomanejo.h"
 
+#include "comandosmanejo.h"
+#include "gravacaorebanho.h"
+#include "morte.h"
 #include "registrossanitarios.h"
+#include "regrasparto.h"
 #include "servicopesagem.h"
 
 #include "base/conversoes.h"
@@ -21,9 +25,21 @@ namespace {
 
 // Days after which a covering no longer explains a diagnosis or a birth.
 constexpr int DiasCoberturaValida = 330;
-constexpr int TipoPartoAborto = 8;
-constexpr int EventoMorte = 84;
-constexpr int CategoriaMorta = 5;
+
+// The animal's column a card of an option task sets to its option.
+const char *ColunaDaOpcao(int id)
+{
+    switch (id) {
+    case tarefa::Local: return "FG_ID_LOCAL";
+    case tarefa::Lote: return "FG_ID_LOTE";
+    case tarefa::RegimeAlimentar: return "FG_ID_REGIME_ALIMENTAR";
+    case tarefa::Pelagem: return "FG_ID_PELAGEM";
+    case tarefa::Rebanho: return "FG_ID_REBANHO";
+    case tarefa::Raca: return "FG_ID_RACA";
+    case tarefa::Categoria: return "FG_ID_CATEGORIA";
+    default: return nullptr;
+    }
+}
 
 bool falhou(ResultadoEvento &r, const QString &erro)
 {
@@ -35,26 +51,6 @@ bool falhou(ResultadoEvento &r, const QString &erro)
 QVariant nulo(QMetaType::Type t)
 {
     return NuloDoTipo(t);
-}
-
-bool executar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
-{
-    if (!q.prepare(sql))
-        return false;
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
-    return q.exec();
-}
-
-std::optional<int> proximaChave(const QSqlDatabase &banco, const char *gerador, QString &erro)
-{
-    QSqlQuery q(banco);
-    // The generator name is one of this file's constants.
-    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(gerador))) || !q.next()) {
-        erro = q.lastError().text();
-        return std::nullopt;
-    }
-    return q.value(0).toInt();
 }
 
 } // namespace
@@ -101,8 +97,8 @@ bool VerificarAncestralManejo(const QSqlDatabase &banco, int animal, int candida
         return true;
     QSqlQuery q(banco);
     q.setForwardOnly(true);
-    if (!executar(q, QStringLiteral("SELECT FG_ID_PAI, FG_ID_MAE_GENETICA FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
-                  {candidato}))
+    if (!ExecutarManejo(q, QStringLiteral("SELECT FG_ID_PAI, FG_ID_MAE_GENETICA FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
+                        {candidato}))
         return false;
     if (!q.next())
         return true;
@@ -116,10 +112,10 @@ std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) cons
 {
     QSqlQuery q(m_banco);
     q.setForwardOnly(true);
-    if (!executar(q,
-                  QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE "
-                                 "FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC, ID_COBERTURA DESC"),
-                  {m_animal.id})) {
+    if (!ExecutarManejo(q,
+                        QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE "
+                                       "FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC, ID_COBERTURA DESC"),
+                        {m_animal.id})) {
         if (erro)
             *erro = q.lastError().text();
         return std::nullopt;
@@ -132,9 +128,9 @@ std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) cons
 bool ModuloManejo::fecharCobertura(int idCobertura, QString *erro)
 {
     QSqlQuery q(m_banco);
-    if (executar(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1', PRENHA = '0', PARIU = 'N' WHERE "
-                                   "ID_COBERTURA = :P00"),
-                 {idCobertura}))
+    if (ExecutarManejo(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1', PRENHA = '0', PARIU = 'N' WHERE "
+                                         "ID_COBERTURA = :P00"),
+                       {idCobertura}))
         return true;
     if (erro)
         *erro = q.lastError().text();
@@ -163,27 +159,28 @@ bool ModuloManejo::incluirCoberturaEvento(const QDateTime &momento, const Cartao
     const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
     if (nascimento.isValid())
         d.idade = IdadeTextoEvento(nascimento, momento.date());
-    d.tipo = TipoMonta;
-    if (!cartao.textoOpcao.trimmed().isEmpty()) {
+    // The key of the row the card's text names; none when it is empty or
+    // names no row.
+    const auto chaveDoTexto = [this](const char *sql, const QString &texto) {
+        if (texto.trimmed().isEmpty())
+            return QVariant();
         QSqlQuery q(m_banco);
         q.setForwardOnly(true);
-        if (executar(q, QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00"),
-                     {cartao.textoOpcao.trimmed()})
-            && q.next()) {
-            d.touro = q.value(0);
-            d.tipo = TipoMontaControlada;
-        }
+        return ExecutarManejo(q, QLatin1String(sql), {texto.trimmed()}) && q.next() ? q.value(0) : QVariant();
+    };
+    d.tipo = TipoMonta;
+    const QVariant touro =
+        chaveDoTexto("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00", cartao.textoOpcao);
+    if (touro.isValid()) {
+        d.touro = touro;
+        d.tipo = TipoMontaControlada;
     }
     if (cartao.tarefa == tarefa::Inseminacao) {
         d.tipo = TipoInseminacao;
-        if (!cartao.textoOpcao2.trimmed().isEmpty()) {
-            QSqlQuery q(m_banco);
-            q.setForwardOnly(true);
-            if (executar(q, QStringLiteral("SELECT FIRST 1 ID_FUNCIONARIO FROM FUNCIONARIOS WHERE LOGIN = :P00"),
-                         {cartao.textoOpcao2.trimmed()})
-                && q.next())
-                d.funcionario = q.value(0);
-        }
+        const QVariant inseminador =
+            chaveDoTexto("SELECT FIRST 1 ID_FUNCIONARIO FROM FUNCIONARIOS WHERE LOGIN = :P00", cartao.textoOpcao2);
+        if (inseminador.isValid())
+            d.funcionario = inseminador;
     }
     ServicoCoberturas coberturas(m_banco);
     if (!coberturas.GravarNovaCobertura(d, numeracao)) {
@@ -217,10 +214,6 @@ PreparacaoEvento ModuloManejo::prepararEvento(const CartaoManejo &cartao) const
     case tarefa::Rebanho:
     case tarefa::Raca:
     case tarefa::Categoria: {
-        static const QHash<int, const char *> colunas = {
-            {tarefa::Local, "FG_ID_LOCAL"}, {tarefa::Lote, "FG_ID_LOTE"},
-            {tarefa::RegimeAlimentar, "FG_ID_REGIME_ALIMENTAR"}, {tarefa::Rebanho, "FG_ID_REBANHO"},
-            {tarefa::Raca, "FG_ID_RACA"}, {tarefa::Categoria, "FG_ID_CATEGORIA"}};
         QSqlQuery q(m_banco);
         q.setForwardOnly(true);
         // The group's head count, total and mean of their latest weights.
@@ -228,8 +221,8 @@ PreparacaoEvento ModuloManejo::prepararEvento(const CartaoManejo &cartao) const
             "SELECT COUNT(A.ID_ANIMAL), COUNT(P.PESO), SUM(P.PESO), AVG(P.PESO) FROM ANIMAIS A LEFT JOIN PESAGENS P "
             "ON P.ID_PESAGENS = (SELECT FIRST 1 P2.ID_PESAGENS FROM PESAGENS P2 WHERE P2.FG_ID_ANIMAL = A.ID_ANIMAL "
             "ORDER BY P2.DATA DESC, P2.HORA DESC NULLS LAST, P2.ID_PESAGENS DESC) WHERE A.%1 = :P00")
-                                .arg(QLatin1String(colunas.value(cartao.tarefa)));
-        if (executar(q, sql, {cartao.opcao}) && q.next()) {
+                                .arg(QLatin1String(ColunaDaOpcao(cartao.tarefa)));
+        if (ExecutarManejo(q, sql, {cartao.opcao}) && q.next()) {
             p.caixa[0] = QString::number(q.value(0).toInt());
             p.caixa[1] = FormatarReal(q.value(2).toDouble(), 2, true);
             p.caixa[2] = FormatarReal(q.value(3).toDouble(), 2, true);
@@ -293,6 +286,8 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         r.aplicado = true;
         return r;
     };
+    if (const char *nome = ColunaDaOpcao(cartao.tarefa))
+        return coluna(nome, cartao.opcao);
     switch (cartao.tarefa) {
     case tarefa::Sexo:
         return coluna("SEXO", cartao.idOpcao() == 1 ? QStringLiteral("M") : QStringLiteral("F"));
@@ -300,20 +295,6 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         const QDate d = QDate::fromString(entrada.caixa1.trimmed(), QStringLiteral("dd/MM/yyyy"));
         return d.isValid() ? coluna("DATA_NASCIMENTO", d) : r;
     }
-    case tarefa::Local:
-        return coluna("FG_ID_LOCAL", cartao.opcao);
-    case tarefa::Lote:
-        return coluna("FG_ID_LOTE", cartao.opcao);
-    case tarefa::RegimeAlimentar:
-        return coluna("FG_ID_REGIME_ALIMENTAR", cartao.opcao);
-    case tarefa::Pelagem:
-        return coluna("FG_ID_PELAGEM", cartao.opcao);
-    case tarefa::Rebanho:
-        return coluna("FG_ID_REBANHO", cartao.opcao);
-    case tarefa::Raca:
-        return coluna("FG_ID_RACA", cartao.opcao);
-    case tarefa::Categoria:
-        return coluna("FG_ID_CATEGORIA", cartao.opcao);
     case tarefa::NomeManejo:
         return coluna("NOME", entrada.caixa1.trimmed());
     case tarefa::Pai:
@@ -367,17 +348,17 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         if (!atual)
             return falhou(r, erro), r;
         const bool prenhe = opcao == 4 || opcao == 5;
-        if (!executar(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = :P01 WHERE ID_COBERTURA = :P02"),
-                      {prenhe ? QStringLiteral("2") : QStringLiteral("1"), prenhe ? QStringLiteral("1") : QStringLiteral("0"),
-                       atual->id}))
+        if (!ExecutarManejo(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = :P01 WHERE ID_COBERTURA = :P02"),
+                            {prenhe ? QStringLiteral("2") : QStringLiteral("1"), prenhe ? QStringLiteral("1") : QStringLiteral("0"),
+                             atual->id}))
             return falhou(r, q.lastError().text()), r;
-        const auto id = proximaChave(m_banco, "GEN_DIAGNOSTICO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_DIAGNOSTICO", erro);
         if (!id)
             return falhou(r, erro), r;
-        if (!executar(q, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
-                                        "DATA_COBERTURA, OBSERVACAO) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
-                      {*id, m_animal.id, hoje, agora.time(), prenhe ? QStringLiteral("S") : QStringLiteral("N"), atual->data,
-                       opcao == 6 ? QVariant(entrada.caixa3) : nulo(QMetaType::QString)}))
+        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
+                                              "DATA_COBERTURA, OBSERVACAO) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
+                            {*id, m_animal.id, hoje, agora.time(), prenhe ? QStringLiteral("S") : QStringLiteral("N"), atual->data,
+                             opcao == 6 ? QVariant(entrada.caixa3) : nulo(QMetaType::QString)}))
             return falhou(r, q.lastError().text()), r;
         break;
     }
@@ -400,76 +381,70 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         if (!atual)
             return falhou(r, erro), r;
         const bool aborto = cartao.tarefa == tarefa::Aborto;
-        if (!executar(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = '1', PARIU = 'S' WHERE "
-                                        "ID_COBERTURA = :P01"),
-                      {aborto ? QStringLiteral("4") : QStringLiteral("3"), atual->id}))
+        if (!ExecutarManejo(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = '1', PARIU = 'S' WHERE "
+                                              "ID_COBERTURA = :P01"),
+                            {aborto ? QStringLiteral("4") : QStringLiteral("3"), atual->id}))
             return falhou(r, q.lastError().text()), r;
-        if (!executar(q, QStringLiteral("SELECT MAX(NROPARTO) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {m_animal.id})
+        if (!ExecutarManejo(q, QStringLiteral("SELECT MAX(NROPARTO) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {m_animal.id})
             || !q.next())
             return falhou(r, q.lastError().text()), r;
         const int numero = q.value(0).isNull() ? 1 : q.value(0).toInt() + 1;
-        const auto id = proximaChave(m_banco, "GEN_PARTO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_PARTO", erro);
         if (!id)
             return falhou(r, erro), r;
-        if (!executar(q, QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, "
-                                        "FG_ID_TIPO_PARTO, DATA_COBERTURA) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
-                      {*id, m_animal.id, hoje, agora.time(), numero,
-                       aborto ? QVariant(TipoPartoAborto) : IdOuNulo(cartao.opcao), atual->data}))
+        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, "
+                                              "FG_ID_TIPO_PARTO, DATA_COBERTURA) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
+                            {*id, m_animal.id, hoje, agora.time(), numero,
+                             aborto ? QVariant(TipoPartoAborto) : IdOuNulo(cartao.opcao), atual->data}))
             return falhou(r, q.lastError().text()), r;
         break;
     }
     case tarefa::Vacina:
     case tarefa::Medicamento: {
         const bool vacina = cartao.tarefa == tarefa::Vacina;
-        const auto id = proximaChave(m_banco, "GEN_DADO_SANITARIO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_DADO_SANITARIO", erro);
         if (!id)
             return falhou(r, erro), r;
         const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
-        if (!executar(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
-                                        "DATA, HORA, FG_ID_EVENTO, FG_ID_LABORATORIO, SERIE, CUSTO, RESPOSTA, TIPO, VACINA) "
-                                        "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06, :P07, :P08, :P09, :P10, :P11)"),
-                      {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), IdOuNulo(cartao.opcao),
-                       IdOuNulo(cartao.opcao2),
-                       cartao.textoOpcao3.isEmpty() ? nulo(QMetaType::QString) : QVariant(cartao.textoOpcao3),
-                       cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo,
-                       nascimento.isValid() ? QVariant(IdadeTextoEvento(nascimento, hoje)) : nulo(QMetaType::QString),
-                       vacina ? QStringLiteral("2") : QStringLiteral("1"),
-                       vacina ? QVariant(QStringLiteral("S")) : nulo(QMetaType::QString)}))
+        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
+                                              "DATA, HORA, FG_ID_EVENTO, FG_ID_LABORATORIO, SERIE, CUSTO, RESPOSTA, TIPO, VACINA) "
+                                              "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06, :P07, :P08, :P09, :P10, :P11)"),
+                            {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), IdOuNulo(cartao.opcao),
+                             IdOuNulo(cartao.opcao2),
+                             cartao.textoOpcao3.isEmpty() ? nulo(QMetaType::QString) : QVariant(cartao.textoOpcao3),
+                             cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo,
+                             nascimento.isValid() ? QVariant(IdadeTextoEvento(nascimento, hoje)) : nulo(QMetaType::QString),
+                             vacina ? QStringLiteral("2") : QStringLiteral("1"),
+                             vacina ? QVariant(QStringLiteral("S")) : nulo(QMetaType::QString)}))
             return falhou(r, q.lastError().text()), r;
         // The withdrawal only ever moves later.
-        if (!executar(q, QStringLiteral("SELECT E.CARENCIA, A.DATA_CARENCIA FROM ANIMAIS A LEFT JOIN EVENTOS_SANITARIOS E "
-                                        "ON E.ID_EVENTO_SANITARIO = :P00 WHERE A.ID_ANIMAL = :P01"),
-                      {IdOuNulo(cartao.opcao), m_animal.id})
+        if (!ExecutarManejo(q, QStringLiteral("SELECT E.CARENCIA, A.DATA_CARENCIA FROM ANIMAIS A LEFT JOIN EVENTOS_SANITARIOS E "
+                                              "ON E.ID_EVENTO_SANITARIO = :P00 WHERE A.ID_ANIMAL = :P01"),
+                            {IdOuNulo(cartao.opcao), m_animal.id})
             || !q.next())
             return falhou(r, q.lastError().text()), r;
         const QDate carencia = CarenciaAtualizada(q.value(1).toDate(), FimCarencia(hoje, q.value(0)));
-        if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = :P00 WHERE ID_ANIMAL = :P01"),
-                      {carencia, m_animal.id}))
+        if (!ExecutarManejo(q, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = :P00 WHERE ID_ANIMAL = :P01"),
+                            {carencia, m_animal.id}))
             return falhou(r, q.lastError().text()), r;
         break;
     }
     case tarefa::Morte: {
-        if (m_animal.inteiro("FG_ID_CATEGORIA") == CategoriaMorta)
+        if (m_animal.inteiro("FG_ID_CATEGORIA") == CategoriaMorto)
             return r;
-        const auto id = proximaChave(m_banco, "GEN_DADO_SANITARIO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_DADO_SANITARIO", erro);
         if (!id)
             return falhou(r, erro), r;
-        if (!executar(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
-                                        "DATA, HORA, FG_ID_EVENTO, TIPO, ID_CATEGORIA_ANTERIOR, FG_ID_CAUSA_MORTIS, CUSTO) "
-                                        "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, '0', :P06, :P07, :P08)"),
-                      {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), EventoMorte,
-                       IdOuNulo(m_animal.valor("FG_ID_CATEGORIA")), IdOuNulo(cartao.opcao),
-                       cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo}))
+        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
+                                              "DATA, HORA, FG_ID_EVENTO, TIPO, ID_CATEGORIA_ANTERIOR, FG_ID_CAUSA_MORTIS, CUSTO) "
+                                              "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, '0', :P06, :P07, :P08)"),
+                            {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), EventoMorte,
+                             IdOuNulo(m_animal.valor("FG_ID_CATEGORIA")), IdOuNulo(cartao.opcao),
+                             cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo}))
             return falhou(r, q.lastError().text()), r;
-        Movimento m;
-        m.animal = m_animal.id;
-        m.tipo = MovimentoCategoria;
-        m.data = hoje;
-        m.hora = agora.time();
-        m.anterior = m_animal.valor("FG_ID_CATEGORIA");
-        m.atual = CategoriaMorta;
-        m.fazenda = m_fazenda > 0 ? QVariant(m_fazenda) : QVariant();
-        if (!movimentos.registrarMovimento(m))
+        if (!movimentos.registrarMovimento(MovimentoAnimal(m_animal.id, MovimentoCategoria, hoje, agora.time(),
+                                                           m_animal.valor("FG_ID_CATEGORIA"), CategoriaMorto,
+                                                           m_fazenda > 0 ? QVariant(m_fazenda) : QVariant())))
             return falhou(r, movimentos.ultimoErro()), r;
         ResultadoLiberacao liberacao;
         const QString codigo = m_animal.valor("COD_ANIMAL").toString();
@@ -480,8 +455,8 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         }
         if (!transacao.confirmar())
             return falhou(r, transacao.erro().text()), r;
-        m_animal.colunas.insert(QStringLiteral("FG_ID_CATEGORIA"), CategoriaMorta);
-        m_animal.categoria = CategoriaMorta;
+        m_animal.colunas.insert(QStringLiteral("FG_ID_CATEGORIA"), CategoriaMorto);
+        m_animal.categoria = CategoriaMorto;
         if (liberacao.situacao == ResultadoLiberacao::Liberado) {
             m_animal.colunas.insert(QStringLiteral("COD_ANIMAL"), liberacao.codigoNovo);
             m_animal.colunas.insert(QStringLiteral("TAG"), liberacao.codigoNovo);
@@ -494,16 +469,10 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     case tarefa::EntradaFazenda: {
         const bool entradaFazenda = cartao.tarefa == tarefa::EntradaFazenda;
         const QVariant login = m_fazenda > 0 ? QVariant(m_fazenda) : QVariant();
-        MovimentoExterno e;
-        e.animal = m_animal.id;
-        e.tipo = entradaFazenda ? 'E' : 'S';
-        e.data = hoje;
-        e.hora = agora.time();
-        e.sessao = IdOuNulo(m_sessao);
-        e.gta = IdOuNulo(cartao.opcao2);
-        e.origem = entradaFazenda ? IdOuNulo(cartao.opcao) : IdOuNulo(login);
-        e.destino = entradaFazenda ? IdOuNulo(login) : IdOuNulo(cartao.opcao);
-        if (!movimentos.inserirMovimentoExterno(e))
+        if (!movimentos.inserirMovimentoExterno(MovimentoExternoAnimal(m_animal.id, entradaFazenda,
+                                                                       IdOuNulo(cartao.opcao), IdOuNulo(login), hoje,
+                                                                       agora.time(), IdOuNulo(m_sessao),
+                                                                       IdOuNulo(cartao.opcao2))))
             return falhou(r, movimentos.ultimoErro()), r;
         QVariantMap mudancas;
         mudancas.insert(QStringLiteral("FG_ID_FAZENDA"), entradaFazenda ? IdOuNulo(login) : IdOuNulo(cartao.opcao));
@@ -519,9 +488,9 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
             valores << it.value();
         }
         valores << m_animal.id;
-        if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :P%2")
-                             .arg(atribuicoes.join(u", ")).arg(i, 2, 10, QLatin1Char('0')),
-                      valores))
+        if (!ExecutarManejo(q, QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :P%2")
+                                   .arg(atribuicoes.join(u", ")).arg(i, 2, 10, QLatin1Char('0')),
+                            valores))
             return falhou(r, q.lastError().text()), r;
         if (!transacao.confirmar())
             return falhou(r, transacao.erro().text()), r;
@@ -634,9 +603,9 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
     if (!transacao.ativa())
         return falhou(r, transacao.erro().text()), r;
     QSqlQuery q(m_banco);
-    if (!executar(q, QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
-                                    "FG_ID_SESSAO = :P01 ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"),
-                  {m_animal.id, m_sessao}))
+    if (!ExecutarManejo(q, QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
+                                          "FG_ID_SESSAO = :P01 ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"),
+                        {m_animal.id, m_sessao}))
         return falhou(r, q.lastError().text()), r;
     const QVariant id = q.next() ? q.value(0) : QVariant();
     QString idade;

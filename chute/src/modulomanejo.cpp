@@ -1,4 +1,7 @@
 #include "modulomanejo.h"
+#include "gravacaorebanho.h"
+
+#include "comandosmanejo.h"
 
 #include "dados/rotinasbd.h"
 #include "dados/transacao.h"
@@ -224,21 +227,23 @@ bool ModuloManejo::recarregarAnimal(QString *erro)
 
 QString ModuloManejo::proximoCodigoNovo(QString *erro)
 {
-    QSqlQuery q(m_banco);
-    if (!q.exec(QStringLiteral("SELECT GEN_ID(GEN_ANIMAL, 1) FROM RDB$DATABASE")) || !q.next()) {
+    QString e;
+    const std::optional<int> valor = ProximoValorGerador(m_banco, "GEN_ANIMAL", e);
+    if (!valor) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = e;
         return QString();
     }
-    return QStringLiteral("%1").arg(q.value(0).toLongLong(), 15, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(*valor, 15, 10, QLatin1Char('0'));
 }
 
 bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
 {
-    QSqlQuery id(m_banco);
-    if (!id.exec(QStringLiteral("SELECT GEN_ID(GEN_ANIMAL, 1) FROM RDB$DATABASE")) || !id.next())
-        return falhou(erro, id.lastError().text());
-    const int novo = id.value(0).toInt();
+    QString e;
+    const std::optional<int> id = ProximoValorGerador(m_banco, "GEN_ANIMAL", e);
+    if (!id)
+        return falhou(erro, e);
+    const int novo = *id;
     const ModeloNovoAnimal &m = modelo;
     QString nome;
     if (!m.nome.isEmpty() && autoIncremento) {
@@ -247,12 +252,12 @@ bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
     }
     const auto data = [](const QDate &d) { return d.isValid() && d > QDate(1900, 1, 1) ? QVariant(d) : NuloDoTipo(QMetaType::QDate); };
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral(
+    const QString sql = QStringLiteral(
         "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA, DATA_ENTRADA, TAG, FG_ID_CATEGORIA, FG_ID_ERAS, "
         "FG_ID_RACA, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_REBANHO, FG_ID_ORIGEM_DESTINO, FG_ID_PELAGEM, SEXO, ORIGEM, "
         "DATA_NASCIMENTO, DATA_COMPRA, VALOR_COMPRA, NOME, APARTE, LISTAR) VALUES (:P00, :P01, :P02, :P03, :P04, "
         ":P05, :P06, :P07, :P08, :P09, :P10, :P11, :P12, COALESCE(:P13, 'M'), COALESCE(:P14, 'N'), :P15, :P16, "
-        ":P17, :P18, 'N', 'N')"));
+        ":P17, :P18, 'N', 'N')");
     const QVariantList valores = {
         novo, tag, nuloSeMenosUm(m_fazenda), QDate::currentDate(),
         tag.size() == 15 ? QVariant(tag) : NuloDoTipo(QMetaType::QString), nuloSeMenosUm(m.categoria),
@@ -262,9 +267,7 @@ bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
         m.origem.isEmpty() ? NuloDoTipo(QMetaType::QString) : QVariant(m.origem), data(m.nascimento), data(m.compra),
         m.valorCompra > 0 ? QVariant(m.valorCompra) : NuloDoTipo(QMetaType::Double),
         nome.isEmpty() ? NuloDoTipo(QMetaType::QString) : QVariant(nome)};
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
-    if (!q.exec())
+    if (!ExecutarManejo(q, sql, valores))
         return falhou(erro, q.lastError().text());
     if (!carregarAnimal(tag, erro))
         return falhou(erro, erro && !erro->isEmpty() ? *erro : QStringLiteral("Animal %1 não encontrado.").arg(tag));
@@ -331,15 +334,8 @@ bool ModuloManejo::gravarAnimal(QString *erro)
         const int atual = a.inteiro(p.coluna);
         if (atual <= 0 || atual == p.carregado)
             continue;
-        Movimento m;
-        m.animal = a.id;
-        m.tipo = p.tipo;
-        m.data = agora.date();
-        m.hora = agora.time();
-        m.anterior = nuloSeMenosUm(p.carregado);
-        m.atual = atual;
-        m.fazenda = nuloSeMenosUm(m_fazenda);
-        if (!movimentos.inserirMovimento(m))
+        if (!movimentos.inserirMovimento(MovimentoAnimal(a.id, p.tipo, agora.date(), agora.time(),
+                                                         nuloSeMenosUm(p.carregado), atual, nuloSeMenosUm(m_fazenda))))
             return falhou(erro, movimentos.ultimoErro());
     }
     if (curral.ativo && curral.tipo >= 0) {

@@ -1,8 +1,12 @@
 #include "processadorleitor.h"
+#include "aplicacaobloco.h"
+#include "gravacaorebanho.h"
 #include "dados/comandospreparados.h"
 
 #include "blocosleitor.h"
 #include "consultasreproducao.h"
+#include "morte.h"
+#include "regrasparto.h"
 #include "tarefas.h"
 
 #include "base/conversoes.h"
@@ -44,18 +48,32 @@ std::optional<QDate> DataDoRegistro(const QString &diaMes, const QDate &hoje, bo
 namespace {
 namespace processador {
 
-constexpr int CategoriaNovoAnimal = 18;
-constexpr int CategoriaMorto = 5;
-constexpr int CategoriaVendido = 14;
-constexpr int EventoMorte = 84;
 constexpr int RacaIndefinida = 99;
-constexpr int TipoPartoNormal = 6;
-constexpr int TipoPartoAborto = 8;
 constexpr int SituacaoCriaParto = 4;
 constexpr int GestacaoPadrao = 260;
 
 const QVariant NuloTexto = QVariant(QMetaType(QMetaType::QString));
 const QVariant NuloInteiro = QVariant(QMetaType(QMetaType::Int));
+
+// What a task whose value names a row of a reference table (see
+// TabelaOpcaoDaTarefa) does with it: an internal movement of that kind (the
+// latest weighing copied or not) or, without a kind, sets the animal's column.
+struct DestinoReferencia
+{
+    int tarefa;
+    int movimento;
+    bool copiaPeso;
+    const char *coluna;
+};
+constexpr DestinoReferencia DestinosReferencia[] = {
+    {tarefa::Local, MovimentoLocal, false, nullptr},
+    {tarefa::Lote, MovimentoLote, true, nullptr},
+    {tarefa::RegimeAlimentar, MovimentoRegime, false, nullptr},
+    {tarefa::Categoria, MovimentoCategoria, true, nullptr},
+    {tarefa::Pelagem, 0, false, "FG_ID_PELAGEM"},
+    {tarefa::Rebanho, 0, false, "FG_ID_REBANHO"},
+    {tarefa::GrauSangue, 0, false, "FG_ID_GRAU_SANGUE"},
+};
 
 QVariant Id(const QVariant &v) { return ComandosPreparados::idOuNulo(v); }
 QVariant TextoOuNulo(const QString &s) { return s.isEmpty() ? NuloTexto : QVariant(s); }
@@ -247,16 +265,16 @@ private:
             nome = tag.mid(std::max(0, m_op.copiarInicio - 1), std::max(0, m_op.copiarLimite));
         else
             nome = tag;
-        const int id = m_cmd.gerador("GEN_ANIMAL");
         const QVariant fazenda = Id(m_op.idFazenda);
-        m_cmd.executar(QStringLiteral(
-                           "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, DATA_ENTRADA, TAG, CODSISBOV, APARTE, "
-                           "DATA_NASCIMENTO, FG_ID_CATEGORIA, SEXO, LATITUDE, LONGITUDE, ORIGEM, APTIDAO, CASTRADO, "
-                           "FG_ID_FAZENDA, NOME, DATA_ATUALIZACAO, FG_ID_ORIGEM_DESTINO, LISTAR) "
-                           "VALUES (?, ?, ?, ?, ?, 'N', ?, ?, 'F', ?, ?, 'N', 'C', 'N', ?, ?, ?, ?, 'N')"),
-                       {id, tag, data, tag, TextoOuNulo(codigoCO), QDate(1901, 1, 1), CategoriaNovoAnimal, NuloTexto,
-                        NuloTexto, fazenda, nome, data, fazenda});
-        return id;
+        const QString nao = QStringLiteral("N");
+        return GravarAnimalNovo(m_cmd, tag,
+                                {{"DATA_ENTRADA", data}, {"TAG", tag}, {"CODSISBOV", TextoOuNulo(codigoCO)},
+                                 {"APARTE", nao}, {"DATA_NASCIMENTO", QDate(1901, 1, 1)},
+                                 {"FG_ID_CATEGORIA", CategoriaNovoAnimal}, {"SEXO", QStringLiteral("F")},
+                                 {"LATITUDE", NuloTexto}, {"LONGITUDE", NuloTexto}, {"ORIGEM", nao},
+                                 {"APTIDAO", QStringLiteral("C")}, {"CASTRADO", nao}, {"FG_ID_FAZENDA", fazenda},
+                                 {"NOME", nome}, {"DATA_ATUALIZACAO", data}, {"FG_ID_ORIGEM_DESTINO", fazenda},
+                                 {"LISTAR", nao}});
     }
 
     // One column of the current animal (by its key); an animal that existed
@@ -385,6 +403,17 @@ private:
     void atributo(const CartaoBaixa &c, const Registro &r, QString &valor)
     {
         const QDate &d = r.data;
+        for (const DestinoReferencia &t : DestinosReferencia) {
+            if (t.tarefa != c.tarefa)
+                continue;
+            const TabelaOpcao *o = TabelaOpcaoDaTarefa(t.tarefa);
+            const QVariant id = referencia(QLatin1String(o->tabela), QLatin1String(o->chave), valor);
+            if (t.coluna)
+                definirReferencia(QLatin1String(t.coluna), id, d);
+            else
+                movimentoInterno(r, t.movimento, id, t.copiaPeso);
+            return;
+        }
         switch (c.tarefa) {
         case tarefa::Sexo:
             atualizarAnimal(QStringLiteral("SEXO"), c.idOpcao.toInt() == 1 ? QStringLiteral("M") : QStringLiteral("F"), d);
@@ -392,32 +421,6 @@ private:
         case tarefa::DataNascimento:
             atualizarAnimal(QStringLiteral("DATA_NASCIMENTO"),
                             DataValida(valor) ? TextoParaData(valor) : QDate(1901, 1, 1), d);
-            break;
-        case tarefa::Local:
-            movimentoInterno(r, MovimentoLocal, referencia(QStringLiteral("LOCAIS"), QStringLiteral("ID_LOCAL"), valor), false);
-            break;
-        case tarefa::Lote:
-            movimentoInterno(r, MovimentoLote, referencia(QStringLiteral("LOTES"), QStringLiteral("ID_LOTE"), valor), true);
-            break;
-        case tarefa::RegimeAlimentar:
-            movimentoInterno(r, MovimentoRegime,
-                             referencia(QStringLiteral("REGIMES_ALIMENTARES"), QStringLiteral("ID_REGIME"), valor), false);
-            break;
-        case tarefa::Categoria:
-            movimentoInterno(r, MovimentoCategoria,
-                             referencia(QStringLiteral("CATEGORIAS"), QStringLiteral("ID_CATEGORIA"), valor), true);
-            break;
-        case tarefa::Pelagem:
-            definirReferencia(QStringLiteral("FG_ID_PELAGEM"),
-                              referencia(QStringLiteral("PELAGENS"), QStringLiteral("ID_PELAGEM"), valor), d);
-            break;
-        case tarefa::Rebanho:
-            definirReferencia(QStringLiteral("FG_ID_REBANHO"),
-                              referencia(QStringLiteral("REBANHOS"), QStringLiteral("ID_REBANHO"), valor), d);
-            break;
-        case tarefa::GrauSangue:
-            definirReferencia(QStringLiteral("FG_ID_GRAU_SANGUE"),
-                              referencia(QStringLiteral("GRAUS_DE_SANGUE"), QStringLiteral("ID_GRSANGUE"), valor), d);
             break;
         case tarefa::Raca:
             m_a.raca = true;
@@ -474,12 +477,11 @@ private:
         const QString busca = QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ? OR COD_ANIMAL = ?");
         QSqlQuery &q = m_cmd.executar(busca, {v, v});
         int id = q.next() ? q.value(0).toInt() : 0;
-        if (id <= 0) {
-            id = m_cmd.gerador("GEN_ANIMAL");
-            m_cmd.executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, DATA_ENTRADA, APARTE, DATA_NASCIMENTO, "
-                                          "FG_ID_CATEGORIA, SEXO, FG_ID_FAZENDA, NOME) VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?)"),
-                           {id, v, d, QDate(1901, 1, 1), CategoriaNovoAnimal, sexo, Id(m_op.idFazenda), v});
-        }
+        if (id <= 0)
+            id = GravarAnimalNovo(m_cmd, v,
+                                  {{"DATA_ENTRADA", d}, {"APARTE", QStringLiteral("N")},
+                                   {"DATA_NASCIMENTO", QDate(1901, 1, 1)}, {"FG_ID_CATEGORIA", CategoriaNovoAnimal},
+                                   {"SEXO", sexo}, {"FG_ID_FAZENDA", Id(m_op.idFazenda)}, {"NOME", v}});
         if (!m_cmd.existe(QStringLiteral("SELECT FG_ID_ANIMAL FROM COMPOSICOES_RACIAIS WHERE FG_ID_ANIMAL = ?"), {id}))
             m_cmd.executar(QStringLiteral("INSERT INTO COMPOSICOES_RACIAIS (ID_COMPOSICAO, FG_ID_ANIMAL, FG_ID_RACA, VALOR) "
                                           "VALUES (GEN_ID(GEN_COMPOSICAO_RACIAL, 1), ?, ?, 1)"),
@@ -525,15 +527,9 @@ private:
     // A movement row of the current animal, dated by the record.
     void inserirMovimento(const Registro &r, int tipo, const QVariant &anterior, const QVariant &atual)
     {
-        Movimento m;
-        m.animal = m_a.id;
-        m.tipo = tipo;
-        m.data = r.data;
-        m.hora = r.hora;
-        m.anterior = anterior;
-        m.atual = atual;
-        m.fazenda = Id(m_op.idFazenda);
-        ComandosPreparados::exigir(m_mov.inserirMovimento(m), m_mov.ultimoErro());
+        ComandosPreparados::exigir(
+            m_mov.inserirMovimento(MovimentoAnimal(m_a.id, tipo, r.data, r.hora, anterior, atual, Id(m_op.idFazenda))),
+            m_mov.ultimoErro());
     }
 
     // The animal's first weighing up to today, copied with today's date in
@@ -901,7 +897,7 @@ private:
     {
         m_cmd.executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, HORA, FG_ID_TIPO_PARTO, "
                                       "DATA_COBERTURA, FG_ID_SITUACAO) VALUES (GEN_ID(GEN_PARTO, 1), ?, ?, ?, ?, ?, ?, ?)"),
-                       {m_a.id, numero, m_a.data, m_a.hora, aborto ? TipoPartoAborto : TipoPartoNormal, dataCobertura,
+                       {m_a.id, numero, m_a.data, m_a.hora, aborto ? TipoPartoAborto : TipoPartoPadrao, dataCobertura,
                         aborto ? NuloInteiro : QVariant(SituacaoCriaParto)});
     }
 

@@ -1,11 +1,13 @@
 #include "revisaobaixa.h"
 #include "mensagens/mensagens.h"
 
+#include "aplicacaobloco.h"
 #include "tarefas.h"
 
 #include "base/codificacao.h"
 #include "base/conversoes.h"
 #include "base/textos.h"
+#include "dados/comandospreparados.h"
 #include "registrossanitarios.h"
 
 #include <QSet>
@@ -437,19 +439,13 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
     }
     if (!contexto.agora.isValid())
         contexto.agora = QDateTime::currentDateTime();
-    QSqlQuery q(banco);
-    if (!q.exec(QStringLiteral("SELECT GEN_ID(GEN_SESSAO_TRABALHO, 1) FROM RDB$DATABASE")) || !q.next()) {
-        r.erro = erroConsulta(q);
-        return r;
-    }
-    r.idSessao = q.value(0).toInt();
-    q.prepare(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, ?, ?, ?)"));
-    const QTime hora = contexto.agora.time();
-    for (const QVariant &v : QVariantList{r.idSessao, DescricaoSessaoRevisao(contexto.agora), contexto.agora.date(),
-                                          QTime(hora.hour(), hora.minute(), hora.second())})
-        q.addBindValue(v);
-    if (!q.exec()) {
-        r.erro = erroConsulta(q);
+    try {
+        ComandosPreparados c(banco);
+        const QTime hora = contexto.agora.time();
+        r.idSessao = GravarSessaoTrabalho(c, DescricaoSessaoRevisao(contexto.agora), contexto.agora.date(),
+                                          QTime(hora.hour(), hora.minute(), hora.second()));
+    } catch (const FalhaComando &f) {
+        r.erro = f.texto;
         r.idSessao = 0;
         return r;
     }

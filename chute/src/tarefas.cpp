@@ -165,71 +165,107 @@ QString ColunaLegenda(const QString &pais)
     return pais == QLatin1String("br") ? QStringLiteral("DESCRICAO") : QStringLiteral("ES_CAPTION");
 }
 
+const TabelaOpcao *TabelaOpcaoDaTarefa(int id)
+{
+    static constexpr TabelaOpcao TabelasOpcao[] = {
+        {tarefa::Local, "LOCAIS", "ID_LOCAL"},
+        {tarefa::Lote, "LOTES", "ID_LOTE"},
+        {tarefa::RegimeAlimentar, "REGIMES_ALIMENTARES", "ID_REGIME"},
+        {tarefa::Pelagem, "PELAGENS", "ID_PELAGEM"},
+        {tarefa::Rebanho, "REBANHOS", "ID_REBANHO"},
+        {tarefa::Raca, "RACAS", "ID_RACA"},
+        {tarefa::GrauSangue, "GRAUS_DE_SANGUE", "ID_GRSANGUE"},
+        {tarefa::Categoria, "CATEGORIAS", "ID_CATEGORIA"},
+        {tarefa::Vacina, "EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO"},
+        {tarefa::Medicamento, "EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO"},
+        {tarefa::Morte, "CAUSAS_MORTIS", "ID_CAUSAS_MORTIS"},
+        {tarefa::Medida, "EVENTOS_MEDIDAS", "ID_EVENTO_MEDIDA"},
+    };
+    for (const TabelaOpcao &o : TabelasOpcao)
+        if (o.tarefa == id)
+            return &o;
+    return nullptr;
+}
+
+namespace {
+
+// The options of a reference table: its key as IDOPCAO and its
+// description, ordered by the description.
+QStringList OpcoesPorDescricao(const char *chave, const char *tabela)
+{
+    return {QStringLiteral("SELECT %1 AS IDOPCAO, DESCRICAO FROM %2").arg(QLatin1String(chave), QLatin1String(tabela)),
+            QStringLiteral("ORDER BY DESCRICAO")};
+}
+
+// The sources whose options are all the rows of a reference table, with
+// its key column.
+struct OpcoesDeTabela
+{
+    F fonte;
+    const char *chave;
+    const char *tabela;
+};
+constexpr OpcoesDeTabela OpcoesSimples[] = {
+    {F::Locais, "ID_LOCAL", "LOCAIS"},
+    {F::Lotes, "ID_LOTE", "LOTES"},
+    {F::Regimes, "ID_REGIME", "REGIMES_ALIMENTARES"},
+    {F::Pelagens, "ID_PELAGEM", "PELAGENS"},
+    {F::Rebanhos, "ID_REBANHO", "REBANHOS"},
+    {F::GrausSangue, "ID_GRSANGUE", "GRAUS_DE_SANGUE"},
+    {F::Categorias, "ID_CATEGORIA", "CATEGORIAS"},
+    {F::SituacoesPesagem, "ID_SITUACAO_PESAGEM", "SITUACOES_PESAGENS"},
+    {F::CausasMortis, "ID_CAUSAS_MORTIS", "CAUSAS_MORTIS"},
+    {F::EventosMedidas, "ID_EVENTO_MEDIDA", "EVENTOS_MEDIDAS"},
+};
+
+// The other sources with options: the statement's lines (the filter
+// line only where there is one).
+struct OpcoesDeConsulta
+{
+    F fonte;
+    const char *selecao;
+    const char *filtro;
+    const char *ordem;
+};
+constexpr OpcoesDeConsulta OpcoesConsultadas[] = {
+    {F::OpcoesTarefa, "SELECT ID_OPCOES AS IDOPCAO, FG_ID_TAREFA, DESCRICAO, ES_CAPTION FROM OPCOES",
+     "WHERE FG_ID_TAREFA = :P00", "ORDER BY ID_OPCOES"},
+    {F::Machos, "SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS", "WHERE SEXO = 'M'", "ORDER BY COD_ANIMAL"},
+    {F::Animais, "SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS", nullptr, "ORDER BY COD_ANIMAL"},
+    {F::TiposParto, "SELECT ID_PARTO AS IDOPCAO, DESCRICAO FROM TIPOS_DE_PARTOS", "WHERE ID_PARTO <> 8",
+     "ORDER BY DESCRICAO"},
+    {F::Vacinas, "SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS",
+     "WHERE VACINA = 'S'", "ORDER BY DESCRICAO"},
+    {F::Medicamentos, "SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO FROM EVENTOS_SANITARIOS",
+     "WHERE VACINA = 'N' AND CODIGO <> 'MRT'", "ORDER BY DESCRICAO"},
+    {F::Inseminadores, "SELECT ID_FUNCIONARIO AS IDOPCAO, LOGIN, NOME FROM FUNCIONARIOS", "WHERE INSEMINADOR = 'S'",
+     "ORDER BY LOGIN"},
+    {F::Estabelecimentos,
+     "SELECT ID_ORIGEM_DESTINO AS IDOPCAO, CODIGO AS DESCRICAO, CODIGO AS ES_CAPTION FROM ORIGEM_DESTINOS", nullptr,
+     "ORDER BY CODIGO"},
+};
+
+} // namespace
+
 QStringList SqlOpcao(int id, const QString &pais)
 {
     const Tarefa *t = TarefaPorId(id);
     if (!t)
         return {};
-    switch (t->opcao) {
-    case F::Nenhuma:
-    case F::Laboratorios:
-    case F::Guias:
-        return {};
-    case F::OpcoesTarefa:
-        return {QStringLiteral("SELECT ID_OPCOES AS IDOPCAO, FG_ID_TAREFA, DESCRICAO, ES_CAPTION FROM OPCOES"),
-                QStringLiteral("WHERE FG_ID_TAREFA = :P00"), QStringLiteral("ORDER BY ID_OPCOES")};
-    case F::Locais:
-        return {QStringLiteral("SELECT ID_LOCAL AS IDOPCAO, DESCRICAO FROM LOCAIS"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Lotes:
-        return {QStringLiteral("SELECT ID_LOTE AS IDOPCAO, DESCRICAO FROM LOTES"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Regimes:
-        return {QStringLiteral("SELECT ID_REGIME AS IDOPCAO, DESCRICAO FROM REGIMES_ALIMENTARES"),
-                QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Pelagens:
-        return {QStringLiteral("SELECT ID_PELAGEM AS IDOPCAO, DESCRICAO FROM PELAGENS"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Rebanhos:
-        return {QStringLiteral("SELECT ID_REBANHO AS IDOPCAO, DESCRICAO FROM REBANHOS"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Racas:
+    for (const OpcoesDeTabela &o : OpcoesSimples)
+        if (o.fonte == t->opcao)
+            return OpcoesPorDescricao(o.chave, o.tabela);
+    if (t->opcao == F::Racas)
         return {pais == QLatin1String("br") ? QStringLiteral("SELECT ID_RACA AS IDOPCAO, DESCRICAO FROM RACAS")
                                              : QStringLiteral("SELECT ID_RACA AS IDOPCAO, DESCRICAO, SISBOV FROM RACAS"),
                 QStringLiteral("ORDER BY DESCRICAO")};
-    case F::GrausSangue:
-        return {QStringLiteral("SELECT ID_GRSANGUE AS IDOPCAO, DESCRICAO FROM GRAUS_DE_SANGUE"),
-                QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Categorias:
-        return {QStringLiteral("SELECT ID_CATEGORIA AS IDOPCAO, DESCRICAO FROM CATEGORIAS"),
-                QStringLiteral("ORDER BY DESCRICAO")};
-    case F::SituacoesPesagem:
-        return {QStringLiteral("SELECT ID_SITUACAO_PESAGEM AS IDOPCAO, DESCRICAO FROM SITUACOES_PESAGENS"),
-                QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Machos:
-        return {QStringLiteral("SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS"),
-                QStringLiteral("WHERE SEXO = 'M'"), QStringLiteral("ORDER BY COD_ANIMAL")};
-    case F::Animais:
-        return {QStringLiteral("SELECT ID_ANIMAL AS IDOPCAO, COD_ANIMAL, NOME FROM ANIMAIS"),
-                QStringLiteral("ORDER BY COD_ANIMAL")};
-    case F::TiposParto:
-        return {QStringLiteral("SELECT ID_PARTO AS IDOPCAO, DESCRICAO FROM TIPOS_DE_PARTOS"),
-                QStringLiteral("WHERE ID_PARTO <> 8"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Vacinas:
-        return {QStringLiteral("SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS"),
-                QStringLiteral("WHERE VACINA = 'S'"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Medicamentos:
-        return {QStringLiteral("SELECT ID_EVENTO_SANITARIO AS IDOPCAO, DESCRICAO FROM EVENTOS_SANITARIOS"),
-                QStringLiteral("WHERE VACINA = 'N' AND CODIGO <> 'MRT'"), QStringLiteral("ORDER BY DESCRICAO")};
-    case F::CausasMortis:
-        return {QStringLiteral("SELECT ID_CAUSAS_MORTIS AS IDOPCAO, DESCRICAO FROM CAUSAS_MORTIS"),
-                QStringLiteral("ORDER BY DESCRICAO")};
-    case F::EventosMedidas:
-        return {QStringLiteral("SELECT ID_EVENTO_MEDIDA AS IDOPCAO, DESCRICAO FROM EVENTOS_MEDIDAS"),
-                QStringLiteral("ORDER BY DESCRICAO")};
-    case F::Inseminadores:
-        return {QStringLiteral("SELECT ID_FUNCIONARIO AS IDOPCAO, LOGIN, NOME FROM FUNCIONARIOS"),
-                QStringLiteral("WHERE INSEMINADOR = 'S'"), QStringLiteral("ORDER BY LOGIN")};
-    case F::Estabelecimentos:
-        return {QStringLiteral("SELECT ID_ORIGEM_DESTINO AS IDOPCAO, CODIGO AS DESCRICAO, CODIGO AS ES_CAPTION "
-                               "FROM ORIGEM_DESTINOS"),
-                QStringLiteral("ORDER BY CODIGO")};
+    for (const OpcoesDeConsulta &o : OpcoesConsultadas) {
+        if (o.fonte != t->opcao)
+            continue;
+        QStringList linhas{QLatin1String(o.selecao)};
+        if (o.filtro)
+            linhas << QLatin1String(o.filtro);
+        return linhas << QLatin1String(o.ordem);
     }
     return {};
 }
@@ -262,8 +298,7 @@ QStringList SqlOpcao2(int id)
         return {QStringLiteral("SELECT ID_FUNCIONARIO AS IDOPCAO, LOGIN AS DESCRICAO, NOME FROM FUNCIONARIOS"),
                 QStringLiteral("WHERE INSEMINADOR = 'S'"), QStringLiteral("ORDER BY LOGIN")};
     case F::Laboratorios:
-        return {QStringLiteral("SELECT ID_LABORATORIO AS IDOPCAO, DESCRICAO FROM LABORATORIOS"),
-                QStringLiteral("ORDER BY DESCRICAO")};
+        return OpcoesPorDescricao("ID_LABORATORIO", "LABORATORIOS");
     case F::Guias:
         return {QStringLiteral("SELECT ID_GTA AS IDOPCAO, NR_GTA AS DESCRICAO, NR_NFS AS DESCRICAO2 FROM GTAS"),
                 QStringLiteral("ORDER BY NR_GTA")};

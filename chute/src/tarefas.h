@@ -178,6 +178,16 @@ QString CondicaoTarefasOferecidas(const QString &pais);
 // ES_CAPTION elsewhere.
 QString ColunaLegenda(const QString &pais);
 
+// The reference table whose row a task's value names by its DESCRICAO (in a
+// reader download), with its key column; none for a task without one.
+struct TabelaOpcao
+{
+    int tarefa;
+    const char *tabela;
+    const char *chave;
+};
+const TabelaOpcao *TabelaOpcaoDaTarefa(int tarefa);
+
 // The statement of the first option's rows for the task: key column IDOPCAO,
 // the shown column named by ColunaExibicaoOpcao; empty for a task without
 // options. The rows of OPCOES are those of the task (bound as :P00).

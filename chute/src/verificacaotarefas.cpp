@@ -12,37 +12,6 @@ namespace bovanta {
 
 namespace {
 
-// The reference table of a task's option, looked up by DESCRICAO.
-struct TabelaOpcao
-{
-    int tarefa;
-    const char *tabela;
-    const char *chave;
-};
-
-constexpr TabelaOpcao TabelasOpcao[] = {
-    {tarefa::Local, "LOCAIS", "ID_LOCAL"},
-    {tarefa::Lote, "LOTES", "ID_LOTE"},
-    {tarefa::RegimeAlimentar, "REGIMES_ALIMENTARES", "ID_REGIME"},
-    {tarefa::Pelagem, "PELAGENS", "ID_PELAGEM"},
-    {tarefa::Rebanho, "REBANHOS", "ID_REBANHO"},
-    {tarefa::Raca, "RACAS", "ID_RACA"},
-    {tarefa::GrauSangue, "GRAUS_DE_SANGUE", "ID_GRSANGUE"},
-    {tarefa::Categoria, "CATEGORIAS", "ID_CATEGORIA"},
-    {tarefa::Vacina, "EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO"},
-    {tarefa::Medicamento, "EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO"},
-    {tarefa::Morte, "CAUSAS_MORTIS", "ID_CAUSAS_MORTIS"},
-    {tarefa::Medida, "EVENTOS_MEDIDAS", "ID_EVENTO_MEDIDA"},
-};
-
-const TabelaOpcao *tabelaDaTarefa(int t)
-{
-    for (const TabelaOpcao &o : TabelasOpcao)
-        if (o.tarefa == t)
-            return &o;
-    return nullptr;
-}
-
 struct ErroBanco
 {
     QString texto;
@@ -206,7 +175,7 @@ private:
                                         {e.tarefa, e.opcao, e.opcao});
             if (v.isValid())
                 idOpcao = v;
-        } else if (const TabelaOpcao *o = tabelaDaTarefa(e.tarefa)) {
+        } else if (const TabelaOpcao *o = TabelaOpcaoDaTarefa(e.tarefa)) {
             if (!e.opcao.isEmpty()) {
                 const QVariant v = primeiro(m_banco, QStringLiteral("SELECT %1 FROM %2 WHERE DESCRICAO = ?")
                                                          .arg(QLatin1String(o->chave), QLatin1String(o->tabela)),

@@ -3,6 +3,7 @@
 #include "base/conversoes.h"
 #include "base/erros.h"
 #include "base/rotinas.h"
+#include "regrascobertura.h"
 
 namespace bovanta {
 
@@ -77,10 +78,7 @@ IndicesPesagem CalcularIndicesPesagem(const EntradaIndices &e)
 
 QString IdadeMesesDias(const QDate &data, const QDate &nascimento)
 {
-    if (!data.isValid() || !nascimento.isValid())
-        return QString();
-    const qint64 d = nascimento.daysTo(data);
-    return QStringLiteral("%1m %2d").arg(d / 30).arg(d % 30);
+    return TextoIdade(nascimento, data);
 }
 
 QVariant GanhoGravado(const IndicesPesagem &indices)

@@ -13,32 +13,37 @@
 
 namespace bovanta {
 
+namespace {
+
+// A window made on the central data module once it exists, freed when it
+// is closed.
+void RegistrarLiberadaAoFechar(RegistroJanelas &r, const QString &classe,
+                               std::function<QDialog *(TdmBovanta &dm, QWidget *pai)> fazer)
+{
+    r.registrar(classe, [fazer = std::move(fazer)](QWidget *pai) -> QDialog * {
+        if (!dmBovanta)
+            return nullptr;
+        QDialog *j = fazer(*dmBovanta, pai);
+        j->setAttribute(Qt::WA_DeleteOnClose);
+        return j;
+    });
+}
+
+} // namespace
+
 void RegistrarJanelasRebanho()
 {
     RegistroJanelas &r = RegistroJanelas::global();
-    r.registrar(QStringLiteral("TfmInventarios"),
-                [](QWidget *pai) -> QDialog * {
-                    return dmBovanta ? new TfmInventarios(dmBovanta->qrInv, pai) : nullptr;
-                });
+    r.registrar<TfmInventarios>(QStringLiteral("TfmInventarios"), &TdmBovanta::qrInv);
     // The session list and the weighings list are freed when closed; the
     // weighing window is kept.
-    r.registrar(QStringLiteral("TfmSESSOES_TRABALHO"), [](QWidget *pai) -> QDialog * {
-        if (!dmBovanta)
-            return nullptr;
-        auto *j = new TfmSESSOES_TRABALHO(dmBovanta->qrSPE, dmBovanta->curExportarSessao, pai);
-        j->setAttribute(Qt::WA_DeleteOnClose);
-        return j;
+    RegistrarLiberadaAoFechar(r, QStringLiteral("TfmSESSOES_TRABALHO"), [](TdmBovanta &dm, QWidget *pai) {
+        return new TfmSESSOES_TRABALHO(dm.qrSPE, dm.curExportarSessao, pai);
     });
-    r.registrar(QStringLiteral("TfmPESAGENS"), [](QWidget *pai) -> QDialog * {
-        if (!dmBovanta)
-            return nullptr;
-        auto *j = new TfmPESAGENS(dmBovanta->qrPES, dmBovanta->qrSPE, pai);
-        j->setAttribute(Qt::WA_DeleteOnClose);
-        return j;
+    RegistrarLiberadaAoFechar(r, QStringLiteral("TfmPESAGENS"), [](TdmBovanta &dm, QWidget *pai) {
+        return new TfmPESAGENS(dm.qrPES, dm.qrSPE, pai);
     });
-    r.registrar(QStringLiteral("TfmCADPESAGENS"), [](QWidget *pai) -> QDialog * {
-        return dmBovanta ? new TfmCADPESAGENS(dmBovanta->qrPES, pai) : nullptr;
-    });
+    r.registrar<TfmCADPESAGENS>(QStringLiteral("TfmCADPESAGENS"), &TdmBovanta::qrPES);
     // The kind comes from the menu item that opens the list.
     r.registrar(QStringLiteral("TfmMOVIMENTACOES"), [](QWidget *pai) -> QDialog * {
         return dmBovanta ? new TfmMOVIMENTACOES(dmBovanta->qrMOV, TipoChamada, pai) : nullptr;

@@ -11,17 +11,7 @@ namespace bovanta {
 
 namespace {
 
-ResultadoMorte falhou(const QSqlError &e)
-{
-    ResultadoMorte r;
-    r.erro = ErroDaGravacao(e);
-    return r;
-}
-
-ResultadoMorte falhou(const QString &texto)
-{
-    return falhou(QSqlError(QString(), texto, QSqlError::UnknownError));
-}
+constexpr auto falhou = FalhaDaGravacao<ResultadoMorte>;
 
 } // namespace
 
@@ -66,12 +56,9 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
         return falhou(t.erro());
 
     QSqlQuery a(banco);
-    a.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
-    a.bindValue(QStringLiteral(":P00"), animal);
-    if (!a.exec())
-        return falhou(a.lastError());
-    if (!a.next())
-        return falhou(QStringLiteral("Animal %1 não encontrado.").arg(animal));
+    QSqlError erro;
+    if (!LerLinhaAnimal(a, QStringLiteral("FG_ID_CATEGORIA"), animal, erro))
+        return falhou(erro);
     const QVariant categoria = a.value(0);
     const bool jaMorto = !categoria.isNull() && categoria.toInt() == CategoriaMorto;
 
@@ -89,15 +76,8 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
 
     ServicoMovimentacoes servico(banco);
     if (!jaMorto) {
-        Movimento m;
-        m.animal = animal;
-        m.tipo = MovimentoCategoria;
-        m.data = data;
-        m.hora = hora;
-        m.anterior = categoria;
-        m.atual = CategoriaMorto;
-        m.fazenda = idFazenda;
-        if (!servico.registrarMovimento(m))
+        if (!servico.registrarMovimento(
+                MovimentoAnimal(animal, MovimentoCategoria, data, hora, categoria, CategoriaMorto, idFazenda)))
             return falhou(servico.ultimoErro());
         r.categoriaGravada = true;
     }
@@ -109,13 +89,8 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
             return falhou(r.liberacao.erro);
     }
 
-    if (!qrDAD_SAN.gravar())
-        return falhou(qrDAD_SAN.ultimoErro());
-    if (!t.confirmar()) {
-        const QSqlError e = t.erro();
-        qrDAD_SAN.atualizar();
-        return falhou(e);
-    }
+    if (!GravarEConfirmar(qrDAD_SAN, t, erro))
+        return falhou(erro);
     r.gravado = true;
     return r;
 }

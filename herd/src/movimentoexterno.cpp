@@ -12,12 +12,7 @@ namespace bovanta {
 
 namespace {
 
-ResultadoMovimentoExterno falhou(const QSqlError &e)
-{
-    ResultadoMovimentoExterno r;
-    r.erro = ErroDaGravacao(e);
-    return r;
-}
+constexpr auto falhou = FalhaDaGravacao<ResultadoMovimentoExterno>;
 
 } // namespace
 
@@ -123,13 +118,9 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     }
 
     QSqlQuery a(banco);
-    a.prepare(QStringLiteral("SELECT DATA_REIDENTIFICACAO FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
-    a.bindValue(QStringLiteral(":P00"), animal.toInt());
-    if (!a.exec())
-        return falhou(a.lastError());
-    if (!a.next())
-        return falhou(QSqlError(QString(), QStringLiteral("Animal %1 não encontrado.").arg(animal.toInt()),
-                                QSqlError::UnknownError));
+    QSqlError erro;
+    if (!LerLinhaAnimal(a, QStringLiteral("DATA_REIDENTIFICACAO"), animal.toInt(), erro))
+        return falhou(erro);
     r.reidentificacao = DataReidentificacao(a.value(0).toDate(), este.data);
     r.fazenda = FazendaAposMovimentos(UltimoMovimentoExterno(movimentos), idFazenda);
 
@@ -142,13 +133,8 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     if (!u.exec())
         return falhou(u.lastError());
 
-    if (!qrEXT.gravar())
-        return falhou(qrEXT.ultimoErro());
-    if (!t.confirmar()) {
-        const QSqlError e = t.erro();
-        qrEXT.atualizar();
-        return falhou(e);
-    }
+    if (!GravarEConfirmar(qrEXT, t, erro))
+        return falhou(erro);
     r.gravado = true;
     return r;
 }

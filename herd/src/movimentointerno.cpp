@@ -14,17 +14,7 @@ namespace bovanta {
 
 namespace {
 
-ResultadoMovimentoInterno falhou(const QSqlError &e)
-{
-    ResultadoMovimentoInterno r;
-    r.erro = ErroDaGravacao(e);
-    return r;
-}
-
-ResultadoMovimentoInterno falhou(const QString &texto)
-{
-    return falhou(QSqlError(QString(), texto, QSqlError::UnknownError));
-}
+constexpr auto falhou = FalhaDaGravacao<ResultadoMovimentoInterno>;
 
 } // namespace
 
@@ -117,12 +107,9 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
 
     // The animal as it is now, read inside the transaction.
     QSqlQuery a(banco);
-    a.prepare(QStringLiteral("SELECT %1, FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00").arg(colunas->animal));
-    a.bindValue(QStringLiteral(":P00"), animal.toInt());
-    if (!a.exec())
-        return falhou(a.lastError());
-    if (!a.next())
-        return falhou(QStringLiteral("Animal %1 não encontrado.").arg(animal.toInt()));
+    QSqlError e;
+    if (!LerLinhaAnimal(a, colunas->animal + QStringLiteral(", FG_ID_CATEGORIA"), animal.toInt(), e))
+        return falhou(e);
     const QVariant valorAnimal = IdOuNulo(a.value(0));
     const QVariant categoriaAnimal = IdOuNulo(a.value(1));
 
@@ -131,7 +118,6 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         return falhou(qrMOV.ultimoErro());
 
     bool maisRecente = true;
-    QSqlError e;
     if (!MovimentoMaisRecente(banco, animal.toInt(), tipo, data, hora,
                               qrMOV.valor(QStringLiteral("ID_MOVIMENTO")).toInt(), maisRecente, e))
         return falhou(e);
@@ -164,14 +150,8 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         r.animalAtualizado = true;
     }
 
-    if (!qrMOV.gravar())
-        return falhou(qrMOV.ultimoErro());
-    if (!t.confirmar()) {
-        const QSqlError erroCommit = t.erro();
-        // The buffer holds a row the database refused: read it again.
-        qrMOV.atualizar();
-        return falhou(erroCommit);
-    }
+    if (!GravarEConfirmar(qrMOV, t, e))
+        return falhou(e);
     r.gravado = true;
     return r;
 }

@@ -1,4 +1,5 @@
 #include "movimentopesagem.h"
+#include "gravacaorebanho.h"
 
 #include "regras/movimentacoes.h"
 
@@ -20,16 +21,10 @@ int CodigoTipoMovimento(TipoMovimentoPesagem tipo)
 bool MoverAnimalPesagem(const QSqlDatabase &banco, TipoMovimentoPesagem tipo, const QVariant &animal, int anterior,
                         int novo, const QDateTime &momento, int fazenda, QSqlError &erro)
 {
-    Movimento m;
-    m.animal = animal.toInt();
-    m.tipo = CodigoTipoMovimento(tipo);
-    m.data = momento.date();
-    m.hora = momento.time();
-    m.anterior = anterior > 0 ? QVariant(anterior) : QVariant();
-    m.atual = novo > 0 ? QVariant(novo) : QVariant();
-    m.fazenda = fazenda > 0 ? QVariant(fazenda) : QVariant();
+    const auto id = [](int v) { return v > 0 ? QVariant(v) : QVariant(); };
     ServicoMovimentacoes servico(banco);
-    if (servico.registrarMovimento(m))
+    if (servico.registrarMovimento(MovimentoAnimal(animal.toInt(), CodigoTipoMovimento(tipo), momento.date(),
+                                                   momento.time(), id(anterior), id(novo), id(fazenda))))
         return true;
     erro = QSqlError(QString(), servico.ultimoErro(), QSqlError::TransactionError);
     return false;

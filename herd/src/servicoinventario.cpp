@@ -88,10 +88,8 @@ std::optional<int> ServicoInventario::criar(const QString &descricao, const QDat
 {
     m_recusa = 0;
     Transacao t(m_banco.connectionName());
-    if (!t.ativa()) {
-        m_erro = t.erro();
+    if (!iniciada(t))
         return std::nullopt;
-    }
     QSqlQuery q(m_banco);
     q.prepare(QStringLiteral("SELECT GEN_ID(GEN_INVENTARIOS, 1) FROM RDB$DATABASE"));
     if (!q.exec() || !q.next()) {
@@ -99,17 +97,13 @@ std::optional<int> ServicoInventario::criar(const QString &descricao, const QDat
         return std::nullopt;
     }
     const int id = q.value(0).toInt();
-    q.prepare(QStringLiteral("INSERT INTO INVENTARIOS (ID_INVENTARIO, DESCRICAO, DATA, HORA, ESTADO, "
-                             "ANIMAIS_PRESENTES, ANIMAIS_FALTANTES, ANIMAIS_EXCEDENTES) "
-                             "VALUES (?, ?, ?, ?, 'A', 0, 0, 0)"));
-    q.addBindValue(id);
-    q.addBindValue(descricao);
-    q.addBindValue(data);
-    q.addBindValue(QTime(hora.hour(), hora.minute(), hora.second()));
-    if (!q.exec() || !t.confirmar()) {
-        m_erro = q.lastError().isValid() ? q.lastError() : t.erro();
+    if (!executar(q,
+                  QStringLiteral("INSERT INTO INVENTARIOS (ID_INVENTARIO, DESCRICAO, DATA, HORA, ESTADO, "
+                                 "ANIMAIS_PRESENTES, ANIMAIS_FALTANTES, ANIMAIS_EXCEDENTES) "
+                                 "VALUES (?, ?, ?, ?, 'A', 0, 0, 0)"),
+                  {id, descricao, data, QTime(hora.hour(), hora.minute(), hora.second())})
+        || !confirmada(t))
         return std::nullopt;
-    }
     m_erro = QSqlError();
     return id;
 }
@@ -117,12 +111,8 @@ std::optional<int> ServicoInventario::criar(const QString &descricao, const QDat
 bool ServicoInventario::encerrado(int idInventario)
 {
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("SELECT ESTADO FROM INVENTARIOS WHERE ID_INVENTARIO = ?"));
-    q.addBindValue(idInventario);
-    if (!q.exec()) {
-        m_erro = q.lastError();
+    if (!executar(q, QStringLiteral("SELECT ESTADO FROM INVENTARIOS WHERE ID_INVENTARIO = ?"), {idInventario}))
         return false;
-    }
     return q.next() && q.value(0).toString().trimmed() == QLatin1String("E");
 }
 
@@ -142,13 +132,10 @@ std::optional<int> ServicoInventario::animalDoCodigo(const QString &codigo)
     for (const char *coluna : {"COD_ANIMAL", "TAG"}) {
         QSqlQuery q(m_banco);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE %1 = ? ORDER BY ID_ANIMAL")
-                      .arg(QLatin1String(coluna)));
-        q.addBindValue(c);
-        if (!q.exec()) {
-            m_erro = q.lastError();
+        if (!executar(q, QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE %1 = ? ORDER BY ID_ANIMAL")
+                                 .arg(QLatin1String(coluna)),
+                      {c}))
             return std::nullopt;
-        }
         if (q.next())
             return q.value(0).toInt();
     }
@@ -163,43 +150,33 @@ ResultadoLeitura ServicoInventario::lerUm(int idInventario, const QString &codig
         return m_erro.isValid() ? ResultadoLeitura::Erro : ResultadoLeitura::NaoEncontrado;
 
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("SELECT PRESENTE FROM INVENTARIOANIMAIS "
-                             "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"));
-    q.addBindValue(idInventario);
-    q.addBindValue(*animal);
-    if (!q.exec()) {
-        m_erro = q.lastError();
+    if (!executar(q,
+                  QStringLiteral("SELECT PRESENTE FROM INVENTARIOANIMAIS "
+                                 "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
+                  {idInventario, *animal}))
         return ResultadoLeitura::Erro;
-    }
     const EstadoLinha atual =
         q.next() ? EstadoLinhaDeTexto(q.value(0).toString().trimmed()) : EstadoLinha::Nenhuma;
     q.finish();
 
     const TransicaoLeitura t = TransicaoAoLer(atual);
     const QTime hora(momento.time().hour(), momento.time().minute(), momento.time().second());
-    if (t.inserir) {
-        q.prepare(QStringLiteral("INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, "
-                                 "PRESENTE, DATA, HORA) VALUES (?, ?, ?, ?, ?)"));
-        q.addBindValue(idInventario);
-        q.addBindValue(*animal);
-        q.addBindValue(TextoEstadoLinha(t.novo));
-        q.addBindValue(momento.date());
-        q.addBindValue(hora);
-    } else if (t.atualizar) {
-        q.prepare(QStringLiteral("UPDATE INVENTARIOANIMAIS SET PRESENTE = ?, DATA = ?, HORA = ? "
-                                 "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"));
-        q.addBindValue(TextoEstadoLinha(t.novo));
-        q.addBindValue(momento.date());
-        q.addBindValue(hora);
-        q.addBindValue(idInventario);
-        q.addBindValue(*animal);
-    } else {
+    const QString estado = TextoEstadoLinha(t.novo);
+    bool gravou = false;
+    if (t.inserir)
+        gravou = executar(q,
+                          QStringLiteral("INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, "
+                                         "PRESENTE, DATA, HORA) VALUES (?, ?, ?, ?, ?)"),
+                          {idInventario, *animal, estado, momento.date(), hora});
+    else if (t.atualizar)
+        gravou = executar(q,
+                          QStringLiteral("UPDATE INVENTARIOANIMAIS SET PRESENTE = ?, DATA = ?, HORA = ? "
+                                         "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
+                          {estado, momento.date(), hora, idInventario, *animal});
+    else
         return ResultadoLeitura::Repetida;
-    }
-    if (!q.exec()) {
-        m_erro = q.lastError();
+    if (!gravou)
         return ResultadoLeitura::Erro;
-    }
     return t.inserir ? ResultadoLeitura::Excedente : ResultadoLeitura::Presente;
 }
 
@@ -218,10 +195,8 @@ QList<ResultadoLeitura> ServicoInventario::lerCodigos(int idInventario, const QS
     if (recusarSeEncerrado(idInventario) || m_erro.isValid())
         return {};
     Transacao t(m_banco.connectionName());
-    if (!t.ativa()) {
-        m_erro = t.erro();
+    if (!iniciada(t))
         return {};
-    }
     QList<ResultadoLeitura> resultados;
     bool mudou = false;
     for (const QString &codigo : codigos) {
@@ -231,12 +206,8 @@ QList<ResultadoLeitura> ServicoInventario::lerCodigos(int idInventario, const QS
         mudou = mudou || r == ResultadoLeitura::Presente || r == ResultadoLeitura::Excedente;
         resultados << r;
     }
-    if (mudou && !recontar(idInventario))
+    if ((mudou && !recontar(idInventario)) || !confirmada(t))
         return {};
-    if (!t.confirmar()) {
-        m_erro = t.erro();
-        return {};
-    }
     return resultados;
 }
 
@@ -250,8 +221,7 @@ ResultadoInclusao ServicoInventario::incluirEsperados(int idInventario, const QL
         return r;
     }
     Transacao t(m_banco.connectionName());
-    if (!t.ativa()) {
-        m_erro = t.erro();
+    if (!iniciada(t)) {
         r.erro = true;
         return r;
     }
@@ -284,13 +254,7 @@ ResultadoInclusao ServicoInventario::incluirEsperados(int idInventario, const QL
             return falhar(inserir);
         ++r.incluidos;
     }
-    if (r.incluidos > 0 && !recontar(idInventario)) {
-        ResultadoInclusao falha;
-        falha.erro = true;
-        return falha;
-    }
-    if (!t.confirmar()) {
-        m_erro = t.erro();
+    if ((r.incluidos > 0 && !recontar(idInventario)) || !confirmada(t)) {
         ResultadoInclusao falha;
         falha.erro = true;
         return falha;
@@ -304,25 +268,11 @@ bool ServicoInventario::excluirLinha(int idInventario, int idAnimal)
     if (recusarSeEncerrado(idInventario) || m_erro.isValid())
         return false;
     Transacao t(m_banco.connectionName());
-    if (!t.ativa()) {
-        m_erro = t.erro();
-        return false;
-    }
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"));
-    q.addBindValue(idInventario);
-    q.addBindValue(idAnimal);
-    if (!q.exec()) {
-        m_erro = q.lastError();
-        return false;
-    }
-    if (!recontar(idInventario))
-        return false;
-    if (!t.confirmar()) {
-        m_erro = t.erro();
-        return false;
-    }
-    return true;
+    return iniciada(t)
+           && executar(q, QStringLiteral("DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
+                       {idInventario, idAnimal})
+           && recontar(idInventario) && confirmada(t);
 }
 
 bool ServicoInventario::encerrar(int idInventario)
@@ -331,13 +281,7 @@ bool ServicoInventario::encerrar(int idInventario)
     if (recusarSeEncerrado(idInventario) || m_erro.isValid())
         return false;
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("UPDATE INVENTARIOS SET ESTADO = 'E' WHERE ID_INVENTARIO = ?"));
-    q.addBindValue(idInventario);
-    if (!q.exec()) {
-        m_erro = q.lastError();
-        return false;
-    }
-    return true;
+    return executar(q, QStringLiteral("UPDATE INVENTARIOS SET ESTADO = 'E' WHERE ID_INVENTARIO = ?"), {idInventario});
 }
 
 bool ServicoInventario::excluir(int idInventario)
@@ -345,27 +289,17 @@ bool ServicoInventario::excluir(int idInventario)
     m_erro = QSqlError();
     m_recusa = 0;
     Transacao t(m_banco.connectionName());
-    if (!t.ativa()) {
-        m_erro = t.erro();
+    if (!iniciada(t))
         return false;
-    }
     QSqlQuery q(m_banco);
     // The lines first: without them nothing refers to the inventory, and no
     // line is left behind pointing at a key the generator never gives again.
     for (const char *sql : {"DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ?",
                             "DELETE FROM INVENTARIOS WHERE ID_INVENTARIO = ?"}) {
-        q.prepare(QLatin1String(sql));
-        q.addBindValue(idInventario);
-        if (!q.exec()) {
-            m_erro = q.lastError();
+        if (!executar(q, QLatin1String(sql), {idInventario}))
             return false;
-        }
     }
-    if (!t.confirmar()) {
-        m_erro = t.erro();
-        return false;
-    }
-    return true;
+    return confirmada(t);
 }
 
 bool ServicoInventario::executar(const QStringList &linhas, int idInventario)
@@ -383,35 +317,57 @@ bool ServicoInventario::executar(const QStringList &linhas, int idInventario)
     return true;
 }
 
+bool ServicoInventario::executar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
+{
+    if (!q.prepare(sql)) {
+        m_erro = q.lastError();
+        return false;
+    }
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        m_erro = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+bool ServicoInventario::iniciada(const Transacao &t)
+{
+    if (!t.ativa())
+        m_erro = t.erro();
+    return t.ativa();
+}
+
+bool ServicoInventario::confirmada(Transacao &t)
+{
+    if (t.confirmar())
+        return true;
+    m_erro = t.erro();
+    return false;
+}
+
 bool ServicoInventario::recontar(int idInventario)
 {
     Transacao t(m_banco.connectionName());
-    if (!t.ativa()) {
-        m_erro = t.erro();
+    if (!iniciada(t))
         return false;
-    }
     for (const QStringList &linhas : {SqlContarPresentes(), SqlContarFaltantes(), SqlContarExcedentes()}) {
         if (!executar(linhas, idInventario))
             return false;
     }
-    if (!t.confirmar()) {
-        m_erro = t.erro();
-        return false;
-    }
-    return true;
+    return confirmada(t);
 }
 
 ContagensInventario ServicoInventario::contagens(int idInventario)
 {
     ContagensInventario c;
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("SELECT ANIMAIS_PRESENTES, ANIMAIS_FALTANTES, ANIMAIS_EXCEDENTES "
-                             "FROM INVENTARIOS WHERE ID_INVENTARIO = ?"));
-    q.addBindValue(idInventario);
-    if (!q.exec()) {
-        m_erro = q.lastError();
+    if (!executar(q,
+                  QStringLiteral("SELECT ANIMAIS_PRESENTES, ANIMAIS_FALTANTES, ANIMAIS_EXCEDENTES "
+                                 "FROM INVENTARIOS WHERE ID_INVENTARIO = ?"),
+                  {idInventario}))
         return c;
-    }
     if (q.next()) {
         c.presentes = q.value(0).toInt();
         c.faltantes = q.value(1).toInt();

@@ -12,17 +12,22 @@
 // Each operation runs in one transaction (joining one the caller holds on
 // the connection), recounts the inventory before it commits, and writes
 // nothing when one of its statements fails; ultimoErro() then tells why.
+#include "base/classesqt.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QTime>
 
 #include <optional>
 
 namespace bovanta {
+
+class Transacao;
 
 // PRESENTE of a line; Nenhuma: the animal has no line.
 enum class EstadoLinha { Nenhuma, Faltante, Presente, Excedente, Outro };
@@ -132,6 +137,12 @@ public:
 
 private:
     bool executar(const QStringList &linhas, int idInventario);
+    // Runs sql with the values bound in order; on failure keeps its error.
+    bool executar(QSqlQuery &q, const QString &sql, const QVariantList &valores);
+    // Whether the operation's transaction began / committed; on failure
+    // keeps its error.
+    bool iniciada(const Transacao &t);
+    bool confirmada(Transacao &t);
     bool recusarSeEncerrado(int idInventario);
     ResultadoLeitura lerUm(int idInventario, const QString &codigo, const QDateTime &momento);
 

@@ -1,4 +1,5 @@
 #include "servicomanejo.h"
+#include "gravacaorebanho.h"
 
 #include "registrossanitarios.h"
 #include "base/rotinas.h"
@@ -224,15 +225,7 @@ bool ServicoManejo::mover(const PedidoManejo &p, int animal)
     // An entry brings the animal to the login farm; an exit takes it to the establishment.
     const QVariant novo = p.operacao == OperacaoManejo::Entrada ? QVariant(p.idFazenda) : p.valor;
     ServicoMovimentacoes mov(m_banco);
-    Movimento m;
-    m.animal = animal;
-    m.tipo = tipo;
-    m.data = p.data;
-    m.hora = p.hora;
-    m.anterior = anterior;
-    m.atual = novo;
-    m.fazenda = p.idFazenda;
-    if (!mov.registrarMovimento(m)) {
+    if (!mov.registrarMovimento(MovimentoAnimal(animal, tipo, p.data, p.hora, anterior, novo, p.idFazenda))) {
         m_erro = mov.ultimoErro();
         return false;
     }
@@ -257,21 +250,8 @@ bool ServicoManejo::mover(const PedidoManejo &p, int animal)
         }
     }
     if (tipo == MovimentoFazenda) {
-        MovimentoExterno e;
-        e.animal = animal;
-        e.data = p.data;
-        e.hora = p.hora;
-        e.sessao = IdOuNulo(p.sessao);
-        if (p.operacao == OperacaoManejo::Entrada) {
-            e.tipo = 'E';
-            e.origem = p.valor;
-            e.destino = p.idFazenda;
-        } else {
-            e.tipo = 'S';
-            e.origem = p.idFazenda;
-            e.destino = p.valor;
-        }
-        if (!mov.inserirMovimentoExterno(e)) {
+        if (!mov.inserirMovimentoExterno(MovimentoExternoAnimal(animal, p.operacao == OperacaoManejo::Entrada, p.valor,
+                                                                p.idFazenda, p.data, p.hora, IdOuNulo(p.sessao)))) {
             m_erro = mov.ultimoErro();
             return false;
         }

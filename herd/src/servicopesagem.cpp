@@ -3,6 +3,7 @@
 #include "base/textos.h"
 #include "dados/consulta.h"
 #include "dados/transacao.h"
+#include "gravacaorebanho.h"
 #include "regras/conversaopesos.h"
 #include "movimentopesagem.h"
 
@@ -161,18 +162,8 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
             }
         }
     }
-    if (!qrPES.gravar()) {
-        erro = qrPES.ultimoErro();
-        t.desfazer();
-        return false;
-    }
-    if (!t.confirmar()) {
-        // The buffer took the row the database refused: read again what it holds.
-        erro = t.erro();
-        qrPES.atualizar();
-        return false;
-    }
-    return true;
+    // A refused post rolls back with the guard.
+    return GravarEConfirmar(qrPES, t, erro);
 }
 
 std::optional<QVariant> PesagemNaSessao(const QSqlDatabase &banco, const QVariant &animal, const QVariant &sessao,

@@ -70,39 +70,37 @@ RecusaExclusaoSessao RecusaExcluirSessao(const QSqlDatabase &banco, const QVaria
     QString relatorio = QString(5, u' ') + TextoIdioma(871);
     bool recusar = false;
     QSqlError erro;
-    const auto ha = [&](const char *tabela, const char *chave, const char *condicao) {
-        if (erro.isValid())
-            return false;
-        const QString sql = QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE FG_ID_SESSAO = ? %3")
-                                .arg(QLatin1String(chave), QLatin1String(tabela), QLatin1String(condicao));
-        return existe(banco, sql, idSessao, erro);
-    };
-    const auto acrescentar = [&](int texto) {
-        relatorio += linha + TextoIdioma(texto);
-        recusar = true;
-    };
-
-    if (ha("PESAGENS", "ID_PESAGENS", ""))
-        acrescentar(35);
-    if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "")) {
-        if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '1'"))
-            acrescentar(869);
-        if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '2'"))
-            acrescentar(870);
+    // The records that keep a session, each with the line it adds to the
+    // report (0: it refuses without a line of its own).
+    static const struct
+    {
+        const char *tabela;
+        const char *chave;
+        const char *condicao;
+        int texto;
+    } registros[] = {
+        {"PESAGENS", "ID_PESAGENS", "", 35},
+        {"DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '1'", 869},
+        {"DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '2'", 870},
         // Write-offs hold the animal's death: the session must not vanish under them.
-        if (ha("DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '0'"))
-            acrescentar(796);
+        {"DADOS_SANITARIOS", "ID_DADO_SANITARIO", "AND TIPO = '0'", 796},
+        {"COBERTURAS", "ID_COBERTURA", "", 0},   // whatever their kind
+        {"COBERTURAS", "ID_COBERTURA", "AND (TIPO = '0' OR TIPO = '2')", 293},
+        {"COBERTURAS", "ID_COBERTURA", "AND TIPO = '1'", 766},
+        // Entries and exits are the animals' history on the farm: kept with their session.
+        {"MOVIMENTACOES_EXTERNAS", "ID_MOV", "", 41},
+    };
+    for (const auto &g : registros) {
+        if (erro.isValid())
+            break;
+        const QString sql = QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE FG_ID_SESSAO = ? %3")
+                                .arg(QLatin1String(g.chave), QLatin1String(g.tabela), QLatin1String(g.condicao));
+        if (!existe(banco, sql, idSessao, erro))
+            continue;
+        recusar = true;
+        if (g.texto)
+            relatorio += linha + TextoIdioma(g.texto);
     }
-    if (ha("COBERTURAS", "ID_COBERTURA", "")) {
-        recusar = true;   // whatever their kind
-        if (ha("COBERTURAS", "ID_COBERTURA", "AND (TIPO = '0' OR TIPO = '2')"))
-            acrescentar(293);
-        if (ha("COBERTURAS", "ID_COBERTURA", "AND TIPO = '1'"))
-            acrescentar(766);
-    }
-    // Entries and exits are the animals' history on the farm: kept with their session.
-    if (ha("MOVIMENTACOES_EXTERNAS", "ID_MOV", ""))
-        acrescentar(41);
 
     if (erro.isValid()) {
         r.erro = erro;
