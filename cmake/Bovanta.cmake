@@ -153,3 +153,18 @@ function(bovanta_companion_test name)
     target_compile_definitions(${name} PRIVATE BOVANTA_PASTA_PROGRAMAS="${BOVANTA_PROGRAM_DIR}")
     add_dependencies(${name} ${C_PROGRAMS})
 endfunction()
+
+# A companion program with its own library and tests: the library
+# bovanta_<name in lower case> (SOURCES, LIBS), the program <Name> from
+# main.cpp, and <name in lower case>_tests (TESTS, with the library and
+# TEST_LIBS), which start the program.
+function(bovanta_companion_program programa)
+    cmake_parse_arguments(C "" "" "SOURCES;LIBS;TESTS;TEST_LIBS" ${ARGN})
+    string(TOLOWER "${programa}" curto)
+    bovanta_companion_library(bovanta_${curto} SOURCES ${C_SOURCES} LIBS ${C_LIBS})
+    bovanta_companion(${programa} SOURCES main.cpp LIBS bovanta_${curto})
+    bovanta_companion_test(${curto}_tests
+        SOURCES ${C_TESTS}
+        LIBS bovanta_${curto} ${C_TEST_LIBS}
+        PROGRAMS ${programa})
+endfunction()

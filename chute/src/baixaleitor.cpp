@@ -468,12 +468,8 @@ void TformBaixarDadosLeitor::aplicarBloco()
 
 void TformBaixarDadosLeitor::incluirTarefa()
 {
-    auto *picker = qobject_cast<TfmManejo_Cad_Evento *>(RegistroJanelas::global().obter(QStringLiteral("TfmManejo_Cad_Evento")));
-    if (!picker)
-        return;
-    picker->setWindowTitle(TextoIdioma(896));
-    picker->preparar();
-    if (picker->exec() != QDialog::Accepted)
+    // The choice is in TagLida.
+    if (!TfmManejo_Cad_Evento::escolher(TextoIdioma(896)))
         return;
     if (m_controle.incluirTarefaGlobal(TagLida))
         mostrarBloco();

@@ -4,6 +4,7 @@
 #include "remarcacao.h"
 
 #include "janelas/auxiliarjanelas.h"
+#include "janelas/registrojanelas.h"
 #include "gravacaorebanho.h"
 #include "base/configuracoes.h"
 #include "base/textos.h"
@@ -92,11 +93,8 @@ TformRemarcar::TformRemarcar(const QString &conexao, QWidget *pai)
     edTAG = CriarEdit(pn, "edTAG");
     edTAG->setEnabled(false);
     edPesquisa = CriarEdit(pn, "edPesquisa");
-    auto *g = new QGridLayout(pn);
-    g->addWidget(CriarRotulo(pn, "lbTAG", TextoIdioma(72), edTAG), 0, 0);
-    g->addWidget(edTAG, 0, 1);
-    g->addWidget(CriarRotulo(pn, "lbPesquisa", RotuloBrinco, edPesquisa), 1, 0);
-    g->addWidget(edPesquisa, 1, 1);
+    DisporLinhas(new QGridLayout(pn), pn,
+                 {{"lbTAG", TextoIdioma(72), {edTAG}}, {"lbPesquisa", RotuloBrinco, {edPesquisa}}});
     gdAnimais = CriarGrade(this, "gdAnimais", qrAni);
     btOK = CriarBotao(this, "btOK", QStringLiteral("F1 - ") + TextoIdioma(244));
     btCancelar = CriarBotao(this, "btCancelar", QStringLiteral("F2 - ") + TextoIdioma(566));
@@ -170,15 +168,11 @@ TfmManejo_Cad_Evento::TfmManejo_Cad_Evento(const QString &conexao, QWidget *pai)
     edOPC1 = CriarEditLeitura(pn, "edOPC1");
     edOPC2 = CriarEditLeitura(pn, "edOPC2");
     edOPC3 = CriarEditLeitura(pn, "edOPC3");
-    auto *g = new QGridLayout(pn);
-    g->addWidget(CriarRotulo(pn, "lbTAR", TextoIdioma(376), cbTAR), 0, 0);
-    g->addWidget(cbTAR, 0, 1);
-    g->addWidget(CriarRotulo(pn, "lbOPC1", TextoIdioma(779), edOPC1), 1, 0);
-    g->addWidget(edOPC1, 1, 1);
-    g->addWidget(CriarRotulo(pn, "lbOPC2", TextoIdioma(780), edOPC2), 2, 0);
-    g->addWidget(edOPC2, 2, 1);
-    g->addWidget(CriarRotulo(pn, "lbOPC3", TextoIdioma(781), edOPC3), 3, 0);
-    g->addWidget(edOPC3, 3, 1);
+    DisporLinhas(new QGridLayout(pn), pn,
+                 {{"lbTAR", TextoIdioma(376), {cbTAR}},
+                  {"lbOPC1", TextoIdioma(779), {edOPC1}},
+                  {"lbOPC2", TextoIdioma(780), {edOPC2}},
+                  {"lbOPC3", TextoIdioma(781), {edOPC3}}});
     btOK = CriarBotao(this, "btOK", QStringLiteral("F1 - OK"));
     EmpilharPaineis(this, {pn, PainelFuncoes(this, {btOK}, true)});
     connect(cbTAR, &QComboBox::currentIndexChanged, this, &TfmManejo_Cad_Evento::mostrarOpcoes);
@@ -232,6 +226,19 @@ bool TfmManejo_Cad_Evento::confirmar()
     TagLida = tag;
     accept();
     return true;
+}
+
+std::optional<QString> TfmManejo_Cad_Evento::escolher(const QString &titulo)
+{
+    auto *picker =
+        qobject_cast<TfmManejo_Cad_Evento *>(RegistroJanelas::global().obter(QStringLiteral("TfmManejo_Cad_Evento")));
+    if (!picker)
+        return std::nullopt;
+    picker->setWindowTitle(titulo);
+    picker->preparar();
+    if (picker->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return picker->tagEscolhida();
 }
 
 } // namespace bovanta

@@ -10,6 +10,7 @@
 //    table; F1 puts its tag into TagLida.
 #include <QDialog>
 #include <QVariant>
+#include <optional>
 #include "base/classesqt.h"
 
 namespace bovanta {
@@ -70,6 +71,11 @@ public:
     // F1: the chosen card's tag into TagLida; false without a card.
     bool confirmar();
     QString tagEscolhida() const;
+
+    // The picker of the window registry shown with the title over fresh
+    // cards: the tag of the card chosen, or nothing when it was closed
+    // without a choice or is not there.
+    static std::optional<QString> escolher(const QString &titulo);
 
 private:
     void mostrarOpcoes();

@@ -168,35 +168,22 @@ void TfmCAD_TABELA_PEAO::escolherTarefa(bool pelaEscolha)
              {.obrigatorio = ExigeOpcao(tarefa, ModoTouro), .referencia = qrOPC,
               .chaveReferencia = QStringLiteral("IDOPCAO"), .exibicaoReferencia = ColunaExibicaoOpcao(tarefa, Pais)}},
         });
-        switch (tarefa) {
-        case tarefa::PesagemManual:
-        case tarefa::PesagemEletronica:
-            lbOPC1->setText(TextoIdioma(168));
-            break;
-        case tarefa::Inseminacao:
-        case tarefa::Cobertura:
-            lbOPC1->setText(TextoIdioma(206));
-            break;
-        case tarefa::Reprodutor:
-        case tarefa::Rufiao:
-            lbOPC1->setText(TextoIdioma(206) + QStringLiteral(" *"));
-            break;
-        case tarefa::Vacina:
-        case tarefa::Medicamento:
-            lbOPC1->setText(TextoIdioma(130));
-            break;
-        case tarefa::Morte:
-            lbOPC1->setText(TextoIdioma(24));
-            break;
-        case tarefa::SaidaFazenda:
-            lbOPC1->setText(TextoIdioma(751));
-            break;
-        case tarefa::EntradaFazenda:
-            lbOPC1->setText(TextoIdioma(129));
-            break;
-        default:
-            break;
-        }
+        // The option's caption by task (text number; a bull's option is required: " *").
+        const struct
+        {
+            int tarefa, texto;
+            bool exigida;
+        } rotulos[] = {
+            {tarefa::PesagemManual, 168, false}, {tarefa::PesagemEletronica, 168, false},
+            {tarefa::Inseminacao, 206, false},   {tarefa::Cobertura, 206, false},
+            {tarefa::Reprodutor, 206, true},     {tarefa::Rufiao, 206, true},
+            {tarefa::Vacina, 130, false},        {tarefa::Medicamento, 130, false},
+            {tarefa::Morte, 24, false},          {tarefa::SaidaFazenda, 751, false},
+            {tarefa::EntradaFazenda, 129, false},
+        };
+        for (const auto &r : rotulos)
+            if (r.tarefa == tarefa)
+                lbOPC1->setText(TextoIdioma(r.texto) + (r.exigida ? QStringLiteral(" *") : QString()));
     }
     const QStringList sql2 = SqlOpcao2(tarefa);
     if (!sql2.isEmpty()) {
@@ -266,19 +253,11 @@ bool TfmCAD_TABELA_PEAO::gravar()
     }
     if (recusa.mensagem) {
         MostrarMensagem(false, recusa.mensagem, recusa.extra);
-        switch (recusa.foco) {
-        case RecusaCartao::Tag:
-            edTAG->setFocus();
-            break;
-        case RecusaCartao::Tarefa:
-            cbTAR->setFocus();
-            break;
-        case RecusaCartao::Opcao:
-            cbOPC1->setFocus();
-            break;
-        case RecusaCartao::Nenhum:
-            break;
-        }
+        const std::pair<RecusaCartao::Foco, QWidget *> focos[] = {
+            {RecusaCartao::Tag, edTAG}, {RecusaCartao::Tarefa, cbTAR}, {RecusaCartao::Opcao, cbOPC1}};
+        for (const auto &[foco, campo] : focos)
+            if (foco == recusa.foco)
+                campo->setFocus();
         return false;
     }
     const int tarefa = tarefaAtual();
@@ -314,8 +293,7 @@ bool TfmCAD_TABELA_PEAO::gravar()
 
 void TfmCAD_TABELA_PEAO::cancelar()
 {
-    descartar(m_qrTAB);
-    fechar(0, QDialog::Rejected);
+    cancelarEFechar(m_qrTAB);
 }
 
 } // namespace bovanta

@@ -213,28 +213,22 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     setObjectName(QStringLiteral("TformModuloManejoPesagem"));
     setWindowTitle(TextoIdioma(359));
     auto *form = new QFormLayout(this);
-    edTAREFA = caixaLeitura(this, "edTAREFA");
-    cobbSituacao = widget<QComboBox>(this, "cobbSituacao");
-    editPesoAtu = widget<QLineEdit>(this, "editPesoAtu");
-    edPesoAnt = caixaLeitura(this, "edPesoAnt");
-    edDataAnt = caixaLeitura(this, "edDataAnt");
-    edGanhoAnt = caixaLeitura(this, "edGanhoAnt");
-    edArroba = caixaLeitura(this, "edArroba");
-    edGanho = caixaLeitura(this, "edGanho");
-    edCarcaca = caixaLeitura(this, "edCarcaca");
-    edDias = caixaLeitura(this, "edDias");
-    edEstimativa = caixaLeitura(this, "edEstimativa");
-    form->addRow(rotulo(828), edTAREFA);
-    form->addRow(rotulo(168), cobbSituacao);
-    form->addRow(rotulo(196), editPesoAtu);
-    form->addRow(rotulo(364), edPesoAnt);
-    form->addRow(rotulo(832), edDataAnt);
-    form->addRow(rotulo(688), edGanhoAnt);
-    form->addRow(TextoIdioma(196) + QStringLiteral(" (@):"), edArroba);
-    form->addRow(rotulo(688), edGanho);
-    form->addRow(rotulo(368), edCarcaca);
-    form->addRow(rotulo(689), edDias);
-    form->addRow(rotulo(833), edEstimativa);
+    // (label, field) of the form's rows, from the top.
+    const std::pair<QString, QWidget *> campos[] = {
+        {rotulo(828), edTAREFA = caixaLeitura(this, "edTAREFA")},
+        {rotulo(168), cobbSituacao = widget<QComboBox>(this, "cobbSituacao")},
+        {rotulo(196), editPesoAtu = widget<QLineEdit>(this, "editPesoAtu")},
+        {rotulo(364), edPesoAnt = caixaLeitura(this, "edPesoAnt")},
+        {rotulo(832), edDataAnt = caixaLeitura(this, "edDataAnt")},
+        {rotulo(688), edGanhoAnt = caixaLeitura(this, "edGanhoAnt")},
+        {TextoIdioma(196) + QStringLiteral(" (@):"), edArroba = caixaLeitura(this, "edArroba")},
+        {rotulo(688), edGanho = caixaLeitura(this, "edGanho")},
+        {rotulo(368), edCarcaca = caixaLeitura(this, "edCarcaca")},
+        {rotulo(689), edDias = caixaLeitura(this, "edDias")},
+        {rotulo(833), edEstimativa = caixaLeitura(this, "edEstimativa")},
+    };
+    for (const auto &[texto, campo] : campos)
+        form->addRow(texto, campo);
     auto *linha = new QHBoxLayout;
     aoF1 = [this] { confirmar(); };
     aoF2 = [this] { reject(); };
@@ -808,12 +802,21 @@ void TformModuloManejo::novoAnimal()
         ProcessarTag(codigo);
 }
 
-void TformModuloManejo::escolherAnimal()
+namespace {
+
+// The animal picker offering the caller's animals: the ID_ANIMAL chosen, or
+// null when none was or the picker is not there.
+QVariant EscolherNoPicker(ChamadorPesquisaAnimal chamador)
 {
     auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return;
-    const QVariant id = picker->escolher(CondicaoDoChamador(ChamadorPesquisaAnimal::Todos));
+    return picker ? picker->escolher(CondicaoDoChamador(chamador)) : QVariant();
+}
+
+} // namespace
+
+void TformModuloManejo::escolherAnimal()
+{
+    const QVariant id = EscolherNoPicker(ChamadorPesquisaAnimal::Todos);
     if (id.isNull())
         return;
     QSqlQuery q(m_banco);
@@ -825,11 +828,8 @@ void TformModuloManejo::escolherAnimal()
 
 void TformModuloManejo::escolherParente(const CartaoManejo &cartao)
 {
-    auto *picker = qobject_cast<TfmPESQANIMAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmPESQANIMAL")));
-    if (!picker)
-        return;
-    const QVariant id = picker->escolher(CondicaoDoChamador(
-        cartao.tarefa == tarefa::Pai ? ChamadorPesquisaAnimal::CartaoPai : ChamadorPesquisaAnimal::CartaoMae));
+    const QVariant id = EscolherNoPicker(cartao.tarefa == tarefa::Pai ? ChamadorPesquisaAnimal::CartaoPai
+                                                                       : ChamadorPesquisaAnimal::CartaoMae);
     if (id.isNull())
         return;
     EntradaEvento e;
@@ -842,13 +842,8 @@ void TformModuloManejo::escolherParente(const CartaoManejo &cartao)
 
 void TformModuloManejo::escolherTarefa()
 {
-    auto *picker = qobject_cast<TfmManejo_Cad_Evento *>(RegistroJanelas::global().obter(QStringLiteral("TfmManejo_Cad_Evento")));
-    if (!picker)
-        return;
-    picker->setWindowTitle(TextoIdioma(911));
-    picker->preparar();
-    if (picker->exec() == QDialog::Accepted)
-        ProcessarTag(picker->tagEscolhida());
+    if (const auto tag = TfmManejo_Cad_Evento::escolher(TextoIdioma(911)))
+        ProcessarTag(*tag);
 }
 
 void TformModuloManejo::remarcar()

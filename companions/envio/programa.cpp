@@ -1,5 +1,7 @@
 #include "programa.h"
 
+#include "copiaunica.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,16 @@ static QString ComBarra(const QString &pasta)
     if (!p.endsWith(u'/'))
         p += u'/';
     return p;
+}
+
+int RodarCopiaUnica(int argc, char **argv, const QString &programa,
+                    const std::function<int(const QString &pasta)> &corpo)
+{
+    const QString pasta = PastaAntesDaAplicacao(argc, argv);
+    serial::CopiaUnica copia(pasta, programa);
+    if (!copia.adquirir())
+        return 0;   // another copy is at work: leave the port alone
+    return corpo(pasta);
 }
 
 QString PastaAntesDaAplicacao(int argc, char **argv)

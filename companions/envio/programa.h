@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -16,6 +18,13 @@ namespace bovanta {
 // environment (BOVANTA_PASTA), else the folder of the running executable.
 // Ends with "/".
 QString PastaAntesDaAplicacao(int argc, char **argv);
+
+// The start of a program that runs one copy at a time: its folder and the
+// folder's lock `programa`; `corpo` runs with the folder, holding the lock,
+// only while no other copy is at work (otherwise the program ends quietly,
+// 0). Gives what `corpo` gives.
+int RodarCopiaUnica(int argc, char **argv, const QString &programa,
+                    const std::function<int(const QString &pasta)> &corpo);
 
 // True when a window can be shown (a display or a chosen Qt platform).
 bool HaTela();

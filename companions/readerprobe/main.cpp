@@ -1,7 +1,6 @@
 // Readerprobe: asks the stick reader for its identifier and shows the outcome
 // until the user presses OK.
 #include "configdispositivo.h"
-#include "copiaunica.h"
 #include "leitorsimples.h"
 #include "programa.h"
 #include "relogio.h"
@@ -54,13 +53,9 @@ public:
 
 } // namespace
 
-int main(int argc, char **argv)
+// The reader's identity asked once, with the folder's settings.
+static int sondar(int &argc, char **argv, const QString &pasta)
 {
-    const QString pasta = PastaAntesDaAplicacao(argc, argv);
-    serial::CopiaUnica copia(pasta, QStringLiteral("Readerprobe"));
-    if (!copia.adquirir())
-        return 0;
-
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
     if (!HaTela()) {
         // Nowhere to show the outcome but the standard error.
@@ -107,4 +102,10 @@ int main(int argc, char **argv)
         janela.mostrarCentrada();
     janela.exec();
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return RodarCopiaUnica(argc, argv, QStringLiteral("Readerprobe"),
+                           [&](const QString &pasta) { return sondar(argc, argv, pasta); });
 }

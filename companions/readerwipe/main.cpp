@@ -1,5 +1,5 @@
 // Readerwipe: tells the stick reader to erase its stored records.
-#include "copiaunica.h"
+#include "programa.h"
 #include "inicioleitor.h"
 #include "leitorsimples.h"
 #include "relogio.h"
@@ -8,18 +8,15 @@ using namespace bovanta;
 
 int main(int argc, char **argv)
 {
-    const QString pasta = PastaAntesDaAplicacao(argc, argv);
-    serial::CopiaUnica copia(pasta, QStringLiteral("Readerwipe"));
-    if (!copia.adquirir())
+    return RodarCopiaUnica(argc, argv, QStringLiteral("Readerwipe"), [&](const QString &pasta) {
+        const InicioLeitor inicio = IniciarLeitor(argc, argv, pasta, QStringLiteral("TfmAPAGAR"),
+                                                  QStringLiteral("Pradelinko (15.07.2011)"),
+                                                  QStringLiteral("Pradelinko"));
+        if (inicio.portaAlta) {
+            MostrarRecusa(inicio.janela.get(), TextoPortaMaximaApagar());
+            return 0;
+        }
+        ApagarMemoriaLeitor(inicio.config, serial::Relogio::padrao(), inicio.janela.get());
         return 0;
-
-    const InicioLeitor inicio = IniciarLeitor(argc, argv, pasta, QStringLiteral("TfmAPAGAR"),
-                                              QStringLiteral("Pradelinko (15.07.2011)"),
-                                              QStringLiteral("Pradelinko"));
-    if (inicio.portaAlta) {
-        MostrarRecusa(inicio.janela.get(), TextoPortaMaximaApagar());
-        return 0;
-    }
-    ApagarMemoriaLeitor(inicio.config, serial::Relogio::padrao(), inicio.janela.get());
-    return 0;
+    });
 }

@@ -18,6 +18,10 @@ public:
     QComboBox *cbSessao = nullptr;
     QPushButton *btGRA = nullptr;
     QPushButton *btCAN = nullptr;
+    // The messages both systems have (each window adds them in its order).
+    QRadioButton *rbutRegistro = nullptr;
+    QRadioButton *rbutBaixa = nullptr;
+    QRadioButton *rbutTroca = nullptr;
 
     // F1: the export; false when nothing was written.
     bool gerar();
@@ -48,9 +52,6 @@ class TfmGerarXMLSag : public JanelaGerarXml
 public:
     TfmGerarXMLSag(const QString &conexao, QWidget *pai = nullptr);
 
-    QRadioButton *rbutRegistro = nullptr;
-    QRadioButton *rbutBaixa = nullptr;
-    QRadioButton *rbutTroca = nullptr;
     QRadioButton *rbutMovimento = nullptr;
 
 protected:
@@ -66,11 +67,8 @@ public:
     QLabel *labeData = nullptr;
     QLineEdit *editData = nullptr;
     QLabel *labeExemplo = nullptr;
-    QRadioButton *rbutRegistro = nullptr;
-    QRadioButton *rbutBaixa = nullptr;
     QRadioButton *rbutVacina = nullptr;
     QRadioButton *rbutTratamento = nullptr;
-    QRadioButton *rbutTroca = nullptr;
     QRadioButton *rbutEntrada = nullptr;
     QRadioButton *rbutSaida = nullptr;
 

@@ -1,11 +1,17 @@
 #pragma once
 // Small widget helpers of the backup program's windows.
+#include "copiaseguranca.h"
+#include "janelas/teclas.h"
+#include "mensagens/mensagens.h"
 #include "janelas/widgetsjanela.h"   // Colorir
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -20,6 +26,58 @@ inline QPushButton *BotaoFuncao(QWidget *pai, const char *nome, const QString &t
     b->setObjectName(QLatin1String(nome));
     b->setAutoDefault(false);
     return b;
+}
+
+// The keys of a window's function row: F1 and F2 click their buttons (a
+// switched-off button does nothing), Ctrl+F runs `fechar` when given.
+inline void LigarTeclasFuncao(QWidget *janela, QPushButton *f1, QPushButton *f2,
+                              const std::function<void()> &fechar = {})
+{
+    new PreVisualizacaoTeclas(janela, [f1, f2, fechar](QKeyEvent *e) {
+        return TeclasF1F2(e, [f1] { f1->click(); }, [f2] { f2->click(); }, fechar);
+    });
+}
+
+// A read-only box under its label (the label's buddy); `texto` starts it.
+inline QLineEdit *CaixaLeitura(QWidget *pai, QLabel *rotulo, const char *nome, const QString &texto = {})
+{
+    auto *e = new QLineEdit(texto, pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setReadOnly(true);
+    rotulo->setBuddy(e);
+    return e;
+}
+
+// A label of the windows: its object name and text.
+inline QLabel *Rotulo(QWidget *pai, const char *nome, const QString &texto = {})
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(QLatin1String(nome));
+    return l;
+}
+
+// A copy or restore run from its dialog: the start button off and the wait
+// cursor while gbak works; then its numbered message, if any, with the text
+// that goes with it on a line of its own.
+inline ResultadoCopia ExecutarPassoCopia(QPushButton *btINI, const std::function<ResultadoCopia()> &passo)
+{
+    btINI->setEnabled(false);
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ResultadoCopia resultado = passo();
+    QApplication::restoreOverrideCursor();
+    btINI->setEnabled(true);
+    return resultado;
+}
+
+inline void MostrarMensagemCopia(const ResultadoCopia &resultado)
+{
+    if (!resultado.mensagem)
+        return;
+    QString extra = resultado.extra;
+    if (!extra.isEmpty())
+        extra.prepend(QLatin1Char('\n'));
+    MostrarMensagem(false, resultado.mensagem, extra);
 }
 
 // The drive choice of the folder windows: the root of every mounted volume

@@ -40,8 +40,7 @@ TfmCOPSEG::TfmCOPSEG(const QString &pastaPrograma, QWidget *pai)
 
     pnCAD = new QFrame(this);
     pnCAD->setObjectName(QStringLiteral("pnCAD"));
-    lbLOG = new QLabel(pnCAD);
-    lbLOG->setObjectName(QStringLiteral("lbLOG"));
+    lbLOG = Rotulo(pnCAD, "lbLOG");
     mmLOG = new QPlainTextEdit(pnCAD);
     mmLOG->setObjectName(QStringLiteral("mmLOG"));
     mmLOG->setReadOnly(true);
@@ -53,24 +52,16 @@ TfmCOPSEG::TfmCOPSEG(const QString &pastaPrograma, QWidget *pai)
     pnPROC = new QFrame(this);
     pnPROC->setObjectName(QStringLiteral("pnPROC"));
     pnPROC->setFrameShape(QFrame::StyledPanel);
-    lbPC1 = new QLabel(pnPROC);
-    lbPC1->setObjectName(QStringLiteral("lbPC1"));
-    lbPC2 = new QLabel(pnPROC);
-    lbPC2->setObjectName(QStringLiteral("lbPC2"));
-    lbPC3 = new QLabel(pnPROC);
-    lbPC3->setObjectName(QStringLiteral("lbPC3"));
-    edFILE = new QLineEdit(QString::fromLatin1(NomeGbak), pnPROC);
-    edFILE->setObjectName(QStringLiteral("edFILE"));
-    edPATH = new QLineEdit(pnPROC);
-    edPATH->setObjectName(QStringLiteral("edPATH"));
-    edRES = new QLineEdit(pnPROC);
-    edRES->setObjectName(QStringLiteral("edRES"));
+    lbPC1 = Rotulo(pnPROC, "lbPC1");
+    lbPC2 = Rotulo(pnPROC, "lbPC2");
+    lbPC3 = Rotulo(pnPROC, "lbPC3");
+    edFILE = CaixaLeitura(pnPROC, lbPC1, "edFILE", QString::fromLatin1(NomeGbak));
+    edPATH = CaixaLeitura(pnPROC, lbPC2, "edPATH");
+    edRES = CaixaLeitura(pnPROC, lbPC3, "edRES");
     auto *proc = new QGridLayout(pnPROC);
     const std::pair<QLabel *, QLineEdit *> linhas[] = {{lbPC1, edFILE}, {lbPC2, edPATH}, {lbPC3, edRES}};
     int n = 0;
     for (const auto &[rotulo, edicao] : linhas) {
-        edicao->setReadOnly(true);
-        rotulo->setBuddy(edicao);
         proc->addWidget(rotulo, n, 0);
         proc->addWidget(edicao, n, 1);
         ++n;
@@ -97,23 +88,7 @@ TfmCOPSEG::TfmCOPSEG(const QString &pastaPrograma, QWidget *pai)
     connect(btCOP, &QPushButton::clicked, this, &TfmCOPSEG::backup);
     connect(btRES, &QPushButton::clicked, this, &TfmCOPSEG::restaurar);
     connect(btFEC, &QPushButton::clicked, this, &QWidget::close);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F1) {
-            if (btCOP->isEnabled())
-                btCOP->click();
-            return true;
-        }
-        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F2) {
-            if (btRES->isEnabled())
-                btRES->click();
-            return true;
-        }
-        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
-            close();
-            return true;
-        }
-        return false;
-    });
+    LigarTeclasFuncao(this, btCOP, btRES, [this] { close(); });
 }
 
 TfmCOPSEG::~TfmCOPSEG()
@@ -245,24 +220,30 @@ void TfmCOPSEG::verificarAoAtivar()
 
 void TfmCOPSEG::backup()
 {
-    if (!m_servico)
-        return;
-    habilitarBotoes(false);
-    const auto fim = qScopeGuard([this] { habilitarBotoes(true); });
-    TfmCOPSEG_BACKUP dialogo(*m_servico, this);
-    executarCopia(dialogo, dialogo.resultado(),
-                  [&] { return RegistroCopias::entradaBackup(agora(), dialogo.pasta(), dialogo.nome()); });
+    comBotoesDesligados([this] {
+        TfmCOPSEG_BACKUP dialogo(*m_servico, this);
+        executarCopia(dialogo, dialogo.resultado(),
+                      [&] { return RegistroCopias::entradaBackup(agora(), dialogo.pasta(), dialogo.nome()); });
+    });
 }
 
 void TfmCOPSEG::restaurar()
+{
+    comBotoesDesligados([this] {
+        TfmCOPSEG_RESTORE dialogo(*m_servico, this);
+        executarCopia(dialogo, dialogo.resultado(), [&] {
+            return RegistroCopias::entradaRestauracao(agora(), dialogo.copia(), dialogo.dataCopia());
+        });
+    });
+}
+
+void TfmCOPSEG::comBotoesDesligados(const std::function<void()> &passo)
 {
     if (!m_servico)
         return;
     habilitarBotoes(false);
     const auto fim = qScopeGuard([this] { habilitarBotoes(true); });
-    TfmCOPSEG_RESTORE dialogo(*m_servico, this);
-    executarCopia(dialogo, dialogo.resultado(),
-                  [&] { return RegistroCopias::entradaRestauracao(agora(), dialogo.copia(), dialogo.dataCopia()); });
+    passo();
 }
 
 void TfmCOPSEG::executarCopia(QDialog &dialogo, const ResultadoCopia &resultado,

@@ -80,6 +80,8 @@ private:
     void desconectar();
     void registrarErroBD(const QString &texto);
     void habilitarBotoes(bool habilitar);
+    // With a database service: `passo` runs with the function buttons off.
+    void comBotoesDesligados(const std::function<void()> &passo);
     void terminar();
     bool bancoExiste() const;
     // Runs a copy dialog with the database released and connects again

@@ -24,14 +24,9 @@ TfmCOPSEG_BACKUP::TfmCOPSEG_BACKUP(const ServicoCopiaSeguranca &servico, QWidget
     setObjectName(QStringLiteral("fmCOPSEG_BACKUP"));
     setWindowTitle(TextoIdiomaCopia(494));
 
-    lbPATH = new QLabel(TextoIdiomaCopia(503), this);
-    lbPATH->setObjectName(QStringLiteral("lbPATH"));
-    edLOCAL = new QLineEdit(QDir::toNativeSeparators(servico.pastaPadraoBackups()), this);
-    edLOCAL->setObjectName(QStringLiteral("edLOCAL"));
-    edLOCAL->setReadOnly(true);
-    lbPATH->setBuddy(edLOCAL);
-    lbNOME = new QLabel(TextoIdiomaCopia(499), this);
-    lbNOME->setObjectName(QStringLiteral("lbNOME"));
+    lbPATH = Rotulo(this, "lbPATH", TextoIdiomaCopia(503));
+    edLOCAL = CaixaLeitura(this, lbPATH, "edLOCAL", QDir::toNativeSeparators(servico.pastaPadraoBackups()));
+    lbNOME = Rotulo(this, "lbNOME", TextoIdiomaCopia(499));
     edNOME = new QLineEdit(this);
     edNOME->setObjectName(QStringLiteral("edNOME"));
     edNOME->setMaxLength(TamanhoMaximoNome);
@@ -61,23 +56,7 @@ TfmCOPSEG_BACKUP::TfmCOPSEG_BACKUP(const ServicoCopiaSeguranca &servico, QWidget
     connect(btPATH, &QPushButton::clicked, this, &TfmCOPSEG_BACKUP::escolherPasta);
     connect(btINI, &QPushButton::clicked, this, &TfmCOPSEG_BACKUP::iniciar);
     connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F1) {
-            if (btPATH->isEnabled())
-                btPATH->click();
-            return true;
-        }
-        if (SemModificador(e->modifiers()) && e->key() == Qt::Key_F2) {
-            if (btINI->isEnabled())
-                btINI->click();
-            return true;
-        }
-        if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
-            reject();
-            return true;
-        }
-        return false;
-    });
+    LigarTeclasFuncao(this, btPATH, btINI, [this] { reject(); });
     preparar();
 }
 
@@ -117,19 +96,8 @@ void TfmCOPSEG_BACKUP::iniciar()
             edNOME->setFocus();
         return;
     }
-    btINI->setEnabled(false);
-    QApplication::processEvents();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_resultado = m_servico.backup(pasta(), nome());
-    QApplication::restoreOverrideCursor();
-    btINI->setEnabled(true);
-
-    if (m_resultado.mensagem) {
-        QString extra = m_resultado.extra;
-        if (!extra.isEmpty())
-            extra.prepend(QLatin1Char('\n'));
-        MostrarMensagem(false, m_resultado.mensagem, extra);
-    }
+    m_resultado = ExecutarPassoCopia(btINI, [this] { return m_servico.backup(pasta(), nome()); });
+    MostrarMensagemCopia(m_resultado);
     if (m_resultado.feito())
         accept();
     else if (m_resultado.mensagem == msg::ProgramaPrincipalAberto || m_resultado.mensagem == msg::GbakNaoEncontrado)

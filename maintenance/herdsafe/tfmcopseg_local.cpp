@@ -49,17 +49,7 @@ TfmCOPSEG_LOCAL::TfmCOPSEG_LOCAL(const QString &inicial, QWidget *pai)
             [this](const QModelIndex &i) { m_pasta = m_modelo->filePath(i); });
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1)
-            btOK->click();
-        else if (e->key() == Qt::Key_F2)
-            btCAN->click();
-        else
-            return false;
-        return true;
-    });
+    LigarTeclasFuncao(this, btOK, btCAN);
 
     definirPasta(m_pasta);
 }

@@ -43,8 +43,7 @@ TfmCOPSEG_RESTORE::TfmCOPSEG_RESTORE(const ServicoCopiaSeguranca &servico, QWidg
     setObjectName(QStringLiteral("fmCOPSEG_RESTORE"));
     setWindowTitle(QStringLiteral("BOVANTA - ") + TextoIdiomaCopia(507));
 
-    lbTIT = new QLabel(TextoIdiomaCopia(508), this);
-    lbTIT->setObjectName(QStringLiteral("lbTIT"));
+    lbTIT = Rotulo(this, "lbTIT", TextoIdiomaCopia(508));
     cbUNI = CriarComboVolumes(this);
 
     tvPASTAS = CriarArvorePastas(this, m_pastas);
@@ -56,18 +55,10 @@ TfmCOPSEG_RESTORE::TfmCOPSEG_RESTORE(const ServicoCopiaSeguranca &servico, QWidg
     lvARQ->setObjectName(QStringLiteral("lvARQ"));
     lvARQ->setModel(m_arquivos);
 
-    lbFBK = new QLabel(TextoIdiomaCopia(509), this);
-    lbFBK->setObjectName(QStringLiteral("lbFBK"));
-    edFBK = new QLineEdit(this);
-    edFBK->setObjectName(QStringLiteral("edFBK"));
-    edFBK->setReadOnly(true);
-    lbFBK->setBuddy(edFBK);
-    lbDATA = new QLabel(TextoIdiomaCopia(510), this);
-    lbDATA->setObjectName(QStringLiteral("lbDATA"));
-    edDATA = new QLineEdit(this);
-    edDATA->setObjectName(QStringLiteral("edDATA"));
-    edDATA->setReadOnly(true);
-    lbDATA->setBuddy(edDATA);
+    lbFBK = Rotulo(this, "lbFBK", TextoIdiomaCopia(509));
+    edFBK = CaixaLeitura(this, lbFBK, "edFBK");
+    lbDATA = Rotulo(this, "lbDATA", TextoIdiomaCopia(510));
+    edDATA = CaixaLeitura(this, lbDATA, "edDATA");
 
     auto *funcoes = new QWidget(this);
     funcoes->setObjectName(QStringLiteral("pnFUN"));
@@ -104,20 +95,7 @@ TfmCOPSEG_RESTORE::TfmCOPSEG_RESTORE(const ServicoCopiaSeguranca &servico, QWidg
             [this](const QModelIndex &i) { selecionarArquivo(m_arquivos->filePath(i)); });
     connect(btINI, &QPushButton::clicked, this, &TfmCOPSEG_RESTORE::iniciar);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (!SemModificador(e->modifiers()))
-            return false;
-        if (e->key() == Qt::Key_F1) {
-            if (btINI->isEnabled())
-                btINI->click();
-            return true;
-        }
-        if (e->key() == Qt::Key_F2) {
-            btCAN->click();
-            return true;
-        }
-        return false;
-    });
+    LigarTeclasFuncao(this, btINI, btCAN);
 
     abrirPasta(servico.pastaPadraoBackups());
 }
@@ -163,21 +141,10 @@ void TfmCOPSEG_RESTORE::iniciar()
         return;
     if (MostrarMensagem(true, msg::ConfirmarRestauracao) != RespostaSim)
         return;
-    btINI->setEnabled(false);
-    QApplication::processEvents();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_resultado = m_servico.restaurar(m_copia);
-    QApplication::restoreOverrideCursor();
-    btINI->setEnabled(true);
-
+    m_resultado = ExecutarPassoCopia(btINI, [this] { return m_servico.restaurar(m_copia); });
     if (!m_resultado.textoCaixa.isEmpty())
         MostrarErro(m_resultado.textoCaixa);
-    if (m_resultado.mensagem) {
-        QString extra = m_resultado.extra;
-        if (!extra.isEmpty())
-            extra.prepend(QLatin1Char('\n'));
-        MostrarMensagem(false, m_resultado.mensagem, extra);
-    }
+    MostrarMensagemCopia(m_resultado);
     if (m_resultado.feito())
         accept();
     else

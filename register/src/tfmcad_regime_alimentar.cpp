@@ -71,7 +71,7 @@ private:
 };
 
 TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
-    : EditorRegistro(pai)
+    : EditorTabela(pai)
 {
     setObjectName(QStringLiteral("fmCAD_REGIME_ALIMENTAR"));
     CarregarConfiguracoes();
@@ -170,28 +170,19 @@ void TfmCAD_REGIME_ALIMENTAR::selecionarLinha(int indice)
 
 bool TfmCAD_REGIME_ALIMENTAR::preparar(Consulta *qrREG, const QString &titulo, ModoGeral modo)
 {
-    m_tabela = qrREG;
-    iniciarEdicao();
-    if (!titulo.isEmpty())
-        setWindowTitle(titulo);
+    iniciarTabela(qrREG, titulo, [] {
+        return QList<CampoLigado>{
+            {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+            {QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
+            {QStringLiteral("edCusto"), QStringLiteral("CUSTO"), {.casas = 2}},
+        };
+    });
     QString erro;
     const bool ok = qrREG && m_composicao.carregar(qrREG->banco(), qrREG->valor(qrREG->chave()), &erro);
     if (!erro.isEmpty())
         MostrarErro(erro);
-    if (!m_campos || m_campos->consulta() != qrREG) {
-        delete m_campos;   // at once: its edits must not write into another data set
-        m_campos = nullptr;
-        if (qrREG) {
-            m_campos = new LigacaoCampos(this, qrREG, {
-                {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
-                {QStringLiteral("edDES"), QStringLiteral("DESCRICAO"), {.maiusculas = true}},
-                {QStringLiteral("edCusto"), QStringLiteral("CUSTO"), {.casas = 2}},
-            });
-            Q_ASSERT(m_campos->naoEncontrados().isEmpty());
-        }
-    }
-    if (m_campos)
-        m_campos->carregar();
+    if (campos())
+        campos()->carregar();
     m_modelo->recarregar();
     lblVal->setText(textoTotal());
     selecionarLinha(m_composicao.linhas().empty() ? -1 : 0);
@@ -210,11 +201,7 @@ bool TfmCAD_REGIME_ALIMENTAR::preparar(Consulta *qrREG, const QString &titulo, M
 
 int TfmCAD_REGIME_ALIMENTAR::executar(Consulta *qrREG, const QString &titulo, ModoGeral modo)
 {
-    RetornoDialogo = 0;
-    preparar(qrREG, titulo, modo);
-    exec();
-    m_tabela = nullptr;
-    return RetornoDialogo;
+    return executarModal([&] { preparar(qrREG, titulo, modo); });
 }
 
 void TfmCAD_REGIME_ALIMENTAR::habilitarComandos(bool habilitar)
@@ -274,7 +261,7 @@ void TfmCAD_REGIME_ALIMENTAR::excluirLinha()
 
 bool TfmCAD_REGIME_ALIMENTAR::gravar()
 {
-    if (!m_tabela || !m_tabela->editando() || !m_campos)
+    if (!linhaEmEdicao())
         return false;
     if (const unsigned recusa = m_composicao.recusaGravar(edCOD->text())) {
         MostrarMensagem(false, recusa);
@@ -282,7 +269,7 @@ bool TfmCAD_REGIME_ALIMENTAR::gravar()
             edCOD->setFocus();
         return false;
     }
-    if (!m_campos->validar())
+    if (!campos()->validar())
         return false;
     // The diet row and its composition rows go in one transaction.
     QSqlError erro;

@@ -7,8 +7,7 @@
 #include "composicaodieta.h"
 #include "tfmgeral.h"
 
-#include "janelas/editorregistro.h"
-#include <QPointer>
+#include "editortabela.h"
 #include <functional>
 #include "base/classesqt.h"
 
@@ -18,7 +17,7 @@ class LigacaoCampos;
 class PreVisualizacaoTeclas;
 class TfmCOMPOSICAO_REGIME;
 
-class TfmCAD_REGIME_ALIMENTAR : public EditorRegistro
+class TfmCAD_REGIME_ALIMENTAR : public EditorTabela
 {
     Q_OBJECT
 public:
@@ -62,9 +61,7 @@ private:
     void abrirLinha(int indice);
     void habilitarComandos(bool habilitar);
 
-    QPointer<Consulta> m_tabela;
     ComposicaoDieta m_composicao;
-    LigacaoCampos *m_campos = nullptr;   // bound to the data set of the current showing
     class ModeloComposicao *m_modelo = nullptr;
     PreVisualizacaoTeclas *m_teclas = nullptr;
 };

@@ -47,13 +47,25 @@ QComboBox *criarCombo(QWidget *pai, const char *nome)
     return c;
 }
 
-// A description box beside a combo: read-only and never keeps the focus.
-QLineEdit *criarDescricao(QWidget *pai, const char *nome)
+// A date typed as dd/mm/yyyy.
+QLineEdit *criarData(QWidget *pai, const char *nome)
 {
     QLineEdit *e = CriarEdit(pai, nome);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    e->setInputMask(QStringLiteral("00/00/0000"));
     return e;
+}
+
+QLineEdit *criarNumero(QWidget *pai, const char *nome)
+{
+    QLineEdit *e = CriarEdit(pai, nome);
+    InstalarFiltroNumerico(e);
+    return e;
+}
+
+// The "..." button that opens a field's list.
+QPushButton *botaoLista(QWidget *pai, const char *nome)
+{
+    return CriarBotao(pai, nome, QStringLiteral("..."));
 }
 
 QCheckBox *criarMarca(QWidget *pai, const char *nome, const QString &texto)
@@ -88,54 +100,25 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     // ---- fixed top panel ----
     pnCadFixo = new QWidget(this);
     pnCadFixo->setObjectName(QStringLiteral("pnCadFixo"));
-    auto *gt = new QGridLayout(pnCadFixo);
-    int linha = 0;
-    auto adicionar = [](QGridLayout *g, int &l, QLabel *rotulo, QWidget *campo, QWidget *descricao = nullptr,
-                        QWidget *botao = nullptr) {
-        g->addWidget(rotulo, l, 0);
-        g->addWidget(campo, l, 1);
-        if (descricao)
-            g->addWidget(descricao, l, 2);
-        if (botao)
-            g->addWidget(botao, l, 3);
-        ++l;
-    };
-    edCodigo = CriarEdit(pnCadFixo, "edCodigo", 15);
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCodigo", texto(64), edCodigo), edCodigo);
-    edNome = CriarEdit(pnCadFixo, "edNome", 30);
-    lbNome = CriarRotulo(pnCadFixo, "lbNome", RotuloBrinco, edNome);
-    adicionar(gt, linha, lbNome, edNome);
-    cbSexo = criarCombo(pnCadFixo, "cbSexo");
-    edSexo = criarDescricao(pnCadFixo, "edSexo");
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbSexo", texto(128), cbSexo), cbSexo, edSexo);
-    cbCAT = criarCombo(pnCadFixo, "cbCAT");
-    edCAT = criarDescricao(pnCadFixo, "edCAT");
-    btCat = CriarBotao(pnCadFixo, "btCat", QStringLiteral("..."));
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCAT", texto(84), cbCAT), cbCAT, edCAT, btCat);
-    cbERA = criarCombo(pnCadFixo, "cbERA");
-    edERA = criarDescricao(pnCadFixo, "edERA");
-    btEra = CriarBotao(pnCadFixo, "btEra", QStringLiteral("..."));
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbERA", texto(792), cbERA), cbERA, edERA, btEra);
-    cbRaca = criarCombo(pnCadFixo, "cbRaca");
-    edRaca = criarDescricao(pnCadFixo, "edRaca");
-    btRaca = CriarBotao(pnCadFixo, "btRaca", QStringLiteral("..."));
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbRaca", texto(400), cbRaca), cbRaca, edRaca, btRaca);
-    cbPel = criarCombo(pnCadFixo, "cbPel");
-    edPel = criarDescricao(pnCadFixo, "edPel");
-    btPel = CriarBotao(pnCadFixo, "btPel", QStringLiteral("..."));
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbPel", texto(116), cbPel), cbPel, edPel, btPel);
-    cbAptd = criarCombo(pnCadFixo, "cbAptd");
-    edAptd = criarDescricao(pnCadFixo, "edAptd");
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbAptd", texto(253), cbAptd), cbAptd, edAptd);
-    cbCast = criarCombo(pnCadFixo, "cbCast");
-    edCast = criarDescricao(pnCadFixo, "edCast");
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCast", texto(377), cbCast), cbCast, edCast);
-    edCarencia = CriarEdit(pnCadFixo, "edCarencia");
-    edCarencia->setInputMask(QStringLiteral("00/00/0000"));
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbCarencia", texto(765) + u' ' + texto(46), edCarencia), edCarencia);
-    edREI = CriarEdit(pnCadFixo, "edREI");
-    edREI->setInputMask(QStringLiteral("00/00/0000"));
-    adicionar(gt, linha, CriarRotulo(pnCadFixo, "lbREI", texto(765) + u' ' + texto(851), edREI), edREI);
+    QWidget *p = pnCadFixo;
+    const QList<QLabel *> rotulosFixos = DisporLinhas(new QGridLayout(p), p, {
+        {"lbCodigo", texto(64), {edCodigo = CriarEdit(p, "edCodigo", 15)}},
+        {"lbNome", RotuloBrinco, {edNome = CriarEdit(p, "edNome", 30)}},
+        {"lbSexo", texto(128), {cbSexo = criarCombo(p, "cbSexo"), edSexo = CriarEditLeitura(p, "edSexo")}},
+        {"lbCAT", texto(84),
+         {cbCAT = criarCombo(p, "cbCAT"), edCAT = CriarEditLeitura(p, "edCAT"), btCat = botaoLista(p, "btCat")}},
+        {"lbERA", texto(792),
+         {cbERA = criarCombo(p, "cbERA"), edERA = CriarEditLeitura(p, "edERA"), btEra = botaoLista(p, "btEra")}},
+        {"lbRaca", texto(400),
+         {cbRaca = criarCombo(p, "cbRaca"), edRaca = CriarEditLeitura(p, "edRaca"), btRaca = botaoLista(p, "btRaca")}},
+        {"lbPel", texto(116),
+         {cbPel = criarCombo(p, "cbPel"), edPel = CriarEditLeitura(p, "edPel"), btPel = botaoLista(p, "btPel")}},
+        {"lbAptd", texto(253), {cbAptd = criarCombo(p, "cbAptd"), edAptd = CriarEditLeitura(p, "edAptd")}},
+        {"lbCast", texto(377), {cbCast = criarCombo(p, "cbCast"), edCast = CriarEditLeitura(p, "edCast")}},
+        {"lbCarencia", texto(765) + u' ' + texto(46), {edCarencia = criarData(p, "edCarencia")}},
+        {"lbREI", texto(765) + u' ' + texto(851), {edREI = criarData(p, "edREI")}},
+    });
+    lbNome = rotulosFixos.at(1);
 
     pcCadastro = new QTabWidget(this);
     pcCadastro->setObjectName(QStringLiteral("pcCadastro"));
@@ -143,77 +126,49 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     // ---- page "Dados do Animal" ----
     tbsDados = new QWidget(pcCadastro);
     tbsDados->setObjectName(QStringLiteral("tbsDados"));
-    auto *gd = new QGridLayout(tbsDados);
-    linha = 0;
-    cbFAZ = criarCombo(tbsDados, "cbFAZ");
-    edFAZ = criarDescricao(tbsDados, "edFAZ");
-    btFaz = CriarBotao(tbsDados, "btFaz", QStringLiteral("..."));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbFAZ", texto(797), cbFAZ), cbFAZ, edFAZ, btFaz);
-    cbREB = criarCombo(tbsDados, "cbREB");
-    edREB = criarDescricao(tbsDados, "edREB");
-    btREB = CriarBotao(tbsDados, "btREB", QStringLiteral("..."));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbREB", texto(117), cbREB), cbREB, edREB, btREB);
-    cbLOC = criarCombo(tbsDados, "cbLOC");
-    edLOC = criarDescricao(tbsDados, "edLOC");
-    btLOC = CriarBotao(tbsDados, "btLOC", QStringLiteral("..."));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbLOC", texto(82), cbLOC), cbLOC, edLOC, btLOC);
-    cbLOT = criarCombo(tbsDados, "cbLOT");
-    edLOT = criarDescricao(tbsDados, "edLOT");
-    btLOT = CriarBotao(tbsDados, "btLOT", QStringLiteral("..."));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbLOT", texto(81), cbLOT), cbLOT, edLOT, btLOT);
-    cbORI = criarCombo(tbsDados, "cbORI");
-    edORI = criarDescricao(tbsDados, "edORI");
-    btORI = CriarBotao(tbsDados, "btORI", QStringLiteral("..."));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbORI", texto(798), cbORI), cbORI, edORI, btORI);
-    edDtNasc = CriarEdit(tbsDados, "edDtNasc");
-    edDtNasc->setInputMask(QStringLiteral("00/00/0000"));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbDtNasc", texto(126), edDtNasc), edDtNasc);
-    cbTipoEnt = criarCombo(tbsDados, "cbTipoEnt");
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbTipoEnt", texto(259), cbTipoEnt), cbTipoEnt);
-    edDtComp = CriarEdit(tbsDados, "edDtComp");
-    edDtComp->setInputMask(QStringLiteral("00/00/0000"));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbDtComp", texto(127), edDtComp), edDtComp);
-    edValComp = CriarEdit(tbsDados, "edValComp");
-    InstalarFiltroNumerico(edValComp);
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbValComp", texto(233), edValComp), edValComp);
-    ckAPAR = criarMarca(tbsDados, "ckAPAR", texto(133));
-    cbMTV = criarCombo(tbsDados, "cbMTV");
-    edMTV = criarDescricao(tbsDados, "edMTV");
-    btMTV = CriarBotao(tbsDados, "btMTV", QStringLiteral("..."));
-    gd->addWidget(ckAPAR, linha, 0);
-    gd->addWidget(cbMTV, linha, 1);
-    gd->addWidget(edMTV, linha, 2);
-    gd->addWidget(btMTV, linha, 3);
-    ++linha;
-    ckLIST = criarMarca(tbsDados, "ckLIST", texto(604));
-    gd->addWidget(ckLIST, linha++, 0);
-    cbREG = criarCombo(tbsDados, "cbREG");
-    edREG = criarDescricao(tbsDados, "edREG");
-    btREG = CriarBotao(tbsDados, "btREG", QStringLiteral("..."));
-    adicionar(gd, linha, CriarRotulo(tbsDados, "lbREG", texto(849), cbREG), cbREG, edREG, btREG);
-    gd->setRowStretch(linha, 1);
+    p = tbsDados;
+    auto *gd = new QGridLayout(p);
+    DisporLinhas(gd, p, {
+        {"lbFAZ", texto(797),
+         {cbFAZ = criarCombo(p, "cbFAZ"), edFAZ = CriarEditLeitura(p, "edFAZ"), btFaz = botaoLista(p, "btFaz")}},
+        {"lbREB", texto(117),
+         {cbREB = criarCombo(p, "cbREB"), edREB = CriarEditLeitura(p, "edREB"), btREB = botaoLista(p, "btREB")}},
+        {"lbLOC", texto(82),
+         {cbLOC = criarCombo(p, "cbLOC"), edLOC = CriarEditLeitura(p, "edLOC"), btLOC = botaoLista(p, "btLOC")}},
+        {"lbLOT", texto(81),
+         {cbLOT = criarCombo(p, "cbLOT"), edLOT = CriarEditLeitura(p, "edLOT"), btLOT = botaoLista(p, "btLOT")}},
+        {"lbORI", texto(798),
+         {cbORI = criarCombo(p, "cbORI"), edORI = CriarEditLeitura(p, "edORI"), btORI = botaoLista(p, "btORI")}},
+        {"lbDtNasc", texto(126), {edDtNasc = criarData(p, "edDtNasc")}},
+        {"lbTipoEnt", texto(259), {cbTipoEnt = criarCombo(p, "cbTipoEnt")}},
+        {"lbDtComp", texto(127), {edDtComp = criarData(p, "edDtComp")}},
+        {"lbValComp", texto(233), {edValComp = criarNumero(p, "edValComp")}},
+        // The aside mark stands where a label would, before the reason's combo.
+        {nullptr, {},
+         {ckAPAR = criarMarca(p, "ckAPAR", texto(133)), cbMTV = criarCombo(p, "cbMTV"),
+          edMTV = CriarEditLeitura(p, "edMTV"), btMTV = botaoLista(p, "btMTV")}},
+        {nullptr, {}, {ckLIST = criarMarca(p, "ckLIST", texto(604))}},
+        {"lbREG", texto(849),
+         {cbREG = criarCombo(p, "cbREG"), edREG = CriarEditLeitura(p, "edREG"), btREG = botaoLista(p, "btREG")}},
+    });
+    gd->setRowStretch(gd->rowCount(), 1);
     pcCadastro->addTab(tbsDados, texto(110));
 
     // ---- page "Genealogia" ----
     tbsElite = new QWidget(pcCadastro);
     tbsElite->setObjectName(QStringLiteral("tbsElite"));
-    auto *ge = new QGridLayout(tbsElite);
-    linha = 0;
-    cbGSangue = criarCombo(tbsElite, "cbGSangue");
-    edGSangue = criarDescricao(tbsElite, "edGSangue");
-    btGSangue = CriarBotao(tbsElite, "btGSangue", QStringLiteral("..."));
-    adicionar(ge, linha, CriarRotulo(tbsElite, "lbGSangue", texto(883), cbGSangue), cbGSangue, edGSangue, btGSangue);
-    cbRGN = CriarEdit(tbsElite, "cbRGN", 30);
-    adicionar(ge, linha, CriarRotulo(tbsElite, "lbRGN", texto(118), cbRGN), cbRGN);
-    cbRGD = CriarEdit(tbsElite, "cbRGD", 30);
-    adicionar(ge, linha, CriarRotulo(tbsElite, "lbRGD", texto(119), cbRGD), cbRGD);
-    cbPai = CriarEdit(tbsElite, "cbPai");
-    btPAI = CriarBotao(tbsElite, "btPAI", QStringLiteral("..."));
-    adicionar(ge, linha, CriarRotulo(tbsElite, "lbPai", texto(120), cbPai), cbPai, nullptr, btPAI);
-    cbMae = CriarEdit(tbsElite, "cbMae");
-    btMae = CriarBotao(tbsElite, "btMae", QStringLiteral("..."));
-    adicionar(ge, linha, CriarRotulo(tbsElite, "lbMae", texto(270), cbMae), cbMae, nullptr, btMae);
-    ge->setRowStretch(linha, 1);
+    p = tbsElite;
+    auto *ge = new QGridLayout(p);
+    DisporLinhas(ge, p, {
+        {"lbGSangue", texto(883),
+         {cbGSangue = criarCombo(p, "cbGSangue"), edGSangue = CriarEditLeitura(p, "edGSangue"),
+          btGSangue = botaoLista(p, "btGSangue")}},
+        {"lbRGN", texto(118), {cbRGN = CriarEdit(p, "cbRGN", 30)}},
+        {"lbRGD", texto(119), {cbRGD = CriarEdit(p, "cbRGD", 30)}},
+        {"lbPai", texto(120), {cbPai = CriarEdit(p, "cbPai"), nullptr, btPAI = botaoLista(p, "btPAI")}},
+        {"lbMae", texto(270), {cbMae = CriarEdit(p, "cbMae"), nullptr, btMae = botaoLista(p, "btMae")}},
+    });
+    ge->setRowStretch(ge->rowCount(), 1);
     pcCadastro->addTab(tbsElite, texto(929));
 
     // ---- page "Outros Dados" ----

@@ -35,7 +35,7 @@ QLineEdit *numerico(QWidget *pai, const char *nome)
 } // namespace
 
 TfmCADRACA::TfmCADRACA(QWidget *pai)
-    : EditorRegistro(pai)
+    : EditorTabela(pai)
 {
     setObjectName(QStringLiteral("fmCADRACA"));
     CarregarConfiguracoes();
@@ -104,19 +104,9 @@ TfmCADRACA::TfmCADRACA(QWidget *pai)
 
 void TfmCADRACA::preparar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
 {
-    m_tabela = qrRAC;
-    iniciarEdicao();
-    if (!titulo.isEmpty())
-        setWindowTitle(titulo);
     const QSqlDatabase banco = qrRAC->banco();
     lbUnidadePeso->setText(LerUnidadePeso(banco) == QLatin1Char('L') ? QStringLiteral("Lb") : TextoIdioma(138));
-    if (!m_campos || m_campos->consulta() != qrRAC) {
-        delete m_campos;   // at once: its edits must not write into another data set
-        m_campos = nullptr;
-    }
-    if (!qrRAC)
-        return;
-    if (!m_campos) {
+    iniciarTabela(qrRAC, titulo, [] {
         // The hidden parameters are bound too, so the import's values show
         // in them; nobody types there.
         QList<CampoLigado> campos = {
@@ -133,15 +123,16 @@ void TfmCADRACA::preparar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
             campos.append({QStringLiteral("edPM%1").arg(i), QStringLiteral("PESOM%1").arg(i)});
             campos.append({QStringLiteral("edPF%1").arg(i), QStringLiteral("PESOF%1").arg(i)});
         }
-        m_campos = new LigacaoCampos(this, qrRAC, campos);
-        Q_ASSERT(m_campos->naoEncontrados().isEmpty());
-    }
+        return campos;
+    });
+    if (!qrRAC)
+        return;
     // A new breed of the task cards starts from the farm's default breed.
     if (qrRAC->estado() == Consulta::Inserindo && modo == ModoRaca::TabelaPeao) {
         if (const auto p = LerParametrosRaca(banco, RacaPadraoFazenda(banco)))
             CopiarParametrosRaca(*qrRAC, *p);
     }
-    m_campos->carregar();
+    campos()->carregar();
 
     const EstadoCamposRaca estado = EstadoEdicaoRaca(qrRAC->estado(), qrRAC->valor(QStringLiteral("ID_RACA")), modo);
     edCOD->setEnabled(estado.codigoHabilitado);
@@ -162,18 +153,12 @@ void TfmCADRACA::preparar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
 
 int TfmCADRACA::executar(Consulta *qrRAC, const QString &titulo, ModoRaca modo)
 {
-    RetornoDialogo = 0;
-    preparar(qrRAC, titulo, modo);
-    exec();
-    m_tabela = nullptr;
-    return RetornoDialogo;
+    return executarModal([&] { preparar(qrRAC, titulo, modo); });
 }
 
 bool TfmCADRACA::gravar()
 {
-    if (!m_tabela || !m_tabela->editando() || !m_campos)
-        return false;
-    if (!m_campos->validar())
+    if (!camposValidos(false))
         return false;
     if (const unsigned recusa = RecusaGravarRaca(m_tabela->valor(QStringLiteral("CODIGO")))) {
         MostrarMensagem(false, recusa);
@@ -183,24 +168,19 @@ bool TfmCADRACA::gravar()
     return gravarEFechar(*m_tabela);
 }
 
-void TfmCADRACA::cancelar()
-{
-    cancelarEFechar(m_tabela);
-}
-
 void TfmCADRACA::importar()
 {
     if (!m_tabela || !m_tabela->editando())
         return;
     // What was typed so far is already in the row and stays; the import
     // overwrites its five values. A number still half typed is said first.
-    if (!m_campos || !m_campos->validar())
+    if (!campos() || !campos()->validar())
         return;
     RetornoDialogo = 0;
     auto *dialogo = new TfmIMPORTAR_RACA(m_tabela, this);
     dialogo->move(pos() + QPoint(30, 30));
     dialogo->exec();
-    m_campos->carregar();
+    campos()->carregar();
 }
 
 } // namespace bovanta

@@ -6,8 +6,7 @@
 // mode passed for that showing.
 #include "regrasraca.h"
 
-#include "janelas/editorregistro.h"
-#include <QPointer>
+#include "editortabela.h"
 #include "base/classesqt.h"
 
 namespace bovanta {
@@ -15,7 +14,7 @@ namespace bovanta {
 class LigacaoCampos;
 class PreVisualizacaoTeclas;
 
-class TfmCADRACA : public EditorRegistro
+class TfmCADRACA : public EditorTabela
 {
     Q_OBJECT
 public:
@@ -34,15 +33,12 @@ public:
     int executar(Consulta *qrRAC, const QString &titulo, ModoRaca modo);
 
     bool gravar() override;
-    void cancelar() override;
     // The import dialog over this breed; the edits show what it copied.
     void importar();
 
     Consulta *tabela() const { return m_tabela; }
 
 private:
-    QPointer<Consulta> m_tabela;
-    LigacaoCampos *m_campos = nullptr;   // bound to the data set of the current showing
     PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 

@@ -3,7 +3,7 @@
 // and its share. It works on the card's composition (composicaoracial.h),
 // which keeps the row for a new animal or writes it for an existing one, and
 // is made for each use.
-#include <QDialog>
+#include "dialogocomposicao.h"
 #include "base/classesqt.h"
 
 namespace bovanta {
@@ -12,7 +12,7 @@ class ComposicaoRacialAnimal;
 class Consulta;
 class PreVisualizacaoTeclas;
 
-class TfmCOMPOSICAO_RACIAL : public QDialog
+class TfmCOMPOSICAO_RACIAL : public DialogoComposicao
 {
     Q_OBJECT
 public:
@@ -21,9 +21,7 @@ public:
     Consulta *qrRACAS;
     QComboBox *cbRACA;    // breed codes; item data: ID_RACA
     QLineEdit *edRACA;    // the chosen breed's description
-    QLineEdit *edVALOR;
-    QLabel *lbRACA, *lbVALOR;
-    QPushButton *btGRA, *btCAN;
+    QLabel *lbRACA;
 
     // Prepares the row at `indice` of the composition (-1: a new row, with
     // the share 1): the breeds are read again, the focus goes to the breed
@@ -33,16 +31,13 @@ public:
     // number, or the row is kept or written and the editor closes. A
     // database error is shown and the editor stays open.
     bool gravar();
-    // F2, Esc, the close box: nothing changes.
-    void cancelar();
+
+protected:
+    bool aceitarLinha() override { return gravar(); }
 
 private:
-    bool tecla(QKeyEvent *evento);
-    void mostrarDescricao();
-
     ComposicaoRacialAnimal &m_composicao;
     int m_indice = -1;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 } // namespace bovanta

@@ -2,7 +2,7 @@
 // The editor of one composition row of a diet: the supply and its share.
 // It works on the diet editor's composition (nothing is written to the
 // database until the diet is saved) and is made for each use.
-#include <QDialog>
+#include "dialogocomposicao.h"
 #include "base/classesqt.h"
 
 namespace bovanta {
@@ -11,7 +11,7 @@ class ComposicaoDieta;
 class Consulta;
 class PreVisualizacaoTeclas;
 
-class TfmCOMPOSICAO_REGIME : public QDialog
+class TfmCOMPOSICAO_REGIME : public DialogoComposicao
 {
     Q_OBJECT
 public:
@@ -20,9 +20,7 @@ public:
     Consulta *qrINSUMOS;
     QComboBox *cbINSUMO;     // supply codes; item data: ID_INSUMO
     QLineEdit *edINSUMO;     // the chosen supply's description
-    QLineEdit *edVALOR;
-    QLabel *lbINSUMO, *lbVALOR, *lbPORCENTO;
-    QPushButton *btGRA, *btCAN;
+    QLabel *lbINSUMO, *lbPORCENTO;
 
     // Prepares the row at `indice` of the composition (-1: a new row, which
     // proposes the share still missing).
@@ -30,15 +28,13 @@ public:
     // F1: refusals 241, 39, 242, 243, or the row goes into the composition
     // and the editor closes.
     bool confirmar();
-    void cancelar();
+
+protected:
+    bool aceitarLinha() override { return confirmar(); }
 
 private:
-    bool tecla(QKeyEvent *evento);
-    void mostrarDescricao();
-
     ComposicaoDieta *m_composicao = nullptr;
     int m_indice = -1;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 } // namespace bovanta

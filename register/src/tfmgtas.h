@@ -4,9 +4,8 @@
 // editor TfmCAD_GTAS: guide number, date and time, and the invoice's.
 #include "tfmlistareferencia.h"
 
-#include "janelas/editorregistro.h"
+#include "editortabela.h"
 
-#include <QPointer>
 #include "base/classesqt.h"
 
 namespace bovanta {
@@ -24,7 +23,7 @@ protected:
     void executarEditor(Consulta *dados, const QString &titulo, bool inclusao) override;
 };
 
-class TfmCAD_GTAS : public EditorRegistro
+class TfmCAD_GTAS : public EditorTabela
 {
     Q_OBJECT
 public:
@@ -40,11 +39,6 @@ public:
 
     // Refusal 256 without a number, or the row is posted.
     bool gravar() override;
-    void cancelar() override;
-
-private:
-    QPointer<Consulta> m_tabela;
-    LigacaoCampos *m_campos = nullptr;
 };
 
 } // namespace bovanta

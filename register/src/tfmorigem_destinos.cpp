@@ -156,7 +156,7 @@ void TfmORIGEM_DESTINOS::done(int resultado)
 // ---- editor ---------------------------------------------------------------------
 
 TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
-    : EditorRegistro(pai)
+    : EditorTabela(pai)
 {
     setObjectName(QStringLiteral("fmCADORIGEM"));
     CarregarConfiguracoes();
@@ -264,38 +264,30 @@ TfmCADORIGEM::~TfmCADORIGEM() = default;
 void TfmCADORIGEM::preparar(Consulta *qrORI, const QString &titulo)
 {
     m_preparando = true;
-    m_tabela = qrORI;
-    iniciarEdicao();
-    if (!titulo.isEmpty())
-        setWindowTitle(titulo);
-    if (!m_campos || m_campos->consulta() != qrORI) {
-        delete m_campos;   // at once: its edits must not write into another data set
-        m_campos = nullptr;
-        if (qrORI) {
-            const auto texto = [](const char *objeto, const char *coluna, bool maiusculas = true) {
-                return CampoLigado{QLatin1String(objeto), QLatin1String(coluna), {.maiusculas = maiusculas}};
-            };
-            m_campos = new LigacaoCampos(this, qrORI, {
-                {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
-                texto("edNOME", "NOME"), texto("edEND", "ENDERECO"), texto("edBAI", "BAIRRO"),
-                texto("edCID", "CIDADE"), texto("edUF", "UF"), texto("edCEP", "CEP"),
-                texto("edTEL", "TELEFONE", false), texto("edEMAIL", "EMAIL", false),
-                texto("edPRO", "PROPRIETARIO"), texto("edCPF", "CPF", false), texto("edCNPJ", "CNPJ", false),
-                texto("edIE", "INSCRICAO_ESTADUAL", false), texto("edINCRA", "INCRA", false),
-                texto("edNIRF", "NIRF", false), texto("edPR", "PR", false), texto("edCERT", "COD_CERT"),
-                {QStringLiteral("mmOBS"), QStringLiteral("OBSERVACOES")},
-                {QStringLiteral("edCUSTO"), QStringLiteral("CUSTO_ANUAL"), {.casas = 2}},
-                {QStringLiteral("edMEDIA"), QStringLiteral("MEDIA_ANIMAIS"), {.casas = 2}},
-                {QStringLiteral("ckFAZ"), QStringLiteral("MOSTRAR_DADOS")},
-                {QStringLiteral("ckFRIG"), QStringLiteral("FRIG")},
-            });
-            Q_ASSERT(m_campos->naoEncontrados().isEmpty());
-            // The cost follows what the binding has written (the average or the annual cost).
-            connect(qrORI, &Consulta::rowChanged, m_campos, [this] { atualizarCustoDiario(); });
-        }
-    }
-    if (m_campos)
-        m_campos->carregar();
+    const bool ligou = iniciarTabela(qrORI, titulo, [] {
+        const auto texto = [](const char *objeto, const char *coluna, bool maiusculas = true) {
+            return CampoLigado{QLatin1String(objeto), QLatin1String(coluna), {.maiusculas = maiusculas}};
+        };
+        return QList<CampoLigado>{
+            {QStringLiteral("edCOD"), QStringLiteral("CODIGO"), {.maiusculas = true, .obrigatorio = true}},
+            texto("edNOME", "NOME"), texto("edEND", "ENDERECO"), texto("edBAI", "BAIRRO"),
+            texto("edCID", "CIDADE"), texto("edUF", "UF"), texto("edCEP", "CEP"),
+            texto("edTEL", "TELEFONE", false), texto("edEMAIL", "EMAIL", false),
+            texto("edPRO", "PROPRIETARIO"), texto("edCPF", "CPF", false), texto("edCNPJ", "CNPJ", false),
+            texto("edIE", "INSCRICAO_ESTADUAL", false), texto("edINCRA", "INCRA", false),
+            texto("edNIRF", "NIRF", false), texto("edPR", "PR", false), texto("edCERT", "COD_CERT"),
+            {QStringLiteral("mmOBS"), QStringLiteral("OBSERVACOES")},
+            {QStringLiteral("edCUSTO"), QStringLiteral("CUSTO_ANUAL"), {.casas = 2}},
+            {QStringLiteral("edMEDIA"), QStringLiteral("MEDIA_ANIMAIS"), {.casas = 2}},
+            {QStringLiteral("ckFAZ"), QStringLiteral("MOSTRAR_DADOS")},
+            {QStringLiteral("ckFRIG"), QStringLiteral("FRIG")},
+        };
+    });
+    // The cost follows what the binding has written (the average or the annual cost).
+    if (ligou)
+        connect(qrORI, &Consulta::rowChanged, campos(), [this] { atualizarCustoDiario(); });
+    if (campos())
+        campos()->carregar();
     btGRA->setEnabled(true);
     const bool automatico = qrORI && marcado(qrORI->valor(QStringLiteral("AUTO_CALC_MEDIA")), "T");
     ckCalcularAuto->setChecked(automatico);
@@ -314,11 +306,7 @@ void TfmCADORIGEM::preparar(Consulta *qrORI, const QString &titulo)
 
 int TfmCADORIGEM::executar(Consulta *qrORI, const QString &titulo)
 {
-    RetornoDialogo = 0;
-    preparar(qrORI, titulo);
-    exec();
-    m_tabela = nullptr;
-    return RetornoDialogo;
+    return executarModal([&] { preparar(qrORI, titulo); });
 }
 
 void TfmCADORIGEM::atualizarCustoDiario()
@@ -362,11 +350,7 @@ void TfmCADORIGEM::limparHistorico()
 
 bool TfmCADORIGEM::gravar()
 {
-    if (!m_tabela || !m_tabela->editando() || !m_campos)
-        return false;
-    if (focusWidget())
-        focusWidget()->clearFocus();   // the field being typed gives its value
-    if (!m_campos->validar())
+    if (!camposValidos())
         return false;
     const QVariant chave = m_tabela->valor(m_tabela->chave());
     const QVariant codigo = m_tabela->valor(QStringLiteral("CODIGO"));
@@ -396,11 +380,6 @@ bool TfmCADORIGEM::gravar()
         contarAnimais(chave);
     fechar(1, QDialog::Accepted);
     return true;
-}
-
-void TfmCADORIGEM::cancelar()
-{
-    cancelarEFechar(m_tabela);
 }
 
 } // namespace bovanta

@@ -5,9 +5,8 @@
 // movement) and its editor TfmCADORIGEM. The rules are in estabelecimentos.h.
 #include "tfmlistareferencia.h"
 
-#include "janelas/editorregistro.h"
+#include "editortabela.h"
 
-#include <QPointer>
 #include "base/classesqt.h"
 
 namespace bovanta {
@@ -33,7 +32,7 @@ protected:
     void aposExcluir(const QVariant &chave, const QVariant &codigo) override;
 };
 
-class TfmCADORIGEM : public EditorRegistro
+class TfmCADORIGEM : public EditorTabela
 {
     Q_OBJECT
 public:
@@ -56,8 +55,6 @@ public:
     // F1: refusals 21 and 134, or the row is posted; a new own farm joins
     // the main window's farm lists.
     bool gravar() override;
-    // F2.
-    void cancelar() override;
 
     // The automatic average ticked or not: the flag, the average box, and
     // for a stored farm today's head count and the average from the history.
@@ -71,8 +68,6 @@ private:
     // average; a failure is shown.
     void contarAnimais(const QVariant &fazenda);
 
-    QPointer<Consulta> m_tabela;
-    LigacaoCampos *m_campos = nullptr;   // bound to the data set of the current showing
     bool m_preparando = false;
 };
 

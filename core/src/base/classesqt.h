@@ -13,6 +13,7 @@ class QDateEdit;
 class QDialog;
 class QFileSystemModel;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QIODevice;

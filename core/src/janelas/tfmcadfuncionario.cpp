@@ -49,29 +49,19 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
         e->setMaxLength(maximo);
         return e;
     };
-    edNOME = edit("edNOME", 60);
-    edENDERECO = edit("edENDERECO", 100);
-    edBAIRRO = edit("edBAIRRO", 60);
-    edCIDADE = edit("edCIDADE", 60);
-    edUF = edit("edUF", 30);
-    edCEP = edit("edCEP", 15);
-    edTELEFONE = edit("edTELEFONE", 30);
-    edEMAIL = edit("edEMAIL", 100);
-    edCPF = edit("edCPF", 30);
-    edRG = edit("edRG", 30);
+    // (label, edit) of the form's rows, from the top.
+    const std::pair<int, QLineEdit *> linhas[] = {
+        {80, edNOME = edit("edNOME", 60)},         {176, edENDERECO = edit("edENDERECO", 100)},
+        {177, edBAIRRO = edit("edBAIRRO", 60)},    {178, edCIDADE = edit("edCIDADE", 60)},
+        {179, edUF = edit("edUF", 30)},            {180, edCEP = edit("edCEP", 15)},
+        {181, edTELEFONE = edit("edTELEFONE", 30)}, {182, edEMAIL = edit("edEMAIL", 100)},
+        {320, edCPF = edit("edCPF", 30)},          {321, edRG = edit("edRG", 30)},
+    };
     for (QLineEdit *e : {edNOME, edENDERECO, edBAIRRO, edCIDADE, edUF})
         e->setValidator(new ValidadorCaixa(true, e));
     edEMAIL->setValidator(new ValidadorCaixa(false, edEMAIL));
-    form->addRow(TextoIdioma(80), edNOME);
-    form->addRow(TextoIdioma(176), edENDERECO);
-    form->addRow(TextoIdioma(177), edBAIRRO);
-    form->addRow(TextoIdioma(178), edCIDADE);
-    form->addRow(TextoIdioma(179), edUF);
-    form->addRow(TextoIdioma(180), edCEP);
-    form->addRow(TextoIdioma(181), edTELEFONE);
-    form->addRow(TextoIdioma(182), edEMAIL);
-    form->addRow(TextoIdioma(320), edCPF);
-    form->addRow(TextoIdioma(321), edRG);
+    for (const auto &[texto, campo] : linhas)
+        form->addRow(TextoIdioma(texto), campo);
     ckINSEMINADOR = CriarWidget<QCheckBox>(dados, "ckINSEMINADOR", TextoIdioma(208));
     form->addRow(ckINSEMINADOR);
 
@@ -95,21 +85,12 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
     Colorir(this, CorCadastro);
     Colorir(dados, CorCadastro);
 
-    btGRA = CriarWidget<QPushButton>(this, "btGRA", TextoIdioma(2));
-    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
-    auto *botoes = PainelFuncoes(this, {btGRA, btCAN});
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(dados);
-    coluna->addWidget(botoes);
+    std::tie(btGRA, btCAN) = MontarDialogoF1F2(
+        this, dados, {"btGRA", TextoIdioma(2), [this] { gravar(); }, "btCAN", TextoIdioma(3), [this] { cancelar(); }});
 
     m_campos = new LigacaoCampos(this, m_fun, campos());
 
-    connect(btGRA, &QPushButton::clicked, this, [this] { gravar(); });
-    connect(btCAN, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::cancelar);
     connect(btSENHA, &QPushButton::clicked, this, &TfmCADFUNCIONARIO::trocarSenha);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return TeclasF1F2(e, [this] { gravar(); }, [this] { cancelar(); });
-    });
 }
 
 void TfmCADFUNCIONARIO::showEvent(QShowEvent *evento)

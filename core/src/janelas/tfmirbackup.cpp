@@ -20,19 +20,10 @@ TfmIrBackup::TfmIrBackup(const QString &pastaPrograma, PassosEntregaBackup passo
     setWindowTitle(TextoIdioma(494));
     lbMSG = CriarWidget<QLabel>(this, "lbMSG", TextoIdioma(922));
     lbMSG->setWordWrap(true);
-    btOK = CriarWidget<QPushButton>(this, "btOK", TextoIdioma(152));
-    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
-    auto *rodape = PainelFuncoes(this, {btOK, btCAN});
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(lbMSG);
-    coluna->addWidget(rodape);
+    std::tie(btOK, btCAN) = MontarDialogoF1F2(this, lbMSG,
+                                              {"btOK", TextoIdioma(152), [this] { confirmar(); }, "btCAN",
+                                               TextoIdioma(3), [this] { reject(); }, [this] { reject(); }});
     Colorir(this, CorCadastro);
-
-    connect(btOK, &QPushButton::clicked, this, [this] { confirmar(); });
-    connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return TeclasF1F2(e, [this] { confirmar(); }, [this] { reject(); }, [this] { reject(); });
-    });
 }
 
 bool TfmIrBackup::confirmar()

@@ -8,6 +8,7 @@
 #include "mensagens/mensagens.h"
 #include "mensagens/tratadorerros.h"
 #include "janelas/tfmnovafazenda.h"
+#include "janelas/widgetsjanela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,18 +23,6 @@
 
 namespace bovanta {
 
-namespace {
-void colorir(QWidget *w, const QColor &cor)
-{
-    if (!cor.isValid())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
-    w->setAutoFillBackground(true);
-    w->setPalette(p);
-}
-} // namespace
-
 TfmLOGIN::TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pai)
     : QDialog(pai), servico_(std::move(banco)), pasta_(pastaPrograma)
 {
@@ -42,45 +31,32 @@ TfmLOGIN::TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pa
 
     auto *dados = new QWidget(this);
     auto *form = new QFormLayout(dados);
-    cbFAZ = new QComboBox(dados);
-    cbFAZ->setObjectName(QStringLiteral("cbFAZ"));
-    cbLOG = new QComboBox(dados);
-    cbLOG->setObjectName(QStringLiteral("cbLOG"));
-    edSEN = new QLineEdit(dados);
-    edSEN->setObjectName(QStringLiteral("edSEN"));
+    cbFAZ = CriarWidget<QComboBox>(dados, "cbFAZ");
+    cbLOG = CriarWidget<QComboBox>(dados, "cbLOG");
+    edSEN = CriarWidget<QLineEdit>(dados, "edSEN");
     edSEN->setMaxLength(ServicoLogin::TamanhoMaximoSenha);
     edSEN->setEchoMode(QLineEdit::Password);
     form->addRow(TextoIdioma(457), cbFAZ);
     form->addRow(TextoIdioma(183), cbLOG);
     form->addRow(TextoIdioma(184), edSEN);
-    lbERR = new QLabel(TextoIdioma(373), dados);
-    lbERR->setObjectName(QStringLiteral("lbERR"));
+    lbERR = CriarWidget<QLabel>(dados, "lbERR", TextoIdioma(373));
     lbERR->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     lbERR->setVisible(false);
     form->addRow(lbERR);
-    pbPROG = new QProgressBar(dados);
-    pbPROG->setObjectName(QStringLiteral("pbPROG"));
+    pbPROG = CriarWidget<QProgressBar>(dados, "pbPROG");
     pbPROG->setMaximum(30);
     pbPROG->setVisible(false);
     form->addRow(pbPROG);
-    colorir(this, CorCadastro);
-    colorir(dados, CorCadastro);
+    Colorir(this, CorCadastro);
+    Colorir(dados, CorCadastro);
 
-    auto *botoes = new QWidget(this);
-    auto *linha = new QHBoxLayout(botoes);
-    btPRO = new QPushButton(TextoIdioma(66), botoes);
-    btPRO->setObjectName(QStringLiteral("btPRO"));
-    btCAN = new QPushButton(TextoIdioma(3), botoes);
-    btCAN->setObjectName(QStringLiteral("btCAN"));
-    btFAZ = new QPushButton(botoes);
-    btFAZ->setObjectName(QStringLiteral("btFAZ"));
+    btPRO = CriarWidget<QPushButton>(this, "btPRO", TextoIdioma(66));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
+    QWidget *botoes = PainelFuncoes(this, {btPRO, btCAN});
+    // Never shown (F3 reaches it); added on its own, so it keeps its auto-default.
+    btFAZ = CriarWidget<QPushButton>(botoes, "btFAZ");
     btFAZ->setVisible(false);
-    btPRO->setAutoDefault(false);
-    btCAN->setAutoDefault(false);
-    linha->addWidget(btPRO);
-    linha->addWidget(btCAN);
-    linha->addWidget(btFAZ);
-    colorir(botoes, CorFuncoes);
+    botoes->layout()->addWidget(btFAZ);
 
     auto *coluna = new QVBoxLayout(this);
     coluna->addWidget(dados);

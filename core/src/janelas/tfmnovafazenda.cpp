@@ -38,18 +38,9 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
     Colorir(this, CorCadastro);
     Colorir(dados, CorCadastro);
 
-    btOK = CriarWidget<QPushButton>(this, "btOK", QStringLiteral("F1 - OK"));
-    btCAN = CriarWidget<QPushButton>(this, "btCAN", QStringLiteral("F2 - Cancelar"));
-    auto *rodape = PainelFuncoes(this, {btOK, btCAN});
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(dados);
-    coluna->addWidget(rodape);
-
-    connect(btOK, &QPushButton::clicked, this, [this] { confirmar(); });
-    connect(btCAN, &QPushButton::clicked, this, &TfmNOVA_FAZENDA::cancelar);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return TeclasF1F2(e, [this] { confirmar(); }, [this] { cancelar(); });
-    });
+    std::tie(btOK, btCAN) = MontarDialogoF1F2(this, dados,
+                                              {"btOK", QStringLiteral("F1 - OK"), [this] { confirmar(); }, "btCAN",
+                                               QStringLiteral("F2 - Cancelar"), [this] { cancelar(); }});
 }
 
 void TfmNOVA_FAZENDA::showEvent(QShowEvent *evento)

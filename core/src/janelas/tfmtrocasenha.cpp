@@ -35,18 +35,8 @@ TfmTROCA_SENHA::TfmTROCA_SENHA(QSqlDatabase banco, QWidget *pai) : QDialog(pai),
     form->addRow(TextoIdioma(429), edSENHA_NOVA);
     Colorir(dados, CorCadastro);
 
-    btOK = CriarWidget<QPushButton>(this, "btOK", TextoIdioma(152));
-    btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
-    auto *botoes = PainelFuncoes(this, {btOK, btCAN});
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(dados);
-    coluna->addWidget(botoes);
-
-    connect(btOK, &QPushButton::clicked, this, &TfmTROCA_SENHA::confirmar);
-    connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return TeclasF1F2(e, [this] { confirmar(); }, [this] { reject(); });
-    });
+    std::tie(btOK, btCAN) = MontarDialogoF1F2(
+        this, dados, {"btOK", TextoIdioma(152), [this] { confirmar(); }, "btCAN", TextoIdioma(3), [this] { reject(); }});
 }
 
 void TfmTROCA_SENHA::preparar(int idFuncionario, const QString &login, const QString &senhaPendente)

@@ -1,10 +1,14 @@
 #include "janelas/widgetsjanela.h"
 
+#include "janelas/auxiliarjanelas.h"
+#include "janelas/teclas.h"
 #include "base/configuracoes.h"
 #include "base/variaveis.h"
 #include "mensagens/tratadorerros.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QPalette>
 #include <QPushButton>
@@ -41,6 +45,27 @@ void Colorir(QWidget *w, const QColor &cor)
     w->setPalette(p);
 }
 
+QList<QLabel *> DisporLinhas(QGridLayout *grade, QWidget *pai, std::initializer_list<LinhaRotulada> linhas,
+                             int primeira)
+{
+    QList<QLabel *> rotulos;
+    int linha = primeira;
+    for (const LinhaRotulada &l : linhas) {
+        QLabel *rotulo = l.rotulo ? CriarRotulo(pai, l.rotulo, l.texto, l.campos.value(0)) : nullptr;
+        rotulos.append(rotulo);
+        int coluna = 0;
+        if (rotulo)
+            grade->addWidget(rotulo, linha, coluna++);
+        for (QWidget *w : l.campos) {
+            if (w)
+                grade->addWidget(w, linha, coluna);
+            ++coluna;
+        }
+        ++linha;
+    }
+    return rotulos;
+}
+
 QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes, bool aDireita)
 {
     auto *painel = new QWidget(pai);
@@ -53,6 +78,20 @@ QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes
     }
     Colorir(painel, CorFuncoes);
     return painel;
+}
+
+std::pair<QPushButton *, QPushButton *> MontarDialogoF1F2(QWidget *janela, QWidget *conteudo, const BotoesF1F2 &b)
+{
+    auto *f1 = CriarWidget<QPushButton>(janela, b.nomeF1, b.textoF1);
+    auto *f2 = CriarWidget<QPushButton>(janela, b.nomeF2, b.textoF2);
+    QWidget *rodape = PainelFuncoes(janela, {f1, f2});
+    auto *coluna = new QVBoxLayout(janela);
+    coluna->addWidget(conteudo);
+    coluna->addWidget(rodape);
+    QObject::connect(f1, &QPushButton::clicked, janela, b.f1);
+    QObject::connect(f2, &QPushButton::clicked, janela, b.f2);
+    new PreVisualizacaoTeclas(janela, [b](QKeyEvent *e) { return TeclasF1F2(e, b.f1, b.f2, b.fechar); });
+    return {f1, f2};
 }
 
 void EmpilharPaineis(QWidget *janela, std::initializer_list<QWidget *> paineis)

@@ -1,0 +1,53 @@
+#include "editortabela.h"
+
+#include "base/variaveis.h"
+
+namespace bovanta {
+
+void EditorTabela::cancelar()
+{
+    cancelarEFechar(m_tabela);
+}
+
+bool EditorTabela::iniciarTabela(Consulta *tabela, const QString &titulo,
+                                 const std::function<QList<CampoLigado>()> &ligacoes)
+{
+    m_tabela = tabela;
+    iniciarEdicao();
+    if (!titulo.isEmpty())
+        setWindowTitle(titulo);
+    if (campos() && campos()->consulta() == tabela)
+        return false;
+    delete campos();   // at once: its edits must not write into another data set
+    if (!tabela)
+        return false;
+    LigacaoCampos *ligacao = ligarCampos(tabela, ligacoes());
+    Q_ASSERT(ligacao->naoEncontrados().isEmpty());
+    Q_UNUSED(ligacao);
+    return true;
+}
+
+int EditorTabela::executarModal(const std::function<void()> &preparar)
+{
+    RetornoDialogo = 0;
+    preparar();
+    exec();
+    m_tabela = nullptr;
+    return RetornoDialogo;
+}
+
+bool EditorTabela::linhaEmEdicao() const
+{
+    return m_tabela && m_tabela->editando() && campos();
+}
+
+bool EditorTabela::camposValidos(bool terminarCampo)
+{
+    if (!linhaEmEdicao())
+        return false;
+    if (terminarCampo && focusWidget())
+        focusWidget()->clearFocus();   // the field being typed gives its value
+    return campos()->validar();
+}
+
+} // namespace bovanta
