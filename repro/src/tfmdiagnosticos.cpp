@@ -25,25 +25,14 @@ TfmDIAGNOSTICOS::TfmDIAGNOSTICOS(Consulta *qrDIA, Consulta *qrSPE, QWidget *pai)
     setObjectName(QStringLiteral("fmDIAGNOSTICOS"));
     setWindowTitle(TextoIdioma(218));
     mostrarEntrada = [](TfmCADDIAGNOSTICOS *e) { return e->exec(); };
-    const QString manejo = RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco;
-    definirColunas({
-        {QStringLiteral("ANIMAL"), TextoIdioma(64)},
-        {QStringLiteral("DNOME"), manejo},
-        {QStringLiteral("DATA"), TextoIdioma(4)},
-        {QStringLiteral("HORA"), TextoIdioma(224)},
+    definirColunasDoAnimal({
         {QStringLiteral("DATA_COBERTURA"), TextoIdioma(200)},
         {QStringLiteral("PRENHA"), TextoIdioma(186),
          [](const QVariant &v) { return TextoIdioma(v.toString().trimmed() == QLatin1String("S") ? 245 : 246); }},
         {QStringLiteral("OBSERVACAO"), TextoIdioma(136)},
     });
-    definirOrdenacoes({
-        {TextoIdioma(64), QStringLiteral("ANIMAL,D.DATA DESC"), QStringLiteral("ANIMAL DESC"), QStringLiteral("COD_ANIMAL")},
-        {TextoIdioma(4), QStringLiteral("D.DATA DESC"), QStringLiteral("D.DATA DESC"), QString()},
-        {manejo, QStringLiteral("DNOME,D.DATA DESC"), QStringLiteral("DNOME DESC"), QStringLiteral("NOME")},
-    });
-    btIMP->hide();
-    btIMP->setProperty("Tag", 0);
-    btIMP->setEnabled(false);
+    definirOrdenacoesDoAnimal(QStringLiteral("ANIMAL,D.DATA DESC"), QStringLiteral("ANIMAL DESC"));
+    semImpressao();
 }
 
 int TfmDIAGNOSTICOS::mostrar(TfmCADDIAGNOSTICOS *entrada)
