@@ -142,13 +142,8 @@ void TfmTABELA_PEAO::editar()
 
 void TfmTABELA_PEAO::excluir()
 {
-    if (!haCartao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
-        return;
-    }
-    HabilitarBotoes(this, false);
-    ExcluirRegistro(*m_qrTAB, 3);
-    HabilitarBotoes(this, true);
+    if (linhaEscolhida(haCartao()))
+        excluirLinhaAtual();
 }
 
 void TfmTABELA_PEAO::enviar()

@@ -208,10 +208,8 @@ void TfmInventarios::incluir()
 
 void TfmInventarios::abrir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     const int id = qrInv->valor(QStringLiteral("ID_INVENTARIO")).toInt();
     const bool encerrado = qrInv->valor(QStringLiteral("ESTADO")).toString().trimmed() == QLatin1String("E");
     if (!m_editor)
@@ -231,10 +229,8 @@ void TfmInventarios::abrir()
 
 void TfmInventarios::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     if (MostrarMensagem(true, MensagemConfirmar) != RespostaSim)
         return;
     HabilitarBotoes(this, false);

@@ -192,10 +192,8 @@ void TfmPESAGENS::incluir()
 
 void TfmPESAGENS::editar()
 {
-    if (!haPesagem()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haPesagem()))
         return;
-    }
     const int categoria = m_qrPES->valor(QStringLiteral("CATEGORIA")).toInt();
     if (categoria == 5 || categoria == 14) {
         MostrarMensagem(false, MensagemAnimalInativo);
@@ -218,13 +216,8 @@ void TfmPESAGENS::editar()
 
 void TfmPESAGENS::excluir()
 {
-    if (!haPesagem()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
-        return;
-    }
-    HabilitarBotoes(this, false);
-    ExcluirRegistro(*m_qrPES, 3);
-    HabilitarBotoes(this, true);
+    if (linhaEscolhida(haPesagem()))
+        excluirLinhaAtual();
 }
 
 void TfmPESAGENS::aoFechar()

@@ -187,10 +187,8 @@ void TfmSESSOES_TRABALHO::renomear()
 
 void TfmSESSOES_TRABALHO::abrirLista()
 {
-    if (!haSessao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haSessao()))
         return;
-    }
     const QString descricao = m_qrSPE->valor(QStringLiteral("DESCRICAO")).toString();
     const auto destino = DestinoDaSessao(ModoOperacao, TipoEventoSanitario, descricao);
     QDialog *janela = destino ? RegistroJanelas::global().obter(destino->classe) : nullptr;
@@ -216,10 +214,8 @@ void TfmSESSOES_TRABALHO::abrirLista()
 
 void TfmSESSOES_TRABALHO::excluir()
 {
-    if (!haSessao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haSessao()))
         return;
-    }
     HabilitarBotoes(this, false);
     const RecusaExclusaoSessao recusa = RecusaExcluirSessao(m_qrSPE->banco(),
                                                            m_qrSPE->valor(QStringLiteral("ID_SESSAO")));
@@ -237,10 +233,8 @@ void TfmSESSOES_TRABALHO::excluir()
 
 void TfmSESSOES_TRABALHO::exportar()
 {
-    if (!haSessao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haSessao()))
         return;
-    }
     const QString proposta = NomeArquivoExportacao(m_qrSPE->valor(QStringLiteral("DESCRICAO")).toString());
     QString caminho = escolherArquivo(this, proposta);
     if (caminho.isEmpty())

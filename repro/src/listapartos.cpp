@@ -62,10 +62,8 @@ void ListaPartos::incluir()
 
 void ListaPartos::editar()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     HabilitarBotoes(this, false);
     bool editavel = !m_aborto;
     bool inativa = false;
@@ -94,10 +92,8 @@ void ListaPartos::editar()
 
 void ListaPartos::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     if (MostrarMensagem(true, 3) != RespostaSim)
         return;
     HabilitarBotoes(this, false);

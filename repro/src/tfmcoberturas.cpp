@@ -102,10 +102,8 @@ void TfmCOBERTURAS::incluir()
 void TfmCOBERTURAS::editar()
 {
     EdicaoPermitida = true;
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     habilitarBotoes(false);
     std::unique_ptr<TfmCADCOBERTURAS> entrada(criarEntrada());
     QString erro;
@@ -126,10 +124,8 @@ void TfmCOBERTURAS::editar()
 
 void TfmCOBERTURAS::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     const int id = dados()->valor(QStringLiteral("ID_COBERTURA")).toInt();
     ServicoCoberturas servico(dados()->banco());
     const auto recusa = servico.RecusaExcluirCobertura(id);

@@ -53,10 +53,8 @@ void TfmDIAGNOSTICOS::incluir()
 
 void TfmDIAGNOSTICOS::editar()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     QSqlError erro;
     const auto recusa = RecusaEditarDiagnostico(dados()->banco(),
                                                 dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(),
@@ -78,10 +76,8 @@ void TfmDIAGNOSTICOS::editar()
 
 void TfmDIAGNOSTICOS::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     HabilitarBotoes(this, false);
     const int id = dados()->valor(QStringLiteral("ID_DIAGNOSTICO")).toInt();
     ServicoCoberturas servico(dados()->banco());

@@ -4,6 +4,7 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
 #include "dados/errobd.h"
 #include "dados/modeloconsulta.h"
 #include "janelas/auxiliarjanelas.h"
@@ -245,6 +246,20 @@ bool ListaRegistros::executarFiltroAnimais(const QString &modo, const QString &t
     }
     filtro->exec();
     return true;
+}
+
+bool ListaRegistros::linhaEscolhida(bool haLinha)
+{
+    if (!haLinha)
+        MostrarMensagem(false, 62);
+    return haLinha;
+}
+
+void ListaRegistros::excluirLinhaAtual()
+{
+    HabilitarBotoes(this, false);
+    ExcluirRegistro(*m_dados, 3);
+    HabilitarBotoes(this, true);
 }
 
 bool ListaRegistros::confirmarExclusao(const std::optional<unsigned> &recusa, const QString &erro)

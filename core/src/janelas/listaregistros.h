@@ -136,6 +136,11 @@ protected:
     // filter is not available.
     bool executarFiltroAnimais(const QString &modo, const QString &titulo,
                                const QList<std::pair<const char *, bool>> &caixasFixas);
+    // Whether there is a row to act on; message 62 ("nothing selected") when not.
+    static bool linhaEscolhida(bool haLinha);
+    // The plain deletion of the current row (question 3), the tagged
+    // buttons off meanwhile.
+    void excluirLinhaAtual();
     // Whether the current row may go: a failed check (no answer) shows
     // `erro`, a refusal its message; then message 3 asks.
     bool confirmarExclusao(const std::optional<unsigned> &recusa, const QString &erro);
