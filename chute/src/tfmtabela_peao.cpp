@@ -35,12 +35,8 @@ TfmTABELA_PEAO::TfmTABELA_PEAO(Consulta *qrTAB, QWidget *pai)
     : ListaPesquisa(qrTAB, pai), m_qrTAB(qrTAB)
 {
     setObjectName(QStringLiteral("fmTABELA_PEAO"));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
     setWindowTitle(TextoIdioma(366));
+    m_destravaPrincipal = true;
     executarTaskpush = [] { return ExecutarCompanheiro(QStringLiteral("Taskpush")); };
     mostrarEditor = [](QDialog *janela) { janela->exec(); };
 
@@ -68,27 +64,16 @@ TfmTABELA_PEAO::TfmTABELA_PEAO(Consulta *qrTAB, QWidget *pai)
         m_qrTAB->definirVisivel(QLatin1String(c), false);
     m_qrTAB->definirVisivel(br ? QStringLiteral("TAREA") : QStringLiteral("TAREFA"), false);
 
-    btINC = botao("btINC", TextoIdioma(90), TextoIdioma(91));
-    btEDT = botao("btEDT", TextoIdioma(92), TextoIdioma(93));
-    btEXC = botao("btEXC", TextoIdioma(94), TextoIdioma(95));
-    btENV = botao("btENV", QStringLiteral("F6 - ") + TextoIdioma(53), TextoIdioma(53));
-    btFEC = botao("btFEC", TextoIdioma(102), TextoIdioma(103));
-    connect(btINC, &QPushButton::clicked, this, &TfmTABELA_PEAO::incluir);
-    connect(btEDT, &QPushButton::clicked, this, &TfmTABELA_PEAO::editar);
-    connect(btEXC, &QPushButton::clicked, this, &TfmTABELA_PEAO::excluir);
-    connect(btENV, &QPushButton::clicked, this, &TfmTABELA_PEAO::enviar);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
+    botoesEdicao();
+    btENV = botaoFuncao("btENV", QStringLiteral("F6 - ") + TextoIdioma(53), TextoIdioma(53), Qt::Key_F6,
+                        [this] { enviar(); });
+    botaoFechar();
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmTABELA_PEAO::editar);
-
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return teclaLista(e, {{Qt::Key_F1, btINC}, {Qt::Key_F2, btEDT}, {Qt::Key_F3, btEXC}, {Qt::Key_F6, btENV}});
-    });
     resize(760, 460);
 }
 
 void TfmTABELA_PEAO::showEvent(QShowEvent *evento)
 {
-    m_fechada = false;
     if (!m_qrTAB->ativa() && !m_qrTAB->abrir())
         TratarErroBD(m_qrTAB->ultimoErro());
     mudarOrdenacao(qMax(0, qAbs(m_qrTAB->ordenacao()) - 1));
@@ -100,10 +85,10 @@ void TfmTABELA_PEAO::pesquisar()
     if (m_qrTAB->ativa() && m_qrTAB->estado() != Consulta::Navegando)
         return;
     setUpdatesEnabled(false);
-    const QString texto = edBus->text();
+    const QString texto = m_pesquisa->texto->text();
     const bool ok = texto.isEmpty()
                         ? m_qrTAB->definirFiltro(QString())
-                        : m_qrTAB->definirFiltro(CondicaoBuscaTabelaPeao(m_qrTAB->ordenacao(), rbOPC2->isChecked(), Pais),
+                        : m_qrTAB->definirFiltro(CondicaoBuscaTabelaPeao(m_qrTAB->ordenacao(), m_pesquisa->contem->isChecked(), Pais),
                                                  {{QStringLiteral("P00"), texto}});
     if (!ok)
         TratarErroBD(m_qrTAB->ultimoErro());
@@ -157,13 +142,8 @@ void TfmTABELA_PEAO::editar()
 
 void TfmTABELA_PEAO::excluir()
 {
-    if (!haCartao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
-        return;
-    }
-    HabilitarBotoes(this, false);
-    ExcluirRegistro(*m_qrTAB, 3);
-    HabilitarBotoes(this, true);
+    if (linhaEscolhida(haCartao()))
+        excluirLinhaAtual();
 }
 
 void TfmTABELA_PEAO::enviar()
@@ -174,16 +154,10 @@ void TfmTABELA_PEAO::enviar()
     MostrarMensagem(false, mensagem);
 }
 
-void TfmTABELA_PEAO::done(int resultado)
+void TfmTABELA_PEAO::aoFechar()
 {
-    if (!m_fechada) {
-        m_fechada = true;
-        BloquearBotoesPrincipais(false);
-        // The next user of the shared list reads every card again.
-        if (m_qrTAB->estado() == Consulta::Navegando || !m_qrTAB->ativa())
-            m_qrTAB->definirFiltro(QString());
-    }
-    ListaPesquisa::done(resultado);
+    if (m_qrTAB->estado() == Consulta::Navegando || !m_qrTAB->ativa())
+        m_qrTAB->definirFiltro(QString());
 }
 
 } // namespace bovanta

@@ -19,16 +19,15 @@ public:
     // qrTAB: the central data module's task cards.
     explicit TfmTABELA_PEAO(Consulta *qrTAB, QWidget *pai = nullptr);
 
-    QPushButton *btINC, *btEDT, *btEXC, *btENV, *btFEC;
+    QPushButton *btENV;
 
-    void incluir();   // F1
-    void editar();    // F2, also a double click
-    void excluir();   // F3
+    void incluir() override;   // F1
+    void editar() override;    // F2, also a double click
+    void excluir() override;   // F3
     void enviar();    // F6
 
     void pesquisar() override;
     void pesquisarDia() override {}
-    void done(int resultado) override;
 
     TfmCAD_TABELA_PEAO *editor();
     // Runs the task sender and waits; true when it started. The program
@@ -40,6 +39,8 @@ public:
 protected:
     int indiceOrdenacaoData() const override { return -2; }
     void showEvent(QShowEvent *evento) override;
+    // The next user of the shared list reads every card again.
+    void aoFechar() override;
 
 private:
     bool haCartao() const;
@@ -47,7 +48,6 @@ private:
 
     Consulta *m_qrTAB;
     TfmCAD_TABELA_PEAO *m_editor = nullptr;
-    bool m_fechada = false;
 };
 
 } // namespace bovanta

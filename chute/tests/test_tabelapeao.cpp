@@ -338,9 +338,9 @@ TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
                            "076000000000103;Vacina:AFTOSA-2ML;NORMAL;;00#", "#OK#"}));
 
     // A search narrows what is sent.
-    lista.rbOPC1->click();
-    QTest::keyClicks(lista.edBus, QStringLiteral("076000000000102"));
-    QTest::keyClick(lista.edBus, Qt::Key_Return);
+    lista.pesquisa()->comeca->click();
+    QTest::keyClicks(lista.pesquisa()->texto, QStringLiteral("076000000000102"));
+    QTest::keyClick(lista.pesquisa()->texto, Qt::Key_Return);
     QTest::keyClick(&lista, Qt::Key_F6);
     EXPECT_EQ(LerArquivoTroca(arquivo("EVENTOS.TXT")), (QStringList{"076000000000102;Lote:LOTE12;NORMAL;;19#", "#OK#"}));
 }

@@ -106,8 +106,8 @@ TEST_F(Funcionarios, ListWindowRefusesOrDeletesAfterTheQuestion)
 
     // A search that leaves one row: that row is refused too.
     g.mensagens.limpar();
-    lista->rbCONTEM->setChecked(true);
-    lista->edPES->setText(QStringLiteral("MARIA"));
+    lista->pesquisa()->contem->setChecked(true);
+    lista->pesquisa()->texto->setText(QStringLiteral("MARIA"));
     lista->buscar();
     lista->excluir();
     EXPECT_EQ(g.mensagens.numeros(), std::vector<unsigned>{60});
@@ -118,13 +118,13 @@ TEST_F(Funcionarios, SearchByNameContainsAndEmptyListsAll)
 {
     teste::Gravadores g;
     auto *lista = new TfmFUNCIONARIOS(&dm);
-    lista->rbCONTEM->setChecked(true);
-    lista->edPES->setText(QStringLiteral("ANA"));
+    lista->pesquisa()->contem->setChecked(true);
+    lista->pesquisa()->texto->setText(QStringLiteral("ANA"));
     lista->buscar();
     dm.qrFUN->buscarTudo();
     ASSERT_EQ(dm.qrFUN->quantidadeCarregada(), 1);
     EXPECT_EQ(dm.qrFUN->valor("NOME").toString(), "ANA PAULA");
-    lista->edPES->clear();
+    lista->pesquisa()->texto->clear();
     lista->buscar();
     dm.qrFUN->buscarTudo();
     EXPECT_EQ(dm.qrFUN->quantidadeCarregada(), 6);

@@ -17,12 +17,6 @@ class ListaPesquisa : public ListaRegistros
 public:
     ListaPesquisa(Consulta *lista, QWidget *pai);
 
-    QLabel *lbORD, *lbCRI, *lbDATA;
-    QLineEdit *edBus;
-    QRadioButton *rbOPC1, *rbOPC2;
-    QDateEdit *dtDATA1, *dtDATA2;
-    QPushButton *btBUS;
-
     // The search of the current ordering (Enter, the search button).
     virtual void pesquisar() = 0;
     // Enter in the first date picker: the rows of that one date.
@@ -33,12 +27,12 @@ protected:
     // The 0-based ordering item searched by dates.
     virtual int indiceOrdenacaoData() const = 0;
     bool porData() const override;
-    // A panel button without a key of its own (see botaoFuncao for one with its key).
-    QPushButton *botao(const char *nome, const QString &texto, const QString &dica);
     // Enter in the first picker searches that day.
-    bool teclaPropria(QKeyEvent *e) override;
-    // The panel's keys given at once (each clicks its button when enabled).
-    bool teclaLista(QKeyEvent *e, const QList<std::pair<int, QPushButton *>> &teclas);
+    bool buscarDia() override
+    {
+        pesquisarDia();
+        return true;
+    }
     void reabrir();
 
     Consulta *m_lista;

@@ -96,8 +96,7 @@ public:
 const OpcoesLista OpcoesInventarios{.nomes = {.rotuloOrdem = "lbORD"},
                                      .pesquisa = {.tamanhoTexto = TamanhoDescricao},
                                      .colado = true,
-                                     // read below, its failure shown
-                                     .configuracoes = OpcoesLista::Configuracoes::Nenhuma};
+                                     .configuracoes = OpcoesLista::Configuracoes::CarregarMostrandoErro};
 
 } // namespace
 
@@ -106,11 +105,6 @@ TfmInventarios::TfmInventarios(Consulta *qrInv_, QWidget *pai)
 {
     setObjectName(QStringLiteral("fmInventarios"));
     setWindowTitle(TextoIdioma(536));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
     pedirDescricao = [](QWidget *janela, QString &descricao) {
         EditorDescricao editor(janela);
         if (editor.exec() != QDialog::Accepted)
@@ -134,23 +128,11 @@ TfmInventarios::TfmInventarios(Consulta *qrInv_, QWidget *pai)
     });
     qrInv->selecionarOrdenacao(1);
 
-    PainelPesquisa *p = pesquisa();
-    lbCriterio = p->criterio;
-    edPES = p->texto;
-    dtINI = p->inicio;
-    lbE = p->ate;
-    dtFIM = p->fim;
-    rbCOM = p->comeca;
-    rbCON = p->contem;
-    btPesq = p->buscar;
-
     connect(m_modelo, &QAbstractItemModel::modelReset, this, &TfmInventarios::ordenarColunas);
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmInventarios::abrir);
 
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { abrir(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
+    botoesEdicao();
+    botaoFechar();
     resize(820, 480);
 }
 
@@ -168,15 +150,12 @@ void TfmInventarios::showEvent(QShowEvent *evento)
     ListaRegistros::showEvent(evento);
 }
 
-bool TfmInventarios::teclaPropria(QKeyEvent *e)
+bool TfmInventarios::buscarDia()
 {
-    // Enter in the start of the period searches that one day.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && dtINI->hasFocus()) {
-        dtFIM->setDate(dtINI->date());
-        pesquisar();
-        return true;
-    }
-    return false;
+    // The period of that one day.
+    m_pesquisa->fim->setDate(m_pesquisa->inicio->date());
+    pesquisar();
+    return true;
 }
 
 bool TfmInventarios::haLinhaAtual() const
@@ -202,17 +181,7 @@ void TfmInventarios::pesquisar()
     if (!qrInv->ativa() || qrInv->estado() != Consulta::Navegando)
         return;
     qrInv->fechar();
-    if (qAbs(qrInv->ordenacao()) == 1) {
-        qrInv->substituirCondicao(QStringLiteral("WHERE DATA BETWEEN :P00 AND :P01"));
-        qrInv->definirParametro(QStringLiteral("P00"), dtINI->date());
-        qrInv->definirParametro(QStringLiteral("P01"), dtFIM->date());
-    } else if (edPES->text().isEmpty()) {
-        qrInv->substituirCondicao(QStringLiteral("WHERE 1 = 1"));
-    } else {
-        qrInv->substituirCondicao(rbCOM->isChecked() ? QStringLiteral("WHERE DESCRICAO STARTING WITH :P00")
-                                                     : QStringLiteral("WHERE DESCRICAO CONTAINING :P00"));
-        qrInv->definirParametro(QStringLiteral("P00"), edPES->text());
-    }
+    condicaoDataOuDescricao();
     cbPES->setCurrentIndex(qAbs(qrInv->ordenacao()) - 1);
     if (!qrInv->abrir())
         TratarErroBD(qrInv->ultimoErro());
@@ -239,10 +208,8 @@ void TfmInventarios::incluir()
 
 void TfmInventarios::abrir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     const int id = qrInv->valor(QStringLiteral("ID_INVENTARIO")).toInt();
     const bool encerrado = qrInv->valor(QStringLiteral("ESTADO")).toString().trimmed() == QLatin1String("E");
     if (!m_editor)
@@ -262,10 +229,8 @@ void TfmInventarios::abrir()
 
 void TfmInventarios::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     if (MostrarMensagem(true, MensagemConfirmar) != RespostaSim)
         return;
     HabilitarBotoes(this, false);

@@ -37,17 +37,10 @@ public:
     TfmInventarioEditar *janelaInventario() const;
 
     Consulta *qrInv;
-    QLabel *lbCriterio;
-    QLineEdit *edPES;
-    QRadioButton *rbCOM, *rbCON;
-    QDateEdit *dtINI, *dtFIM;
-    QLabel *lbE;
-    QPushButton *btPesq;
-    QPushButton *btINC, *btEDT, *btEXC, *btFEC;
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    bool teclaPropria(QKeyEvent *evento) override;
+    bool buscarDia() override;
     bool porData() const override;
 
 private:

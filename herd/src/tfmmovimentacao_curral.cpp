@@ -278,20 +278,12 @@ TfmMOVIMENTACAO_CURRAL::TfmMOVIMENTACAO_CURRAL(Consulta *qrEXT_, QWidget *pai)
     qrEXT->definirOrdenacoes({TextoIdioma(4) + QStringLiteral("=ME.DATA,ME.HORA;ME.DATA DESC,ME.HORA DESC"),
                               TextoIdioma(64) + QStringLiteral("=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
 
-    PainelPesquisa *pnPES = pesquisa();
-    pnPES->buscar->setVisible(false);
-    lbCRI = pnPES->criterio;
-    edBus = pnPES->texto;
-    rbOPC1 = pnPES->comeca;
-    rbOPC2 = pnPES->contem;
-
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    m_pesquisa->buscar->setVisible(false);
+    botoesEdicao();
     btIMP = botaoFuncao("btIMP", TextoIdioma(815), TextoIdioma(97), Qt::Key_F4, [this] { filtrar(); });
     btSEL = botaoFuncao("btSEL", TextoIdioma(244), TextoIdioma(308));
     btSEL->setVisible(false);
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
+    botaoFechar();
     resize(760, 460);
 
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACAO_CURRAL::editar);
@@ -317,7 +309,7 @@ void TfmMOVIMENTACAO_CURRAL::showEvent(QShowEvent *evento)
     ListaRegistros::showEvent(evento);
     if (qrEXT->ativa() && !qrEXT->editando())
         qrEXT->atualizar();
-    edBus->setFocus();
+    m_pesquisa->texto->setFocus();
 }
 
 TfmCAD_MOV_ENT_SAI *TfmMOVIMENTACAO_CURRAL::editor()
@@ -367,29 +359,15 @@ void TfmMOVIMENTACAO_CURRAL::excluir()
     }
     // The animal stays as it is: its farm and re-identification date are
     // not worked out again from the movements that remain.
-    btEXC->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ExcluirRegistro(*qrEXT, 3);
-    QApplication::restoreOverrideCursor();
+    aguardandoExclusao([this] { ExcluirRegistro(*qrEXT, 3); });
     btEXC->setEnabled(true);
 }
 
 void TfmMOVIMENTACAO_CURRAL::filtrar()
 {
-    QDialog *filtro = RegistroJanelas::global().obter(QStringLiteral("TfmLSTANI"));
-    if (!filtro)
+    const QString modo = modoEntrada() ? QStringLiteral("Entrada") : QStringLiteral("Saida");
+    if (!executarFiltroAnimais(modo, TextoIdioma(454) + QStringLiteral(" - ") + modo, {{"ckINATIVO", true}}))
         return;
-    TipoListagem = QStringLiteral("MANEJO");
-    ModoOperacao = modoEntrada() ? QStringLiteral("Entrada") : QStringLiteral("Saida");
-    filtro->setWindowTitle(TextoIdioma(454) + QStringLiteral(" - ") + (modoEntrada() ? QStringLiteral("Entrada")
-                                                                                      : QStringLiteral("Saida")));
-    if (auto *imprimir = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))
-        imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));
-    if (auto *inativos = filtro->findChild<QCheckBox *>(QStringLiteral("ckINATIVO"))) {
-        inativos->setChecked(true);
-        inativos->setEnabled(false);
-    }
-    filtro->exec();
     if (qrEXT->ativa() && !qrEXT->editando())
         qrEXT->atualizar();
 }
@@ -398,11 +376,11 @@ void TfmMOVIMENTACAO_CURRAL::pesquisar()
 {
     if (qrEXT->editando())
         return;
-    const QString texto = edBus->text().trimmed();
+    const QString texto = m_pesquisa->texto->text().trimmed();
     bool ok;
     if (texto.isEmpty())
         ok = qrEXT->definirFiltro(QString());
-    else if (rbOPC2->isChecked())
+    else if (m_pesquisa->contem->isChecked())
         ok = qrEXT->definirFiltro(QStringLiteral("A.COD_ANIMAL LIKE :BUSCA ESCAPE '\\'"),
                                   {{QStringLiteral("BUSCA"), PadraoContendo(texto)}});
     else

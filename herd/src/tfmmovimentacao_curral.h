@@ -63,10 +63,7 @@ public:
     ~TfmMOVIMENTACAO_CURRAL() override;
 
     QPointer<Consulta> qrEXT;   // the central data module's, which may go first
-    QLabel *lbCRI;
-    QLineEdit *edBus;
-    QRadioButton *rbOPC1, *rbOPC2;
-    QPushButton *btINC, *btEDT, *btEXC, *btIMP, *btSEL, *btFEC;
+    QPushButton *btIMP, *btSEL;
 
     // The editor, made on first use and kept while the list lives.
     TfmCAD_MOV_ENT_SAI *editor();

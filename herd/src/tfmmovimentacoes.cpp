@@ -91,24 +91,13 @@ TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
     });
     qrMOV->selecionarOrdenacao(1);
 
-    PainelPesquisa *p = pesquisa();
-    lbCRI = p->criterio;
-    edBus = p->texto;
-    rbOPC1 = p->comeca;
-    rbOPC2 = p->contem;
-    dtDATA1 = p->inicio;
-    lbDATA = p->ate;
-    dtDATA2 = p->fim;
-    btBUS = p->buscar;
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmMOVIMENTACOES::editar);
 
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    botoesEdicao();
     btFIL = botaoFuncao("btFIL", TextoIdioma(815), TextoIdioma(97), 0, [this] { filtrar(); });
     btSEL = botaoFuncao("btSEL", TextoIdioma(244), TextoIdioma(308));
     btSEL->setVisible(false);
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
+    botaoFechar();
     // The kind's editors and the animal filter belong to other windows:
     // their buttons stay off until those are there.
     const RegistroJanelas &r = RegistroJanelas::global();
@@ -158,16 +147,16 @@ void TfmMOVIMENTACOES::pesquisar()
 {
     const int ordem = cbPES->currentIndex() + 1;
     if (ordem == 2) {
-        reabrir(CondicaoBuscaMovimentos(2, false, false), dtDATA1->date(), dtDATA2->date());
+        reabrir(CondicaoBuscaMovimentos(2, false, false), m_pesquisa->inicio->date(), m_pesquisa->fim->date());
         return;
     }
-    const QString texto = edBus->text();
-    reabrir(CondicaoBuscaMovimentos(ordem, rbOPC2->isChecked(), texto.isEmpty()), texto, QVariant());
+    const QString texto = m_pesquisa->texto->text();
+    reabrir(CondicaoBuscaMovimentos(ordem, m_pesquisa->contem->isChecked(), texto.isEmpty()), texto, QVariant());
 }
 
 void TfmMOVIMENTACOES::pesquisarData()
 {
-    reabrir(CondicaoBuscaMovimentos(2, false, false, true), dtDATA1->date(), QVariant());
+    reabrir(CondicaoBuscaMovimentos(2, false, false, true), m_pesquisa->inicio->date(), QVariant());
 }
 
 void TfmMOVIMENTACOES::mudarOrdenacao(int indice)
@@ -245,25 +234,12 @@ void TfmMOVIMENTACOES::excluir()
     const QSqlDatabase banco = qrMOV->banco();
     QString erro;
     const auto recusa = RecusaDesfazerMovimento(banco, id.toInt(), &erro);
-    if (!recusa) {
-        MostrarTexto(AcaoErro::CaixaErro, erro);
+    if (!confirmarExclusao(recusa, erro))
         return;
-    }
-    if (*recusa) {
-        MostrarMensagem(false, *recusa);
-        return;
-    }
-    if (MostrarMensagem(true, 3) != RespostaSim)
-        return;
-    btEXC->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ResultadoDesfazerMovimento r = DesfazerMovimento(banco, id.toInt());
-    QApplication::restoreOverrideCursor();
+    ResultadoDesfazerMovimento r;
+    aguardandoExclusao([&] { r = DesfazerMovimento(banco, id.toInt()); });
     btEXC->setEnabled(true);
-    if (r.recusa)
-        MostrarMensagem(false, r.recusa);
-    else if (!r.erro.isEmpty())
-        MostrarTexto(AcaoErro::CaixaErro, r.erro);
+    mostrarFalhaExclusao(r.recusa, r.erro);
     if (!r.desfeito)
         return;
     qrMOV->atualizar();
@@ -274,37 +250,21 @@ void TfmMOVIMENTACOES::excluir()
 
 void TfmMOVIMENTACOES::filtrar()
 {
-    QDialog *filtro = RegistroJanelas::global().obter(QStringLiteral("TfmLSTANI"));
-    if (!filtro)
+    if (!RegistroJanelas::global().disponivel(QStringLiteral("TfmLSTANI")))
         return;
     HabilitarBotoes(this, false);
-    TipoListagem = QStringLiteral("MANEJO");
     // The batch window moves the selected animals by this list's kind.
-    ModoOperacao = m_tipo == 1   ? QStringLiteral("Categoria")
-                   : m_tipo == 4 ? QStringLiteral("Local")
-                   : m_tipo == 5 ? QStringLiteral("Lote")
-                   : m_tipo == 8 ? QStringLiteral("Rebanho")
-                                 : QString();
-    filtro->setWindowTitle(TextoIdioma(454) + QStringLiteral(" - ") + TextoIdioma(TextoTipoMovimento(m_tipo)).toUpper());
-    if (auto *imprimir = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))
-        imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));
-    if (auto *inativos = filtro->findChild<QCheckBox *>(QStringLiteral("ckINATIVO"))) {
-        inativos->setChecked(true);
-        inativos->setEnabled(false);
-    }
-    filtro->exec();
-    if (qrMOV->ativa() && !qrMOV->editando())
+    const QString modo = m_tipo == 1   ? QStringLiteral("Categoria")
+                         : m_tipo == 4 ? QStringLiteral("Local")
+                         : m_tipo == 5 ? QStringLiteral("Lote")
+                         : m_tipo == 8 ? QStringLiteral("Rebanho")
+                                       : QString();
+    const bool executou = executarFiltroAnimais(
+        modo, TextoIdioma(454) + QStringLiteral(" - ") + TextoIdioma(TextoTipoMovimento(m_tipo)).toUpper(),
+        {{"ckINATIVO", true}});
+    if (executou && qrMOV->ativa() && !qrMOV->editando())
         qrMOV->atualizar();
     HabilitarBotoes(this, true);
-}
-
-bool TfmMOVIMENTACOES::teclaPropria(QKeyEvent *e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && dtDATA1->hasFocus()) {
-        pesquisarData();
-        return true;
-    }
-    return false;
 }
 
 } // namespace bovanta

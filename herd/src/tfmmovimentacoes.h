@@ -44,15 +44,15 @@ public:
     void mudarOrdenacao(int indice) override;
 
     Consulta *qrMOV;
-    QLabel *lbCRI, *lbDATA;
-    QLineEdit *edBus;
-    QRadioButton *rbOPC1, *rbOPC2;
-    QDateEdit *dtDATA1, *dtDATA2;
-    QPushButton *btBUS;
-    QPushButton *btINC, *btEDT, *btEXC, *btFIL, *btSEL, *btFEC;
+    QPushButton *btFIL, *btSEL;
 
 protected:
-    bool teclaPropria(QKeyEvent *evento) override;
+    // Enter in the start of the period: the movements of that day.
+    bool buscarDia() override
+    {
+        pesquisarData();
+        return true;
+    }
     bool porData() const override;
 
 private:

@@ -52,11 +52,6 @@ TfmPESAGENS::TfmPESAGENS(Consulta *qrPES, Consulta *qrSPE, QWidget *pai)
     : ListaPesquisa(qrPES, pai), m_qrPES(qrPES), m_qrSPE(qrSPE)
 {
     setObjectName(QStringLiteral("fmPESAGENS"));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
     setWindowTitle(TextoIdioma(35));
     mostrarEditor = [](QDialog *janela) { janela->exec(); };
 
@@ -80,12 +75,10 @@ TfmPESAGENS::TfmPESAGENS(Consulta *qrPES, Consulta *qrSPE, QWidget *pai)
         TratarErroBD(m_qrPES->ultimoErro());
     gdGRID->setItemDelegate(new DelegadoNumero({QStringLiteral("PESO")}, m_modelo, gdGRID));
 
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    botoesEdicao();
     btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97));
     btEXP = botaoFuncao("btEXP", TextoIdioma(59), TextoIdioma(611));
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
+    botaoFechar();
     // Printing and exporting the weighings are not offered here.
     btIMP->setVisible(false);
     btEXP->setVisible(false);
@@ -150,15 +143,15 @@ void TfmPESAGENS::pesquisar()
 {
     if (porData()) {
         aplicarFiltro(QStringLiteral("P.DATA BETWEEN :P00 AND :P01"),
-                      {{QStringLiteral("P00"), dtDATA1->date()}, {QStringLiteral("P01"), dtDATA2->date()}});
+                      {{QStringLiteral("P00"), m_pesquisa->inicio->date()}, {QStringLiteral("P01"), m_pesquisa->fim->date()}});
         return;
     }
-    const QString texto = edBus->text();
+    const QString texto = m_pesquisa->texto->text();
     if (texto.isEmpty()) {
         aplicarFiltro(QString(), {});
         return;
     }
-    const QString modo = rbOPC1->isChecked() ? QStringLiteral("STARTING WITH") : QStringLiteral("CONTAINING");
+    const QString modo = m_pesquisa->comeca->isChecked() ? QStringLiteral("STARTING WITH") : QStringLiteral("CONTAINING");
     QString condicao;
     switch (qAbs(m_qrPES->ordenacao())) {
     case 3:
@@ -176,7 +169,7 @@ void TfmPESAGENS::pesquisar()
 
 void TfmPESAGENS::pesquisarDia()
 {
-    aplicarFiltro(QStringLiteral("P.DATA = :P00"), {{QStringLiteral("P00"), dtDATA1->date()}});
+    aplicarFiltro(QStringLiteral("P.DATA = :P00"), {{QStringLiteral("P00"), m_pesquisa->inicio->date()}});
 }
 
 void TfmPESAGENS::incluir()
@@ -199,10 +192,8 @@ void TfmPESAGENS::incluir()
 
 void TfmPESAGENS::editar()
 {
-    if (!haPesagem()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haPesagem()))
         return;
-    }
     const int categoria = m_qrPES->valor(QStringLiteral("CATEGORIA")).toInt();
     if (categoria == 5 || categoria == 14) {
         MostrarMensagem(false, MensagemAnimalInativo);
@@ -225,28 +216,19 @@ void TfmPESAGENS::editar()
 
 void TfmPESAGENS::excluir()
 {
-    if (!haPesagem()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
-        return;
-    }
-    HabilitarBotoes(this, false);
-    ExcluirRegistro(*m_qrPES, 3);
-    HabilitarBotoes(this, true);
+    if (linhaEscolhida(haPesagem()))
+        excluirLinhaAtual();
 }
 
-void TfmPESAGENS::done(int resultado)
+void TfmPESAGENS::aoFechar()
 {
-    if (!m_fechada) {
-        m_fechada = true;
-        if (m_qrPES->ativa() && m_layoutAplicado) {
-            QString erro;
-            if (!GravarLayoutGrade(PastaPrograma, PrefixoLayout, LayoutDaGrade(*gdGRID, *m_modelo, *m_qrPES), erro))
-                MostrarErro(erro);
-        }
-        if (m_qrPES->estado() == Consulta::Navegando || !m_qrPES->ativa())
-            m_qrPES->definirFiltro(QString());
+    if (m_qrPES->ativa() && m_layoutAplicado) {
+        QString erro;
+        if (!GravarLayoutGrade(PastaPrograma, PrefixoLayout, LayoutDaGrade(*gdGRID, *m_modelo, *m_qrPES), erro))
+            MostrarErro(erro);
     }
-    ListaPesquisa::done(resultado);
+    if (m_qrPES->estado() == Consulta::Navegando || !m_qrPES->ativa())
+        m_qrPES->definirFiltro(QString());
 }
 
 } // namespace bovanta

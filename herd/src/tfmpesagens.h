@@ -19,7 +19,7 @@ public:
     // qrPES: the weighings of qrSPE's current session (central data module).
     TfmPESAGENS(Consulta *qrPES, Consulta *qrSPE, QWidget *pai = nullptr);
 
-    QPushButton *btINC, *btEDT, *btEXC, *btIMP, *btEXP, *btFEC;
+    QPushButton *btIMP, *btEXP;
 
     // The columns never shown.
     static const QSet<QString> &ColunasOcultas();
@@ -33,11 +33,12 @@ public:
 
     void pesquisar() override;
     void pesquisarDia() override;
-    void done(int resultado) override;
 
 protected:
     int indiceOrdenacaoData() const override { return 1; }
     void showEvent(QShowEvent *evento) override;
+    // The grid's layout kept, the search dropped from the shared list.
+    void aoFechar() override;
 
 private:
     bool haPesagem() const;
@@ -46,7 +47,6 @@ private:
 
     Consulta *m_qrPES;
     Consulta *m_qrSPE;
-    bool m_fechada = false;
     bool m_layoutAplicado = false;
 };
 

@@ -47,12 +47,8 @@ TfmSESSOES_TRABALHO::TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarS
     : ListaPesquisa(qrSPE, pai), m_qrSPE(qrSPE), m_cursor(curExportarSessao)
 {
     setObjectName(QStringLiteral("fmSESSOES_TRABALHO"));
-    try {
-        CarregarConfiguracoes();
-    } catch (...) {
-        TratarExcecao(std::current_exception());
-    }
     setWindowTitle(TextoIdioma(790));
+    m_destravaPrincipal = true;
 
     executarEditor = [](TfmGERAL &editor, const ChamadaGeral &chamada) { return editor.executar(chamada); };
     escolherArquivo = [](QWidget *janela, const QString &proposta) {
@@ -81,14 +77,12 @@ TfmSESSOES_TRABALHO::TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarS
         TratarErroBD(m_qrSPE->ultimoErro());
     gdGRID->setItemDelegate(new DelegadoNumero({QStringLiteral("TOTAL_PESO")}, m_modelo, gdGRID));
 
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { abrirLista(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    botoesEdicao();
     btREN = botaoFuncao("btREN", QStringLiteral("F4 - ") + TextoIdioma(880), TextoIdioma(881), Qt::Key_F4,
                         [this] { renomear(); });
     btExportar = botaoFuncao("btExportar", QStringLiteral("F6 - ") + TextoIdioma(886), TextoIdioma(465), Qt::Key_F6,
                              [this] { exportar(); });
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
+    botaoFechar();
     connect(gdGRID, &QTableView::doubleClicked, this, [this] {
         if (btEDT->isEnabled())
             abrirLista();
@@ -129,17 +123,7 @@ void TfmSESSOES_TRABALHO::pesquisar()
         return;
     setUpdatesEnabled(false);
     m_qrSPE->fechar();
-    if (porData()) {
-        m_qrSPE->substituirCondicao(QStringLiteral("WHERE DATA BETWEEN :P00 AND :P01"));
-        m_qrSPE->definirParametro(QStringLiteral("P00"), dtDATA1->date());
-        m_qrSPE->definirParametro(QStringLiteral("P01"), dtDATA2->date());
-    } else if (edBus->text().isEmpty()) {
-        m_qrSPE->substituirCondicao(QStringLiteral("WHERE 1 = 1"));
-    } else {
-        m_qrSPE->substituirCondicao(rbOPC1->isChecked() ? QStringLiteral("WHERE DESCRICAO STARTING WITH :P00")
-                                                         : QStringLiteral("WHERE DESCRICAO CONTAINING :P00"));
-        m_qrSPE->definirParametro(QStringLiteral("P00"), edBus->text());
-    }
+    condicaoDataOuDescricao();
     reabrir();
     setUpdatesEnabled(true);
 }
@@ -151,7 +135,7 @@ void TfmSESSOES_TRABALHO::pesquisarDia()
     setUpdatesEnabled(false);
     m_qrSPE->fechar();
     m_qrSPE->substituirCondicao(QStringLiteral("WHERE DATA = :P00"));
-    m_qrSPE->definirParametro(QStringLiteral("P00"), dtDATA1->date());
+    m_qrSPE->definirParametro(QStringLiteral("P00"), m_pesquisa->inicio->date());
     reabrir();
     setUpdatesEnabled(true);
 }
@@ -203,10 +187,8 @@ void TfmSESSOES_TRABALHO::renomear()
 
 void TfmSESSOES_TRABALHO::abrirLista()
 {
-    if (!haSessao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haSessao()))
         return;
-    }
     const QString descricao = m_qrSPE->valor(QStringLiteral("DESCRICAO")).toString();
     const auto destino = DestinoDaSessao(ModoOperacao, TipoEventoSanitario, descricao);
     QDialog *janela = destino ? RegistroJanelas::global().obter(destino->classe) : nullptr;
@@ -232,10 +214,8 @@ void TfmSESSOES_TRABALHO::abrirLista()
 
 void TfmSESSOES_TRABALHO::excluir()
 {
-    if (!haSessao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haSessao()))
         return;
-    }
     HabilitarBotoes(this, false);
     const RecusaExclusaoSessao recusa = RecusaExcluirSessao(m_qrSPE->banco(),
                                                            m_qrSPE->valor(QStringLiteral("ID_SESSAO")));
@@ -253,10 +233,8 @@ void TfmSESSOES_TRABALHO::excluir()
 
 void TfmSESSOES_TRABALHO::exportar()
 {
-    if (!haSessao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!linhaEscolhida(haSessao()))
         return;
-    }
     const QString proposta = NomeArquivoExportacao(m_qrSPE->valor(QStringLiteral("DESCRICAO")).toString());
     QString caminho = escolherArquivo(this, proposta);
     if (caminho.isEmpty())
@@ -280,15 +258,6 @@ void TfmSESSOES_TRABALHO::exportar()
     if (!GravarArquivo(caminho, *bytes, &motivo))
         MostrarMensagem(false, MensagemArquivoNaoGravado,
                         QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
-}
-
-void TfmSESSOES_TRABALHO::done(int resultado)
-{
-    if (!m_fechada) {
-        m_fechada = true;
-        BloquearBotoesPrincipais(false);
-    }
-    ListaPesquisa::done(resultado);
 }
 
 } // namespace bovanta

@@ -20,7 +20,7 @@ public:
     // qrSPE: the central data module's work sessions; curExportarSessao: its export cursor.
     TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarSessao, QWidget *pai = nullptr);
 
-    QPushButton *btINC, *btEDT, *btEXC, *btREN, *btExportar, *btFEC;
+    QPushButton *btREN, *btExportar;
 
     // Runs the description editor for a new or renamed session; the program
     // shows it modally, tests fill and save it.
@@ -33,13 +33,13 @@ public:
 
     void incluir() override;     // F1
     void abrirLista();  // F2
+    void editar() override { abrirLista(); }
     void excluir() override;     // F3
     void renomear();    // F4
     void exportar();    // F6
 
     void pesquisar() override;
     void pesquisarDia() override;
-    void done(int resultado) override;
 
 protected:
     int indiceOrdenacaoData() const override { return 0; }
@@ -53,7 +53,6 @@ private:
 
     Consulta *m_qrSPE;
     Consulta *m_cursor;
-    bool m_fechada = false;
 };
 
 } // namespace bovanta

@@ -390,15 +390,15 @@ TEST_F(Pesagens, ListaRecusaAnimalMortoPesquisaEGuardaOLayout)
         EXPECT_FALSE(dm.qrPES->editando());
 
         // Contains "11" on the internal number; then the date range, both days included.
-        lista.rbOPC2->setChecked(true);
-        lista.edBus->setText(QStringLiteral("11"));
+        lista.pesquisa()->contem->setChecked(true);
+        lista.pesquisa()->texto->setText(QStringLiteral("11"));
         lista.pesquisar();
         dm.qrPES->buscarTudo();
         ASSERT_EQ(dm.qrPES->quantidadeCarregada(), 1);
         EXPECT_EQ(dm.qrPES->valor(QStringLiteral("ID_PESAGENS")).toInt(), 2);
         lista.mudarOrdenacao(1);
-        lista.dtDATA1->setDate(Hoje.addDays(-2));
-        lista.dtDATA2->setDate(Hoje.addDays(-1));
+        lista.pesquisa()->inicio->setDate(Hoje.addDays(-2));
+        lista.pesquisa()->fim->setDate(Hoje.addDays(-1));
         lista.pesquisar();
         dm.qrPES->buscarTudo();
         EXPECT_EQ(dm.qrPES->quantidadeCarregada(), 2);

@@ -251,8 +251,8 @@ TEST_F(Sessoes, NovaAberturaNaoGuardaAPesquisaAnterior)
         TfmSESSOES_TRABALHO janela(dm.qrSPE, dm.curExportarSessao);
         janela.show();
         janela.mudarOrdenacao(1);   // by description
-        QTest::keyClicks(janela.edBus, QStringLiteral("TAR"));
-        QTest::keyClick(janela.edBus, Qt::Key_Return);
+        QTest::keyClicks(janela.pesquisa()->texto, QStringLiteral("TAR"));
+        QTest::keyClick(janela.pesquisa()->texto, Qt::Key_Return);
         dm.qrSPE->buscarTudo();
         ASSERT_EQ(dm.qrSPE->quantidadeCarregada(), 1);
         janela.reject();
@@ -294,8 +294,8 @@ TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)
     sessao(7, "D'ÁGUA");
     sessao(8, "AGUA");
     janela.mudarOrdenacao(1);
-    janela.rbOPC2->setChecked(true);
-    janela.edBus->setText(QStringLiteral("D'Á"));
+    janela.pesquisa()->contem->setChecked(true);
+    janela.pesquisa()->texto->setText(QStringLiteral("D'Á"));
     janela.pesquisar();
     dm.qrSPE->buscarTudo();
     ASSERT_EQ(dm.qrSPE->quantidadeCarregada(), 1);

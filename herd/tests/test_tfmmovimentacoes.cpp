@@ -71,25 +71,25 @@ TEST_F(ListaMovimentos, SearchesByNumberNameAndDateWithinTheKind)
 {
     auto *j = new TfmMOVIMENTACOES(dm.qrMOV, 5);
     EXPECT_EQ(ids(*j), (QList<int>{10, 11, 12}));   // the empty box lists the whole kind
-    j->edBus->setText(u"BR002"_qs);
+    j->pesquisa()->texto->setText(u"BR002"_qs);
     j->pesquisar();
     EXPECT_EQ(ids(*j), (QList<int>{11, 12}));
-    j->edBus->setText(u"002"_qs);
+    j->pesquisa()->texto->setText(u"002"_qs);
     j->pesquisar();
     EXPECT_TRUE(ids(*j).isEmpty());
-    j->rbOPC2->setChecked(true);
+    j->pesquisa()->contem->setChecked(true);
     j->pesquisar();
     EXPECT_EQ(ids(*j), (QList<int>{11, 12}));
     j->mudarOrdenacao(2);   // management number
-    j->rbOPC1->setChecked(true);
-    j->edBus->setText(u"0001"_qs);
+    j->pesquisa()->comeca->setChecked(true);
+    j->pesquisa()->texto->setText(u"0001"_qs);
     j->pesquisar();
     EXPECT_EQ(ids(*j), (QList<int>{10}));
 
     j->mudarOrdenacao(1);   // by date: both ends included
-    EXPECT_FALSE(j->edBus->isVisibleTo(j));
-    j->dtDATA1->setDate(QDate(2026, 3, 1));
-    j->dtDATA2->setDate(QDate(2026, 3, 5));
+    EXPECT_FALSE(j->pesquisa()->texto->isVisibleTo(j));
+    j->pesquisa()->inicio->setDate(QDate(2026, 3, 1));
+    j->pesquisa()->fim->setDate(QDate(2026, 3, 5));
     j->pesquisar();
     EXPECT_EQ(ids(*j), (QList<int>{10, 11}));
     j->pesquisarData();
@@ -127,7 +127,7 @@ TEST_F(ListaMovimentos, F2OnHerdsStillRefusesWithoutARowOrForASoldAnimal)
     struct Caso { const char *busca; unsigned mensagem; };
     for (const Caso &c : {Caso{"", 222}, Caso{"NINGUEM", 62}}) {
         SCOPED_TRACE(c.busca);
-        j->edBus->setText(QLatin1String(c.busca));
+        j->pesquisa()->texto->setText(QLatin1String(c.busca));
         j->pesquisar();
         gravador.limpar();
         QTest::keyClick(j->gdGRID, Qt::Key_F2);

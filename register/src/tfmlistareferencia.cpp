@@ -72,18 +72,8 @@ TfmListaReferencia::TfmListaReferencia(const ConfiguracaoLista &config, QWidget 
     const ConfiguracaoLista &cfg = configuracao();
     Consulta *q = consulta();
 
-    PainelPesquisa *busca = pesquisa();
-    lbREF = busca->rotuloOrdem;
-    edBus = busca->texto;
-    lbCRI = busca->criterio;
-    btBUS = busca->buscar;
-    rbOPC1 = busca->comeca;
-    rbOPC2 = busca->contem;
-
     // Buttons; the tagged ones are switched together while an editor runs.
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    botoesEdicao();
     const QString legendaSel = cfg.legendaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.textoSelecionar)
                                                                    : cfg.legendaSelecionarFixa;
     const QString dicaSel = cfg.dicaSelecionarFixa.isEmpty() ? TextoIdioma(cfg.dicaSelecionar) : cfg.dicaSelecionarFixa;
@@ -92,7 +82,7 @@ TfmListaReferencia::TfmListaReferencia(const ConfiguracaoLista &config, QWidget 
     btIMP = botaoFuncao("btIMP", QString(), QString());
     btIMP->setProperty(PropriedadeTag, QVariant());
     btIMP->setVisible(false);   // kept in the layout, no action
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { fechar(); });
+    botaoFechar();
 
     // Diets: the composition of the current diet below its list.
     if (cfg.editor == EditorLista::Dieta && dmBovanta) {
@@ -166,13 +156,13 @@ void TfmListaReferencia::showEvent(QShowEvent *evento)
     // A window closed without F5 leaves no choice behind.
     if (modoSelecao())
         RetornoDialogo = 0;
-    edBus->setFocus();
+    m_pesquisa->texto->setFocus();
 }
 
 void TfmListaReferencia::buscar()
 {
     setUpdatesEnabled(false);
-    m_controle->buscar(edBus->text(), tipoBusca());
+    m_controle->buscar(m_pesquisa->texto->text(), tipoBusca());
     sincronizarCombo();
     setUpdatesEnabled(true);
 }
@@ -180,10 +170,10 @@ void TfmListaReferencia::buscar()
 void TfmListaReferencia::mudarOrdenacao(int indice)
 {
     {
-        const QSignalBlocker bloqueio(edBus);
-        edBus->clear();
+        const QSignalBlocker bloqueio(m_pesquisa->texto);
+        m_pesquisa->texto->clear();
     }
-    edBus->setFocus();
+    m_pesquisa->texto->setFocus();
     atualizarCriterio();
     setUpdatesEnabled(false);
     m_controle->mudarOrdenacao(indice + 1);

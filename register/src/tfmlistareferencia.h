@@ -28,11 +28,7 @@ public:
     const ConfiguracaoLista &configuracao() const { return m_controle->configuracao(); }
     Consulta *consulta() const { return m_controle->consulta(); }
 
-    QLabel *lbREF, *lbCRI;
-    QLineEdit *edBus;
-    QPushButton *btBUS;
-    QRadioButton *rbOPC1, *rbOPC2;
-    QPushButton *btINC, *btEDT, *btEXC, *btSEL, *btFEC, *btIMP;
+    QPushButton *btSEL, *btIMP;
     // Diets only: the current diet's composition.
     QLabel *lblCOM = nullptr;
     QTableView *grdCOMP = nullptr;

@@ -36,11 +36,8 @@ QStringList SqlPesquisaAnimal()
 }
 
 TfmPESQANIMAL::TfmPESQANIMAL(const QString &conexao, QWidget *pai)
-    : QDialog(pai)
+    : JanelaEscolha("fmPESQANIMAL", pai)
 {
-    setObjectName(QStringLiteral("fmPESQANIMAL"));
-    setWindowTitle(TextoIdioma(99));
-
     qrPESQ_ANI = new Consulta(conexao, this);
     qrPESQ_ANI->setObjectName(QStringLiteral("qrPESQ_ANI"));
     qrPESQ_ANI->definirSQL(SqlPesquisaAnimal());
@@ -50,7 +47,7 @@ TfmPESQANIMAL::TfmPESQANIMAL(const QString &conexao, QWidget *pai)
     qrPESQ_ANI->selecionarOrdenacao(1);
 
     auto *topo = new QWidget(this);
-    edBUSCA = CriarEdit(topo, "edBUSCA", 20);
+    criarBusca(topo, 20);
     lbBUSCA = CriarRotulo(topo, "lbBUSCA", TextoIdioma(75) + QLatin1Char(':'), edBUSCA);
     lbOPC = CriarRotulo(topo, "lbOPC", TextoIdioma(243));
     m_grupo = new QButtonGroup(this);
@@ -71,24 +68,8 @@ TfmPESQANIMAL::TfmPESQANIMAL(const QString &conexao, QWidget *pai)
     gradeTopo->addWidget(lbOPC, 1, 0);
     gradeTopo->addLayout(opcoes, 1, 1);
 
-    gdPESQ = CriarGrade(this, "gdPESQ", qrPESQ_ANI);
-
-    btSEL = CriarBotao(this, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    auto *fun = PainelFuncoes(this, {btSEL, btCAN});
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(topo);
-    coluna->addWidget(gdPESQ, 1);
-    coluna->addWidget(fun);
-    resize(560, 420);
-
-    connect(edBUSCA, &QLineEdit::textChanged, this, &TfmPESQANIMAL::localizar);
+    montar(topo, qrPESQ_ANI, 560, 420);
     connect(m_grupo, &QButtonGroup::idClicked, this, &TfmPESQANIMAL::escolherColuna);
-    connect(btSEL, &QPushButton::clicked, this, &TfmPESQANIMAL::selecionar);
-    connect(btCAN, &QPushButton::clicked, this, &TfmPESQANIMAL::cancelar);
-    connect(gdPESQ, &QTableView::doubleClicked, this, &TfmPESQANIMAL::selecionar);
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
 
     qrPESQ_ANI->abrir();
     qrPESQ_ANI->definirTitulo(QStringLiteral("COD_ANIMAL"), TextoIdioma(64));
@@ -124,13 +105,8 @@ QVariant TfmPESQANIMAL::escolherOnde(const QString &condicao, const QVariantMap 
 void TfmPESQANIMAL::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
-    m_escolhido = false;
     RetornoDialogo = 0;
-    {
-        const QSignalBlocker bloqueio(edBUSCA);
-        edBUSCA->clear();
-    }
-    edBUSCA->setFocus();
+    limparBusca();
     if (qrPESQ_ANI->ativa())
         qrPESQ_ANI->atualizar();
     else
@@ -146,11 +122,7 @@ void TfmPESQANIMAL::escolherColuna(int coluna)
     m_coluna = coluna;
     rgOPC.at(coluna)->setChecked(true);
     qrPESQ_ANI->selecionarOrdenacao(atual == item ? -item : item);
-    {
-        const QSignalBlocker bloqueio(edBUSCA);
-        edBUSCA->clear();
-    }
-    edBUSCA->setFocus();
+    limparBusca();
     qrPESQ_ANI->primeiro();
 }
 
@@ -164,26 +136,7 @@ void TfmPESQANIMAL::selecionar()
 {
     if (qrPESQ_ANI->valor(QStringLiteral("ID_ANIMAL")).isNull())
         return;
-    m_escolhido = true;
-    RetornoDialogo = 1;
-    accept();
-}
-
-void TfmPESQANIMAL::cancelar()
-{
-    m_escolhido = false;
-    RetornoDialogo = 0;
-    QDialog::reject();
-}
-
-void TfmPESQANIMAL::reject()
-{
-    cancelar();
-}
-
-bool TfmPESQANIMAL::tecla(QKeyEvent *e)
-{
-    return TeclasF1F2(e, [this] { selecionar(); }, [this] { cancelar(); }, [this] { cancelar(); });
+    JanelaEscolha::selecionar();
 }
 
 } // namespace bovanta

@@ -4,19 +4,18 @@
 // condicaopesquisaanimal.h); the chosen animal is the current row of
 // qrPESQ_ANI and RetornoDialogo is 1 after a choice, 0 otherwise.
 #include "condicaopesquisaanimal.h"
+#include "janelaescolha.h"
 
-#include <QDialog>
 #include "base/classesqt.h"
 
 namespace bovanta {
 
 class Consulta;
-class PreVisualizacaoTeclas;
 
 // The picker's statement, before any caller's condition.
 QStringList SqlPesquisaAnimal();
 
-class TfmPESQANIMAL : public QDialog
+class TfmPESQANIMAL : public JanelaEscolha
 {
     Q_OBJECT
 public:
@@ -24,11 +23,8 @@ public:
     explicit TfmPESQANIMAL(const QString &conexao, QWidget *pai = nullptr);
 
     Consulta *qrPESQ_ANI;
-    QTableView *gdPESQ;
     QLabel *lbBUSCA, *lbOPC;
-    QLineEdit *edBUSCA;
     QList<QRadioButton *> rgOPC;   // COD_ANIMAL, NOME, RGN, RGD
-    QPushButton *btSEL, *btCAN;
 
     // Replaces the condition of the previous caller and reopens the list.
     bool definirCondicao(const CondicaoPesquisaAnimal &condicao);
@@ -43,22 +39,16 @@ public:
     void escolherColuna(int coluna);
     int colunaBusca() const { return m_coluna; }
     // The type-ahead search over the chosen column.
-    void localizar(const QString &texto);
-
-    void selecionar();
-    void cancelar();
-    void reject() override;
+    void localizar(const QString &texto) override;
+    // Only a row of an animal.
+    void selecionar() override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
-    bool tecla(QKeyEvent *evento);
-
     QButtonGroup *m_grupo;
     int m_coluna = 0;
-    bool m_escolhido = false;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 } // namespace bovanta

@@ -66,16 +66,13 @@ std::optional<DefinicaoPesquisaGeral> DefinicaoTipoChamada(int tipo)
 }
 
 TfmPESQGERAL::TfmPESQGERAL(const QString &conexao, QWidget *pai)
-    : QDialog(pai)
+    : JanelaEscolha("fmPESQGERAL", pai)
 {
-    setObjectName(QStringLiteral("fmPESQGERAL"));
-    setWindowTitle(TextoIdioma(99));
     qrPES = new Consulta(conexao, this);
     qrPES->setObjectName(QStringLiteral("qrPES"));
 
     auto *topo = new QWidget(this);
-    edBUSCA = CriarEdit(topo, "edBUSCA", 15);
-    TornarMaiusculo(edBUSCA);
+    TornarMaiusculo(criarBusca(topo, 15));
     lbLOCALIZAR = CriarRotulo(topo, "lbLOCALIZAR", TextoIdioma(75) + QLatin1Char(':'), edBUSCA);
     lbCLAS = CriarRotulo(topo, "lbCLAS", TextoIdioma(243));
     rbCOD = new QRadioButton(topo);
@@ -91,25 +88,9 @@ TfmPESQGERAL::TfmPESQGERAL(const QString &conexao, QWidget *pai)
     g->addWidget(edBUSCA, 1, 1, 1, 2);
     Colorir(topo, CorCadastro);
 
-    gdPESQ = CriarGrade(this, "gdPESQ", qrPES);
-
-    btSEL = CriarBotao(this, "btSEL", QStringLiteral("F1 - ") + TextoIdioma(244));
-    btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    auto *fun = PainelFuncoes(this, {btSEL, btCAN});
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(topo);
-    coluna->addWidget(gdPESQ, 1);
-    coluna->addWidget(fun);
-    resize(520, 400);
-
-    connect(edBUSCA, &QLineEdit::textChanged, this, &TfmPESQGERAL::localizar);
+    montar(topo, qrPES, 520, 400);
     connect(rbCOD, &QRadioButton::clicked, this, [this] { escolherCodigo(true); });
     connect(rbNOM, &QRadioButton::clicked, this, [this] { escolherCodigo(false); });
-    connect(btSEL, &QPushButton::clicked, this, &TfmPESQGERAL::selecionar);
-    connect(btCAN, &QPushButton::clicked, this, &TfmPESQGERAL::cancelar);
-    connect(gdPESQ, &QTableView::doubleClicked, this, &TfmPESQGERAL::selecionar);
-    m_teclas = new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
 }
 
 bool TfmPESQGERAL::preparar(int tipoChamada, const QStringList &ordenacoes)
@@ -117,11 +98,7 @@ bool TfmPESQGERAL::preparar(int tipoChamada, const QStringList &ordenacoes)
     TipoChamada = tipoChamada;
     RetornoDialogo = 0;
     lbCLAS->setText(TextoIdioma(243));
-    {
-        const QSignalBlocker bloqueio(edBUSCA);
-        edBUSCA->clear();
-    }
-    edBUSCA->setFocus();
+    limparBusca();
     qrPES->fechar();
     m_definicao = DefinicaoTipoChamada(tipoChamada);
     if (!m_definicao) {
@@ -160,11 +137,7 @@ void TfmPESQGERAL::escolherCodigo(bool porCodigo)
 {
     (porCodigo ? rbCOD : rbNOM)->setChecked(true);
     qrPES->selecionarOrdenacao(porCodigo ? 1 : 2);
-    {
-        const QSignalBlocker bloqueio(edBUSCA);
-        edBUSCA->clear();
-    }
-    edBUSCA->setFocus();
+    limparBusca();
 }
 
 void TfmPESQGERAL::localizar(const QString &texto)
@@ -175,28 +148,6 @@ void TfmPESQGERAL::localizar(const QString &texto)
     const int item = porCodigo ? 1 : 2;
     LocalizarIncremental(*qrPES, porCodigo ? m_definicao->colunaCodigo : m_definicao->colunaNome, texto,
                          SentidoDoItem(*qrPES, item));
-}
-
-void TfmPESQGERAL::selecionar()
-{
-    RetornoDialogo = 1;
-    accept();
-}
-
-void TfmPESQGERAL::cancelar()
-{
-    RetornoDialogo = 0;
-    QDialog::reject();
-}
-
-void TfmPESQGERAL::reject()
-{
-    cancelar();
-}
-
-bool TfmPESQGERAL::tecla(QKeyEvent *e)
-{
-    return TeclasF1F2(e, [this] { selecionar(); }, [this] { cancelar(); }, [this] { cancelar(); });
 }
 
 } // namespace bovanta

@@ -2,7 +2,8 @@
 // The general picker: a searchable grid of animals, of one reference table or
 // of establishments, by call kind (TipoChamada). The caller reads the chosen
 // row from qrPES when RetornoDialogo is 1.
-#include <QDialog>
+#include "janelaescolha.h"
+
 #include <QStringList>
 #include <optional>
 #include "base/classesqt.h"
@@ -10,7 +11,6 @@
 namespace bovanta {
 
 class Consulta;
-class PreVisualizacaoTeclas;
 
 // What one call kind lists.
 struct DefinicaoPesquisaGeral
@@ -24,18 +24,15 @@ struct DefinicaoPesquisaGeral
 // Kinds 0 to 9; nothing for any other.
 std::optional<DefinicaoPesquisaGeral> DefinicaoTipoChamada(int tipoChamada);
 
-class TfmPESQGERAL : public QDialog
+class TfmPESQGERAL : public JanelaEscolha
 {
     Q_OBJECT
 public:
     explicit TfmPESQGERAL(const QString &conexao, QWidget *pai = nullptr);
 
     Consulta *qrPES;
-    QTableView *gdPESQ;
     QLabel *lbCLAS, *lbLOCALIZAR;
     QRadioButton *rbCOD, *rbNOM;
-    QLineEdit *edBUSCA;
-    QPushButton *btSEL, *btCAN;
 
     // Builds the list of the kind for one showing (the global TipoChamada is
     // set too, for the windows that read it). ordenacoes: the caller's
@@ -47,16 +44,10 @@ public:
 
     // Search by code (item 1) or by name (item 2).
     void escolherCodigo(bool porCodigo);
-    void localizar(const QString &texto);
-    void selecionar();
-    void cancelar();
-    void reject() override;
+    void localizar(const QString &texto) override;
 
 private:
-    bool tecla(QKeyEvent *evento);
-
     std::optional<DefinicaoPesquisaGeral> m_definicao;
-    PreVisualizacaoTeclas *m_teclas = nullptr;
 };
 
 } // namespace bovanta

@@ -61,9 +61,9 @@ protected:
     // Types the text into the search box (starts with) and presses Enter.
     static void buscar(TfmListaReferencia *janela, const QString &texto)
     {
-        janela->edBus->clear();
-        QTest::keyClicks(janela->edBus, texto);
-        QTest::keyClick(janela->edBus, Qt::Key_Return);
+        janela->pesquisa()->texto->clear();
+        QTest::keyClicks(janela->pesquisa()->texto, texto);
+        QTest::keyClick(janela->pesquisa()->texto, Qt::Key_Return);
     }
 
     // Runs `passos` on the modal editor that the key opens.
@@ -384,8 +384,8 @@ TEST_F(EstabelecimentosTeste, GuidesAreTypedSearchedAndKeptWhileAMovementNamesTh
     janela->cbPES->setFocus();
     QTest::keyClick(janela->cbPES, Qt::Key_Down);
     EXPECT_EQ(janela->cbPES->currentText(), u"NF"_qs);
-    janela->rbOPC2->setFocus();
-    QTest::keyClick(janela->rbOPC2, Qt::Key_Space);
+    janela->pesquisa()->contem->setFocus();
+    QTest::keyClick(janela->pesquisa()->contem, Qt::Key_Space);
     buscar(janela, u"77"_qs);
     Consulta *q = janela->consulta();
     q->buscarTudo();

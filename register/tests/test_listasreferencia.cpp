@@ -204,8 +204,8 @@ TEST_F(ListasTeste, SearchBindsTheTextReplacesItsConditionAndLeavesNoneBehind)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
         gravador.limpar();
-        janela->edBus->setText(QString::fromUtf8(c.texto));
-        (c.contem ? janela->rbOPC2 : janela->rbOPC1)->setChecked(true);
+        janela->pesquisa()->texto->setText(QString::fromUtf8(c.texto));
+        (c.contem ? janela->pesquisa()->contem : janela->pesquisa()->comeca)->setChecked(true);
         janela->buscar();
         EXPECT_EQ(ids(), c.esperado);
         EXPECT_TRUE(gravador.textos.empty());
@@ -214,8 +214,8 @@ TEST_F(ListasTeste, SearchBindsTheTextReplacesItsConditionAndLeavesNoneBehind)
 
     // Ordered by code descending, a starts-with search looks at the code.
     q->selecionarOrdenacao(-1);
-    janela->edBus->setText(u"L"_qs);
-    janela->rbOPC1->setChecked(true);
+    janela->pesquisa()->texto->setText(u"L"_qs);
+    janela->pesquisa()->comeca->setChecked(true);
     janela->buscar();
     EXPECT_EQ(ids(), (QList<int>{1, 2}));
     EXPECT_EQ(q->valor(u"ID_LOTE"_qs).toInt(), 2);
@@ -223,12 +223,12 @@ TEST_F(ListasTeste, SearchBindsTheTextReplacesItsConditionAndLeavesNoneBehind)
 
     // Choosing another ordering empties the search and its condition.
     janela->mudarOrdenacao(1);
-    EXPECT_TRUE(janela->edBus->text().isEmpty());
+    EXPECT_TRUE(janela->pesquisa()->texto->text().isEmpty());
     EXPECT_EQ(q->ordenacao(), 2);
     EXPECT_EQ(ids(), (QList<int>{1, 2, 3}));
 
     // Enter while a row is being edited does nothing.
-    janela->edBus->setText(u"CUR"_qs);
+    janela->pesquisa()->texto->setText(u"CUR"_qs);
     ASSERT_TRUE(q->editar());
     janela->buscar();
     EXPECT_TRUE(q->filtro().isEmpty());

@@ -25,12 +25,7 @@ ListaPartos::ListaPartos(bool aborto, int titulo, Consulta *partos, Consulta *se
 {
     setWindowTitle(TextoIdioma(titulo));
     mostrarEntrada = [](EntradaParto *e) { return e->exec(); };
-    const QString manejo = RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco;
     QList<ColunaLista> colunas{
-        {QStringLiteral("ANIMAL"), TextoIdioma(64)},
-        {QStringLiteral("DNOME"), manejo},
-        {QStringLiteral("DATA"), TextoIdioma(4)},
-        {QStringLiteral("HORA"), TextoIdioma(224)},
         {QStringLiteral("NROPARTO"), TextoIdioma(221)},
         {QStringLiteral("TIPO_PARTO"), TextoIdioma(222)},
         {QStringLiteral("DATA_COBERTURA"), TextoIdioma(200)},
@@ -40,17 +35,10 @@ ListaPartos::ListaPartos(bool aborto, int titulo, Consulta *partos, Consulta *se
                 << ColunaLista{QStringLiteral("PESO_CRIA"), TextoIdioma(44)}
                 << ColunaLista{QStringLiteral("SITUACAO"), TextoIdioma(446)};
     colunas << ColunaLista{QStringLiteral("APTIDAO"), TextoIdioma(253)};
-    definirColunas(colunas);
-    definirOrdenacoes({
-        {TextoIdioma(64), QStringLiteral("ANIMAL,PT.DATA DESC"), QStringLiteral("ANIMAL,PT.DATA DESC"),
-         QStringLiteral("COD_ANIMAL")},
-        {TextoIdioma(4), QStringLiteral("PT.DATA DESC"), QStringLiteral("PT.DATA DESC"), QString()},
-        {manejo, QStringLiteral("DNOME,PT.DATA DESC"), QStringLiteral("DNOME DESC"), QStringLiteral("NOME")},
-    });
+    definirColunasDoAnimal(colunas);
+    definirOrdenacoesDoAnimal(QStringLiteral("ANIMAL,PT.DATA DESC"), QStringLiteral("ANIMAL,PT.DATA DESC"));
     // Nothing to print or pick from here.
-    btIMP->hide();
-    btIMP->setProperty(PropriedadeTag, 0);
-    btIMP->setEnabled(false);
+    semImpressao();
 }
 
 int ListaPartos::mostrar(EntradaParto *entrada)
@@ -74,10 +62,8 @@ void ListaPartos::incluir()
 
 void ListaPartos::editar()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     HabilitarBotoes(this, false);
     bool editavel = !m_aborto;
     bool inativa = false;
@@ -106,10 +92,8 @@ void ListaPartos::editar()
 
 void ListaPartos::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     if (MostrarMensagem(true, 3) != RespostaSim)
         return;
     HabilitarBotoes(this, false);

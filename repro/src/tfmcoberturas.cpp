@@ -54,12 +54,7 @@ TfmCOBERTURAS::TfmCOBERTURAS(Consulta *qrCOB, bool inseminacao, QWidget *pai)
     setWindowTitle(TextoIdioma(inseminacao ? 767 : 768));
     mostrarEntrada = [](TfmCADCOBERTURAS *e) { return e->exec(); };
 
-    const QString manejo = RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco;
-    definirColunas({
-        {QStringLiteral("ANIMAL"), TextoIdioma(64)},
-        {QStringLiteral("DNOME"), manejo},
-        {QStringLiteral("DATA"), TextoIdioma(4)},
-        {QStringLiteral("HORA"), TextoIdioma(224)},
+    definirColunasDoAnimal({
         {QStringLiteral("NROCOBERTURA"), TextoIdioma(205)},
         {QStringLiteral("TIPO1"), TextoIdioma(130),
          inseminacao ? std::function<QString(const QVariant &)>() : textoTipoLongo},
@@ -70,12 +65,7 @@ TfmCOBERTURAS::TfmCOBERTURAS(Consulta *qrCOB, bool inseminacao, QWidget *pai)
         {QStringLiteral("CONTROLE"), TextoIdioma(38), textoControle},
         {QStringLiteral("IDADE"), TextoIdioma(197)},
     });
-    definirOrdenacoes({
-        {TextoIdioma(64), QStringLiteral("ANIMAL,CB.DATA DESC,CB.NROCOBERTURA DESC"), QStringLiteral("ANIMAL DESC"),
-         QStringLiteral("COD_ANIMAL")},
-        {TextoIdioma(4), QStringLiteral("CB.DATA DESC"), QStringLiteral("CB.DATA DESC"), QString()},
-        {manejo, QStringLiteral("DNOME,CB.DATA DESC"), QStringLiteral("DNOME DESC"), QStringLiteral("NOME")},
-    });
+    definirOrdenacoesDoAnimal(QStringLiteral("ANIMAL,CB.DATA DESC,CB.NROCOBERTURA DESC"), QStringLiteral("ANIMAL DESC"));
     btIMP->setText(TextoIdioma(815));
     btIMP->setToolTip(QString());
 }
@@ -112,10 +102,8 @@ void TfmCOBERTURAS::incluir()
 void TfmCOBERTURAS::editar()
 {
     EdicaoPermitida = true;
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     habilitarBotoes(false);
     std::unique_ptr<TfmCADCOBERTURAS> entrada(criarEntrada());
     QString erro;
@@ -136,55 +124,29 @@ void TfmCOBERTURAS::editar()
 
 void TfmCOBERTURAS::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     const int id = dados()->valor(QStringLiteral("ID_COBERTURA")).toInt();
     ServicoCoberturas servico(dados()->banco());
     const auto recusa = servico.RecusaExcluirCobertura(id);
-    if (!recusa) {
-        MostrarErro(servico.ultimoErro());
+    if (!confirmarExclusao(recusa, servico.ultimoErro()))
         return;
-    }
-    if (*recusa) {
-        MostrarMensagem(false, *recusa);
-        return;
-    }
-    if (MostrarMensagem(true, 3) != RespostaSim)
-        return;
-    btEXC->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ResultadoExclusao r = servico.ExcluirCobertura(id);
-    QApplication::restoreOverrideCursor();
-    if (r.recusa)
-        MostrarMensagem(false, r.recusa);
-    else if (!r.erro.isEmpty())
-        MostrarErro(r.erro);
+    ResultadoExclusao r;
+    aguardandoExclusao([&] { r = servico.ExcluirCobertura(id); });
+    mostrarFalhaExclusao(r.recusa, r.erro);
     reabrir();
     btEXC->setEnabled(true);
 }
 
 void TfmCOBERTURAS::imprimir()
 {
-    QDialog *filtro = RegistroJanelas::global().obter(QStringLiteral("TfmLSTANI"));
-    if (!filtro)
+    if (!RegistroJanelas::global().disponivel(QStringLiteral("TfmLSTANI")))
         return;
     habilitarBotoes(false);
-    TipoListagem = QStringLiteral("MANEJO");
-    ModoOperacao = m_inseminacao ? QStringLiteral("Inseminacao") : QStringLiteral("Cobertura");
-    filtro->setWindowTitle((TextoIdioma(36) + QStringLiteral(" - ") + TextoIdioma(m_inseminacao ? 820 : 824)).toUpper());
-    if (auto *b = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))
-        b->setText(QStringLiteral("F1 - ") + TextoIdioma(360));
-    const std::pair<const char *, bool> caixas[] = {{"ckINATIVO", true}, {"ckMACHO", false}, {"ckFEMEA", true}};
-    for (const auto &[nome, marcada] : caixas) {
-        if (auto *c = filtro->findChild<QCheckBox *>(QLatin1String(nome))) {
-            c->setChecked(marcada);
-            c->setEnabled(false);
-        }
-    }
-    filtro->exec();
-    reabrir();
+    if (executarFiltroAnimais(m_inseminacao ? QStringLiteral("Inseminacao") : QStringLiteral("Cobertura"),
+                              (TextoIdioma(36) + QStringLiteral(" - ") + TextoIdioma(m_inseminacao ? 820 : 824)).toUpper(),
+                              {{"ckINATIVO", true}, {"ckMACHO", false}, {"ckFEMEA", true}}))
+        reabrir();
     habilitarBotoes(true);
 }
 

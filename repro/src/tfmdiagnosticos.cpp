@@ -25,25 +25,14 @@ TfmDIAGNOSTICOS::TfmDIAGNOSTICOS(Consulta *qrDIA, Consulta *qrSPE, QWidget *pai)
     setObjectName(QStringLiteral("fmDIAGNOSTICOS"));
     setWindowTitle(TextoIdioma(218));
     mostrarEntrada = [](TfmCADDIAGNOSTICOS *e) { return e->exec(); };
-    const QString manejo = RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco;
-    definirColunas({
-        {QStringLiteral("ANIMAL"), TextoIdioma(64)},
-        {QStringLiteral("DNOME"), manejo},
-        {QStringLiteral("DATA"), TextoIdioma(4)},
-        {QStringLiteral("HORA"), TextoIdioma(224)},
+    definirColunasDoAnimal({
         {QStringLiteral("DATA_COBERTURA"), TextoIdioma(200)},
         {QStringLiteral("PRENHA"), TextoIdioma(186),
          [](const QVariant &v) { return TextoIdioma(v.toString().trimmed() == QLatin1String("S") ? 245 : 246); }},
         {QStringLiteral("OBSERVACAO"), TextoIdioma(136)},
     });
-    definirOrdenacoes({
-        {TextoIdioma(64), QStringLiteral("ANIMAL,D.DATA DESC"), QStringLiteral("ANIMAL DESC"), QStringLiteral("COD_ANIMAL")},
-        {TextoIdioma(4), QStringLiteral("D.DATA DESC"), QStringLiteral("D.DATA DESC"), QString()},
-        {manejo, QStringLiteral("DNOME,D.DATA DESC"), QStringLiteral("DNOME DESC"), QStringLiteral("NOME")},
-    });
-    btIMP->hide();
-    btIMP->setProperty("Tag", 0);
-    btIMP->setEnabled(false);
+    definirOrdenacoesDoAnimal(QStringLiteral("ANIMAL,D.DATA DESC"), QStringLiteral("ANIMAL DESC"));
+    semImpressao();
 }
 
 int TfmDIAGNOSTICOS::mostrar(TfmCADDIAGNOSTICOS *entrada)
@@ -64,10 +53,8 @@ void TfmDIAGNOSTICOS::incluir()
 
 void TfmDIAGNOSTICOS::editar()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     QSqlError erro;
     const auto recusa = RecusaEditarDiagnostico(dados()->banco(),
                                                 dados()->valor(QStringLiteral("FG_ID_ANIMAL")).toInt(),
@@ -89,10 +76,8 @@ void TfmDIAGNOSTICOS::editar()
 
 void TfmDIAGNOSTICOS::excluir()
 {
-    if (!haLinhaAtual()) {
-        MostrarMensagem(false, 62);
+    if (!linhaEscolhida(haLinhaAtual()))
         return;
-    }
     HabilitarBotoes(this, false);
     const int id = dados()->valor(QStringLiteral("ID_DIAGNOSTICO")).toInt();
     ServicoCoberturas servico(dados()->banco());

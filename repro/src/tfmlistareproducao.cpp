@@ -1,8 +1,10 @@
 #include "tfmlistareproducao.h"
 
 #include "base/textos.h"
+#include "base/variaveis.h"
 #include "dados/consulta.h"
 #include "dados/errobd.h"
+#include "janelas/rotinasjanela.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,23 +22,11 @@ TfmListaReproducao::TfmListaReproducao(Consulta *dados, const QString &colunaAni
     : ListaRegistros(dados, pai, {.pesquisa = {.tamanhoTexto = 30, .maiusculas = false}, .colado = true}),
       m_colunaAnimal(colunaAnimal), m_colunaData(colunaData)
 {
-    PainelPesquisa *p = pesquisa();
-    lbREF = p->rotuloOrdem;
-    lbCriterio = p->criterio;
-    edPES = p->texto;
-    dtINI = p->inicio;
-    lbE = p->ate;
-    dtFIM = p->fim;
-    rbCOM = p->comeca;
-    rbCON = p->contem;
-    btPesq = p->buscar;
     connect(gdGRID, &QTableView::doubleClicked, this, [this] { editar(); });
 
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    botoesEdicao();
     btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97), Qt::Key_F4, [this] { imprimir(); });
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
+    botaoFechar();
     resize(900, 500);
 }
 
@@ -51,6 +41,43 @@ void TfmListaReproducao::definirOrdenacoes(const QList<OrdenacaoLista> &ordenaco
     m_dados->definirOrdenacoes(itens);
     cbPES->clear();
     cbPES->addItems(m_dados->nomesOrdenacoes());
+}
+
+namespace {
+
+QString RotuloManejo()
+{
+    return RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco;
+}
+
+} // namespace
+
+void TfmListaReproducao::definirColunasDoAnimal(const QList<ColunaLista> &proprias)
+{
+    definirColunas(QList<ColunaLista>{
+                       {QStringLiteral("ANIMAL"), TextoIdioma(64)},
+                       {QStringLiteral("DNOME"), RotuloManejo()},
+                       {QStringLiteral("DATA"), TextoIdioma(4)},
+                       {QStringLiteral("HORA"), TextoIdioma(224)},
+                   }
+                   + proprias);
+}
+
+void TfmListaReproducao::definirOrdenacoesDoAnimal(const QString &animalAscendente, const QString &animalDescendente)
+{
+    const QString data = m_colunaData + QStringLiteral(" DESC");
+    definirOrdenacoes({
+        {TextoIdioma(64), animalAscendente, animalDescendente, QStringLiteral("COD_ANIMAL")},
+        {TextoIdioma(4), data, data, QString()},
+        {RotuloManejo(), QStringLiteral("DNOME,") + data, QStringLiteral("DNOME DESC"), QStringLiteral("NOME")},
+    });
+}
+
+void TfmListaReproducao::semImpressao()
+{
+    btIMP->hide();
+    btIMP->setProperty(PropriedadeTag, 0);
+    btIMP->setEnabled(false);
 }
 
 void TfmListaReproducao::showEvent(QShowEvent *evento)
@@ -88,7 +115,7 @@ bool TfmListaReproducao::porData() const
 
 void TfmListaReproducao::atualizarCriterio()
 {
-    lbCriterio->setText(porData() ? TextoIdioma(415) + QLatin1Char(':') : TextoIdioma(254));
+    m_pesquisa->criterio->setText(porData() ? TextoIdioma(415) + QLatin1Char(':') : TextoIdioma(254));
 }
 
 void TfmListaReproducao::mudarOrdenacao(int indice)

@@ -39,15 +39,19 @@ public:
     void pesquisar() { buscar(); }
     void mudarOrdenacao(int indice) override;
 
-    QLabel *lbREF, *lbCriterio, *lbE;
-    QLineEdit *edPES;
-    QRadioButton *rbCOM, *rbCON;
-    QDateEdit *dtINI, *dtFIM;
-    QPushButton *btPesq;
-    QPushButton *btINC, *btEDT, *btEXC, *btIMP, *btFEC;
+    QPushButton *btIMP;
 
 protected:
     void definirOrdenacoes(const QList<OrdenacaoLista> &ordenacoes);
+    // The grid: the columns every list of a female's records starts with
+    // (code, management name, date, time), then the list's own.
+    void definirColunasDoAnimal(const QList<ColunaLista> &proprias);
+    // The three orderings of these lists: by the female's code (its
+    // ascending and descending clauses), by date, newest first, and by
+    // management name.
+    void definirOrdenacoesDoAnimal(const QString &animalAscendente, const QString &animalDescendente);
+    // F4 has nothing to print here: the button goes, off.
+    void semImpressao();
     bool haLinhaAtual() const;
     // Shows an entry window: through `mostrarEntrada` when set (tests answer
     // it there), else modally; a row left pending (the window closed some

@@ -38,20 +38,7 @@ TfmListaSaude::TfmListaSaude(const QString &objeto, Consulta *consulta, QWidget 
     : ListaRegistros(consulta, pai, OpcoesSaude)
 {
     setObjectName(objeto);
-    PainelPesquisa *p = pesquisa();
-    lbREF = p->rotuloOrdem;
-    edBus = p->texto;
-    lbCRI = p->criterio;
-    dtINI = p->inicio;
-    dtFIM = p->fim;
-    lbATE = p->ate;
-    btBUS = p->buscar;
-    rbOPC1 = p->comeca;
-    rbOPC2 = p->contem;
-
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    botoesEdicao();
     btSEL = botaoFuncao("btSEL", TextoIdioma(244), TextoIdioma(308));
     btSEL->setVisible(false);
     btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97), Qt::Key_F5, [this] {
@@ -59,7 +46,7 @@ TfmListaSaude::TfmListaSaude(const QString &objeto, Consulta *consulta, QWidget 
             exportar();
     });
     btIMP->setVisible(false);
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { fechar(); });
+    botaoFechar();
     resize(720, 480);
     connect(gdGRID, &QTableView::doubleClicked, this, [this] { editar(); });
     atualizarCriterio();
@@ -95,7 +82,7 @@ void TfmListaSaude::showEvent(QShowEvent *evento)
 {
     ListaRegistros::showEvent(evento);
     btSEL->setVisible(modoSelecao());
-    edBus->setFocus();
+    m_pesquisa->texto->setFocus();
 }
 
 bool TfmListaSaude::porData() const
@@ -121,13 +108,13 @@ void TfmListaSaude::mudarOrdenacao(int indice)
     if (!m_dados || m_dados->editando())
         return;
     {
-        const QSignalBlocker bloqueio(edBus);
-        edBus->clear();
+        const QSignalBlocker bloqueio(m_pesquisa->texto);
+        m_pesquisa->texto->clear();
     }
     m_dados->selecionarOrdenacao(indice + 1);
     sincronizarCombo();
     atualizarCriterio();
-    edBus->setFocus();
+    m_pesquisa->texto->setFocus();
 }
 
 void TfmListaSaude::fechar()

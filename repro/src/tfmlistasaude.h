@@ -21,12 +21,7 @@ public:
 
     Consulta *consulta() const { return dados(); }
 
-    QLabel *lbREF, *lbCRI, *lbATE;
-    QLineEdit *edBus;
-    QDateEdit *dtINI, *dtFIM;
-    QPushButton *btBUS;
-    QRadioButton *rbOPC1, *rbOPC2;
-    QPushButton *btINC, *btEDT, *btEXC, *btSEL, *btIMP, *btFEC;
+    QPushButton *btSEL, *btIMP;
 
     virtual void exportar() {}  // F5 when btIMP is the export button
     void fechar() override;     // Ctrl+F

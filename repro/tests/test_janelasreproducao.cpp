@@ -178,7 +178,7 @@ TEST_F(JanelasReproducao, MatingInseminationAndDiagnosisInOneSession)
 
     // The coverings list shows the states; ordered by date, latest first.
     listaCoberturas.mudarOrdenacao(1);
-    listaCoberturas.dtINI->setDate(hoje.addDays(-100));
+    listaCoberturas.pesquisa()->inicio->setDate(hoje.addDays(-100));
     listaCoberturas.pesquisar();
     EXPECT_EQ(textoDaColuna(listaCoberturas, 0, 38), TextoIdioma(358));
     EXPECT_EQ(textoDaColuna(listaCoberturas, 1, 38), TextoIdioma(215));
@@ -469,14 +469,14 @@ TEST_F(JanelasReproducao, SearchStaysWithinTheWorkSession)
     };
     for (const Caso &c : casos) {
         lista.mudarOrdenacao(c.ordenacao);
-        (c.contendo ? lista.rbCON : lista.rbCOM)->setChecked(true);
-        lista.edPES->setText(QString::fromLatin1(c.texto));
+        (c.contendo ? lista.pesquisa()->contem : lista.pesquisa()->comeca)->setChecked(true);
+        lista.pesquisa()->texto->setText(QString::fromLatin1(c.texto));
         lista.pesquisar();
         EXPECT_EQ(linhas(), c.linhas) << c.nome;
     }
     lista.mudarOrdenacao(1);
-    lista.dtINI->setDate(hoje.addDays(-10));
-    lista.dtFIM->setDate(hoje.addDays(-10));
+    lista.pesquisa()->inicio->setDate(hoje.addDays(-10));
+    lista.pesquisa()->fim->setDate(hoje.addDays(-10));
     lista.pesquisar();
     EXPECT_EQ(linhas(), 1);
     lista.hide();

@@ -575,14 +575,14 @@ TEST_F(Partos, ListSearchViewOnlyAndFailedDelete)
     // Typed text is a bound parameter: a quote finds nothing and breaks nothing.
     const std::initializer_list<std::pair<QString, int>> buscas{{u"V50"_qs, 2}, {u"V503"_qs, 1}, {u"x' OR 1=1 --"_qs, 0}};
     for (const auto &[texto, linhas] : buscas) {
-        lista.edPES->setText(texto);
+        lista.pesquisa()->texto->setText(texto);
         lista.pesquisar();
         EXPECT_EQ(dm.qrPAR->contarLinhas(), linhas) << texto.toStdString();
     }
     EXPECT_TRUE(gravador.textos.empty());
 
     // A dead dam's birth: 222 and view only.
-    lista.edPES->clear();
+    lista.pesquisa()->texto->clear();
     lista.pesquisar();
     ASSERT_TRUE(dm.qrPAR->localizar(u"ID_PARTO"_qs, 2));
     bool visto = false;
@@ -602,7 +602,7 @@ TEST_F(Partos, ListSearchViewOnlyAndFailedDelete)
     // A delete the database refuses shows its error and changes nothing.
     executar(u"CREATE EXCEPTION E_TESTE 'recusado pelo teste'"_qs);
     executar(u"CREATE TRIGGER T_TESTE FOR PARTOS BEFORE DELETE AS BEGIN EXCEPTION E_TESTE; END"_qs);
-    lista.edPES->setText(u"V501"_qs);
+    lista.pesquisa()->texto->setText(u"V501"_qs);
     lista.pesquisar();
     gravador.limpar();
     gravador.respostas = {RespostaSim};

@@ -4,15 +4,22 @@
 #include "base/textos.h"
 #include "base/variaveis.h"
 #include "dados/consulta.h"
+#include "dados/edicaoregistro.h"
 #include "dados/errobd.h"
 #include "dados/modeloconsulta.h"
 #include "janelas/auxiliarjanelas.h"
 #include "janelas/botoes.h"
+#include "janelas/registrojanelas.h"
 #include "janelas/rotinasjanela.h"
 #include "janelas/teclas.h"
 #include "janelas/widgetsjanela.h"
+#include "mensagens/mensagens.h"
+#include "mensagens/tratadorerros.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,10 +64,17 @@ private:
 ListaRegistros::ListaRegistros(Consulta *dados, QWidget *pai, const OpcoesLista &opcoes)
     : QDialog(pai), m_dados(dados)
 {
-    if (opcoes.configuracoes == OpcoesLista::Configuracoes::Carregar)
+    if (opcoes.configuracoes == OpcoesLista::Configuracoes::Carregar) {
         CarregarConfiguracoes();
-    else if (opcoes.configuracoes == OpcoesLista::Configuracoes::Recarregar)
+    } else if (opcoes.configuracoes == OpcoesLista::Configuracoes::CarregarMostrandoErro) {
+        try {
+            CarregarConfiguracoes();
+        } catch (...) {
+            TratarExcecao(std::current_exception());
+        }
+    } else if (opcoes.configuracoes == OpcoesLista::Configuracoes::Recarregar) {
         RecarregarConfiguracoes();
+    }
     m_pesquisa = new PainelPesquisa(this, opcoes.nomes, opcoes.pesquisa);
     cbPES = m_pesquisa->ordem;
 
@@ -113,6 +127,18 @@ QPushButton *ListaRegistros::botaoFuncao(const char *nome, const QString &texto,
     if (acao)
         connect(b, &QPushButton::clicked, this, std::move(acao));
     return b;
+}
+
+void ListaRegistros::botoesEdicao()
+{
+    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
+    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
+    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+}
+
+void ListaRegistros::botaoFechar()
+{
+    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { fechar(); });
 }
 
 void ListaRegistros::ligarTecla(int tecla, QPushButton *botao)
@@ -184,6 +210,87 @@ void ListaRegistros::sincronizarCombo()
         cbPES->setCurrentIndex(n - 1);
 }
 
+void ListaRegistros::condicaoDataOuDescricao()
+{
+    const PainelPesquisa &p = *m_pesquisa;
+    if (porData()) {
+        m_dados->substituirCondicao(QStringLiteral("WHERE DATA BETWEEN :P00 AND :P01"));
+        m_dados->definirParametro(QStringLiteral("P00"), p.inicio->date());
+        m_dados->definirParametro(QStringLiteral("P01"), p.fim->date());
+    } else if (p.texto->text().isEmpty()) {
+        m_dados->substituirCondicao(QStringLiteral("WHERE 1 = 1"));
+    } else {
+        m_dados->substituirCondicao(tipoBusca() == TipoBusca::ComecaPor
+                                        ? QStringLiteral("WHERE DESCRICAO STARTING WITH :P00")
+                                        : QStringLiteral("WHERE DESCRICAO CONTAINING :P00"));
+        m_dados->definirParametro(QStringLiteral("P00"), p.texto->text());
+    }
+}
+
+bool ListaRegistros::executarFiltroAnimais(const QString &modo, const QString &titulo,
+                                           const QList<std::pair<const char *, bool>> &caixasFixas)
+{
+    QDialog *filtro = RegistroJanelas::global().obter(QStringLiteral("TfmLSTANI"));
+    if (!filtro)
+        return false;
+    TipoListagem = QStringLiteral("MANEJO");
+    ModoOperacao = modo;
+    filtro->setWindowTitle(titulo);
+    if (auto *imprimir = filtro->findChild<QPushButton *>(QStringLiteral("btIMP")))
+        imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));
+    for (const auto &[nome, marcada] : caixasFixas) {
+        if (auto *c = filtro->findChild<QCheckBox *>(QLatin1String(nome))) {
+            c->setChecked(marcada);
+            c->setEnabled(false);
+        }
+    }
+    filtro->exec();
+    return true;
+}
+
+bool ListaRegistros::linhaEscolhida(bool haLinha)
+{
+    if (!haLinha)
+        MostrarMensagem(false, 62);
+    return haLinha;
+}
+
+void ListaRegistros::excluirLinhaAtual()
+{
+    HabilitarBotoes(this, false);
+    ExcluirRegistro(*m_dados, 3);
+    HabilitarBotoes(this, true);
+}
+
+bool ListaRegistros::confirmarExclusao(const std::optional<unsigned> &recusa, const QString &erro)
+{
+    if (!recusa) {
+        MostrarErro(erro);
+        return false;
+    }
+    if (*recusa) {
+        MostrarMensagem(false, *recusa);
+        return false;
+    }
+    return MostrarMensagem(true, 3) == RespostaSim;
+}
+
+void ListaRegistros::aguardandoExclusao(const std::function<void()> &excluir)
+{
+    btEXC->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    excluir();
+    QApplication::restoreOverrideCursor();
+}
+
+void ListaRegistros::mostrarFalhaExclusao(unsigned recusa, const QString &erro)
+{
+    if (recusa)
+        MostrarMensagem(false, recusa);
+    else if (!erro.isEmpty())
+        MostrarErro(erro);
+}
+
 bool ListaRegistros::reabrir()
 {
     if (m_dados->ativa() ? m_dados->atualizar() : m_dados->abrir())
@@ -249,7 +356,7 @@ bool ListaRegistros::tecla(QKeyEvent *e)
         m_pesquisa->focar();
         return false;
     }
-    if (teclaPropria(e))
+    if ((t == Qt::Key_Return || t == Qt::Key_Enter) && m_pesquisa->inicioComFoco() && buscarDia())
         return true;
     if (!SemModificador(e->modifiers()))
         return false;

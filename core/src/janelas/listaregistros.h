@@ -7,9 +7,10 @@
 // follows the data set's orderings whoever changes them.
 //
 // A list is a subclass that gives its statement (the data set), its column
-// table (definirColunas), its buttons (botaoFuncao, one line each: name,
-// text, key, action) and its search (aplicarBusca), plus incluir / editar /
-// excluir as the buttons call them.
+// table (definirColunas), its buttons (botoesEdicao and botaoFechar for the
+// usual ones, botaoFuncao for its own: name, text, key, action) and its
+// search (aplicarBusca), plus incluir / editar / excluir as the buttons call
+// them. The strip's widgets are reached through pesquisa() (m_pesquisa).
 #include "janelas/painelpesquisa.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include "base/classesqt.h"
 
 namespace bovanta {
@@ -46,9 +48,10 @@ struct OpcoesLista
     // stretched over the row.
     bool painelPadrao = true;
     // The settings read before the window is built: from the program's
-    // folder as the command line gives it, again from the folder already
-    // known, or not at all (the list reads them itself).
-    enum class Configuracoes { Carregar, Recarregar, Nenhuma } configuracoes = Configuracoes::Carregar;
+    // folder as the command line gives it (a failure thrown, or shown and
+    // the window built all the same), again from the folder already known,
+    // or not at all (the list reads them itself).
+    enum class Configuracoes { Carregar, CarregarMostrandoErro, Recarregar, Nenhuma } configuracoes = Configuracoes::Carregar;
 };
 
 class ListaRegistros : public QDialog
@@ -64,6 +67,9 @@ public:
     QComboBox *cbPES;
     QTableView *gdGRID;
     QWidget *pnFUN;
+    // The usual buttons, made by botoesEdicao and botaoFechar (null in a
+    // list without them).
+    QPushButton *btINC = nullptr, *btEDT = nullptr, *btEXC = nullptr, *btFEC = nullptr;
 
     // The buttons' actions. Nothing by default.
     virtual void incluir() {}
@@ -95,14 +101,20 @@ protected:
     virtual void atualizarCriterio();
     // Whether the current ordering searches by dates (the period shows).
     virtual bool porData() const { return false; }
-    // A key the list handles before the panel's keys (true: used).
-    virtual bool teclaPropria(QKeyEvent *evento) { return false; }
+    // Enter in the start of the period: a list that searches that one day
+    // does so and answers true (the key used).
+    virtual bool buscarDia() { return false; }
 
     // A button of the function panel, tagged so that the panel goes off
     // together while an editor runs. The key (0: none) clicks it when it is
     // enabled and not hidden; the click runs the action.
     QPushButton *botaoFuncao(const char *nome, const QString &texto, const QString &dica, int tecla = 0,
                              std::function<void()> acao = {});
+    // The usual first buttons: F1 include, F2 edit and F3 delete, each
+    // calling its action (incluir, editar, excluir).
+    void botoesEdicao();
+    // The close button ("Fechar"; Ctrl+F is its key), calling fechar().
+    void botaoFechar();
     // Adds a key that clicks a button made elsewhere.
     void ligarTecla(int tecla, QPushButton *botao);
 
@@ -112,6 +124,30 @@ protected:
     void ajustarColunas();
     // The combo follows the data set's ordering items and current ordering.
     void sincronizarCombo();
+    // The usual search over a description: the rows of the period (DATA
+    // BETWEEN :P00 AND :P01) for an ordering by dates, every row for an
+    // empty box, else DESCRICAO starting with or containing the text (:P00).
+    // The data set's condition is replaced; the caller reopens it.
+    void condicaoDataOuDescricao();
+    // The animal report filter (TfmLSTANI, from the window registry) run
+    // modally for a batch over the list's animals: TipoListagem "MANEJO",
+    // the batch's kind in ModoOperacao, the caption, "F1 - Imprimir" on its
+    // print button and the given check boxes set and fixed. False when the
+    // filter is not available.
+    bool executarFiltroAnimais(const QString &modo, const QString &titulo,
+                               const QList<std::pair<const char *, bool>> &caixasFixas);
+    // Whether there is a row to act on; message 62 ("nothing selected") when not.
+    static bool linhaEscolhida(bool haLinha);
+    // The plain deletion of the current row (question 3), the tagged
+    // buttons off meanwhile.
+    void excluirLinhaAtual();
+    // Whether the current row may go: a failed check (no answer) shows
+    // `erro`, a refusal its message; then message 3 asks.
+    bool confirmarExclusao(const std::optional<unsigned> &recusa, const QString &erro);
+    // A deletion run with btEXC off under the wait cursor (btEXC stays off).
+    void aguardandoExclusao(const std::function<void()> &excluir);
+    // What stopped a deletion: its refusal message or its error text.
+    static void mostrarFalhaExclusao(unsigned recusa, const QString &erro);
     // Reopens or refreshes the data set, showing a database error.
     bool reabrir();
 

@@ -58,20 +58,13 @@ TfmFUNCIONARIOS::TfmFUNCIONARIOS(TdmBovanta *dm, QWidget *pai)
     setWindowTitle(TextoIdioma(171));
 
     PainelPesquisa *p = pesquisa();
-    rbCOMECA = p->comeca;
-    rbCONTEM = p->contem;
-    lbCRITERIO = p->criterio;
-    edPES = p->texto;
-    btPES = p->buscar;
     Colorir(p, CorPainelSuperior);
 
-    btINC = botaoFuncao("btINC", TextoIdioma(90), TextoIdioma(91), Qt::Key_F1, [this] { incluir(); });
-    btEDT = botaoFuncao("btEDT", TextoIdioma(92), TextoIdioma(93), Qt::Key_F2, [this] { editar(); });
-    btEXC = botaoFuncao("btEXC", TextoIdioma(94), TextoIdioma(95), Qt::Key_F3, [this] { excluir(); });
+    botoesEdicao();
     btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97));
     btSEL = botaoFuncao("btSEL", QStringLiteral("F5 - ") + TextoIdioma(244), TextoIdioma(308), Qt::Key_F5,
                         [this] { selecionar(); });
-    btFEC = botaoFuncao("btFEC", TextoIdioma(102), TextoIdioma(103), 0, [this] { reject(); });
+    botaoFechar();
     btIMP->setVisible(false);
     resize(800, 500);
 
@@ -88,7 +81,7 @@ TfmFUNCIONARIOS::TfmFUNCIONARIOS(TdmBovanta *dm, QWidget *pai)
 
     connect(gdGRID, &QTableView::doubleClicked, this, &TfmFUNCIONARIOS::editar);
     // Another kind of comparison starts the text anew.
-    connect(p, &PainelPesquisa::opcaoMudou, edPES, &QLineEdit::clear);
+    connect(p, &PainelPesquisa::opcaoMudou, m_pesquisa->texto, &QLineEdit::clear);
 }
 
 TfmFUNCIONARIOS::~TfmFUNCIONARIOS()
@@ -109,7 +102,7 @@ void TfmFUNCIONARIOS::showEvent(QShowEvent *evento)
 {
     ListaRegistros::showEvent(evento);
     btSEL->setVisible(modoEscolha());
-    edPES->setFocus();
+    m_pesquisa->texto->setFocus();
 }
 
 void TfmFUNCIONARIOS::aoFechar()
@@ -133,8 +126,8 @@ void TfmFUNCIONARIOS::habilitarBotoes(bool habilitar)
 
 void TfmFUNCIONARIOS::atualizarCriterio()
 {
-    const QString modo = rbCONTEM->isChecked() ? TextoIdioma(88) : TextoIdioma(87);
-    lbCRITERIO->setText(TextoIdioma(254) + QLatin1Char(' ') + modo.toLower());
+    const QString modo = m_pesquisa->contem->isChecked() ? TextoIdioma(88) : TextoIdioma(87);
+    m_pesquisa->criterio->setText(TextoIdioma(254) + QLatin1Char(' ') + modo.toLower());
 }
 
 void TfmFUNCIONARIOS::mudarOrdenacao(int indice)
@@ -143,9 +136,9 @@ void TfmFUNCIONARIOS::mudarOrdenacao(int indice)
         return;
     if (qAbs(m_fun->ordenacao()) != indice + 1)
         m_fun->selecionarOrdenacao(indice + 1);
-    edPES->clear();
+    m_pesquisa->texto->clear();
     atualizarCriterio();
-    edPES->setFocus();
+    m_pesquisa->texto->setFocus();
     buscar();
 }
 
@@ -154,9 +147,9 @@ void TfmFUNCIONARIOS::buscar()
     if (m_fun->editando())
         return;
     setUpdatesEnabled(false);
-    const QString texto = edPES->text();
+    const QString texto = m_pesquisa->texto->text();
     m_fun->fechar();
-    m_fun->substituirCondicao(CondicaoBuscaFuncionarios(m_fun->ordenacao(), rbCONTEM->isChecked(), texto));
+    m_fun->substituirCondicao(CondicaoBuscaFuncionarios(m_fun->ordenacao(), m_pesquisa->contem->isChecked(), texto));
     m_fun->limparParametros();
     if (!texto.isEmpty())
         m_fun->definirParametro(QStringLiteral("P00"), texto);

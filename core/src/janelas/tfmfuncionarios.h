@@ -19,11 +19,7 @@ public:
     explicit TfmFUNCIONARIOS(TdmBovanta *dm, QWidget *pai = nullptr);
     ~TfmFUNCIONARIOS() override;
 
-    QLineEdit *edPES;
-    QRadioButton *rbCOMECA, *rbCONTEM;
-    QLabel *lbCRITERIO;
-    QPushButton *btPES;
-    QPushButton *btINC, *btEDT, *btEXC, *btIMP, *btSEL, *btFEC;
+    QPushButton *btIMP, *btSEL;
 
     ModeloConsulta *modelo() const { return m_modelo; }
     // Made on the first include or edit and kept while the list lives.
