@@ -2,6 +2,7 @@
 
 #include "dados/conexao.h"
 #include "dados/consulta.h"
+#include "dados/rotinasbd.h"
 #include "dados/transacao.h"
 
 #include <QSqlQuery>
@@ -77,18 +78,14 @@ bool ComposicaoDieta::carregar(const QSqlDatabase &banco, const QVariant &idRegi
     if (idRegime.isNull())
         return true;
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT CR.ID_COMPOSICAO_REGIMES, CR.FG_ID_INSUMO, I.CODIGO, I.DESCRICAO, "
-                             "CAST(COALESCE(CR.VALOR, 0) * 100 AS BIGINT) "
-                             "FROM COMPOSICOES_REGIMES CR "
-                             "LEFT JOIN INSUMOS I ON I.ID_INSUMO = CR.FG_ID_INSUMO "
-                             "WHERE CR.FG_ID_REGIME = :P00 ORDER BY I.CODIGO, CR.ID_COMPOSICAO_REGIMES"));
-    q.bindValue(QStringLiteral(":P00"), idRegime);
-    if (!q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
+    if (!ExecutarComValores(q,
+                            QStringLiteral("SELECT CR.ID_COMPOSICAO_REGIMES, CR.FG_ID_INSUMO, I.CODIGO, I.DESCRICAO, "
+                                           "CAST(COALESCE(CR.VALOR, 0) * 100 AS BIGINT) "
+                                           "FROM COMPOSICOES_REGIMES CR "
+                                           "LEFT JOIN INSUMOS I ON I.ID_INSUMO = CR.FG_ID_INSUMO "
+                                           "WHERE CR.FG_ID_REGIME = :P00 ORDER BY I.CODIGO, CR.ID_COMPOSICAO_REGIMES"),
+                            {idRegime}, erro))
         return false;
-    }
     while (q.next()) {
         LinhaComposicao l;
         l.id = q.value(0);
@@ -186,9 +183,8 @@ bool ComposicaoDieta::gravar(Consulta &qrREG, QSqlError *erro)
         return falhar(transacao.erro());
     for (const QVariant &id : m_excluidas) {
         QSqlQuery q(banco);
-        q.prepare(QStringLiteral("DELETE FROM COMPOSICOES_REGIMES WHERE ID_COMPOSICAO_REGIMES = :P00"));
-        q.bindValue(QStringLiteral(":P00"), id);
-        if (!q.exec())
+        if (!ExecutarComValores(q, QStringLiteral("DELETE FROM COMPOSICOES_REGIMES WHERE ID_COMPOSICAO_REGIMES = :P00"),
+                                {id}))
             return falhar(q.lastError());
     }
     std::vector<QVariant> novosIds(m_linhas.size());

@@ -3,6 +3,7 @@
 #include "base/textos.h"
 #include "dados/conexao.h"
 #include "dados/consulta.h"
+#include "dados/rotinasbd.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -22,12 +23,8 @@ QString textoErro(const QSqlError &e)
 bool executar(QSqlDatabase banco, const QString &sql, const QVariantList &valores, QString *erro)
 {
     QSqlQuery q(banco);
-    if (q.prepare(sql)) {
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
-        if (q.exec())
-            return true;
-    }
+    if (ExecutarComValores(q, sql, valores))
+        return true;
     if (erro)
         *erro = textoErro(q.lastError());
     return false;

@@ -25,15 +25,13 @@ const ProtecaoLinha *ConfiguracaoLista::protecao(const QVariant &chaveLinha, con
     return nullptr;
 }
 
-namespace {
-
-UsoRegistro uso(const char *tabela, const char *coluna)
+UsoRegistro UsoDeColuna(const char *tabela, const char *coluna)
 {
     return {QString::fromLatin1(tabela), QString::fromLatin1(coluna)};
 }
 
-ConfiguracaoLista base(const char *classe, const char *tabela, const char *componente, const char *chave,
-                       int titulo, int tarefa)
+ConfiguracaoLista ConfiguracaoBase(const char *classe, const char *tabela, const char *componente, const char *chave,
+                                   int titulo, int tarefa)
 {
     ConfiguracaoLista c;
     c.classe = QString::fromLatin1(classe);
@@ -45,6 +43,12 @@ ConfiguracaoLista base(const char *classe, const char *tabela, const char *compo
     c.tarefa = tarefa;
     return c;
 }
+
+namespace {
+
+// Short names for the table below.
+constexpr auto uso = &UsoDeColuna;
+constexpr auto base = &ConfiguracaoBase;
 
 std::vector<ConfiguracaoLista> montar()
 {

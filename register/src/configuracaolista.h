@@ -103,6 +103,14 @@ struct ConfiguracaoLista
     const ProtecaoLinha *protecao(const QVariant &chave, const QString &codigo) const;
 };
 
+// A column that refers to rows of a list's table.
+UsoRegistro UsoDeColuna(const char *tabela, const char *coluna);
+// A list's configuration with its window class, table, shared data set,
+// key, caption (of the list and of its editor) and reader task; the rest
+// as the defaults above.
+ConfiguracaoLista ConfiguracaoBase(const char *classe, const char *tabela, const char *componente, const char *chave,
+                                   int titulo, int tarefa = 0);
+
 // The sixteen list windows, in the order of the reference tables.
 const std::vector<ConfiguracaoLista> &ConfiguracoesListas();
 // The configuration of a window class; null when none.

@@ -20,15 +20,10 @@ namespace {
 bool ApontamentoUsaOpcao(const QSqlDatabase &banco, int tarefa, const QVariant &opcao, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FIRST 1 1 FROM APONTAMENTOS WHERE FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"));
-    q.bindValue(QStringLiteral(":P00"), tarefa);
-    q.bindValue(QStringLiteral(":P01"), opcao);
-    if (!q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
+    if (!ExecutarComValores(
+            q, QStringLiteral("SELECT FIRST 1 1 FROM APONTAMENTOS WHERE FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"),
+            {tarefa, opcao}, erro))
         return true;
-    }
     return q.next();
 }
 
@@ -206,10 +201,10 @@ ControleListaReferencia::Exclusao ControleListaReferencia::excluir()
                 break;
             QSqlQuery q(m_consulta->banco());
             // Table and column are the program's own constants; the key is bound.
-            q.prepare(QStringLiteral("DELETE FROM ") + d.tabela + QStringLiteral(" WHERE ") + d.coluna
-                      + QStringLiteral(" = :P00"));
-            q.bindValue(QStringLiteral(":P00"), chave);
-            if (!q.exec()) {
+            if (!ExecutarComValores(q,
+                                    QStringLiteral("DELETE FROM ") + d.tabela + QStringLiteral(" WHERE ") + d.coluna +
+                                        QStringLiteral(" = :P00"),
+                                    {chave})) {
                 ok = false;
                 falha = q.lastError();
             }

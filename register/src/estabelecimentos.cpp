@@ -2,6 +2,7 @@
 
 #include "base/conversoes.h"
 #include "base/variaveis.h"
+#include "dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,40 +11,16 @@ namespace bovanta {
 
 namespace {
 
-UsoRegistro uso(const char *tabela, const char *coluna)
-{
-    return {QString::fromLatin1(tabela), QString::fromLatin1(coluna)};
-}
-
 // The single integer of a count; -1 (with the reason in erro) when it cannot run.
 int contar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores, QString *erro)
 {
-    QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        if (erro)
-            *erro = q.lastError().text();
-        return -1;
-    }
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores.at(i));
-    if (!q.exec() || !q.next()) {
-        if (erro)
-            *erro = q.lastError().text();
-        return -1;
-    }
-    return q.value(0).toInt();
+    const auto valor = LerValor(banco, sql, valores, erro);
+    return valor && valor->isValid() ? valor->toInt() : -1;
 }
 
 ConfiguracaoLista montarEstabelecimentos()
 {
-    ConfiguracaoLista c;
-    c.classe = QStringLiteral("TfmORIGEM_DESTINOS");
-    c.tabela = QStringLiteral("ORIGEM_DESTINOS");
-    c.componente = QStringLiteral("qrORI");
-    c.chave = QStringLiteral("ID_ORIGEM_DESTINO");
-    c.textoTitulo = 884;
-    c.textoTituloEditor = 884;
+    auto c = ConfiguracaoBase("TfmORIGEM_DESTINOS", "ORIGEM_DESTINOS", "qrORI", "ID_ORIGEM_DESTINO", 884);
     c.ordenacoes = {{79, QStringLiteral("CODIGO")}, {80, QStringLiteral("NOME")}};
     c.ordenacaoInicial = 2;
     c.usos = UsosEstabelecimento();
@@ -51,7 +28,7 @@ ConfiguracaoLista montarEstabelecimentos()
     c.recusaAdicional = [](const QSqlDatabase &banco, const QVariant &chave, const QVariant &codigo, QString *erro) {
         return RecusaExcluirEstabelecimento(banco, chave, codigo, IdFazenda, CodigoFazenda, erro);
     };
-    c.dependentes = {uso("HIST_QTD", "FG_ID_FAZENDA")};
+    c.dependentes = {UsoDeColuna("HIST_QTD", "FG_ID_FAZENDA")};
     c.mensagemPergunta = 59;
     c.ultimaEtiquetaSelecao = 3;
     c.retornaChave = true;
@@ -61,16 +38,10 @@ ConfiguracaoLista montarEstabelecimentos()
 
 ConfiguracaoLista montarGuias()
 {
-    ConfiguracaoLista c;
-    c.classe = QStringLiteral("TfmGTAS");
-    c.tabela = QStringLiteral("GTAS");
-    c.componente = QStringLiteral("qrGTA");
-    c.chave = QStringLiteral("ID_GTA");
-    c.textoTitulo = 827;
-    c.textoTituloEditor = 827;
+    auto c = ConfiguracaoBase("TfmGTAS", "GTAS", "qrGTA", "ID_GTA", 827);
     c.ordenacoes = {{800, QStringLiteral("NR_GTA")}, {782, QStringLiteral("NR_NFS")}};
     c.ordenacaoInicial = 1;
-    c.usos = {uso("MOVIMENTACOES_EXTERNAS", "FG_ID_GTA")};
+    c.usos = {UsoDeColuna("MOVIMENTACOES_EXTERNAS", "FG_ID_GTA")};
     c.mensagemUso = 204;
     c.mensagemPergunta = 3;
     c.retornaChave = true;
@@ -96,25 +67,25 @@ std::vector<UsoRegistro> UsosEstabelecimento()
 {
     // The animals' farm and origin come first: they are what a farm is most
     // often still holding.
-    return {uso("ANIMAIS", "FG_ID_FAZENDA"),
-            uso("ANIMAIS", "FG_ID_ORIGEM_DESTINO"),
-            uso("ANIMAIS", "FG_ID_FAZENDA_PAI"),
-            uso("ANIMAIS", "FG_ID_FAZENDA_MAE_GENETICA"),
-            uso("ANIMAIS", "FG_ID_FAZENDA_MAE_MATERNA"),
-            uso("MOVIMENTACOES_EXTERNAS", "FG_ID_ORIGEM"),
-            uso("MOVIMENTACOES_EXTERNAS", "FG_ID_DESTINO"),
-            uso("MOVIMENTACOES_EXTERNAS", "FG_ID_ORIGEM_DESTINO"),
-            uso("MOVIMENTACOES", "FG_ID_FAZENDA"),
-            uso("MOVIMENTACOES", "FG_ID_ORIGEM_DESTINO_ANTERIOR"),
-            uso("MOVIMENTACOES", "FG_ID_ORIGEM_DESTINO_ATUAL"),
-            uso("MOVIMENTACOES", "FG_ID_COMPRADOR"),
-            uso("MOVIMENTACOES_CURRAIS", "FG_ID_ORIGEM"),
-            uso("MOVIMENTACOES_CURRAIS", "FG_ID_DESTINO"),
-            uso("COBERTURAS", "ID_FAZENDA"),
-            uso("ESTOQUE_SEMENS", "FG_ID_FAZENDA"),
-            uso("INVENTARIO", "FG_ID_FAZENDA"),
-            uso("GRAUS_DE_SANGUE", "FG_ID_FAZENDA"),
-            uso("MATRIZ_CRUZAMENTO_RACAS", "FG_ID_FAZENDA")};
+    return {UsoDeColuna("ANIMAIS", "FG_ID_FAZENDA"),
+            UsoDeColuna("ANIMAIS", "FG_ID_ORIGEM_DESTINO"),
+            UsoDeColuna("ANIMAIS", "FG_ID_FAZENDA_PAI"),
+            UsoDeColuna("ANIMAIS", "FG_ID_FAZENDA_MAE_GENETICA"),
+            UsoDeColuna("ANIMAIS", "FG_ID_FAZENDA_MAE_MATERNA"),
+            UsoDeColuna("MOVIMENTACOES_EXTERNAS", "FG_ID_ORIGEM"),
+            UsoDeColuna("MOVIMENTACOES_EXTERNAS", "FG_ID_DESTINO"),
+            UsoDeColuna("MOVIMENTACOES_EXTERNAS", "FG_ID_ORIGEM_DESTINO"),
+            UsoDeColuna("MOVIMENTACOES", "FG_ID_FAZENDA"),
+            UsoDeColuna("MOVIMENTACOES", "FG_ID_ORIGEM_DESTINO_ANTERIOR"),
+            UsoDeColuna("MOVIMENTACOES", "FG_ID_ORIGEM_DESTINO_ATUAL"),
+            UsoDeColuna("MOVIMENTACOES", "FG_ID_COMPRADOR"),
+            UsoDeColuna("MOVIMENTACOES_CURRAIS", "FG_ID_ORIGEM"),
+            UsoDeColuna("MOVIMENTACOES_CURRAIS", "FG_ID_DESTINO"),
+            UsoDeColuna("COBERTURAS", "ID_FAZENDA"),
+            UsoDeColuna("ESTOQUE_SEMENS", "FG_ID_FAZENDA"),
+            UsoDeColuna("INVENTARIO", "FG_ID_FAZENDA"),
+            UsoDeColuna("GRAUS_DE_SANGUE", "FG_ID_FAZENDA"),
+            UsoDeColuna("MATRIZ_CRUZAMENTO_RACAS", "FG_ID_FAZENDA")};
 }
 
 unsigned RecusaExcluirEstabelecimento(const QSqlDatabase &banco, const QVariant &chave, const QVariant &codigo,
@@ -127,7 +98,7 @@ unsigned RecusaExcluirEstabelecimento(const QSqlDatabase &banco, const QVariant 
         return 114;
     const int outrasProprias = contar(banco,
                                       QStringLiteral("SELECT COUNT(ID_ORIGEM_DESTINO) FROM ORIGEM_DESTINOS "
-                                                     "WHERE ID_ORIGEM_DESTINO <> ? AND MOSTRAR_DADOS = 'S'"),
+                                                     "WHERE ID_ORIGEM_DESTINO <> :P00 AND MOSTRAR_DADOS = 'S'"),
                                       {chave}, erro);
     if (outrasProprias <= 0)
         return 135;
@@ -148,7 +119,7 @@ unsigned RecusaGravarEstabelecimento(const QSqlDatabase &banco, const QVariant &
         return 0;
     const int outrasProprias = contar(banco,
                                       QStringLiteral("SELECT COUNT(ID_ORIGEM_DESTINO) FROM ORIGEM_DESTINOS "
-                                                     "WHERE ID_ORIGEM_DESTINO <> ? AND MOSTRAR_DADOS = 'S'"),
+                                                     "WHERE ID_ORIGEM_DESTINO <> :P00 AND MOSTRAR_DADOS = 'S'"),
                                       {chave}, erro);
     return outrasProprias <= 0 ? 134 : 0;
 }
@@ -167,15 +138,8 @@ QString TextoCustoDiario(const QVariant &custoAnual, const QVariant &mediaAnimai
 bool LimparHistoricoQuantidade(const QSqlDatabase &banco, const QVariant &fazenda, const QDate &hoje, QString *erro)
 {
     QSqlQuery q(banco);
-    q.prepare(QStringLiteral("DELETE FROM HIST_QTD WHERE FG_ID_FAZENDA = :P00 AND DATA <> :P01"));
-    q.bindValue(QStringLiteral(":P00"), fazenda);
-    q.bindValue(QStringLiteral(":P01"), hoje);
-    if (!q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
-        return false;
-    }
-    return true;
+    return ExecutarComValores(q, QStringLiteral("DELETE FROM HIST_QTD WHERE FG_ID_FAZENDA = :P00 AND DATA <> :P01"),
+                              {fazenda, hoje}, erro);
 }
 
 DestinoEscolha DestinoEscolhaEstabelecimento(int tag, const QString &modoOperacao)

@@ -103,15 +103,10 @@ std::optional<bool> CodigoAnimalDuplicado(QSqlDatabase banco, const QString &cod
                                           QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ID_ANIMAL <> :P01"));
-    q.bindValue(QStringLiteral(":P00"), codigo);
-    q.bindValue(QStringLiteral(":P01"), inteiro(idAnimal));
-    if (!q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
+    if (!ExecutarComValores(
+            q, QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ID_ANIMAL <> :P01"),
+            {codigo, inteiro(idAnimal)}, erro))
         return std::nullopt;
-    }
     return q.next();
 }
 
@@ -145,11 +140,10 @@ RecusaAnimal VerificarGravacaoAnimal(QSqlDatabase banco, const LeitorColuna &val
     const QVariant sisbov = valor(QStringLiteral("CODSISBOV"));
     if (!vazio(sisbov)) {
         QSqlQuery q(banco);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT ID_ANIMAL,CODSISBOV FROM ANIMAIS WHERE CODSISBOV = :P00 AND ID_ANIMAL <> :P01"));
-        q.bindValue(QStringLiteral(":P00"), sisbov.toString());
-        q.bindValue(QStringLiteral(":P01"), inteiro(valor(ColunaId)));
-        if (!q.exec())
+        if (!ExecutarComValores(
+                q,
+                QStringLiteral("SELECT ID_ANIMAL,CODSISBOV FROM ANIMAIS WHERE CODSISBOV = :P00 AND ID_ANIMAL <> :P01"),
+                {sisbov.toString(), inteiro(valor(ColunaId))}))
             return erro(q.lastError().text());
         if (q.next())
             return {149, {}, RecusaAnimal::Nenhum};
@@ -223,10 +217,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         // Deleted by another user since it was shown: said as such, not as
         // whatever the first write referring to it would meet.
         QSqlQuery existe(m_banco);
-        existe.setForwardOnly(true);
-        existe.prepare(QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
-        existe.bindValue(QStringLiteral(":P00"), id);
-        if (!existe.exec())
+        if (!ExecutarComValores(existe, QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = :P00"), {id}))
             return falha(existe.lastError());
         if (!existe.next())
             return falha(QSqlError(QString(), QStringLiteral("O animal foi excluído por outro usuário."),
@@ -235,11 +226,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     ServicoMovimentacoes mov(m_banco);
     auto sql = [&](const QString &texto, const QVariantList &valores) -> bool {
         QSqlQuery q(m_banco);
-        if (!q.prepare(texto))
-            return falha(q.lastError());
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
-        if (!q.exec())
+        if (!ExecutarComValores(q, texto, valores))
             return falha(q.lastError());
         return true;
     };
@@ -248,12 +235,12 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     // own: its registration entry, the earliest of its entries (a farm
     // change written by an earlier save may have the lower key).
     QSqlQuery entrada(m_banco);
-    entrada.setForwardOnly(true);
-    entrada.prepare(QStringLiteral("SELECT FIRST 1 ID_MOV, FG_ID_ORIGEM, FG_ID_DESTINO, DATA FROM MOVIMENTACOES_EXTERNAS "
-                                   "WHERE FG_ID_ANIMAL = :P00 AND TIPO = 'E' "
-                                   "ORDER BY DATA NULLS FIRST, HORA NULLS FIRST, ID_MOV"));
-    entrada.bindValue(QStringLiteral(":P00"), id);
-    if (!entrada.exec())
+    if (!ExecutarComValores(
+            entrada,
+            QStringLiteral("SELECT FIRST 1 ID_MOV, FG_ID_ORIGEM, FG_ID_DESTINO, DATA FROM MOVIMENTACOES_EXTERNAS "
+                           "WHERE FG_ID_ANIMAL = :P00 AND TIPO = 'E' "
+                           "ORDER BY DATA NULLS FIRST, HORA NULLS FIRST, ID_MOV"),
+            {id}))
         return falha(entrada.lastError());
     const bool temEntrada = entrada.next();
     const int idEntrada = temEntrada ? entrada.value(0).toInt() : 0;
@@ -301,11 +288,10 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         const QDate nascimento = v("DATA_NASCIMENTO").toDate();
         if (nascimento != abertura.nascimento && nascimento.isValid()) {
             QSqlQuery registros(m_banco);
-            registros.setForwardOnly(true);
-            registros.prepare(QStringLiteral("SELECT ID_DADO_SANITARIO, DATA, RESPOSTA FROM DADOS_SANITARIOS "
-                                             "WHERE FG_ID_ANIMAL = :P00 AND DATA IS NOT NULL"));
-            registros.bindValue(QStringLiteral(":P00"), id);
-            if (!registros.exec())
+            if (!ExecutarComValores(registros,
+                                    QStringLiteral("SELECT ID_DADO_SANITARIO, DATA, RESPOSTA FROM DADOS_SANITARIOS "
+                                                   "WHERE FG_ID_ANIMAL = :P00 AND DATA IS NOT NULL"),
+                                    {id}))
                 return falha(registros.lastError());
             QList<std::pair<int, QString>> idades;
             while (registros.next()) {
@@ -424,14 +410,12 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
 bool ServicoGravacaoAnimal::gravarPesoNascimento(int animal, const QVariant &nascimento)
 {
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, IDADE, FG_ID_SESSAO) "
-                             "VALUES ((SELECT GEN_ID(GEN_PESAGEM, 1) FROM RDB$DATABASE), :P00, :P01, :P02, :P03, :P04)"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    q.bindValue(QStringLiteral(":P01"), nascimento.isNull() ? NuloDoTipo(QMetaType::QDate) : nascimento);
-    q.bindValue(QStringLiteral(":P02"), m_pesoNascimento.peso);
-    q.bindValue(QStringLiteral(":P03"), QStringLiteral("0"));
-    q.bindValue(QStringLiteral(":P04"), IdOuNulo(m_pesoNascimento.sessao));
-    if (!q.exec())
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, IDADE, FG_ID_SESSAO) "
+                           "VALUES ((SELECT GEN_ID(GEN_PESAGEM, 1) FROM RDB$DATABASE), :P00, :P01, :P02, :P03, :P04)"),
+            {animal, nascimento.isNull() ? NuloDoTipo(QMetaType::QDate) : nascimento, m_pesoNascimento.peso,
+             QStringLiteral("0"), IdOuNulo(m_pesoNascimento.sessao)}))
         return falha(q.lastError());
     return true;
 }

@@ -1,6 +1,7 @@
 #include "tdmcadanimal.h"
 
 #include "dados/dmbovanta.h"
+#include "dados/rotinasbd.h"
 
 namespace bovanta {
 
@@ -74,12 +75,8 @@ QStringList SqlAncestrais(const QString &p)
 Consulta *TdmCadAnimal::criar(const char *nome, const QStringList &sql, const QString &tabela,
                               const QString &chave, const QString &gerador)
 {
-    auto *c = new Consulta(m_conexao, this);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->definirSQL(sql);
-    if (!tabela.isEmpty())
-        c->definirTabela(tabela, chave, gerador);
-    else
+    Consulta *c = NovaConsultaDoModulo(m_conexao, this, nome, sql, tabela, chave, gerador);
+    if (tabela.isEmpty())
         c->definirPermissoes(false, false);
     m_todas << c;
     return c;

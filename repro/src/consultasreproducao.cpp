@@ -1,5 +1,6 @@
 #include "consultasreproducao.h"
 
+#include "dados/rotinasbd.h"
 #include "dados/transacaobd.h"
 
 #include <QMap>
@@ -21,22 +22,31 @@ bool LerParametrosFazenda(QSqlDatabase banco, ParametrosReproducao &parametros, 
     return true;
 }
 
+std::optional<CoberturaAberta> LerCoberturaAberta(QSqlDatabase banco, int animal, QString *erro)
+{
+    ServicoCoberturas servico(banco);
+    const auto aberta = servico.LerCoberturaAberta(animal);
+    if (!aberta && erro)
+        *erro = servico.ultimoErro();
+    return aberta;
+}
+
 std::optional<UltimoDiagnostico> AbrirUltimoDiagnostico(QSqlDatabase banco, int animal, int modo, QString *erro)
 {
     UltimoDiagnostico u;
     if (modo != 1 && modo != 2)
         return u;
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT FIRST 1 D.DATA, D.DATA_COBERTURA, D.PRENHA, "
-        "(SELECT FIRST 1 C.CONTROLE FROM COBERTURAS C "
-        "  WHERE C.FG_ID_ANIMAL = D.FG_ID_ANIMAL AND C.DATA = D.DATA_COBERTURA ORDER BY C.ID_COBERTURA DESC) "
-        "FROM DIAGNOSTICOS D WHERE D.FG_ID_ANIMAL = :P00 "
-        "ORDER BY D.DATA DESC, D.ID_DIAGNOSTICO DESC"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral(
+                "SELECT FIRST 1 D.DATA, D.DATA_COBERTURA, D.PRENHA, "
+                "(SELECT FIRST 1 C.CONTROLE FROM COBERTURAS C "
+                "  WHERE C.FG_ID_ANIMAL = D.FG_ID_ANIMAL AND C.DATA = D.DATA_COBERTURA ORDER BY C.ID_COBERTURA DESC) "
+                "FROM DIAGNOSTICOS D WHERE D.FG_ID_ANIMAL = :P00 "
+                "ORDER BY D.DATA DESC, D.ID_DIAGNOSTICO DESC"),
+            {animal}, erro))
+        return std::nullopt;
     if (q.next()) {
         u.existe = true;
         u.data = q.value(0).toDate();
@@ -51,13 +61,12 @@ std::optional<UltimoDiagnostico> AbrirUltimoDiagnostico(QSqlDatabase banco, int 
 std::optional<UltimaPrenhez> AbrirUltimaPrenhez(QSqlDatabase banco, int animal, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FIRST 1 DATA, DATA_COBERTURA FROM DIAGNOSTICOS "
-                             "WHERE FG_ID_ANIMAL = :P00 AND PRENHA = :P01 ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    q.bindValue(QStringLiteral(":P01"), QStringLiteral("S"));
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral("SELECT FIRST 1 DATA, DATA_COBERTURA FROM DIAGNOSTICOS "
+                           "WHERE FG_ID_ANIMAL = :P00 AND PRENHA = :P01 ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"),
+            {animal, QStringLiteral("S")}, erro))
+        return std::nullopt;
     UltimaPrenhez u;
     if (q.next()) {
         u.existe = true;
@@ -70,12 +79,13 @@ std::optional<UltimaPrenhez> AbrirUltimaPrenhez(QSqlDatabase banco, int animal, 
 std::optional<UltimaCobertura> AbrirUltimaCobertura(QSqlDatabase banco, int animal, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, FG_ID_TOURO FROM COBERTURAS "
-                             "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral(
+                "SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, FG_ID_TOURO FROM COBERTURAS "
+                "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
+            {animal}, erro))
+        return std::nullopt;
     UltimaCobertura u;
     if (q.next()) {
         u.existe = true;
@@ -118,12 +128,11 @@ namespace {
 std::optional<QList<ParcelaRaca>> lerComposicao(QSqlDatabase banco, int animal, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FG_ID_RACA, SUM(VALOR) AS SOMA FROM COMPOSICOES_RACIAIS "
-                             "WHERE FG_ID_ANIMAL = :P00 GROUP BY FG_ID_RACA"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(q,
+                            QStringLiteral("SELECT FG_ID_RACA, SUM(VALOR) AS SOMA FROM COMPOSICOES_RACIAIS "
+                                           "WHERE FG_ID_ANIMAL = :P00 GROUP BY FG_ID_RACA"),
+                            {animal}, erro))
+        return std::nullopt;
     QList<ParcelaRaca> r;
     while (q.next())
         r.append({q.value(0).toInt(), q.value(1).toDouble()});
@@ -151,15 +160,12 @@ std::optional<QList<ParcelaRaca>> GerarComposicaoRacialCria(QSqlDatabase banco, 
     QString erroMatriz;
     auto cruzamento = [&](int racaPai, int racaMae) -> std::optional<int> {
         QSqlQuery q(banco);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT FIRST 1 FG_ID_RACA_CRIA FROM MATRIZ_CRUZAMENTO_RACAS "
-                                 "WHERE FG_ID_RACA_PAI = :P00 AND FG_ID_RACA_MAE = :P01 AND FG_ID_RACA_CRIA IS NOT NULL"));
-        q.bindValue(QStringLiteral(":P00"), racaPai);
-        q.bindValue(QStringLiteral(":P01"), racaMae);
-        if (!q.exec()) {
-            erroMatriz = q.lastError().text();
+        if (!ExecutarComValores(
+                q,
+                QStringLiteral("SELECT FIRST 1 FG_ID_RACA_CRIA FROM MATRIZ_CRUZAMENTO_RACAS "
+                               "WHERE FG_ID_RACA_PAI = :P00 AND FG_ID_RACA_MAE = :P01 AND FG_ID_RACA_CRIA IS NOT NULL"),
+                {racaPai, racaMae}, &erroMatriz))
             return std::nullopt;
-        }
         if (q.next())
             return q.value(0).toInt();
         return std::nullopt;

@@ -27,9 +27,24 @@ inline std::nullopt_t FalhaLeitura(const QSqlQuery &q, QString *erro)
     return std::nullopt;
 }
 
+// A read's result into `destino`; false, with `destino` as it was, when the
+// read failed.
+template <typename T>
+bool GuardarLeitura(T &destino, const std::optional<T> &lido)
+{
+    if (!lido)
+        return false;
+    destino = *lido;
+    return true;
+}
+
 // The farm's reproduction parameters, which every check of a female starts
 // from; false with the reason in `erro`.
 bool LerParametrosFazenda(QSqlDatabase banco, ParametrosReproducao &parametros, QString *erro);
+
+// The female's open covering; nothing, with the reason in `erro`, on a
+// database error.
+std::optional<CoberturaAberta> LerCoberturaAberta(QSqlDatabase banco, int animal, QString *erro);
 
 struct UltimoDiagnostico
 {

@@ -68,24 +68,37 @@ EstadoEditorDefinicao EstadoEditorDefinicaoSanitaria(bool inserindo, bool modoTa
     return {true, !modoTabelaPeao};
 }
 
+namespace {
+
+// The end of a change of the data set (`feito`: whether its save or delete
+// went through) in the transaction `t`: confirmed, or the reason in erro. A
+// commit that fails leaves the data set holding what the database rolled
+// back, so it reads its rows again.
+bool confirmarAlteracao(Consulta &q, bool feito, Transacao &t, QSqlError *erro)
+{
+    if (!feito) {
+        if (erro)
+            *erro = q.ultimoErro();
+        return false;
+    }
+    if (!t.confirmar()) {
+        if (erro)
+            *erro = t.erro();
+        q.atualizar();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool GravarDefinicaoSanitaria(Consulta &qrEVE_SAN, TipoDefinicaoSanitaria tipo, QSqlError *erro)
 {
     if (!qrEVE_SAN.editando())
         return true;
     qrEVE_SAN.definirValor(QStringLiteral("VACINA"), MarcaVacina(tipo));
     Transacao t(qrEVE_SAN.conexao());
-    if (!qrEVE_SAN.gravar()) {
-        if (erro)
-            *erro = qrEVE_SAN.ultimoErro();
-        return false;
-    }
-    if (!t.confirmar()) {
-        if (erro)
-            *erro = t.erro();
-        qrEVE_SAN.atualizar();
-        return false;
-    }
-    return true;
+    return confirmarAlteracao(qrEVE_SAN, qrEVE_SAN.gravar(), t, erro);
 }
 
 bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
@@ -97,18 +110,7 @@ bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
     QSqlQuery q(qrEVE_SAN.banco());
     if (!ExecutarSQL(q, QStringLiteral("DELETE FROM AUXILIAR_SANITARIOS WHERE FG_ID_EVENTO = ?"), {id}, erro))
         return false;
-    if (!qrEVE_SAN.excluir()) {
-        if (erro)
-            *erro = qrEVE_SAN.ultimoErro();
-        return false;
-    }
-    if (!t.confirmar()) {
-        if (erro)
-            *erro = t.erro();
-        qrEVE_SAN.atualizar();
-        return false;
-    }
-    return true;
+    return confirmarAlteracao(qrEVE_SAN, qrEVE_SAN.excluir(), t, erro);
 }
 
 } // namespace bovanta

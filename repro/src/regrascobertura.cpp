@@ -2,6 +2,7 @@
 
 #include "consultasreproducao.h"
 
+#include "dados/rotinasbd.h"
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -10,12 +11,12 @@ namespace bovanta {
 std::optional<CoberturaAnterior> LerCoberturaAnterior(QSqlDatabase banco, int animal, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FIRST 1 DATA, HORA, DATACIO, HORACIO, IDADE, CONTROLE FROM COBERTURAS "
-                             "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, ID_COBERTURA DESC"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral("SELECT FIRST 1 DATA, HORA, DATACIO, HORACIO, IDADE, CONTROLE FROM COBERTURAS "
+                           "WHERE FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, ID_COBERTURA DESC"),
+            {animal}, erro))
+        return std::nullopt;
     CoberturaAnterior c;
     if (q.next()) {
         c.existe = true;
@@ -38,30 +39,22 @@ std::optional<FatosCobertura> LerFatosCobertura(QSqlDatabase banco, int animal, 
         return f;
 
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT DATA_NASCIMENTO, (SELECT MAX(DATA) FROM PARTOS WHERE FG_ID_ANIMAL = :P00) "
-                             "FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral("SELECT DATA_NASCIMENTO, (SELECT MAX(DATA) FROM PARTOS WHERE FG_ID_ANIMAL = :P00) "
+                           "FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
+            {animal}, erro))
+        return std::nullopt;
     if (q.next()) {
         f.nascimento = q.value(0).toDate();
         f.ultimoParto = q.value(1).toDate();
     }
     q.finish();
 
-    ServicoCoberturas servico(banco);
-    const auto aberta = servico.LerCoberturaAberta(animal);
-    if (!aberta) {
-        if (erro)
-            *erro = servico.ultimoErro();
+    if (!GuardarLeitura(f.aberta, LerCoberturaAberta(banco, animal, erro)))
         return std::nullopt;
-    }
-    f.aberta = *aberta;
-    const auto anterior = LerCoberturaAnterior(banco, animal, erro);
-    if (!anterior)
+    if (!GuardarLeitura(f.anterior, LerCoberturaAnterior(banco, animal, erro)))
         return std::nullopt;
-    f.anterior = *anterior;
     return f;
 }
 
@@ -85,21 +78,21 @@ std::optional<PesoFemea> LerPesoFemea(QSqlDatabase banco, int animal, QString *e
 {
     PesoFemea p;
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT R.PESO_REPRODUCAO FROM ANIMAIS A LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA "
-                             "WHERE A.ID_ANIMAL = :P00"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral("SELECT R.PESO_REPRODUCAO FROM ANIMAIS A LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA "
+                           "WHERE A.ID_ANIMAL = :P00"),
+            {animal}, erro))
+        return std::nullopt;
     if (q.next())
         p.pesoRaca = q.value(0);
     q.finish();
     // Of several weighings on her latest date, the largest.
-    q.prepare(QStringLiteral("SELECT MAX(PESO) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
-                             "DATA = (SELECT MAX(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00)"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(q,
+                            QStringLiteral("SELECT MAX(PESO) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
+                                           "DATA = (SELECT MAX(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00)"),
+                            {animal}, erro))
+        return std::nullopt;
     if (q.next())
         p.ultimoPeso = q.value(0);
     return p;

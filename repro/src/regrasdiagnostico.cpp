@@ -14,36 +14,24 @@ std::optional<FatosDiagnostico> LerFatosDiagnostico(QSqlDatabase banco, int anim
         return std::nullopt;
 
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT A.DATA_NASCIMENTO, R.IDADE_REPRODUCAO FROM ANIMAIS A "
-                             "LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA WHERE A.ID_ANIMAL = :P00"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
+    if (!ExecutarComValores(q,
+                            QStringLiteral("SELECT A.DATA_NASCIMENTO, R.IDADE_REPRODUCAO FROM ANIMAIS A "
+                                           "LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA WHERE A.ID_ANIMAL = :P00"),
+                            {animal}, erro))
         return std::nullopt;
-    }
     if (q.next()) {
         f.nascimento = q.value(0).toDate();
         f.idadeReproducao = q.value(1).toInt();
     }
     q.finish();
 
-    const auto cobertura = AbrirUltimaCobertura(banco, animal, erro);
-    if (!cobertura)
+    if (!GuardarLeitura(f.ultimaCobertura, AbrirUltimaCobertura(banco, animal, erro)))
         return std::nullopt;
-    f.ultimaCobertura = *cobertura;
-    const auto diagnostico = AbrirUltimoDiagnostico(banco, animal, 2, erro);
-    if (!diagnostico)
+    if (!GuardarLeitura(f.ultimoDiagnostico, AbrirUltimoDiagnostico(banco, animal, 2, erro)))
         return std::nullopt;
-    f.ultimoDiagnostico = *diagnostico;
-    ServicoCoberturas servico(banco);
-    const auto aberta = servico.LerCoberturaAberta(animal);
-    if (!aberta) {
-        if (erro)
-            *erro = servico.ultimoErro();
+    const auto aberta = LerCoberturaAberta(banco, animal, erro);
+    if (!aberta)
         return std::nullopt;
-    }
     f.temCoberturaAberta = aberta->existe;
     return f;
 }
@@ -239,11 +227,9 @@ std::optional<unsigned> RecusaEditarDiagnostico(QSqlDatabase banco, int animal, 
         return 51u;
     // A diagnosis whose covering ended in a birth or an abortion stays as it is.
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    q.bindValue(QStringLiteral(":P01"), dataCobertura);
-    if (!q.exec()) {
+    if (!ExecutarComValores(
+            q, QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01"),
+            {animal, dataCobertura})) {
         if (erro)
             *erro = q.lastError();
         return std::nullopt;

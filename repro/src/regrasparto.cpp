@@ -20,13 +20,13 @@ unsigned RecusaTipoParto(const QVariant &tipo)
 std::optional<AtributosRaca> LerAtributosRaca(QSqlDatabase banco, int animal, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT B.IDADE_REPRODUCAO, B.GESTACAO_MINIMA, COALESCE(B.GESTACAO_MEDIA, 260), "
-                             "B.GESTACAO_MAXIMA FROM ANIMAIS A, RACAS B "
-                             "WHERE COALESCE(A.FG_ID_RACA, 99) = B.ID_RACA AND A.ID_ANIMAL = :P00"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    if (!q.exec())
-        return FalhaLeitura(q, erro);
+    if (!ExecutarComValores(
+            q,
+            QStringLiteral("SELECT B.IDADE_REPRODUCAO, B.GESTACAO_MINIMA, COALESCE(B.GESTACAO_MEDIA, 260), "
+                           "B.GESTACAO_MAXIMA FROM ANIMAIS A, RACAS B "
+                           "WHERE COALESCE(A.FG_ID_RACA, 99) = B.ID_RACA AND A.ID_ANIMAL = :P00"),
+            {animal}, erro))
+        return std::nullopt;
     AtributosRaca r;
     if (q.next()) {
         r.idadeReproducao = q.value(0).toInt();
@@ -48,38 +48,31 @@ std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *er
 
     {
         QSqlQuery q(banco);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT A.DATA_NASCIMENTO, "
-                                 "(SELECT MAX(P.DATA) FROM PARTOS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL), "
-                                 "(SELECT COUNT(*) FROM PARTOS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL) "
-                                 "FROM ANIMAIS A WHERE A.ID_ANIMAL = :P00"));
-        q.bindValue(QStringLiteral(":P00"), mae);
-        if (!q.exec())
-            return FalhaLeitura(q, erro);
+        if (!ExecutarComValores(q,
+                                QStringLiteral("SELECT A.DATA_NASCIMENTO, "
+                                               "(SELECT MAX(P.DATA) FROM PARTOS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL), "
+                                               "(SELECT COUNT(*) FROM PARTOS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL) "
+                                               "FROM ANIMAIS A WHERE A.ID_ANIMAL = :P00"),
+                                {mae}, erro))
+            return std::nullopt;
         if (q.next()) {
             f.nascimento = q.value(0).toDate();
             f.ultimoParto = q.value(1).toDate();
             f.partos = q.value(2).toInt();
         }
     }
-    const auto raca = LerAtributosRaca(banco, mae, erro);
-    if (!raca)
+    if (!GuardarLeitura(f.raca, LerAtributosRaca(banco, mae, erro)))
         return std::nullopt;
-    f.raca = *raca;
-    const auto cobertura = AbrirUltimaCobertura(banco, mae, erro);
-    if (!cobertura)
+    if (!GuardarLeitura(f.ultimaCobertura, AbrirUltimaCobertura(banco, mae, erro)))
         return std::nullopt;
-    f.ultimaCobertura = *cobertura;
     if (f.ultimaCobertura.existe && f.ultimaCobertura.data.isValid()) {
         QSqlQuery q(banco);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT FIRST 1 ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS "
-                                 "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
-                                 "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"));
-        q.bindValue(QStringLiteral(":P00"), mae);
-        q.bindValue(QStringLiteral(":P01"), f.ultimaCobertura.data);
-        if (!q.exec())
-            return FalhaLeitura(q, erro);
+        if (!ExecutarComValores(q,
+                                QStringLiteral("SELECT FIRST 1 ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS "
+                                               "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
+                                               "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"),
+                                {mae, f.ultimaCobertura.data}, erro))
+            return std::nullopt;
         if (q.next()) {
             f.diagnostico.existe = true;
             f.diagnostico.id = q.value(0).toInt();

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <iterator>
 #include <optional>
 
 namespace bovanta {
@@ -26,39 +27,42 @@ struct PapelSistema
 PapelSistema papelDoIndice(int indice)
 {
     using P = QPalette;
-    switch (indice) {
-    case 0: return {P::Active, P::Mid};                // scroll bar
-    case 1: return {P::Active, P::Window};             // desktop background
-    case 2: return {P::Active, P::Highlight};          // active caption
-    case 3: return {P::Inactive, P::Highlight};        // inactive caption
-    case 4: return {P::Active, P::Window};             // menu
-    case 5: return {P::Active, P::Base};               // window background
-    case 6: return {P::Active, P::Shadow};             // window frame
-    case 7: return {P::Active, P::WindowText};         // menu text
-    case 8: return {P::Active, P::Text};               // window text
-    case 9: return {P::Active, P::HighlightedText};    // caption text
-    case 10: return {P::Active, P::Window};            // active border
-    case 11: return {P::Inactive, P::Window};          // inactive border
-    case 12: return {P::Active, P::Mid};               // application workspace
-    case 13: return {P::Active, P::Highlight};         // selection
-    case 14: return {P::Active, P::HighlightedText};   // selected text
-    case 15: return {P::Active, P::Button};            // button face
-    case 16: return {P::Active, P::Dark};              // button shadow
-    case 17: return {P::Disabled, P::Text};            // grey text
-    case 18: return {P::Active, P::ButtonText};        // button text
-    case 19: return {P::Inactive, P::HighlightedText}; // inactive caption text
-    case 20: return {P::Active, P::Light};             // 3-D highlight
-    case 21: return {P::Active, P::Shadow};            // 3-D dark shadow
-    case 22: return {P::Active, P::Midlight};          // 3-D light
-    case 23: return {P::Active, P::ToolTipText};       // info text
-    case 24: return {P::Active, P::ToolTipBase};       // info background
-    case 26: return {P::Active, P::Link};              // hot-tracked item
-    case 27: return {P::Active, P::Highlight};         // active caption gradient
-    case 28: return {P::Inactive, P::Highlight};       // inactive caption gradient
-    case 29: return {P::Active, P::Highlight};         // menu highlight
-    case 30: return {P::Active, P::Window};            // menu bar
-    default: return {P::Active, P::Window};
-    }
+    static const PapelSistema papeis[] = {
+        {P::Active, P::Mid},                // 0: scroll bar
+        {P::Active, P::Window},             // 1: desktop background
+        {P::Active, P::Highlight},          // 2: active caption
+        {P::Inactive, P::Highlight},        // 3: inactive caption
+        {P::Active, P::Window},             // 4: menu
+        {P::Active, P::Base},               // 5: window background
+        {P::Active, P::Shadow},             // 6: window frame
+        {P::Active, P::WindowText},         // 7: menu text
+        {P::Active, P::Text},               // 8: window text
+        {P::Active, P::HighlightedText},    // 9: caption text
+        {P::Active, P::Window},             // 10: active border
+        {P::Inactive, P::Window},           // 11: inactive border
+        {P::Active, P::Mid},                // 12: application workspace
+        {P::Active, P::Highlight},          // 13: selection
+        {P::Active, P::HighlightedText},    // 14: selected text
+        {P::Active, P::Button},             // 15: button face
+        {P::Active, P::Dark},               // 16: button shadow
+        {P::Disabled, P::Text},             // 17: grey text
+        {P::Active, P::ButtonText},         // 18: button text
+        {P::Inactive, P::HighlightedText},  // 19: inactive caption text
+        {P::Active, P::Light},              // 20: 3-D highlight
+        {P::Active, P::Shadow},             // 21: 3-D dark shadow
+        {P::Active, P::Midlight},           // 22: 3-D light
+        {P::Active, P::ToolTipText},        // 23: info text
+        {P::Active, P::ToolTipBase},        // 24: info background
+        {P::Active, P::Window},             // 25: none (the default)
+        {P::Active, P::Link},               // 26: hot-tracked item
+        {P::Active, P::Highlight},          // 27: active caption gradient
+        {P::Inactive, P::Highlight},        // 28: inactive caption gradient
+        {P::Active, P::Highlight},          // 29: menu highlight
+        {P::Active, P::Window},             // 30: menu bar
+    };
+    if (indice < 0 || indice >= int(std::size(papeis)))
+        return {P::Active, P::Window};
+    return papeis[indice];
 }
 
 QColor corBGR(quint32 v)

@@ -59,21 +59,32 @@ QString ordemData(const QString &formato)
     return ordem;
 }
 
-bool lerData(const QString &texto, QDate &data)
+// The two or three parts of a date or time typed with `separador`, each of
+// 1 to `digitos` digits, into `partes` and `valores` (a third part absent
+// reads 0); false for anything else.
+bool lerPartesNumericas(const QString &texto, QChar separador, int digitos, QStringList &partes, int (&valores)[3])
 {
-    const QStringList partes = texto.trimmed().split(Formatos.separadorData);
+    partes = texto.trimmed().split(separador);
     if (partes.size() < 2 || partes.size() > 3)
         return false;
-    int valores[3] = {0, 0, 0};
     for (int i = 0; i < partes.size(); ++i) {
         const QString &p = partes[i];
-        if (p.isEmpty() || p.size() > 4)
+        if (p.isEmpty() || p.size() > digitos)
             return false;
         for (QChar c : p)
             if (c < '0' || c > '9')
                 return false;
         valores[i] = p.toInt();
     }
+    return true;
+}
+
+bool lerData(const QString &texto, QDate &data)
+{
+    QStringList partes;
+    int valores[3] = {0, 0, 0};
+    if (!lerPartesNumericas(texto, Formatos.separadorData, 4, partes, valores))
+        return false;
     QString ordem = ordemData(Formatos.formatoDataCurta);
     int dia = 0, mes = 0, ano = 0;
     const int hoje = QDate::currentDate().year();
@@ -105,19 +116,10 @@ bool lerData(const QString &texto, QDate &data)
 
 bool lerHora(const QString &texto, QTime &hora)
 {
-    const QStringList partes = texto.trimmed().split(Formatos.separadorHora);
-    if (partes.size() < 2 || partes.size() > 3)
-        return false;
+    QStringList partes;
     int v[3] = {0, 0, 0};
-    for (int i = 0; i < partes.size(); ++i) {
-        const QString &p = partes[i];
-        if (p.isEmpty() || p.size() > 2)
-            return false;
-        for (QChar c : p)
-            if (c < '0' || c > '9')
-                return false;
-        v[i] = p.toInt();
-    }
+    if (!lerPartesNumericas(texto, Formatos.separadorHora, 2, partes, v))
+        return false;
     if (v[0] > 23 || v[1] > 59 || v[2] > 59)
         return false;
     hora = QTime(v[0], v[1], v[2]);
@@ -213,24 +215,30 @@ QDateTime TextoParaDataHora(const QString &texto)
     return QDateTime(data, hora);
 }
 
-bool DataValida(const QString &texto)
+namespace {
+
+// Whether the text converts without an ErroConversao.
+template <typename Conversao>
+bool converte(Conversao converter, const QString &texto)
 {
     try {
-        TextoParaData(texto);
+        converter(texto);
         return true;
     } catch (const ErroConversao &) {
         return false;
     }
 }
 
+} // namespace
+
+bool DataValida(const QString &texto)
+{
+    return converte(TextoParaData, texto);
+}
+
 bool HoraValida(const QString &texto)
 {
-    try {
-        TextoParaHora(texto);
-        return true;
-    } catch (const ErroConversao &) {
-        return false;
-    }
+    return converte(TextoParaHora, texto);
 }
 
 QString FormatarData(const QDate &data)

@@ -254,6 +254,15 @@ SelectAnalisado AnalisarSelect(const QString &sql)
     return a;
 }
 
+QStringList ParametrosCitados(const QString &sql)
+{
+    QStringList nomes;
+    for (const Token &t : tokens(sql))
+        if (t.tipo == Tipo::Parametro && letra(t.texto.at(0)) && !nomes.contains(t.texto))
+            nomes << t.texto;
+    return nomes;
+}
+
 QSet<QString> AliasesCitados(const QString &texto)
 {
     QSet<QString> r;

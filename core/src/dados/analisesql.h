@@ -54,6 +54,11 @@ struct SelectAnalisado
 
 SelectAnalisado AnalisarSelect(const QString &sql);
 
+// The parameters the statement names (":NAME", a name starting with a letter
+// or "_"), as written, in order and without repeats; quoted text and
+// comments name none.
+QStringList ParametrosCitados(const QString &sql);
+
 // Aliases a text names in front of a dot ("LT.CODIGO" names LT), upper case.
 QSet<QString> AliasesCitados(const QString &texto);
 

@@ -207,44 +207,7 @@ QString Consulta::textoSQL() const
 
 QStringList Consulta::nomesParametros(const QString &sql)
 {
-    QStringList nomes;
-    const int n = int(sql.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            // Quoted text or identifier; a doubled quote stays inside.
-            ++i;
-            while (i < n) {
-                if (sql.at(i) == c) {
-                    if (i + 1 < n && sql.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const int fimComentario = int(sql.indexOf("*/", i + 2));
-            i = fimComentario < 0 ? n : fimComentario + 2;
-        } else if (c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')) {
-            int j = i + 1;
-            while (j < n && caractereNome(sql.at(j)))
-                ++j;
-            const QString nome = sql.mid(i + 1, j - i - 1);
-            if (!nomes.contains(nome))
-                nomes << nome;
-            i = j;
-        } else {
-            ++i;
-        }
-    }
-    return nomes;
+    return ParametrosCitados(sql);
 }
 
 bool Consulta::executar(QSqlQuery &q, const QString &sql, const QHash<QString, QVariant> &extras)

@@ -61,13 +61,6 @@ const Referencia referencias[] = {
     {"qrCCP", "SITUACOES_PARTOS", "ID_SITUACAO", "GEN_SITUACOES_PARTO", "TfmSITUACOES_CRIAS"},
 };
 
-QStringList linhas(std::initializer_list<const char *> l)
-{
-    QStringList r;
-    for (const char *s : l)
-        r << QString::fromUtf8(s);
-    return r;
-}
 
 const QStringList ordemCodigoDescricao = {
     QStringLiteral("Código=CODIGO;CODIGO DESC"),
@@ -90,11 +83,7 @@ QWidget *janelaPorClasse(const QString &classe)
 Consulta *TdmBovanta::criar(const char *nome, const QStringList &sql, const QString &tabela,
                             const QString &chave, const QString &gerador)
 {
-    auto *c = new Consulta(m_conexao, this);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->definirSQL(sql);
-    if (!tabela.isEmpty())
-        c->definirTabela(tabela, chave, gerador);
+    Consulta *c = NovaConsultaDoModulo(m_conexao, this, nome, sql, tabela, chave, gerador);
     m_todas << c;
     return c;
 }
@@ -145,7 +134,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
 {
     localizarJanela = janelaPorClasse;
     // ---- the animal list --------------------------------------------------
-    qrANI = criar("qrANI", linhas({
+    qrANI = criar("qrANI", LinhasSQL({
         "SELECT ANIMAIS.*,",
         "  LT.CODIGO AS LOTE, LC.CODIGO AS LOCAL, RB.CODIGO AS REBANHO, RC.CODIGO AS RACA,",
         "  RG.CODIGO AS REGIME, CT.CODIGO AS CATEGORIA, PL.CODIGO AS PELAGEM, GS.CODIGO AS GRSANGUE,",
@@ -218,7 +207,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     qrERA = consulta(QStringLiteral("qrERA"));
     qrCCP = consulta(QStringLiteral("qrCCP"));
 
-    qrCPR = criar("qrCPR", linhas({
+    qrCPR = criar("qrCPR", LinhasSQL({
         "SELECT CR.*, R.CODIGO AS CODREGIME, R.DESCRICAO AS DESCREGIME,",
         "  I.CODIGO AS CODINSUMO, I.DESCRICAO AS DESCINSUMO",
         "FROM COMPOSICOES_REGIMES CR",
@@ -230,24 +219,24 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     qrCPR->definirOrdenacoes({QStringLiteral("Insumo=I.CODIGO;I.CODIGO DESC"), QStringLiteral("Valor=CR.VALOR;CR.VALOR DESC")});
     qrCPR->definirMestre(qrREG, QStringLiteral("ID_REGIME"), QStringLiteral("ID_REGIME"));
 
-    qrRAC = criar("qrRAC", linhas({"SELECT * FROM RACAS", "WHERE 1 = 1"}),
+    qrRAC = criar("qrRAC", LinhasSQL({"SELECT * FROM RACAS", "WHERE 1 = 1"}),
                   QStringLiteral("RACAS"), QStringLiteral("ID_RACA"), QStringLiteral("GEN_RACA"));
     qrRAC->definirOrdenacoes(ordemCodigoDescricao);
     ligarCombo(qrRAC, {QStringLiteral("TfmRACAS")});
-    qrMCR = criar("qrMCR", linhas({
+    qrMCR = criar("qrMCR", LinhasSQL({
         "SELECT M.*, RP.DESCRICAO AS RACA_PAI, RM.DESCRICAO AS RACA_MAE, RCR.DESCRICAO AS RACA_CRIA",
         "FROM MATRIZ_CRUZAMENTO_RACAS M",
         "LEFT JOIN RACAS RP ON RP.ID_RACA = M.FG_ID_RACA_PAI",
         "LEFT JOIN RACAS RM ON RM.ID_RACA = M.FG_ID_RACA_MAE",
         "LEFT JOIN RACAS RCR ON RCR.ID_RACA = M.FG_ID_RACA_CRIA",
     }), QStringLiteral("MATRIZ_CRUZAMENTO_RACAS"), QStringLiteral("ID_MATRIZ"), QStringLiteral("GEN_MATRIZ_CRUZAMENTO_RACAS"));
-    qrORI = criar("qrORI", linhas({"SELECT * FROM ORIGEM_DESTINOS", "WHERE 1 = 1"}),
+    qrORI = criar("qrORI", LinhasSQL({"SELECT * FROM ORIGEM_DESTINOS", "WHERE 1 = 1"}),
                   QStringLiteral("ORIGEM_DESTINOS"), QStringLiteral("ID_ORIGEM_DESTINO"), QStringLiteral("GEN_ORIGEM_DESTINOS"));
     qrORI->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
     qrORI->selecionarOrdenacao(1);
     ligarCombo(qrORI, {QStringLiteral("TfmORIGEM_DESTINOS")});
     // The stored password never reaches a window: TEM_SENHA says whether there is one.
-    qrFUN = criar("qrFUN", linhas({"SELECT ID_FUNCIONARIO, LOGIN, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, TELEFONE,",
+    qrFUN = criar("qrFUN", LinhasSQL({"SELECT ID_FUNCIONARIO, LOGIN, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, TELEFONE,",
                                    "  CPF, RG, EMAIL, INSEMINADOR, OBERVACOES,",
                                    "  CASE WHEN SENHA IS NULL OR SENHA = '' THEN 'N' ELSE 'S' END AS TEM_SENHA",
                                    "FROM FUNCIONARIOS",
@@ -255,10 +244,10 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
                   QStringLiteral("FUNCIONARIOS"), QStringLiteral("ID_FUNCIONARIO"), QStringLiteral("GEN_FUNCIONARIO"));
     qrFUN->definirPadrao(QStringLiteral("INSEMINADOR"), QStringLiteral("N"));
     ligarCombo(qrFUN, {QStringLiteral("TfmFUNCIONARIOS")});
-    qrCON = criar("qrCON", linhas({"SELECT * FROM FAZENDAS"}), QStringLiteral("FAZENDAS"), QStringLiteral("ID_FAZENDA"));
+    qrCON = criar("qrCON", LinhasSQL({"SELECT * FROM FAZENDAS"}), QStringLiteral("FAZENDAS"), QStringLiteral("ID_FAZENDA"));
     qrCON->definirPermissoes(false, false);
     qrCON->definirPadrao(QStringLiteral("TIPO_PESO"), QStringLiteral("K"));
-    qrEST = criar("qrEST", linhas({
+    qrEST = criar("qrEST", LinhasSQL({
         "SELECT E.*, A.COD_ANIMAL AS CODIGO",
         "FROM ESTOQUE_SEMENS E",
         "LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = E.FG_ID_ANIMAL",
@@ -272,7 +261,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     // Every table is read once from start to end and grouped, instead of
     // being looked up session by session: on a large farm the look-ups jump
     // across the whole table for each session.
-    qrSPE = criar("qrSPE", linhas({
+    qrSPE = criar("qrSPE", LinhasSQL({
         "SELECT S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO, T.TOTAL_ANIMAIS, T.TOTAL_PESO,",
         "  T.TOTAL_PES, T.TOTAL_SANIT, T.TOTAL_REP, T.TOTAL_MOV",
         "FROM (",
@@ -312,7 +301,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
                               QStringLiteral("Descrição=S.DESCRICAO;S.DESCRICAO DESC")});
     ligarCombo(qrSPE, {QStringLiteral("TfmSESSOES_TRABALHO")});
 
-    qrPES = criar("qrPES", linhas({
+    qrPES = criar("qrPES", LinhasSQL({
         "SELECT P.*, A.FG_ID_CATEGORIA AS CATEGORIA, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME,",
         "  RG.CODIGO AS REGIME, LC.CODIGO AS LOCAL, LT.CODIGO AS LOTE, SP.CODIGO AS SITUACAO",
         "FROM PESAGENS P",
@@ -323,7 +312,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "LEFT JOIN SITUACOES_PESAGENS SP ON SP.ID_SITUACAO_PESAGEM = P.FG_ID_SITUACAO_PESAGEM",
         "WHERE P.FG_ID_SESSAO = :ID_SESSAO",
     }), QStringLiteral("PESAGENS"), QStringLiteral("ID_PESAGENS"), QStringLiteral("GEN_PESAGEM"));
-    qrCOB = criar("qrCOB", linhas({
+    qrCOB = criar("qrCOB", LinhasSQL({
         "SELECT CB.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, A.DATA_NASCIMENTO AS NASCIMENTO,",
         "  CT.CODIGO AS CATEGORIA, T.COD_ANIMAL AS TOURO, T.NOME AS NOME_TOURO, F.LOGIN AS INSEMINADOR,",
         "  LT.DESCRICAO AS LOTE,",
@@ -340,7 +329,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     qrCOB->definirPadrao(QStringLiteral("PARIU"), QStringLiteral("N"));
     qrCOB->definirPadrao(QStringLiteral("PRENHA"), QStringLiteral("0"));
     qrCOB->definirPadrao(QStringLiteral("CONTROLE"), QStringLiteral("0"));
-    qrDAD_SAN = criar("qrDAD_SAN", linhas({
+    qrDAD_SAN = criar("qrDAD_SAN", LinhasSQL({
         "SELECT DS.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, CT.CODIGO AS CATEGORIA,",
         "  E.CODIGO AS EVENTO, E.CARENCIA, CM.CODIGO AS OCORRENCIA, LB.DESCRICAO AS NOME_LAB",
         "FROM DADOS_SANITARIOS DS",
@@ -351,7 +340,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "LEFT JOIN LABORATORIOS LB ON LB.ID_LABORATORIO = DS.FG_ID_LABORATORIO",
         "WHERE DS.FG_ID_SESSAO = :ID_SESSAO",
     }), QStringLiteral("DADOS_SANITARIOS"), QStringLiteral("ID_DADO_SANITARIO"), QStringLiteral("GEN_DADO_SANITARIO"));
-    qrCUR = criar("qrCUR", linhas({
+    qrCUR = criar("qrCUR", LinhasSQL({
         "SELECT MC.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, O.CODIGO AS ORIGEM, D.CODIGO AS DESTINO",
         "FROM MOVIMENTACOES_CURRAIS MC",
         "LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = MC.FG_ID_ANIMAL",
@@ -359,7 +348,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "LEFT JOIN ORIGEM_DESTINOS D ON D.ID_ORIGEM_DESTINO = MC.FG_ID_DESTINO",
         "WHERE MC.FG_ID_SESSAO = :ID_SESSAO",
     }), QStringLiteral("MOVIMENTACOES_CURRAIS"), QStringLiteral("ID_MOV_CURRAL"), QStringLiteral("GEN_MOVIMENTACAO_CURRAL"));
-    qrEXT = criar("qrEXT", linhas({
+    qrEXT = criar("qrEXT", LinhasSQL({
         "SELECT ME.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, G.NR_GTA AS NUMERO_GTA,",
         "  O.NOME AS ORIGEM, D.NOME AS DESTINO",
         "FROM MOVIMENTACOES_EXTERNAS ME",
@@ -380,14 +369,14 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     ligarCombo(qrDAD_SAN, {QStringLiteral("TfmMOV_EVENTOS_SANITARIOS")});
 
     // ---- other records ---------------------------------------------------------------
-    qrDIA = criar("qrDIA", linhas({
+    qrDIA = criar("qrDIA", LinhasSQL({
         "SELECT D.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME",
         "FROM DIAGNOSTICOS D",
         "LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = D.FG_ID_ANIMAL",
         "WHERE 1 = 1",
     }), QStringLiteral("DIAGNOSTICOS"), QStringLiteral("ID_DIAGNOSTICO"), QStringLiteral("GEN_DIAGNOSTICO"));
     ligarCombo(qrDIA, {QStringLiteral("TfmDIAGNOSTICOS")});
-    qrMOV = criar("qrMOV", linhas({
+    qrMOV = criar("qrMOV", LinhasSQL({
         "SELECT M.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, CT.CODIGO AS CATEGORIA,",
         "  CA.CODIGO AS CATEGORIA_ANTERIOR, CB.CODIGO AS CATEGORIA_ATUAL,",
         "  RA.CODIGO AS REGIME_ANTERIOR, RB.CODIGO AS REGIME_ATUAL,",
@@ -418,21 +407,21 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     qrMOV->antesDeGravar = [](Consulta &q) { q.definirValor(QStringLiteral("FG_ID_FAZENDA"), IdFazenda); };
     ligarCombo(qrMOV, {QStringLiteral("TfmMOVIMENTACOES")});
 
-    qrEVE_SAN = criar("qrEVE_SAN", linhas({"SELECT * FROM EVENTOS_SANITARIOS", "WHERE VACINA = :P00"}),
+    qrEVE_SAN = criar("qrEVE_SAN", LinhasSQL({"SELECT * FROM EVENTOS_SANITARIOS", "WHERE VACINA = :P00"}),
                       QStringLiteral("EVENTOS_SANITARIOS"), QStringLiteral("ID_EVENTO_SANITARIO"), QStringLiteral("GEN_EVENTO_SANITARIO"));
     ligarCombo(qrEVE_SAN, {QStringLiteral("TfmEVENTOS_SANITARIOS")});
-    qrAUX_SAN = criar("qrAUX_SAN", linhas({"SELECT * FROM AUXILIAR_SANITARIOS",
+    qrAUX_SAN = criar("qrAUX_SAN", LinhasSQL({"SELECT * FROM AUXILIAR_SANITARIOS",
                                            "WHERE FG_ID_EVENTO = :ID_EVENTO_SANITARIO AND VACINA = :P00"}),
                       QStringLiteral("AUXILIAR_SANITARIOS"), QStringLiteral("ID_AUXILIAR"), QStringLiteral("GEN_AUXILIAR_SANITARIOS"));
     qrAUX_SAN->definirMestre(qrEVE_SAN, QStringLiteral("ID_EVENTO_SANITARIO"), QStringLiteral("ID_EVENTO_SANITARIO"));
-    qrEVE_MED = criar("qrEVE_MED", linhas({"SELECT * FROM EVENTOS_MEDIDAS", "WHERE 1 = 1"}),
+    qrEVE_MED = criar("qrEVE_MED", LinhasSQL({"SELECT * FROM EVENTOS_MEDIDAS", "WHERE 1 = 1"}),
                       QStringLiteral("EVENTOS_MEDIDAS"), QStringLiteral("ID_EVENTO_MEDIDA"), QStringLiteral("GEN_EVENTO_MEDIDA"));
     qrEVE_MED->aoInserir = [](Consulta &q) { q.definirValor(QStringLiteral("VALOR_MAXIMO"), 0); };
     ligarCombo(qrEVE_MED, {QStringLiteral("TfmEVENTOS_MEDIDAS")});
-    qrAUX_MED = criar("qrAUX_MED", linhas({"SELECT * FROM AUXILIAR_MEDIDAS", "WHERE FG_ID_EVENTO = :ID_EVENTO_MEDIDA"}),
+    qrAUX_MED = criar("qrAUX_MED", LinhasSQL({"SELECT * FROM AUXILIAR_MEDIDAS", "WHERE FG_ID_EVENTO = :ID_EVENTO_MEDIDA"}),
                       QStringLiteral("AUXILIAR_MEDIDAS"), QStringLiteral("ID_AUXILIAR_MEDIDA"), QStringLiteral("GEN_AUXILIAR_MEDIDAS"));
     qrAUX_MED->definirMestre(qrEVE_MED, QStringLiteral("ID_EVENTO_MEDIDA"), QStringLiteral("ID_EVENTO_MEDIDA"));
-    qrDAD_MED = criar("qrDAD_MED", linhas({
+    qrDAD_MED = criar("qrDAD_MED", LinhasSQL({
         "SELECT DM.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, E.DESCRICAO AS EVENTO, E.VALOR_MAXIMO AS MAXIMO",
         "FROM DADOS_MEDIDAS DM",
         "LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = DM.FG_ID_ANIMAL",
@@ -440,7 +429,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "WHERE 1 = 1",
     }), QStringLiteral("DADOS_MEDIDAS"), QStringLiteral("ID_DADOS_MEDIDAS"), QStringLiteral("GEN_DADO_MEDIDA"));
     ligarCombo(qrDAD_MED, {QStringLiteral("TfmMOV_EVENTOS_MEDIDAS")});
-    qrPAR = criar("qrPAR", linhas({
+    qrPAR = criar("qrPAR", LinhasSQL({
         "SELECT PT.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, CT.CODIGO AS CATEGORIA, A.APTIDAO,",
         "  TP.CODIGO AS TIPO_PARTO, SP.CODIGO AS SITUACAO",
         "FROM PARTOS PT",
@@ -451,7 +440,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "WHERE PT.FG_ID_TIPO_PARTO <> 8",
     }), QStringLiteral("PARTOS"), QStringLiteral("ID_PARTO"), QStringLiteral("GEN_PARTO"));
     ligarCombo(qrPAR, {QStringLiteral("TfmPARTOS")});
-    qrABO = criar("qrABO", linhas({
+    qrABO = criar("qrABO", LinhasSQL({
         "SELECT PT.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, A.APTIDAO,",
         "  TP.CODIGO AS TIPO_PARTO, SP.CODIGO AS SITUACAO",
         "FROM PARTOS PT",
@@ -461,7 +450,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "WHERE PT.FG_ID_TIPO_PARTO = 8",
     }), QStringLiteral("PARTOS"), QStringLiteral("ID_PARTO"), QStringLiteral("GEN_PARTO"));
     ligarCombo(qrABO, {QStringLiteral("TfmPARTOS_ABORTOS")});
-    qrTAB = criar("qrTAB", linhas({
+    qrTAB = criar("qrTAB", LinhasSQL({
         "SELECT T.*, OP.DESCRICAO AS OPERACAO, OP.ES_CAPTION AS OPERACION,",
         "  TR.DESCRICAO AS TAREFA, TR.ES_CAPTION AS TAREA",
         "FROM TABELA_PEAO T",
@@ -470,7 +459,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "WHERE T.TAG NOT STARTING WITH 'EVE_'",
     }), QStringLiteral("TABELA_PEAO"), QStringLiteral("ID_TABELA_PEAO"), QStringLiteral("GEN_TABELA_PEAO"));
     ligarCombo(qrTAB, {QStringLiteral("TfmTABELA_PEAO")});
-    qrAPT = criar("qrAPT", linhas({
+    qrAPT = criar("qrAPT", LinhasSQL({
         "SELECT AP.*, A.COD_ANIMAL AS ANIMAL, A.NOME AS DNOME, TR.DESCRICAO AS TAREFA, TR.ES_CAPTION AS TAREA",
         "FROM APONTAMENTOS AP",
         "LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = AP.FG_ID_ANIMAL",
@@ -478,10 +467,10 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "WHERE 1 = 1",
     }), QStringLiteral("APONTAMENTOS"), QStringLiteral("ID_APONTAMENTO"), QStringLiteral("GEN_APONTAMENTO"));
     ligarCombo(qrAPT, {QStringLiteral("TfmAPONTAMENTOS")});
-    qrGTA = criar("qrGTA", linhas({"SELECT * FROM GTAS", "WHERE 1 = 1"}),
+    qrGTA = criar("qrGTA", LinhasSQL({"SELECT * FROM GTAS", "WHERE 1 = 1"}),
                   QStringLiteral("GTAS"), QStringLiteral("ID_GTA"), QStringLiteral("GEN_GTA"));
     ligarCombo(qrGTA, {QStringLiteral("TfmGTAS")});
-    qrInv = criar("qrInv", linhas({
+    qrInv = criar("qrInv", LinhasSQL({
         "SELECT I.*, COALESCE(I.ANIMAIS_PRESENTES, 0) + COALESCE(I.ANIMAIS_FALTANTES, 0) AS ANIMAIS_SELECIONADOS",
         "FROM INVENTARIOS I",
         "WHERE 1 = 1",
@@ -490,28 +479,28 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
 
 
     // ---- cursors and statements ---------------------------------------------------------
-    curQtdAni = criar("curQtdAni", linhas({
+    curQtdAni = criar("curQtdAni", LinhasSQL({
         "select count(id_animal) as qtd from animais",
         "where fg_id_fazenda = :P00",
     }) << u"and "_qs + CondicaoAnimalAtivo({}, SemCategoria::Incluido));
-    sqlQtdAni = criar("sqlQtdAni", linhas({
+    sqlQtdAni = criar("sqlQtdAni", LinhasSQL({
         "update or insert into",
         "hist_qtd (fg_id_fazenda, data, quantidade)",
         "values (:P00, :P01, :P02)",
         "matching (fg_id_fazenda, data)",
     }));
-    curHistQtd = criar("curHistQtd", linhas({
+    curHistQtd = criar("curHistQtd", LinhasSQL({
         "select data, quantidade",
         "from hist_qtd",
         "where fg_id_fazenda = :P00",
         "order by data",
     }));
-    curCustoVar = criar("curCustoVar", linhas({
+    curCustoVar = criar("curCustoVar", LinhasSQL({
         "select sum(custo) As total",
         "from dados_sanitarios",
         "where fg_id_animal = :P00",
     }));
-    curDieta = criar("curDieta", linhas({
+    curDieta = criar("curDieta", LinhasSQL({
         "select m.data, m.hora, m.fg_id_regime_atual as fg_id_regime, r.custo",
         "from movimentacoes m",
         "left join regimes_alimentares r on r.id_regime = m.fg_id_regime_atual",
@@ -524,13 +513,13 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
         "where e.fg_id_animal = :P00 and e.tipo = 'S'",
         "order by 1, 2",
     }));
-    curDiasNaFazenda = criar("curDiasNaFazenda", linhas({
+    curDiasNaFazenda = criar("curDiasNaFazenda", LinhasSQL({
         "select data, hora, case tipo when 'E' then 0 else 1 end as tipo",
         "from movimentacoes_externas",
         "where fg_id_animal = :P00 and tipo in ('E', 'S')",
         "order by data, hora",
     }));
-    curFaz = criar("curFaz", linhas({
+    curFaz = criar("curFaz", LinhasSQL({
         // The farm the animal belongs to: its annual cost per head (a farm
         // without an average head count, or with 0, has none), and the dates
         // the animal's stay counts from when it has no entry or exit.

@@ -59,15 +59,7 @@ int EsperaBloqueio()
     return esperaBloqueio.load();
 }
 
-LeituraCurta::LeituraCurta() : m_antes(somenteLeitura)
-{
-    somenteLeitura = true;
-}
-
-LeituraCurta::~LeituraCurta()
-{
-    somenteLeitura = m_antes;
-}
+LeituraCurta::LeituraCurta() : MarcaDaThread(somenteLeitura) {}
 
 namespace {
 std::atomic<bool> transacaoSubstituida{false};
@@ -78,15 +70,7 @@ bool TransacoesDoProgramaAtivas()
     return transacaoSubstituida.load();
 }
 
-TransacoesDaBiblioteca::TransacoesDaBiblioteca() : m_antes(padraoDaBiblioteca)
-{
-    padraoDaBiblioteca = true;
-}
-
-TransacoesDaBiblioteca::~TransacoesDaBiblioteca()
-{
-    padraoDaBiblioteca = m_antes;
-}
+TransacoesDaBiblioteca::TransacoesDaBiblioteca() : MarcaDaThread(padraoDaBiblioteca) {}
 
 bool ConferirTransacoes(const QSqlDatabase &banco, QString &erro)
 {

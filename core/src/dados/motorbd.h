@@ -25,19 +25,28 @@ namespace bovanta {
 void DefinirEsperaBloqueio(int segundos);
 int EsperaBloqueio();
 
+// While an instance lives, a flag of this thread is set; the value it had
+// comes back when the instance goes.
+class MarcaDaThread
+{
+public:
+    explicit MarcaDaThread(bool &marca) : m_marca(marca), m_antes(marca) { marca = true; }
+    ~MarcaDaThread() { m_marca = m_antes; }
+    MarcaDaThread(const MarcaDaThread &) = delete;
+    MarcaDaThread &operator=(const MarcaDaThread &) = delete;
+
+private:
+    bool &m_marca;
+    bool m_antes;
+};
+
 // While an instance lives, transactions started on this thread are read-only
 // (read committed): used around the reads of the lists, whose transaction
 // ends as soon as the read is done.
-class LeituraCurta
+class LeituraCurta : public MarcaDaThread
 {
 public:
     LeituraCurta();
-    ~LeituraCurta();
-    LeituraCurta(const LeituraCurta &) = delete;
-    LeituraCurta &operator=(const LeituraCurta &) = delete;
-
-private:
-    bool m_antes;
 };
 
 // Whether the program's transaction parameters are in force (the replacement
@@ -48,16 +57,10 @@ bool TransacoesDoProgramaAtivas();
 // client library's own defaults (a snapshot that waits forever for a held
 // row), as when the program's start of transactions is not in force: used to
 // see that the start-up check refuses such transactions.
-class TransacoesDaBiblioteca
+class TransacoesDaBiblioteca : public MarcaDaThread
 {
 public:
     TransacoesDaBiblioteca();
-    ~TransacoesDaBiblioteca();
-    TransacoesDaBiblioteca(const TransacoesDaBiblioteca &) = delete;
-    TransacoesDaBiblioteca &operator=(const TransacoesDaBiblioteca &) = delete;
-
-private:
-    bool m_antes;
 };
 
 // The start-up check: reads the isolation and lock wait of the connection's

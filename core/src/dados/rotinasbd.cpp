@@ -26,6 +26,62 @@ QVariant IdOuNulo(const QVariant &valor)
     return QVariant(static_cast<int>(id));
 }
 
+bool ExecutarComValores(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro)
+{
+    q.setForwardOnly(true);
+    if (q.prepare(sql)) {
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
+        if (q.exec())
+            return true;
+    }
+    if (erro)
+        *erro = q.lastError().text();
+    return false;
+}
+
+std::optional<QVariant> LerValor(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores,
+                                 QString *erro)
+{
+    QSqlQuery q(banco);
+    if (!ExecutarComValores(q, sql, valores, erro))
+        return std::nullopt;
+    return q.next() ? q.value(0) : QVariant();
+}
+
+std::optional<int> ProximoValorGerador(const QSqlDatabase &banco, const char *gerador, QString *erro)
+{
+    const auto valor = LerValor(
+        banco, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(gerador)), {}, erro);
+    if (!valor)
+        return std::nullopt;
+    if (!valor->isValid()) {
+        if (erro)
+            erro->clear();
+        return std::nullopt;
+    }
+    return valor->toInt();
+}
+
+QStringList LinhasSQL(std::initializer_list<const char *> linhas)
+{
+    QStringList r;
+    for (const char *s : linhas)
+        r << QString::fromUtf8(s);
+    return r;
+}
+
+Consulta *NovaConsultaDoModulo(const QString &conexao, QObject *dono, const char *nome, const QStringList &sql,
+                               const QString &tabela, const QString &chave, const QString &gerador)
+{
+    auto *c = new Consulta(conexao, dono);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->definirSQL(sql);
+    if (!tabela.isEmpty())
+        c->definirTabela(tabela, chave, gerador);
+    return c;
+}
+
 namespace {
 
 void definirErro(QString *erro, const QString &texto)
@@ -34,12 +90,13 @@ void definirErro(QString *erro, const QString &texto)
         *erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
 }
 
-// Runs the prepared query; on failure the database's text goes to erro,
-// on success erro is cleared.
-bool executarConsulta(QSqlQuery &q, QString *erro)
+// Runs the statement with its values (ExecutarComValores); on failure the
+// database's text goes to erro, on success erro is cleared.
+bool consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro)
 {
-    if (!q.exec()) {
-        definirErro(erro, q.lastError().text());
+    QString texto;
+    if (!ExecutarComValores(q, sql, valores, &texto)) {
+        definirErro(erro, texto);
         return false;
     }
     if (erro)
@@ -58,18 +115,13 @@ std::optional<bool> colunaDeTabela(const QSqlDatabase &banco, const QString &tab
                                    QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT 1 FROM RDB$RELATION_FIELDS F "
-        "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = F.RDB$RELATION_NAME "
-        "WHERE TRIM(F.RDB$RELATION_NAME) = :P00 AND TRIM(F.RDB$FIELD_NAME) = :P01 "
-        "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
-    q.bindValue(QStringLiteral(":P00"), tabela);
-    q.bindValue(QStringLiteral(":P01"), coluna);
-    if (!q.exec()) {
-        definirErro(erro, q.lastError().text());
+    if (!consultar(q,
+                   QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS F "
+                                  "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = F.RDB$RELATION_NAME "
+                                  "WHERE TRIM(F.RDB$RELATION_NAME) = :P00 AND TRIM(F.RDB$FIELD_NAME) = :P01 "
+                                  "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"),
+                   {tabela, coluna}, erro))
         return std::nullopt;
-    }
     return q.next();
 }
 
@@ -93,11 +145,9 @@ bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QStri
     }
     // Both names are now known identifiers of the database; the value is bound.
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ") + c + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + c
-              + QStringLiteral(" = :P00"));
-    q.bindValue(QStringLiteral(":P00"), id);
-    if (!executarConsulta(q, erro))
+    if (!consultar(q, QStringLiteral("SELECT ") + c + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + c
+                          + QStringLiteral(" = :P00"),
+                   {id}, erro))
         return true;
     return q.next();
 }
@@ -105,12 +155,10 @@ bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QStri
 bool TarefaOpcaoEmUso(const QSqlDatabase &banco, int tarefa, int opcao, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO WHERE "
-                             "FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"));
-    q.bindValue(QStringLiteral(":P00"), tarefa);
-    q.bindValue(QStringLiteral(":P01"), opcao);
-    if (!executarConsulta(q, erro))
+    if (!consultar(q,
+                   QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO WHERE "
+                                  "FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"),
+                   {tarefa, opcao}, erro))
         return true;
     return q.next();
 }
@@ -119,15 +167,14 @@ void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QStri
 {
     saida.clear();
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C, "
-                             "RDB$INDEX_SEGMENTS S WHERE "
-                             "C.RDB$RELATION_NAME = :P00 AND "
-                             "C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                             "AND S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                             "ORDER BY RDB$FIELD_POSITION"));
-    q.bindValue(QStringLiteral(":P00"), tabela);
-    if (!executarConsulta(q, erro))
+    if (!consultar(q,
+                   QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C, "
+                                  "RDB$INDEX_SEGMENTS S WHERE "
+                                  "C.RDB$RELATION_NAME = :P00 AND "
+                                  "C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                  "AND S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                                  "ORDER BY RDB$FIELD_POSITION"),
+                   {tabela}, erro))
         return;
     if (q.next())
         saida = q.value(0).toString();
@@ -154,10 +201,7 @@ QString CondicaoAnimalAtivo(const QString &alias, SemCategoria semCategoria)
 bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
-    q.bindValue(QStringLiteral(":P00"), idAnimal);
-    if (!executarConsulta(q, erro))
+    if (!consultar(q, QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"), {idAnimal}, erro))
         return false;
     return q.next() && CategoriaInativa(q.value(0));
 }

@@ -4,11 +4,20 @@
 // management names and the list of missing required fields.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
+
+class QObject;
+class QSqlQuery;
 
 namespace bovanta {
+
+class Consulta;
 
 // A typed null for a bound parameter (the driver then binds a null of that
 // type instead of an empty text).
@@ -17,6 +26,32 @@ QVariant NuloDoTipo(QMetaType::Type tipo);
 // A value for a reference column: the key as an integer when it is above 0,
 // otherwise a null INTEGER (0, empty text and nonsense all mean "none").
 QVariant IdOuNulo(const QVariant &valor);
+
+// Prepares `sql` on the forward-only query `q`, binds `valores` to :P00,
+// :P01, ... in that order and runs it: the query is left on its result.
+// False, with the database's text in `erro` (when given), when it cannot
+// be prepared or run.
+bool ExecutarComValores(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro = nullptr);
+
+// The first column of the first row of `sql` run as ExecutarComValores
+// runs it: an invalid QVariant when there is no row; nothing, with the
+// database's text in `erro`, on an error.
+std::optional<QVariant> LerValor(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores,
+                                 QString *erro = nullptr);
+
+// The next value of the generator `gerador` (GEN_ID(gerador, 1)); nothing,
+// with the database's text in `erro` (empty when it gave no row), on an error.
+std::optional<int> ProximoValorGerador(const QSqlDatabase &banco, const char *gerador, QString *erro = nullptr);
+
+// The lines of a statement written in the source as C strings (UTF-8).
+QStringList LinhasSQL(std::initializer_list<const char *> linhas);
+
+// A data set of a data module: on the connection `conexao`, owned by
+// `dono`, named `nome`, with its statement and, when `tabela` is given, the
+// table, key and generator it edits.
+Consulta *NovaConsultaDoModulo(const QString &conexao, QObject *dono, const char *nome, const QStringList &sql,
+                               const QString &tabela = QString(), const QString &chave = QString(),
+                               const QString &gerador = QString());
 
 // True when a row of `tabela` has `coluna` equal to `id` (the list windows
 // refuse to delete a code still referenced). The table and column must be

@@ -5,6 +5,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <optional>
 #include <vector>
 
 namespace bovanta {
@@ -267,23 +268,26 @@ private:
                 caractere(QChar(char16_t(codigo)));
                 pular_ = e.uc;
             }
-        } else if (p == "emdash") {
-            caractere(QChar(0x2014));
-        } else if (p == "endash") {
-            caractere(QChar(0x2013));
-        } else if (p == "bullet") {
-            caractere(QChar(0x2022));
-        } else if (p == "lquote") {
-            caractere(QChar(0x2018));
-        } else if (p == "rquote") {
-            caractere(QChar(0x2019));
-        } else if (p == "ldblquote") {
-            caractere(QChar(0x201C));
-        } else if (p == "rdblquote") {
-            caractere(QChar(0x201D));
-        } else if (p == "emspace" || p == "enspace" || p == "qmspace") {
-            caractere(QChar(' '));
+        } else if (const auto simbolo = simboloDaPalavra(p)) {
+            caractere(*simbolo);
         }
+    }
+
+    // The character a symbol control word stands for.
+    static std::optional<QChar> simboloDaPalavra(const QByteArray &palavra)
+    {
+        static const struct {
+            const char *palavra;
+            char16_t caractere;
+        } simbolos[] = {
+            {"emdash", 0x2014}, {"endash", 0x2013},    {"bullet", 0x2022},  {"lquote", 0x2018},
+            {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", u' '},
+            {"enspace", u' '},  {"qmspace", u' '},
+        };
+        for (const auto &s : simbolos)
+            if (palavra == s.palavra)
+                return QChar(s.caractere);
+        return std::nullopt;
     }
 
     const QByteArray &rtf_;

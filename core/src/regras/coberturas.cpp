@@ -74,6 +74,12 @@ bool ServicoCoberturas::falha(const QString &texto)
     return false;
 }
 
+bool ServicoCoberturas::consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
+{
+    QString texto;
+    return ExecutarComValores(q, sql, valores, &texto) || falha(texto);
+}
+
 // ---- Codes and their texts ----
 
 int ServicoCoberturas::NumeroTextoTipo(const QString &tipo)
@@ -227,14 +233,8 @@ std::optional<CoberturaAberta> ServicoCoberturas::LerCoberturaAberta(int animal)
 {
     erro_.clear();
     QSqlQuery q(banco_);
-    q.setForwardOnly(true);
-    q.prepare(SqlNroCob);
-    q.bindValue(QStringLiteral(":P00"), animal);
-    q.bindValue(QStringLiteral(":P01"), codigo(ControleAberta));
-    if (!q.exec()) {
-        falha(q.lastError().text());
+    if (!consultar(q, SqlNroCob, {animal, codigo(ControleAberta)}))
         return std::nullopt;
-    }
     CoberturaAberta aberta;
     if (q.next()) {
         aberta.quantidade = q.value(3).toInt();
@@ -270,45 +270,44 @@ std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &
     if (numeracao.repeticao && !AtualizarControle(d.animal, numeracao.dataAberta, ControleVazia))
         return std::nullopt;
 
-    QSqlQuery gerador(banco_);
-    if (!gerador.exec(QStringLiteral("SELECT GEN_ID(GEN_COBERTURA,1) FROM RDB$DATABASE")) || !gerador.next()) {
-        falha(gerador.lastError().text());
+    QString erroGerador;
+    const auto gerado = ProximoValorGerador(banco_, "GEN_COBERTURA", &erroGerador);
+    if (!gerado) {
+        falha(erroGerador);
         return std::nullopt;
     }
-    const int id = gerador.value(0).toInt();
+    const int id = *gerado;
 
     QSqlQuery q(banco_);
-    q.prepare(QStringLiteral(
-        "INSERT INTO COBERTURAS (ID_COBERTURA,FG_ID_ANIMAL,DATA,HORA,DATACIO,HORACIO,NROCOBERTURA,"
-        "TIPO,FG_ID_TOURO,NRO_DOSES_SEMEN,PARTIDA,CDC,FG_ID_FUNCIONARIO,FG_ID_LOTE,ID_FAZENDA,"
-        "CONTROLE,PRENHA,PARIU,IDADE,LOGIN,FG_ID_SESSAO) "
-        "VALUES (:P00,:P01,:P02,:P03,:P04,:P05,:P06,:P07,:P08,:P09,:P10,:P11,:P12,:P13,:P14,"
-        ":P15,:P16,:P17,:P18,:P19,:P20)"));
-    q.bindValue(QStringLiteral(":P00"), id);
-    q.bindValue(QStringLiteral(":P01"), d.animal);
-    q.bindValue(QStringLiteral(":P02"), dataOuNulo(d.data));
-    q.bindValue(QStringLiteral(":P03"), horaOuNulo(d.hora));
-    q.bindValue(QStringLiteral(":P04"), dataOuNulo(d.dataCio));
-    q.bindValue(QStringLiteral(":P05"), horaOuNulo(d.horaCio));
-    q.bindValue(QStringLiteral(":P06"), numeracao.numero);
-    q.bindValue(QStringLiteral(":P07"), codigo(d.tipo));
-    q.bindValue(QStringLiteral(":P08"), IdOuNulo(d.touro));
-    q.bindValue(QStringLiteral(":P09"), d.dosesSemen.isNull() ? NuloDoTipo(QMetaType::Int) : QVariant(d.dosesSemen.toInt()));
-    q.bindValue(QStringLiteral(":P10"), textoOuNulo(d.partida));
-    q.bindValue(QStringLiteral(":P11"), textoOuNulo(d.cdc));
-    q.bindValue(QStringLiteral(":P12"), IdOuNulo(d.funcionario));
-    q.bindValue(QStringLiteral(":P13"), IdOuNulo(d.lote));
-    q.bindValue(QStringLiteral(":P14"), IdOuNulo(d.fazenda));
-    q.bindValue(QStringLiteral(":P15"), codigo(ControleAberta));
-    q.bindValue(QStringLiteral(":P16"), QStringLiteral("0"));
-    q.bindValue(QStringLiteral(":P17"), QStringLiteral("N"));
-    q.bindValue(QStringLiteral(":P18"), textoOuNulo(d.idade));
-    q.bindValue(QStringLiteral(":P19"), textoOuNulo(d.login));
-    q.bindValue(QStringLiteral(":P20"), IdOuNulo(d.sessao));
-    if (!q.exec()) {
-        falha(q.lastError().text());
+    if (!consultar(
+            q,
+            QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA,FG_ID_ANIMAL,DATA,HORA,DATACIO,HORACIO,NROCOBERTURA,"
+                           "TIPO,FG_ID_TOURO,NRO_DOSES_SEMEN,PARTIDA,CDC,FG_ID_FUNCIONARIO,FG_ID_LOTE,ID_FAZENDA,"
+                           "CONTROLE,PRENHA,PARIU,IDADE,LOGIN,FG_ID_SESSAO) "
+                           "VALUES (:P00,:P01,:P02,:P03,:P04,:P05,:P06,:P07,:P08,:P09,:P10,:P11,:P12,:P13,:P14,"
+                           ":P15,:P16,:P17,:P18,:P19,:P20)"),
+            {id,
+             d.animal,
+             dataOuNulo(d.data),
+             horaOuNulo(d.hora),
+             dataOuNulo(d.dataCio),
+             horaOuNulo(d.horaCio),
+             numeracao.numero,
+             codigo(d.tipo),
+             IdOuNulo(d.touro),
+             d.dosesSemen.isNull() ? NuloDoTipo(QMetaType::Int) : QVariant(d.dosesSemen.toInt()),
+             textoOuNulo(d.partida),
+             textoOuNulo(d.cdc),
+             IdOuNulo(d.funcionario),
+             IdOuNulo(d.lote),
+             IdOuNulo(d.fazenda),
+             codigo(ControleAberta),
+             QStringLiteral("0"),
+             QStringLiteral("N"),
+             textoOuNulo(d.idade),
+             textoOuNulo(d.login),
+             IdOuNulo(d.sessao)}))
         return std::nullopt;
-    }
     if (!transacao.confirmar()) {
         falha(transacao.erro());
         return std::nullopt;
@@ -351,14 +350,8 @@ std::optional<int> ServicoCoberturas::AtualizarControle(int animal, const QDate 
 {
     erro_.clear();
     QSqlQuery q(banco_);
-    q.prepare(SqlUpdCob);
-    q.bindValue(QStringLiteral(":P00"), codigo(controle));
-    q.bindValue(QStringLiteral(":P01"), animal);
-    q.bindValue(QStringLiteral(":P02"), dataOuNulo(dataCobertura));
-    if (!q.exec()) {
-        falha(q.lastError().text());
+    if (!consultar(q, SqlUpdCob, {codigo(controle), animal, dataOuNulo(dataCobertura)}))
         return std::nullopt;
-    }
     return q.numRowsAffected();
 }
 
@@ -371,14 +364,9 @@ std::optional<int> ServicoCoberturas::atualizarPorDiagnostico(int animal, const 
 {
     erro_.clear();
     QSqlQuery q(banco_);
-    q.prepare(SqlUpdCob + QStringLiteral(" AND (CONTROLE IS NULL OR CONTROLE NOT IN ('3','4'))"));
-    q.bindValue(QStringLiteral(":P00"), codigo(controle));
-    q.bindValue(QStringLiteral(":P01"), animal);
-    q.bindValue(QStringLiteral(":P02"), dataOuNulo(dataCobertura));
-    if (!q.exec()) {
-        falha(q.lastError().text());
+    if (!consultar(q, SqlUpdCob + QStringLiteral(" AND (CONTROLE IS NULL OR CONTROLE NOT IN ('3','4'))"),
+                   {codigo(controle), animal, dataOuNulo(dataCobertura)}))
         return std::nullopt;
-    }
     return q.numRowsAffected();
 }
 
@@ -422,17 +410,9 @@ bool ServicoCoberturas::InserirCobertura(int animal, const QDate &data, char tip
 {
     erro_.clear();
     QSqlQuery q(banco_);
-    q.prepare(SqlInsCob);
-    q.bindValue(QStringLiteral(":P00"), animal);
-    q.bindValue(QStringLiteral(":P01"), dataOuNulo(data));
-    q.bindValue(QStringLiteral(":P02"), codigo(tipo));
-    q.bindValue(QStringLiteral(":P03"), numero);
-    q.bindValue(QStringLiteral(":P04"), IdOuNulo(touro));
-    q.bindValue(QStringLiteral(":P05"), codigo(controle));
-    q.bindValue(QStringLiteral(":P06"), IdOuNulo(funcionario));
-    q.bindValue(QStringLiteral(":P07"), horaOuNulo(hora));
-    q.bindValue(QStringLiteral(":P08"), IdOuNulo(sessao));
-    if (!q.exec())
+    if (!ExecutarComValores(q, SqlInsCob,
+                            {animal, dataOuNulo(data), codigo(tipo), numero, IdOuNulo(touro), codigo(controle),
+                             IdOuNulo(funcionario), horaOuNulo(hora), IdOuNulo(sessao)}))
         return falha(q.lastError().text());
     return true;
 }
@@ -456,13 +436,10 @@ bool ServicoCoberturas::RegistrarDiagnosticoEstimado(int animal, const QDate &da
 
     // The covering judged by the female's latest earlier diagnosis is empty now.
     QSqlQuery q(banco_);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT FIRST 1 DATA_COBERTURA FROM DIAGNOSTICOS "
-        "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"));
-    q.bindValue(QStringLiteral(":P00"), animal);
-    q.bindValue(QStringLiteral(":P01"), dataOuNulo(dataDiagnostico));
-    if (!q.exec())
+    if (!ExecutarComValores(q,
+                            QStringLiteral("SELECT FIRST 1 DATA_COBERTURA FROM DIAGNOSTICOS "
+                                           "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"),
+                            {animal, dataOuNulo(dataDiagnostico)}))
         return falha(q.lastError().text());
     if (q.next() && !q.value(0).isNull()) {
         const QDate anterior = q.value(0).toDate();
@@ -496,13 +473,8 @@ namespace {
 // the row meanwhile.
 bool LerLinhaAExcluir(QSqlQuery &q, const QString &sql, int id, ResultadoExclusao &r)
 {
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    q.bindValue(QStringLiteral(":P00"), id);
-    if (!q.exec()) {
-        r.erro = q.lastError().text();
+    if (!ExecutarComValores(q, sql, {id}, &r.erro))
         return false;
-    }
     if (!q.next()) {
         r.recusa = 62;
         return false;
@@ -548,19 +520,13 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
 
     // An open covering after this one: a later date, or the same date higher in the series.
     QSqlQuery aberta(banco_);
-    aberta.setForwardOnly(true);
-    aberta.prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = '0' AND ID_COBERTURA <> :P01 "
-        "AND (DATA > :P02 OR (DATA = :P03 AND NROCOBERTURA > :P04))"));
-    aberta.bindValue(QStringLiteral(":P00"), animal);
-    aberta.bindValue(QStringLiteral(":P01"), idCobertura);
-    aberta.bindValue(QStringLiteral(":P02"), dataOuNulo(data));
-    aberta.bindValue(QStringLiteral(":P03"), dataOuNulo(data));
-    aberta.bindValue(QStringLiteral(":P04"), numero);
-    if (!aberta.exec()) {
-        falha(aberta.lastError().text());
+    if (!consultar(
+            aberta,
+            QStringLiteral(
+                "SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = '0' AND ID_COBERTURA <> :P01 "
+                "AND (DATA > :P02 OR (DATA = :P03 AND NROCOBERTURA > :P04))"),
+            {animal, idCobertura, dataOuNulo(data), dataOuNulo(data), numero}))
         return std::nullopt;
-    }
     if (aberta.next() && aberta.value(0).toInt() > 0 && data.isValid())
         return 32u;
     if (controle == codigo(ControlePrenhe))
@@ -576,13 +542,7 @@ namespace {
 bool ApagarLinha(QSqlDatabase &banco, const QString &sql, int id, ResultadoExclusao &r)
 {
     QSqlQuery d(banco);
-    d.prepare(sql);
-    d.bindValue(QStringLiteral(":P00"), id);
-    if (!d.exec()) {
-        r.erro = d.lastError().text();
-        return false;
-    }
-    return true;
+    return ExecutarComValores(d, sql, {id}, &r.erro);
 }
 
 } // namespace
@@ -639,32 +599,22 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
         // by its key: a covering of the same date stays as it is.
         if (c.numero > 1 && c.data.isValid()) {
             QSqlQuery q(banco_);
-            q.setForwardOnly(true);
-            q.prepare(QStringLiteral(
-                "SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA FROM COBERTURAS "
-                "WHERE FG_ID_ANIMAL = :P00 AND ID_COBERTURA <> :P01 "
-                "AND (DATA < :P02 OR (DATA = :P03 AND NROCOBERTURA < :P04)) "
-                "ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"));
-            q.bindValue(QStringLiteral(":P00"), c.animal);
-            q.bindValue(QStringLiteral(":P01"), idCobertura);
-            q.bindValue(QStringLiteral(":P02"), c.data);
-            q.bindValue(QStringLiteral(":P03"), c.data);
-            q.bindValue(QStringLiteral(":P04"), c.numero);
-            if (!q.exec()) {
-                r.erro = q.lastError().text();
+            if (!ExecutarComValores(
+                    q,
+                    QStringLiteral("SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA FROM COBERTURAS "
+                                   "WHERE FG_ID_ANIMAL = :P00 AND ID_COBERTURA <> :P01 "
+                                   "AND (DATA < :P02 OR (DATA = :P03 AND NROCOBERTURA < :P04)) "
+                                   "ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
+                    {c.animal, idCobertura, c.data, c.data, c.numero}, &r.erro))
                 return false;
-            }
             if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
                 const int anterior = q.value(0).toInt();
                 q.finish();
                 QSqlQuery u(banco_);
-                u.prepare(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"));
-                u.bindValue(QStringLiteral(":P00"), codigo(ControleAberta));
-                u.bindValue(QStringLiteral(":P01"), anterior);
-                if (!u.exec()) {
-                    r.erro = u.lastError().text();
+                if (!ExecutarComValores(
+                        u, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"),
+                        {codigo(ControleAberta), anterior}, &r.erro))
                     return false;
-                }
             }
         }
         return ApagarLinha(banco_, QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = :P00"), idCobertura, r);
@@ -686,27 +636,18 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
     q.finish();
 
     QSqlQuery fechada(banco_);
-    fechada.setForwardOnly(true);
-    fechada.prepare(QStringLiteral(
-        "SELECT C.DATA FROM COBERTURAS C "
-        "WHERE C.DATA = :P00 AND C.FG_ID_ANIMAL = :P01 AND (C.CONTROLE = '3' OR C.CONTROLE = '4')"));
-    fechada.bindValue(QStringLiteral(":P00"), dataCobertura.isNull() ? NuloDoTipo(QMetaType::QDate) : dataCobertura);
-    fechada.bindValue(QStringLiteral(":P01"), animal);
-    if (!fechada.exec()) {
-        falha(fechada.lastError().text());
+    if (!consultar(
+            fechada,
+            QStringLiteral("SELECT C.DATA FROM COBERTURAS C "
+                           "WHERE C.DATA = :P00 AND C.FG_ID_ANIMAL = :P01 AND (C.CONTROLE = '3' OR C.CONTROLE = '4')"),
+            {dataCobertura.isNull() ? NuloDoTipo(QMetaType::QDate) : dataCobertura, animal}))
         return std::nullopt;
-    }
     if (fechada.next())
         return 44u;
 
     QSqlQuery ultimo(banco_);
-    ultimo.setForwardOnly(true);
-    ultimo.prepare(QStringLiteral("SELECT MAX(DATA) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00"));
-    ultimo.bindValue(QStringLiteral(":P00"), animal);
-    if (!ultimo.exec()) {
-        falha(ultimo.lastError().text());
+    if (!consultar(ultimo, QStringLiteral("SELECT MAX(DATA) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00"), {animal}))
         return std::nullopt;
-    }
     if (ultimo.next() && !ultimo.value(0).isNull() && data.isValid() && ultimo.value(0).toDate() > data)
         return 33u;
     return 0u;
@@ -734,17 +675,12 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
         // state; a diagnosis of another covering of the female says nothing
         // about this one.
         QSqlQuery u(banco_);
-        u.setForwardOnly(true);
-        u.prepare(QStringLiteral(
-            "SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
-            "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
-            "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"));
-        u.bindValue(QStringLiteral(":P00"), animal);
-        u.bindValue(QStringLiteral(":P01"), dataOuNulo(dataCobertura));
-        if (!u.exec()) {
-            r.erro = u.lastError().text();
+        if (!ExecutarComValores(u,
+                                QStringLiteral("SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
+                                               "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
+                                               "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"),
+                                {animal, dataOuNulo(dataCobertura)}, &r.erro))
             return false;
-        }
         char controle = ControleAberta;
         if (u.next())
             controle = u.value(0).toString().trimmed() == QLatin1String("S") ? ControlePrenhe : ControleVazia;

@@ -263,6 +263,9 @@ private:
     bool registrarEstimada(int animal, const QDate &data, char controle, const QVariant &touro,
                            const QVariant &sessao);
     bool falha(const QString &texto);
+    // Runs `sql` with its values on q (ExecutarComValores): false with the
+    // reason kept (falha) when it cannot run.
+    bool consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores);
     // The row a deletion refusal looks at, read by `sql` (its id bound as
     // :P00) into q: 0 when read, 62 when someone else deleted it, nothing
     // on a database error.

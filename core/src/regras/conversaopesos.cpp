@@ -2,6 +2,7 @@
 
 #include "base/conversoes.h"
 #include "base/erros.h"
+#include "dados/rotinasbd.h"
 #include "dados/transacaobd.h"
 
 #include <QSqlError>
@@ -148,12 +149,11 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
     avancar(EtapaConversao::Fazenda, 0, 1);
     {
         QSqlQuery q(banco);
-        q.prepare(QStringLiteral("UPDATE FAZENDAS SET TIPO_PESO = :P00, PESO_ABATE = ")
-                  + convertido(QStringLiteral("PESO_ABATE"), de, para)
-                  + QStringLiteral(" WHERE COALESCE(NULLIF(TRIM(TIPO_PESO), ''), 'K') = :P01"));
-        q.bindValue(QStringLiteral(":P00"), unidadePara);
-        q.bindValue(QStringLiteral(":P01"), unidadeDe);
-        if (!q.exec())
+        if (!ExecutarComValores(q,
+                                QStringLiteral("UPDATE FAZENDAS SET TIPO_PESO = :P00, PESO_ABATE = ") +
+                                    convertido(QStringLiteral("PESO_ABATE"), de, para) +
+                                    QStringLiteral(" WHERE COALESCE(NULLIF(TRIM(TIPO_PESO), ''), 'K') = :P01"),
+                                {unidadePara, unidadeDe}))
             return falhou(q.lastError().text());
         if (q.numRowsAffected() < 1) {
             transacao.desfazer();

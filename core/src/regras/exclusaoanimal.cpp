@@ -116,9 +116,7 @@ bool ExcluirAnimalComComposicao(Consulta &animais, QSqlError *erro)
     for (const QString &sql : instrucoes) {
         QSqlQuery q(banco);
         LimparCodigosMotor();
-        q.prepare(sql);
-        q.bindValue(QStringLiteral(":P00"), id);
-        if (!q.exec()) {
+        if (!ExecutarComValores(q, sql, {id})) {
             // With the engine's codes, a row another user holds reads as such.
             const QSqlError e = ComCodigosMotor(q.lastError());
             t.desfazer();

@@ -129,13 +129,9 @@ namespace {
 QVariant senhaGuardada(const QSqlDatabase &banco, int id, QString &erro)
 {
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = :P00"));
-    q.bindValue(QStringLiteral(":P00"), id);
-    if (!q.exec()) {
-        erro = q.lastError().text();
+    if (!ExecutarComValores(q, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = :P00"), {id},
+                            &erro))
         return {};
-    }
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -167,13 +163,9 @@ bool ServicoFuncionarios::gravarSenha(int idFuncionario, const QString &senha)
         valor = hash;
     }
     QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P01 WHERE ID_FUNCIONARIO = :P00"));
-    q.bindValue(QStringLiteral(":P00"), idFuncionario);
-    q.bindValue(QStringLiteral(":P01"), valor);
-    if (!q.exec()) {
-        m_erro = q.lastError().text();
+    if (!ExecutarComValores(q, QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P01 WHERE ID_FUNCIONARIO = :P00"),
+                            {idFuncionario, valor}, &m_erro))
         return false;
-    }
     if (q.numRowsAffected() != 1) {
         m_erro = QStringLiteral("O funcionário não existe mais.");
         return false;

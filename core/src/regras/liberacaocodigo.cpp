@@ -1,5 +1,6 @@
 #include "regras/liberacaocodigo.h"
 #include "dados/consulta.h"
+#include "dados/rotinasbd.h"
 #include "mensagens/tratadorerros.h"
 
 #include <QSet>
@@ -34,9 +35,8 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
 {
     ResultadoLiberacao r;
     QSqlQuery animal(banco);
-    animal.prepare(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
-    animal.bindValue(QStringLiteral(":P00"), idAnimal);
-    if (!animal.exec())
+    if (!ExecutarComValores(animal, QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
+                            {idAnimal}))
         return erro(r, animal.lastError());
     if (!animal.next() || animal.value(0).toString().isEmpty()) {
         r.situacao = ResultadoLiberacao::SemAnimal;
@@ -84,11 +84,9 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
     }
 
     QSqlQuery atualizar(banco);
-    atualizar.prepare(QStringLiteral("UPDATE ANIMAIS SET COD_ANIMAL = :P00, TAG = :P01 WHERE ID_ANIMAL = :P02"));
-    atualizar.bindValue(QStringLiteral(":P00"), livre);
-    atualizar.bindValue(QStringLiteral(":P01"), livre);
-    atualizar.bindValue(QStringLiteral(":P02"), idAnimal);
-    if (!atualizar.exec())
+    if (!ExecutarComValores(atualizar,
+                            QStringLiteral("UPDATE ANIMAIS SET COD_ANIMAL = :P00, TAG = :P01 WHERE ID_ANIMAL = :P02"),
+                            {livre, livre, idAnimal}))
         return erro(r, atualizar.lastError());
     Consulta::linhaAlteradaFora(banco.connectionName(), QStringLiteral("ANIMAIS"), idAnimal);
     r.situacao = ResultadoLiberacao::Liberado;

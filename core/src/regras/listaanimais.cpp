@@ -57,6 +57,15 @@ static QString textoDe(const std::optional<QVariant> &v)
     return v->toString().trimmed();
 }
 
+// The colour of a code among the pairs; none when it is not one of them.
+static CorLegenda corDoCodigo(const QString &codigo, std::initializer_list<std::pair<const char *, CorLegenda>> cores)
+{
+    for (const auto &[c, cor] : cores)
+        if (codigo == QLatin1String(c))
+            return cor;
+    return SemCor;
+}
+
 CorLegenda CorDaLinha(ModoLegenda modo, const ColunaDaLinha &coluna,
                       const QString &estadoCobertura, const LegendaPersonalizada &personalizada)
 {
@@ -73,24 +82,10 @@ CorLegenda CorDaLinha(ModoLegenda modo, const ColunaDaLinha &coluna,
         return cor;
     }
     case ModoLegenda::Sexo: {
-        const QString sexo = textoDe(coluna(QStringLiteral("SEXO")));
-        if (sexo == QLatin1String("F"))
-            return Vermelho;
-        if (sexo == QLatin1String("M"))
-            return Azul;
-        return SemCor;
+        return corDoCodigo(textoDe(coluna(QStringLiteral("SEXO"))), {{"F", Vermelho}, {"M", Azul}});
     }
     case ModoLegenda::Reprodutivo: {
-        const QString c = estadoCobertura.trimmed();
-        if (c == QLatin1String("2"))
-            return Vermelho;
-        if (c == QLatin1String("1"))
-            return Azul;
-        if (c == QLatin1String("0"))
-            return Amarelo;
-        if (c == QLatin1String("3"))
-            return Verde;
-        return SemCor;
+        return corDoCodigo(estadoCobertura.trimmed(), {{"2", Vermelho}, {"1", Azul}, {"0", Amarelo}, {"3", Verde}});
     }
     case ModoLegenda::Eras: {
         // The four age classes every farm database starts with are the ERAS
@@ -101,16 +96,8 @@ CorLegenda CorDaLinha(ModoLegenda modo, const ColunaDaLinha &coluna,
         const int id = textoDe(coluna(QStringLiteral("FG_ID_ERAS"))).toInt(&numero);
         if (numero && id >= 1 && id <= 4)
             return static_cast<CorLegenda>(id);
-        const QString era = textoDe(coluna(QStringLiteral("ERAS")));
-        if (era == QLatin1String("01"))
-            return Vermelho;
-        if (era == QLatin1String("12"))
-            return Azul;
-        if (era == QLatin1String("24"))
-            return Amarelo;
-        if (era == QLatin1String("36"))
-            return Verde;
-        return SemCor;
+        return corDoCodigo(textoDe(coluna(QStringLiteral("ERAS"))),
+                           {{"01", Vermelho}, {"12", Azul}, {"24", Amarelo}, {"36", Verde}});
     }
     case ModoLegenda::Personalizavel:
         for (int i = 0; i < 4; ++i) {

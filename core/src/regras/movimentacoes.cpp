@@ -189,12 +189,13 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
         falha(QStringLiteral("Entrada ou saída sem animal ou tipo."));
         return std::nullopt;
     }
-    QSqlQuery gerador(m_banco);
-    if (!gerador.exec(QStringLiteral("SELECT GEN_ID(GEN_MOV_EXT, 1) FROM RDB$DATABASE")) || !gerador.next()) {
-        falha(gerador.lastError().text());
+    QString erroGerador;
+    const auto gerado = ProximoValorGerador(m_banco, "GEN_MOV_EXT", &erroGerador);
+    if (!gerado) {
+        falha(erroGerador);
         return std::nullopt;
     }
-    const int id = gerador.value(0).toInt();
+    const int id = *gerado;
     QSqlQuery q(m_banco);
     if (!executar(q,
                   QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, "

@@ -2,6 +2,7 @@
 
 #include "base/arquivoini.h"
 #include "base/variaveis.h"
+#include "dados/rotinasbd.h"
 #include "dados/transacaobd.h"
 
 #include <QSqlError>
@@ -99,14 +100,8 @@ bool AtualizarTarefasRotulo(const QSqlDatabase &banco, const QString &pais, cons
     }
     for (const auto &[id, texto] : tarefas) {
         QSqlQuery q(banco);
-        q.prepare(sql);
-        q.bindValue(QStringLiteral(":P00"), id);
-        q.bindValue(QStringLiteral(":P01"), texto);
-        if (!q.exec()) {
-            if (erro)
-                *erro = q.lastError().text();
+        if (!ExecutarComValores(q, sql, {id, texto}, erro))
             return false;
-        }
     }
     if (!transacao.confirmar()) {
         if (erro)

@@ -8,14 +8,16 @@ namespace bovanta {
 
 namespace {
 
-struct Chave
+// A column of the animal remembered in a field of DadosUltimoCadastro.
+template <typename T>
+struct CampoLembrado
 {
     const char *coluna;
-    int DadosUltimoCadastro::*campo;
+    T DadosUltimoCadastro::*campo;
 };
 
 // The keys remembered, each 0 when null.
-constexpr Chave chaves[] = {
+constexpr CampoLembrado<int> chaves[] = {
     {"FG_ID_LOTE", &DadosUltimoCadastro::lote},
     {"FG_ID_LOCAL", &DadosUltimoCadastro::local},
     {"FG_ID_REBANHO", &DadosUltimoCadastro::rebanho},
@@ -29,13 +31,7 @@ constexpr Chave chaves[] = {
     {"FG_ID_ORIGEM_DESTINO", &DadosUltimoCadastro::origemDestino},
 };
 
-struct Texto
-{
-    const char *coluna;
-    QString DadosUltimoCadastro::*campo;
-};
-
-constexpr Texto textos[] = {
+constexpr CampoLembrado<QString> textos[] = {
     {"ORIGEM", &DadosUltimoCadastro::origem},
     {"SEXO", &DadosUltimoCadastro::sexo},
     {"APTIDAO", &DadosUltimoCadastro::aptidao},
@@ -52,10 +48,10 @@ bool LembrarUltimoCadastro(int modo, DadosUltimoCadastro &u, Consulta &a)
 {
     if (modo == 0) {
         u.dataNascimento = a.valor(col("DATA_NASCIMENTO")).toDate();
-        for (const Chave &c : chaves)
+        for (const auto &c : chaves)
             u.*c.campo = a.valor(col(c.coluna)).toInt();
         u.aparte = a.valor(col("APARTE")).toString() == QLatin1String("S");
-        for (const Texto &t : textos)
+        for (const auto &t : textos)
             u.*t.campo = a.valor(col(t.coluna)).toString();
         u.dataCompra = a.valor(col("DATA_COMPRA")).toDate();
         u.valorCompra = a.valor(col("VALOR_COMPRA")).toDouble();
@@ -63,11 +59,11 @@ bool LembrarUltimoCadastro(int modo, DadosUltimoCadastro &u, Consulta &a)
     }
     if (u.dataNascimento.isValid())
         a.definirValor(col("DATA_NASCIMENTO"), u.dataNascimento);
-    for (const Chave &c : chaves)
+    for (const auto &c : chaves)
         if (u.*c.campo >= 1)
             a.definirValor(col(c.coluna), u.*c.campo);
     a.definirValor(col("APARTE"), u.aparte ? QStringLiteral("S") : QStringLiteral("N"));
-    for (const Texto &t : textos)
+    for (const auto &t : textos)
         if (!(u.*t.campo).isEmpty())
             a.definirValor(col(t.coluna), u.*t.campo);
     if (u.dataCompra.isValid())
