@@ -15,10 +15,10 @@
 // Use a database made by semear_rebanho. Each case runs N times (default 5),
 // alternating layer and direct query; the medians are printed.
 #include "apoio_bench.h"
-#include "dados/conexao.h"
-#include "dados/dmbovanta.h"
-#include "dados/modeloconsulta.h"
-#include "base/variaveis.h"
+#include "core/dados/conexao.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

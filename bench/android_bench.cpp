@@ -9,8 +9,8 @@
 // statements in one transaction (no lookups, no duplicate checks). The
 // program writes to the database: run it on a copy.
 #include "apoio_bench.h"
-#include "aplicacaoandroid.h"
-#include "importacaoandroid.h"
+#include "chute/aplicacaoandroid.h"
+#include "chute/importacaoandroid.h"
 
 #include <QCoreApplication>
 #include <QDate>

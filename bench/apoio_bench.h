@@ -2,8 +2,8 @@
 // What the database benchmarks share: the median of a run's timings, the
 // first screen's row count, and opening a farm database file with the
 // embedded engine as the central connection "cnBD".
-#include "dados/conexao.h"
-#include "dados/consulta.h"
+#include "core/dados/conexao.h"
+#include "core/dados/consulta.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

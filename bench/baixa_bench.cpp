@@ -7,9 +7,9 @@
 // Each run uses a day and a group of its own, so every run writes new rows.
 #include "apoio_bench.h"
 
-#include "aplicacaobloco.h"
-#include "blocosleitor.h"
-#include "tarefas.h"
+#include "chute/aplicacaobloco.h"
+#include "chute/blocosleitor.h"
+#include "chute/tarefas.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -10,10 +10,10 @@
 // character after the first one N times (default 7), alternating controller
 // and direct query; the medians are printed.
 #include "apoio_bench.h"
-#include "dados/conexao.h"
-#include "regras/controlelista.h"
-#include "dados/dmbovanta.h"
-#include "dados/modeloconsulta.h"
+#include "core/dados/conexao.h"
+#include "core/regras/controlelista.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/modeloconsulta.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

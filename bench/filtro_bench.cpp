@@ -16,14 +16,14 @@
 // report covers every weighing from 1901 to today. Prints the peak memory
 // of the process. Only reads. Medians of N runs.
 #include "apoio_bench.h"
-#include "filtro/tfmlstani.h"
-#include "filtro/tipoanimais.h"
-#include "filtro/tipospesagens.h"
-#include "impressao/renderizador.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "reports/filtro/tfmlstani.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/filtro/tipospesagens.h"
+#include "reports/impressao/renderizador.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -20,9 +20,9 @@
 //
 // The save case writes to the database: run it on a copy.
 #include "apoio_bench.h"
-#include "dados/dmbovanta.h"
-#include "dados/modeloconsulta.h"
-#include "base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

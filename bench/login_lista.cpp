@@ -21,14 +21,14 @@
 // rows with every column, the index serving the order) plus the password
 // hash's own verification (libsodium alone, no database).
 #include "apoio_bench.h"
-#include "dados/conexao.h"
-#include "regras/controlelista.h"
-#include "dados/dmbovanta.h"
-#include "dados/modeloconsulta.h"
-#include "inicio/sequenciainicio.h"
-#include "regras/login.h"
-#include "dados/senha.h"
-#include "base/variaveis.h"
+#include "core/dados/conexao.h"
+#include "core/regras/controlelista.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/inicio/sequenciainicio.h"
+#include "core/regras/login.h"
+#include "core/dados/senha.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

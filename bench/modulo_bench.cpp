@@ -18,10 +18,10 @@
 #include "apoio_bench.h"
 #include "indicadorvivosimulado.h"
 #include "leitorlinhasimulado.h"
-#include "modulomanejo.h"
-#include "tformmodulomanejo.h"
+#include "chute/modulomanejo.h"
+#include "chute/tformmodulomanejo.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -8,10 +8,10 @@
 // Each run uses a day and a group of its own, so every run writes new rows.
 #include "apoio_bench.h"
 
-#include "blocosleitor.h"
-#include "gradesbaixa.h"
-#include "processadorleitor.h"
-#include "tarefas.h"
+#include "chute/blocosleitor.h"
+#include "chute/gradesbaixa.h"
+#include "chute/processadorleitor.h"
+#include "chute/tarefas.h"
 
 #include <QCoreApplication>
 #include <QDate>

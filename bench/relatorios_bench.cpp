@@ -13,15 +13,15 @@
 //
 // --so-pdf runs only the second part; --pdf=FILE keeps the last PDF there. Writes an inventory into the database: run it on a copy. Medians of N runs.
 #include "apoio_bench.h"
-#include "relatorios/existencia.h"
-#include "relatorios/inventarioanimais.h"
-#include "relatorios/tfmpexistencia.h"
-#include "relatorios/tfmpexistenciaselecionar.h"
-#include "relatorios/tfmpinvanimais.h"
-#include "impressao/renderizador.h"
-#include "impressao/visualizacao.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "reports/relatorios/existencia.h"
+#include "reports/relatorios/inventarioanimais.h"
+#include "reports/relatorios/tfmpexistencia.h"
+#include "reports/relatorios/tfmpexistenciaselecionar.h"
+#include "reports/relatorios/tfmpinvanimais.h"
+#include "reports/impressao/renderizador.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -11,11 +11,11 @@
 // positive diagnoses; the forecast the pregnant coverings with their breed
 // gestation. Only reads. Medians of N runs.
 #include "apoio_bench.h"
-#include "filtro/tiposreproducao.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "reports/filtro/tiposreproducao.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // by default) with parents, four weighings each, sanitary records and a
 // movement; the females also get coverings, diagnoses and births. Rows go in
 // through prepared statements in large transactions.
-#include "dados/conexao.h"
+#include "core/dados/conexao.h"
 
 #include <QCoreApplication>
 #include <QDate>

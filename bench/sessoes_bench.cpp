@@ -16,14 +16,14 @@
 // The two sides alternate; the medians of N runs (default 7) are printed.
 // The program writes weighings and movements: run it on a copy.
 #include "apoio_bench.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "dados/dmselects.h"
-#include "dados/modeloconsulta.h"
-#include "base/variaveis.h"
-#include "mensagens/mensagens.h"
-#include "servicopesagem.h"
-#include "tfmsessoes_trabalho.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/dmselects.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/base/variaveis.h"
+#include "core/mensagens/mensagens.h"
+#include "herd/servicopesagem.h"
+#include "herd/tfmsessoes_trabalho.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

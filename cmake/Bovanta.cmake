@@ -90,6 +90,15 @@ function(bovanta_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST ${propriedades})
 endfunction()
 
+# Headers are included by the name of their library ("register/tfmpesqanimal.h",
+# "core/dados/consulta.h"): one folder of the build holds an entry per library
+# leading to its sources, and it is the only include folder of the libraries.
+set(BOVANTA_INCLUIR "${CMAKE_BINARY_DIR}/incluir")
+file(MAKE_DIRECTORY "${BOVANTA_INCLUIR}")
+foreach(biblioteca core register repro herd chute reports exports)
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${biblioteca}/src" "${BOVANTA_INCLUIR}/${biblioteca}" SYMBOLIC)
+endforeach()
+
 # A subsystem of the main program: its static library and its tests, each
 # file listed once.
 #
@@ -103,20 +112,16 @@ endfunction()
 #
 # SEPARATE names sources that define a helper of the same name as another
 # source of the library in their unnamed namespace; they are compiled on
-# their own instead of in a batch. The library's headers (INCLUDE, default
-# src) are public. The tests become
+# their own instead of in a batch. The tests become
 # at most two programs, <name without bovanta_>_tests and ..._banco_tests: one
 # link each, and their files compile in batches like the library's.
 function(bovanta_subsystem name)
-    cmake_parse_arguments(S "" "INCLUDE" "SOURCES;SEPARATE;LIBS;TESTS;TESTS_BANCO;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(S "" "" "SOURCES;SEPARATE;LIBS;TESTS;TESTS_BANCO;TEST_LIBS" ${ARGN})
     if(S_SEPARATE)
         set_source_files_properties(${S_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
-    if(NOT S_INCLUDE)
-        set(S_INCLUDE src)
-    endif()
     add_library(${name} STATIC ${S_SOURCES})
-    target_include_directories(${name} PUBLIC ${S_INCLUDE})
+    target_include_directories(${name} PUBLIC ${BOVANTA_INCLUIR})
     target_link_libraries(${name} PUBLIC ${S_LIBS})
     bovanta_pch(${name})
     string(REGEX REPLACE "^bovanta_" "" curto "${name}")

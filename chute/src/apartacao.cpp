@@ -1,7 +1,7 @@
-#include "apartacao.h"
+#include "chute/apartacao.h"
 
-#include "arquivotroca.h"
-#include "tfmcadpesagens.h"
+#include "chute/arquivotroca.h"
+#include "herd/tfmcadpesagens.h"
 
 #include <QDir>
 #include <QSqlError>

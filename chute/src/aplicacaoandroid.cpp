@@ -1,13 +1,13 @@
-#include "aplicacaoandroid.h"
-#include "aplicacaobloco.h"
-#include "base/textos.h"
-#include "dados/comandospreparados.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacaobd.h"
-#include "gravacaorebanho.h"
-#include "regras/coberturas.h"
-#include "regras/movimentacoes.h"
-#include "registrossanitarios.h"
+#include "chute/aplicacaoandroid.h"
+#include "chute/aplicacaobloco.h"
+#include "core/base/textos.h"
+#include "core/dados/comandospreparados.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacaobd.h"
+#include "herd/gravacaorebanho.h"
+#include "core/regras/coberturas.h"
+#include "core/regras/movimentacoes.h"
+#include "repro/registrossanitarios.h"
 
 #include <QDateTime>
 #include <QHash>

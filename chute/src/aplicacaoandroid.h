@@ -5,7 +5,7 @@
 // within the login farm; an animal of another farm is reported and left as
 // it is. Rows already in the database (same animal, date, time and values)
 // are not written again, so importing a file twice adds nothing.
-#include "importacaoandroid.h"
+#include "chute/importacaoandroid.h"
 
 #include <QDate>
 #include <QSqlDatabase>

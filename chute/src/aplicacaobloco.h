@@ -15,7 +15,7 @@
 //
 // Problems that do not stop the block (a sire not found, reproductive
 // dates out of order, a re-tag onto a tag in use) become notices.
-#include "blocosleitor.h"
+#include "chute/blocosleitor.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "arquivotroca.h"
+#include "chute/arquivotroca.h"
 
-#include "base/codificacao.h"
-#include "base/gravacaoarquivo.h"
+#include "core/base/codificacao.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QDir>
 #include <QFile>

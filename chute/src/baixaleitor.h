@@ -11,15 +11,15 @@
 //  - TformBaixarDadosLeitor: the download window (F1 apply, F2 skip, F5
 //    global task, F9 one or two grids, Ctrl+F close).
 //  - BaixarDadosLeitor: the menu handler (reader or file import).
-#include "aplicacaobloco.h"
-#include "blocosleitor.h"
+#include "chute/aplicacaobloco.h"
+#include "chute/blocosleitor.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
 
 #include <functional>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,7 +1,7 @@
-#include "blocosleitor.h"
+#include "chute/blocosleitor.h"
 
-#include "base/conversoes.h"
-#include "tarefas.h"
+#include "core/base/conversoes.h"
+#include "chute/tarefas.h"
 
 #include <QSqlError>
 #include <algorithm>

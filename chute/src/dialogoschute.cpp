@@ -1,19 +1,19 @@
-#include "dialogoschute.h"
+#include "chute/dialogoschute.h"
 
-#include "portas.h"
-#include "remarcacao.h"
+#include "chute/portas.h"
+#include "chute/remarcacao.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "janelas/registrojanelas.h"
-#include "gravacaorebanho.h"
-#include "base/configuracoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "janelas/teclas.h"
-#include "janelas/widgetsjanela.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/janelas/registrojanelas.h"
+#include "herd/gravacaorebanho.h"
+#include "core/base/configuracoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/teclas.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <QVariant>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

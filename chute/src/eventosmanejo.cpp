@@ -1,20 +1,20 @@
 // The task cards applied at the chute to the current animal, and the
 // weighing dialog's rules: ModuloManejo's event side.
-#include "modulomanejo.h"
+#include "chute/modulomanejo.h"
 
-#include "comandosmanejo.h"
-#include "gravacaorebanho.h"
-#include "morte.h"
-#include "registrossanitarios.h"
-#include "regrasparto.h"
-#include "servicopesagem.h"
+#include "chute/comandosmanejo.h"
+#include "herd/gravacaorebanho.h"
+#include "herd/morte.h"
+#include "repro/registrossanitarios.h"
+#include "repro/regrasparto.h"
+#include "herd/servicopesagem.h"
 
-#include "base/conversoes.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
-#include "regras/coberturas.h"
-#include "regras/liberacaocodigo.h"
-#include "regras/movimentacoes.h"
+#include "core/base/conversoes.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
+#include "core/regras/coberturas.h"
+#include "core/regras/liberacaocodigo.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

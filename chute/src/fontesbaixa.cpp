@@ -1,13 +1,13 @@
-#include "fontesbaixa.h"
+#include "chute/fontesbaixa.h"
 
-#include "arquivotroca.h"
-#include "blocosleitor.h"
-#include "tarefas.h"
+#include "chute/arquivotroca.h"
+#include "chute/blocosleitor.h"
+#include "chute/tarefas.h"
 
-#include "base/conversoes.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "janelas/executar.h"
+#include "core/base/conversoes.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/executar.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,7 +13,7 @@
 #include <QStringList>
 
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,6 +1,6 @@
-#include "importacaoandroid.h"
-#include "base/codificacao.h"
-#include "base/textos.h"
+#include "chute/importacaoandroid.h"
+#include "core/base/codificacao.h"
+#include "core/base/textos.h"
 
 #include <QFile>
 #include <QLocale>

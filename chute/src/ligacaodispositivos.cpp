@@ -1,10 +1,10 @@
-#include "ligacaodispositivos.h"
+#include "chute/ligacaodispositivos.h"
 
 #include "configdispositivo.h"
-#include "portas.h"
+#include "chute/portas.h"
 #include "protocololeitor.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 namespace bovanta {
 

@@ -10,7 +10,7 @@
 // missing; INDICADOR_BALANCA, 0 when missing). Port n is the device of the
 // file's "COMn=" line, otherwise /dev/ttyS(n-1). Both ports: 19200 baud,
 // 8 data bits, no parity, one stop bit, no flow control, DTR and RTS on.
-#include "separadorlinhasleitor.h"
+#include "herd/separadorlinhasleitor.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "modulomanejo.h"
-#include "gravacaorebanho.h"
+#include "chute/modulomanejo.h"
+#include "herd/gravacaorebanho.h"
 
-#include "comandosmanejo.h"
+#include "chute/comandosmanejo.h"
 
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -7,8 +7,8 @@
 // new animal from the attributes of the last one created here with its
 // management number counted on, the corral movement of each animal, and the
 // queries of its history.
-#include "indicespesagem.h"
-#include "tarefas.h"
+#include "herd/indicespesagem.h"
+#include "chute/tarefas.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "portas.h"
+#include "chute/portas.h"
 
-#include "base/arquivoini.h"
+#include "core/base/arquivoini.h"
 #include "configdispositivo.h"
 #include "portaserial.h"
 

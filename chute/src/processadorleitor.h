@@ -13,9 +13,9 @@
 // nothing). Records marked to skip are skipped. Every writer first looks
 // for the row it would write, so applying the same download twice adds
 // nothing. Animals are changed by their key, never by tag or name.
-#include "gradesbaixa.h"
+#include "chute/gradesbaixa.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "regrastabelapeao.h"
+#include "chute/regrastabelapeao.h"
 
-#include "arquivotroca.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
+#include "chute/arquivotroca.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
 
 #include <QDir>
 #include <QSqlError>

@@ -3,7 +3,7 @@
 // the orderings and searches of the list, the task file EVENTOS.TXT and its
 // send through Taskpush, the checks and the derived columns of a card's save,
 // and the reading of a card's tag through Tagsnap.
-#include "tarefas.h"
+#include "chute/tarefas.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "remarcacao.h"
+#include "chute/remarcacao.h"
 
-#include "dados/transacao.h"
+#include "core/dados/transacao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,14 +1,14 @@
-#include "revisaobaixa.h"
-#include "mensagens/mensagens.h"
+#include "chute/revisaobaixa.h"
+#include "core/mensagens/mensagens.h"
 
-#include "aplicacaobloco.h"
-#include "tarefas.h"
+#include "chute/aplicacaobloco.h"
+#include "chute/tarefas.h"
 
-#include "base/codificacao.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "dados/comandospreparados.h"
-#include "registrossanitarios.h"
+#include "core/base/codificacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/dados/comandospreparados.h"
+#include "repro/registrossanitarios.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -8,9 +8,9 @@
 //
 // Everything here runs without a screen; the review window only shows the
 // grids and wires its keys to these routines.
-#include "blocosleitor.h"
-#include "gradesbaixa.h"
-#include "processadorleitor.h"
+#include "chute/blocosleitor.h"
+#include "chute/gradesbaixa.h"
+#include "chute/processadorleitor.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "tarefas.h"
+#include "chute/tarefas.h"
 
 #include <algorithm>
 

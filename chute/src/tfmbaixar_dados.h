@@ -10,7 +10,7 @@
 //    worked out; Cancel stops the apply.
 //  - BaixarDadosRevisao: the menu handler (the scale program or a file).
 // The rules live in revisaobaixa.h and verificacaotarefas.h.
-#include "revisaobaixa.h"
+#include "chute/revisaobaixa.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -18,7 +18,7 @@
 
 #include <functional>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

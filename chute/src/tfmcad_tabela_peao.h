@@ -4,11 +4,11 @@
 // chosen among those of the country, and the task's options from their own
 // tables; F1 checks and saves (operation, value type and size come from the
 // task model), a new card leaving the editor open on a fresh row; F2 cancels.
-#include "janelas/dialogoedicao.h"
+#include "core/janelas/dialogoedicao.h"
 
 #include <QPointer>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,13 +1,13 @@
-#include "tfmimportarandroid.h"
+#include "chute/tfmimportarandroid.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "tfmcadgeral.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "register/tfmcadgeral.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

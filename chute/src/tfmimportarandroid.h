@@ -3,10 +3,10 @@
 // lines in the grid gdTAR and, on btATU (F1), applies them all in one work
 // session and one transaction; btCAN closes without writing. The reading
 // and the applying live in importacaoandroid.h and aplicacaoandroid.h.
-#include "aplicacaoandroid.h"
+#include "chute/aplicacaoandroid.h"
 
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,14 +1,14 @@
-#include "tfmlista_tarefas.h"
+#include "chute/tfmlista_tarefas.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "janelas/auxiliarjanelas.h"
-#include "janelas/botoes.h"
-#include "janelas/registrojanelas.h"
-#include "janelas/teclas.h"
-#include "janelas/widgetsjanela.h"
-#include "mensagens/mensagens.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/janelas/botoes.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/janelas/teclas.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -5,14 +5,14 @@
 // option is then found in its table, the card is registered with it and the
 // row ticked. F2 goes on with the download (message 192 while rows are not
 // registered), F3 cancels it.
-#include "tfmbaixar_dados.h"
-#include "verificacaotarefas.h"
+#include "chute/tfmbaixar_dados.h"
+#include "chute/verificacaotarefas.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
 
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -3,10 +3,10 @@
 // tag, operation or task; F1 new card and F2 edit through the card editor,
 // F3 delete, F6 send the listed cards to the stick reader through Taskpush
 // (message 198 confirmed, 197 not, 196 nothing to send), Ctrl+F close.
-#include "listapesquisa.h"
+#include "herd/listapesquisa.h"
 
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

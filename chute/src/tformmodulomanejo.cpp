@@ -1,18 +1,18 @@
-#include "tformmodulomanejo.h"
+#include "chute/tformmodulomanejo.h"
 
-#include "dialogoschute.h"
-#include "portas.h"
-#include "remarcacao.h"
-#include "tfmpesqanimal.h"
+#include "chute/dialogoschute.h"
+#include "chute/portas.h"
+#include "chute/remarcacao.h"
+#include "register/tfmpesqanimal.h"
 
-#include "base/arquivoini.h"
-#include "base/configuracoes.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "janelas/registrojanelas.h"
-#include "mensagens/mensagens.h"
+#include "core/base/arquivoini.h"
+#include "core/base/configuracoes.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,14 +11,14 @@
 //    sale estimate; F1 saves, F2 closes.
 //  - TformModuloManejoGlobal: the task cards, ticked to apply to every
 //    following animal.
-#include "ligacaodispositivos.h"
-#include "modulomanejo.h"
+#include "chute/ligacaodispositivos.h"
+#include "chute/modulomanejo.h"
 
 #include <QDialog>
 #include <QKeySequence>
 #include <functional>
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

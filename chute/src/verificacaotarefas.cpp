@@ -1,9 +1,9 @@
-#include "verificacaotarefas.h"
+#include "chute/verificacaotarefas.h"
 
-#include "blocosleitor.h"
-#include "tarefas.h"
+#include "chute/blocosleitor.h"
+#include "chute/tarefas.h"
 
-#include "dados/transacao.h"
+#include "core/dados/transacao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

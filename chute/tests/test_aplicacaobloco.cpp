@@ -1,14 +1,14 @@
 // Applying a reader download block on a small farm database: the rows each
 // kind of task writes, one transaction per block, and a second apply adding
 // nothing.
-#include "aplicacaobloco.h"
-#include "blocosleitor.h"
-#include "tarefas.h"
+#include "chute/aplicacaobloco.h"
+#include "chute/blocosleitor.h"
+#include "chute/tarefas.h"
 
 #include "bancoteste.h"
 #include "cartoesteste.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 #include <QSqlQuery>
 
@@ -327,8 +327,8 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 
 // ---- the download window and the menu handler ------------------------------------
 
-#include "arquivotroca.h"
-#include "baixaleitor.h"
+#include "chute/arquivotroca.h"
+#include "chute/baixaleitor.h"
 #include "gravadormensagens.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The block scan of a reader download and the repair of its bad stamps.
-#include "blocosleitor.h"
-#include "tarefas.h"
+#include "chute/blocosleitor.h"
+#include "chute/tarefas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The download sources: the scale files converted into the exchange files,
 // a reader backup read back, and the backup every reader download leaves.
-#include "arquivotroca.h"
-#include "fontesbaixa.h"
+#include "chute/arquivotroca.h"
+#include "chute/fontesbaixa.h"
 
 #include <QDir>
 #include <QFile>

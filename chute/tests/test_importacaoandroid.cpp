@@ -1,17 +1,17 @@
 // The field-application import: reading a phone's file into the grid rows
 // (every line checked, a bad one named), applying it to a farm database in
 // one session and one transaction, and a user importing from the window.
-#include "aplicacaoandroid.h"
-#include "importacaoandroid.h"
-#include "janelaschute.h"
-#include "tfmcadgeral.h"
-#include "tfmimportarandroid.h"
+#include "chute/aplicacaoandroid.h"
+#include "chute/importacaoandroid.h"
+#include "chute/janelaschute.h"
+#include "register/tfmcadgeral.h"
+#include "chute/tfmimportarandroid.h"
 
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 
-#include "base/textos.h"
-#include "janelas/registrojanelas.h"
+#include "core/base/textos.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The chute's live devices over pseudo-terminal pairs: the indicator frames
 // of the models, the stable-weight latch, the reader's lines cut anywhere,
 // and a port that fails while the other opens.
-#include "ligacaodispositivos.h"
+#include "chute/ligacaodispositivos.h"
 
 #include "indicadorvivosimulado.h"
 #include "leitorlinhasimulado.h"

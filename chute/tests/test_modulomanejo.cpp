@@ -2,7 +2,7 @@
 // tags that are animals, the save of an animal with its movement rows, the
 // new animals' management numbers, the corral, the events of the task cards
 // and the weighing.
-#include "modulomanejo.h"
+#include "chute/modulomanejo.h"
 
 #include "bancoteste.h"
 #include "gravadormensagens.h"

@@ -2,17 +2,17 @@
 // database: the rows each writer gives, the dates, one transaction for the
 // whole download, a second apply adding nothing, and the re-marking of a
 // freed internal number.
-#include "blocosleitor.h"
-#include "gradesbaixa.h"
-#include "processadorleitor.h"
-#include "tarefas.h"
+#include "chute/blocosleitor.h"
+#include "chute/gradesbaixa.h"
+#include "chute/processadorleitor.h"
+#include "chute/tarefas.h"
 
 #include "bancoteste.h"
 #include "cartoesteste.h"
 
-#include "base/rotinas.h"
-#include "base/variaveis.h"
-#include "regras/liberacaocodigo.h"
+#include "core/base/rotinas.h"
+#include "core/base/variaveis.h"
+#include "core/regras/liberacaocodigo.h"
 
 #include <QSqlQuery>
 

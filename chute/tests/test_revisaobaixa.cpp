@@ -1,11 +1,11 @@
 // The download review without a screen: the grids built from dados.txt
 // lines, the position of a reader record, the marks that skip records, and
 // the repair of invalid dates and times.
-#include "revisaobaixa.h"
-#include "tarefas.h"
+#include "chute/revisaobaixa.h"
+#include "chute/tarefas.h"
 
-#include "base/codificacao.h"
-#include "base/variaveis.h"
+#include "core/base/codificacao.h"
+#include "core/base/variaveis.h"
 
 #include <gtest/gtest.h>
 

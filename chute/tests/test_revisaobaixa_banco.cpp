@@ -1,13 +1,13 @@
 // The older download path on a farm database: the check of the reader's task
 // list, the missing-task list, the review window a user repairs, marks and
 // applies, and the menu handler from the scale program or a file.
-#include "arquivotroca.h"
-#include "fontesbaixa.h"
-#include "revisaobaixa.h"
-#include "tarefas.h"
-#include "tfmbaixar_dados.h"
-#include "tfmlista_tarefas.h"
-#include "verificacaotarefas.h"
+#include "chute/arquivotroca.h"
+#include "chute/fontesbaixa.h"
+#include "chute/revisaobaixa.h"
+#include "chute/tarefas.h"
+#include "chute/tfmbaixar_dados.h"
+#include "chute/tfmlista_tarefas.h"
+#include "chute/verificacaotarefas.h"
 
 #include "bancoteste.h"
 #include "esperar.h"
@@ -15,8 +15,8 @@
 #include "pastaprogramateste.h"
 #include "simuladorindicador.h"
 
-#include "base/variaveis.h"
-#include "janelas/botoes.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/botoes.h"
 
 #include <QApplication>
 #include <QComboBox>

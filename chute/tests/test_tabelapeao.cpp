@@ -1,27 +1,27 @@
 // The task-tag table on a farm database: the save checks of a card, the send
 // of the task file to a stand-in Taskpush, the drafting list, the re-tag, the
 // device ports, and a user entering cards and sending them from the window.
-#include "apartacao.h"
-#include "arquivotroca.h"
-#include "dialogoschute.h"
-#include "janelaschute.h"
-#include "portas.h"
-#include "regrastabelapeao.h"
-#include "remarcacao.h"
-#include "tfmcad_tabela_peao.h"
-#include "tfmtabela_peao.h"
+#include "chute/apartacao.h"
+#include "chute/arquivotroca.h"
+#include "chute/dialogoschute.h"
+#include "chute/janelaschute.h"
+#include "chute/portas.h"
+#include "chute/regrastabelapeao.h"
+#include "chute/remarcacao.h"
+#include "chute/tfmcad_tabela_peao.h"
+#include "chute/tfmtabela_peao.h"
 
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "impressaoqt.h"
 #include "terminalsimulado.h"
 
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "janelas/executar.h"
-#include "janelas/menuprincipal.h"
-#include "janelas/registrojanelas.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/executar.h"
+#include "core/janelas/menuprincipal.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QApplication>
 #include <QComboBox>

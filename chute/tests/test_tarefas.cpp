@@ -1,5 +1,5 @@
 // The task model as one table of cases, and the lines of the task file.
-#include "tarefas.h"
+#include "chute/tarefas.h"
 
 #include <gtest/gtest.h>
 #include <QSet>

@@ -1,7 +1,7 @@
 // The handling module's window as a user works it at the chute: tags typed
 // and read by the simulated reader, a global vaccination, a weighing typed
 // and one taken from the simulated indicator, the session's totals at the end.
-#include "tformmodulomanejo.h"
+#include "chute/tformmodulomanejo.h"
 
 #include "bancoteste.h"
 #include "gravadormensagens.h"
@@ -9,7 +9,7 @@
 #include "leitorlinhasimulado.h"
 #include "esperar.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "configdispositivo.h"
 
-#include "base/gravacaoarquivo.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // in the program folder, then ends. No arguments; --pasta=<folder> (or
 // BOVANTA_PASTA) names the program folder, else the working folder is used.
 #include "copiaunica.h"
-#include "base/pastaprograma.h"
+#include "core/base/pastaprograma.h"
 #include "recebimento.h"
 #include "tfmrec_dados.h"
 

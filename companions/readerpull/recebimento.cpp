@@ -1,6 +1,6 @@
 #include "recebimento.h"
 
-#include "base/gravacaoarquivo.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // Single copy of a companion program: the program folder's lock file
 // "<program>.lock", the same lock the main program uses.
-#include "base/travaprograma.h"
+#include "core/base/travaprograma.h"
 
 namespace bovanta::serial {
 using bovanta::CopiaUnica;

@@ -1,9 +1,9 @@
 // Xmlforge: turns a stick-reader download into a SINIGAN XML file. The
 // program folder is --pasta=<folder>, else BOVANTA_PASTA, else the folder of
 // the executable; it is also the working folder.
-#include "base/pastaprograma.h"
-#include "base/variaveis.h"
-#include "mensagens/tratadorerros.h"
+#include "core/base/pastaprograma.h"
+#include "core/base/variaveis.h"
+#include "core/mensagens/tratadorerros.h"
 #include "tfmrec_dados2.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "sinigan.h"
 
-#include "base/conversoes.h"
+#include "core/base/conversoes.h"
 #include "configdispositivo.h"
 #include "escritorxml.h"
 

@@ -1,8 +1,8 @@
 #include "tfmedt.h"
 
-#include "janelas/teclas.h"
-#include "janelas/widgetsjanela.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/teclas.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,10 +2,10 @@
 
 #include "configdispositivo.h"
 #include "escritorxml.h"
-#include "janelas/executar.h"
-#include "janelas/teclas.h"
-#include "janelas/widgetsjanela.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/executar.h"
+#include "core/janelas/teclas.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/tratadorerros.h"
 #include "tfmedt.h"
 
 #include <QApplication>

@@ -10,9 +10,9 @@
 // control characters; any other is refused before anything is made.
 //
 // Exit status: 0 made, 1 failed (or the password refused), 2 no password given.
-#include "dados/novabase.h"
-#include "dados/senha.h"
-#include "base/pastaprograma.h"
+#include "core/dados/novabase.h"
+#include "core/dados/senha.h"
+#include "core/base/pastaprograma.h"
 
 #include <QCoreApplication>
 #include <QFile>

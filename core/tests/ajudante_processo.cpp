@@ -5,7 +5,7 @@
 //   --esperar <ms> [args...]    the same after waiting that long
 //   --travar <folder> <name>    takes the single-copy lock, prints "travado" or
 //                               "recusado", then holds it until its input closes
-#include "base/travaprograma.h"
+#include "core/base/travaprograma.h"
 
 #include <QCoreApplication>
 #include <QDir>

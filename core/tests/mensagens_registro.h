@@ -1,7 +1,7 @@
 #pragma once
 // Test recorder for the desktop's services: documents and addresses opened,
 // plain texts shown, questions asked. Numbered messages are recorded by GravadorMensagens.
-#include "janelas/desktop.h"
+#include "core/janelas/desktop.h"
 #include "gravadormensagens.h"
 
 #include <QList>

@@ -1,5 +1,5 @@
-#include "base/arquivoini.h"
-#include "base/erros.h"
+#include "core/base/arquivoini.h"
+#include "core/base/erros.h"
 
 #include "impressaoqt.h"
 

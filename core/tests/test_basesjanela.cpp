@@ -4,11 +4,11 @@
 // picker sequence switches its buttons off while the list is open and
 // gives back the key chosen, and Esc cancels as F2 does.
 #include "bancoteste.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "janelas/editorregistro.h"
-#include "janelas/listaregistros.h"
-#include "janelas/registrojanelas.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/editorregistro.h"
+#include "core/janelas/listaregistros.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QComboBox>
 #include <QLineEdit>

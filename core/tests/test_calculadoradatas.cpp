@@ -1,5 +1,5 @@
-#include "regras/calculadoradatas.h"
-#include "base/versao.h"
+#include "core/regras/calculadoradatas.h"
+#include "core/base/versao.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // state changes by diagnoses, births and abortions, deletes with their
 // refusals, and all-or-nothing writes.
 #include "bancoteste.h"
-#include "regras/coberturas.h"
-#include "dados/transacaobd.h"
-#include "base/variaveis.h"
+#include "core/regras/coberturas.h"
+#include "core/dados/transacaobd.h"
+#include "core/base/variaveis.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

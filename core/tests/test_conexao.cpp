@@ -1,7 +1,7 @@
 // Where the farm database is found, how [bdbanco] is read, and the password
 // hashes of users. No database needed.
-#include "dados/conexao.h"
-#include "dados/senha.h"
+#include "core/dados/conexao.h"
+#include "core/dados/senha.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "base/configuracoes.h"
-#include "base/conversoes.h"
-#include "base/erros.h"
-#include "base/variaveis.h"
+#include "core/base/configuracoes.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/base/variaveis.h"
 
 #include "impressaoqt.h"
 

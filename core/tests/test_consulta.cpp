@@ -1,7 +1,7 @@
 #include "bancoteste.h"
-#include "dados/consulta.h"
-#include "dados/modeloconsulta.h"
-#include "dados/transacao.h"
+#include "core/dados/consulta.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/dados/transacao.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>

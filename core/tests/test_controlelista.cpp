@@ -1,11 +1,11 @@
 #include "bancoteste.h"
-#include "dados/errobd.h"
-#include "regras/controlelista.h"
-#include "base/arquivoini.h"
-#include "dados/dmbovanta.h"
-#include "janelas/janelaanimais.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/regras/controlelista.h"
+#include "core/base/arquivoini.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/janelaanimais.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <QCheckBox>

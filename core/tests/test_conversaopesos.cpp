@@ -1,5 +1,5 @@
 #include "bancoteste.h"
-#include "regras/conversaopesos.h"
+#include "core/regras/conversaopesos.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "base/conversoes.h"
-#include "base/erros.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
 
 #include "impressaoqt.h"
 

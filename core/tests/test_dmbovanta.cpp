@@ -1,6 +1,6 @@
 #include "bancoteste.h"
-#include "dados/dmbovanta.h"
-#include "base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+#include "core/base/variaveis.h"
 
 #include <QComboBox>
 #include <QSqlQuery>

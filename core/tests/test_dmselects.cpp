@@ -1,6 +1,6 @@
 #include "bancoteste.h"
-#include "dados/dmselects.h"
-#include "dados/transacao.h"
+#include "core/dados/dmselects.h"
+#include "core/dados/transacao.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 // and delete every window shares.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "dados/catalogocolunas.h"
-#include "dados/consulta.h"
-#include "dados/edicaoregistro.h"
-#include "base/variaveis.h"
+#include "core/dados/catalogocolunas.h"
+#include "core/dados/consulta.h"
+#include "core/dados/edicaoregistro.h"
+#include "core/base/variaveis.h"
 
 #include <QSqlQuery>
 #include <functional>

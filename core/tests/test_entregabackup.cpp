@@ -1,6 +1,6 @@
 #include "mensagens_registro.h"
-#include "regras/entregabackup.h"
-#include "janelas/tfmirbackup.h"
+#include "core/regras/entregabackup.h"
+#include "core/janelas/tfmirbackup.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "bancoteste.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "gravadormensagens.h"
 
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 // Runs with the embedded engine, and against a server when
 // BOVANTA_TEST_FB_SERVER is set (scripts/test.sh does both).
 #include "bancoteste.h"
-#include "dados/conexao.h"
-#include "dados/novabase.h"
-#include "dados/senha.h"
+#include "core/dados/conexao.h"
+#include "core/dados/novabase.h"
+#include "core/dados/senha.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "janelas/executar.h"
+#include "core/janelas/executar.h"
 #include "mensagens_registro.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QFile>
 #include <QKeyEvent>

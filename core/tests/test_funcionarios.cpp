@@ -1,13 +1,13 @@
 #include "bancoteste.h"
 #include "mensagens_registro.h"
-#include "dados/dmbovanta.h"
-#include "dados/modeloconsulta.h"
-#include "dados/senha.h"
-#include "janelas/tfmcadfuncionario.h"
-#include "janelas/tfmfuncionarios.h"
-#include "janelas/tfmtrocasenha.h"
-#include "regras/funcionarios.h"
-#include "base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/dados/senha.h"
+#include "core/janelas/tfmcadfuncionario.h"
+#include "core/janelas/tfmfuncionarios.h"
+#include "core/janelas/tfmtrocasenha.h"
+#include "core/regras/funcionarios.h"
+#include "core/base/variaveis.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "base/arquivoini.h"
-#include "base/erros.h"
-#include "base/gravacaoarquivo.h"
+#include "core/base/arquivoini.h"
+#include "core/base/erros.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include "impressaoqt.h"
 

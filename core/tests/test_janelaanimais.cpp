@@ -1,7 +1,7 @@
-#include "janelas/janelaanimais.h"
+#include "core/janelas/janelaanimais.h"
 #include "gravadormensagens.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include "impressaoqt.h"
 

@@ -1,4 +1,4 @@
-#include "mensagens/leitorrtf.h"
+#include "core/mensagens/leitorrtf.h"
 
 #include "impressaoqt.h"
 

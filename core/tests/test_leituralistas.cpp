@@ -1,12 +1,12 @@
 // Lists read by keys in short transactions, and two users on one row.
 #include "bancoteste.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "dados/errobd.h"
-#include "dados/modeloconsulta.h"
-#include "dados/motorbd.h"
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/dados/motorbd.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QCoreApplication>
 #include <QDir>

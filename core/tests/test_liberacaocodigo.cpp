@@ -2,9 +2,9 @@
 // herd, nothing changed when all 26 are taken, never twice for one animal,
 // and only the animal named is renamed.
 #include "bancoteste.h"
-#include "dados/transacao.h"
+#include "core/dados/transacao.h"
 #include "gravadormensagens.h"
-#include "regras/liberacaocodigo.h"
+#include "core/regras/liberacaocodigo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Editor widgets bound to a data set's columns by object name.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "janelas/ligacaocampos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/ligacaocampos.h"
 
 #include <QApplication>
 #include <QCheckBox>

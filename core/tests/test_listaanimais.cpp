@@ -1,4 +1,4 @@
-#include "regras/listaanimais.h"
+#include "core/regras/listaanimais.h"
 
 #include <gtest/gtest.h>
 #include <QVariantMap>

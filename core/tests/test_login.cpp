@@ -1,9 +1,9 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "regras/login.h"
-#include "dados/senha.h"
-#include "janelas/tfmlogin.h"
-#include "base/variaveis.h"
+#include "core/regras/login.h"
+#include "core/dados/senha.h"
+#include "core/janelas/tfmlogin.h"
+#include "core/base/variaveis.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>

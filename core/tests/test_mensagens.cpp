@@ -1,10 +1,10 @@
-#include "janelas/caixasmensagem.h"
-#include "mensagens/documentomensagem.h"
-#include "base/erros.h"
+#include "core/janelas/caixasmensagem.h"
+#include "core/mensagens/documentomensagem.h"
+#include "core/base/erros.h"
 #include "gravadormensagens.h"
-#include "mensagens/mensagens.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/mensagens/mensagens.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include "impressaoqt.h"
 

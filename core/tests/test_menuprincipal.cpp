@@ -1,9 +1,9 @@
-#include "janelas/botoes.h"
+#include "core/janelas/botoes.h"
 #include "mensagens_registro.h"
-#include "janelas/menuprincipal.h"
-#include "janelas/registrojanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/janelas/menuprincipal.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 // repeats the weight the animal had at the reference date, and nothing is
 // written outside the caller's transaction.
 #include "bancoteste.h"
-#include "dados/dmselects.h"
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
+#include "core/dados/dmselects.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,13 +1,13 @@
 #include "bancoteste.h"
 #include "mensagens_registro.h"
-#include "base/variaveis.h"
-#include "dados/conexao.h"
-#include "dados/senha.h"
-#include "janelas/tfmlogin.h"
-#include "janelas/tfmnewcrede.h"
-#include "janelas/tfmnovafazenda.h"
-#include "regras/novafazenda.h"
-#include "regras/rede.h"
+#include "core/base/variaveis.h"
+#include "core/dados/conexao.h"
+#include "core/dados/senha.h"
+#include "core/janelas/tfmlogin.h"
+#include "core/janelas/tfmnewcrede.h"
+#include "core/janelas/tfmnovafazenda.h"
+#include "core/regras/novafazenda.h"
+#include "core/regras/rede.h"
 
 #include <QCheckBox>
 #include <QComboBox>

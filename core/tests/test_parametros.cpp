@@ -1,13 +1,13 @@
 #include "bancoteste.h"
 #include "mensagens_registro.h"
-#include "base/arquivoini.h"
-#include "base/configuracoes.h"
-#include "base/conversoes.h"
-#include "base/variaveis.h"
-#include "dados/dmbovanta.h"
-#include "janelas/tfmatualizapesagens.h"
-#include "janelas/tfmparametros.h"
-#include "regras/controlelista.h"
+#include "core/base/arquivoini.h"
+#include "core/base/configuracoes.h"
+#include "core/base/conversoes.h"
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/tfmatualizapesagens.h"
+#include "core/janelas/tfmparametros.h"
+#include "core/regras/controlelista.h"
 
 #include <QApplication>
 #include <QCheckBox>

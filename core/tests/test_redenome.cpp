@@ -1,7 +1,7 @@
-#include "base/arquivoini.h"
-#include "dados/conexao.h"
-#include "regras/novafazenda.h"
-#include "regras/rede.h"
+#include "core/base/arquivoini.h"
+#include "core/dados/conexao.h"
+#include "core/regras/novafazenda.h"
+#include "core/regras/rede.h"
 
 #include <QDir>
 #include <QElapsedTimer>

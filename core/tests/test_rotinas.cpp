@@ -1,4 +1,4 @@
-#include "base/rotinas.h"
+#include "core/base/rotinas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shared database routines on a farm database made from the template.
 #include "bancoteste.h"
-#include "dados/rotinasbd.h"
-#include "dados/consulta.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/consulta.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

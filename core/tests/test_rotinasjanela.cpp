@@ -1,7 +1,7 @@
-#include "janelas/rotinasjanela.h"
-#include "janelas/teclas.h"
-#include "dados/errobd.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/rotinasjanela.h"
+#include "core/janelas/teclas.h"
+#include "core/dados/errobd.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rules of the shared routines and of the covering codes that need no database.
-#include "regras/coberturas.h"
-#include "dados/rotinasbd.h"
-#include "base/variaveis.h"
+#include "core/regras/coberturas.h"
+#include "core/dados/rotinasbd.h"
+#include "core/base/variaveis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "base/erros.h"
+#include "core/base/erros.h"
 #include "gravadormensagens.h"
-#include "mensagens/mensagens.h"
-#include "janelas/caixasmensagem.h"
-#include "mensagens/tratadorerros.h"
-#include "base/variaveis.h"
+#include "core/mensagens/mensagens.h"
+#include "core/janelas/caixasmensagem.h"
+#include "core/mensagens/tratadorerros.h"
+#include "core/base/variaveis.h"
 
 #include "impressaoqt.h"
 

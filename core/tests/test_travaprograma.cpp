@@ -1,4 +1,4 @@
-#include "base/travaprograma.h"
+#include "core/base/travaprograma.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "exportacaoxml.h"
+#include "exports/exportacaoxml.h"
 
-#include "base/conversoes.h"
+#include "core/base/conversoes.h"
 #include "escritorxml.h"
 
 #include <QSqlDatabase>

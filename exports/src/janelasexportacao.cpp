@@ -1,8 +1,8 @@
-#include "janelasexportacao.h"
+#include "exports/janelasexportacao.h"
 
-#include "dados/dmbovanta.h"
-#include "janelas/executar.h"
-#include "tfmgerarxml.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/executar.h"
+#include "exports/tfmgerarxml.h"
 
 namespace bovanta {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The traceability exports as the main menu reaches them: the SAG and
 // TRAZACRUZ windows, and the item that starts the SINIGAN program.
-#include "janelas/registrojanelas.h"
+#include "core/janelas/registrojanelas.h"
 
 namespace bovanta {
 

@@ -1,11 +1,11 @@
-#include "tfmgerarxml.h"
+#include "exports/tfmgerarxml.h"
 
-#include "dados/errobd.h"
+#include "core/dados/errobd.h"
 #include "escritorxml.h"
-#include "janelas/desktop.h"
-#include "janelas/teclas.h"
-#include "janelas/widgetsjanela.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/desktop.h"
+#include "core/janelas/teclas.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // The traceability export windows: a work session, the message to write,
 // F1 asks for the file and writes the message there, F2 closes. The SAG
 // window (Chile) and the TRAZACRUZ window (Bolivia, with an optional date).
-#include "exportacaoxml.h"
+#include "exports/exportacaoxml.h"
 
 #include <QDialog>
 #include <QList>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -3,10 +3,10 @@
 // drives them.
 #include "bancoteste.h"
 #include "escritorxml.h"
-#include "exportacaoxml.h"
-#include "janelasexportacao.h"
+#include "exports/exportacaoxml.h"
+#include "exports/janelasexportacao.h"
 #include "mensagens_registro.h"
-#include "tfmgerarxml.h"
+#include "exports/tfmgerarxml.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "arquivoleitor.h"
+#include "herd/arquivoleitor.h"
 
 #include "configdispositivo.h"
-#include "janelas/executar.h"
-#include "base/variaveis.h"
-#include "mensagens/mensagens.h"
+#include "core/janelas/executar.h"
+#include "core/base/variaveis.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QDir>
 #include <QFile>

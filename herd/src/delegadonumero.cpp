@@ -1,7 +1,7 @@
-#include "delegadonumero.h"
+#include "herd/delegadonumero.h"
 
-#include "base/conversoes.h"
-#include "dados/modeloconsulta.h"
+#include "core/base/conversoes.h"
+#include "core/dados/modeloconsulta.h"
 
 namespace bovanta {
 

@@ -1,7 +1,7 @@
-#include "desfazermovimento.h"
+#include "herd/desfazermovimento.h"
 
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,9 +2,9 @@
 // Small pieces the herd's save rules (internal and external movements,
 // deaths, weighings, group handling) and the chute's field-record writers
 // share.
-#include "dados/consulta.h"
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
+#include "core/dados/consulta.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,9 +1,9 @@
-#include "indicespesagem.h"
+#include "herd/indicespesagem.h"
 
-#include "base/conversoes.h"
-#include "base/erros.h"
-#include "base/rotinas.h"
-#include "regrascobertura.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/base/rotinas.h"
+#include "repro/regrascobertura.h"
 
 namespace bovanta {
 

@@ -1,12 +1,12 @@
-#include "janelasmovimentos.h"
+#include "herd/janelasmovimentos.h"
 
-#include "tfmcad_mov_interna.h"
-#include "tfmcadmortes.h"
-#include "tfmmovimentacao_curral.h"
-#include "tfmmanejo.h"
+#include "herd/tfmcad_mov_interna.h"
+#include "herd/tfmcadmortes.h"
+#include "herd/tfmmovimentacao_curral.h"
+#include "herd/tfmmanejo.h"
 
-#include "dados/dmbovanta.h"
-#include "janelas/registrojanelas.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/registrojanelas.h"
 
 namespace bovanta {
 

@@ -1,15 +1,15 @@
-#include "janelasrebanho.h"
+#include "herd/janelasrebanho.h"
 
-#include "dados/dmbovanta.h"
-#include "janelas/registrojanelas.h"
-#include "base/variaveis.h"
-#include "tfmcadpesagens.h"
-#include "tfminventarios.h"
-#include "tfmmovimentacoes.h"
-#include "tfmpesagens.h"
-#include "tfmsessoes_trabalho.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/base/variaveis.h"
+#include "herd/tfmcadpesagens.h"
+#include "herd/tfminventarios.h"
+#include "herd/tfmmovimentacoes.h"
+#include "herd/tfmpesagens.h"
+#include "herd/tfmsessoes_trabalho.h"
 
-#include "janelasmovimentos.h"
+#include "herd/janelasmovimentos.h"
 
 namespace bovanta {
 

@@ -1,8 +1,8 @@
-#include "layoutgrade.h"
+#include "herd/layoutgrade.h"
 
-#include "base/gravacaoarquivo.h"
-#include "dados/consulta.h"
-#include "dados/modeloconsulta.h"
+#include "core/base/gravacaoarquivo.h"
+#include "core/dados/consulta.h"
+#include "core/dados/modeloconsulta.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

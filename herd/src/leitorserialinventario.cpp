@@ -1,6 +1,6 @@
-#include "leitorserialinventario.h"
+#include "herd/leitorserialinventario.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 #include "configdispositivo.h"
 #include "protocololeitor.h"
 

@@ -8,7 +8,7 @@
 // The port is the number PORTASERIAL of the device settings file of the
 // program folder (3 when missing); its device is the file's "COMn=" line,
 // otherwise /dev/ttyS(n-1).
-#include "separadorlinhasleitor.h"
+#include "herd/separadorlinhasleitor.h"
 
 #include <QObject>
 #include <QSerialPort>

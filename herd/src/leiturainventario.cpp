@@ -1,8 +1,8 @@
-#include "leiturainventario.h"
+#include "herd/leiturainventario.h"
 
-#include "arquivoleitor.h"
-#include "dados/errobd.h"
-#include "mensagens/mensagens.h"
+#include "herd/arquivoleitor.h"
+#include "core/dados/errobd.h"
+#include "core/mensagens/mensagens.h"
 
 namespace bovanta {
 

@@ -9,7 +9,7 @@
 // No screen: the window shows the outcome by refreshing its lines when
 // leituraFeita() is emitted. Refusals and database errors are shown here
 // (264 closed inventory, 70 no data file, the database's text).
-#include "servicoinventario.h"
+#include "herd/servicoinventario.h"
 
 #include <QObject>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
-#include "listapesquisa.h"
+#include "herd/listapesquisa.h"
 
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "janelas/teclas.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/teclas.h"
 
 #include <QComboBox>
 #include <QDateEdit>

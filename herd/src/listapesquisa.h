@@ -4,10 +4,10 @@
 // named as these lists name it (the period searched by its first day with
 // Enter), the grid and the function-key panel. The search itself belongs to
 // each list.
-#include "janelas/listaregistros.h"
+#include "core/janelas/listaregistros.h"
 
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,9 +1,9 @@
-#include "morte.h"
+#include "herd/morte.h"
 
-#include "gravacaorebanho.h"
-#include "dados/consulta.h"
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
+#include "herd/gravacaorebanho.h"
+#include "core/dados/consulta.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlQuery>
 

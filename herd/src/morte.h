@@ -4,7 +4,7 @@
 // animal's category before the death; the animal's category 5 and the
 // category movement to 5, both dated by the death; and, when asked, the
 // release of the animal's internal number. All in one transaction.
-#include "regras/liberacaocodigo.h"
+#include "core/regras/liberacaocodigo.h"
 
 #include <QSqlError>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "movimentoexterno.h"
+#include "herd/movimentoexterno.h"
 
-#include "gravacaorebanho.h"
-#include "dados/consulta.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
+#include "herd/gravacaorebanho.h"
+#include "core/dados/consulta.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlQuery>
 

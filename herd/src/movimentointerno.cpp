@@ -1,12 +1,12 @@
-#include "movimentointerno.h"
+#include "herd/movimentointerno.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "gravacaorebanho.h"
-#include "dados/consulta.h"
-#include "dados/transacao.h"
-#include "regras/movimentacoes.h"
-#include "dados/rotinasbd.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "herd/gravacaorebanho.h"
+#include "core/dados/consulta.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
+#include "core/dados/rotinasbd.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "movimentopesagem.h"
-#include "gravacaorebanho.h"
+#include "herd/movimentopesagem.h"
+#include "herd/gravacaorebanho.h"
 
-#include "regras/movimentacoes.h"
+#include "core/regras/movimentacoes.h"
 
 namespace bovanta {
 

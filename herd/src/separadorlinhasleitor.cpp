@@ -1,4 +1,4 @@
-#include "separadorlinhasleitor.h"
+#include "herd/separadorlinhasleitor.h"
 
 namespace bovanta {
 

@@ -1,7 +1,7 @@
-#include "servicoinventario.h"
+#include "herd/servicoinventario.h"
 
-#include "dados/conexao.h"
-#include "dados/transacao.h"
+#include "core/dados/conexao.h"
+#include "core/dados/transacao.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

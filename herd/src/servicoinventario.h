@@ -12,7 +12,7 @@
 // Each operation runs in one transaction (joining one the caller holds on
 // the connection), recounts the inventory before it commits, and writes
 // nothing when one of its statements fails; ultimoErro() then tells why.
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 #include <QDate>
 #include <QList>

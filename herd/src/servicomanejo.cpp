@@ -1,12 +1,12 @@
-#include "servicomanejo.h"
-#include "gravacaorebanho.h"
+#include "herd/servicomanejo.h"
+#include "herd/gravacaorebanho.h"
 
-#include "registrossanitarios.h"
-#include "base/rotinas.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacaobd.h"
-#include "regras/coberturas.h"
-#include "regras/movimentacoes.h"
+#include "repro/registrossanitarios.h"
+#include "core/base/rotinas.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacaobd.h"
+#include "core/regras/coberturas.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,11 +1,11 @@
-#include "servicopesagem.h"
+#include "herd/servicopesagem.h"
 
-#include "base/textos.h"
-#include "dados/consulta.h"
-#include "dados/transacao.h"
-#include "gravacaorebanho.h"
-#include "regras/conversaopesos.h"
-#include "movimentopesagem.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
+#include "core/dados/transacao.h"
+#include "herd/gravacaorebanho.h"
+#include "core/regras/conversaopesos.h"
+#include "herd/movimentopesagem.h"
 
 #include <QSqlQuery>
 

@@ -4,7 +4,7 @@
 // location or diet that becomes movements, and the save itself: the
 // weighing, the animal's new values and their movement rows in one
 // transaction.
-#include "indicespesagem.h"
+#include "herd/indicespesagem.h"
 
 #include <QDate>
 #include <QSqlDatabase>

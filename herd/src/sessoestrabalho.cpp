@@ -1,9 +1,9 @@
-#include "sessoestrabalho.h"
+#include "herd/sessoestrabalho.h"
 
-#include "base/codificacao.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
+#include "core/base/codificacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -5,8 +5,8 @@
 // The base window holds every control and behaviour; each editor gives its
 // kind, captions, tables and picker. Before showing an existing movement the
 // list sets the property "EdicaoPermitida" (false: viewing only, Ctrl+F closes).
-#include "janelas/editorregistro.h"
-#include "base/classesqt.h"
+#include "core/janelas/editorregistro.h"
+#include "core/base/classesqt.h"
 
 #include <QSqlError>
 

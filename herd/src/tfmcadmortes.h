@@ -3,8 +3,8 @@
 // sanitary data set, which the sanitary records list has put into insert or
 // edit (and captioned) before showing the entry. What a save writes is in
 // morte.h.
-#include "janelas/editorregistro.h"
-#include "base/classesqt.h"
+#include "core/janelas/editorregistro.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -10,14 +10,14 @@
 // no group, location, diet or days to slaughter; the previous weighing is the
 // latest one that belongs to a session; one weighing per animal and session
 // (message 263 offers the existing one in the weighing window instead).
-#include "janelas/editorregistro.h"
-#include "indicespesagem.h"
-#include "servicopesagem.h"
+#include "core/janelas/editorregistro.h"
+#include "herd/indicespesagem.h"
+#include "herd/servicopesagem.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

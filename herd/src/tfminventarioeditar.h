@@ -14,14 +14,14 @@
 //     animals that may still be on the farm;
 //   TfmLSTANI (TipoListagem "Inventario"): after it closes with OK, the rows
 //     of its result data set "qrLISTA" (a child Consulta), by ID_ANIMAL.
-#include "janelas/editorregistro.h"
-#include "leiturainventario.h"
-#include "leitorserialinventario.h"
+#include "core/janelas/editorregistro.h"
+#include "herd/leiturainventario.h"
+#include "herd/leitorserialinventario.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

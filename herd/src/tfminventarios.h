@@ -3,11 +3,11 @@
 // inventory window (F2, or a double click), deletes one with its lines (F3),
 // searches by date (ordering by date) or by description, Ctrl+F closes.
 // A closed inventory opens read-only after message 264.
-#include "janelas/listaregistros.h"
+#include "core/janelas/listaregistros.h"
 
 #include <QPointer>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,12 +1,12 @@
-#include "tfmmanejo.h"
+#include "herd/tfmmanejo.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QApplication>
 #include <QComboBox>

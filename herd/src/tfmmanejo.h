@@ -7,11 +7,11 @@
 // medications, coverings and inseminations with "Finalizado com sucesso!".
 // A refusal shows its message and writes nothing; a database error shows
 // its own text and writes nothing.
-#include "servicomanejo.h"
+#include "herd/servicomanejo.h"
 
 #include <QDialog>
 #include <QVariant>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -4,13 +4,13 @@
 // its editor TfmCAD_MOV_ENT_SAI. ModoOperacao ("Entrada" or "Saida"), set by
 // the work-sessions window before it opens the list, decides which kind the
 // list records.
-#include "janelas/editorregistro.h"
-#include "janelas/listaregistros.h"
+#include "core/janelas/editorregistro.h"
+#include "core/janelas/listaregistros.h"
 #include <QDialog>
 #include <QPointer>
 
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

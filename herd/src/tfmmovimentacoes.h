@@ -6,10 +6,10 @@
 // undoes the animal's latest movement of the kind, the filter button selects
 // animals for the operations on selected animals, Ctrl+F closes. The window
 // frees itself when closed.
-#include "janelas/listaregistros.h"
+#include "core/janelas/listaregistros.h"
 
 #include <QString>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

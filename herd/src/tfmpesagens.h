@@ -5,7 +5,7 @@
 // animal), delete (F3), Ctrl+F close. The grid's layout (visible columns,
 // order, widths) is kept in cfg_grids/ between openings; the key and code
 // columns stay hidden whatever the files say.
-#include "listapesquisa.h"
+#include "herd/listapesquisa.h"
 
 #include <QSet>
 #include <functional>

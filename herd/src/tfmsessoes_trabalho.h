@@ -4,7 +4,7 @@
 // session's kind for the chosen session (F2, also a double click), delete
 // of a session that holds no records (F3), export of a session to a CSV
 // file (F6), Ctrl+F close. The kind is ModoOperacao, set by the menu item.
-#include "listapesquisa.h"
+#include "herd/listapesquisa.h"
 
 #include <functional>
 

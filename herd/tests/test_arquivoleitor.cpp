@@ -1,5 +1,5 @@
 // Tag files of a stick reader: backup files and the download's record file.
-#include "arquivoleitor.h"
+#include "herd/arquivoleitor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Undoing a movement: only the animal's strict latest of the kind, the
 // animal put back in the same transaction as the delete.
 #include "bancoteste.h"
-#include "desfazermovimento.h"
+#include "herd/desfazermovimento.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,8 +1,8 @@
 // The weight indices and the save checks of a weighing, without a database.
-#include "indicespesagem.h"
-#include "servicopesagem.h"
+#include "herd/indicespesagem.h"
+#include "herd/servicopesagem.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 #include <gtest/gtest.h>
 

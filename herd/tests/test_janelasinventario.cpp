@@ -3,14 +3,14 @@
 // and report filter reached through the window registry.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "tfminventarioeditar.h"
-#include "tfminventarios.h"
+#include "herd/tfminventarioeditar.h"
+#include "herd/tfminventarios.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "janelas/registrojanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,18 +3,18 @@
 // list and the animal show afterwards.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "janelasmovimentos.h"
-#include "tfmcad_mov_interna.h"
-#include "tfmcadmortes.h"
-#include "tfmmovimentacao_curral.h"
+#include "herd/janelasmovimentos.h"
+#include "herd/tfmcad_mov_interna.h"
+#include "herd/tfmcadmortes.h"
+#include "herd/tfmmovimentacao_curral.h"
 
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "janelas/registrojanelas.h"
-#include "registrarjanelascadastro.h"
-#include "tfmgtas.h"
-#include "tfmorigem_destinos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/registrojanelas.h"
+#include "register/registrarjanelascadastro.h"
+#include "register/tfmgtas.h"
+#include "register/tfmorigem_destinos.h"
 
 #include <QCheckBox>
 #include <QComboBox>

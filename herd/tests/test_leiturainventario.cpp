@@ -2,12 +2,12 @@
 // reader download through the download program.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "leiturainventario.h"
+#include "herd/leiturainventario.h"
 #include "leitorlinhasimulado.h"
-#include "leitorserialinventario.h"
+#include "herd/leitorserialinventario.h"
 #include "simuladorleitor.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 #include <QCoreApplication>
 #include <QDir>

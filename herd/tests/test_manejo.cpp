@@ -2,8 +2,8 @@
 // every animal's rows in one transaction, a failure on the third animal
 // leaves the first two as they were, and the refusals write nothing.
 #include "bancoteste.h"
-#include "servicomanejo.h"
-#include "base/variaveis.h"
+#include "herd/servicomanejo.h"
+#include "core/base/variaveis.h"
 
 #include <gtest/gtest.h>
 

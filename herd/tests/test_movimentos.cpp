@@ -3,14 +3,14 @@
 // decides the animal's value and farm, and the release of the number.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "morte.h"
-#include "movimentoexterno.h"
-#include "movimentointerno.h"
+#include "herd/morte.h"
+#include "herd/movimentoexterno.h"
+#include "herd/movimentointerno.h"
 
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "regras/movimentacoes.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/regras/movimentacoes.h"
 
 #include <QSqlQuery>
 

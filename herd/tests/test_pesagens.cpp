@@ -5,17 +5,17 @@
 // kept layout.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "layoutgrade.h"
-#include "servicopesagem.h"
-#include "tfmcadpesagens.h"
-#include "tfmpesagens.h"
+#include "herd/layoutgrade.h"
+#include "herd/servicopesagem.h"
+#include "herd/tfmcadpesagens.h"
+#include "herd/tfmpesagens.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "dados/dmselects.h"
-#include "janelas/registrojanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/dmselects.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Tag lines of a stick reader in its reading mode, as they come off the
 // serial port in chunks cut anywhere.
-#include "separadorlinhasleitor.h"
+#include "herd/separadorlinhasleitor.h"
 
 #include <gtest/gtest.h>
 

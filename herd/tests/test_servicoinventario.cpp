@@ -1,7 +1,7 @@
 // Inventories on a farm database made from the template: the line states
 // when animals are read, the counts, and what a closed inventory refuses.
 #include "bancoteste.h"
-#include "servicoinventario.h"
+#include "herd/servicoinventario.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

@@ -3,16 +3,16 @@
 // list window's commands as its keys run them.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "sessoestrabalho.h"
-#include "tfmgeral.h"
-#include "tfmsessoes_trabalho.h"
+#include "herd/sessoestrabalho.h"
+#include "register/tfmgeral.h"
+#include "herd/tfmsessoes_trabalho.h"
 
-#include "base/codificacao.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "janelas/registrojanelas.h"
+#include "core/base/codificacao.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QApplication>
 #include <QDir>

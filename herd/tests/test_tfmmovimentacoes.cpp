@@ -1,9 +1,9 @@
 // The movements list of one kind: its searches and the undo from F3.
 #include "bancoteste.h"
-#include "base/variaveis.h"
-#include "dados/dmbovanta.h"
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
 #include "gravadormensagens.h"
-#include "tfmmovimentacoes.h"
+#include "herd/tfmmovimentacoes.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #include "arquivoupdate.h"
 
-#include "base/arquivoini.h"
-#include "base/gravacaoarquivo.h"
+#include "core/base/arquivoini.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QDir>
 #include <QFile>

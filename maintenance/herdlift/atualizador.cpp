@@ -1,6 +1,6 @@
 #include "atualizador.h"
 
-#include "dados/conexao.h"
+#include "core/dados/conexao.h"
 #include "roteiro.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // --pasta=<folder> (or BOVANTA_PASTA) names the program folder, else the
 // folder of this program is used. The upgrade scripts and update.ini are
 // read from the program folder.
-#include "base/pastaprograma.h"
-#include "mensagens/tratadorerros.h"
+#include "core/base/pastaprograma.h"
+#include "core/mensagens/tratadorerros.h"
 #include "tfmupdate.h"
 
 using namespace bovanta;

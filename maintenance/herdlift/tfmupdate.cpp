@@ -1,6 +1,6 @@
 #include "tfmupdate.h"
 
-#include "dados/errobd.h"
+#include "core/dados/errobd.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 // Small widget helpers of the backup program's windows.
 #include "copiaseguranca.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
-#include "janelas/widgetsjanela.h"   // Colorir
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
+#include "core/janelas/widgetsjanela.h"   // Colorir
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "copiaseguranca.h"
 
-#include "base/gravacaoarquivo.h"
-#include "base/travaprograma.h"
-#include "base/variaveis.h"
+#include "core/base/gravacaoarquivo.h"
+#include "core/base/travaprograma.h"
+#include "core/base/variaveis.h"
 #include "nomecopia.h"
 #include "travabanco.h"
 

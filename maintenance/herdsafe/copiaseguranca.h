@@ -8,7 +8,7 @@
 // the new file put in its place. While the restore runs the live file is
 // locked against every engine, and a restore is refused while anyone has the
 // database open.
-#include "dados/conexao.h"
+#include "core/dados/conexao.h"
 #include "ferramentagbak.h"
 
 #include <QDateTime>

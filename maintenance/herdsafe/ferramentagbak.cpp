@@ -1,6 +1,6 @@
 #include "ferramentagbak.h"
 
-#include "janelas/executar.h"
+#include "core/janelas/executar.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,7 +3,7 @@
 // gbak gets an argument list (no shell); the database user and password
 // travel in its environment (ISC_USER, ISC_PASSWORD), never on its command
 // line, where any user of the machine could read them.
-#include "dados/conexao.h"
+#include "core/dados/conexao.h"
 
 #include <QString>
 #include <QStringList>

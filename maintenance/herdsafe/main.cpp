@@ -2,9 +2,9 @@
 // by the main program after it has ended; refuses to work while the main
 // program runs. --pasta=<folder> (or BOVANTA_PASTA) names the program folder,
 // else the folder of this program is used.
-#include "base/pastaprograma.h"
-#include "janelas/caixasmensagem.h"
-#include "mensagens/tratadorerros.h"
+#include "core/base/pastaprograma.h"
+#include "core/janelas/caixasmensagem.h"
+#include "core/mensagens/tratadorerros.h"
 #include "tfmcopseg.h"
 
 using namespace bovanta;

@@ -1,6 +1,6 @@
 #include "registrocopias.h"
 
-#include "base/gravacaoarquivo.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include "textoscopia.h"
 

@@ -1,6 +1,6 @@
 #include "textoscopia.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 namespace bovanta::herdsafe {
 

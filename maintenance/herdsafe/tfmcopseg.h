@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

@@ -1,9 +1,9 @@
 #include "tfmcopseg_backup.h"
 
 #include "apoiojanela.h"
-#include "base/variaveis.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
 #include "nomecopia.h"
 #include "textoscopia.h"
 #include "tfmcopseg_local.h"

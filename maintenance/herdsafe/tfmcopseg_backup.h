@@ -4,7 +4,7 @@
 
 #include <QDialog>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

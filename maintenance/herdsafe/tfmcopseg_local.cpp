@@ -1,8 +1,8 @@
 #include "tfmcopseg_local.h"
 
 #include "apoiojanela.h"
-#include "base/variaveis.h"
-#include "janelas/teclas.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/teclas.h"
 #include "textoscopia.h"
 
 #include <QComboBox>

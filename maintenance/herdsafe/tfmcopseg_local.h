@@ -2,7 +2,7 @@
 // The folder picker of the backup dialog: a drive (mounted volume) and its
 // folders.
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

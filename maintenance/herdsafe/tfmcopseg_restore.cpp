@@ -1,10 +1,10 @@
 #include "tfmcopseg_restore.h"
 
 #include "apoiojanela.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
 #include "registrocopias.h"
 #include "textoscopia.h"
 

@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta::herdsafe {
 

@@ -1,9 +1,9 @@
-#include "composicaodieta.h"
+#include "register/composicaodieta.h"
 
-#include "dados/conexao.h"
-#include "dados/consulta.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
+#include "core/dados/conexao.h"
+#include "core/dados/consulta.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
-#include "composicaoracial.h"
+#include "register/composicaoracial.h"
 
-#include "base/textos.h"
-#include "dados/conexao.h"
-#include "dados/consulta.h"
-#include "dados/rotinasbd.h"
+#include "core/base/textos.h"
+#include "core/dados/conexao.h"
+#include "core/dados/consulta.h"
+#include "core/dados/rotinasbd.h"
 
 #include <QLocale>
 #include <QSqlError>

@@ -1,4 +1,4 @@
-#include "condicaopesquisaanimal.h"
+#include "register/condicaopesquisaanimal.h"
 
 namespace bovanta {
 

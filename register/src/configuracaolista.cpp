@@ -1,4 +1,4 @@
-#include "configuracaolista.h"
+#include "register/configuracaolista.h"
 
 namespace bovanta {
 

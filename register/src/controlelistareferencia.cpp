@@ -1,12 +1,12 @@
-#include "controlelistareferencia.h"
+#include "register/controlelistareferencia.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
-#include "mensagens/mensagens.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QApplication>
 #include <QSqlError>

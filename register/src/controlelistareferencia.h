@@ -3,9 +3,9 @@
 // screen: orderings, the search condition, the refusals before an edit or a
 // delete, the delete itself, the select key and the clean-up on close.
 // The list window wires its widgets to it; tests drive it directly.
-#include "configuracaolista.h"
-#include "dados/consulta.h"
-#include "janelas/painelpesquisa.h"   // TipoBusca
+#include "register/configuracaolista.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/painelpesquisa.h"   // TipoBusca
 
 #include <QPointer>
 #include <QSqlDatabase>

@@ -1,12 +1,12 @@
-#include "dialogocomposicao.h"
+#include "register/dialogocomposicao.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "janelas/rotinasjanela.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/rotinasjanela.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 // close box to leave it as it was. Made for each use.
 #include <QDialog>
 #include <QVariant>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,6 +1,6 @@
-#include "editortabela.h"
+#include "register/editortabela.h"
 
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 namespace bovanta {
 

@@ -3,7 +3,7 @@
 // its list's data set: the table edited while it shows, its widgets bound
 // afresh only when the table is another, the modal run that gives
 // RetornoDialogo, and F2 dropping the row's changes.
-#include "janelas/editorregistro.h"
+#include "core/janelas/editorregistro.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
-#include "estabelecimentos.h"
+#include "register/estabelecimentos.h"
 
-#include "base/conversoes.h"
-#include "base/variaveis.h"
-#include "dados/rotinasbd.h"
+#include "core/base/conversoes.h"
+#include "core/base/variaveis.h"
+#include "core/dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -4,7 +4,7 @@
 // lists show and search, what refuses a delete or a save, the daily cost of
 // an animal, where a chosen establishment goes, and the main window's farm
 // lists kept in step with the own farms. No widgets here.
-#include "configuracaolista.h"
+#include "register/configuracaolista.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,12 +1,12 @@
-#include "gravacaoanimal.h"
+#include "register/gravacaoanimal.h"
 
-#include "base/rotinas.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "dados/transacao.h"
-#include "mensagens/mensagens.h"
-#include "regras/movimentacoes.h"
-#include "dados/rotinasbd.h"
+#include "core/base/rotinas.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/transacao.h"
+#include "core/mensagens/mensagens.h"
+#include "core/regras/movimentacoes.h"
+#include "core/dados/rotinasbd.h"
 
 #include <QHash>
 #include <QSqlError>

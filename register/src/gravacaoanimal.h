@@ -7,9 +7,9 @@
 // the exit rows, the animal itself and the freeing of its internal number.
 // When any write fails nothing of the save stays and the row is still being
 // inserted or edited, so the card can stay open.
-#include "composicaoracial.h"
-#include "dados/rotinasbd.h"
-#include "regras/liberacaocodigo.h"
+#include "register/composicaoracial.h"
+#include "core/dados/rotinasbd.h"
+#include "core/regras/liberacaocodigo.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
-#include "historicoanimal.h"
+#include "register/historicoanimal.h"
 
-#include "base/textos.h"
-#include "dados/consulta.h"
-#include "tdmcadanimal.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
+#include "register/tdmcadanimal.h"
 
 #include <QSet>
 

@@ -1,9 +1,9 @@
-#include "janelaescolha.h"
+#include "register/janelaescolha.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "janelas/auxiliarjanelas.h"
-#include "janelas/teclas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/janelas/teclas.h"
 
 #include <QLineEdit>
 #include <QPushButton>

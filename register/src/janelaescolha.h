@@ -5,7 +5,7 @@
 // cancel button and the close box leave it at 0. Typing in the search box
 // runs localizar, the type-ahead search of the picker.
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

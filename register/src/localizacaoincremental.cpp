@@ -1,6 +1,6 @@
-#include "localizacaoincremental.h"
+#include "register/localizacaoincremental.h"
 
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 namespace bovanta {
 

@@ -1,13 +1,13 @@
-#include "paginahistorico.h"
+#include "register/paginahistorico.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "dados/modeloconsulta.h"
-#include "janelas/widgetsjanela.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,10 +3,10 @@
 // pickers), the update button and the read-only grid over the page's data
 // set. Changing the kind or pressing the button reads the rows again; the
 // dates alone do not. The statements are historicoanimal.h's.
-#include "historicoanimal.h"
+#include "register/historicoanimal.h"
 
 #include <QWidget>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

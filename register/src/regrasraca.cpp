@@ -1,4 +1,4 @@
-#include "regrasraca.h"
+#include "register/regrasraca.h"
 
 #include <QSqlQuery>
 #include <cmath>

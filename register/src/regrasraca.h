@@ -3,7 +3,7 @@
 // breed window, the save refusal, the reproduction parameters copied from
 // another breed (the import and a new breed of the task cards), and the
 // breed the animal card picks written into the animal being edited.
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 #include <QSqlDatabase>
 #include <QVariant>

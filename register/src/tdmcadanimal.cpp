@@ -1,7 +1,7 @@
-#include "tdmcadanimal.h"
+#include "register/tdmcadanimal.h"
 
-#include "dados/dmbovanta.h"
-#include "dados/rotinasbd.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/rotinasbd.h"
 
 namespace bovanta {
 

@@ -4,7 +4,7 @@
 // lookup of the sanitary definitions, the racial composition of the current
 // animal, the parent search and the weighing copy of the card. It works on
 // the central data module's connection and lives as long as the program.
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 #include <QObject>
 #include <QString>

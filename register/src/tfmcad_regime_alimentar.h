@@ -4,12 +4,12 @@
 // changed and removed here and written with the diet, in one transaction,
 // when the diet is saved: a cancelled diet leaves nothing behind, and a
 // saved one is whole (an empty composition or one of exactly 100 percent).
-#include "composicaodieta.h"
-#include "tfmgeral.h"
+#include "register/composicaodieta.h"
+#include "register/tfmgeral.h"
 
-#include "editortabela.h"
+#include "register/editortabela.h"
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

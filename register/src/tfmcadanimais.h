@@ -9,15 +9,15 @@
 // dead or sold animal view-only, where only the fields that correct a
 // mistaken sale or death (category, breed, coat, sex, marks...) stay open
 // and F1 saves them.
-#include "janelas/editorregistro.h"
-#include "gravacaoanimal.h"
+#include "core/janelas/editorregistro.h"
+#include "register/gravacaoanimal.h"
 
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <QVariant>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -2,16 +2,16 @@
 // F6 change, F7 delete and F8 default. The rows live in the card's
 // ComposicaoRacialAnimal: written at once for an existing animal, kept until
 // the card's save for a new one.
-#include "composicaoracial.h"
-#include "dados/consulta.h"
-#include "dados/rotinasbd.h"
-#include "gravacaoanimal.h"
-#include "janelas/registrojanelas.h"
-#include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
-#include "tdmcadanimal.h"
-#include "tfmcadanimais.h"
-#include "tfmcomposicao_racial.h"
+#include "register/composicaoracial.h"
+#include "core/dados/consulta.h"
+#include "core/dados/rotinasbd.h"
+#include "register/gravacaoanimal.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
+#include "register/tdmcadanimal.h"
+#include "register/tfmcadanimais.h"
+#include "register/tfmcomposicao_racial.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -3,14 +3,14 @@
 // display. The pages show the rows historicoanimal.h reads; a page reads
 // them when it is entered, so an opening of the card reads nothing it does
 // not show.
-#include "janelas/auxiliarjanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "historicoanimal.h"
-#include "mensagens/tratadorerros.h"
-#include "paginahistorico.h"
-#include "tfmcadanimais.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "register/historicoanimal.h"
+#include "core/mensagens/tratadorerros.h"
+#include "register/paginahistorico.h"
+#include "register/tfmcadanimais.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

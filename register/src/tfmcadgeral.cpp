@@ -1,7 +1,7 @@
-#include "tfmcadgeral.h"
+#include "register/tfmcadgeral.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/textos.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/textos.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // reads the code afterwards). It checks nothing; its OK button closes it.
 #include <QDialog>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

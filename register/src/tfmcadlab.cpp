@@ -1,8 +1,8 @@
-#include "tfmcadlab.h"
+#include "register/tfmcadlab.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QLabel>
 #include <QLineEdit>

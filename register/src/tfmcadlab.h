@@ -2,7 +2,7 @@
 // The laboratory editor: the shared code/description editor with the
 // laboratory's captions (the description is its name) and the code's colour
 // telling a new row from an existing one.
-#include "tfmgeral.h"
+#include "register/tfmgeral.h"
 
 namespace bovanta {
 

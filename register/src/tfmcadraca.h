@@ -4,10 +4,10 @@
 // in the row (hidden here) and change through the import or the task cards'
 // default. Each showing sets the enabled edits afresh from the row and the
 // mode passed for that showing.
-#include "regrasraca.h"
+#include "register/regrasraca.h"
 
-#include "editortabela.h"
-#include "base/classesqt.h"
+#include "register/editortabela.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

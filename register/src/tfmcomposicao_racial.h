@@ -3,8 +3,8 @@
 // and its share. It works on the card's composition (composicaoracial.h),
 // which keeps the row for a new animal or writes it for an existing one, and
 // is made for each use.
-#include "dialogocomposicao.h"
-#include "base/classesqt.h"
+#include "register/dialogocomposicao.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

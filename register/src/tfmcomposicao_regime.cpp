@@ -1,15 +1,15 @@
-#include "tfmcomposicao_regime.h"
+#include "register/tfmcomposicao_regime.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/erros.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "composicaodieta.h"
-#include "dados/consulta.h"
-#include "janelas/rotinasjanela.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/erros.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "register/composicaodieta.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/rotinasjanela.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 // The editor of one composition row of a diet: the supply and its share.
 // It works on the diet editor's composition (nothing is written to the
 // database until the diet is saved) and is made for each use.
-#include "dialogocomposicao.h"
-#include "base/classesqt.h"
+#include "register/dialogocomposicao.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,14 +1,14 @@
-#include "tfmgeral.h"
+#include "register/tfmgeral.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/configuracoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/edicaoregistro.h"
-#include "dados/errobd.h"
-#include "janelas/ligacaocampos.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/configuracoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/edicaoregistro.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/ligacaocampos.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

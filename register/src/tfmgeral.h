@@ -3,11 +3,11 @@
 // hands it a data set already inserting or editing a row, with the mode of
 // that one showing; the editor posts or cancels the row and tells the
 // outcome in RetornoDialogo (1 saved, 0 cancelled).
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
-#include "janelas/editorregistro.h"
+#include "core/janelas/editorregistro.h"
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,17 +1,17 @@
-#include "tfmgtas.h"
+#include "register/tfmgtas.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "estabelecimentos.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "register/estabelecimentos.h"
 
-#include "base/configuracoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/edicaoregistro.h"
-#include "janelas/ligacaocampos.h"
-#include "janelas/registrojanelas.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
+#include "core/base/configuracoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/edicaoregistro.h"
+#include "core/janelas/ligacaocampos.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QGridLayout>
 #include <QLabel>

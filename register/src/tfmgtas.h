@@ -2,11 +2,11 @@
 // The transit guides: the list TfmGTAS over the central data module's qrGTA
 // (from the menu, or Tag 1 to pick a guide for an external movement) and its
 // editor TfmCAD_GTAS: guide number, date and time, and the invoice's.
-#include "tfmlistareferencia.h"
+#include "register/tfmlistareferencia.h"
 
-#include "editortabela.h"
+#include "register/editortabela.h"
 
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

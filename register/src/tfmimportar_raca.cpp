@@ -1,11 +1,11 @@
-#include "tfmimportar_raca.h"
+#include "register/tfmimportar_raca.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "localizacaoincremental.h"
-#include "regrasraca.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "register/localizacaoincremental.h"
+#include "register/regrasraca.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 // of that breed only when the breed window saves it. The dialog frees itself
 // when it closes.
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -5,11 +5,11 @@
 // changes comes from its row of ConfiguracoesListas(); each table has its own
 // window class (tfmlistasreferencia.h), as the menu and the other windows
 // know them by class name.
-#include "controlelistareferencia.h"
-#include "janelas/listaregistros.h"
+#include "register/controlelistareferencia.h"
+#include "core/janelas/listaregistros.h"
 
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,4 +1,4 @@
-#include "tfmlistasreferencia.h"
+#include "register/tfmlistasreferencia.h"
 
 namespace bovanta {
 

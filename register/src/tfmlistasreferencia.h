@@ -2,7 +2,7 @@
 // One window class per reference table, each the shared list window over
 // its row of ConfiguracoesListas(): the menu, the other windows and the
 // central data module know the windows by these class names.
-#include "tfmlistareferencia.h"
+#include "register/tfmlistareferencia.h"
 
 namespace bovanta {
 

@@ -3,11 +3,11 @@
 // module's qrORI (from the menu, Tag 0, or to pick one: Tag 1 the animal's
 // origin, 2 the animal's farm, 3 the origin or destination of an external
 // movement) and its editor TfmCADORIGEM. The rules are in estabelecimentos.h.
-#include "tfmlistareferencia.h"
+#include "register/tfmlistareferencia.h"
 
-#include "editortabela.h"
+#include "register/editortabela.h"
 
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -3,10 +3,10 @@
 // choice of the search column. Each caller gives only its condition (see
 // condicaopesquisaanimal.h); the chosen animal is the current row of
 // qrPESQ_ANI and RetornoDialogo is 1 after a choice, 0 otherwise.
-#include "condicaopesquisaanimal.h"
-#include "janelaescolha.h"
+#include "register/condicaopesquisaanimal.h"
+#include "register/janelaescolha.h"
 
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,11 +1,11 @@
-#include "tfmpesqgeral.h"
+#include "register/tfmpesqgeral.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "janelas/teclas.h"
-#include "localizacaoincremental.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/teclas.h"
+#include "register/localizacaoincremental.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

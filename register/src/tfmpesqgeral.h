@@ -2,11 +2,11 @@
 // The general picker: a searchable grid of animals, of one reference table or
 // of establishments, by call kind (TipoChamada). The caller reads the chosen
 // row from qrPES when RetornoDialogo is 1.
-#include "janelaescolha.h"
+#include "register/janelaescolha.h"
 
 #include <QStringList>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -3,11 +3,11 @@
 // central data module and the card's data module as the program makes them,
 // the register's windows registered, and message boxes answered by a recorder.
 #include "bancoteste.h"
-#include "base/variaveis.h"
-#include "dados/dmbovanta.h"
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
 #include "gravadormensagens.h"
-#include "registrarjanelascadastro.h"
-#include "tdmcadanimal.h"
+#include "register/registrarjanelascadastro.h"
+#include "register/tdmcadanimal.h"
 
 #include <QApplication>
 #include <QSqlError>

@@ -4,12 +4,12 @@
 // animal, all or nothing; the card's commands and their checks, the
 // editor window, and a cancelled new animal leaving nothing behind.
 #include "apoiocadastro.h"
-#include "composicaoracial.h"
-#include "gravacaoanimal.h"
-#include "janelas/comandosanimais.h"
-#include "janelas/registrojanelas.h"
-#include "tfmcadanimais.h"
-#include "tfmcomposicao_racial.h"
+#include "register/composicaoracial.h"
+#include "register/gravacaoanimal.h"
+#include "core/janelas/comandosanimais.h"
+#include "core/janelas/registrojanelas.h"
+#include "register/tfmcadanimais.h"
+#include "register/tfmcomposicao_racial.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "apoiocadastro.h"
-#include "composicaodieta.h"
-#include "tfmcad_regime_alimentar.h"
-#include "tfmcomposicao_regime.h"
+#include "register/composicaodieta.h"
+#include "register/tfmcad_regime_alimentar.h"
+#include "register/tfmcomposicao_regime.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,15 +2,15 @@
 // user drives them: typing in the search box and the editors, the function
 // keys, the message boxes answered by the recorder.
 #include "apoiocadastro.h"
-#include "estabelecimentos.h"
-#include "tfmgtas.h"
-#include "tfmorigem_destinos.h"
+#include "register/estabelecimentos.h"
+#include "register/tfmgtas.h"
+#include "register/tfmorigem_destinos.h"
 
-#include "janelas/botoes.h"
-#include "janelas/janelaanimais.h"
-#include "janelas/menuprincipal.h"
-#include "janelas/registrojanelas.h"
-#include "regras/login.h"
+#include "core/janelas/botoes.h"
+#include "core/janelas/janelaanimais.h"
+#include "core/janelas/menuprincipal.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/regras/login.h"
 
 #include <QCheckBox>
 #include <QComboBox>

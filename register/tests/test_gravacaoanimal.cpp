@@ -2,8 +2,8 @@
 // parent check through four generations, and the rows one save writes, all
 // or nothing.
 #include "apoiocadastro.h"
-#include "dados/errobd.h"
-#include "gravacaoanimal.h"
+#include "core/dados/errobd.h"
+#include "register/gravacaoanimal.h"
 
 #include <QDate>
 #include <QTime>

@@ -4,14 +4,14 @@
 // included, an inverted one empty); a measure whose name holds a quote;
 // the genealogy display; and the card itself showing every page.
 #include "apoiocadastro.h"
-#include "base/textos.h"
-#include "composicaoracial.h"
-#include "dados/consulta.h"
-#include "historicoanimal.h"
-#include "janelas/comandosanimais.h"
-#include "janelas/registrojanelas.h"
-#include "paginahistorico.h"
-#include "tfmcadanimais.h"
+#include "core/base/textos.h"
+#include "register/composicaoracial.h"
+#include "core/dados/consulta.h"
+#include "register/historicoanimal.h"
+#include "core/janelas/comandosanimais.h"
+#include "core/janelas/registrojanelas.h"
+#include "register/paginahistorico.h"
+#include "register/tfmcadanimais.h"
 
 #include <QComboBox>
 #include <QLineEdit>

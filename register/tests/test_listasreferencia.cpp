@@ -1,9 +1,9 @@
 #include "apoiocadastro.h"
-#include "configuracaolista.h"
-#include "dados/rotinasbd.h"
-#include "janelas/menuprincipal.h"
-#include "tfmgeral.h"
-#include "tfmlistasreferencia.h"
+#include "register/configuracaolista.h"
+#include "core/dados/rotinasbd.h"
+#include "core/janelas/menuprincipal.h"
+#include "register/tfmgeral.h"
+#include "register/tfmlistasreferencia.h"
 
 #include <QLineEdit>
 #include <QMenuBar>

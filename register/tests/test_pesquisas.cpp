@@ -1,8 +1,8 @@
 #include "apoiocadastro.h"
-#include "tfmcadgeral.h"
-#include "tfmgeral.h"
-#include "tfmpesqanimal.h"
-#include "tfmpesqgeral.h"
+#include "register/tfmcadgeral.h"
+#include "register/tfmgeral.h"
+#include "register/tfmpesqanimal.h"
+#include "register/tfmpesqgeral.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

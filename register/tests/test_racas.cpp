@@ -1,7 +1,7 @@
 #include "apoiocadastro.h"
-#include "regrasraca.h"
-#include "tfmcadraca.h"
-#include "tfmimportar_raca.h"
+#include "register/regrasraca.h"
+#include "register/tfmcadraca.h"
+#include "register/tfmimportar_raca.h"
 
 #include <QLabel>
 #include <QLineEdit>

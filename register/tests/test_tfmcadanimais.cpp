@@ -2,10 +2,10 @@
 // through a group move, a sale and the freed number; refusals that keep the
 // card open; the view-only card that never posts; the card's own marks.
 #include "apoiocadastro.h"
-#include "janelas/comandosanimais.h"
-#include "janelas/registrojanelas.h"
-#include "tfmcadanimais.h"
-#include "tfmlistareferencia.h"
+#include "core/janelas/comandosanimais.h"
+#include "core/janelas/registrojanelas.h"
+#include "register/tfmcadanimais.h"
+#include "register/tfmlistareferencia.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 //   GravadorVisualizacoes previas;   // installed until it goes out of scope
 //   ... code that opens a report ...
 //   ASSERT_EQ(previas.modelos.size(), 1u);
-#include "impressao/visualizacao.h"
+#include "reports/impressao/visualizacao.h"
 
 #include <memory>
 #include <vector>

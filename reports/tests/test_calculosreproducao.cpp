@@ -3,7 +3,7 @@
 // abortion between calvings, rows out of date order, cows whose figures must
 // not leak into each other), the forecast dates at the period's edges, the
 // bull's rates and the rates of the reproductive indices.
-#include "filtro/calculosreproducao.h"
+#include "reports/filtro/calculosreproducao.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
-#include "filtro/construtorrelatorio.h"
-#include "filtro/tipoanimais.h"
-#include "filtro/tiposelecao.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/filtro/tiposelecao.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <gtest/gtest.h>
 

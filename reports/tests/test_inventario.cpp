@@ -5,9 +5,9 @@
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
 #include "impressaoqt.h"
-#include "relatorios/tfmpinvanimais.h"
-#include "relatorios/tfmpinvselecionar.h"
-#include "base/variaveis.h"
+#include "reports/relatorios/tfmpinvanimais.h"
+#include "reports/relatorios/tfmpinvselecionar.h"
+#include "core/base/variaveis.h"
 
 #include <QComboBox>
 #include <QPushButton>

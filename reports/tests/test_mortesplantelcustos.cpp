@@ -5,13 +5,13 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
-#include "filtro/custos.h"
-#include "relatorios/causasmortis.h"
-#include "relatorios/plantel.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "janelas/rotinasjanela.h"
+#include "reports/filtro/custos.h"
+#include "reports/relatorios/causasmortis.h"
+#include "reports/relatorios/plantel.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/rotinasjanela.h"
 
 #include <QApplication>
 #include <QDir>

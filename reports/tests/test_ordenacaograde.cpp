@@ -1,5 +1,5 @@
 // The report grid sort and the text padding, without a database.
-#include "filtro/ordenacaograde.h"
+#include "reports/filtro/ordenacaograde.h"
 
 #include <gtest/gtest.h>
 

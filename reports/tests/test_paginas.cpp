@@ -2,9 +2,9 @@
 // header and column titles again and the page numbers right; groups open and
 // close around their rows with their own counts and totals; a group header
 // never stays alone at the foot of a page.
-#include "impressao/fonterelatorio.h"
-#include "impressao/moldura.h"
-#include "impressao/paginas.h"
+#include "reports/impressao/fonterelatorio.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/paginas.h"
 #include "impressaoqt.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
 #include "impressaoqt.h"
-#include "relatorios/pesagemporlote.h"
-#include "relatorios/tfmfpl.h"
-#include "relatorios/tfmpfpl.h"
-#include "base/variaveis.h"
+#include "reports/relatorios/pesagemporlote.h"
+#include "reports/relatorios/tfmfpl.h"
+#include "reports/relatorios/tfmpfpl.h"
+#include "core/base/variaveis.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
 // The reports reach the main menu through the window registry: once
 // registered, their items are enabled and open their windows.
-#include "relatorios/registrorelatorios.h"
-#include "relatorios/tfmfpl.h"
-#include "relatorios/tfmpexistenciaselecionar.h"
+#include "reports/relatorios/registrorelatorios.h"
+#include "reports/relatorios/tfmfpl.h"
+#include "reports/relatorios/tfmpexistenciaselecionar.h"
 #include "impressaoqt.h"
-#include "janelas/menuprincipal.h"
-#include "janelas/registrojanelas.h"
-#include "base/variaveis.h"
+#include "core/janelas/menuprincipal.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/base/variaveis.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -4,10 +4,10 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
-#include "filtro/construtorrelatorio.h"
-#include "filtro/tipoeventos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/filtro/tipoeventos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
-#include "filtro/construtorrelatorio.h"
-#include "filtro/tipoanimais.h"
-#include "filtro/tiposcadastro.h"
-#include "filtro/tipospesagens.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/dmbovanta.h"
-#include "dados/consulta.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/filtro/tiposcadastro.h"
+#include "reports/filtro/tipospesagens.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/consulta.h"
 
 #include <gtest/gtest.h>
 

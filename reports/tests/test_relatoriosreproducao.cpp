@@ -8,11 +8,11 @@
 #include "bancoteste.h"
 #include "gravadormensagens.h"
 #include "gravadorvisualizacoes.h"
-#include "filtro/tfmlstani.h"
-#include "filtro/tiposreproducao.h"
-#include "impressao/renderizador.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "reports/filtro/tfmlstani.h"
+#include "reports/filtro/tiposreproducao.h"
+#include "reports/impressao/renderizador.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <QCheckBox>
 #include <QComboBox>

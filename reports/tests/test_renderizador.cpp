@@ -2,8 +2,8 @@
 // texts page by page (read back with pdftotext), and the file name proposed
 // for a report's PDF.
 #include "gravadormensagens.h"
-#include "impressao/renderizador.h"
-#include "impressao/visualizacao.h"
+#include "reports/impressao/renderizador.h"
+#include "reports/impressao/visualizacao.h"
 #include "impressaoqt.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "consultasaude.h"
+#include "repro/consultasaude.h"
 
-#include "condicaopesquisaanimal.h"
+#include "register/condicaopesquisaanimal.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

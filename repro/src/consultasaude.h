@@ -2,8 +2,8 @@
 // Small pieces shared by the health, body measure and milk rules: the search
 // operator of the lists, one statement run with bound values, and the animal
 // of an entry as the entries read it.
-#include "controlelistareferencia.h"   // TipoBusca
-#include "dados/rotinasbd.h"
+#include "register/controlelistareferencia.h"   // TipoBusca
+#include "core/dados/rotinasbd.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
-#include "consultasreproducao.h"
+#include "repro/consultasreproducao.h"
 
-#include "dados/rotinasbd.h"
-#include "dados/transacaobd.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacaobd.h"
 
 #include <QMap>
 #include <QSqlError>

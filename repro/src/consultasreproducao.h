@@ -3,7 +3,7 @@
 // diagnosis, latest positive diagnosis and latest covering, and the racial
 // composition of a new calf from its sire and dam. Each returns what it
 // read; nothing (with erro) on a database error.
-#include "regras/coberturas.h"
+#include "core/regras/coberturas.h"
 
 #include <QDate>
 #include <QList>

@@ -3,7 +3,7 @@
 // the conditions of their list over the shared qrEVE_SAN, and the refusals
 // of an edit, a save and a delete. No widgets: the windows and the tests
 // call these.
-#include "consultasaude.h"
+#include "repro/consultasaude.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -6,15 +6,15 @@
 // left (regrasparto.h), possibly estimating the covering with the bull of
 // the gestation dialog; the save writes the row, the diagnosis correction
 // and the covering's state in one transaction (GravarParto).
-#include "dados/consulta.h"
-#include "janelas/editorregistro.h"
-#include "janelas/ligacaocampos.h"
-#include "regrasparto.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/editorregistro.h"
+#include "core/janelas/ligacaocampos.h"
+#include "repro/regrasparto.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

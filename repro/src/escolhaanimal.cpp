@@ -1,10 +1,10 @@
-#include "escolhaanimal.h"
+#include "repro/escolhaanimal.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "janelas/registrojanelas.h"
-#include "tfmpesqanimal.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/janelas/registrojanelas.h"
+#include "register/tfmpesqanimal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,14 +4,14 @@
 // animal picker, its management name beside it and its particulars below
 // (birth date, category, location, group, sex). Which animals are offered
 // is the picker's condition of the entry's kind of caller.
-#include "condicaopesquisaanimal.h"
-#include "consultasaude.h"
+#include "register/condicaopesquisaanimal.h"
+#include "repro/consultasaude.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 class QGridLayout;
 

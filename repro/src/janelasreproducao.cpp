@@ -1,18 +1,18 @@
-#include "janelasreproducao.h"
+#include "repro/janelasreproducao.h"
 
-#include "dados/dmbovanta.h"
-#include "janelas/registrojanelas.h"
-#include "janelassaude.h"
-#include "tfmcadcoberturas.h"
-#include "tfmcaddiagnosticos.h"
-#include "tfmcoberturas.h"
-#include "tfmdiagnosticos.h"
-#include "tfmtmpgestacao.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/registrojanelas.h"
+#include "repro/janelassaude.h"
+#include "repro/tfmcadcoberturas.h"
+#include "repro/tfmcaddiagnosticos.h"
+#include "repro/tfmcoberturas.h"
+#include "repro/tfmdiagnosticos.h"
+#include "repro/tfmtmpgestacao.h"
 // -- births and abortions --
-#include "tfmcadabortos.h"
-#include "tfmcadpartos.h"
-#include "tfmpartos.h"
-#include "tfmpartos_abortos.h"
+#include "repro/tfmcadabortos.h"
+#include "repro/tfmcadpartos.h"
+#include "repro/tfmpartos.h"
+#include "repro/tfmpartos_abortos.h"
 // -- end of births and abortions --
 
 namespace bovanta {

@@ -1,11 +1,11 @@
-#include "janelassaude.h"
+#include "repro/janelassaude.h"
 
-#include "dados/dmbovanta.h"
-#include "janelas/registrojanelas.h"
-#include "tfmeventosmedidas.h"
-#include "tfmeventossanitarios.h"
-#include "tfmmoveventossanitarios.h"
-#include "tfmproducaoleite.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/registrojanelas.h"
+#include "repro/tfmeventosmedidas.h"
+#include "repro/tfmeventossanitarios.h"
+#include "repro/tfmmoveventossanitarios.h"
+#include "repro/tfmproducaoleite.h"
 
 namespace bovanta {
 

@@ -1,14 +1,14 @@
-#include "listapartos.h"
+#include "repro/listapartos.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "dados/rotinasbd.h"
-#include "entradaparto.h"
-#include "janelas/rotinasjanela.h"
-#include "mensagens/mensagens.h"
-#include "regras/coberturas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/rotinasbd.h"
+#include "repro/entradaparto.h"
+#include "core/janelas/rotinasjanela.h"
+#include "core/mensagens/mensagens.h"
+#include "core/regras/coberturas.h"
 
 #include <QApplication>
 #include <QPushButton>

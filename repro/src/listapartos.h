@@ -4,7 +4,7 @@
 // apart, also while searching), include and edit through their entry, and
 // the delete that reopens the covering ('0') and deletes the row in one
 // transaction.
-#include "tfmlistareproducao.h"
+#include "repro/tfmlistareproducao.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "medidas.h"
+#include "repro/medidas.h"
 
-#include "base/conversoes.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
+#include "core/base/conversoes.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
 
 namespace bovanta {
 

@@ -3,7 +3,7 @@
 // the values taken (DADOS_MEDIDAS): the entry writes one row per definition
 // given a value, all in one transaction, with the time of a "  :  " mask
 // stored empty.
-#include "consultasaude.h"
+#include "repro/consultasaude.h"
 
 #include <QDate>
 #include <QList>

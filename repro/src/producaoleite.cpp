@@ -1,7 +1,7 @@
-#include "producaoleite.h"
+#include "repro/producaoleite.h"
 
-#include "base/conversoes.h"
-#include "dados/consulta.h"
+#include "core/base/conversoes.h"
+#include "core/dados/consulta.h"
 
 namespace bovanta {
 

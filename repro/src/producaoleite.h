@@ -1,8 +1,8 @@
 #pragma once
 // Milk production (PRODUCAO_LEITE): the list's statement and searches, the
 // refusals of the entry and the cow's previous production.
-#include "consultasaude.h"
-#include "dados/exportacaocsv.h"   // the list's export
+#include "repro/consultasaude.h"
+#include "core/dados/exportacaocsv.h"   // the list's export
 
 #include <QByteArray>
 #include <QDate>

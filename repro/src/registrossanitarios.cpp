@@ -1,12 +1,12 @@
-#include "registrossanitarios.h"
+#include "repro/registrossanitarios.h"
 
-#include "base/arquivoini.h"
-#include "base/configuracoes.h"
-#include "base/rotinas.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/transacao.h"
-#include "regras/liberacaocodigo.h"
+#include "core/base/arquivoini.h"
+#include "core/base/configuracoes.h"
+#include "core/base/rotinas.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/transacao.h"
+#include "core/regras/liberacaocodigo.h"
 
 
 namespace bovanta {

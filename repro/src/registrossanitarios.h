@@ -4,7 +4,7 @@
 // qrDAD_SAN, the checks of the entry in the order the user meets them, the
 // animal's withdrawal end, which only ever moves later, and the save and
 // delete, each in one transaction.
-#include "consultasaude.h"
+#include "repro/consultasaude.h"
 
 #include <QDate>
 #include <QSqlDatabase>

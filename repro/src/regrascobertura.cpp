@@ -1,8 +1,8 @@
-#include "regrascobertura.h"
+#include "repro/regrascobertura.h"
 
-#include "consultasreproducao.h"
+#include "repro/consultasreproducao.h"
 
-#include "dados/rotinasbd.h"
+#include "core/dados/rotinasbd.h"
 #include <QSqlError>
 #include <QSqlQuery>
 

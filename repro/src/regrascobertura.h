@@ -3,7 +3,7 @@
 // the entry reads about the female, the age text, the weight question, the
 // check on leaving the date and the save checks in their order. The state
 // and numbering of coverings themselves belong to ServicoCoberturas.
-#include "regras/coberturas.h"
+#include "core/regras/coberturas.h"
 
 #include <QDate>
 #include <QSqlDatabase>

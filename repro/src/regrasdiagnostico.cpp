@@ -1,6 +1,6 @@
-#include "regrasdiagnostico.h"
+#include "repro/regrasdiagnostico.h"
 
-#include "dados/rotinasbd.h"
+#include "core/dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

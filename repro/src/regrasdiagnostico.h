@@ -3,8 +3,8 @@
 // about the female, and the check of a new diagnosis's date as a plain
 // function whose questions and the gestation dialog are callbacks, so that it
 // runs in tests without a screen.
-#include "consultasreproducao.h"
-#include "regras/coberturas.h"
+#include "repro/consultasreproducao.h"
+#include "core/regras/coberturas.h"
 
 #include <QDate>
 #include <QSqlDatabase>

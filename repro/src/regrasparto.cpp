@@ -1,8 +1,8 @@
-#include "regrasparto.h"
+#include "repro/regrasparto.h"
 
-#include "dados/consulta.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
+#include "core/dados/consulta.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
 
 #include <QList>
 #include <QSqlError>

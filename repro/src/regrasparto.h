@@ -4,8 +4,8 @@
 // questions and the bull dialog are callbacks, and the save of a new birth
 // or abortion (the PARTOS row, the diagnosis correction and the covering's
 // state, or the estimated covering) in one transaction.
-#include "consultasreproducao.h"
-#include "regras/coberturas.h"
+#include "repro/consultasreproducao.h"
+#include "core/regras/coberturas.h"
 
 #include <QDate>
 #include <QSqlDatabase>

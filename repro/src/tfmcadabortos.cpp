@@ -1,6 +1,6 @@
-#include "tfmcadabortos.h"
+#include "repro/tfmcadabortos.h"
 
-#include "base/textos.h"
+#include "core/base/textos.h"
 
 namespace bovanta {
 

@@ -3,7 +3,7 @@
 // of type 8 whose covering becomes aborted ('4'), or an estimated covering
 // when the dam has none. Only a new abortion is editable; an existing one
 // opens for viewing.
-#include "entradaparto.h"
+#include "repro/entradaparto.h"
 
 namespace bovanta {
 

@@ -5,11 +5,11 @@
 // when its date is left (a repeat on an open covering asks 53 and closes the
 // open one when the new one is saved, in the same transaction); the save
 // checks are those of regrascobertura.h.
-#include "janelas/editorregistro.h"
-#include "regras/coberturas.h"
+#include "core/janelas/editorregistro.h"
+#include "core/regras/coberturas.h"
 
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -4,12 +4,12 @@
 // is left (regrasdiagnostico.h), possibly estimating the covering through the
 // gestation dialog; the save writes the estimated covering, the state of the
 // judged covering and the diagnosis in one transaction.
-#include "janelas/editorregistro.h"
-#include "regrasdiagnostico.h"
+#include "core/janelas/editorregistro.h"
+#include "repro/regrasdiagnostico.h"
 
 #include <functional>
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

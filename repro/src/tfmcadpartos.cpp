@@ -1,13 +1,13 @@
-#include "tfmcadpartos.h"
+#include "repro/tfmcadpartos.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "janelas/comandosanimais.h"
-#include "janelas/registrojanelas.h"
-#include "mensagens/mensagens.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/comandosanimais.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QComboBox>
 #include <QGridLayout>

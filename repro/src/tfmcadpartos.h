@@ -4,8 +4,8 @@
 // it offers (question 35) to register the calf on the animal card, reached
 // through the window registry, with the birth weight as the calf's first
 // weighing written by the card's own save.
-#include "entradaparto.h"
-#include "base/classesqt.h"
+#include "repro/entradaparto.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,15 +1,15 @@
-#include "tfmcoberturas.h"
+#include "repro/tfmcoberturas.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "dados/rotinasbd.h"
-#include "janelas/registrojanelas.h"
-#include "janelas/rotinasjanela.h"
-#include "mensagens/mensagens.h"
-#include "regras/coberturas.h"
-#include "tfmcadcoberturas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/rotinasbd.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/janelas/rotinasjanela.h"
+#include "core/mensagens/mensagens.h"
+#include "core/regras/coberturas.h"
+#include "repro/tfmcadcoberturas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // female), delete under the covering rules (the covering it had closed is
 // reopened in the same transaction), F4 batch coverings through the report
 // filter once that window is registered.
-#include "tfmlistareproducao.h"
+#include "repro/tfmlistareproducao.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // entry (not for a dead or sold female, 51, nor when the judged covering has a
 // birth, 130), delete under the covering rules (44, 33): the covering follows
 // the remaining diagnoses of that covering, in the same transaction.
-#include "tfmlistareproducao.h"
+#include "repro/tfmlistareproducao.h"
 
 #include <functional>
 

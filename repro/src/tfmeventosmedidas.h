@@ -4,14 +4,14 @@
 // TfmMOV_EVENTOS_MEDIDAS over qrDAD_MED, the entry of one animal's values
 // for any number of definitions at once TfmCAD_MOV_EVENTOS_MEDIDAS, and the
 // change of one value TfmALT_MOV_EVENTOS_MEDIDAS.
-#include "escolhaanimal.h"
-#include "janelas/editorregistro.h"
-#include "medidas.h"
-#include "tfmlistasaude.h"
+#include "repro/escolhaanimal.h"
+#include "core/janelas/editorregistro.h"
+#include "repro/medidas.h"
+#include "repro/tfmlistasaude.h"
 
 #include <QDialog>
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

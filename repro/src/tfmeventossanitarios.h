@@ -2,13 +2,13 @@
 // Vaccines and medications: the list TfmEVENTOS_SANITARIOS over the shared
 // qrEVE_SAN (the kind from TipoEventoSanitario as the menu sets it: 0
 // vaccines, 1 medications) and the definition editor TfmCADEVENTOS_SANITARIOS.
-#include "definicoessanitarias.h"
-#include "janelas/editorregistro.h"
-#include "tfmlistasaude.h"
+#include "repro/definicoessanitarias.h"
+#include "core/janelas/editorregistro.h"
+#include "repro/tfmlistasaude.h"
 
 #include <QDialog>
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

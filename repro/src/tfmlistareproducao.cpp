@@ -1,10 +1,10 @@
-#include "tfmlistareproducao.h"
+#include "repro/tfmlistareproducao.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "janelas/rotinasjanela.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/rotinasjanela.h"
 
 #include <QComboBox>
 #include <QDateEdit>

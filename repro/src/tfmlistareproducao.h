@@ -6,12 +6,12 @@
 // keys F1 include, F2 edit, F3 delete, F4 print or batch, Ctrl+F close. The
 // search is a filter ANDed with the data set's own condition, so a detail of
 // the work sessions keeps showing its session.
-#include "janelas/listaregistros.h"
+#include "core/janelas/listaregistros.h"
 
 #include <QStringList>
 
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,10 +1,10 @@
-#include "tfmlistasaude.h"
+#include "repro/tfmlistasaude.h"
 
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
-#include "janelas/menuprincipal.h"
-#include "janelas/rotinasjanela.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/menuprincipal.h"
+#include "core/janelas/rotinasjanela.h"
 
 #include <QComboBox>
 #include <QDateEdit>

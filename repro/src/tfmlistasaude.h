@@ -4,10 +4,10 @@
 // dates for an ordering by date), and the keys F1 include, F2 edit, F3
 // delete, F5 select or export, Ctrl+F close. Each list says what its keys
 // and its search do.
-#include "janelas/listaregistros.h"
+#include "core/janelas/listaregistros.h"
 
 #include <QDate>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -6,15 +6,15 @@
 // Write-offs are entered in the death entry TfmCADMORTES, reached through
 // the window registry; while it is not there, the list offers no include or
 // edit of write-offs.
-#include "escolhaanimal.h"
-#include "janelas/editorregistro.h"
-#include "registrossanitarios.h"
-#include "tfmlistasaude.h"
+#include "repro/escolhaanimal.h"
+#include "core/janelas/editorregistro.h"
+#include "repro/registrossanitarios.h"
+#include "repro/tfmlistasaude.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,6 +1,6 @@
-#include "tfmpartos.h"
+#include "repro/tfmpartos.h"
 
-#include "tfmcadpartos.h"
+#include "repro/tfmcadpartos.h"
 
 namespace bovanta {
 

@@ -3,7 +3,7 @@
 // internal number or name or by a period; F1 a new birth, F2 edit (view
 // only with message 222 for a dead or sold dam), F3 delete, which reopens
 // the birth's covering.
-#include "listapartos.h"
+#include "repro/listapartos.h"
 
 namespace bovanta {
 

@@ -1,8 +1,8 @@
-#include "tfmpartos_abortos.h"
+#include "repro/tfmpartos_abortos.h"
 
-#include "base/variaveis.h"
-#include "janelas/botoes.h"
-#include "tfmcadabortos.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/botoes.h"
+#include "repro/tfmcadabortos.h"
 
 namespace bovanta {
 

@@ -2,7 +2,7 @@
 // The abortions list: every abortion (never a birth), searched as the
 // births list; F1 a new abortion, F2 shows one (an abortion is never
 // changed), F3 delete, which reopens the aborted covering.
-#include "listapartos.h"
+#include "repro/listapartos.h"
 
 namespace bovanta {
 

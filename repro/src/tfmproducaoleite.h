@@ -3,15 +3,15 @@
 // (created once and kept) with F5 exporting the rows to a CSV file, and the
 // entry TformProducaoLeiteCadastro showing the cow's previous production.
 // Only live females are offered as cows.
-#include "escolhaanimal.h"
-#include "producaoleite.h"
-#include "janelas/editorregistro.h"
-#include "tfmlistasaude.h"
+#include "repro/escolhaanimal.h"
+#include "repro/producaoleite.h"
+#include "core/janelas/editorregistro.h"
+#include "repro/tfmlistasaude.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

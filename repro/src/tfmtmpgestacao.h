@@ -5,8 +5,8 @@
 // DataAuxiliar (the reference date, dd/mm/yyyy); out, RetornoDialogo (1
 // confirmed, 0 otherwise), DataAuxiliar (the reference minus the days),
 // DiasGestacaoTexto and TouroEscolhido (left as it was without a bull).
-#include "janelas/editorregistro.h"
-#include "base/classesqt.h"
+#include "core/janelas/editorregistro.h"
+#include "core/base/classesqt.h"
 
 #include <optional>
 

@@ -4,18 +4,18 @@
 // answered by a recorder.
 #include "bancoteste.h"
 #include "gravadormensagens.h"
-#include "tfmcadcoberturas.h"
-#include "tfmcaddiagnosticos.h"
-#include "tfmcoberturas.h"
-#include "tfmdiagnosticos.h"
-#include "tfmtmpgestacao.h"
+#include "repro/tfmcadcoberturas.h"
+#include "repro/tfmcaddiagnosticos.h"
+#include "repro/tfmcoberturas.h"
+#include "repro/tfmdiagnosticos.h"
+#include "repro/tfmtmpgestacao.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "regras/controlelista.h"
-#include "regras/listaanimais.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/regras/controlelista.h"
+#include "core/regras/listaanimais.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

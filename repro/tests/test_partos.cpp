@@ -4,19 +4,19 @@
 // a work session up to the calf registered on the animal card with its birth
 // weight.
 #include "apoiocadastro.h"
-#include "janelas/comandosanimais.h"
-#include "janelas/registrojanelas.h"
-#include "janelasreproducao.h"
-#include "regrasparto.h"
-#include "tfmcadabortos.h"
-#include "tfmcadanimais.h"
-#include "tfmcadpartos.h"
-#include "tfmcoberturas.h"
-#include "tfmpartos.h"
-#include "tfmpartos_abortos.h"
+#include "core/janelas/comandosanimais.h"
+#include "core/janelas/registrojanelas.h"
+#include "repro/janelasreproducao.h"
+#include "repro/regrasparto.h"
+#include "repro/tfmcadabortos.h"
+#include "register/tfmcadanimais.h"
+#include "repro/tfmcadpartos.h"
+#include "repro/tfmcoberturas.h"
+#include "repro/tfmpartos.h"
+#include "repro/tfmpartos_abortos.h"
 
-#include "base/textos.h"
-#include "dados/consulta.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>

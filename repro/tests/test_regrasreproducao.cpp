@@ -3,12 +3,12 @@
 // composition, the gestation days and the covering service's saves and
 // deletes as the windows use them.
 #include "bancoteste.h"
-#include "consultasreproducao.h"
-#include "regrascobertura.h"
-#include "regrasdiagnostico.h"
+#include "repro/consultasreproducao.h"
+#include "repro/regrascobertura.h"
+#include "repro/regrasdiagnostico.h"
 
-#include "dados/transacao.h"
-#include "regras/coberturas.h"
+#include "core/dados/transacao.h"
+#include "core/regras/coberturas.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
 #include "apoiocadastro.h"
-#include "condicaopesquisaanimal.h"
-#include "dados/consulta.h"
-#include "definicoessanitarias.h"
-#include "medidas.h"
-#include "producaoleite.h"
-#include "registrossanitarios.h"
+#include "register/condicaopesquisaanimal.h"
+#include "core/dados/consulta.h"
+#include "repro/definicoessanitarias.h"
+#include "repro/medidas.h"
+#include "repro/producaoleite.h"
+#include "repro/registrossanitarios.h"
 
 using namespace bovanta;
 using namespace bovanta::teste;

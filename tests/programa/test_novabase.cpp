@@ -1,9 +1,9 @@
 // The first-password tool NovaBase, run as the first start runs it: a new
 // program folder holding only the template, the password in the environment.
 #include "bancoteste.h"
-#include "dados/conexao.h"
+#include "core/dados/conexao.h"
 #include "gravadormensagens.h"
-#include "janelas/tfmlogin.h"
+#include "core/janelas/tfmlogin.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // a program folder and farm database of its own, once the database engine is
 // loaded (the engine installs handlers of its own for both signals).
 #include "bancoteste.h"
-#include "base/arquivoini.h"
+#include "core/base/arquivoini.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "bancoteste.h"
 
-#include "dados/conexao.h"
-#include "dados/senha.h"
+#include "core/dados/conexao.h"
+#include "core/dados/senha.h"
 
 #include <QDir>
 #include <QFile>

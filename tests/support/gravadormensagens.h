@@ -7,8 +7,8 @@
 //   ... code under test ...
 //   ASSERT_EQ(gravador.chamadas.size(), 1u);
 //   EXPECT_EQ(gravador.chamadas[0].numero, 41u);
-#include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
+#include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QString>
 #include <deque>

@@ -2,7 +2,7 @@
 // download with the emulator setting (new file, then the same file brought up
 // to date, then a row edited), refusals, and a real download from the reader
 // simulator through the reader program.
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 #include "gravadormensagens.h"
 #include "pastaprogramateste.h"
 #include "simuladorleitor.h"

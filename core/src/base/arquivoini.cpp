@@ -1,8 +1,8 @@
-#include "base/arquivoini.h"
+#include "core/base/arquivoini.h"
 
-#include "base/codificacao.h"
-#include "base/erros.h"
-#include "base/gravacaoarquivo.h"
+#include "core/base/codificacao.h"
+#include "core/base/erros.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QFile>
 

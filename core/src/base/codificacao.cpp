@@ -1,4 +1,4 @@
-#include "base/codificacao.h"
+#include "core/base/codificacao.h"
 
 #include <QStringDecoder>
 

@@ -1,10 +1,10 @@
-#include "base/configuracoes.h"
+#include "core/base/configuracoes.h"
 
-#include "base/arquivoini.h"
-#include "base/conversoes.h"
-#include "base/erros.h"
-#include "base/pastaprograma.h"
-#include "base/variaveis.h"
+#include "core/base/arquivoini.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/base/pastaprograma.h"
+#include "core/base/variaveis.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "base/conversoes.h"
+#include "core/base/conversoes.h"
 
-#include "base/erros.h"
+#include "core/base/erros.h"
 
 #include <QLocale>
 #include <QRegularExpression>

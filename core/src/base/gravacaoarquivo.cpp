@@ -1,4 +1,4 @@
-#include "gravacaoarquivo.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QByteArray>
 #include <QSaveFile>

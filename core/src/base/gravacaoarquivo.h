@@ -9,7 +9,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

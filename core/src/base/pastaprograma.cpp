@@ -1,4 +1,4 @@
-#include "base/pastaprograma.h"
+#include "core/base/pastaprograma.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <cstddef>
 #include <vector>

@@ -6,7 +6,7 @@
 // the lock over. Only Qt Core is needed, so the small programs can use it.
 #include <QString>
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,4 +1,4 @@
-#include "base/variaveis.h"
+#include "core/base/variaveis.h"
 
 namespace bovanta {
 

@@ -1,5 +1,5 @@
-#include "base/versao.h"
-#include "base/versao_gerada.h"
+#include "core/base/versao.h"
+#include "core/base/versao_gerada.h"
 
 namespace bovanta {
 

@@ -1,4 +1,4 @@
-#include "dados/analisesql.h"
+#include "core/dados/analisesql.h"
 
 namespace bovanta {
 

@@ -1,5 +1,5 @@
-#include "dados/catalogocolunas.h"
-#include "dados/conexao.h"
+#include "core/dados/catalogocolunas.h"
+#include "core/dados/conexao.h"
 
 #include <QHash>
 #include <QSqlDatabase>

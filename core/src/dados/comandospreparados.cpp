@@ -1,4 +1,4 @@
-#include "dados/comandospreparados.h"
+#include "core/dados/comandospreparados.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

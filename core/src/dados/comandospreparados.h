@@ -11,7 +11,7 @@
 #include <QVariantList>
 
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

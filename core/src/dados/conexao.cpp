@@ -1,6 +1,6 @@
-#include "dados/conexao.h"
+#include "core/dados/conexao.h"
 
-#include "base/arquivoini.h"
+#include "core/base/arquivoini.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // and closing, navigation, the columns of the current row and master-detail.
 // The SQL text is in consultasql.cpp, the keyed reads in consultaleitura.cpp,
 // the editing in consultaedicao.cpp.
-#include "dados/consulta.h"
-#include "dados/conexao.h"
-#include "dados/consultainterna.h"
+#include "core/dados/consulta.h"
+#include "core/dados/conexao.h"
+#include "core/dados/consultainterna.h"
 
-#include "base/conversoes.h"
+#include "core/base/conversoes.h"
 
 #include <QRegularExpression>
 #include <limits>

@@ -23,7 +23,7 @@
 // filter or ordering, and moving the master of a detail that is editing
 // either post the row first or are refused, as definirEdicaoPendente says.
 // Moving between the rows of the data set itself posts the row first.
-#include "dados/catalogocolunas.h"
+#include "core/dados/catalogocolunas.h"
 
 #include <QHash>
 #include <QObject>

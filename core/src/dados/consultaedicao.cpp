@@ -1,9 +1,9 @@
 // Editing a data set's rows: insert, edit, post, cancel and delete on its
 // table, the columns a key column brings from joined tables, the check that
 // nobody changed a row since it was read, and the rows written outside it.
-#include "dados/consulta.h"
-#include "dados/conexao.h"
-#include "dados/consultainterna.h"
+#include "core/dados/consulta.h"
+#include "core/dados/conexao.h"
+#include "core/dados/consultainterna.h"
 
 #include <QPointer>
 

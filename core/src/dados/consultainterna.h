@@ -1,10 +1,10 @@
 #pragma once
 // What the parts of the data set (consulta.cpp, consultasql.cpp,
 // consultaleitura.cpp, consultaedicao.cpp) share. Not for other code.
-#include "dados/analisesql.h"
-#include "dados/consulta.h"
-#include "dados/motorbd.h"
-#include "dados/transacao.h"
+#include "core/dados/analisesql.h"
+#include "core/dados/consulta.h"
+#include "core/dados/motorbd.h"
+#include "core/dados/transacao.h"
 
 #include <QSet>
 #include <optional>

@@ -1,9 +1,9 @@
 // The keyed reads of a list (see consulta.h): the statements of its keys,
 // of its rows by key and of its row count, the window of rows kept in memory,
 // and a list read whole.
-#include "dados/consulta.h"
-#include "dados/catalogocolunas.h"
-#include "dados/consultainterna.h"
+#include "core/dados/consulta.h"
+#include "core/dados/catalogocolunas.h"
+#include "core/dados/consultainterna.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

@@ -1,8 +1,8 @@
 // The data set's SQL text: its lines, condition and filter, the statement as
 // it runs, its parameters, and the joined tables that bring the columns of
 // a key column.
-#include "dados/consulta.h"
-#include "dados/consultainterna.h"
+#include "core/dados/consulta.h"
+#include "core/dados/consultainterna.h"
 
 namespace bovanta {
 

@@ -1,9 +1,9 @@
-#include "dados/dmbovanta.h"
+#include "core/dados/dmbovanta.h"
 
-#include "dados/conexao.h"
-#include "dados/rotinasbd.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/dados/conexao.h"
+#include "core/dados/rotinasbd.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <QComboBox>

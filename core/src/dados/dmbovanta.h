@@ -4,7 +4,7 @@
 // windows rely on (initial category and group of a new animal, the farm of a
 // movement, the daily head count and the farm's average head count, the
 // list windows' search-column combos).
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 #include <QDate>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <QSqlDatabase>
 #include <functional>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

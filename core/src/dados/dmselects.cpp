@@ -1,5 +1,5 @@
-#include "dados/dmselects.h"
-#include "dados/rotinasbd.h"
+#include "core/dados/dmselects.h"
+#include "core/dados/rotinasbd.h"
 
 namespace bovanta {
 

@@ -2,7 +2,7 @@
 // The statements that many windows share for lookups and single-row writes,
 // all on the central data module's connection. Parameters :P00, :P01, ... go
 // in the order of the columns named.
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
-#include "dados/edicaoregistro.h"
+#include "core/dados/edicaoregistro.h"
 
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "dados/transacao.h"
-#include "mensagens/mensagens.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/transacao.h"
+#include "core/mensagens/mensagens.h"
 
 namespace bovanta {
 

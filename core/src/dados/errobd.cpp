@@ -1,7 +1,7 @@
-#include "dados/errobd.h"
+#include "core/dados/errobd.h"
 
-#include "dados/consulta.h"
-#include "mensagens/tratadorerros.h"
+#include "core/dados/consulta.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
-#include "dados/exportacaocsv.h"
+#include "core/dados/exportacaocsv.h"
 
-#include "base/codificacao.h"
-#include "base/conversoes.h"
-#include "base/gravacaoarquivo.h"
-#include "dados/consulta.h"
+#include "core/base/codificacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/gravacaoarquivo.h"
+#include "core/dados/consulta.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "dados/modeloconsulta.h"
+#include "core/dados/modeloconsulta.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // The item model of a grid over a Consulta: its visible columns with their
 // titles, rows fetched in batches as the grid scrolls (so a list of any
 // size opens at once), and the query's current row as the model's.
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

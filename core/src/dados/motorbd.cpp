@@ -1,8 +1,8 @@
-#include "dados/motorbd.h"
+#include "core/dados/motorbd.h"
 
 #include <ibase.h>
 
-#include "base/textos.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -15,7 +15,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QString>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,7 +1,7 @@
-#include "dados/novabase.h"
+#include "core/dados/novabase.h"
 
-#include "dados/conexao.h"
-#include "dados/senha.h"
+#include "core/dados/conexao.h"
+#include "core/dados/senha.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "dados/rotinasbd.h"
-#include "dados/consulta.h"
-#include "base/textos.h"
-#include "dados/transacaobd.h"
-#include "base/variaveis.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/consulta.h"
+#include "core/base/textos.h"
+#include "core/dados/transacaobd.h"
+#include "core/base/variaveis.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

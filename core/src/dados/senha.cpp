@@ -1,4 +1,4 @@
-#include "dados/senha.h"
+#include "core/dados/senha.h"
 
 #include <sodium.h>
 

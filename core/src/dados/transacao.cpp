@@ -1,7 +1,7 @@
-#include "dados/transacao.h"
+#include "core/dados/transacao.h"
 
-#include "dados/conexao.h"
-#include "dados/consulta.h"
+#include "core/dados/conexao.h"
+#include "core/dados/consulta.h"
 
 #include <QSet>
 #include <QSqlDatabase>

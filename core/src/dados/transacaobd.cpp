@@ -1,5 +1,5 @@
-#include "dados/transacaobd.h"
-#include "dados/transacao.h"
+#include "core/dados/transacaobd.h"
+#include "core/dados/transacao.h"
 
 namespace bovanta {
 

@@ -1,6 +1,6 @@
-#include "dados/errobd.h"
+#include "core/dados/errobd.h"
 
-#include "mensagens/mensagens.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QGuiApplication>
 

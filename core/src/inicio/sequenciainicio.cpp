@@ -1,9 +1,9 @@
-#include "inicio/sequenciainicio.h"
+#include "core/inicio/sequenciainicio.h"
 
-#include "base/arquivoini.h"
-#include "base/erros.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/base/arquivoini.h"
+#include "core/base/erros.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QDir>
 
@@ -88,9 +88,9 @@ FimInicio ExecutarInicio(const QString &pastaPrograma, const PassosInicio &passo
 
 } // namespace bovanta
 
-#include "dados/conexao.h"
-#include "dados/dmbovanta.h"
-#include "dados/motorbd.h"
+#include "core/dados/conexao.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/motorbd.h"
 
 #include <QSqlQuery>
 

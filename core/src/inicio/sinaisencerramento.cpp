@@ -1,4 +1,4 @@
-#include "inicio/sinaisencerramento.h"
+#include "core/inicio/sinaisencerramento.h"
 
 #include <QSocketNotifier>
 

@@ -8,7 +8,7 @@
 // when it is loaded, and those let the program run on: reinstalar() puts ours
 // back once the engine is loaded (after the first connection).
 #include <QObject>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,9 +1,9 @@
-#include "janelas/auxiliarjanelas.h"
+#include "core/janelas/auxiliarjanelas.h"
 
-#include "base/variaveis.h"
-#include "janelas/rotinasjanela.h"
-#include "dados/consulta.h"
-#include "dados/modeloconsulta.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/rotinasjanela.h"
+#include "core/dados/consulta.h"
+#include "core/dados/modeloconsulta.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #pragma once
 // Small widget helpers the windows of every library share: named widgets, colours,
 // upper-case edits and a grid that follows its data set's current row.
-#include "janelas/widgetsjanela.h"   // Colorir
+#include "core/janelas/widgetsjanela.h"   // Colorir
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,4 +1,4 @@
-#include "janelas/botoes.h"
+#include "core/janelas/botoes.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -5,7 +5,7 @@
 // buttons carry the object names btINC, btEDT, btEXC, btIMP, btPES, btCFG and
 // btFEC; the speed buttons that HabilitarBotoes switches carry the dynamic
 // property "Tag" with the value 1 (any window may tag its buttons the same way).
-#include "janelas/rotinasjanela.h" // HabilitarBotoes
+#include "core/janelas/rotinasjanela.h" // HabilitarBotoes
 #include <QWidget>
 
 namespace bovanta {

@@ -1,8 +1,8 @@
-#include "janelas/caixasmensagem.h"
+#include "core/janelas/caixasmensagem.h"
 
-#include "mensagens/documentomensagem.h"
-#include "janelas/teclas.h"
-#include "base/textos.h"
+#include "core/mensagens/documentomensagem.h"
+#include "core/janelas/teclas.h"
+#include "core/base/textos.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 // The OK box and the yes/no box of the numbered messages, and the presenter
 // that shows messages in them.
-#include "mensagens/mensagens.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QDialog>
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

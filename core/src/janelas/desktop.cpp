@@ -1,5 +1,5 @@
-#include "janelas/desktop.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/desktop.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The editor base's earlier name, kept for windows written against it.
-#include "janelas/editorregistro.h"
+#include "core/janelas/editorregistro.h"
 
 namespace bovanta {
 

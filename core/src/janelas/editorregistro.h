@@ -10,8 +10,8 @@
 //
 // An editor is its widgets, its binding table (ligarCampos), its rule calls
 // and its gravar() / cancelar().
-#include "dados/consulta.h"   // campos()->consulta() needs the whole class
-#include "janelas/ligacaocampos.h"
+#include "core/dados/consulta.h"   // campos()->consulta() needs the whole class
+#include "core/janelas/ligacaocampos.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,7 +20,7 @@
 
 #include <functional>
 #include <initializer_list>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 class QGridLayout;
 

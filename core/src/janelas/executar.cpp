@@ -1,7 +1,7 @@
-#include "janelas/executar.h"
-#include "janelas/desktop.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/janelas/executar.h"
+#include "core/janelas/desktop.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QCoreApplication>
 #include <QDir>

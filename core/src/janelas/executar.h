@@ -2,7 +2,7 @@
 // Starting other programs of the system and opening web addresses.
 #include <QString>
 #include <QStringList>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

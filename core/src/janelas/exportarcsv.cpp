@@ -1,8 +1,8 @@
-#include "janelas/exportarcsv.h"
+#include "core/janelas/exportarcsv.h"
 
-#include "dados/exportacaocsv.h"
-#include "janelas/desktop.h"
-#include "mensagens/mensagens.h"
+#include "core/dados/exportacaocsv.h"
+#include "core/janelas/desktop.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QApplication>
 #include <QPointer>

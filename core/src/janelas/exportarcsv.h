@@ -1,7 +1,7 @@
 #pragma once
 // The CSV export of a list as the user runs it: the save dialog, the file
 // written whole (dados/exportacaocsv.h), and the message that says how it went.
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,16 +1,16 @@
-#include "janelas/janelaanimais.h"
+#include "core/janelas/janelaanimais.h"
 
-#include "regras/controlelista.h"
-#include "dados/dmbovanta.h"
-#include "dados/errobd.h"
-#include "dados/modeloconsulta.h"
-#include "janelas/comandosanimais.h"
-#include "janelas/registrojanelas.h"
-#include "janelas/rotinasjanela.h"
-#include "janelas/teclas.h"
-#include "base/textos.h"
-#include "mensagens/tratadorerros.h"
-#include "base/variaveis.h"
+#include "core/regras/controlelista.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/modeloconsulta.h"
+#include "core/janelas/comandosanimais.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/janelas/rotinasjanela.h"
+#include "core/janelas/teclas.h"
+#include "core/base/textos.h"
+#include "core/mensagens/tratadorerros.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the animal list (filled by the list, search and legend
 // code), its command buttons and menu, and the connection status bar.
-#include "regras/ultimocadastro.h"
+#include "core/regras/ultimocadastro.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <array>
 #include <functional>
 #include <vector>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,12 +1,12 @@
-#include "janelas/janelasadministracao.h"
+#include "core/janelas/janelasadministracao.h"
 
-#include "janelas/tfmcalcdatas.h"
-#include "janelas/tfmfuncionarios.h"
-#include "janelas/tfmirbackup.h"
-#include "janelas/tfmnewcrede.h"
-#include "janelas/tfmnovafazenda.h"
-#include "janelas/tfmparametros.h"
-#include "janelas/tfmsobre.h"
+#include "core/janelas/tfmcalcdatas.h"
+#include "core/janelas/tfmfuncionarios.h"
+#include "core/janelas/tfmirbackup.h"
+#include "core/janelas/tfmnewcrede.h"
+#include "core/janelas/tfmnovafazenda.h"
+#include "core/janelas/tfmparametros.h"
+#include "core/janelas/tfmsobre.h"
 
 namespace bovanta {
 

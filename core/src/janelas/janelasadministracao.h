@@ -3,8 +3,8 @@
 // registry under their class names: staff and users, farm parameters,
 // database location, new farm database, date calculator, about box and the
 // hand-over to the backup program.
-#include "janelas/registrojanelas.h"
-#include "regras/entregabackup.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/regras/entregabackup.h"
 
 #include <functional>
 

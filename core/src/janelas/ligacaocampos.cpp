@@ -1,12 +1,12 @@
-#include "janelas/ligacaocampos.h"
+#include "core/janelas/ligacaocampos.h"
 
-#include "base/conversoes.h"
-#include "base/erros.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/edicaoregistro.h"
-#include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/edicaoregistro.h"
+#include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -45,7 +45,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <vector>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -11,7 +11,7 @@
 // usual ones, botaoFuncao for its own: name, text, key, action) and its
 // search (aplicarBusca), plus incluir / editar / excluir as the buttons call
 // them. The strip's widgets are reached through pesquisa() (m_pesquisa).
-#include "janelas/painelpesquisa.h"
+#include "core/janelas/painelpesquisa.h"
 
 #include <QDate>
 #include <QDialog>
@@ -21,7 +21,7 @@
 
 #include <functional>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

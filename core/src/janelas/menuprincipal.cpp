@@ -1,10 +1,10 @@
-#include "janelas/menuprincipal.h"
-#include "janelas/botoes.h"
-#include "janelas/desktop.h"
-#include "janelas/executar.h"
-#include "mensagens/mensagens.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/janelas/menuprincipal.h"
+#include "core/janelas/botoes.h"
+#include "core/janelas/desktop.h"
+#include "core/janelas/executar.h"
+#include "core/mensagens/mensagens.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -10,7 +10,7 @@
 //   (ckMACHO, ckFEMEA, ckEXTE, ckINATIVO, btIMP);
 // - "on its page n" sets the dynamic property "Pagina" to n and shows page n
 //   of the window's first QTabWidget.
-#include "janelas/registrojanelas.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QHash>
 #include <QList>
@@ -19,7 +19,7 @@
 #include <QString>
 #include <optional>
 #include <vector>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,8 +1,8 @@
-#include "janelas/painelpesquisa.h"
+#include "core/janelas/painelpesquisa.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
 
 #include <QComboBox>
 #include <QDate>

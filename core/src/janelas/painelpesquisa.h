@@ -6,7 +6,7 @@
 // the widgets as the list asks) and its own search; the strip only builds
 // them and switches between the box and the period.
 #include <QWidget>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,8 +1,8 @@
-#include "janelas/pesquisageral.h"
+#include "core/janelas/pesquisageral.h"
 
-#include "janelas/registrojanelas.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <QDialog>
 

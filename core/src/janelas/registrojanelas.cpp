@@ -1,6 +1,6 @@
-#include "janelas/registrojanelas.h"
-#include "dados/dmbovanta.h"
-#include "janelas/botoes.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/botoes.h"
 
 namespace bovanta {
 

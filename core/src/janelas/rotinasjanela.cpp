@@ -1,4 +1,4 @@
-#include "janelas/rotinasjanela.h"
+#include "core/janelas/rotinasjanela.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include <QValidator>
 
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,4 +1,4 @@
-#include "janelas/teclas.h"
+#include "core/janelas/teclas.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,8 +1,8 @@
-#include "janelas/tfmatualizapesagens.h"
+#include "core/janelas/tfmatualizapesagens.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "janelas/widgetsjanela.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include <QApplication>
 #include <QCloseEvent>

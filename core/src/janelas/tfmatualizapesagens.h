@@ -2,11 +2,11 @@
 // The progress window of a weight-unit change: converts the stored weights as
 // soon as it is shown (ConverterUnidadePeso), then waits for OK. It cannot be
 // closed while the conversion runs.
-#include "regras/conversaopesos.h"
+#include "core/regras/conversaopesos.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

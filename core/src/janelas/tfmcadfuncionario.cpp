@@ -1,15 +1,15 @@
-#include "janelas/tfmcadfuncionario.h"
+#include "core/janelas/tfmcadfuncionario.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
-#include "janelas/teclas.h"
-#include "janelas/tfmtrocasenha.h"
-#include "janelas/widgetsjanela.h"
-#include "mensagens/mensagens.h"
-#include "regras/funcionarios.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
+#include "core/janelas/teclas.h"
+#include "core/janelas/tfmtrocasenha.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/mensagens.h"
+#include "core/regras/funcionarios.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -4,13 +4,13 @@
 // a row without one takes a new password in edSENHA; a row with one changes
 // it only through TfmTROCA_SENHA. Either way the password's hash is stored
 // when the row is saved, in the same transaction.
-#include "dados/consulta.h"
-#include "janelas/editorregistro.h"
-#include "janelas/ligacaocampos.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/editorregistro.h"
+#include "core/janelas/ligacaocampos.h"
 
 #include <QPointer>
 #include <QSqlDatabase>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

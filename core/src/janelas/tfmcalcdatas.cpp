@@ -1,11 +1,11 @@
-#include "janelas/tfmcalcdatas.h"
+#include "core/janelas/tfmcalcdatas.h"
 
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "janelas/widgetsjanela.h"
-#include "janelas/teclas.h"
-#include "regras/calculadoradatas.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/janelas/teclas.h"
+#include "core/regras/calculadoradatas.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>

@@ -2,7 +2,7 @@
 // The date calculator: the age and the days between two dates, and a date
 // moved forwards or backwards by days, months of 30 days or years of 365.
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

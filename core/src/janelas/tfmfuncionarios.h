@@ -2,10 +2,10 @@
 // The staff list over qrFUN: search, include, edit, delete and, as the staff
 // picker of the covering entries (Tag 1), select. Made on demand and freed
 // when it closes. The grid never holds the password: qrFUN does not select it.
-#include "janelas/listaregistros.h"
+#include "core/janelas/listaregistros.h"
 
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

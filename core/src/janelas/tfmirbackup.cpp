@@ -1,10 +1,10 @@
-#include "janelas/tfmirbackup.h"
+#include "core/janelas/tfmirbackup.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "janelas/widgetsjanela.h"
-#include "janelas/desktop.h"
-#include "janelas/teclas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/janelas/desktop.h"
+#include "core/janelas/teclas.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -3,10 +3,10 @@
 // database and starts Herdsafe from the program folder; the main program ends
 // only once Herdsafe has started. When it cannot start, the reason is shown,
 // the database is taken back and the window stays open.
-#include "regras/entregabackup.h"
+#include "core/regras/entregabackup.h"
 
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

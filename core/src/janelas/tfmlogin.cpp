@@ -1,14 +1,14 @@
-#include "janelas/tfmlogin.h"
+#include "core/janelas/tfmlogin.h"
 
-#include "base/arquivoini.h"
-#include "base/erros.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "mensagens/mensagens.h"
-#include "mensagens/tratadorerros.h"
-#include "janelas/tfmnovafazenda.h"
-#include "janelas/widgetsjanela.h"
+#include "core/base/arquivoini.h"
+#include "core/base/erros.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
+#include "core/janelas/tfmnovafazenda.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include <QComboBox>
 #include <QDir>

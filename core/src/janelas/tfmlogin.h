@@ -1,11 +1,11 @@
 #pragma once
 // The login dialog: the own farm, the login and the password. Closes with
 // Accepted once the password is right; cancelling ends the program.
-#include "regras/login.h"
+#include "core/regras/login.h"
 
 #include <QDialog>
 #include <QPointer>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

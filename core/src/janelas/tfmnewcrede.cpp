@@ -1,13 +1,13 @@
-#include "janelas/tfmnewcrede.h"
+#include "core/janelas/tfmnewcrede.h"
 
-#include "base/erros.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "janelas/widgetsjanela.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
-#include "regras/rede.h"
+#include "core/base/erros.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
+#include "core/regras/rede.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // of configuracoes.ini and closes with OK (the menu then ends the program, so
 // the next start uses the new location).
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

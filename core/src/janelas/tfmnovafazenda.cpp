@@ -1,12 +1,12 @@
-#include "janelas/tfmnovafazenda.h"
+#include "core/janelas/tfmnovafazenda.h"
 
-#include "base/variaveis.h"
-#include "dados/senha.h"
-#include "janelas/widgetsjanela.h"
-#include "janelas/desktop.h"
-#include "janelas/teclas.h"
-#include "mensagens/mensagens.h"
-#include "regras/novafazenda.h"
+#include "core/base/variaveis.h"
+#include "core/dados/senha.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/janelas/desktop.h"
+#include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
+#include "core/regras/novafazenda.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 // BOVANTA.DAT as bd/<name>.FDB holding that password's hash, never over an
 // existing file.
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

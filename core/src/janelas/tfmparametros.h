@@ -7,12 +7,12 @@
 // converts every stored weight in that transaction (TfmATUALIZA_PESAGENS) and
 // then ends the program; an error leaves everything as it was and the
 // window open, so a second attempt converts once.
-#include "regras/entregabackup.h"
+#include "core/regras/entregabackup.h"
 
 #include <QDialog>
 #include <QVariantMap>
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,10 +1,10 @@
-#include "janelas/tfmsobre.h"
+#include "core/janelas/tfmsobre.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "base/versao.h"
-#include "janelas/widgetsjanela.h"
-#include "janelas/teclas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/base/versao.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/janelas/teclas.h"
 
 #include <QKeyEvent>
 #include <QLabel>

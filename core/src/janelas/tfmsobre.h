@@ -1,7 +1,7 @@
 #pragma once
 // The about box: the program's name and the version it was built with.
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

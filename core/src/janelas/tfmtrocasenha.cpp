@@ -1,11 +1,11 @@
-#include "janelas/tfmtrocasenha.h"
+#include "core/janelas/tfmtrocasenha.h"
 
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "janelas/widgetsjanela.h"
-#include "janelas/desktop.h"
-#include "janelas/teclas.h"
-#include "regras/funcionarios.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/janelas/desktop.h"
+#include "core/janelas/teclas.h"
+#include "core/regras/funcionarios.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

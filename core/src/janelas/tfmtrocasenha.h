@@ -5,7 +5,7 @@
 // edit window, which stores its hash when it saves.
 #include <QDialog>
 #include <QSqlDatabase>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

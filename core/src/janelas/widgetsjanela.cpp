@@ -1,10 +1,10 @@
-#include "janelas/widgetsjanela.h"
+#include "core/janelas/widgetsjanela.h"
 
-#include "janelas/auxiliarjanelas.h"
-#include "janelas/teclas.h"
-#include "base/configuracoes.h"
-#include "base/variaveis.h"
-#include "mensagens/tratadorerros.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/janelas/teclas.h"
+#include "core/base/configuracoes.h"
+#include "core/base/variaveis.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <tuple>
 #include <utility>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,9 +1,9 @@
-#include "mensagens/documentomensagem.h"
+#include "core/mensagens/documentomensagem.h"
 
-#include "base/erros.h"
-#include "mensagens/leitorrtf.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/base/erros.h"
+#include "core/mensagens/leitorrtf.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QDir>
 #include <QFile>

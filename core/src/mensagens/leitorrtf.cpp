@@ -1,6 +1,6 @@
-#include "mensagens/leitorrtf.h"
+#include "core/mensagens/leitorrtf.h"
 
-#include "base/codificacao.h"
+#include "core/base/codificacao.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -1,4 +1,4 @@
-#include "mensagens/mensagens.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
-#include "mensagens/tratadorerros.h"
+#include "core/mensagens/tratadorerros.h"
 
-#include "base/erros.h"
-#include "mensagens/mensagens.h"
+#include "core/base/erros.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QDebug>
 #include <QMessageBox>

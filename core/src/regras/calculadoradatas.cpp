@@ -1,6 +1,6 @@
-#include "regras/calculadoradatas.h"
+#include "core/regras/calculadoradatas.h"
 
-#include "base/rotinas.h"
+#include "core/base/rotinas.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "regras/coberturas.h"
-#include "base/textos.h"
-#include "dados/transacaobd.h"
-#include "dados/rotinasbd.h"
+#include "core/regras/coberturas.h"
+#include "core/base/textos.h"
+#include "core/dados/transacaobd.h"
+#include "core/dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -18,7 +18,7 @@
 
 #include <functional>
 #include <optional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

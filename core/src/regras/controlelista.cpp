@@ -1,10 +1,10 @@
-#include "regras/controlelista.h"
+#include "core/regras/controlelista.h"
 
-#include "base/arquivoini.h"
-#include "base/erros.h"
-#include "base/gravacaoarquivo.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "core/base/arquivoini.h"
+#include "core/base/erros.h"
+#include "core/base/gravacaoarquivo.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 #include <QDir>
 #include <QFile>

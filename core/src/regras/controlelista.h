@@ -4,8 +4,8 @@
 // boxes and the farm, the title-click ordering and search columns, the
 // in-place toggles of APARTE and LISTAR, the colour legend and the settings
 // saved when the window closes.
-#include "dados/dmbovanta.h"
-#include "regras/listaanimais.h"
+#include "core/dados/dmbovanta.h"
+#include "core/regras/listaanimais.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "regras/conversaopesos.h"
+#include "core/regras/conversaopesos.h"
 
-#include "base/conversoes.h"
-#include "base/erros.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacaobd.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacaobd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "regras/entregabackup.h"
+#include "core/regras/entregabackup.h"
 
 #include <QDir>
 #include <QFileInfo>

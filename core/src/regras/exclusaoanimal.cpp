@@ -1,9 +1,9 @@
-#include "regras/exclusaoanimal.h"
+#include "core/regras/exclusaoanimal.h"
 
-#include "dados/consulta.h"
-#include "dados/motorbd.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacao.h"
+#include "core/dados/consulta.h"
+#include "core/dados/motorbd.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
 
 #include <QSqlQuery>
 

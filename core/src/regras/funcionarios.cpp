@@ -1,8 +1,8 @@
-#include "regras/funcionarios.h"
+#include "core/regras/funcionarios.h"
 
-#include "base/textos.h"
-#include "dados/rotinasbd.h"
-#include "dados/senha.h"
+#include "core/base/textos.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/senha.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "regras/liberacaocodigo.h"
-#include "dados/consulta.h"
-#include "dados/rotinasbd.h"
-#include "mensagens/tratadorerros.h"
+#include "core/regras/liberacaocodigo.h"
+#include "core/dados/consulta.h"
+#include "core/dados/rotinasbd.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QSet>
 #include <QSqlError>

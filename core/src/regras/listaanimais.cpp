@@ -1,5 +1,5 @@
-#include "regras/listaanimais.h"
-#include "dados/rotinasbd.h"
+#include "core/regras/listaanimais.h"
+#include "core/dados/rotinasbd.h"
 
 namespace bovanta {
 

@@ -1,5 +1,5 @@
-#include "regras/login.h"
-#include "dados/senha.h"
+#include "core/regras/login.h"
+#include "core/dados/senha.h"
 
 #include <QDir>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #pragma once
 // Rules of the login dialog: the own farms and logins offered, the default
 // choices remembered from the last login, and the password check.
-#include "base/erros.h"
-#include "dados/senha.h"
+#include "core/base/erros.h"
+#include "core/dados/senha.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "regras/movimentacoes.h"
-#include "dados/consulta.h"
-#include "dados/dmselects.h"
-#include "dados/transacao.h"
-#include "dados/rotinasbd.h"
+#include "core/regras/movimentacoes.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmselects.h"
+#include "core/dados/transacao.h"
+#include "core/dados/rotinasbd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "regras/novafazenda.h"
+#include "core/regras/novafazenda.h"
 
-#include "dados/novabase.h"
-#include "dados/senha.h"
+#include "core/dados/novabase.h"
+#include "core/dados/senha.h"
 
 #include <QDir>
 #include <QFileInfo>

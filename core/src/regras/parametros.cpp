@@ -1,9 +1,9 @@
-#include "regras/parametros.h"
+#include "core/regras/parametros.h"
 
-#include "base/arquivoini.h"
-#include "base/variaveis.h"
-#include "dados/rotinasbd.h"
-#include "dados/transacaobd.h"
+#include "core/base/arquivoini.h"
+#include "core/base/variaveis.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacaobd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "regras/rede.h"
+#include "core/regras/rede.h"
 
-#include "base/arquivoini.h"
-#include "dados/conexao.h"
+#include "core/base/arquivoini.h"
+#include "core/dados/conexao.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "regras/ultimocadastro.h"
+#include "core/regras/ultimocadastro.h"
 
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 #include <QSqlQuery>
 

@@ -13,8 +13,8 @@
 #include "tfmcopseg_restore.h"
 #include "travabanco.h"
 
-#include "base/travaprograma.h"
-#include "base/variaveis.h"
+#include "core/base/travaprograma.h"
+#include "core/base/variaveis.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "tfmcopseg_backup.h"
 #include "tfmcopseg_restore.h"
 
-#include "base/arquivoini.h"
-#include "base/travaprograma.h"
+#include "core/base/arquivoini.h"
+#include "core/base/travaprograma.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "comunicados/comunicadosisbov.h"
+#include "reports/comunicados/comunicadosisbov.h"
 
-#include "filtro/ordenacaograde.h"
-#include "base/arquivoini.h"
-#include "base/conversoes.h"
-#include "base/erros.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "reports/filtro/ordenacaograde.h"
+#include "core/base/arquivoini.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 namespace bovanta {
 

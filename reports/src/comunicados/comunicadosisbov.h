@@ -10,7 +10,7 @@
 // Each print takes its rows from the grid as it is then: nothing is
 // written to the database, so two users printing at once never mix their
 // animals.
-#include "impressao/layoutrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QDate>
 #include <QMap>

@@ -1,8 +1,8 @@
-#include "comunicados/notascomunicado.h"
+#include "reports/comunicados/notascomunicado.h"
 
-#include "impressao/moldura.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "reports/impressao/moldura.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 namespace bovanta {
 

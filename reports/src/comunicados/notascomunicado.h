@@ -8,8 +8,8 @@
 // Every parameter prints in the element "lb" + its name ("lbCTRL",
 // "lboPROD", "lbdMUNIC", "lbGTA3", ...); every data field of a row in the
 // element "lb" + the field's name ("lbSISBOV", "lbEra", ...).
-#include "comunicados/comunicadosisbov.h"
-#include "impressao/paginas.h"
+#include "reports/comunicados/comunicadosisbov.h"
+#include "reports/impressao/paginas.h"
 
 namespace bovanta {
 

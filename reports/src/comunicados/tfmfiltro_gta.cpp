@@ -1,15 +1,15 @@
-#include "comunicados/tfmfiltro_gta.h"
+#include "reports/comunicados/tfmfiltro_gta.h"
 
-#include "comunicados/notascomunicado.h"
-#include "comunicados/tfmseleciona_destino.h"
-#include "relatorios/apoiojanelas.h"
-#include "impressao/visualizacao.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
-#include "janelas/registrojanelas.h"
-#include "janelas/widgetsjanela.h"
-#include "mensagens/tratadorerros.h"
+#include "reports/comunicados/notascomunicado.h"
+#include "reports/comunicados/tfmseleciona_destino.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/registrojanelas.h"
+#include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

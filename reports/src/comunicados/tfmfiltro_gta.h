@@ -10,12 +10,12 @@
 // entries and exits go on to the destination window TfmSELECIONA_DESTINO;
 // deaths and imported animals are previewed at once. The window stays
 // open for another print. F2 (btFEC) closes; the window frees itself.
-#include "comunicados/comunicadosisbov.h"
+#include "reports/comunicados/comunicadosisbov.h"
 
 #include <QDialog>
 
 #include <array>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

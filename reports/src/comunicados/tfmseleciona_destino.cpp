@@ -1,12 +1,12 @@
-#include "comunicados/tfmseleciona_destino.h"
+#include "reports/comunicados/tfmseleciona_destino.h"
 
-#include "comunicados/notascomunicado.h"
-#include "impressao/visualizacao.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "mensagens/tratadorerros.h"
+#include "reports/comunicados/notascomunicado.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QPushButton>
 #include <QTableView>

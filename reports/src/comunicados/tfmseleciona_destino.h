@@ -3,9 +3,9 @@
 // of ORIGEM_DESTINOS (own farms included) by code and name; the current row
 // is the one chosen. F1 (btIMP) numbers the notice (PrepararComunicado) and
 // previews it; F2 (btSAI) cancels. The window frees itself when closed.
-#include "comunicados/comunicadosisbov.h"
-#include "janelas/listaregistros.h"
-#include "base/classesqt.h"
+#include "reports/comunicados/comunicadosisbov.h"
+#include "core/janelas/listaregistros.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

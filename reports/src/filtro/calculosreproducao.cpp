@@ -1,4 +1,4 @@
-#include "filtro/calculosreproducao.h"
+#include "reports/filtro/calculosreproducao.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "filtro/construtorrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
 
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "mensagens/mensagens.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QLoggingCategory>
 

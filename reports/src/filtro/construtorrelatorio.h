@@ -12,7 +12,7 @@
 //
 // A new report kind is one class derived from TipoRelatorio, registered
 // once with RegistroTiposRelatorio::global() under its TipoListagem.
-#include "filtro/filtrorelatorio.h"
+#include "reports/filtro/filtrorelatorio.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "filtro/custos.h"
+#include "reports/filtro/custos.h"
 
-#include "impressao/moldura.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
-#include "dados/errobd.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/errobd.h"
 
 namespace bovanta {
 

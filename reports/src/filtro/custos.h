@@ -9,8 +9,8 @@
 //   variable  the sum of the costs of its sanitary records;
 //   diet      each diet's daily cost for the days it was fed, up to today
 //             unless the animal has left.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QDate>
 #include <QSqlError>

@@ -1,10 +1,10 @@
-#include "filtro/dialogosopcoes.h"
+#include "reports/filtro/dialogosopcoes.h"
 
-#include "relatorios/apoiojanelas.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "janelas/teclas.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/teclas.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -7,12 +7,12 @@
 // globals the reports read (TipoChamada, RetornoDialogo, InicioPeriodo,
 // FimPeriodo, DataInicialRelatorio, DataFinalRelatorio, SubtipoListagem,
 // TextoAuxiliar, OrdemRelatorio, TipoSanitarioRelatorio, FazendaMovimento).
-#include "filtro/construtorrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
 
-#include "relatorios/apoiojanelas.h"
+#include "reports/relatorios/apoiojanelas.h"
 
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

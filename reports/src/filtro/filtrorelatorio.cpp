@@ -1,6 +1,6 @@
-#include "filtro/filtrorelatorio.h"
+#include "reports/filtro/filtrorelatorio.h"
 
-#include "base/conversoes.h"
+#include "core/base/conversoes.h"
 
 namespace bovanta {
 

@@ -1,4 +1,4 @@
-#include "filtro/ordenacaograde.h"
+#include "reports/filtro/ordenacaograde.h"
 
 #include <QDate>
 

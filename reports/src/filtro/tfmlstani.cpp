@@ -1,15 +1,15 @@
-#include "filtro/tfmlstani.h"
+#include "reports/filtro/tfmlstani.h"
 
-#include "filtro/dialogosopcoes.h"
-#include "filtro/tiposreproducao.h"
-#include "relatorios/apoiojanelas.h"
-#include "base/arquivoini.h"
-#include "base/configuracoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "janelas/pesquisageral.h"
-#include "janelas/teclas.h"
+#include "reports/filtro/dialogosopcoes.h"
+#include "reports/filtro/tiposreproducao.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "core/base/arquivoini.h"
+#include "core/base/configuracoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/pesquisageral.h"
+#include "core/janelas/teclas.h"
 
 #include <QCheckBox>
 #include <QComboBox>

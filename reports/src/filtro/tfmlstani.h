@@ -9,10 +9,10 @@
 //
 // The window frees itself when it closes, except after the kind
 // "Inventario": its caller reads qrLISTA after the window closed with OK.
-#include "filtro/construtorrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
 
 #include <QDialog>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

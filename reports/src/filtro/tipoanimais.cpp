@@ -1,11 +1,11 @@
-#include "filtro/tipoanimais.h"
+#include "reports/filtro/tipoanimais.h"
 
-#include "impressao/moldura.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/rotinas.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/rotinas.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
 
 
 

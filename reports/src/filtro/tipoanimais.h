@@ -3,8 +3,8 @@
 // block per animal) or summary (TfmPCADANI_RESUMIDO, one line per animal),
 // optionally only the animals weighed in a period with their last weighing
 // inside the weight and daily-gain bounds.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 namespace bovanta {
 

@@ -1,14 +1,14 @@
-#include "filtro/tipoeventos.h"
+#include "reports/filtro/tipoeventos.h"
 
-#include "filtro/tipoanimais.h"
-#include "filtro/tipopartes.h"
-#include "impressao/moldura.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/conversoes.h"
-#include "base/rotinas.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/filtro/tipopartes.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/rotinas.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
 
 #include <QSet>
 

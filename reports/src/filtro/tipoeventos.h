@@ -11,8 +11,8 @@
 // The filter's shared conditions apply to the animal as it is now, not to the
 // values recorded in the event. The animal's fields of the sanitary and the
 // appointment reports print on its first line only.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 namespace bovanta {
 

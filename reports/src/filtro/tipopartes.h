@@ -3,8 +3,8 @@
 // dialog that answers its choice, its statement over the run and that
 // choice, and what it does with the rows. The kinds' table (tiposrelatorio)
 // puts the parts of each kind side by side.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <functional>
 #include <memory>

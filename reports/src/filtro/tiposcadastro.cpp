@@ -1,16 +1,16 @@
-#include "filtro/tiposcadastro.h"
-#include "filtro/custos.h"
+#include "reports/filtro/tiposcadastro.h"
+#include "reports/filtro/custos.h"
 
-#include "filtro/tipoanimais.h"
-#include "impressao/dadosconsulta.h"
-#include "impressao/moldura.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/impressao/dadosconsulta.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 
 namespace bovanta {
 

@@ -7,8 +7,8 @@
 //     inside the bounds), handed to the cost report.
 //   "NASCIMENTOS": the animals born on the farm (origin 'N') between the
 //     birth dates of the filter, by sex, printed by TfmPNASCTO.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <functional>
 

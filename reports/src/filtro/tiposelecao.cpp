@@ -1,7 +1,7 @@
-#include "filtro/tiposelecao.h"
+#include "reports/filtro/tiposelecao.h"
 
-#include "dados/consulta.h"
-#include "janelas/registrojanelas.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -11,7 +11,7 @@
 //     it exists.
 //   "Inventario": the selection the inventory editor reads from qrLISTA
 //     after the filter window closed with OK (no message when empty).
-#include "filtro/construtorrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
 
 #include <QVariantList>
 

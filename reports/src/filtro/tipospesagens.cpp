@@ -1,15 +1,15 @@
-#include "filtro/tipospesagens.h"
+#include "reports/filtro/tipospesagens.h"
 
-#include "filtro/tfmlstani.h"
-#include "filtro/tipoanimais.h"
-#include "impressao/moldura.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/conversoes.h"
-#include "base/erros.h"
-#include "base/rotinas.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
+#include "reports/filtro/tfmlstani.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/base/rotinas.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
 
 #include <QHash>
 #include <QSet>

@@ -10,8 +10,8 @@
 //     herd's total of last weights (or the total production).
 // The rows go through two text grids as the old report did (row 0 titles,
 // rows from 1, a trailing empty row); the previews walk them.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,17 +1,17 @@
 // The report kinds of the filter window, one line each: the kinds that keep
 // state of their own (grids the tests read, several previews) are classes,
 // the others are their parts.
-#include "filtro/construtorrelatorio.h"
-#include "filtro/tipoanimais.h"
-#include "filtro/tipoeventos.h"
-#include "filtro/tipopartes.h"
-#include "filtro/tiposcadastro.h"
-#include "filtro/tiposelecao.h"
-#include "filtro/tipospesagens.h"
-#include "filtro/tiposreproducao.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "janelas/registrojanelas.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/filtro/tipoeventos.h"
+#include "reports/filtro/tipopartes.h"
+#include "reports/filtro/tiposcadastro.h"
+#include "reports/filtro/tiposelecao.h"
+#include "reports/filtro/tipospesagens.h"
+#include "reports/filtro/tiposreproducao.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/janelas/registrojanelas.h"
 
 namespace bovanta {
 

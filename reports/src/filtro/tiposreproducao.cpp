@@ -1,14 +1,14 @@
 // The forecast and covering kinds: "PARTOS", "SECAGEM", "DIAGNOSTICOS",
 // "COBERTURAS".
-#include "filtro/tiposreproducao.h"
+#include "reports/filtro/tiposreproducao.h"
 
-#include "filtro/ordenacaograde.h"
-#include "filtro/tipopartes.h"
-#include "relatorios/previasreproducao.h"
-#include "impressao/paginas.h"
-#include "impressao/visualizacao.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
+#include "reports/filtro/ordenacaograde.h"
+#include "reports/filtro/tipopartes.h"
+#include "reports/relatorios/previasreproducao.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
 
 namespace bovanta {
 

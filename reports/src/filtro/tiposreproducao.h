@@ -14,14 +14,14 @@
 //   "INDICES"       birth, fertility, mortality and neonatal mortality rates, TfmPINDICES.
 // Each keeps the grid it prints (row 0 the titles, data from row 1) so that
 // the rows can be read without a preview.
-#include "filtro/calculosreproducao.h"
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/calculosreproducao.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QSqlError>
 
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,11 +1,11 @@
 // The reproduction history and evaluation kinds: "REPRODUCAO",
 // "AVALIACAO_REPRODUTIVA_FEMEAS", "ACOMPANHAMENTO_MACHOS".
-#include "filtro/tiposreproducao.h"
+#include "reports/filtro/tiposreproducao.h"
 
-#include "relatorios/previasreproducao.h"
-#include "base/rotinas.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
+#include "reports/relatorios/previasreproducao.h"
+#include "core/base/rotinas.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -1,12 +1,12 @@
 // The reproductive indices ("INDICES") and the filter window's set-up for
 // the reproduction kinds.
-#include "filtro/tiposreproducao.h"
+#include "reports/filtro/tiposreproducao.h"
 
-#include "filtro/tfmlstani.h"
-#include "relatorios/previasreproducao.h"
-#include "base/textos.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
+#include "reports/filtro/tfmlstani.h"
+#include "reports/relatorios/previasreproducao.h"
+#include "core/base/textos.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "impressao/dadosconsulta.h"
+#include "reports/impressao/dadosconsulta.h"
 
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 namespace bovanta {
 

@@ -2,7 +2,7 @@
 // A data set's rows as a report's rows: every row of the statement, read
 // when the source is made. A report prints only when ok(): a source that
 // could not read all its rows says so (erro()) instead of printing part.
-#include "impressao/layoutrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QSqlError>
 

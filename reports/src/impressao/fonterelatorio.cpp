@@ -1,4 +1,4 @@
-#include "impressao/fonterelatorio.h"
+#include "reports/impressao/fonterelatorio.h"
 
 #include <QDir>
 #include <QFontDatabase>

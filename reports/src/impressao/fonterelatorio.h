@@ -10,7 +10,7 @@
 // Fonts are used without hinting and without kerning: a text's width is the
 // sum of its characters' advances, in proportion to the size, whatever the
 // resolution of the page it is drawn on.
-#include "impressao/layoutrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "impressao/layoutrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
-#include "impressao/fonterelatorio.h"
+#include "reports/impressao/fonterelatorio.h"
 
-#include "base/conversoes.h"
+#include "core/base/conversoes.h"
 
 #include <QPageSize>
 

@@ -1,6 +1,6 @@
-#include "impressao/moldura.h"
+#include "reports/impressao/moldura.h"
 
-#include "impressao/fonterelatorio.h"
+#include "reports/impressao/fonterelatorio.h"
 
 #include <cmath>
 

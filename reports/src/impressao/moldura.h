@@ -10,7 +10,7 @@
 //   grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
 //   grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 5));
 //   grade.texto(l.adicionar(TipoFaixa::Resumo, 6), "PESO", "lbSOMA", CampoTotal(...));
-#include "impressao/layoutrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "impressao/paginas.h"
+#include "reports/impressao/paginas.h"
 
-#include "impressao/fonterelatorio.h"
+#include "reports/impressao/fonterelatorio.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // every text, line and box with its final text and its place on the paper
 // (mm from the paper's top-left corner). Built from a layout and its rows
 // without any printer; the renderer draws it, tests read it.
-#include "impressao/layoutrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 #include <QSizeF>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "impressao/renderizador.h"
+#include "reports/impressao/renderizador.h"
 
-#include "base/gravacaoarquivo.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QGlyphRun>
 #include <QPageLayout>

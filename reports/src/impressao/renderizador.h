@@ -1,8 +1,8 @@
 #pragma once
 // Draws a report's pages with QPainter: on the preview, on a printer, into a
 // PDF file. The same drawing for all three; only the scale differs.
-#include "impressao/fonterelatorio.h"
-#include "impressao/paginas.h"
+#include "reports/impressao/fonterelatorio.h"
+#include "reports/impressao/paginas.h"
 
 #include <QFont>
 #include <QList>
@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 #include <vector>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,9 +1,9 @@
-#include "impressao/visualizacao.h"
+#include "reports/impressao/visualizacao.h"
 
-#include "impressao/renderizador.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
+#include "reports/impressao/renderizador.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
 
 #include <QApplication>
 #include <QComboBox>

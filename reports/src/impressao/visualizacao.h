@@ -6,11 +6,11 @@
 //
 // Reports call VisualizarRelatorio; what it does is the installed
 // Visualizador's: the program shows the window, tests record the pages.
-#include "impressao/paginas.h"
+#include "reports/impressao/paginas.h"
 
 #include <QDialog>
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

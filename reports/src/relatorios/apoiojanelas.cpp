@@ -1,12 +1,12 @@
-#include "relatorios/apoiojanelas.h"
+#include "reports/relatorios/apoiojanelas.h"
 
-#include "base/conversoes.h"
-#include "dados/consulta.h"
-#include "dados/dmbovanta.h"
+#include "core/base/conversoes.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
 
-#include "impressao/visualizacao.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers of the report windows.
-#include "janelas/widgetsjanela.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include <QColor>
 #include <QDialog>
@@ -9,7 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,16 +1,16 @@
-#include "relatorios/causasmortis.h"
+#include "reports/relatorios/causasmortis.h"
 
-#include "relatorios/apoiojanelas.h"
-#include "filtro/dialogosopcoes.h"
-#include "impressao/moldura.h"
-#include "impressao/visualizacao.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "janelas/botoes.h"
-#include "mensagens/mensagens.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "reports/filtro/dialogosopcoes.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/botoes.h"
+#include "core/mensagens/mensagens.h"
 
 namespace bovanta {
 

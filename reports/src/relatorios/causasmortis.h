@@ -3,13 +3,13 @@
 // a period (sanitary records of kind 0) counted per cause, one line a cause,
 // with the total. The period comes from TfmPERIODO ("MORTES"); it does not go
 // through the report filter.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/paginas.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/paginas.h"
 
 #include <QSqlError>
 
 #include <functional>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,6 +1,6 @@
-#include "relatorios/existencia.h"
+#include "reports/relatorios/existencia.h"
 
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "relatorios/inventarioanimais.h"
+#include "reports/relatorios/inventarioanimais.h"
 
-#include "dados/consulta.h"
+#include "core/dados/consulta.h"
 
 namespace bovanta {
 

@@ -1,11 +1,11 @@
-#include "relatorios/pesagemporlote.h"
+#include "reports/relatorios/pesagemporlote.h"
 
-#include "base/codificacao.h"
-#include "base/conversoes.h"
-#include "base/gravacaoarquivo.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
+#include "core/base/codificacao.h"
+#include "core/base/conversoes.h"
+#include "core/base/gravacaoarquivo.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
 
 #include <QFile>
 

@@ -1,14 +1,14 @@
-#include "relatorios/plantel.h"
+#include "reports/relatorios/plantel.h"
 
-#include "relatorios/apoiojanelas.h"
-#include "relatorios/pesagemporlote.h"
-#include "impressao/moldura.h"
-#include "impressao/visualizacao.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/consulta.h"
-#include "dados/errobd.h"
-#include "janelas/botoes.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "reports/relatorios/pesagemporlote.h"
+#include "reports/impressao/moldura.h"
+#include "reports/impressao/visualizacao.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/botoes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,11 +9,11 @@
 //   tmp/cache3.buffer  text 657, each row's count as four digits ("0007"),
 //                      three empty lines.
 // Each file is windows-1252 text, every line ended by CR LF, rewritten whole.
-#include "impressao/paginas.h"
+#include "reports/impressao/paginas.h"
 
 #include <QSqlError>
 #include <QStringList>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,10 +1,10 @@
-#include "relatorios/previasreproducao.h"
+#include "reports/relatorios/previasreproducao.h"
 
-#include "filtro/calculosreproducao.h"
-#include "filtro/tipoanimais.h"
-#include "impressao/moldura.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "reports/filtro/calculosreproducao.h"
+#include "reports/filtro/tipoanimais.h"
+#include "reports/impressao/moldura.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 namespace bovanta {
 

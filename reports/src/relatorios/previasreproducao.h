@@ -6,8 +6,8 @@
 // Every one prints the farm's name and the date at the top of each page,
 // its title with the period and the farm range under it, "BOVANTA" and the
 // page number at the foot, and its total after the last line.
-#include "filtro/construtorrelatorio.h"
-#include "impressao/layoutrelatorio.h"
+#include "reports/filtro/construtorrelatorio.h"
+#include "reports/impressao/layoutrelatorio.h"
 
 namespace bovanta {
 

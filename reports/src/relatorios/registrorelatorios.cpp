@@ -1,16 +1,16 @@
-#include "relatorios/registrorelatorios.h"
+#include "reports/relatorios/registrorelatorios.h"
 
-#include "relatorios/apoiojanelas.h"
-#include "relatorios/causasmortis.h"
-#include "relatorios/plantel.h"
-#include "relatorios/tfmfpl.h"
-#include "relatorios/tfmpexistenciaselecionar.h"
-#include "relatorios/tfmpfpl.h"
-#include "relatorios/tfmpinvselecionar.h"
-#include "filtro/tfmlstani.h"
-#include "comunicados/tfmfiltro_gta.h"
-#include "comunicados/tfmseleciona_destino.h"
-#include "janelas/registrojanelas.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "reports/relatorios/causasmortis.h"
+#include "reports/relatorios/plantel.h"
+#include "reports/relatorios/tfmfpl.h"
+#include "reports/relatorios/tfmpexistenciaselecionar.h"
+#include "reports/relatorios/tfmpfpl.h"
+#include "reports/relatorios/tfmpinvselecionar.h"
+#include "reports/filtro/tfmlstani.h"
+#include "reports/comunicados/tfmfiltro_gta.h"
+#include "reports/comunicados/tfmseleciona_destino.h"
+#include "core/janelas/registrojanelas.h"
 
 namespace bovanta {
 

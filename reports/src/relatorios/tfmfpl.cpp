@@ -1,9 +1,9 @@
-#include "relatorios/tfmfpl.h"
+#include "reports/relatorios/tfmfpl.h"
 
-#include "relatorios/pesagemporlote.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
+#include "reports/relatorios/pesagemporlote.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

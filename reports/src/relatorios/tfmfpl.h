@@ -2,8 +2,8 @@
 // The period window of the weighings-by-group report: the period and the
 // by-sex choice; OK runs the statistics and writes the buffer file, then
 // closes with OK. Kept for the next use, with the user's last choice.
-#include "relatorios/apoiojanelas.h"
-#include "base/classesqt.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,8 +1,8 @@
-#include "relatorios/tfmpexistencia.h"
+#include "reports/relatorios/tfmpexistencia.h"
 
-#include "impressao/moldura.h"
-#include "base/conversoes.h"
-#include "base/textos.h"
+#include "reports/impressao/moldura.h"
+#include "core/base/conversoes.h"
+#include "core/base/textos.h"
 
 namespace bovanta {
 

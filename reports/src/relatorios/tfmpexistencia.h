@@ -3,9 +3,9 @@
 // or group with its start count, entries, exits, births, deaths, net moves
 // and end count, and the summed weights at both dates when asked for; the
 // summary adds them up (moves: the number of moves).
-#include "relatorios/existencia.h"
-#include "impressao/layoutrelatorio.h"
-#include "impressao/paginas.h"
+#include "reports/relatorios/existencia.h"
+#include "reports/impressao/layoutrelatorio.h"
+#include "reports/impressao/paginas.h"
 
 namespace bovanta {
 

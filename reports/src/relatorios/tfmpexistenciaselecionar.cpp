@@ -1,9 +1,9 @@
-#include "relatorios/tfmpexistenciaselecionar.h"
+#include "reports/relatorios/tfmpexistenciaselecionar.h"
 
-#include "relatorios/tfmpexistencia.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "mensagens/mensagens.h"
+#include "reports/relatorios/tfmpexistencia.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

@@ -2,10 +2,10 @@
 // The selection window of the stock-existence report: the period, by
 // categories or by groups, head counts only or with weights. F1 prints
 // (previews) and leaves the window open for another run; F2 closes.
-#include "relatorios/existencia.h"
+#include "reports/relatorios/existencia.h"
 
-#include "relatorios/apoiojanelas.h"
-#include "base/classesqt.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -3,12 +3,12 @@
 // every line of the file prints as one detail band, its six fields in the
 // six columns, blank lines included, the total lines in bold; the heading of
 // a sex block ("Macho", "Fêmea") heads its block on every page it goes on.
-#include "impressao/layoutrelatorio.h"
-#include "impressao/paginas.h"
+#include "reports/impressao/layoutrelatorio.h"
+#include "reports/impressao/paginas.h"
 
 #include <QDate>
 #include <QStringList>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 

@@ -1,9 +1,9 @@
-#include "relatorios/tfmpinvanimais.h"
+#include "reports/relatorios/tfmpinvanimais.h"
 
-#include "relatorios/apoiojanelas.h"
-#include "impressao/moldura.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
+#include "reports/relatorios/apoiojanelas.h"
+#include "reports/impressao/moldura.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 
 namespace bovanta {
 

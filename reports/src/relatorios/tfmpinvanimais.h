@@ -4,11 +4,11 @@
 // "Excedentes:", "Presentes:"), the animal's internal number, management
 // number, breed, sex, category and farm on each line, the number of lines
 // at the end.
-#include "relatorios/inventarioanimais.h"
-#include "impressao/dadosconsulta.h"
-#include "impressao/layoutrelatorio.h"
-#include "impressao/paginas.h"
-#include "dados/consulta.h"
+#include "reports/relatorios/inventarioanimais.h"
+#include "reports/impressao/dadosconsulta.h"
+#include "reports/impressao/layoutrelatorio.h"
+#include "reports/impressao/paginas.h"
+#include "core/dados/consulta.h"
 
 #include <QHash>
 

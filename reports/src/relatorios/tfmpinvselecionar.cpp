@@ -1,9 +1,9 @@
-#include "relatorios/tfmpinvselecionar.h"
+#include "reports/relatorios/tfmpinvselecionar.h"
 
-#include "relatorios/tfmpinvanimais.h"
-#include "base/textos.h"
-#include "base/variaveis.h"
-#include "dados/errobd.h"
+#include "reports/relatorios/tfmpinvanimais.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,11 +2,11 @@
 // The selection window of the inventory report: which inventory, and all
 // its lines, only the missing or only the present ones. F1 previews the
 // report, F2 closes. The window frees itself (and its layout) when closed.
-#include "relatorios/inventarioanimais.h"
+#include "reports/relatorios/inventarioanimais.h"
 
-#include "relatorios/apoiojanelas.h"
+#include "reports/relatorios/apoiojanelas.h"
 #include <memory>
-#include "base/classesqt.h"
+#include "core/base/classesqt.h"
 
 namespace bovanta {
 
