@@ -125,7 +125,7 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
     tar.linhas.append({TextoIdioma(4), TextoIdioma(224), RotuloAnimal, TextoIdioma(72) + QLatin1Char(' ') + TextoIdioma(376),
                        TextoIdioma(376), QStringLiteral("Valor"), TextoIdioma(600), QStringLiteral("MicroChip"),
                        QStringLiteral("E/D"), QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("Remarcar"),
-                       QString::fromUtf8("Cód. a Remarcar"), QStringLiteral("TAG Anterior")});
+                       QStringLiteral("Cód. a Remarcar"), QStringLiteral("TAG Anterior")});
     QSet<QString> vistos;
     qint64 contador = -1;
     QString atual;
@@ -434,7 +434,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
 {
     ResultadoRevisao r;
     if (!processador) {
-        r.erro = QString::fromUtf8("O processador dos registros baixados não está disponível.");
+        r.erro = QStringLiteral("O processador dos registros baixados não está disponível.");
         return r;
     }
     if (!contexto.agora.isValid())

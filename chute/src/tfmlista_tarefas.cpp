@@ -27,9 +27,9 @@ TfmLISTA_TAREFAS::TfmLISTA_TAREFAS(QSqlDatabase banco, QWidget *pai)
                                 QLatin1Char('\n') + TextoIdioma(714),
                             this);
     nota->setWordWrap(true);
-    m_linhas.linhas.append({QStringLiteral("Tarefa"), QString::fromUtf8("Descrição"), QString::fromUtf8("Tabela Peão"),
-                            QStringLiteral("BOVANTA"), QStringLiteral("Microchip"), QString::fromUtf8("Id Operação"),
-                            QStringLiteral("Id Tarefa"), QString::fromUtf8("Id Opção"), QString::fromUtf8("Opção"),
+    m_linhas.linhas.append({QStringLiteral("Tarefa"), QStringLiteral("Descrição"), QStringLiteral("Tabela Peão"),
+                            QStringLiteral("BOVANTA"), QStringLiteral("Microchip"), QStringLiteral("Id Operação"),
+                            QStringLiteral("Id Tarefa"), QStringLiteral("Id Opção"), QStringLiteral("Opção"),
                             QStringLiteral("Tipo"), QStringLiteral("Tamanho"), QStringLiteral("Cadastrada")});
     m_modelo = new ModeloGradeTexto(&m_linhas, colpend::Total, true, this);
     gdTAR1 = CriarWidget<QTableView>(this, "gdTAR1");

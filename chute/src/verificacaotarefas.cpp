@@ -204,7 +204,7 @@ private:
                           {id, e.opcao});
                 gravar(e.tag, OperacaoTarefa(tarefa::Inseminador), QString(), QStringLiteral("NORMAL"), e.opcao, id,
                        tarefa::Inseminador);
-                m_r.avisos << QString::fromUtf8("Inseminador \"%1\" cadastrado como funcionário sem senha "
+                m_r.avisos << QStringLiteral("Inseminador \"%1\" cadastrado como funcionário sem senha "
                                                 "(não pode entrar no sistema).")
                                   .arg(e.opcao);
                 return;

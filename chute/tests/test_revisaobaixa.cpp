@@ -153,8 +153,8 @@ TEST(PosicaoGPS, PackedDecimalBytes)
     }
     // A value read from the file as text goes back to its bytes.
     const QByteArray bytes("\x23\x45\x67\x89S\x04\x61\x23\x45W", 10);
-    EXPECT_EQ(PosicaoGPS(DecodificarWindows1252(bytes)), QString::fromUtf8("-23°45.6789,-04°61.2345"));
-    EXPECT_EQ(PosicaoGPS(QString::fromLatin1(bytes)), QString::fromUtf8("-23°45.6789,-04°61.2345"));
+    EXPECT_EQ(PosicaoGPS(DecodificarWindows1252(bytes)), QStringLiteral("-23°45.6789,-04°61.2345"));
+    EXPECT_EQ(PosicaoGPS(QString::fromLatin1(bytes)), QStringLiteral("-23°45.6789,-04°61.2345"));
 }
 
 // ---- marks -----------------------------------------------------------------------

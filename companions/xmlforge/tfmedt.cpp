@@ -19,9 +19,9 @@ const QStringList &RacasSinigan()
 {
     static const QStringList racas = {
         QStringLiteral("1 - Brahman"),
-        QString::fromUtf8("2 - Cebú Blanco"),
-        QString::fromUtf8("3 - Cebú Rojo"),
-        QString::fromUtf8("4 - Costeños con Cuernos"),
+        QStringLiteral("2 - Cebú Blanco"),
+        QStringLiteral("3 - Cebú Rojo"),
+        QStringLiteral("4 - Costeños con Cuernos"),
         QStringLiteral("5 - Romosinuano"),
         QStringLiteral("6 - Nellore"),
         QStringLiteral("7 - Guzerat"),
@@ -31,8 +31,8 @@ const QStringList &RacasSinigan()
         QStringLiteral("12 - Holstein Freisian"),
         QStringLiteral("13 - Simmental"),
         QStringLiteral("14 - Blanco Orejinegro"),
-        QString::fromUtf8("15 - Hartón del Valle"),
-        QString::fromUtf8("16 - Velásquez"),
+        QStringLiteral("15 - Hartón del Valle"),
+        QStringLiteral("16 - Velásquez"),
         QStringLiteral("17 - Criollo catqueteno"),
         QStringLiteral("18 - Campuzano"),
         QStringLiteral("19 - Brangus"),
@@ -128,7 +128,7 @@ TfmEDT::TfmEDT(QWidget *pai)
     linhaDin("edREE", edREE, "lbVRE", lbVRE, QStringLiteral("Reemplazo"));
 
     btOK = CriarWidget<QPushButton>(this, "btOK", QStringLiteral("F1 - OK"));
-    btCAN = CriarWidget<QPushButton>(this, "btCAN", QString::fromUtf8("F2 - Cancelación"));
+    btCAN = CriarWidget<QPushButton>(this, "btCAN", QStringLiteral("F2 - Cancelación"));
     EmpilharPaineis(this, {dados, PainelFuncoes(this, {btOK, btCAN}, true)});
     connect(btOK, &QPushButton::clicked, this, &TfmEDT::confirmar);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
@@ -173,7 +173,7 @@ void TfmEDT::confirmar()
 {
     const QStringList erros = CamposComErro(edFNAC->text(), edDINM->text(), edDINP->text(), edCP->text(), edREE->text());
     if (!erros.isEmpty()) {
-        MostrarTexto(AcaoErro::CaixaErro, QString::fromUtf8("¡Campos con error!\n") + erros.join(QLatin1Char('\n')));
+        MostrarTexto(AcaoErro::CaixaErro, QStringLiteral("¡Campos con error!\n") + erros.join(QLatin1Char('\n')));
         return;
     }
     if (const auto data = DataSinigan(edFNAC->text()))

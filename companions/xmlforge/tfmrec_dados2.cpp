@@ -152,7 +152,7 @@ void TfmREC_DADOS2::baixar()
         return;
     const QString nome = dlgNOME->textValue().trimmed();
     if (!NomeArquivoValido(nome)) {
-        MostrarTexto(AcaoErro::CaixaErro, QString::fromUtf8("¡Nombre de fichero inválido!"));
+        MostrarTexto(AcaoErro::CaixaErro, QStringLiteral("¡Nombre de fichero inválido!"));
         return;
     }
     edXML->setText(nome);
@@ -202,7 +202,7 @@ bool TfmREC_DADOS2::gerarXml()
     const std::optional<QByteArray> conteudo = MontarXmlSinigan(existente, leitura.linhas());
     if (!conteudo) {
         // Not a file of this program: it is left untouched.
-        MostrarTexto(AcaoErro::CaixaErro, QString::fromUtf8("¡Archivo XML inválido! : ") + caminho);
+        MostrarTexto(AcaoErro::CaixaErro, QStringLiteral("¡Archivo XML inválido! : ") + caminho);
         return false;
     }
     QString erro;

@@ -163,8 +163,8 @@ TEST(ArquivoIni, KeepsTheWindowsCodePageOfTheFile)
     QTemporaryDir dir;
     const QString caminho = gravar(dir, QByteArray("[login]\r\nFazenda=S\xE3o Jo\xE3o\r\n"));
     ArquivoIni ini(caminho);
-    EXPECT_EQ(ini.readString("login", "fazenda"), QString::fromUtf8("São João"));
-    ini.writeString("Terminal", "nome", QString::fromUtf8("JOSÉ"));
+    EXPECT_EQ(ini.readString("login", "fazenda"), QStringLiteral("São João"));
+    ini.writeString("Terminal", "nome", QStringLiteral("JOSÉ"));
     EXPECT_EQ(ler(caminho), QByteArray("[login]\r\nFazenda=S\xE3o Jo\xE3o\r\n[Terminal]\r\nnome=JOS\xC9\r\n"));
 }
 

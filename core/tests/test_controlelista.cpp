@@ -314,7 +314,7 @@ TEST_F(ListaTest, CustomLegendFromCustomfilterIni)
     lista.definirModoLegenda(4);
     const TextosLegenda t = lista.textosLegenda();
     EXPECT_EQ(t.titulo, "Lote:");
-    EXPECT_EQ(t.rotulos[0], QString::fromUtf8("Fêmeas"));
+    EXPECT_EQ(t.rotulos[0], QStringLiteral("Fêmeas"));
     EXPECT_EQ(t.visiveis, (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(lista.corDaLinha(linhaDo(1)), Vermelho);
     // A male: the unknown column gives no colour and the hidden filter is skipped.

@@ -125,14 +125,14 @@ TEST_F(PastaMensagensTeste, QuestionTexts)
 
     const auto c112 = MontarMensagem(true, 112, "BR-17");
     const QTextDocument &d112 = *c112.documento;
-    EXPECT_EQ(d112.toPlainText(), QString::fromUtf8("Aviso: o animal BR-17 será excluído.\nConfirma BR-17?\n"));
+    EXPECT_EQ(d112.toPlainText(), QStringLiteral("Aviso: o animal BR-17 será excluído.\nConfirma BR-17?\n"));
     esperarRealce(formatoDe(d112, "Aviso"), 10);
     // Put back as plain text: the file's own bold is gone.
     EXPECT_NE(formatoDe(d112, "animal").fontWeight(), QFont::Bold);
 
     // No extra text: the file as it is, with its formatting.
     const auto c40 = MontarMensagem(true, 40, "");
-    EXPECT_EQ(c40.documento->toPlainText(), QString::fromUtf8("Confirma a exclusão?\n"));
+    EXPECT_EQ(c40.documento->toPlainText(), QStringLiteral("Confirma a exclusão?\n"));
     EXPECT_EQ(formatoDe(*c40.documento, "Confirma").fontWeight(), QFont::Bold);
     // Another number with an extra text: that text alone, one line per line.
     EXPECT_EQ(MontarMensagem(true, 40, "Linha 1\r\nLinha 2").documento->toPlainText(), "Linha 1\nLinha 2");
@@ -143,7 +143,7 @@ TEST_F(PastaMensagensTeste, QuestionTexts)
     gravar("MSG_PT", "OBS158.RTF", rtf("{\\b Aviso:} a tarefa @@@@@ n\\'e3o existe. Cadastrar @@@@@?"));
     const auto c158 = MontarMensagem(true, 158, "VACINA 3");
     EXPECT_EQ(c158.documento->toPlainText(),
-              QString::fromUtf8("Aviso: a tarefa VACINA 3 não existe. Cadastrar VACINA 3?\n"));
+              QStringLiteral("Aviso: a tarefa VACINA 3 não existe. Cadastrar VACINA 3?\n"));
     esperarRealce(formatoDe(*c158.documento, "Aviso"), 10);
 }
 
@@ -153,7 +153,7 @@ TEST_F(PastaMensagensTeste, OkBoxTexts)
     gravar("MSG_PT", "OBS117.RTF", rtf("Leitura conclu\\'edda.\\par"));
     gravar("MSG_PT", "OBS5.RTF", rtf("Linha 1\\par Linha 2"));
 
-    const QString faltantes = "\r    Os seguintes dados devem ser informados:\r\r    - " + QString("Campo A");
+    const QString faltantes = "\r    Os seguintes dados devem ser informados:\r\r    - " + QStringLiteral("Campo A");
     const auto c38 = MontarMensagem(false, 38, faltantes);
     EXPECT_EQ(c38.documento->toPlainText(),
               "Dados incompletos\n\nVerifique:\n    Os seguintes dados devem ser informados:\n\n    - Campo A\n");
@@ -172,7 +172,7 @@ TEST_F(PastaMensagensTeste, OkBoxTexts)
     const auto c117 = MontarMensagem(false, 117, "Aviso: 3 registros ignorados");
     EXPECT_TRUE(c117.fundoDica);
     EXPECT_EQ(c117.documento->toPlainText(),
-              QString::fromUtf8("Leitura concluída.\n\n\n\nAviso: 3 registros ignorados"));
+              QStringLiteral("Leitura concluída.\n\n\n\nAviso: 3 registros ignorados"));
     esperarRealce(formatoDe(*c117.documento, "Aviso"), 8);
     EXPECT_EQ(formatoDe(*c117.documento, "registros").foreground().color(), QColor(Qt::black));
     EXPECT_FALSE(MontarMensagem(false, 5, "x").fundoDica);

@@ -34,7 +34,7 @@ TEST(TratadorErros, Classification)
         {"invalid time", std::make_exception_ptr(ErroConversao(ErroConversao::HoraInvalida, "h")),
          AcaoErro::MensagemNumerada, 132, ""},
         {"other conversion", std::make_exception_ptr(ErroConversao(ErroConversao::EntradaInvalida, "'abc' não é um número válido.")),
-         AcaoErro::CaixaErro, 0, QString::fromUtf8("'abc' não é um número válido.")},
+         AcaoErro::CaixaErro, 0, QStringLiteral("'abc' não é um número válido.")},
         {"edit: invalid typed value", std::make_exception_ptr(ErroEdicao(ErroEdicao::ValorInvalido, "v")),
          AcaoErro::MensagemNumerada, 168, ""},
         {"edit: other", std::make_exception_ptr(ErroEdicao(ErroEdicao::Outro, "Campo somente leitura")),

@@ -28,7 +28,7 @@ JanelaGerarXml::JanelaGerarXml(QString conexao, const QString &legenda, QString 
     auto *dados = new QWidget(this);
     m_campos = new QVBoxLayout(dados);
     auto *linhaSessao = new QHBoxLayout;
-    labeFazenda = CriarWidget<QLabel>(dados, "labeFazenda", QString::fromUtf8("Sesión de Trabajo :"));
+    labeFazenda = CriarWidget<QLabel>(dados, "labeFazenda", QStringLiteral("Sesión de Trabajo :"));
     cbSessao = CriarWidget<QComboBox>(dados, "cbSessao");
     cbSessao->setMinimumWidth(320);
     labeFazenda->setBuddy(cbSessao);
@@ -89,7 +89,7 @@ bool JanelaGerarXml::gerar()
 {
     const std::optional<int> id = sessao();
     if (!id) {
-        MostrarTexto(AcaoErro::TextoSimples, QString::fromUtf8("Seleccione la sessión"));
+        MostrarTexto(AcaoErro::TextoSimples, QStringLiteral("Seleccione la sessión"));
         return false;
     }
     const QString arquivo =
@@ -111,7 +111,7 @@ bool JanelaGerarXml::gerar()
         MostrarTexto(AcaoErro::CaixaErro, arquivo + QStringLiteral(" : ") + erro);
         return false;
     }
-    QString texto = QString::fromUtf8("Éxito : ") + arquivo;
+    QString texto = QStringLiteral("Éxito : ") + arquivo;
     if (r->semAnimal > 0)
         texto += QStringLiteral("\nFilas sin animal omitidas : ") + QString::number(r->semAnimal);
     MostrarTexto(AcaoErro::TextoSimples, texto);
@@ -120,12 +120,12 @@ bool JanelaGerarXml::gerar()
 }
 
 TfmGerarXMLSag::TfmGerarXMLSag(const QString &conexao, QWidget *pai)
-    : JanelaGerarXml(conexao, QString::fromUtf8("Módulo GenSag"), QStringLiteral("Pradelinko genSAG"), pai)
+    : JanelaGerarXml(conexao, QStringLiteral("Módulo GenSag"), QStringLiteral("Pradelinko genSAG"), pai)
 {
     setObjectName(QStringLiteral("fmGerarXMLSag"));
     rbutRegistro = opcao("rbutRegistro", QStringLiteral("Ingreso animal (registro)"));
     rbutBaixa = opcao("rbutBaixa", QStringLiteral("Baja animal"));
-    rbutTroca = opcao("rbutTroca", QString::fromUtf8("Cambio identificación"));
+    rbutTroca = opcao("rbutTroca", QStringLiteral("Cambio identificación"));
     rbutMovimento = opcao("rbutMovimento", QStringLiteral("Movimiento"));
 }
 
@@ -139,7 +139,7 @@ std::optional<ResultadoXml> TfmGerarXMLSag::montar(ExportacaoXml &exportacao, in
 }
 
 TfmGerarXMLCruz::TfmGerarXMLCruz(const QString &conexao, QWidget *pai)
-    : JanelaGerarXml(conexao, QString::fromUtf8("Módulo GenCruz"), QStringLiteral("Pradelinko genCruz"), pai)
+    : JanelaGerarXml(conexao, QStringLiteral("Módulo GenCruz"), QStringLiteral("Pradelinko genCruz"), pai)
 {
     setObjectName(QStringLiteral("fmGerarXMLCruz"));
     auto *linhaData = new QHBoxLayout;
@@ -158,9 +158,9 @@ TfmGerarXMLCruz::TfmGerarXMLCruz(const QString &conexao, QWidget *pai)
 
     rbutRegistro = opcao("rbutRegistro", QStringLiteral("Ingreso animal (registro)"));
     rbutBaixa = opcao("rbutBaixa", QStringLiteral("Baja animal"));
-    rbutVacina = opcao("rbutVacina", QString::fromUtf8("Vacunación"));
+    rbutVacina = opcao("rbutVacina", QStringLiteral("Vacunación"));
     rbutTratamento = opcao("rbutTratamento", QStringLiteral("Tratamiento"));
-    rbutTroca = opcao("rbutTroca", QString::fromUtf8("Cambio identificación"));
+    rbutTroca = opcao("rbutTroca", QStringLiteral("Cambio identificación"));
     rbutEntrada = opcao("rbutEntrada", QStringLiteral("Movimiento entrada"));
     rbutSaida = opcao("rbutSaida", QStringLiteral("Movimiento salida"));
 }

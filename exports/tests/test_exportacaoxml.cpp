@@ -191,7 +191,7 @@ TEST_F(ExportacaoXmlTeste, MensagensCruzComEMSemData)
 
 TEST_F(ExportacaoXmlTeste, NomesComCaracteresEspeciaisVoltamIguaisDoLeitor)
 {
-    executar("UPDATE RACAS SET DESCRICAO = ? WHERE ID_RACA = 10", {QString::fromUtf8("Cebú & <F1> \"x\"\x01 ]]>")});
+    executar("UPDATE RACAS SET DESCRICAO = ? WHERE ID_RACA = 10", {QStringLiteral("Cebú & <F1> \"x\"\x01 ]]>")});
     ExportacaoXml exportacao(bd.nomeConexao());
     const auto sag = exportacao.sag(1, MensagemSag::Registro);
     const auto vacinas = exportacao.cruz(1, MensagemCruz::Vacinas, QDate());
@@ -205,8 +205,8 @@ TEST_F(ExportacaoXmlTeste, NomesComCaracteresEspeciaisVoltamIguaisDoLeitor)
     }
     EXPECT_FALSE(leitor.hasError()) << leitor.errorString().toStdString();
     // The control character XML cannot carry is dropped; the rest comes back.
-    EXPECT_EQ(racas, QStringList({QStringLiteral("NELORE"), QString::fromUtf8("Cebú & <F1> \"x\" ]]>"), QString()}));
-    EXPECT_TRUE(sag->conteudo.contains(QString::fromUtf8("Cebú").toUtf8())); // real UTF-8
+    EXPECT_EQ(racas, QStringList({QStringLiteral("NELORE"), QStringLiteral("Cebú & <F1> \"x\" ]]>"), QString()}));
+    EXPECT_TRUE(sag->conteudo.contains(QStringLiteral("Cebú").toUtf8())); // real UTF-8
 
     QXmlStreamReader leitorVacinas(vacinas->conteudo);
     QStringList series;
@@ -235,7 +235,7 @@ TEST_F(ExportacaoXmlTeste, JanelasPeloTeclado)
         // No session chosen: refused before any file is asked for.
         QTest::keyClick(&janela, Qt::Key_F1);
         ASSERT_EQ(gravadores.mensagens.textos.size(), 1u);
-        EXPECT_EQ(gravadores.mensagens.textos[0].texto, QString::fromUtf8("Seleccione la sessión"));
+        EXPECT_EQ(gravadores.mensagens.textos[0].texto, QStringLiteral("Seleccione la sessión"));
         EXPECT_TRUE(gravadores.desktop->dialogosGravar.isEmpty());
 
         // The latest session comes first.

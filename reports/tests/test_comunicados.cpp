@@ -306,7 +306,7 @@ TEST_F(Comunicados, DeathRecordOfTheAnimalFillsTheDeathColumns)
 TEST_F(Comunicados, NothingMarkedPrintsNothingAndKeepsTheCounter)
 {
     GravadorVisualizacoes previas;
-    SubtipoListagem = QString::fromUtf8("Saída");
+    SubtipoListagem = QStringLiteral("Saída");
     auto *j = new TfmFILTRO_GTA(bd.nomeConexao());
     j->setProperty("LinhasGTA", animais({1, 2}));
     j->show();
@@ -332,7 +332,7 @@ TEST_F(Comunicados, ExitNoticeNumberedThenDeathNotice)
 {
     GravadorVisualizacoes previas;
     TipoListagem = QStringLiteral("GTA");
-    SubtipoListagem = QString::fromUtf8("Saída");
+    SubtipoListagem = QStringLiteral("Saída");
     auto *filtro = new TfmLSTANI(bd.nomeConexao());
     filtro->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(filtro));
@@ -343,7 +343,7 @@ TEST_F(Comunicados, ExitNoticeNumberedThenDeathNotice)
     QTimer::singleShot(0, [&] {
         auto *j = qobject_cast<TfmFILTRO_GTA *>(QApplication::activeModalWidget());
         ASSERT_NE(j, nullptr);
-        EXPECT_EQ(j->windowTitle(), QString::fromUtf8("Comunicado de Saída de Animais (filtro)"));
+        EXPECT_EQ(j->windowTitle(), QStringLiteral("Comunicado de Saída de Animais (filtro)"));
         EXPECT_TRUE(j->pnGTA->isVisible());
         for (int l = 0; l < j->gdGTA->rowCount(); ++l)
             linhasVistas << j->gdGTA->item(l, 1)->text();

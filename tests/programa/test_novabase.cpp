@@ -52,7 +52,7 @@ TEST(NovaBasePrograma, FirstPasswordMustFitTheLoginsPasswordBox)
         bool aceita;
     } casos[] = {
         {"8 characters", QStringLiteral("abcd1234"), true},
-        {"8 characters, 10 bytes", QString::fromUtf8("Ção-4567"), true},
+        {"8 characters, 10 bytes", QStringLiteral("Ção-4567"), true},
         {"9 characters", QStringLiteral("abcd12345"), false},
         {"a tab", QStringLiteral("abc\tdef"), false},
     };

@@ -156,7 +156,7 @@ TEST_F(Xmlforge, EmuladorGravaAtualizaEEditaOArquivo)
     QTest::keyClick(janela.gdDATOS, Qt::Key_F2);
     EXPECT_EQ(digitoVisto, "5");
     ASSERT_GE(gravador.textos.size(), 2u);
-    EXPECT_EQ(gravador.textos.back().texto, QString::fromUtf8("¡Campos con error!\n- Cert Pureza"));
+    EXPECT_EQ(gravador.textos.back().texto, QStringLiteral("¡Campos con error!\n- Cert Pureza"));
     const auto registros = LerXmlSinigan(pasta.ler("reporte.xml"));
     ASSERT_TRUE(registros);
     ASSERT_EQ(registros->size(), 3u);
@@ -187,7 +187,7 @@ TEST_F(Xmlforge, NomesComPastaEArquivoAlheioRecusados)
         responderNome(janela, QString::fromLatin1(nome));
         QTest::keyClick(&janela, Qt::Key_F1);
         ASSERT_EQ(gravador.textos.size(), 1u);
-        EXPECT_EQ(gravador.textos[0].texto, QString::fromUtf8("¡Nombre de fichero inválido!"));
+        EXPECT_EQ(gravador.textos[0].texto, QStringLiteral("¡Nombre de fichero inválido!"));
     }
     EXPECT_FALSE(QFile::exists(pasta.arquivo("../fora.xml")));
     EXPECT_FALSE(QDir(pasta.caminho()).exists("xml_bajados"));
@@ -199,7 +199,7 @@ TEST_F(Xmlforge, NomesComPastaEArquivoAlheioRecusados)
     QTest::keyClick(&janela, Qt::Key_F1);
     EXPECT_EQ(ler("alheio.xml"), "<outro><DIN/></outro>\r\n");
     ASSERT_EQ(gravador.textos.size(), 2u);
-    EXPECT_TRUE(gravador.textos[1].texto.startsWith(QString::fromUtf8("¡Archivo XML inválido!")));
+    EXPECT_TRUE(gravador.textos[1].texto.startsWith(QStringLiteral("¡Archivo XML inválido!")));
 }
 
 TEST_F(Xmlforge, DownloadDoLeitorSimulado)

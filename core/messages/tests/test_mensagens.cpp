@@ -258,9 +258,9 @@ TEST_F(GeradorMensagens, GuardaCaracteresEspeciaisEApagaArquivosQueSairamDoCatal
                     "7\tOK\tx\t**Título** a;b [c] {d} \\ e|ção «x» 50%\t¿Qué? ñ €\n"
                     "9\tROTULO\tx\tRótulo\tRótulo\n"
                     "12\tOK\tx\tsai\tsale\n", &saida), 0) << saida.toStdString();
-    EXPECT_EQ(Texto(QStringLiteral("MSG_PT/OBS7.RTF")), QString::fromUtf8("Título a;b [c] {d} \\ e\nção «x» 50%"));
-    EXPECT_EQ(Texto(QStringLiteral("MSG_ES/OBS7.RTF")), QString::fromUtf8("¿Qué? ñ €"));
-    EXPECT_EQ(Texto(QStringLiteral("MSG_PT/obs9.RTF")), QString::fromUtf8("Rótulo"));
+    EXPECT_EQ(Texto(QStringLiteral("MSG_PT/OBS7.RTF")), QStringLiteral("Título a;b [c] {d} \\ e\nção «x» 50%"));
+    EXPECT_EQ(Texto(QStringLiteral("MSG_ES/OBS7.RTF")), QStringLiteral("¿Qué? ñ €"));
+    EXPECT_EQ(Texto(QStringLiteral("MSG_PT/obs9.RTF")), QStringLiteral("Rótulo"));
 
     ASSERT_EQ(Gerar("0\tOK\tx\tGeral\tGeneral\n"), 0);
     EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("programa/MSG_PT/OBS12.RTF"))));

@@ -202,7 +202,7 @@ std::vector<ItemMenu> montarTabela()
         acao("im0002f3", "im004", t(674), "im0002f3"),
         acao("im0002f5", "im004", t(418), "im0002f5").foraDoBrasil(),
         submenu("im0002f6", "mnOperacoes", t(58)),
-        acao("imImpRevisao", "im0002f6", t(58) + QString::fromUtf8(" - Revisão"), "im0002f6"),
+        acao("imImpRevisao", "im0002f6", t(58) + QStringLiteral(" - Revisão"), "im0002f6"),
         acao("imImpLeitor", "im0002f6", t(68) + " " + leitor, "imImpLeitor"),
         acao("imImpWB62", "im0002f6", t(826) + " Pradelinko WB61/WB62/WB63", "imImpWB62"),
         Def("miteImpAndroid", "im0002f6", QStringLiteral("Bovanta Android"), TipoItem::Janela)
@@ -243,7 +243,7 @@ std::vector<ItemMenu> montarTabela()
             .titulo(t(244) + " " + t(538)),
         relatorio("im0004t", "mnRelatorios", t(589), "INDICES", t(576)),
         relatorio("im0004u", "mnRelatorios", t(590), "AVALIACAO_REPRODUTIVA_FEMEAS", t(530)),
-        relatorio("miteCustos", "mnRelatorios", t(864), "Custos", QString::fromUtf8("Relatório de Custos")),
+        relatorio("miteCustos", "mnRelatorios", t(864), "Custos", QStringLiteral("Relatório de Custos")),
         Def("miteExistencia", "mnRelatorios", t(867), TipoItem::Janela)
             .trava(Trava::Tag)
             .janela("TfmPExistenciaSelecionar")
@@ -268,7 +268,7 @@ std::vector<ItemMenu> montarTabela()
         Def("miteTrazacruz", "miteRastreabilidade", QStringLiteral("Bolivia - TRAZACRUZ"), TipoItem::Janela)
             .trava(Trava::Tag)
             .janela("TfmGerarXMLCruz"),
-        Def("miteSinigan", "miteRastreabilidade", QString::fromUtf8("Colômbia - SINIGAN"), TipoItem::SemAcao),
+        Def("miteSinigan", "miteRastreabilidade", QStringLiteral("Colômbia - SINIGAN"), TipoItem::SemAcao),
         Def("miteSira", "miteRastreabilidade", QStringLiteral("Uruguai - SIRA"), TipoItem::SemAcao),
 
         // Configurações

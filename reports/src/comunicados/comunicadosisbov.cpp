@@ -53,7 +53,7 @@ TipoComunicado ClassificarComunicado(const QString &subtipo)
 {
     if (subtipo == QLatin1String("Entrada"))
         return TipoComunicado::Entrada;
-    if (subtipo == QString::fromUtf8("Saída") || subtipo == QLatin1String("Saida"))
+    if (subtipo == QStringLiteral("Saída") || subtipo == QLatin1String("Saida"))
         return TipoComunicado::Saida;
     if (subtipo == QLatin1String("Importados"))
         return TipoComunicado::Importados;
@@ -71,13 +71,13 @@ QString TituloFiltroGTA(const QString &subtipo)
     case TipoComunicado::Entrada:
         return QStringLiteral("Comunicado de Entrada de Animais (filtro)");
     case TipoComunicado::Saida:
-        return QString::fromUtf8("Comunicado de Saída de Animais (filtro)");
+        return QStringLiteral("Comunicado de Saída de Animais (filtro)");
     default:
         break;
     }
     if (subtipo == QLatin1String("Morte"))
         return QStringLiteral("Comunicado de Morte de Animais (filtro)");
-    return QString::fromUtf8("Identificação de Animais Importados (filtro)");
+    return QStringLiteral("Identificação de Animais Importados (filtro)");
 }
 
 std::array<ColunaGradeGTA, 9> ColunasGradeGTA(TipoComunicado tipo)

@@ -54,9 +54,9 @@ QList<QList<CampoNota>> camposEstabelecimento(const QString &x)
     return {{{QStringLiteral("Produtor"), x + QStringLiteral("PROD"), 120}, {QStringLiteral("CPF"), x + QStringLiteral("CPF"), 66}},
             {{QStringLiteral("Propriedade"), x + QStringLiteral("PROP"), 120},
              {QStringLiteral("CNPJ"), x + QStringLiteral("CNPJ"), 66}},
-            {{QString::fromUtf8("Município"), x + QStringLiteral("MUNIC"), 90},
+            {{QStringLiteral("Município"), x + QStringLiteral("MUNIC"), 90},
              {QStringLiteral("UF"), x + QStringLiteral("UF"), 30},
-             {QString::fromUtf8("Inscrição Estadual"), x + QStringLiteral("INSC"), 66}},
+             {QStringLiteral("Inscrição Estadual"), x + QStringLiteral("INSC"), 66}},
             {{QStringLiteral("NIRF"), x + QStringLiteral("NIRF"), 60},
              {QStringLiteral("INCRA"), x + QStringLiteral("INCRA"), 60},
              {QStringLiteral("PR"), x + QStringLiteral("PR"), 66}}};
@@ -67,9 +67,9 @@ QList<QList<CampoNota>> camposFazenda()
 {
     return {{{QStringLiteral("Produtor"), QStringLiteral("oPROD"), 120}, {QStringLiteral("CPF"), QStringLiteral("oCPF"), 66}},
             {{QStringLiteral("Propriedade"), QStringLiteral("oPROP"), 120}, {QStringLiteral("CNPJ"), QStringLiteral("oCNPJ"), 66}},
-            {{QString::fromUtf8("Endereço"), QStringLiteral("oENDE"), 120},
-             {QString::fromUtf8("Inscrição Estadual"), QStringLiteral("oINSC"), 66}},
-            {{QString::fromUtf8("Município"), QStringLiteral("oMUNIC"), 90}, {QStringLiteral("UF"), QStringLiteral("oUF"), 30},
+            {{QStringLiteral("Endereço"), QStringLiteral("oENDE"), 120},
+             {QStringLiteral("Inscrição Estadual"), QStringLiteral("oINSC"), 66}},
+            {{QStringLiteral("Município"), QStringLiteral("oMUNIC"), 90}, {QStringLiteral("UF"), QStringLiteral("oUF"), 30},
              {QStringLiteral("NIRF"), QStringLiteral("oNIRF"), 66}},
             {{QStringLiteral("INCRA"), QStringLiteral("oINCRA"), 120}}};
 }
@@ -85,7 +85,7 @@ Faixa &cabecalhoNota(LayoutRelatorio &l, const QString &titulo, const Parametros
     Faixa &f = *l.faixa(TipoFaixa::Titulo);
     if (p.contains(QStringLiteral("CTRL"))) {
         f.texto(QStringLiteral("lbCTRLRotulo"), l.larguraUtil() - 60, 10, 35, AlturaLinhaNota,
-                CampoFixo(QString::fromUtf8("Comunicado nº")), Qt::AlignRight, 9, true);
+                CampoFixo(QStringLiteral("Comunicado nº")), Qt::AlignRight, 9, true);
         f.texto(QStringLiteral("lbCTRL"), l.larguraUtil() - 24, 10, 24, AlturaLinhaNota,
                 CampoFixo(p.value(QStringLiteral("CTRL"))), Qt::AlignRight, 9, true);
     }
@@ -125,7 +125,7 @@ LayoutRelatorio notaDaFazenda(const QString &titulo, const ParametrosComunicado 
     f.altura = blocoNota(f, f.altura + 5, largura, QStringLiteral("Estabelecimento"), camposFazenda(), p);
     gradeNota(l, std::move(colunas));
 
-    totais.append({{QString::fromUtf8("Responsável"), QStringLiteral("oRESP"), largura}});
+    totais.append({{QStringLiteral("Responsável"), QStringLiteral("oRESP"), largura}});
     Faixa &resumo = l.adicionar(TipoFaixa::Resumo, 32 + AlturaLinhaNota * totais.size());
     resumo.linha(0, 1, largura, 1);
     const double y = camposNota(resumo, 2, totais, p);
@@ -140,7 +140,7 @@ LayoutRelatorio LayoutComunicadoSaida(TipoComunicado tipo, const ParametrosComun
     const bool entrada = tipo == TipoComunicado::Entrada;
     LayoutRelatorio l;
     Faixa &f = cabecalhoNota(l, entrada ? QStringLiteral("Comunicado de Entrada de Animais")
-                                        : QString::fromUtf8("Comunicado de Saída de Animais"),
+                                        : QStringLiteral("Comunicado de Saída de Animais"),
                              p);
     const double largura = l.larguraUtil();
     // The animals go from the origin to the destination: the farm is the
@@ -183,15 +183,15 @@ LayoutRelatorio LayoutComunicadoMorte(const ParametrosComunicado &p)
                           {QStringLiteral("Sexo"), TextoIdioma(128), 10},
                           {QStringLiteral("DtMorte"), QStringLiteral("Data da morte"), 22},
                           {QStringLiteral("TipoMorte"), QStringLiteral("Tipo de morte"), 38},
-                          {QStringLiteral("Obs"), QString::fromUtf8("Observação"), 0},
-                          {QStringLiteral("Era"), QString::fromUtf8("Faixa etária (meses)"), 20}},
+                          {QStringLiteral("Obs"), QStringLiteral("Observação"), 0},
+                          {QStringLiteral("Era"), QStringLiteral("Faixa etária (meses)"), 20}},
                          {{{QStringLiteral("Total de animais"), QStringLiteral("oTOT"), 60}}},
-                         QString::fromUtf8("Responsável pelo estabelecimento"));
+                         QStringLiteral("Responsável pelo estabelecimento"));
 }
 
 LayoutRelatorio LayoutIdentificacaoImportados(const ParametrosComunicado &p)
 {
-    return notaDaFazenda(QString::fromUtf8("Identificação de Animais Importados"), p,
+    return notaDaFazenda(QStringLiteral("Identificação de Animais Importados"), p,
                          {{QStringLiteral("NInterno"), TextoIdioma(64), 30},
                           {QStringLiteral("SISBOV"), QStringLiteral("SISBOV"), 30},
                           {QStringLiteral("MANEJO"), QStringLiteral("Manejo"), 16},
@@ -199,9 +199,9 @@ LayoutRelatorio LayoutIdentificacaoImportados(const ParametrosComunicado &p)
                           {QStringLiteral("IDADE"), QStringLiteral("Idade (meses)"), 20},
                           {QStringLiteral("DTNASC"), TextoIdioma(126), 22},
                           {QStringLiteral("SEXO"), TextoIdioma(128), 10},
-                          {QStringLiteral("DATAID"), QString::fromUtf8("Data Identificação"), 30},
-                          {QStringLiteral("TIPOID"), QString::fromUtf8("Tipo Identificação")}},
-                         {}, QString::fromUtf8("Responsável pela identificação"));
+                          {QStringLiteral("DATAID"), QStringLiteral("Data Identificação"), 30},
+                          {QStringLiteral("TIPOID"), QStringLiteral("Tipo Identificação")}},
+                         {}, QStringLiteral("Responsável pela identificação"));
 }
 
 ModeloPaginas PaginasComunicado(const LayoutRelatorio &layout, const TabelaDados &linhas, const QDateTime &dataImpressao)
