@@ -118,10 +118,17 @@ std::vector<QByteArray> SimuladorLeitor::blocosRecebidos() const
     return m_blocos;
 }
 
-std::map<char, std::uint8_t> SimuladorLeitor::valoresM() const
+std::map<char, std::uint8_t> SimuladorLeitor::valoresM(std::size_t esperados) const
 {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_valoresM;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            if (m_valoresM.size() >= esperados || std::chrono::steady_clock::now() >= limite)
+                return m_valoresM;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 int SimuladorLeitor::uploadsConcluidos() const

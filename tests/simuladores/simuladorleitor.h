@@ -97,7 +97,10 @@ public:
     std::vector<ComandoRecebido> comandos() const;
     int contagem(char letra) const;
     std::vector<QByteArray> blocosRecebidos() const;     // upload blocks, length byte first
-    std::map<char, std::uint8_t> valoresM() const;       // 'M' values by c
+    // 'M' values by c. The reader answers no 'M', so a program may end
+    // before the reader's thread has read its last ones: waits (up to 5 s)
+    // until at least `esperados` have arrived.
+    std::map<char, std::uint8_t> valoresM(std::size_t esperados = 0) const;
     int uploadsConcluidos() const;                       // 02 AA received
     QByteArray bytesRecebidos() const;                   // every byte, in order
     bool apagado() const;                                // 'U' received

@@ -44,8 +44,11 @@ TEST(Draftpush, UploadsTheListWithItsCountsAndMarksTheFile)
     ASSERT_EQ(blocos.size(), 2u);
     EXPECT_EQ(blocos[0], QByteArray::fromHex("13 004C0000003039C2") + QByteArray("MIMOSA    "));
     EXPECT_EQ(blocos[1], QByteArray::fromHex("13 03D6000000030940") + QByteArray("ESTRELA DA"));
+    // The counts go out after the end of the upload and neither is answered:
+    // once they have arrived, so has the end.
+    const auto m = sim.valoresM(4);
+    ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(sim.uploadsConcluidos(), 1);
-    const auto m = sim.valoresM();
     EXPECT_EQ(m.at('d'), 2);
     EXPECT_EQ(m.at('e'), 0);
     EXPECT_EQ(m.at('f'), 2);

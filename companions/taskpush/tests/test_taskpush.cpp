@@ -62,8 +62,10 @@ TEST_F(TaskpushComLeitor, UploadsTheTableAndMarksTheFile)
     EXPECT_EQ(blocos[6], QByteArray("\x09\x12\x00Ra\x02""a:N", 9));   // ç goes out as byte 2
     EXPECT_EQ(blocos[5].mid(8, 1), QByteArray("\x3A"));
 
+    // The count goes out after the end of the upload and neither is answered:
+    // once it has arrived, so has the end.
+    EXPECT_EQ(sim.valoresM(1)['b'], 13);
     EXPECT_EQ(sim.uploadsConcluidos(), 1);
-    EXPECT_EQ(sim.valoresM().at('b'), 13);
     EXPECT_TRUE(comandos.back().comCabeca);
     EXPECT_EQ(pasta.ler(QStringLiteral("eventos.txt")), Pedido + "#OK#\r\n");
 }
@@ -124,7 +126,7 @@ TEST(TaskpushPrograma, RunsAsItsOwnProgram)
     pasta.escrever(QStringLiteral("EVENTOS.TXT"), Pedido);
     ASSERT_TRUE(pasta.executar(QStringLiteral("Taskpush")));
     EXPECT_EQ(pasta.ler(QStringLiteral("EVENTOS.TXT")), Pedido + "#OK#\r\n");
-    EXPECT_EQ(sim.valoresM().at('b'), 13);
+    EXPECT_EQ(sim.valoresM(1)['b'], 13);
 
     // A refused port number with the window hidden: the program ends at
     // once, without its answer.
