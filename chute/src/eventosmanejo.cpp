@@ -2,7 +2,6 @@
 // weighing dialog's rules: ModuloManejo's event side.
 #include "chute/modulomanejo.h"
 
-#include "chute/comandosmanejo.h"
 #include "herd/gravacaorebanho.h"
 #include "herd/morte.h"
 #include "repro/registrossanitarios.h"
@@ -97,7 +96,7 @@ bool VerificarAncestralManejo(const QSqlDatabase &banco, int animal, int candida
         return true;
     QSqlQuery q(banco);
     q.setForwardOnly(true);
-    if (!ExecutarManejo(q, QStringLiteral("SELECT FG_ID_PAI, FG_ID_MAE_GENETICA FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
+    if (!ExecutarComValores(q, QStringLiteral("SELECT FG_ID_PAI, FG_ID_MAE_GENETICA FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
                         {candidato}))
         return false;
     if (!q.next())
@@ -112,7 +111,7 @@ std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) cons
 {
     QSqlQuery q(m_banco);
     q.setForwardOnly(true);
-    if (!ExecutarManejo(q,
+    if (!ExecutarComValores(q,
                         QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE "
                                        "FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC, ID_COBERTURA DESC"),
                         {m_animal.id})) {
@@ -128,7 +127,7 @@ std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) cons
 bool ModuloManejo::fecharCobertura(int idCobertura, QString *erro)
 {
     QSqlQuery q(m_banco);
-    if (ExecutarManejo(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1', PRENHA = '0', PARIU = 'N' WHERE "
+    if (ExecutarComValores(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1', PRENHA = '0', PARIU = 'N' WHERE "
                                          "ID_COBERTURA = :P00"),
                        {idCobertura}))
         return true;
@@ -166,7 +165,7 @@ bool ModuloManejo::incluirCoberturaEvento(const QDateTime &momento, const Cartao
             return QVariant();
         QSqlQuery q(m_banco);
         q.setForwardOnly(true);
-        return ExecutarManejo(q, QLatin1String(sql), {texto.trimmed()}) && q.next() ? q.value(0) : QVariant();
+        return ExecutarComValores(q, QLatin1String(sql), {texto.trimmed()}) && q.next() ? q.value(0) : QVariant();
     };
     d.tipo = TipoMonta;
     const QVariant touro =
@@ -222,7 +221,7 @@ PreparacaoEvento ModuloManejo::prepararEvento(const CartaoManejo &cartao) const
             "ON P.ID_PESAGENS = (SELECT FIRST 1 P2.ID_PESAGENS FROM PESAGENS P2 WHERE P2.FG_ID_ANIMAL = A.ID_ANIMAL "
             "ORDER BY P2.DATA DESC, P2.HORA DESC NULLS LAST, P2.ID_PESAGENS DESC) WHERE A.%1 = :P00")
                                 .arg(QLatin1String(ColunaDaOpcao(cartao.tarefa)));
-        if (ExecutarManejo(q, sql, {cartao.opcao}) && q.next()) {
+        if (ExecutarComValores(q, sql, {cartao.opcao}) && q.next()) {
             p.caixa[0] = QString::number(q.value(0).toInt());
             p.caixa[1] = FormatarReal(q.value(2).toDouble(), 2, true);
             p.caixa[2] = FormatarReal(q.value(3).toDouble(), 2, true);
@@ -348,14 +347,14 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         if (!atual)
             return falhou(r, erro), r;
         const bool prenhe = opcao == 4 || opcao == 5;
-        if (!ExecutarManejo(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = :P01 WHERE ID_COBERTURA = :P02"),
+        if (!ExecutarComValores(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = :P01 WHERE ID_COBERTURA = :P02"),
                             {prenhe ? QStringLiteral("2") : QStringLiteral("1"), prenhe ? QStringLiteral("1") : QStringLiteral("0"),
                              atual->id}))
             return falhou(r, q.lastError().text()), r;
-        const auto id = ProximoValorGerador(m_banco, "GEN_DIAGNOSTICO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_DIAGNOSTICO", &erro);
         if (!id)
             return falhou(r, erro), r;
-        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
+        if (!ExecutarComValores(q, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
                                               "DATA_COBERTURA, OBSERVACAO) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
                             {*id, m_animal.id, hoje, agora.time(), prenhe ? QStringLiteral("S") : QStringLiteral("N"), atual->data,
                              opcao == 6 ? QVariant(entrada.caixa3) : nulo(QMetaType::QString)}))
@@ -381,18 +380,18 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         if (!atual)
             return falhou(r, erro), r;
         const bool aborto = cartao.tarefa == tarefa::Aborto;
-        if (!ExecutarManejo(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = '1', PARIU = 'S' WHERE "
+        if (!ExecutarComValores(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = '1', PARIU = 'S' WHERE "
                                               "ID_COBERTURA = :P01"),
                             {aborto ? QStringLiteral("4") : QStringLiteral("3"), atual->id}))
             return falhou(r, q.lastError().text()), r;
-        if (!ExecutarManejo(q, QStringLiteral("SELECT MAX(NROPARTO) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {m_animal.id})
+        if (!ExecutarComValores(q, QStringLiteral("SELECT MAX(NROPARTO) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {m_animal.id})
             || !q.next())
             return falhou(r, q.lastError().text()), r;
         const int numero = q.value(0).isNull() ? 1 : q.value(0).toInt() + 1;
-        const auto id = ProximoValorGerador(m_banco, "GEN_PARTO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_PARTO", &erro);
         if (!id)
             return falhou(r, erro), r;
-        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, "
+        if (!ExecutarComValores(q, QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, "
                                               "FG_ID_TIPO_PARTO, DATA_COBERTURA) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
                             {*id, m_animal.id, hoje, agora.time(), numero,
                              aborto ? QVariant(TipoPartoAborto) : IdOuNulo(cartao.opcao), atual->data}))
@@ -402,11 +401,11 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     case tarefa::Vacina:
     case tarefa::Medicamento: {
         const bool vacina = cartao.tarefa == tarefa::Vacina;
-        const auto id = ProximoValorGerador(m_banco, "GEN_DADO_SANITARIO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_DADO_SANITARIO", &erro);
         if (!id)
             return falhou(r, erro), r;
         const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
-        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
+        if (!ExecutarComValores(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
                                               "DATA, HORA, FG_ID_EVENTO, FG_ID_LABORATORIO, SERIE, CUSTO, RESPOSTA, TIPO, VACINA) "
                                               "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06, :P07, :P08, :P09, :P10, :P11)"),
                             {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), IdOuNulo(cartao.opcao),
@@ -418,13 +417,13 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
                              vacina ? QVariant(QStringLiteral("S")) : nulo(QMetaType::QString)}))
             return falhou(r, q.lastError().text()), r;
         // The withdrawal only ever moves later.
-        if (!ExecutarManejo(q, QStringLiteral("SELECT E.CARENCIA, A.DATA_CARENCIA FROM ANIMAIS A LEFT JOIN EVENTOS_SANITARIOS E "
+        if (!ExecutarComValores(q, QStringLiteral("SELECT E.CARENCIA, A.DATA_CARENCIA FROM ANIMAIS A LEFT JOIN EVENTOS_SANITARIOS E "
                                               "ON E.ID_EVENTO_SANITARIO = :P00 WHERE A.ID_ANIMAL = :P01"),
                             {IdOuNulo(cartao.opcao), m_animal.id})
             || !q.next())
             return falhou(r, q.lastError().text()), r;
         const QDate carencia = CarenciaAtualizada(q.value(1).toDate(), FimCarencia(hoje, q.value(0)));
-        if (!ExecutarManejo(q, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = :P00 WHERE ID_ANIMAL = :P01"),
+        if (!ExecutarComValores(q, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = :P00 WHERE ID_ANIMAL = :P01"),
                             {carencia, m_animal.id}))
             return falhou(r, q.lastError().text()), r;
         break;
@@ -432,10 +431,10 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     case tarefa::Morte: {
         if (m_animal.inteiro("FG_ID_CATEGORIA") == CategoriaMorto)
             return r;
-        const auto id = ProximoValorGerador(m_banco, "GEN_DADO_SANITARIO", erro);
+        const auto id = ProximoValorGerador(m_banco, "GEN_DADO_SANITARIO", &erro);
         if (!id)
             return falhou(r, erro), r;
-        if (!ExecutarManejo(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
+        if (!ExecutarComValores(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
                                               "DATA, HORA, FG_ID_EVENTO, TIPO, ID_CATEGORIA_ANTERIOR, FG_ID_CAUSA_MORTIS, CUSTO) "
                                               "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, '0', :P06, :P07, :P08)"),
                             {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), EventoMorte,
@@ -488,7 +487,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
             valores << it.value();
         }
         valores << m_animal.id;
-        if (!ExecutarManejo(q, QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :P%2")
+        if (!ExecutarComValores(q, QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :P%2")
                                    .arg(atribuicoes.join(u", ")).arg(i, 2, 10, QLatin1Char('0')),
                             valores))
             return falhou(r, q.lastError().text()), r;
@@ -603,7 +602,7 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
     if (!transacao.ativa())
         return falhou(r, transacao.erro().text()), r;
     QSqlQuery q(m_banco);
-    if (!ExecutarManejo(q, QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
+    if (!ExecutarComValores(q, QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
                                           "FG_ID_SESSAO = :P01 ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"),
                         {m_animal.id, m_sessao}))
         return falhou(r, q.lastError().text()), r;

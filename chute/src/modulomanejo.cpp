@@ -1,7 +1,6 @@
 #include "chute/modulomanejo.h"
 #include "herd/gravacaorebanho.h"
 
-#include "chute/comandosmanejo.h"
 
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
@@ -228,7 +227,7 @@ bool ModuloManejo::recarregarAnimal(QString *erro)
 QString ModuloManejo::proximoCodigoNovo(QString *erro)
 {
     QString e;
-    const std::optional<int> valor = ProximoValorGerador(m_banco, "GEN_ANIMAL", e);
+    const std::optional<int> valor = ProximoValorGerador(m_banco, "GEN_ANIMAL", &e);
     if (!valor) {
         if (erro)
             *erro = e;
@@ -240,7 +239,7 @@ QString ModuloManejo::proximoCodigoNovo(QString *erro)
 bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
 {
     QString e;
-    const std::optional<int> id = ProximoValorGerador(m_banco, "GEN_ANIMAL", e);
+    const std::optional<int> id = ProximoValorGerador(m_banco, "GEN_ANIMAL", &e);
     if (!id)
         return falhou(erro, e);
     const int novo = *id;
@@ -267,7 +266,7 @@ bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
         m.origem.isEmpty() ? NuloDoTipo(QMetaType::QString) : QVariant(m.origem), data(m.nascimento), data(m.compra),
         m.valorCompra > 0 ? QVariant(m.valorCompra) : NuloDoTipo(QMetaType::Double),
         nome.isEmpty() ? NuloDoTipo(QMetaType::QString) : QVariant(nome)};
-    if (!ExecutarManejo(q, sql, valores))
+    if (!ExecutarComValores(q, sql, valores))
         return falhou(erro, q.lastError().text());
     if (!carregarAnimal(tag, erro))
         return falhou(erro, erro && !erro->isEmpty() ? *erro : QStringLiteral("Animal %1 não encontrado.").arg(tag));
