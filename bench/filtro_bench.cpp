@@ -16,6 +16,7 @@
 // report covers every weighing from 1901 to today. Prints the peak memory
 // of the process. Only reads. Medians of N runs.
 #include "apoio_bench.h"
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/filtro/tipoanimais.h"
 #include "reports/filtro/tipospesagens.h"
@@ -140,60 +141,22 @@ int main(int argc, char **argv)
                     direto.back(), relatorio.back(), linhas, captura->paginas, MemoriaMaximaMB());
         std::fflush(stdout);
     }
-    // Where the report's time goes, once: the rows into qrLISTA, then for
-    // the animal list its rows and the page model, for the weighings the two
-    // grids, the grouping, the records of the preview and the page model.
-    // The layout and drawing of the PDF from the rows, overlapped.
-    const auto pdfDasLinhas = [&](const LayoutRelatorio &l, const FonteDados &dados) {
-        if (pdf) {
-            QElapsedTimer t;
-            t.start();
-            QString erro;
-            if (!GravarPDF(l, dados, arquivoPdf, &erro))
-                falhar(erro);
-            std::printf(", PDF from the rows %.1f ms", msDesde(t));
-        }
-        std::printf("\n");
-    };
-    if (!pesagens || estilo == 1) {
-        ExecucaoRelatorio e;
-        e.filtro = janela.filtro();
-        e.estilo = estilo;
-        e.pais = Pais;
-        Consulta qrLISTA(QStringLiteral("cnBD"));
+    // Where the raw read's time goes, once: the statement until its first
+    // row (the engine sorts before it hands one), then the rows fetched on
+    // the report's reading thread, the rows let go as they are taken.
+    {
         QElapsedTimer t;
         t.start();
-        if (!AbrirListaRelatorio(qrLISTA, sql))
-            falhar(qrLISTA.ultimoErro().text());
-        const double abrir = msDesde(t);
-        t.restart();
-        if (pesagens) {
-            PesoTotalRelatorio = 0;
-            GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
-            const double copiar = msDesde(t);
-            t.restart();
-            AgruparPesagensAnimal(g.gdANIMAL);
-            const double agrupar = msDesde(t);
-            t.restart();
-            const RegistrosPesagensAnalitico registros(g.gd1, g.gdANIMAL);
-            const double registrar = msDesde(t);
-            const LayoutRelatorio l = TfmPPESAGENS_ANALITICO(e, g.gdANIMAL.last().value(13));
-            t.restart();
-            const int paginas = int(MontarPaginas(l, registros).paginas.size());
-            std::printf("steps: rows into qrLISTA %.1f ms, grids %.1f ms, grouping %.1f ms, preview records %.1f ms, "
-                        "page model %.1f ms (%d pages)",
-                        abrir, copiar, agrupar, registrar, msDesde(t), paginas);
-            pdfDasLinhas(l, registros);
-        } else {
-            const TabelaDados linhasPrevia = LinhasAnimais(qrLISTA, e, QDate::currentDate());
-            const double copiar = msDesde(t);
-            const LayoutRelatorio l = estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e);
-            t.restart();
-            const int paginas = int(MontarPaginas(l, linhasPrevia).paginas.size());
-            std::printf("steps: rows into qrLISTA %.1f ms, preview rows %.1f ms, page model %.1f ms (%d pages)", abrir,
-                        copiar, msDesde(t), paginas);
-            pdfDasLinhas(l, linhasPrevia);
-        }
+        LeituraRelatorio leitura(QStringLiteral("cnBD"));
+        if (!leitura.abrir(sql))
+            falhar(leitura.erro().text());
+        leitura.vazia();
+        const double primeira = msDesde(t);
+        int n = 0;
+        while (leitura.proxima())
+            ++n;
+        std::printf("steps: statement to its first row %.1f ms, the %d rows read on the reading thread %.1f ms\n",
+                    primeira, n, msDesde(t) - primeira);
     }
     const double d = mediana(direto), r = mediana(relatorio), p = pdf ? mediana(comPdf) : 0;
     std::printf("%s %s%s: %d rows, %d pages; raw statement %.1f ms, F1 to page model %.1f ms, ratio %.2f",

@@ -433,6 +433,24 @@ void ExpectMesmasPaginas(const std::vector<PaginaImpressa> &recebidas, const Mod
     }
 }
 
+// The rows of a table made as the layout asks for them, two at a time;
+// `retidasNoMaximo`: the most rows the source held at once.
+FonteEmLeitura emLeitura(const TabelaDados &t, int &retidasNoMaximo)
+{
+    return FonteEmLeitura(t.colunas(), [&t, &retidasNoMaximo, proxima = 0](FonteEmLeitura &f) mutable {
+        retidasNoMaximo = qMax(retidasNoMaximo, f.retidas());
+        if (proxima >= t.quantidade())
+            return false;
+        for (int k = 0; k < 2 && proxima < t.quantidade(); ++k, ++proxima) {
+            QVariantList l;
+            for (int c = 0; c < t.colunas().size(); ++c)
+                l << t.valor(proxima, c);
+            f.adicionar(l);
+        }
+        return true;
+    });
+}
+
 TabelaDados linhasEmGrupos(int n)
 {
     TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
@@ -458,10 +476,12 @@ TEST(PaginasUmaAUma, EachPageComesInOrderAsTheWholeModelHasIt)
         const char *caso;
         LayoutRelatorio layout;
         TabelaDados dados;
+        int retidas; // the most rows held at once when they are made as they are laid out
     } casos[] = {
-        {"plain rows", layoutSimples(), linhas(100)},
-        {"groups over page breaks", grupos, linhasEmGrupos(100)},
-        {"no rows", layoutSimples(), linhas(0)},
+        {"plain rows", layoutSimples(), linhas(100), 4},
+        // A group's header counts its rows (17) before they print.
+        {"groups over page breaks", grupos, linhasEmGrupos(100), 17 + 2},
+        {"no rows", layoutSimples(), linhas(0), 4},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -484,6 +504,16 @@ TEST(PaginasUmaAUma, EachPageComesInOrderAsTheWholeModelHasIt)
         ExpectMesmasPaginas(outra.paginas, todas);
         EXPECT_EQ(outra.ultimo.estilos, todas.estilos);
         EXPECT_EQ(outra.ultimo.titulo, todas.titulo);
+
+        // The same from rows made while they are laid out: a few held at a
+        // time, however many rows there are.
+        int retidas = 0;
+        const FonteEmLeitura fonte = emLeitura(c.dados, retidas);
+        Recebidas lidas;
+        EXPECT_EQ(MontarPaginas(c.layout, fonte, lidas, Impressao), int(todas.paginas.size()));
+        ExpectMesmasPaginas(lidas.paginas, todas);
+        EXPECT_EQ(lidas.ultimo.estilos, todas.estilos);
+        EXPECT_LE(retidas, c.retidas);
     }
 }
 
@@ -509,6 +539,12 @@ TEST(PaginasUmaAUma, TheNumberOfPagesIsKnownFromTheFirstPage)
                                  QStringLiteral("lbPAG")),
                   esperado);
     }
+    // Rows read while they are laid out cannot be laid out twice to count the pages.
+    LayoutRelatorio l = layoutSimples(0);
+    l.faixa(TipoFaixa::RodapePagina)->elementos[0].texto = CampoPaginaDeTotal(QStringLiteral("Página: "), QString());
+    int retidas = 0;
+    const TabelaDados t = linhas(30);
+    EXPECT_THROW(MontarPaginas(l, emLeitura(t, retidas), Impressao), std::logic_error);
 }
 
 TEST(PaginasUmaAUma, AFailureOfEitherSideStopsTheOtherAndComesBack)

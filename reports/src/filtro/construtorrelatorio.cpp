@@ -1,5 +1,6 @@
 #include "reports/filtro/construtorrelatorio.h"
 
+#include "reports/filtro/leiturarelatorio.h"
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
 #include "core/mensagens/mensagens.h"
@@ -73,6 +74,41 @@ SqlRelatorio MontarSelecaoAnimais(const FiltroRelatorio &f, const QStringList &s
     return s;
 }
 
+namespace {
+
+void RegistrarSql(const SqlRelatorio &sql)
+{
+    if (!lcRelatorio().isDebugEnabled())
+        return;
+    QStringList valores;
+    for (auto i = sql.parametros.cbegin(); i != sql.parametros.cend(); ++i)
+        valores << i.key() + QLatin1Char('=') + i.value().toString();
+    qCDebug(lcRelatorio).noquote() << sql.texto() << "\n/* **PARAM** */\n" << valores.join(QLatin1Char('\n'));
+}
+
+// The rows laid out as they are read; qrLISTA closed, its rows let go.
+FimRelatorio ExecutarLendo(TipoRelatorio &tipo, ExecucaoRelatorio &e, Consulta &qrLISTA)
+{
+    qrLISTA.fechar();
+    const SqlRelatorio sql = tipo.montarSql(e);
+    RegistrarSql(sql);
+    LeituraRelatorio leitura(qrLISTA.conexao());
+    if (!leitura.abrir(sql)) {
+        TratarErroBD(leitura.erro());
+        return FimRelatorio::Erro;
+    }
+    try {
+        if (leitura.vazia() && !tipo.aceitaVazio())
+            return FimRelatorio::Vazio;
+        return tipo.entregarLendo(e, leitura);
+    } catch (const FalhaLeituraRelatorio &f) {
+        TratarErroBD(f.erro);
+        return FimRelatorio::Erro;
+    }
+}
+
+} // namespace
+
 bool AbrirListaRelatorio(Consulta &qrLISTA, const SqlRelatorio &sql)
 {
     qrLISTA.fechar();
@@ -81,12 +117,7 @@ bool AbrirListaRelatorio(Consulta &qrLISTA, const SqlRelatorio &sql)
         return false;
     for (auto i = sql.parametros.cbegin(); i != sql.parametros.cend(); ++i)
         qrLISTA.definirParametro(i.key(), i.value());
-    if (lcRelatorio().isDebugEnabled()) {
-        QStringList valores;
-        for (auto i = sql.parametros.cbegin(); i != sql.parametros.cend(); ++i)
-            valores << i.key() + QLatin1Char('=') + i.value().toString();
-        qCDebug(lcRelatorio).noquote() << sql.texto() << "\n/* **PARAM** */\n" << valores.join(QLatin1Char('\n'));
-    }
+    RegistrarSql(sql);
     if (!qrLISTA.abrir())
         return false;
     qrLISTA.buscarTudo();
@@ -101,15 +132,15 @@ FimRelatorio ExecutarRelatorio(const QString &tipoListagem, ExecucaoRelatorio &e
     if (!tipo->perguntarOpcoes(e))
         return FimRelatorio::Cancelado;
     e.totalAnimais = e.totalMachos = e.totalFemeas = 0;
-    if (!AbrirListaRelatorio(qrLISTA, tipo->montarSql(e))) {
+    FimRelatorio fim = FimRelatorio::Vazio;
+    if (tipo->leEmParalelo(e)) {
+        fim = ExecutarLendo(*tipo, e, qrLISTA);
+    } else if (!AbrirListaRelatorio(qrLISTA, tipo->montarSql(e))) {
         TratarErroBD(qrLISTA.ultimoErro(), &qrLISTA);
         return FimRelatorio::Erro;
+    } else if (qrLISTA.quantidadeCarregada() > 0 || tipo->aceitaVazio()) {
+        fim = tipo->entregar(e, qrLISTA);
     }
-    if (qrLISTA.quantidadeCarregada() == 0 && !tipo->aceitaVazio()) {
-        MostrarMensagem(false, 63);
-        return FimRelatorio::Vazio;
-    }
-    const FimRelatorio fim = tipo->entregar(e, qrLISTA);
     if (fim == FimRelatorio::Vazio)
         MostrarMensagem(false, 63);
     return fim;

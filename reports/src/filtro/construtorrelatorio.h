@@ -6,7 +6,9 @@
 //   2. the kind's statement: its SELECT, "WHERE" with the animal range, the
 //      kind's own conditions and the shared conditions of the filter, its
 //      ORDER BY, every value bound by name;
-//   3. the statement opened on qrLISTA (logged at debug level);
+//   3. the statement opened on qrLISTA (logged at debug level), or, for a
+//      kind that lays its rows out as they come, read on a thread of its own
+//      (LeituraRelatorio; qrLISTA is then left closed);
 //   4. the kind hands the rows on: a preview, a batch window, its caller.
 // Nothing found: message 63 and the run ends. A database error is shown.
 //
@@ -26,6 +28,7 @@
 namespace bovanta {
 
 class Consulta;
+class LeituraRelatorio;
 
 // What the report option dialogs answer (each gives nullopt when cancelled).
 struct EscolhaPeriodo
@@ -96,7 +99,14 @@ public:
     virtual SqlRelatorio montarSql(const ExecucaoRelatorio &e) const = 0;
     // The rows of the open qrLISTA handed on; Vazio when there was nothing
     // to hand (the frame then shows message 63).
-    virtual FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) = 0;
+    virtual FimRelatorio entregar(ExecucaoRelatorio &, Consulta &) { return FimRelatorio::Cancelado; }
+    // Whether the kind lays its rows out while they are still read
+    // (entregarLendo) instead of from qrLISTA read whole (entregar).
+    virtual bool leEmParalelo(const ExecucaoRelatorio &) const { return false; }
+    // The rows handed on as they are read; the frame has seen that there is
+    // at least one (or that the kind accepts none). A row that cannot be read
+    // throws FalhaLeituraRelatorio: the frame shows the error.
+    virtual FimRelatorio entregarLendo(ExecucaoRelatorio &, LeituraRelatorio &) { return FimRelatorio::Cancelado; }
     // Whether an empty result is handed to the kind without message 63.
     virtual bool aceitaVazio() const { return false; }
     // Whether the kind can run now (the window it hands its rows to exists).

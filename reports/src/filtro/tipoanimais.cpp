@@ -1,13 +1,11 @@
 #include "reports/filtro/tipoanimais.h"
 
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/rotinas.h"
 #include "core/base/textos.h"
-#include "core/dados/consulta.h"
-
-
 
 namespace bovanta {
 
@@ -90,12 +88,18 @@ void Totais(LayoutRelatorio &l, const ExecucaoRelatorio &e)
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 6);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     const double w = l.larguraUtil() / 3;
-    r.texto(QStringLiteral("lbTOTAL"), 0, 1, w, 5,
-            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
-    r.texto(QStringLiteral("lbMACHOS"), w, 1, w, 5,
-            CampoFixo(TextoIdioma(139) + QStringLiteral("s: ") + QString::number(e.totalMachos)), Qt::AlignLeft, 0, true);
-    r.texto(QStringLiteral("lbFEMEAS"), 2 * w, 1, w, 5,
-            CampoFixo(TextoIdioma(140) + QStringLiteral("s: ") + QString::number(e.totalFemeas)), Qt::AlignLeft, 0, true);
+    // Counted while the rows are read: read when the summary prints.
+    const auto contagem = [&e](int texto, const char *sufixo, const int ExecucaoRelatorio::*total) {
+        return [&e, texto, sufixo, total](const ContextoImpressao &) {
+            return TextoIdioma(texto) + QLatin1String(sufixo) + QString::number(e.*total);
+        };
+    };
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1, w, 5, contagem(421, ": ", &ExecucaoRelatorio::totalAnimais),
+            Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbMACHOS"), w, 1, w, 5, contagem(139, "s: ", &ExecucaoRelatorio::totalMachos),
+            Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbFEMEAS"), 2 * w, 1, w, 5, contagem(140, "s: ", &ExecucaoRelatorio::totalFemeas),
+            Qt::AlignLeft, 0, true);
 }
 
 } // namespace
@@ -128,46 +132,49 @@ SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo)
     return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
 }
 
-TabelaDados LinhasAnimais(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje)
+LinhasAnimais::LinhasAnimais(const LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje)
+    : m_e(e)
+    , m_agora(hoje, QTime(0, 0), Qt::UTC)
+    , m_letraFemea(e.pais == QLatin1String("br") ? QStringLiteral("F") : QStringLiteral("H"))
 {
-    TabelaDados t(ColunasLinhas);
-    std::vector<int> indices;
     for (const QString &c : ColunasLinhas)
-        indices.push_back(qrLISTA.indiceColuna(c));
-    const int sexo = qrLISTA.indiceColuna(QStringLiteral("SEXO"));
-    const int nascimento = qrLISTA.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
-    const QString letraFemea = e.pais == QLatin1String("br") ? QStringLiteral("F") : QStringLiteral("H");
-    const int n = qrLISTA.quantidadeCarregada();
-    const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
-    const int colunaSexo = int(ColunasLinhas.indexOf(QStringLiteral("SEXO")));
-    const int colunaIdade = int(ColunasLinhas.indexOf(QStringLiteral("IDADE")));
-    for (int i = 0; i < n; ++i) {
-        QVariantList linha;
-        linha.reserve(ColunasLinhas.size());
-        for (int c = 0; c < ColunasLinhas.size(); ++c) {
-            const int k = indices[size_t(c)];
-            const QVariant v = k >= 0 ? qrLISTA.valorEm(i, k) : QVariant();
-            linha << (v.typeId() == QMetaType::QDate ? QVariant(TextoData(v)) : v);
-        }
-        const QString s = qrLISTA.valorEm(i, sexo).toString();
-        QString letra;
-        if (s == QLatin1String("F")) {
-            letra = letraFemea;
-            ++e.totalFemeas;
-        } else if (s == QLatin1String("M")) {
-            letra = s;
-            ++e.totalMachos;
-        }
-        linha[colunaSexo] = letra;
-        const QDate nasc = qrLISTA.valorEm(i, nascimento).toDate();
-        QString idade;
-        if (nasc.isValid())   // whole days: UTC spares the time-zone lookups
-            IdadeEntreDatas(idade, agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
-        linha[colunaIdade] = idade;
-        t.adicionar(linha);
-        ++e.totalAnimais;
+        m_indices.push_back(q.indiceColuna(c));
+    m_sexo = q.indiceColuna(QStringLiteral("SEXO"));
+    m_nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
+}
+
+const QStringList &LinhasAnimais::colunas()
+{
+    return ColunasLinhas;
+}
+
+QVariantList LinhasAnimais::linha(const LeituraRelatorio &q)
+{
+    static const int colunaSexo = int(ColunasLinhas.indexOf(QStringLiteral("SEXO")));
+    static const int colunaIdade = int(ColunasLinhas.indexOf(QStringLiteral("IDADE")));
+    QVariantList linha;
+    linha.reserve(ColunasLinhas.size());
+    for (int c = 0; c < ColunasLinhas.size(); ++c) {
+        const QVariant &v = q.valor(m_indices[size_t(c)]);
+        linha << (v.typeId() == QMetaType::QDate ? QVariant(TextoData(v)) : v);
     }
-    return t;
+    const QString s = q.valor(m_sexo).toString();
+    QString letra;
+    if (s == QLatin1String("F")) {
+        letra = m_letraFemea;
+        ++m_e.totalFemeas;
+    } else if (s == QLatin1String("M")) {
+        letra = s;
+        ++m_e.totalMachos;
+    }
+    linha[colunaSexo] = letra;
+    const QDate nasc = q.valor(m_nascimento).toDate();
+    QString idade;
+    if (nasc.isValid())   // whole days: UTC spares the time-zone lookups
+        IdadeEntreDatas(idade, m_agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
+    linha[colunaIdade] = idade;
+    ++m_e.totalAnimais;
+    return linha;
 }
 
 QString LinhaFaixaFazendas(const QString &inicio, const QString &fim)
@@ -260,11 +267,15 @@ SqlRelatorio TipoAnimais::montarSql(const ExecucaoRelatorio &e) const
     return SqlAnimais(e.filtro, e.estilo);
 }
 
-FimRelatorio TipoAnimais::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio TipoAnimais::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &q)
 {
-    const TabelaDados linhas = LinhasAnimais(qrLISTA, e, QDate::currentDate());
-    if (linhas.quantidade() == 0)
-        return FimRelatorio::Vazio;
+    LinhasAnimais conversao(q, e, QDate::currentDate());
+    const FonteEmLeitura linhas(LinhasAnimais::colunas(), [&](FonteEmLeitura &f) {
+        if (!q.proxima())
+            return false;
+        f.adicionar(conversao.linha(q));
+        return true;
+    });
     const LayoutRelatorio l = e.estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e);
     VisualizarRelatorio(l, linhas, e.janela);
     return FimRelatorio::Entregue;

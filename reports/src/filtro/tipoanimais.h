@@ -6,6 +6,9 @@
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/impressao/layoutrelatorio.h"
 
+#include <QDateTime>
+#include <vector>
+
 namespace bovanta {
 
 // The weighings of the period joined as `b` to the animals `a`: each
@@ -16,12 +19,27 @@ QString TabelaPesagensGanho();
 // The statement of the kind for the style (1 analytic, 2 summary).
 SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo);
 
-// The rows of the previews, one per row of the open qrLISTA, with the
-// sex letter ("F" is "H" outside Brazil) and the age today (empty without
-// a birth date); counts the totals into e.
-TabelaDados LinhasAnimais(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje);
+// The rows of the previews, one per row of the statement, with the sex
+// letter ("F" is "H" outside Brazil) and the age today (empty without a
+// birth date); counts the totals into e.
+class LinhasAnimais
+{
+public:
+    LinhasAnimais(const LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje);
+    static const QStringList &colunas();
+    // The row of the statement's current row.
+    QVariantList linha(const LeituraRelatorio &q);
 
-// The two previews' layouts.
+private:
+    ExecucaoRelatorio &m_e;
+    QDateTime m_agora;
+    QString m_letraFemea;
+    std::vector<int> m_indices;
+    int m_sexo = -1, m_nascimento = -1;
+};
+
+// The two previews' layouts; the totals of e are read when the summary
+// prints (e outlives the layout's pages).
 LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e);
 LayoutRelatorio TfmPCADANI_RESUMIDO(const ExecucaoRelatorio &e);
 
@@ -34,7 +52,9 @@ class TipoAnimais : public TipoRelatorio
 public:
     bool perguntarOpcoes(ExecucaoRelatorio &e) override;
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    // Laid out as its rows are read, both styles.
+    bool leEmParalelo(const ExecucaoRelatorio &) const override { return true; }
+    FimRelatorio entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas) override;
 };
 
 } // namespace bovanta

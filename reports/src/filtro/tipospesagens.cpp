@@ -1,5 +1,6 @@
 #include "reports/filtro/tipospesagens.h"
 
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/filtro/tipoanimais.h"
 #include "reports/impressao/moldura.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 namespace bovanta {
@@ -196,77 +198,89 @@ private:
     QHash<Chave, QString> m_textos;
 };
 
-GradesPesagens CopiarPesagensAnalitico(Consulta &q, ExecucaoRelatorio &e, const QDate &hoje)
+namespace {
+
+// The analytic grid's rows made one row of the statement at a time: the
+// weighing row (gdANIMAL) and, for an animal not seen before, its row of
+// gd1; counts the animals into e.totalAnimais.
+class CopiaPesagensAnalitico
 {
-    GradesPesagens g;
-    const ColunasConsulta c(q);
-    const int id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"),
-              ccat = c("CCAT"), sisbov = c("CODSISBOV"), sexo = c("SEXO"), data = c("DATA"), peso = c("PESO"),
-              situacao = c("SITUACAO"), dias = c("DIAS"), gpd = c("GPD");
-    const int n = q.quantidadeCarregada();
-    g.gd1.reserve(n / 2 + 2);
-    g.gdANIMAL.reserve(n + n / 2 + 2);   // room for the separators
-    QStringList titulos1 = LinhaGradeVazia(ColunasGradeAnimais);
-    titulos1[0] = QStringLiteral("ID");
-    g.gd1 << titulos1;
-    g.gdANIMAL << TitulosPesagens();
-    TextosRepetidos<QDate> datas;
-    TextosRepetidos<qint64> idades, idadesHoje;
-    TextosRepetidos<double> pesos, ganhos;
-    QSet<QString> animais;
-    QStringList anterior; // the previous row: its animal fields are shared
-    for (int i = 0; i < n; ++i) {
+public:
+    CopiaPesagensAnalitico(const LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje)
+        : m_e(e)
+        , m_hoje(hoje)
+    {
+        const auto c = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
+        id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"), ccat = c("CCAT"),
+        sisbov = c("CODSISBOV"), sexo = c("SEXO"), data = c("DATA"), peso = c("PESO"), situacao = c("SITUACAO"),
+        dias = c("DIAS"), gpd = c("GPD");
+    }
+
+    // The weighing row of the statement's current row; `animal` gets the
+    // animal's gd1 row when it is the first row of an animal not seen before.
+    QStringList linha(const LeituraRelatorio &q, std::optional<QStringList> &animal)
+    {
         QStringList l = LinhaGradeVazia(ColunasGradePesagens);
-        const QString idAnimal = TextoColuna(q, i, id);
-        const QDate nascimento = q.valorEm(i, nasc).toDate();
-        if (!anterior.isEmpty() && anterior[0] == idAnimal) {
+        const QString idAnimal = q.valor(id).toString();
+        const QDate nascimento = q.valor(nasc).toDate();
+        const bool mesmoAnimal = !m_anterior.isEmpty() && m_anterior[0] == idAnimal;
+        if (mesmoAnimal) {
             for (int k : {0, 1, 2, 3, 4, 5, 6})
-                l[k] = anterior[k];
+                l[k] = m_anterior[k];
         } else {
             l[0] = idAnimal;
-            l[1] = TextoColuna(q, i, cod);
-            l[2] = TextoColuna(q, i, nome);
+            l[1] = q.valor(cod).toString();
+            l[2] = q.valor(nome).toString();
             l[3] = TextoDataGrade(nascimento);
-            l[4] = TextoColuna(q, i, ccat);
-            l[5] = TextoColuna(q, i, sisbov);
-            l[6] = TextoColuna(q, i, sexo);
+            l[4] = q.valor(ccat).toString();
+            l[5] = q.valor(sisbov).toString();
+            l[6] = q.valor(sexo).toString();
         }
-        const bool mesmoAnimal = !anterior.isEmpty() && anterior[0] == idAnimal;
-        if (!mesmoAnimal && !animais.contains(idAnimal)) {
-            animais.insert(idAnimal);
+        animal.reset();
+        if (!mesmoAnimal && !m_animais.contains(idAnimal)) {
+            m_animais.insert(idAnimal);
             QStringList a = LinhaGradeVazia(ColunasGradeAnimais);
             a[0] = idAnimal;
-            a[1] = e.filtro.porManejo ? l[2] : l[1];
+            a[1] = m_e.filtro.porManejo ? l[2] : l[1];
             a[2] = l[4];
             a[3] = l[3];
             a[5] = l[6];
             if (nascimento.isValid())
-                a[6] = idadesHoje.texto(nascimento.daysTo(hoje),
-                                        [&] { return IdadeAte(hoje, nascimento).remove(QLatin1Char(' ')); });
-            g.gd1 << a;
-            ++e.totalAnimais;
+                a[6] = m_idadesHoje.texto(nascimento.daysTo(m_hoje),
+                                          [&] { return IdadeAte(m_hoje, nascimento).remove(QLatin1Char(' ')); });
+            animal = std::move(a);
+            ++m_e.totalAnimais;
         }
-        const QDate dataPesagem = q.valorEm(i, data).toDate();
-        l[7] = datas.texto(dataPesagem, [&] { return TextoDataGrade(dataPesagem); });
-        const QVariant vPeso = q.valorEm(i, peso);
+        const QDate dataPesagem = q.valor(data).toDate();
+        l[7] = m_datas.texto(dataPesagem, [&] { return TextoDataGrade(dataPesagem); });
+        const QVariant &vPeso = q.valor(peso);
         if (!vPeso.isNull())
-            l[8] = pesos.texto(vPeso.toDouble(), [&] { return TextoPeso(vPeso); });
-        l[10] = TextoColuna(q, i, situacao);
-        l[11] = TextoColuna(q, i, dias);
-        const QVariant ganho = q.valorEm(i, gpd);
+            l[8] = m_pesos.texto(vPeso.toDouble(), [&] { return TextoPeso(vPeso); });
+        l[10] = q.valor(situacao).toString();
+        l[11] = q.valor(dias).toString();
+        const QVariant &ganho = q.valor(gpd);
         if (!ganho.isNull()) {
             const double v = ganho.toDouble();
-            l[13] = ganhos.texto(v, [v] { return FormatarReal(v, 2); });
+            l[13] = m_ganhos.texto(v, [v] { return FormatarReal(v, 2); });
         }
         if (nascimento.isValid() && dataPesagem.isValid())
-            l[14] = idades.texto(nascimento.daysTo(dataPesagem), [&] { return IdadeAte(dataPesagem, nascimento); });
-        g.gdANIMAL << l;
-        anterior = l;
+            l[14] = m_idades.texto(nascimento.daysTo(dataPesagem), [&] { return IdadeAte(dataPesagem, nascimento); });
+        m_anterior = l;
+        return l;
     }
-    g.gd1 << LinhaGradeVazia(ColunasGradeAnimais);
-    g.gdANIMAL << LinhaGradeVazia(ColunasGradePesagens);
-    return g;
-}
+
+private:
+    ExecucaoRelatorio &m_e;
+    QDate m_hoje;
+    int id, cod, nome, nasc, ccat, sisbov, sexo, data, peso, situacao, dias, gpd;
+    TextosRepetidos<QDate> m_datas;
+    TextosRepetidos<qint64> m_idades, m_idadesHoje;
+    TextosRepetidos<double> m_pesos, m_ganhos;
+    QSet<QString> m_animais;
+    QStringList m_anterior; // the previous row: its animal fields are shared
+};
+
+} // namespace
 
 GradeTexto CopiarPesagensResumo(Consulta &q, ExecucaoRelatorio &e, bool leite)
 {
@@ -399,48 +413,58 @@ void AgruparPesagensAnimal(GradeTexto &g)
             ultima << QString();
         ultima[0] = separador;
     }
-    // 2. Each animal's gain from its first to its last weighing: the first
-    // weight and date come from the block's first row whose weight converts
-    // (and is not 0), the last ones from its last row with a daily gain
-    // whose value converts. Only those rows are read as numbers and dates.
-    double soma = 0;
-    int animais = 0;
+    // 2. Each animal's gain from its first to its last weighing.
+    MediaGanhos media;
     int inicioBloco = 1;
     for (int r = 1; r < int(g.size()); ++r) {
         if (g[r].value(0).trimmed() != separador)
             continue;
-        double pesoInicial = 0, pesoFinal = 0;
-        QDate dataInicial, dataFinal;
-        for (int k = inicioBloco; k < r && pesoInicial == 0; ++k) {
-            LerNumeroGrade(g[k].value(8), pesoInicial);
-            LerDataGrade(g[k].value(7), dataInicial);
-        }
-        bool temPeso = false, temData = false;
-        for (int k = r - 1; k >= inicioBloco && !(temPeso && temData); --k) {
-            if (g[k].value(13).isEmpty())
-                continue;
-            temPeso = temPeso || LerNumeroGrade(g[k].value(8), pesoFinal);
-            temData = temData || LerDataGrade(g[k].value(7), dataFinal);
-        }
         QStringList &l = g[r];
         l[0] = g[r - 1].value(0);
-        if (dataInicial.isValid() && dataFinal.isValid() && dataFinal > dataInicial) {
-            l[13] = FormatarReal((pesoFinal - pesoInicial) / dataInicial.daysTo(dataFinal), 2);
-            ++animais;
-            double ganho = 0;
-            if (LerNumeroGrade(l[13], ganho))
-                soma += ganho;
-        }
-        PesoTotalRelatorio += pesoFinal != 0 ? pesoFinal : pesoInicial;
+        l[13] = media.fecharBloco(g, inicioBloco, r);
         inicioBloco = r + 1;
     }
     // 3. The average row.
-    QStringList media = LinhaGradeVazia(ColunasGradePesagens);
-    if (animais > 0) {
-        media[10] = TextoIdioma(736);
-        media[13] = FormatarReal(soma / animais, 2);
+    QStringList linhaMedia = LinhaGradeVazia(ColunasGradePesagens);
+    if (media.animais > 0) {
+        linhaMedia[10] = TextoIdioma(736);
+        linhaMedia[13] = media.texto();
     }
-    g << media;
+    g << linhaMedia;
+}
+
+QString MediaGanhos::fecharBloco(const GradeTexto &g, int de, int ate)
+{
+    // The first weight and date come from the block's first row whose weight
+    // converts (and is not 0), the last ones from its last row with a daily
+    // gain whose value converts. Only those rows are read as numbers and dates.
+    double pesoInicial = 0, pesoFinal = 0;
+    QDate dataInicial, dataFinal;
+    for (int k = de; k < ate && pesoInicial == 0; ++k) {
+        LerNumeroGrade(g[k].value(8), pesoInicial);
+        LerDataGrade(g[k].value(7), dataInicial);
+    }
+    bool temPeso = false, temData = false;
+    for (int k = ate - 1; k >= de && !(temPeso && temData); --k) {
+        if (g[k].value(13).isEmpty())
+            continue;
+        temPeso = temPeso || LerNumeroGrade(g[k].value(8), pesoFinal);
+        temData = temData || LerDataGrade(g[k].value(7), dataFinal);
+    }
+    PesoTotalRelatorio += pesoFinal != 0 ? pesoFinal : pesoInicial;
+    if (!dataInicial.isValid() || !dataFinal.isValid() || dataFinal <= dataInicial)
+        return {};
+    const QString ganho = FormatarReal((pesoFinal - pesoInicial) / dataInicial.daysTo(dataFinal), 2);
+    ++animais;
+    double valor = 0;
+    if (LerNumeroGrade(ganho, valor))
+        soma += valor;
+    return ganho;
+}
+
+QString MediaGanhos::texto() const
+{
+    return animais > 0 ? FormatarReal(soma / animais, 2) : QString();
 }
 
 namespace {
@@ -450,68 +474,76 @@ const QStringList ColunasRegistrosPesagens = {
     QStringLiteral("DATA"),   QStringLiteral("PESO"),       QStringLiteral("SITUACAO"), QStringLiteral("DIAS"),
     QStringLiteral("GPD"),    QStringLiteral("SEPARADOR")};
 
-// An animal's closing line: no weight, a gain.
-bool LinhaSeparadora(const QStringList &p)
+// What the analytic preview prints of a row of gdANIMAL (`animal`: the
+// animal's gd1 row on its first line, else none).
+QVariantList RegistroPesagem(const QStringList *animal, const QStringList &p)
 {
-    return (p.size() <= 8 || p.at(8).isEmpty()) && p.size() > 13 && !p.at(13).isEmpty();
+    // An animal's closing line: no weight, a gain.
+    const bool separador = (p.size() <= 8 || p.at(8).isEmpty()) && p.size() > 13 && !p.at(13).isEmpty();
+    return {animal ? animal->value(1) : QString(),
+            animal ? animal->value(3) : QString(),
+            animal ? animal->value(5) : QString(),
+            p.value(14),
+            p.value(7),
+            p.value(8),
+            separador ? QString() : p.value(10),
+            separador ? QStringLiteral("G.P.M.:") : p.value(11),
+            p.value(13),
+            separador ? QStringLiteral("S") : QString()};
 }
+
+// The analytic records made one animal at a time from the rows as they are
+// read: the animal's weighing rows, then its closing line.
+class PesagensEmLeitura
+{
+public:
+    PesagensEmLeitura(LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje)
+        : m_q(q)
+        , m_copia(q, e, hoje)
+    {
+    }
+
+    bool produzir(FonteEmLeitura &f)
+    {
+        GradeTexto bloco;
+        std::optional<QStringList> animal;
+        if (m_pendente) {
+            bloco << std::move(m_pendente->first);
+            animal = std::move(m_pendente->second);
+            m_pendente.reset();
+        }
+        while (m_q.proxima()) {
+            std::optional<QStringList> novo;
+            QStringList l = m_copia.linha(m_q, novo);
+            if (!bloco.isEmpty() && l.at(0) != bloco.first().at(0)) {
+                m_pendente.emplace(std::move(l), std::move(novo));
+                break;
+            }
+            if (bloco.isEmpty())
+                animal = std::move(novo);
+            bloco << std::move(l);
+        }
+        if (bloco.isEmpty())
+            return false;
+        QStringList separador = LinhaGradeVazia(ColunasGradePesagens);
+        separador[0] = bloco.first().at(0);
+        separador[13] = media.fecharBloco(bloco, 0, int(bloco.size()));
+        for (int k = 0; k < int(bloco.size()); ++k)
+            f.adicionar(RegistroPesagem(k == 0 && animal ? &*animal : nullptr, bloco.at(k)));
+        f.adicionar(RegistroPesagem(nullptr, separador));
+        return true;
+    }
+
+    MediaGanhos media;
+
+private:
+    LeituraRelatorio &m_q;
+    CopiaPesagensAnalitico m_copia;
+    // The first row of the next animal, read already, with its gd1 row.
+    std::optional<std::pair<QStringList, std::optional<QStringList>>> m_pendente;
+};
 
 } // namespace
-
-RegistrosPesagensAnalitico::RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL)
-    : m_gd1(gd1)
-    , m_pesagens(gdANIMAL)
-{
-    int animal = 1, pesagem = 1;
-    const int pesagens = int(gdANIMAL.size());
-    m_registros.reserve(size_t(qMax(0, pesagens - 2)));
-    // The weighing rows, the average row (the last one) left out.
-    while (animal < int(gd1.size()) && pesagem < pesagens - 1) {
-        const bool novo = gd1[animal - 1].value(0) != gdANIMAL[pesagem].value(0);
-        m_registros.push_back({novo ? animal : -1, pesagem});
-        animal += novo ? 1 : 0;
-        ++pesagem;
-    }
-}
-
-int RegistrosPesagensAnalitico::indiceColuna(const QString &nome) const
-{
-    for (int i = 0; i < ColunasRegistrosPesagens.size(); ++i)
-        if (ColunasRegistrosPesagens.at(i).compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-QVariant RegistrosPesagensAnalitico::valor(int linha, int coluna) const
-{
-    if (linha < 0 || linha >= quantidade())
-        return {};
-    const Registro &r = m_registros[size_t(linha)];
-    const QStringList &p = m_pesagens[r.pesagem];
-    const auto separador = [&p] { return LinhaSeparadora(p); };
-    switch (coluna) {
-    case 0:
-    case 1:
-    case 2:
-        return r.animal < 0 ? QString() : m_gd1[r.animal].value(coluna == 0 ? 1 : coluna == 1 ? 3 : 5);
-    case 3:
-        return p.value(14);
-    case 4:
-        return p.value(7);
-    case 5:
-        return p.value(8);
-    case 6:
-        return separador() ? QString() : p.value(10);
-    case 7:
-        return separador() ? QStringLiteral("G.P.M.:") : p.value(11);
-    case 8:
-        return p.value(13);
-    case 9:
-        return separador() ? QStringLiteral("S") : QString();
-    default:
-        return {};
-    }
-}
 
 TabelaDados RegistrosPesagensResumo(const GradeTexto &g, bool porManejo)
 {
@@ -533,16 +565,21 @@ namespace {
 // the unit when there is one), side by side in the summary band.
 void TotaisPesagens(Faixa &r, const ExecucaoRelatorio &e, double largura, const QString &unidade)
 {
+    // Read when the summary prints: the rows may still be read while the
+    // pages before it are laid out.
     r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, largura, 5,
-            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
+            [&e](const ContextoImpressao &) { return TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais); },
+            Qt::AlignLeft, 0, true);
     r.texto(QStringLiteral("lbSOMA"), largura, 1.5, largura, 5,
-            CampoFixo(TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio) + unidade),
+            [unidade](const ContextoImpressao &) {
+                return TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio) + unidade;
+            },
             Qt::AlignLeft, 0, true);
 }
 
 } // namespace
 
-LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, const QString &gpm)
+LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, std::function<QString()> gpm)
 {
     LayoutRelatorio l;
     l.titulo = TituloPesagens(1);
@@ -572,8 +609,9 @@ LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, const QString
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     const double w = l.larguraUtil() / 3;
     TotaisPesagens(r, e, w, QLatin1Char(' ') + UnidadeRelatorio);
-    r.texto(QStringLiteral("lbGPM"), 2 * w, 1.5, w, 5, CampoFixo(QStringLiteral("G.P.M.: ") + gpm), Qt::AlignLeft, 0,
-            true);
+    r.texto(QStringLiteral("lbGPM"), 2 * w, 1.5, w, 5, 
+            [gpm = std::move(gpm)](const ContextoImpressao &) { return QStringLiteral("G.P.M.: ") + gpm(); },
+            Qt::AlignLeft, 0, true);
     r.texto(QStringLiteral("lbLEGENDA"), 0, 8, l.larguraUtil(), 5,
             CampoFixo(QStringLiteral("*G.P.D. = ") + TextoIdioma(882) + QStringLiteral(" - G.P.M. = ") + TextoIdioma(736)));
     r.texto(QStringLiteral("lbNOTA"), 0, 14, l.larguraUtil(), 5,
@@ -624,19 +662,27 @@ SqlRelatorio TipoPesagens::montarSql(const ExecucaoRelatorio &e) const
     return SqlPesagens(e.filtro, e.estilo);
 }
 
+bool TipoPesagens::leEmParalelo(const ExecucaoRelatorio &e) const
+{
+    return e.estilo == 1;
+}
+
 FimRelatorio TipoPesagens::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     PesoTotalRelatorio = 0;
-    if (e.estilo != 1) {
-        const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, false);
-        VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, false), RegistrosPesagensResumo(g, e.filtro.porManejo)),
-                            e.janela);
-        return FimRelatorio::Entregue;
-    }
-    GradesPesagens g = CopiarPesagensAnalitico(qrLISTA, e, QDate::currentDate());
-    AgruparPesagensAnimal(g.gdANIMAL);
-    const QString gpm = g.gdANIMAL.last().value(13);
-    VisualizarRelatorio(TfmPPESAGENS_ANALITICO(e, gpm), RegistrosPesagensAnalitico(g.gd1, g.gdANIMAL), e.janela);
+    const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, false);
+    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, false), RegistrosPesagensResumo(g, e.filtro.porManejo)),
+                        e.janela);
+    return FimRelatorio::Entregue;
+}
+
+FimRelatorio TipoPesagens::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
+{
+    PesoTotalRelatorio = 0;
+    PesagensEmLeitura pesagens(linhas, e, QDate::currentDate());
+    const FonteEmLeitura registros(ColunasRegistrosPesagens,
+                                   [&pesagens](FonteEmLeitura &f) { return pesagens.produzir(f); });
+    VisualizarRelatorio(TfmPPESAGENS_ANALITICO(e, [&pesagens] { return pesagens.media.texto(); }), registros, e.janela);
     return FimRelatorio::Entregue;
 }
 

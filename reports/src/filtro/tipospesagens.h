@@ -8,14 +8,17 @@
 //   "PESAGENS" summary and "PRODUCAO_LEITE" (TfmPPESAGENS_RESUMIDO): date
 //     and weight (or milk) per record, a blank line between animals, the
 //     herd's total of last weights (or the total production).
-// The rows go through two text grids as the old report did (row 0 titles,
-// rows from 1, a trailing empty row); the previews walk them.
+// The analytic rows are made one animal at a time while the statement's rows
+// are still read: the animal's rows of the weighing grid, then its closing
+// line. The summaries go through a text grid as the old report did (row 0
+// titles, rows from 1, a trailing empty row), which the preview walks.
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/impressao/layoutrelatorio.h"
 
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 namespace bovanta {
@@ -35,15 +38,6 @@ inline constexpr int ColunasGradeAnimais = 10;
 SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo);
 SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f);
 
-struct GradesPesagens
-{
-    GradeTexto gd1;      // analytic: one row per animal
-    GradeTexto gdANIMAL; // one row per weighing (and the separators of the summary)
-};
-
-// The analytic copy of the open qrLISTA: gd1 and gdANIMAL with their titles
-// and trailing empty rows; counts the animals into e.totalAnimais.
-GradesPesagens CopiarPesagensAnalitico(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje);
 // The summary copy (weighings, or milk with leite): one row per record, a
 // blank row between animals; sets PesoTotalRelatorio and e.totalAnimais.
 GradeTexto CopiarPesagensResumo(Consulta &qrLISTA, ExecucaoRelatorio &e, bool leite);
@@ -56,37 +50,33 @@ GradeTexto CopiarPesagensResumo(Consulta &qrLISTA, ExecucaoRelatorio &e, bool le
 // of the animals that have one (none: the row stays empty).
 void AgruparPesagensAnimal(GradeTexto &grade);
 
-// What the analytic preview prints, record by record, walking the two grids
-// as the old preview did: columns ANIMAL, NASCIMENTO, SEXO (an animal's first
-// line only), IDADE, DATA, PESO, SITUACAO, DIAS, GPD and SEPARADOR ("S" on
-// an animal's closing line, whose DIAS is "G.P.M.:"). It reads the grids,
-// which must outlive it.
-class RegistrosPesagensAnalitico : public FonteDados
+// The gains of the animals' blocks, closed one at a time, and their average.
+struct MediaGanhos
 {
-public:
-    RegistrosPesagensAnalitico(const GradeTexto &gd1, const GradeTexto &gdANIMAL);
-    int quantidade() const override { return int(m_registros.size()); }
-    int indiceColuna(const QString &nome) const override;
-    QVariant valor(int linha, int coluna) const override;
+    double soma = 0;
+    int animais = 0;
 
-private:
-    struct Registro
-    {
-        int animal;   // row of gd1, -1: the animal's fields stay empty
-        int pesagem;  // row of gdANIMAL
-    };
-    const GradeTexto &m_gd1;
-    const GradeTexto &m_pesagens;
-    std::vector<Registro> m_registros;
+    // The gain per day of the block of rows [de, ate) of the analytic grid
+    // (empty when it has none), counted into the average; adds the animal's
+    // last weight (its first when it has no last) to PesoTotalRelatorio.
+    QString fecharBloco(const GradeTexto &grade, int de, int ate);
+    // The average gain ("#,##0.00"), empty when no animal has one.
+    QString texto() const;
 };
+
+// The analytic preview prints, record by record, an animal's weighing rows
+// (ANIMAL, NASCIMENTO and SEXO on its first line only, IDADE, DATA, PESO,
+// SITUACAO, DIAS, GPD) and its closing line (SEPARADOR "S", DIAS
+// "G.P.M.:"), made from the rows as they are read.
 
 // What the summary preview prints: ANIMAL, NASCIMENTO, SEXO (an animal's
 // first line only), DATA, PESO.
 TabelaDados RegistrosPesagensResumo(const GradeTexto &gdANIMAL, bool porManejo);
 
-// The previews' layouts. `gpm`: the average gain (the last row of the
-// analytic grid, column 13).
-LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, const QString &gpm);
+// The previews' layouts. `gpm`: the average gain, asked for when the
+// summary prints, as are the counts of e and PesoTotalRelatorio (e outlives
+// the layout's pages).
+LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, std::function<QString()> gpm);
 LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite);
 
 class TipoPesagens : public TipoRelatorio
@@ -94,7 +84,10 @@ class TipoPesagens : public TipoRelatorio
 public:
     bool perguntarOpcoes(ExecucaoRelatorio &e) override;
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
+    // The analytic report is laid out as its rows are read.
+    bool leEmParalelo(const ExecucaoRelatorio &e) const override;
     FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    FimRelatorio entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas) override;
 };
 
 class TipoProducaoLeite : public TipoRelatorio

@@ -18,13 +18,18 @@ void TabelaDados::adicionar(const QVariantList &linha)
     m_linhas.push_back(linha);
 }
 
-int TabelaDados::indiceColuna(const QString &nome) const
+int TabelaDados::indiceEm(const QStringList &colunas, const QString &nome)
 {
-    for (int i = 0; i < m_colunas.size(); ++i) {
-        if (m_colunas.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < colunas.size(); ++i) {
+        if (colunas.at(i).compare(nome, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
+}
+
+int TabelaDados::indiceColuna(const QString &nome) const
+{
+    return indiceEm(m_colunas, nome);
 }
 
 QVariant TabelaDados::valor(int linha, int coluna) const
@@ -33,6 +38,47 @@ QVariant TabelaDados::valor(int linha, int coluna) const
         return {};
     const QVariantList &l = m_linhas[size_t(linha)];
     return coluna < l.size() ? l.at(coluna) : QVariant();
+}
+
+FonteEmLeitura::FonteEmLeitura(const QStringList &colunas, Produtor produtor)
+    : m_colunas(colunas)
+    , m_produtor(std::move(produtor))
+{
+}
+
+void FonteEmLeitura::adicionar(QVariantList linha)
+{
+    m_linhas.push_back(std::move(linha));
+}
+
+int FonteEmLeitura::indiceColuna(const QString &nome) const
+{
+    return TabelaDados::indiceEm(m_colunas, nome);
+}
+
+QVariant FonteEmLeitura::valor(int linha, int coluna) const
+{
+    if (linha < m_base || linha >= quantidade() || coluna < 0)
+        return {};
+    const QVariantList &l = m_linhas[size_t(linha - m_base)];
+    return coluna < l.size() ? l.at(coluna) : QVariant();
+}
+
+bool FonteEmLeitura::temLinha(int linha) const
+{
+    while (!m_fim && linha >= quantidade()) {
+        if (!m_produtor(const_cast<FonteEmLeitura &>(*this)))
+            m_fim = true;
+    }
+    return linha >= 0 && linha < quantidade();
+}
+
+void FonteEmLeitura::dispensarAntes(int linha) const
+{
+    while (m_base < linha && !m_linhas.empty()) {
+        m_linhas.pop_front();
+        ++m_base;
+    }
 }
 
 TextoCampo CampoFixo(const QString &texto)

@@ -53,10 +53,22 @@ class FonteDados
 {
 public:
     virtual ~FonteDados() = default;
+    // The rows there are; for a source read while its report is laid out,
+    // the rows read so far.
     virtual int quantidade() const = 0;
     // Index of a column (names compared without regard to case); -1 when none.
     virtual int indiceColuna(const QString &nome) const = 0;
     virtual QVariant valor(int linha, int coluna) const = 0;
+
+    // Whether there is a row `linha`. A source read while its report is
+    // laid out reads on up to that row to answer.
+    virtual bool temLinha(int linha) const { return linha >= 0 && linha < quantidade(); }
+    // The rows before `linha` will not be asked for again: a source read
+    // while its report is laid out lets them go.
+    virtual void dispensarAntes(int) const {}
+    // Whether the rows can be gone through more than once (not a source
+    // read while its report is laid out).
+    virtual bool relivel() const { return true; }
 };
 
 // Rows held by the report itself.
@@ -71,9 +83,44 @@ public:
     int indiceColuna(const QString &nome) const override;
     QVariant valor(int linha, int coluna) const override;
 
+    // Index of a column among these names, without regard to case; -1 when none.
+    static int indiceEm(const QStringList &colunas, const QString &nome);
+
 private:
     QStringList m_colunas;
     std::vector<QVariantList> m_linhas;
+};
+
+// Rows made while the report is laid out, as it asks for them: the producer
+// adds the rows that follow (adicionar, one or more a call) and answers
+// false once there are none left. The rows the report has let go
+// (dispensarAntes) are dropped, so only a few are held at a time. What the
+// producer throws goes on to the one laying the report out.
+class FonteEmLeitura : public FonteDados
+{
+public:
+    using Produtor = std::function<bool(FonteEmLeitura &)>;
+    FonteEmLeitura(const QStringList &colunas, Produtor produtor);
+
+    void adicionar(QVariantList linha);
+
+    int quantidade() const override { return m_base + int(m_linhas.size()); }
+    int indiceColuna(const QString &nome) const override;
+    QVariant valor(int linha, int coluna) const override;
+    bool temLinha(int linha) const override;
+    void dispensarAntes(int linha) const override;
+    bool relivel() const override { return false; }
+    // The rows held now.
+    int retidas() const { return int(m_linhas.size()); }
+
+private:
+    QStringList m_colunas;
+    Produtor m_produtor;
+    // The rows from m_base on; the rows are made as they are asked for,
+    // so the source changes while it is read.
+    mutable std::deque<QVariantList> m_linhas;
+    mutable int m_base = 0;
+    mutable bool m_fim = false;
 };
 
 // What a text element can read while its band is laid out.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace bovanta {
@@ -215,22 +216,18 @@ public:
     // Lays out every page, handing each on as it is complete; the number of pages.
     int montar()
     {
-        const int n = m_dados.quantidade();
         const size_t niveis = m_layout.grupos.size();
         m_abertos.assign(niveis, false);
         m_linhasGrupo.assign(niveis, 0);
-
-        // The key of every group level for every row, read once.
-        m_chaves.assign(niveis, std::vector<QVariant>(size_t(n)));
-        for (int r = 0; r < n; ++r) {
-            m_linha = r;
-            for (size_t g = 0; g < niveis; ++g)
-                m_chaves[g][size_t(r)] = chaveDe(g);
-        }
+        m_chaves.assign(niveis, {});
 
         novaPagina();
         const Faixa *detalhe = m_layout.faixa(TipoFaixa::Detalhe);
-        for (int r = 0; r < n; ++r) {
+        int n = 0; // rows laid out
+        for (int r = 0; m_dados.temLinha(r); ++r) {
+            n = r + 1;
+            // A row needs the one before it (the groups it closes), none further back.
+            m_dados.dispensarAntes(r - 1);
             // The outermost group whose key changes opens with every group inside it.
             const size_t abre = quebra(r);
             if (r > 0) {
@@ -275,6 +272,8 @@ public:
     int pagina() const override { return m_paginas; }
     int totalPaginas() const override
     {
+        if (m_total < 0 && !m_dados.relivel())
+            throw std::logic_error("the number of pages needs the rows laid out twice");
         if (m_total < 0)
             m_total = contarPaginas();
         return m_total;
@@ -350,29 +349,40 @@ private:
         return grupo.chave ? grupo.chave(*this) : QVariant();
     }
 
+    // The key of every group level of row r, read once, the rows in order
+    // (the rows before were asked for already).
+    QVariant chave(size_t g, int r)
+    {
+        while (m_chaves[g].size() <= size_t(r)) {
+            Guardar guardar(*this);
+            m_linha = int(m_chaves[g].size());
+            m_chaves[g].push_back(chaveDe(g));
+        }
+        return m_chaves[g][size_t(r)];
+    }
+
     // The outermost group level whose key differs from the row before
     // (every level at the first row); the number of levels when none.
-    size_t quebra(int r) const
+    size_t quebra(int r)
     {
         for (size_t g = 0; g < m_chaves.size(); ++g) {
-            if (r == 0 || m_chaves[g][size_t(r)] != m_chaves[g][size_t(r - 1)])
+            if (r == 0 || chave(g, r) != chave(g, r - 1))
                 return g;
         }
         return m_chaves.size();
     }
 
     // Whether row r is the last of the group at level g.
-    bool ultimaDoGrupo(size_t g, int r) const { return r + 1 >= m_dados.quantidade() || quebra(r + 1) <= g; }
+    bool ultimaDoGrupo(size_t g, int r) { return !m_dados.temLinha(r + 1) || quebra(r + 1) <= g; }
 
     bool visivel(const Faixa &f) const { return f.altura > 0 && (!f.visivel || f.visivel(*this)); }
 
     void contarLinhasGrupos(size_t desde, int r)
     {
-        const int n = m_dados.quantidade();
         // Rows of each opening group: up to the first row where it or an outer group changes.
         for (size_t g = desde; g < m_chaves.size(); ++g) {
             int fim = r + 1;
-            while (fim < n && quebra(fim) > g)
+            while (m_dados.temLinha(fim) && quebra(fim) > g)
                 ++fim;
             m_linhasGrupo[g] = fim - r;
         }
@@ -645,7 +655,7 @@ private:
     bool m_conteudo = false;  // the page holds a body band already
     int m_linha = -1;
     int m_grupoAtual = -1;
-    std::vector<std::vector<QVariant>> m_chaves; // per level, per row
+    std::vector<std::vector<QVariant>> m_chaves; // per level, per row read so far
     std::vector<bool> m_abertos;
     std::vector<int> m_linhasGrupo;
     std::vector<double> m_totais;

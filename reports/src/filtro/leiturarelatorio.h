@@ -1,0 +1,57 @@
+#pragma once
+// The rows of a report's statement read on a thread of their own while the
+// report lays out the rows already read.
+//
+// The statement is prepared and run on the calling thread, on the report's
+// connection, in the short read-only transaction of the lists (or in the
+// user action's transaction when one is open). Its rows are then fetched on
+// the reading thread, which has the connection to itself until the reading
+// ends: meanwhile the report runs no other statement on it. The rows come in
+// order, a block at a time; a row is let go once the next is taken, and only
+// a few blocks wait, so the rows are never held whole.
+#include "reports/filtro/filtrorelatorio.h"
+
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace bovanta {
+
+// A row the database could not hand over: the reading stopped there.
+struct FalhaLeituraRelatorio
+{
+    QSqlError erro;
+};
+
+class LeituraRelatorio
+{
+public:
+    explicit LeituraRelatorio(const QString &conexao);
+    // Stops the reading (after the row being fetched) and ends its transaction.
+    ~LeituraRelatorio();
+    LeituraRelatorio(const LeituraRelatorio &) = delete;
+    LeituraRelatorio &operator=(const LeituraRelatorio &) = delete;
+
+    // Prepares and runs the statement, every value bound by name, and starts
+    // the reading; false, with erro(), when it does not run.
+    bool abrir(const SqlRelatorio &sql);
+    QSqlError erro() const;
+
+    // Index of a column (names compared without regard to case); -1 when none.
+    int indiceColuna(const QString &nome) const;
+    // Whether the statement gave no row at all (waits for the first).
+    bool vazia();
+    // Moves on to the next row; false after the last one. Throws
+    // FalhaLeituraRelatorio when a row could not be read.
+    bool proxima();
+    // A value of the current row; null for a column of -1.
+    const QVariant &valor(int coluna) const;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> m_estado;
+};
+
+} // namespace bovanta
