@@ -6,13 +6,15 @@
 //
 // From F1 of the report filter window to the page model handed to the
 // preview (statement, every row read, the rows and totals, the page model
-// with its texts fitted), beside the same statement run directly (prepared
+// with its texts fitted; the rows are laid out while they are read), beside the same statement run directly (prepared
 // QSqlQuery, bound by name, every value read), alternating. --estilo 1 is
 // the analytic report, 2 the summary (the default); --fazenda limits the
 // farm range to one farm code. --pdf also runs F1 to a PDF file, the pages
 // drawn as they are laid out (the report library's GravarPDF from the
-// layout and rows), before F1 to the page model in each run, so that the
-// peak memory printed after the first PDF is that path's own. The weighing
+// layout and rows) until the file is written, before F1 to the page model in
+// each run, so that the peak memory printed after the first PDF is that
+// path's own. Each also prints when the window got control back, the rows
+// and pages let go. The weighing
 // report covers every weighing from 1901 to today. Prints the peak memory
 // of the process. Only reads. Medians of N runs.
 #include "apoio_bench.h"
@@ -45,12 +47,20 @@ namespace {
 
 // Stands in for the preview: lays the report's pages out whole and keeps
 // their count, or, with a PDF file name, writes them into it page by page.
+// The time is taken when the pages reach it (the model handed over, the
+// PDF file written), before the report lets its rows and pages go.
 struct Captura : Visualizador
 {
     int paginas = 0;
     QString pdf;
     qint64 bytesPdf = 0;
-    void mostrar(const ModeloPaginas &m, QWidget *) override { paginas = int(m.paginas.size()); }
+    QElapsedTimer relogio; // started at F1
+    double entregue = 0;   // ms from F1 to the pages handed over
+    void mostrar(const ModeloPaginas &m, QWidget *) override
+    {
+        entregue = msDesde(relogio);
+        paginas = int(m.paginas.size());
+    }
     void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai) override
     {
         if (pdf.isEmpty()) {
@@ -60,6 +70,7 @@ struct Captura : Visualizador
         QString erro;
         if (!GravarPDF(layout, dados, pdf, &erro))
             falhar(erro);
+        entregue = msDesde(relogio);
         bytesPdf = QFileInfo(pdf).size();
     }
 };
@@ -124,21 +135,24 @@ int main(int argc, char **argv)
         direto.push_back(msDesde(t));
         if (pdf) {
             captura->pdf = arquivoPdf;
-            t.restart();
+            captura->relogio.start();
             if (janela.imprimir() != FimRelatorio::Entregue)
                 falhar(QStringLiteral("the report failed"));
-            comPdf.push_back(msDesde(t));
-            std::printf("run %d: raw %.1f ms, F1 to PDF %.1f ms (%.1f MB), peak memory %.0f MB\n", i + 1,
-                        direto.back(), comPdf.back(), captura->bytesPdf / 1e6, MemoriaMaximaMB());
+            comPdf.push_back(captura->entregue);
+            std::printf("run %d: raw %.1f ms, F1 to PDF %.1f ms (%.1f MB; F1 back %.1f ms), peak memory %.0f MB\n",
+                        i + 1, direto.back(), comPdf.back(), captura->bytesPdf / 1e6, msDesde(captura->relogio),
+                        MemoriaMaximaMB());
             std::fflush(stdout);
             captura->pdf.clear();
         }
-        t.restart();
+        captura->relogio.start();
         if (janela.imprimir() != FimRelatorio::Entregue)
             falhar(QStringLiteral("the report failed"));
-        relatorio.push_back(msDesde(t));
-        std::printf("run %d: raw %.1f ms, F1 to page model %.1f ms (%d rows, %d pages), peak memory %.0f MB\n", i + 1,
-                    direto.back(), relatorio.back(), linhas, captura->paginas, MemoriaMaximaMB());
+        relatorio.push_back(captura->entregue);
+        std::printf("run %d: raw %.1f ms, F1 to page model %.1f ms (%d rows, %d pages; F1 back, pages let go, %.1f ms), "
+                    "peak memory %.0f MB\n",
+                    i + 1, direto.back(), relatorio.back(), linhas, captura->paginas, msDesde(captura->relogio),
+                    MemoriaMaximaMB());
         std::fflush(stdout);
     }
     // Where the raw read's time goes, once: the statement until its first
