@@ -115,12 +115,16 @@ public:
     bool leEmParalelo(const ExecucaoRelatorio &) const override { return true; }
     FimRelatorio entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &q) override
     {
-        const FonteEmLeitura linhas({QStringLiteral("NUMERO")}, [&q](FonteEmLeitura &f) {
-            if (!q.proxima())
-                return false;
-            f.adicionar({q.valor(0)});
-            return true;
-        });
+        // Made on a thread of their own, as the register and weighing reports do.
+        const FonteEmLeitura linhas(
+            {QStringLiteral("NUMERO")},
+            [&q](FonteEmLeitura &f) {
+                if (!q.proxima())
+                    return false;
+                f.adicionar({q.valor(0)});
+                return true;
+            },
+            true);
         LayoutRelatorio l;
         l.titulo = QStringLiteral("NUMEROS");
         l.adicionar(TipoFaixa::Detalhe, 5).texto(QStringLiteral("lbNUMERO"), 0, 0, 40, 5,

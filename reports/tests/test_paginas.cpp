@@ -514,6 +514,24 @@ TEST(PaginasUmaAUma, EachPageComesInOrderAsTheWholeModelHasIt)
         ExpectMesmasPaginas(lidas.paginas, todas);
         EXPECT_EQ(lidas.ultimo.estilos, todas.estilos);
         EXPECT_LE(retidas, c.retidas);
+
+        // And with the rows made on a thread of their own.
+        const FonteEmLeitura paralela(
+            c.dados.colunas(),
+            [&t = c.dados, proxima = 0](FonteEmLeitura &f) mutable {
+                if (proxima >= t.quantidade())
+                    return false;
+                QVariantList l;
+                for (int k = 0; k < t.colunas().size(); ++k)
+                    l << t.valor(proxima, k);
+                f.adicionar(l);
+                ++proxima;
+                return true;
+            },
+            true);
+        Recebidas deOutraThread;
+        EXPECT_EQ(MontarPaginas(c.layout, paralela, deOutraThread, Impressao), int(todas.paginas.size()));
+        ExpectMesmasPaginas(deOutraThread.paginas, todas);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -40,7 +41,7 @@ struct LeituraRelatorio::Estado
     std::condition_variable mudou;
     std::deque<Bloco> blocos;
     bool fim = false;    // the reading thread is done
-    bool parar = false;  // the reading is to stop
+    std::atomic<bool> parar = false; // the reading is to stop
     std::optional<QSqlError> falha;
     std::thread trabalho;
 
@@ -65,14 +66,13 @@ struct LeituraRelatorio::Estado
         Bloco bloco;
         bloco.reserve(size_t(LinhasPorBloco * largura));
         std::optional<QSqlError> erro;
+        bool parado = false;
         for (;;) {
             bool linha = false;
-            {
-                // A stop asked for while a block was filled ends it here.
-                const std::lock_guard trava(mutex);
-                if (parar)
-                    break;
-            }
+            // A stop asked for while a block was filled ends it here.
+            parado = parar;
+            if (parado)
+                break;
             LimparCodigosMotor();
             linha = q.next();
             if (linha) {
@@ -84,7 +84,8 @@ struct LeituraRelatorio::Estado
             if (!linha || bloco.size() >= size_t(LinhasPorBloco * largura)) {
                 std::unique_lock trava(mutex);
                 mudou.wait(trava, [this] { return parar || blocos.size() < BlocosEmEspera; });
-                if (parar)
+                parado = parar;
+                if (parado)
                     break;
                 if (!bloco.empty())
                     blocos.push_back(std::move(bloco));
@@ -95,6 +96,10 @@ struct LeituraRelatorio::Estado
                     break;
             }
         }
+        // Every row read (or none readable): the statement and its
+        // transaction end here, on the thread that used them last.
+        if (!parado)
+            q.finish();
         const std::lock_guard trava(mutex);
         falha = erro;
         fim = true;
@@ -113,14 +118,9 @@ struct LeituraRelatorio::Estado
         trabalho.join();
     }
 
-    // After the last row: the reading thread is done, the statement and its
-    // transaction end here.
-    void encerrar()
-    {
-        pararLeitura();
-        if (consulta)
-            consulta->finish();
-    }
+    // After the last row: the reading thread is done (it has ended the
+    // statement and its transaction).
+    void encerrar() { pararLeitura(); }
 
     // Takes the next block; false when there is none left.
     bool proximoBloco()

@@ -270,12 +270,16 @@ SqlRelatorio TipoAnimais::montarSql(const ExecucaoRelatorio &e) const
 FimRelatorio TipoAnimais::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &q)
 {
     LinhasAnimais conversao(q, e, QDate::currentDate());
-    const FonteEmLeitura linhas(LinhasAnimais::colunas(), [&](FonteEmLeitura &f) {
-        if (!q.proxima())
-            return false;
-        f.adicionar(conversao.linha(q));
-        return true;
-    });
+    // The rows are made on a thread of their own while the pages are laid out.
+    const FonteEmLeitura linhas(
+        LinhasAnimais::colunas(),
+        [&](FonteEmLeitura &f) {
+            if (!q.proxima())
+                return false;
+            f.adicionar(conversao.linha(q));
+            return true;
+        },
+        true);
     const LayoutRelatorio l = e.estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e);
     VisualizarRelatorio(l, linhas, e.janela);
     return FimRelatorio::Entregue;

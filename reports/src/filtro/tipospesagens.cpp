@@ -680,8 +680,9 @@ FimRelatorio TipoPesagens::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio 
 {
     PesoTotalRelatorio = 0;
     PesagensEmLeitura pesagens(linhas, e, QDate::currentDate());
-    const FonteEmLeitura registros(ColunasRegistrosPesagens,
-                                   [&pesagens](FonteEmLeitura &f) { return pesagens.produzir(f); });
+    // The records are made on a thread of their own while the pages are laid out.
+    const FonteEmLeitura registros(
+        ColunasRegistrosPesagens, [&pesagens](FonteEmLeitura &f) { return pesagens.produzir(f); }, true);
     VisualizarRelatorio(TfmPPESAGENS_ANALITICO(e, [&pesagens] { return pesagens.media.texto(); }), registros, e.janela);
     return FimRelatorio::Entregue;
 }

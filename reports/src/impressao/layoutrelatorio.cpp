@@ -6,6 +6,11 @@
 
 #include <QPageSize>
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 namespace bovanta {
 
 TabelaDados::TabelaDados(const QStringList &colunas)
@@ -40,15 +45,96 @@ QVariant TabelaDados::valor(int linha, int coluna) const
     return coluna < l.size() ? l.at(coluna) : QVariant();
 }
 
-FonteEmLeitura::FonteEmLeitura(const QStringList &colunas, Produtor produtor)
+// The producer's thread: rows made in lots, a few lots waiting for the layout.
+struct FonteEmLeitura::Paralelo
+{
+    static constexpr size_t LinhasPorLote = 256;
+    static constexpr size_t LotesEmEspera = 16;
+
+    std::vector<QVariantList> lote; // being made; only the producer's thread touches it
+    std::mutex mutex;
+    std::condition_variable mudou;
+    std::deque<std::vector<QVariantList>> lotes;
+    bool fim = false;
+    bool parar = false;
+    std::exception_ptr falha;
+    std::thread trabalho;
+
+    void produzir(FonteEmLeitura &fonte)
+    {
+        for (;;) {
+            bool mais = false;
+            std::exception_ptr erro;
+            try {
+                mais = fonte.m_produtor(fonte);
+            } catch (...) {
+                erro = std::current_exception();
+            }
+            if (mais && lote.size() < LinhasPorLote)
+                continue;
+            std::unique_lock trava(mutex);
+            mudou.wait(trava, [this] { return parar || lotes.size() < LotesEmEspera; });
+            if (parar)
+                break;
+            if (!lote.empty())
+                lotes.push_back(std::move(lote));
+            lote.clear();
+            mudou.notify_all();
+            if (!mais) {
+                falha = erro;
+                break;
+            }
+        }
+        const std::lock_guard trava(mutex);
+        fim = true;
+        mudou.notify_all();
+    }
+
+    // The next lot for the layout; empty once the rows have all come.
+    std::vector<QVariantList> tomar()
+    {
+        std::unique_lock trava(mutex);
+        mudou.wait(trava, [this] { return fim || !lotes.empty(); });
+        if (lotes.empty()) {
+            if (falha)
+                std::rethrow_exception(falha);
+            return {};
+        }
+        std::vector<QVariantList> l = std::move(lotes.front());
+        lotes.pop_front();
+        mudou.notify_all();
+        return l;
+    }
+};
+
+FonteEmLeitura::FonteEmLeitura(const QStringList &colunas, Produtor produtor, bool emParalelo)
     : m_colunas(colunas)
     , m_produtor(std::move(produtor))
 {
+    if (emParalelo) {
+        m_paralelo = std::make_unique<Paralelo>();
+        m_paralelo->trabalho = std::thread([this] { m_paralelo->produzir(*this); });
+    }
+}
+
+FonteEmLeitura::~FonteEmLeitura()
+{
+    if (!m_paralelo)
+        return;
+    {
+        const std::lock_guard trava(m_paralelo->mutex);
+        m_paralelo->parar = true;
+        m_paralelo->mudou.notify_all();
+    }
+    m_paralelo->trabalho.join();
 }
 
 void FonteEmLeitura::adicionar(QVariantList linha)
 {
-    m_linhas.push_back(std::move(linha));
+    if (m_paralelo)
+        m_paralelo->lote.push_back(std::move(linha));
+    else
+        m_linhas.push_back(std::move(linha));
 }
 
 int FonteEmLeitura::indiceColuna(const QString &nome) const
@@ -67,8 +153,14 @@ QVariant FonteEmLeitura::valor(int linha, int coluna) const
 bool FonteEmLeitura::temLinha(int linha) const
 {
     while (!m_fim && linha >= quantidade()) {
-        if (!m_produtor(const_cast<FonteEmLeitura &>(*this)))
+        if (m_paralelo) {
+            std::vector<QVariantList> lote = m_paralelo->tomar();
+            m_fim = lote.empty();
+            for (QVariantList &l : lote)
+                m_linhas.push_back(std::move(l));
+        } else if (!m_produtor(const_cast<FonteEmLeitura &>(*this))) {
             m_fim = true;
+        }
     }
     return linha >= 0 && linha < quantidade();
 }

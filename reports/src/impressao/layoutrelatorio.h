@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace bovanta {
@@ -91,16 +92,25 @@ private:
     std::vector<QVariantList> m_linhas;
 };
 
-// Rows made while the report is laid out, as it asks for them: the producer
-// adds the rows that follow (adicionar, one or more a call) and answers
-// false once there are none left. The rows the report has let go
-// (dispensarAntes) are dropped, so only a few are held at a time. What the
-// producer throws goes on to the one laying the report out.
+// Rows made while the report is laid out: the producer adds the rows that
+// follow (adicionar, one or more a call) and answers false once there are
+// none left. The rows the report has let go (dispensarAntes) are dropped,
+// so only a few are held at a time. What the producer throws goes on to the
+// one laying the report out, at the row it could not make.
+//
+// The producer runs as the report asks for rows, or, with emParalelo, on a
+// thread of its own from the start, a few hundred rows ahead of the layout
+// (what it writes besides the rows is then read by the layout only once
+// the rows have all come, in the summary).
 class FonteEmLeitura : public FonteDados
 {
 public:
     using Produtor = std::function<bool(FonteEmLeitura &)>;
-    FonteEmLeitura(const QStringList &colunas, Produtor produtor);
+    FonteEmLeitura(const QStringList &colunas, Produtor produtor, bool emParalelo = false);
+    // Stops the producer's thread (after the call it is in).
+    ~FonteEmLeitura() override;
+    FonteEmLeitura(const FonteEmLeitura &) = delete;
+    FonteEmLeitura &operator=(const FonteEmLeitura &) = delete;
 
     void adicionar(QVariantList linha);
 
@@ -121,6 +131,8 @@ private:
     mutable std::deque<QVariantList> m_linhas;
     mutable int m_base = 0;
     mutable bool m_fim = false;
+    struct Paralelo;
+    std::unique_ptr<Paralelo> m_paralelo;
 };
 
 // What a text element can read while its band is laid out.
