@@ -99,7 +99,7 @@ private:
 // one laying the report out, at the row it could not make.
 //
 // The producer runs as the report asks for rows, or, with emParalelo, on a
-// thread of its own from the start, a few hundred rows ahead of the layout
+// thread of its own from the start, at most 16 lots of 256 rows ahead of the layout
 // (what it writes besides the rows is then read by the layout only once
 // the rows have all come, in the summary).
 class FonteEmLeitura : public FonteDados
