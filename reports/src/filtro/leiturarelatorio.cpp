@@ -1,5 +1,7 @@
 #include "reports/filtro/leiturarelatorio.h"
 
+#include "reports/impressao/filalotes.h"
+#include "reports/impressao/layoutrelatorio.h"
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
 #include "core/dados/motorbd.h"
@@ -8,10 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,12 +35,7 @@ struct LeituraRelatorio::Estado
     QStringList colunas;
     int largura = 0;
 
-    std::mutex mutex;
-    std::condition_variable mudou;
-    std::deque<Bloco> blocos;
-    bool fim = false;    // the reading thread is done
-    std::atomic<bool> parar = false; // the reading is to stop
-    std::optional<QSqlError> falha;
+    FilaDeLotes<Bloco> fila{BlocosEmEspera};
     std::thread trabalho;
 
     // The row being read: a block taken from the queue, the row's place in it.
@@ -63,58 +56,47 @@ struct LeituraRelatorio::Estado
     void ler()
     {
         QSqlQuery &q = *consulta;
+        const size_t tamanho = size_t(LinhasPorBloco * largura);
         Bloco bloco;
-        bloco.reserve(size_t(LinhasPorBloco * largura));
-        std::optional<QSqlError> erro;
+        bloco.reserve(tamanho);
+        std::exception_ptr falha;
         bool parado = false;
         for (;;) {
-            bool linha = false;
             // A stop asked for while a block was filled ends it here.
-            parado = parar;
+            parado = fila.parada();
             if (parado)
                 break;
             LimparCodigosMotor();
-            linha = q.next();
+            const bool linha = q.next();
             if (linha) {
                 for (int i = 0; i < largura; ++i)
                     bloco.push_back(q.value(i));
             } else if (q.lastError().isValid()) {
-                erro = ComCodigosMotor(q.lastError());
+                falha = std::make_exception_ptr(FalhaLeituraRelatorio{ComCodigosMotor(q.lastError())});
             }
-            if (!linha || bloco.size() >= size_t(LinhasPorBloco * largura)) {
-                std::unique_lock trava(mutex);
-                mudou.wait(trava, [this] { return parar || blocos.size() < BlocosEmEspera; });
-                parado = parar;
-                if (parado)
-                    break;
-                if (!bloco.empty())
-                    blocos.push_back(std::move(bloco));
-                bloco = Bloco();
-                bloco.reserve(size_t(LinhasPorBloco * largura));
-                mudou.notify_all();
-                if (!linha)
-                    break;
+            if (linha && bloco.size() < tamanho)
+                continue;
+            if (!bloco.empty() && !fila.entregar(std::move(bloco))) {
+                parado = true;
+                break;
             }
+            bloco = Bloco();
+            bloco.reserve(tamanho);
+            if (!linha)
+                break;
         }
         // Every row read (or none readable): the statement and its
         // transaction end here, on the thread that used them last.
         if (!parado)
             q.finish();
-        const std::lock_guard trava(mutex);
-        falha = erro;
-        fim = true;
-        mudou.notify_all();
+        fila.terminar(falha);
     }
 
     void pararLeitura()
     {
         if (!trabalho.joinable())
             return;
-        {
-            const std::lock_guard trava(mutex);
-            parar = true;
-            mudou.notify_all();
-        }
+        fila.parar();
         trabalho.join();
     }
 
@@ -125,16 +107,10 @@ struct LeituraRelatorio::Estado
     // Takes the next block; false when there is none left.
     bool proximoBloco()
     {
-        std::unique_lock trava(mutex);
-        mudou.wait(trava, [this] { return fim || !blocos.empty(); });
-        if (blocos.empty()) {
-            if (falha)
-                throw FalhaLeituraRelatorio{*falha};
+        std::optional<Bloco> bloco = fila.tomar();
+        if (!bloco)
             return false;
-        }
-        atual = std::move(blocos.front());
-        blocos.pop_front();
-        mudou.notify_all();
+        atual = std::move(*bloco);
         return true;
     }
 };
@@ -190,11 +166,7 @@ QSqlError LeituraRelatorio::erro() const
 
 int LeituraRelatorio::indiceColuna(const QString &nome) const
 {
-    for (int i = 0; i < m_estado->colunas.size(); ++i) {
-        if (m_estado->colunas.at(i).compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return TabelaDados::indiceEm(m_estado->colunas, nome);
 }
 
 bool LeituraRelatorio::vazia()

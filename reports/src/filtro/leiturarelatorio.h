@@ -34,7 +34,7 @@ public:
     LeituraRelatorio(const LeituraRelatorio &) = delete;
     LeituraRelatorio &operator=(const LeituraRelatorio &) = delete;
 
-    // Prepares and runs the statement, every value bound by name, and starts
+    // Prepares and runs the statement (once), every value bound by name, and starts
     // the reading; false, with erro(), when it does not run.
     bool abrir(const SqlRelatorio &sql);
     QSqlError erro() const;

@@ -1,14 +1,14 @@
 #include "reports/impressao/layoutrelatorio.h"
 
+#include "reports/impressao/filalotes.h"
 #include "reports/impressao/fonterelatorio.h"
 
 #include "core/base/conversoes.h"
 
 #include <QPageSize>
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace bovanta {
@@ -49,61 +49,30 @@ QVariant TabelaDados::valor(int linha, int coluna) const
 struct FonteEmLeitura::Paralelo
 {
     static constexpr size_t LinhasPorLote = 256;
-    static constexpr size_t LotesEmEspera = 16;
 
     std::vector<QVariantList> lote; // being made; only the producer's thread touches it
-    std::mutex mutex;
-    std::condition_variable mudou;
-    std::deque<std::vector<QVariantList>> lotes;
-    bool fim = false;
-    bool parar = false;
-    std::exception_ptr falha;
+    FilaDeLotes<std::vector<QVariantList>> fila{16};
     std::thread trabalho;
 
     void produzir(FonteEmLeitura &fonte)
     {
+        std::exception_ptr falha;
         for (;;) {
             bool mais = false;
-            std::exception_ptr erro;
             try {
                 mais = fonte.m_produtor(fonte);
             } catch (...) {
-                erro = std::current_exception();
+                falha = std::current_exception();
             }
             if (mais && lote.size() < LinhasPorLote)
                 continue;
-            std::unique_lock trava(mutex);
-            mudou.wait(trava, [this] { return parar || lotes.size() < LotesEmEspera; });
-            if (parar)
+            if (!lote.empty() && !fila.entregar(std::move(lote)))
                 break;
-            if (!lote.empty())
-                lotes.push_back(std::move(lote));
             lote.clear();
-            mudou.notify_all();
-            if (!mais) {
-                falha = erro;
+            if (!mais || fila.parada())
                 break;
-            }
         }
-        const std::lock_guard trava(mutex);
-        fim = true;
-        mudou.notify_all();
-    }
-
-    // The next lot for the layout; empty once the rows have all come.
-    std::vector<QVariantList> tomar()
-    {
-        std::unique_lock trava(mutex);
-        mudou.wait(trava, [this] { return fim || !lotes.empty(); });
-        if (lotes.empty()) {
-            if (falha)
-                std::rethrow_exception(falha);
-            return {};
-        }
-        std::vector<QVariantList> l = std::move(lotes.front());
-        lotes.pop_front();
-        mudou.notify_all();
-        return l;
+        fila.terminar(falha);
     }
 };
 
@@ -121,11 +90,7 @@ FonteEmLeitura::~FonteEmLeitura()
 {
     if (!m_paralelo)
         return;
-    {
-        const std::lock_guard trava(m_paralelo->mutex);
-        m_paralelo->parar = true;
-        m_paralelo->mudou.notify_all();
-    }
+    m_paralelo->fila.parar();
     m_paralelo->trabalho.join();
 }
 
@@ -154,10 +119,12 @@ bool FonteEmLeitura::temLinha(int linha) const
 {
     while (!m_fim && linha >= quantidade()) {
         if (m_paralelo) {
-            std::vector<QVariantList> lote = m_paralelo->tomar();
-            m_fim = lote.empty();
-            for (QVariantList &l : lote)
-                m_linhas.push_back(std::move(l));
+            std::optional<std::vector<QVariantList>> lote = m_paralelo->fila.tomar();
+            m_fim = !lote;
+            if (lote) {
+                for (QVariantList &l : *lote)
+                    m_linhas.push_back(std::move(l));
+            }
         } else if (!m_produtor(const_cast<FonteEmLeitura &>(*this))) {
             m_fim = true;
         }

@@ -1,0 +1,82 @@
+#pragma once
+// The lots one thread makes and another takes, in order: at most a few wait
+// (the maker waits for room), the taker may ask the maker to stop, and a
+// failure of the maker reaches the taker after the lots made before it.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+
+namespace bovanta {
+
+template <typename Lote>
+class FilaDeLotes
+{
+public:
+    explicit FilaDeLotes(std::size_t espera) : m_espera(espera > 0 ? espera : 1) {}
+
+    // The maker: hands a lot on once there is room; false (the lot dropped)
+    // when the taker has asked it to stop.
+    bool entregar(Lote &&lote)
+    {
+        std::unique_lock trava(m_mutex);
+        m_mudou.wait(trava, [this] { return m_parar || m_lotes.size() < m_espera; });
+        if (m_parar)
+            return false;
+        m_lotes.push_back(std::move(lote));
+        m_mudou.notify_all();
+        return true;
+    }
+
+    // The maker, at its end: no more lots; `falha`, when there is one, is
+    // thrown to the taker after the last lot.
+    void terminar(std::exception_ptr falha = nullptr)
+    {
+        const std::lock_guard trava(m_mutex);
+        m_falha = falha;
+        m_fim = true;
+        m_mudou.notify_all();
+    }
+
+    // Whether the taker has asked the maker to stop (for the maker's loop).
+    bool parada() const { return m_parar; }
+
+    // The taker: the next lot, none after the last; throws the maker's failure.
+    std::optional<Lote> tomar()
+    {
+        std::unique_lock trava(m_mutex);
+        m_mudou.wait(trava, [this] { return m_fim || !m_lotes.empty(); });
+        if (m_lotes.empty()) {
+            if (m_falha)
+                std::rethrow_exception(m_falha);
+            return std::nullopt;
+        }
+        std::optional<Lote> lote(std::move(m_lotes.front()));
+        m_lotes.pop_front();
+        m_mudou.notify_all();
+        return lote;
+    }
+
+    // The taker: the maker is to stop; the lots waiting are dropped.
+    void parar()
+    {
+        const std::lock_guard trava(m_mutex);
+        m_parar = true;
+        m_lotes.clear();
+        m_mudou.notify_all();
+    }
+
+private:
+    const std::size_t m_espera;
+    std::mutex m_mutex;
+    std::condition_variable m_mudou;
+    std::deque<Lote> m_lotes;
+    bool m_fim = false;
+    std::atomic<bool> m_parar = false;
+    std::exception_ptr m_falha;
+};
+
+} // namespace bovanta
