@@ -14,7 +14,7 @@
 //
 // Use a database made by semear_rebanho. Each case runs N times (default 5),
 // alternating layer and direct query; the medians are printed.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "core/dados/conexao.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/modeloconsulta.h"

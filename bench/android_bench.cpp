@@ -8,7 +8,7 @@
 // beside the floor: the same rows written by plain insert and update
 // statements in one transaction (no lookups, no duplicate checks). The
 // program writes to the database: run it on a copy.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "chute/aplicacaoandroid.h"
 #include "chute/importacaoandroid.h"
 

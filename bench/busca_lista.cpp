@@ -9,7 +9,7 @@
 // Use a database made by semear_rebanho. Each case types the second
 // character after the first one N times (default 7), alternating controller
 // and direct query; the medians are printed.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "core/dados/conexao.h"
 #include "core/regras/controlelista.h"
 #include "core/dados/dmbovanta.h"

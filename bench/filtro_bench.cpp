@@ -17,7 +17,7 @@
 // and pages let go. The weighing
 // report covers every weighing from 1901 to today. Prints the peak memory
 // of the process. Only reads. Medians of N runs.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/filtro/tipoanimais.h"

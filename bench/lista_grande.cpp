@@ -19,7 +19,7 @@
 // --so-gravacao runs the save case alone; --so-salto the jump alone.
 //
 // The save case writes to the database: run it on a copy.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/modeloconsulta.h"
 #include "core/base/variaveis.h"

@@ -20,7 +20,7 @@
 // The floor: the list's statement run raw (forward-only query, the first 50
 // rows with every column, the index serving the order) plus the password
 // hash's own verification (libsodium alone, no database).
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "core/dados/conexao.h"
 #include "core/regras/controlelista.h"
 #include "core/dados/dmbovanta.h"

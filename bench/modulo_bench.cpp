@@ -15,9 +15,9 @@
 //    minutes; every tag sent must be processed (none lost).
 // The medians of N runs (default 7) are printed. The program writes
 // weighings and animals: run it on a copy.
-#include "apoio_bench.h"
-#include "indicadorvivosimulado.h"
-#include "leitorlinhasimulado.h"
+#include "bench/apoio_bench.h"
+#include "tests/simuladores/indicadorvivosimulado.h"
+#include "tests/simuladores/leitorlinhasimulado.h"
 #include "chute/modulomanejo.h"
 #include "chute/tformmodulomanejo.h"
 

@@ -6,7 +6,7 @@
 //   processador_bench <copy of a farm database file> [--vezes=N] [--animais=N]
 //
 // Each run uses a day and a group of its own, so every run writes new rows.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 
 #include "chute/blocosleitor.h"
 #include "chute/gradesbaixa.h"

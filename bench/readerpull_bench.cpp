@@ -6,8 +6,8 @@
 // the floor, so the ratio is the program's own time against the line's.
 //
 //   readerpull_bench [--registros=3200] [--baud=19200]
-#include "recebimento.h"
-#include "simuladorleitor.h"
+#include "companions/readerpull/recebimento.h"
+#include "tests/simuladores/simuladorleitor.h"
 
 #include <QCoreApplication>
 #include <QDir>

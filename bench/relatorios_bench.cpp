@@ -12,7 +12,7 @@
 //    beside reading its rows directly.
 //
 // --so-pdf runs only the second part; --pdf=FILE keeps the last PDF there. Writes an inventory into the database: run it on a copy. Medians of N runs.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "reports/relatorios/existencia.h"
 #include "reports/relatorios/inventarioanimais.h"
 #include "reports/relatorios/tfmpexistencia.h"

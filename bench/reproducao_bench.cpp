@@ -10,7 +10,7 @@
 // value read), alternating. The evaluation reads the calvings and the
 // positive diagnoses; the forecast the pregnant coverings with their breed
 // gestation. Only reads. Medians of N runs.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/paginas.h"
 #include "reports/impressao/visualizacao.h"

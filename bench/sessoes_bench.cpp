@@ -15,7 +15,7 @@
 //    movement row, one transaction).
 // The two sides alternate; the medians of N runs (default 7) are printed.
 // The program writes weighings and movements: run it on a copy.
-#include "apoio_bench.h"
+#include "bench/apoio_bench.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/dmselects.h"

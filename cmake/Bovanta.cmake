@@ -90,21 +90,18 @@ function(bovanta_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST ${propriedades})
 endfunction()
 
-# Headers are included by the name of their library ("register/tfmpesqanimal.h",
-# "core/dados/consulta.h"): one folder of the build holds an entry per library
-# leading to its sources, and it is the only include folder of the libraries.
-set(BOVANTA_INCLUIR "${CMAKE_BINARY_DIR}/incluir")
-file(MAKE_DIRECTORY "${BOVANTA_INCLUIR}")
-foreach(biblioteca core register repro herd chute reports exports)
-    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${biblioteca}/src" "${BOVANTA_INCLUIR}/${biblioteca}" SYMBOLIC)
-endforeach()
+# Every include names the header's path from the repository root
+# ("core/dados/consulta.h", "register/tfmpesqanimal.h",
+# "tests/support/bancoteste.h"): the root is the one include folder of every
+# target, so the path an include gives is the file a reader opens.
+include_directories(${PROJECT_SOURCE_DIR})
 
 # A subsystem of the main program: its static library and its tests, each
 # file listed once.
 #
 #   bovanta_subsystem(bovanta_repro
-#       SOURCES src/a.cpp src/b.cpp ...     # the library
-#       SEPARATE src/b.cpp                  # of those, compiled on their own
+#       SOURCES a.cpp b.cpp ...             # the library
+#       SEPARATE b.cpp                      # of those, compiled on their own
 #       LIBS bovanta_register bovanta_core  # what it builds on (public)
 #       TESTS tests/test_x.cpp ...          # tests without a database
 #       TESTS_BANCO tests/test_y.cpp ...    # tests on a farm database (label "banco")
@@ -121,7 +118,6 @@ function(bovanta_subsystem name)
         set_source_files_properties(${S_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
     add_library(${name} STATIC ${S_SOURCES})
-    target_include_directories(${name} PUBLIC ${BOVANTA_INCLUIR})
     target_link_libraries(${name} PUBLIC ${S_LIBS})
     bovanta_pch(${name})
     string(REGEX REPLACE "^bovanta_" "" curto "${name}")
@@ -137,7 +133,6 @@ endfunction()
 function(bovanta_companion_library name)
     cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${C_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${C_LIBS})
     bovanta_pch(${name})
 endfunction()

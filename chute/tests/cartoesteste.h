@@ -1,6 +1,6 @@
 #pragma once
 // A task card of the task-tag table for the download tests.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 
 #include <QString>
 #include <QVariant>

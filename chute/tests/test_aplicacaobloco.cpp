@@ -5,8 +5,8 @@
 #include "chute/blocosleitor.h"
 #include "chute/tarefas.h"
 
-#include "bancoteste.h"
-#include "cartoesteste.h"
+#include "tests/support/bancoteste.h"
+#include "chute/tests/cartoesteste.h"
 
 #include "core/base/variaveis.h"
 
@@ -329,7 +329,7 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 
 #include "chute/arquivotroca.h"
 #include "chute/baixaleitor.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 
 #include <QApplication>
 #include <QCheckBox>

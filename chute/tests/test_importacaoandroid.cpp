@@ -7,8 +7,8 @@
 #include "register/tfmcadgeral.h"
 #include "chute/tfmimportarandroid.h"
 
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 
 #include "core/base/textos.h"
 #include "core/janelas/registrojanelas.h"

@@ -3,9 +3,9 @@
 // and a port that fails while the other opens.
 #include "chute/ligacaodispositivos.h"
 
-#include "indicadorvivosimulado.h"
-#include "leitorlinhasimulado.h"
-#include "esperar.h"
+#include "tests/simuladores/indicadorvivosimulado.h"
+#include "tests/simuladores/leitorlinhasimulado.h"
+#include "chute/tests/esperar.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

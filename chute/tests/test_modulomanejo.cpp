@@ -4,8 +4,8 @@
 // and the weighing.
 #include "chute/modulomanejo.h"
 
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 
 #include <QSqlQuery>
 

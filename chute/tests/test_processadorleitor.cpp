@@ -7,8 +7,8 @@
 #include "chute/processadorleitor.h"
 #include "chute/tarefas.h"
 
-#include "bancoteste.h"
-#include "cartoesteste.h"
+#include "tests/support/bancoteste.h"
+#include "chute/tests/cartoesteste.h"
 
 #include "core/base/rotinas.h"
 #include "core/base/variaveis.h"

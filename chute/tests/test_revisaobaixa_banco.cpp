@@ -9,11 +9,11 @@
 #include "chute/tfmlista_tarefas.h"
 #include "chute/verificacaotarefas.h"
 
-#include "bancoteste.h"
-#include "esperar.h"
-#include "gravadormensagens.h"
-#include "pastaprogramateste.h"
-#include "simuladorindicador.h"
+#include "tests/support/bancoteste.h"
+#include "chute/tests/esperar.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/simuladores/pastaprogramateste.h"
+#include "tests/simuladores/simuladorindicador.h"
 
 #include "core/base/variaveis.h"
 #include "core/janelas/botoes.h"

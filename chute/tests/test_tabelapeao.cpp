@@ -11,10 +11,10 @@
 #include "chute/tfmcad_tabela_peao.h"
 #include "chute/tfmtabela_peao.h"
 
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "impressaoqt.h"
-#include "terminalsimulado.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/support/impressaoqt.h"
+#include "tests/simuladores/terminalsimulado.h"
 
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"

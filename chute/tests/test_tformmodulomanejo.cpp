@@ -3,11 +3,11 @@
 // and one taken from the simulated indicator, the session's totals at the end.
 #include "chute/tformmodulomanejo.h"
 
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "indicadorvivosimulado.h"
-#include "leitorlinhasimulado.h"
-#include "esperar.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/simuladores/indicadorvivosimulado.h"
+#include "tests/simuladores/leitorlinhasimulado.h"
+#include "chute/tests/esperar.h"
 
 #include "core/base/variaveis.h"
 

@@ -1,9 +1,9 @@
-#include "draftpush.h"
+#include "companions/draftpush/draftpush.h"
 
-#include "envioblocos.h"
-#include "listaaparte.h"
-#include "pedidoenvio.h"
-#include "portaserial.h"
+#include "companions/envio/envioblocos.h"
+#include "companions/draftpush/listaaparte.h"
+#include "companions/envio/pedidoenvio.h"
+#include "companions/serial/portaserial.h"
 
 namespace bovanta {
 

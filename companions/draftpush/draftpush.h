@@ -1,8 +1,8 @@
 #pragma once
 // Draftpush's whole job: reads "apartelista.txt", uploads the drafting list
 // to the reader and, when the reader took all of it, adds "#OK#" to the file.
-#include "envioblocos.h"
-#include "programa.h"
+#include "companions/envio/envioblocos.h"
+#include "companions/envio/programa.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "listaaparte.h"
+#include "companions/draftpush/listaaparte.h"
 
-#include "arquivopedido.h"
-#include "textoenvio.h"
+#include "companions/envio/arquivopedido.h"
+#include "companions/envio/textoenvio.h"
 
 namespace bovanta {
 

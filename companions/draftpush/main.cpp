@@ -1,7 +1,7 @@
 // Draftpush: uploads the drafting list of "apartelista.txt" to the stick reader.
-#include "draftpush.h"
-#include "programa.h"
-#include "programaenvio.h"
+#include "companions/draftpush/draftpush.h"
+#include "companions/envio/programa.h"
+#include "companions/envio/programaenvio.h"
 
 using namespace bovanta;
 

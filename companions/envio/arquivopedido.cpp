@@ -1,6 +1,6 @@
-#include "arquivopedido.h"
+#include "companions/envio/arquivopedido.h"
 
-#include "configdispositivo.h"
+#include "companions/serial/configdispositivo.h"
 
 #include "core/base/gravacaoarquivo.h"
 

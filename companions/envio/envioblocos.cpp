@@ -1,6 +1,6 @@
-#include "envioblocos.h"
+#include "companions/envio/envioblocos.h"
 
-#include "protocololeitor.h"
+#include "companions/serial/protocololeitor.h"
 
 namespace bovanta {
 

@@ -2,7 +2,7 @@
 // The paced upload shared by the two upload programs: after the begin
 // packet the reader asks for each block with '+', and once more after the
 // last block; then the end packet and the counts follow.
-#include "portaserial.h"
+#include "companions/serial/portaserial.h"
 
 #include <QByteArray>
 #include <QList>

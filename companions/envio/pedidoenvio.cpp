@@ -1,8 +1,8 @@
-#include "pedidoenvio.h"
+#include "companions/envio/pedidoenvio.h"
 
-#include "arquivopedido.h"
-#include "configdispositivo.h"
-#include "portaserial.h"
+#include "companions/envio/arquivopedido.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/portaserial.h"
 
 #include <QFileInfo>
 

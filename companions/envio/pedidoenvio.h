@@ -4,7 +4,7 @@
 // open the port, send the blocks, close with the end packet and the counts,
 // and add "#OK#" when the reader took all of it. Each program supplies the
 // steps that differ.
-#include "envioblocos.h"
+#include "companions/envio/envioblocos.h"
 
 #include <QByteArray>
 #include <QList>

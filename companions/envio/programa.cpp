@@ -1,6 +1,6 @@
-#include "programa.h"
+#include "companions/envio/programa.h"
 
-#include "copiaunica.h"
+#include "companions/serial/copiaunica.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "programaenvio.h"
+#include "companions/envio/programaenvio.h"
 
-#include "configdispositivo.h"
-#include "relogio.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/relogio.h"
 
 #include <QApplication>
 #include <cstdio>

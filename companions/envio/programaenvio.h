@@ -2,8 +2,8 @@
 // The start-up both upload programs share: the settings decide whether a
 // window is shown, the upload runs, and a refusal stays on screen until the
 // user closes the window.
-#include "envioblocos.h"
-#include "programa.h"
+#include "companions/envio/envioblocos.h"
+#include "companions/envio/programa.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "textoenvio.h"
+#include "companions/envio/textoenvio.h"
 
-#include "arquivopedido.h"
+#include "companions/envio/arquivopedido.h"
 
 namespace bovanta {
 

@@ -1,6 +1,6 @@
-#include "inicioleitor.h"
+#include "companions/leitorsimples/inicioleitor.h"
 
-#include "portaserial.h"
+#include "companions/serial/portaserial.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // decide whether the window appears while the program works (INTERFACE "1")
 // and a refused port number always gets it, so that its text can stay until
 // the user closes it.
-#include "configdispositivo.h"
-#include "programa.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/envio/programa.h"
 
 #include <QCoreApplication>
 #include <QString>

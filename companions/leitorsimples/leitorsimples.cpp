@@ -1,10 +1,10 @@
-#include "leitorsimples.h"
+#include "companions/leitorsimples/leitorsimples.h"
 
-#include "arquivopedido.h"
-#include "configdispositivo.h"
-#include "protocololeitor.h"
-#include "relogio.h"
-#include "textotag.h"
+#include "companions/envio/arquivopedido.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/protocololeitor.h"
+#include "companions/serial/relogio.h"
+#include "companions/leitorsimples/textotag.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // The shared core of the three one-command reader programs: Tagsnap reads
 // the tag the reader holds now ('C'), Readerprobe asks for the reader's
 // identifier ('Z') and Readerwipe erases the stored records ('U').
-#include "portaserial.h"
-#include "programa.h"
+#include "companions/serial/portaserial.h"
+#include "companions/envio/programa.h"
 
 #include <QString>
 #include <functional>

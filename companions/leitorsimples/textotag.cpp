@@ -1,4 +1,4 @@
-#include "textotag.h"
+#include "companions/leitorsimples/textotag.h"
 
 namespace bovanta {
 

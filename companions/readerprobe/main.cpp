@@ -1,9 +1,9 @@
 // Readerprobe: asks the stick reader for its identifier and shows the outcome
 // until the user presses OK.
-#include "configdispositivo.h"
-#include "leitorsimples.h"
-#include "programa.h"
-#include "relogio.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/leitorsimples/leitorsimples.h"
+#include "companions/envio/programa.h"
+#include "companions/serial/relogio.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Readerpull: downloads a stick reader into dados_eventos.txt and Dados.txt
 // in the program folder, then ends. No arguments; --pasta=<folder> (or
 // BOVANTA_PASTA) names the program folder, else the working folder is used.
-#include "copiaunica.h"
+#include "companions/serial/copiaunica.h"
 #include "core/base/pastaprograma.h"
-#include "recebimento.h"
-#include "tfmrec_dados.h"
+#include "companions/readerpull/recebimento.h"
+#include "companions/readerpull/tfmrec_dados.h"
 
 #include <QApplication>
 #include <QCoreApplication>

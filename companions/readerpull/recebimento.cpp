@@ -1,4 +1,4 @@
-#include "recebimento.h"
+#include "companions/readerpull/recebimento.h"
 
 #include "core/base/gravacaoarquivo.h"
 

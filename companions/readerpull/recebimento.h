@@ -2,8 +2,8 @@
 // The reader download: the event definitions ('T') into dados_eventos.txt and
 // the stored records ('W', 'G') into Dados.txt, in the program folder. Each
 // file is written whole or not at all.
-#include "configdispositivo.h"
-#include "portaserial.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/portaserial.h"
 
 #include <QByteArray>
 #include <QString>

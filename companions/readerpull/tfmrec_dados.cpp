@@ -1,4 +1,4 @@
-#include "tfmrec_dados.h"
+#include "companions/readerpull/tfmrec_dados.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The download program's window: a progress bar and a status line while the
 // reader is read.
-#include "recebimento.h"
+#include "companions/readerpull/recebimento.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 // Readerwipe: tells the stick reader to erase its stored records.
-#include "programa.h"
-#include "inicioleitor.h"
-#include "leitorsimples.h"
-#include "relogio.h"
+#include "companions/envio/programa.h"
+#include "companions/leitorsimples/inicioleitor.h"
+#include "companions/leitorsimples/leitorsimples.h"
+#include "companions/serial/relogio.h"
 
 using namespace bovanta;
 

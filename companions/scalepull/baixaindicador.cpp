@@ -1,11 +1,11 @@
-#include "baixaindicador.h"
+#include "companions/scalepull/baixaindicador.h"
 
-#include "arquivopedido.h"
-#include "configdispositivo.h"
-#include "pesagens.h"
-#include "portaserial.h"
-#include "protocololeitor.h"
-#include "relogio.h"
+#include "companions/envio/arquivopedido.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/scalepull/pesagens.h"
+#include "companions/serial/portaserial.h"
+#include "companions/serial/protocololeitor.h"
+#include "companions/serial/relogio.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Scalepull: downloads the weighings stored in the weighing indicator.
-#include "baixaindicador.h"
-#include "configdispositivo.h"
-#include "pesagens.h"
-#include "programa.h"
-#include "relogio.h"
+#include "companions/scalepull/baixaindicador.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/scalepull/pesagens.h"
+#include "companions/envio/programa.h"
+#include "companions/serial/relogio.h"
 
 #include <QApplication>
 #include <QGuiApplication>

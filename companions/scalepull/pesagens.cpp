@@ -1,6 +1,6 @@
-#include "pesagens.h"
+#include "companions/scalepull/pesagens.h"
 
-#include "arquivopedido.h"
+#include "companions/envio/arquivopedido.h"
 
 namespace bovanta {
 

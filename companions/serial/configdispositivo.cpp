@@ -1,5 +1,5 @@
-#include "configdispositivo.h"
-#include "protocololeitor.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/protocololeitor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "portaserial.h"
-#include "configdispositivo.h"
+#include "companions/serial/portaserial.h"
+#include "companions/serial/configdispositivo.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // opening with the line settings and time-outs, the head-byte handshake,
 // the command packet, the reply-frame reader and the callers' retry rule.
 // POSIX terminal I/O; works on a real tty and on a pseudo-terminal.
-#include "protocololeitor.h"
-#include "relogio.h"
+#include "companions/serial/protocololeitor.h"
+#include "companions/serial/relogio.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "relogio.h"
+#include "companions/serial/relogio.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Tagsnap: reads the tag the stick reader holds now into the tag file.
-#include "inicioleitor.h"
-#include "leitorsimples.h"
-#include "relogio.h"
+#include "companions/leitorsimples/inicioleitor.h"
+#include "companions/leitorsimples/leitorsimples.h"
+#include "companions/serial/relogio.h"
 
 using namespace bovanta;
 

@@ -1,7 +1,7 @@
 // Taskpush: uploads the task table of "eventos.txt" to the stick reader.
-#include "programa.h"
-#include "programaenvio.h"
-#include "taskpush.h"
+#include "companions/envio/programa.h"
+#include "companions/envio/programaenvio.h"
+#include "companions/taskpush/taskpush.h"
 
 using namespace bovanta;
 

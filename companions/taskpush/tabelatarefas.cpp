@@ -1,8 +1,8 @@
-#include "tabelatarefas.h"
+#include "companions/taskpush/tabelatarefas.h"
 
-#include "arquivopedido.h"
-#include "configdispositivo.h"
-#include "textoenvio.h"
+#include "companions/envio/arquivopedido.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/envio/textoenvio.h"
 
 namespace bovanta {
 

@@ -1,10 +1,10 @@
-#include "taskpush.h"
+#include "companions/taskpush/taskpush.h"
 
-#include "configdispositivo.h"
-#include "envioblocos.h"
-#include "pedidoenvio.h"
-#include "portaserial.h"
-#include "tabelatarefas.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/envio/envioblocos.h"
+#include "companions/envio/pedidoenvio.h"
+#include "companions/serial/portaserial.h"
+#include "companions/taskpush/tabelatarefas.h"
 
 namespace bovanta {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Taskpush's whole job: reads "eventos.txt", uploads the task table to the
 // reader and, when the reader took all of it, adds "#OK#" to the file.
-#include "envioblocos.h"
-#include "programa.h"
+#include "companions/envio/envioblocos.h"
+#include "companions/envio/programa.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "core/base/pastaprograma.h"
 #include "core/base/variaveis.h"
 #include "core/mensagens/tratadorerros.h"
-#include "tfmrec_dados2.h"
+#include "companions/xmlforge/tfmrec_dados2.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "sinigan.h"
+#include "companions/xmlforge/sinigan.h"
 
 #include "core/base/conversoes.h"
-#include "configdispositivo.h"
-#include "escritorxml.h"
+#include "companions/serial/configdispositivo.h"
+#include "exports/xml/escritorxml.h"
 
 #include <QDir>
 #include <QFile>

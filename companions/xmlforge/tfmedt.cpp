@@ -1,4 +1,4 @@
-#include "tfmedt.h"
+#include "companions/xmlforge/tfmedt.h"
 
 #include "core/janelas/teclas.h"
 #include "core/janelas/widgetsjanela.h"

@@ -2,7 +2,7 @@
 // The row editor of the SINIGAN program: sex, breed, birth date, the DIN
 // numbers of dam, sire and replacement (typed without their "01" and shown
 // with their check digit as they are typed) and the purity certificate.
-#include "sinigan.h"
+#include "companions/xmlforge/sinigan.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
-#include "tfmrec_dados2.h"
+#include "companions/xmlforge/tfmrec_dados2.h"
 
-#include "configdispositivo.h"
-#include "escritorxml.h"
+#include "companions/serial/configdispositivo.h"
+#include "exports/xml/escritorxml.h"
 #include "core/janelas/executar.h"
 #include "core/janelas/teclas.h"
 #include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/tratadorerros.h"
-#include "tfmedt.h"
+#include "companions/xmlforge/tfmedt.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 // animal and writes the XML file with a dated copy in xml_bajados/; F2 edits
 // the chosen row and brings the file up to date. Closing keeps the port and
 // the file name in the device settings file.
-#include "sinigan.h"
+#include "companions/xmlforge/sinigan.h"
 
 #include <QDialog>
 

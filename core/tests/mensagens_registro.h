@@ -2,7 +2,7 @@
 // Test recorder for the desktop's services: documents and addresses opened,
 // plain texts shown, questions asked. Numbered messages are recorded by GravadorMensagens.
 #include "core/janelas/desktop.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "core/base/arquivoini.h"
 #include "core/base/erros.h"
 
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

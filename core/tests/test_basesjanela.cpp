@@ -3,7 +3,7 @@
 // orderings, its search hands over the text and its kind; the editor's
 // picker sequence switches its buttons off while the list is open and
 // gives back the key chosen, and Esc cancels as F2 does.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/janelas/editorregistro.h"

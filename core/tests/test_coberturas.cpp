@@ -1,7 +1,7 @@
 // The covering service on a farm database made from the template: numbering,
 // state changes by diagnoses, births and abortions, deletes with their
 // refusals, and all-or-nothing writes.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/regras/coberturas.h"
 #include "core/dados/transacaobd.h"
 #include "core/base/variaveis.h"

@@ -2,8 +2,8 @@
 // number and the copy of the last one, the delete with its refusals and its
 // one transaction, the print button that waits for its window, and the CSV
 // export of a list.
-#include "bancoteste.h"
-#include "mensagens_registro.h"
+#include "tests/support/bancoteste.h"
+#include "core/tests/mensagens_registro.h"
 
 #include "core/base/codificacao.h"
 #include "core/base/textos.h"

@@ -3,7 +3,7 @@
 #include "core/base/erros.h"
 #include "core/base/variaveis.h"
 
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

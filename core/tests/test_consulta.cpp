@@ -1,4 +1,4 @@
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/consulta.h"
 #include "core/dados/modeloconsulta.h"
 #include "core/dados/transacao.h"

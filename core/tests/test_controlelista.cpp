@@ -1,4 +1,4 @@
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/errobd.h"
 #include "core/regras/controlelista.h"
 #include "core/base/arquivoini.h"

@@ -1,4 +1,4 @@
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/regras/conversaopesos.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/dmbovanta.h"
 #include "core/base/variaveis.h"
 

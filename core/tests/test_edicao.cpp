@@ -3,8 +3,8 @@
 // columns that follow their key during the edit, filters on any statement
 // shape, type-ahead, details that take their master's key, and the save
 // and delete every window shares.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/dados/catalogocolunas.h"
 #include "core/dados/consulta.h"
 #include "core/dados/edicaoregistro.h"

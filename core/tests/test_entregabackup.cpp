@@ -1,4 +1,4 @@
-#include "mensagens_registro.h"
+#include "core/tests/mensagens_registro.h"
 #include "core/regras/entregabackup.h"
 #include "core/janelas/tfmirbackup.h"
 

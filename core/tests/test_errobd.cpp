@@ -1,7 +1,7 @@
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 
 #include <QGuiApplication>
 

@@ -3,7 +3,7 @@
 // text round trips, the connection and the making of a farm database.
 // Runs with the embedded engine, and against a server when
 // BOVANTA_TEST_FB_SERVER is set (scripts/test.sh does both).
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/conexao.h"
 #include "core/dados/novabase.h"
 #include "core/dados/senha.h"

@@ -1,5 +1,5 @@
 #include "core/janelas/executar.h"
-#include "mensagens_registro.h"
+#include "core/tests/mensagens_registro.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 

@@ -1,5 +1,5 @@
-#include "bancoteste.h"
-#include "mensagens_registro.h"
+#include "tests/support/bancoteste.h"
+#include "core/tests/mensagens_registro.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/modeloconsulta.h"
 #include "core/dados/senha.h"

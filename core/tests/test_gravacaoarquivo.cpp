@@ -2,7 +2,7 @@
 #include "core/base/erros.h"
 #include "core/base/gravacaoarquivo.h"
 
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "core/janelas/janelaanimais.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "core/mensagens/leitorrtf.h"
 
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 #include <QTextBlock>

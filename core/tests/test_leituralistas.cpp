@@ -1,5 +1,5 @@
 // Lists read by keys in short transactions, and two users on one row.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/errobd.h"

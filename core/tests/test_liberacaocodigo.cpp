@@ -1,9 +1,9 @@
 // Freeing an internal number: the first free "(A)".."(Z)" against the whole
 // herd, nothing changed when all 26 are taken, never twice for one animal,
 // and only the animal named is renamed.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/transacao.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/regras/liberacaocodigo.h"
 
 #include <gtest/gtest.h>

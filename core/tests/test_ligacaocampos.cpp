@@ -1,6 +1,6 @@
 // Editor widgets bound to a data set's columns by object name.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/janelas/ligacaocampos.h"

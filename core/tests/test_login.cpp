@@ -1,5 +1,5 @@
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/regras/login.h"
 #include "core/dados/senha.h"
 #include "core/janelas/tfmlogin.h"

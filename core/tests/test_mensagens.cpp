@@ -1,12 +1,12 @@
 #include "core/janelas/caixasmensagem.h"
 #include "core/mensagens/documentomensagem.h"
 #include "core/base/erros.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/mensagens/mensagens.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

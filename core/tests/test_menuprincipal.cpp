@@ -1,5 +1,5 @@
 #include "core/janelas/botoes.h"
-#include "mensagens_registro.h"
+#include "core/tests/mensagens_registro.h"
 #include "core/janelas/menuprincipal.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/base/textos.h"

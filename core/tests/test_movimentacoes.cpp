@@ -2,7 +2,7 @@
 // fills exactly its pair, the animal follows the row, the weighing copy
 // repeats the weight the animal had at the reference date, and nothing is
 // written outside the caller's transaction.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/dmselects.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"

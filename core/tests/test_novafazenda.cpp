@@ -1,5 +1,5 @@
-#include "bancoteste.h"
-#include "mensagens_registro.h"
+#include "tests/support/bancoteste.h"
+#include "core/tests/mensagens_registro.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
 #include "core/dados/senha.h"

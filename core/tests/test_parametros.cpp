@@ -1,5 +1,5 @@
-#include "bancoteste.h"
-#include "mensagens_registro.h"
+#include "tests/support/bancoteste.h"
+#include "core/tests/mensagens_registro.h"
 #include "core/base/arquivoini.h"
 #include "core/base/configuracoes.h"
 #include "core/base/conversoes.h"

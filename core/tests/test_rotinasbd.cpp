@@ -1,5 +1,5 @@
 // The shared database routines on a farm database made from the template.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/consulta.h"
 

@@ -1,11 +1,11 @@
 #include "core/base/erros.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/mensagens/mensagens.h"
 #include "core/janelas/caixasmensagem.h"
 #include "core/mensagens/tratadorerros.h"
 #include "core/base/variaveis.h"
 
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The SAG and TRAZACRUZ messages of one fixture session, byte for byte
 // against files written by hand, and the two export windows as a user
 // drives them.
-#include "bancoteste.h"
-#include "escritorxml.h"
+#include "tests/support/bancoteste.h"
+#include "exports/xml/escritorxml.h"
 #include "exports/exportacaoxml.h"
 #include "exports/janelasexportacao.h"
-#include "mensagens_registro.h"
+#include "core/tests/mensagens_registro.h"
 #include "exports/tfmgerarxml.h"
 
 #include <QComboBox>

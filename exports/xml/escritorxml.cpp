@@ -1,4 +1,4 @@
-#include "escritorxml.h"
+#include "exports/xml/escritorxml.h"
 
 #include <QSaveFile>
 

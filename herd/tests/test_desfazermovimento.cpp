@@ -1,6 +1,6 @@
 // Undoing a movement: only the animal's strict latest of the kind, the
 // animal put back in the same transaction as the delete.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "herd/desfazermovimento.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 // The inventories list and the inventory window on a farm database: the
 // commands as the keys run them, a closed inventory, and the animal picker
 // and report filter reached through the window registry.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/tfminventarioeditar.h"
 #include "herd/tfminventarios.h"
 

@@ -1,8 +1,8 @@
 // The movement, entry and exit, and death windows on a farm database, as a
 // user drives them: choosing in the combos, saving, and what the movements
 // list and the animal show afterwards.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/janelasmovimentos.h"
 #include "herd/tfmcad_mov_interna.h"
 #include "herd/tfmcadmortes.h"

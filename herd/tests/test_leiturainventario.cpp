@@ -1,11 +1,11 @@
 // Tags reaching an inventory: the live reader on a pseudo-terminal, and the
 // reader download through the download program.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/leiturainventario.h"
-#include "leitorlinhasimulado.h"
+#include "tests/simuladores/leitorlinhasimulado.h"
 #include "herd/leitorserialinventario.h"
-#include "simuladorleitor.h"
+#include "tests/simuladores/simuladorleitor.h"
 
 #include "core/base/variaveis.h"
 

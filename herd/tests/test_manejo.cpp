@@ -1,7 +1,7 @@
 // Operations on selected animals on a three-animal farm: each batch writes
 // every animal's rows in one transaction, a failure on the third animal
 // leaves the first two as they were, and the refusals write nothing.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "herd/servicomanejo.h"
 #include "core/base/variaveis.h"
 

@@ -1,8 +1,8 @@
 // Internal movements, entries and exits and deaths on a farm database: what
 // one save writes, what a failure halfway leaves (nothing), which movement
 // decides the animal's value and farm, and the release of the number.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/morte.h"
 #include "herd/movimentoexterno.h"
 #include "herd/movimentointerno.h"

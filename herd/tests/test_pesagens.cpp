@@ -3,8 +3,8 @@
 // that leaves nothing behind, one weighing per animal and session, the
 // gain stored by the session's entry, and the list's refusals, search and
 // kept layout.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/layoutgrade.h"
 #include "herd/servicopesagem.h"
 #include "herd/tfmcadpesagens.h"

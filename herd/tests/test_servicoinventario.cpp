@@ -1,6 +1,6 @@
 // Inventories on a farm database made from the template: the line states
 // when animals are read, the counts, and what a closed inventory refuses.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "herd/servicoinventario.h"
 
 #include <QDateTime>

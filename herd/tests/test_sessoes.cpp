@@ -1,8 +1,8 @@
 // Work sessions on a farm database: the totals of the list, the refusal to
 // delete a session that holds records, the export's exact bytes, and the
 // list window's commands as its keys run them.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/sessoestrabalho.h"
 #include "register/tfmgeral.h"
 #include "herd/tfmsessoes_trabalho.h"

@@ -1,8 +1,8 @@
 // The movements list of one kind: its searches and the undo from F3.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/tfmmovimentacoes.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "arquivoupdate.h"
+#include "maintenance/herdlift/arquivoupdate.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/gravacaoarquivo.h"

@@ -1,7 +1,7 @@
-#include "atualizador.h"
+#include "maintenance/herdlift/atualizador.h"
 
 #include "core/dados/conexao.h"
-#include "roteiro.h"
+#include "maintenance/herdlift/roteiro.h"
 
 #include <QDir>
 #include <QFileInfo>

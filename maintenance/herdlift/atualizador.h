@@ -2,7 +2,7 @@
 // The schema upgrade: each step probes the database and, only when its
 // change is missing, runs its scripts (from the program folder) and its task
 // renames. The steps run in order and stop at the first failure.
-#include "passos.h"
+#include "maintenance/herdlift/passos.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -4,7 +4,7 @@
 // read from the program folder.
 #include "core/base/pastaprograma.h"
 #include "core/mensagens/tratadorerros.h"
-#include "tfmupdate.h"
+#include "maintenance/herdlift/tfmupdate.h"
 
 using namespace bovanta;
 

@@ -1,4 +1,4 @@
-#include "passos.h"
+#include "maintenance/herdlift/passos.h"
 
 namespace bovanta::herdlift {
 

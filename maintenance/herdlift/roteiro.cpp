@@ -1,4 +1,4 @@
-#include "roteiro.h"
+#include "maintenance/herdlift/roteiro.h"
 
 #include <QFile>
 #include <QFileInfo>

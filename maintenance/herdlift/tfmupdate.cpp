@@ -1,4 +1,4 @@
-#include "tfmupdate.h"
+#include "maintenance/herdlift/tfmupdate.h"
 
 #include "core/dados/errobd.h"
 

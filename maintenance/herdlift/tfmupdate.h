@@ -1,8 +1,8 @@
 #pragma once
 // The upgrade program's window: the instructions, "Iniciar" to run the
 // upgrade once, "OK" to close.
-#include "arquivoupdate.h"
-#include "atualizador.h"
+#include "maintenance/herdlift/arquivoupdate.h"
+#include "maintenance/herdlift/atualizador.h"
 
 #include <QDialog>
 #include "core/base/classesqt.h"

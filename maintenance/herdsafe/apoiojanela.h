@@ -1,6 +1,6 @@
 #pragma once
 // Small widget helpers of the backup program's windows.
-#include "copiaseguranca.h"
+#include "maintenance/herdsafe/copiaseguranca.h"
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
 #include "core/janelas/widgetsjanela.h"   // Colorir

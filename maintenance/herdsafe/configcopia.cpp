@@ -1,4 +1,4 @@
-#include "configcopia.h"
+#include "maintenance/herdsafe/configcopia.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/configuracoes.h"

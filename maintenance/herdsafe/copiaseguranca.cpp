@@ -1,10 +1,10 @@
-#include "copiaseguranca.h"
+#include "maintenance/herdsafe/copiaseguranca.h"
 
 #include "core/base/gravacaoarquivo.h"
 #include "core/base/travaprograma.h"
 #include "core/base/variaveis.h"
-#include "nomecopia.h"
-#include "travabanco.h"
+#include "maintenance/herdsafe/nomecopia.h"
+#include "maintenance/herdsafe/travabanco.h"
 
 #include <QDir>
 #include <QFile>

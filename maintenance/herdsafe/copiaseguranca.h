@@ -9,7 +9,7 @@
 // locked against every engine, and a restore is refused while anyone has the
 // database open.
 #include "core/dados/conexao.h"
-#include "ferramentagbak.h"
+#include "maintenance/herdsafe/ferramentagbak.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ferramentagbak.h"
+#include "maintenance/herdsafe/ferramentagbak.h"
 
 #include "core/janelas/executar.h"
 

@@ -5,7 +5,7 @@
 #include "core/base/pastaprograma.h"
 #include "core/janelas/caixasmensagem.h"
 #include "core/mensagens/tratadorerros.h"
-#include "tfmcopseg.h"
+#include "maintenance/herdsafe/tfmcopseg.h"
 
 using namespace bovanta;
 

@@ -1,4 +1,4 @@
-#include "nomecopia.h"
+#include "maintenance/herdsafe/nomecopia.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "registrocopias.h"
+#include "maintenance/herdsafe/registrocopias.h"
 
 #include "core/base/gravacaoarquivo.h"
 
-#include "textoscopia.h"
+#include "maintenance/herdsafe/textoscopia.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "textoscopia.h"
+#include "maintenance/herdsafe/textoscopia.h"
 
 #include "core/base/variaveis.h"
 

@@ -1,14 +1,14 @@
-#include "tfmcopseg.h"
+#include "maintenance/herdsafe/tfmcopseg.h"
 
-#include "apoiojanela.h"
+#include "maintenance/herdsafe/apoiojanela.h"
 #include "core/base/gravacaoarquivo.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
-#include "textoscopia.h"
-#include "tfmcopseg_backup.h"
-#include "tfmcopseg_restore.h"
+#include "maintenance/herdsafe/textoscopia.h"
+#include "maintenance/herdsafe/tfmcopseg_backup.h"
+#include "maintenance/herdsafe/tfmcopseg_restore.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #pragma once
 // The backup program's main window: backup (F1), restore (F2), close
 // (Ctrl+F), the log of what was done, and the search for gbak.
-#include "configcopia.h"
-#include "copiaseguranca.h"
-#include "ferramentagbak.h"
-#include "registrocopias.h"
+#include "maintenance/herdsafe/configcopia.h"
+#include "maintenance/herdsafe/copiaseguranca.h"
+#include "maintenance/herdsafe/ferramentagbak.h"
+#include "maintenance/herdsafe/registrocopias.h"
 
 #include <QSqlDatabase>
 #include <QWidget>

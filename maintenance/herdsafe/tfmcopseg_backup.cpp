@@ -1,12 +1,12 @@
-#include "tfmcopseg_backup.h"
+#include "maintenance/herdsafe/tfmcopseg_backup.h"
 
-#include "apoiojanela.h"
+#include "maintenance/herdsafe/apoiojanela.h"
 #include "core/base/variaveis.h"
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
-#include "nomecopia.h"
-#include "textoscopia.h"
-#include "tfmcopseg_local.h"
+#include "maintenance/herdsafe/nomecopia.h"
+#include "maintenance/herdsafe/textoscopia.h"
+#include "maintenance/herdsafe/tfmcopseg_local.h"
 
 #include <QApplication>
 #include <QDir>

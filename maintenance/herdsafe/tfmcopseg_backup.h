@@ -1,6 +1,6 @@
 #pragma once
 // The backup dialog: folder and name of the backup, then the backup itself.
-#include "copiaseguranca.h"
+#include "maintenance/herdsafe/copiaseguranca.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "tfmcopseg_local.h"
+#include "maintenance/herdsafe/tfmcopseg_local.h"
 
-#include "apoiojanela.h"
+#include "maintenance/herdsafe/apoiojanela.h"
 #include "core/base/variaveis.h"
 #include "core/janelas/teclas.h"
-#include "textoscopia.h"
+#include "maintenance/herdsafe/textoscopia.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "tfmcopseg_restore.h"
+#include "maintenance/herdsafe/tfmcopseg_restore.h"
 
-#include "apoiojanela.h"
+#include "maintenance/herdsafe/apoiojanela.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
-#include "registrocopias.h"
-#include "textoscopia.h"
+#include "maintenance/herdsafe/registrocopias.h"
+#include "maintenance/herdsafe/textoscopia.h"
 
 #include <QApplication>
 #include <QComboBox>

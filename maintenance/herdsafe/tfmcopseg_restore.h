@@ -1,7 +1,7 @@
 #pragma once
 // The restore dialog: a backup file (*.fbk) picked from a drive and folder,
 // its date, and the restore itself after a confirmation.
-#include "copiaseguranca.h"
+#include "maintenance/herdsafe/copiaseguranca.h"
 
 #include <QDateTime>
 #include <QDialog>

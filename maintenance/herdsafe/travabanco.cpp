@@ -1,4 +1,4 @@
-#include "travabanco.h"
+#include "maintenance/herdsafe/travabanco.h"
 
 #include <QFile>
 

@@ -2,10 +2,10 @@
 // Fixture of the register's database tests: a fresh farm database, the
 // central data module and the card's data module as the program makes them,
 // the register's windows registered, and message boxes answered by a recorder.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "register/registrarjanelascadastro.h"
 #include "register/tdmcadanimal.h"
 

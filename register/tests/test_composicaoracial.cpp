@@ -3,7 +3,7 @@
 // refused on a change too; the card's save writing the kept rows with the
 // animal, all or nothing; the card's commands and their checks, the
 // editor window, and a cancelled new animal leaving nothing behind.
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "register/composicaoracial.h"
 #include "register/gravacaoanimal.h"
 #include "core/janelas/comandosanimais.h"

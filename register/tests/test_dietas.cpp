@@ -1,4 +1,4 @@
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "register/composicaodieta.h"
 #include "register/tfmcad_regime_alimentar.h"
 #include "register/tfmcomposicao_regime.h"

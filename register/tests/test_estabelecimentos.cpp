@@ -1,7 +1,7 @@
 // Establishments and transit guides on a small farm database, driven as a
 // user drives them: typing in the search box and the editors, the function
 // keys, the message boxes answered by the recorder.
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "register/estabelecimentos.h"
 #include "register/tfmgtas.h"
 #include "register/tfmorigem_destinos.h"

@@ -1,7 +1,7 @@
 // The animal card's save without a screen: the checks in their order, the
 // parent check through four generations, and the rows one save writes, all
 // or nothing.
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "core/dados/errobd.h"
 #include "register/gravacaoanimal.h"
 

@@ -3,7 +3,7 @@
 // diets and other animals left out; newest first; the period (both ends
 // included, an inverted one empty); a measure whose name holds a quote;
 // the genealogy display; and the card itself showing every page.
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "core/base/textos.h"
 #include "register/composicaoracial.h"
 #include "core/dados/consulta.h"

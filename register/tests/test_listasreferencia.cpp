@@ -1,4 +1,4 @@
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "register/configuracaolista.h"
 #include "core/dados/rotinasbd.h"
 #include "core/janelas/menuprincipal.h"

@@ -1,4 +1,4 @@
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "register/tfmcadgeral.h"
 #include "register/tfmgeral.h"
 #include "register/tfmpesqanimal.h"

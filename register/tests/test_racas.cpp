@@ -1,4 +1,4 @@
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "register/regrasraca.h"
 #include "register/tfmcadraca.h"
 #include "register/tfmimportar_raca.h"

@@ -1,4 +1,4 @@
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 
 #include <QDate>
 #include <QTime>

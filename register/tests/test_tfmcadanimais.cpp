@@ -1,7 +1,7 @@
 // The animal card as a user drives it: from the main window's F1 and F2,
 // through a group move, a sale and the freed number; refusals that keep the
 // card open; the view-only card that never posts; the card's own marks.
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/janelas/registrojanelas.h"
 #include "register/tfmcadanimais.h"

@@ -2,9 +2,9 @@
 // each notice takes, the age class at death, the notice counter of
 // CTRL.INI, and the selection window as a user works it, from the report
 // filter to the exit and death notices.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/comunicados/comunicadosisbov.h"
 #include "reports/comunicados/notascomunicado.h"
 #include "reports/comunicados/tfmfiltro_gta.h"

@@ -1,10 +1,10 @@
 // The stock-existence report on a farm database: start and end counts from
 // the present count and the events, the period's columns, the rows listed,
 // the weights, and the page model the selection window previews.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
-#include "impressaoqt.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
+#include "tests/support/impressaoqt.h"
 #include "reports/relatorios/existencia.h"
 #include "reports/relatorios/tfmpexistencia.h"
 #include "reports/relatorios/tfmpexistenciaselecionar.h"

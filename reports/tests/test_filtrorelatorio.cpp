@@ -2,9 +2,9 @@
 // optional conditions and the management-number padding checked on the rows
 // the statements return; the "ANIMAIS" kind from its option dialog to the
 // page model of its two previews; a cancelled dialog and an empty result.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/tipoanimais.h"
 #include "reports/filtro/tiposelecao.h"

@@ -1,10 +1,10 @@
 // The inventory report on a farm database: the selection window lists the
 // inventories, and previews the chosen one's lines grouped by state in the
 // order missing, excess, present, each group with its count.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
-#include "impressaoqt.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
+#include "tests/support/impressaoqt.h"
 #include "reports/relatorios/tfmpinvanimais.h"
 #include "reports/relatorios/tfmpinvselecionar.h"
 #include "core/base/variaveis.h"

@@ -5,9 +5,9 @@
 // half way gives the connection back. Through the report frame: a kind that
 // lays its rows out as they come gets a preview, message 63 for no rows,
 // and a failure half way is shown with no preview.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/leiturarelatorio.h"
 #include "core/dados/consulta.h"

@@ -2,9 +2,9 @@
 // small farm database, the herd count's three buffer files byte for byte,
 // the cost rules on histories of entries, exits and diets, and what each
 // preview prints.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/custos.h"
 #include "reports/relatorios/causasmortis.h"
 #include "reports/relatorios/plantel.h"

@@ -5,7 +5,7 @@
 #include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // period window writes (byte for byte), "<0>" and message 237 for an empty
 // period, the layout read back from the file, and a database error that
 // leaves the window usable.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
-#include "impressaoqt.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
+#include "tests/support/impressaoqt.h"
 #include "reports/relatorios/pesagemporlote.h"
 #include "reports/relatorios/tfmfpl.h"
 #include "reports/relatorios/tfmpfpl.h"

@@ -3,7 +3,7 @@
 #include "reports/relatorios/registrorelatorios.h"
 #include "reports/relatorios/tfmfpl.h"
 #include "reports/relatorios/tfmpexistenciaselecionar.h"
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 #include "core/janelas/menuprincipal.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/base/variaveis.h"

@@ -1,9 +1,9 @@
 // The movement, sanitary and appointment reports on a small farm database:
 // which events each kind lists, the rows it hands its preview and what the
 // preview prints per band.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/tipoeventos.h"
 #include "core/base/variaveis.h"

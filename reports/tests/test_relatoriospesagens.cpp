@@ -3,9 +3,9 @@
 // summary weighing reports and the milk report on a small farm database,
 // checked on what their previews print band by band. The register kinds
 // besides the animal list: offspring by dam, births, purchase costs.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/tipoanimais.h"
 #include "reports/filtro/tiposcadastro.h"

@@ -5,9 +5,9 @@
 // female evaluation's worked example, the bull follow-up, the reproductive
 // indices; and the female evaluation as a user runs it from the filter
 // window to a PDF.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/renderizador.h"

@@ -1,10 +1,10 @@
 // Drawing the pages: a PDF written from a page model holds the report's
 // texts page by page (read back with pdftotext), and the file name proposed
 // for a report's PDF.
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "reports/impressao/renderizador.h"
 #include "reports/impressao/visualizacao.h"
-#include "impressaoqt.h"
+#include "tests/support/impressaoqt.h"
 
 #include <QImage>
 #include <QPainter>

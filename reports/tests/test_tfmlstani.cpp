@@ -1,9 +1,9 @@
 // The report filter window as a user works it: the animal report of one
 // group's females previewed and saved as PDF, and the animals of a group
 // moved to another in one batch that the movements list then shows.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "gravadorvisualizacoes.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/dialogosopcoes.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/impressao/renderizador.h"

@@ -2,8 +2,8 @@
 // covering and insemination entries and lists, the diagnoses and the
 // gestation dialog, driven as the keys drive them, with the message boxes
 // answered by a recorder.
-#include "bancoteste.h"
-#include "gravadormensagens.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "repro/tfmcadcoberturas.h"
 #include "repro/tfmcaddiagnosticos.h"
 #include "repro/tfmcoberturas.h"

@@ -1,4 +1,4 @@
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "core/dados/consulta.h"
 #include "core/janelas/registrojanelas.h"
 #include "repro/janelassaude.h"

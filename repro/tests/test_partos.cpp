@@ -3,7 +3,7 @@
 // its covering in one transaction, the lists' delete, and the windows inside
 // a work session up to the calf registered on the animal card with its birth
 // weight.
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/janelas/registrojanelas.h"
 #include "repro/janelasreproducao.h"

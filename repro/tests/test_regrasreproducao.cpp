@@ -2,7 +2,7 @@
 // database, the diagnosis date check with scripted answers, the calf's racial
 // composition, the gestation days and the covering service's saves and
 // deletes as the windows use them.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "repro/consultasreproducao.h"
 #include "repro/regrascobertura.h"
 #include "repro/regrasdiagnostico.h"

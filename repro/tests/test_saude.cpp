@@ -1,4 +1,4 @@
-#include "apoiocadastro.h"
+#include "register/tests/apoiocadastro.h"
 #include "register/condicaopesquisaanimal.h"
 #include "core/dados/consulta.h"
 #include "repro/definicoessanitarias.h"

@@ -1,8 +1,8 @@
 // The first-password tool NovaBase, run as the first start runs it: a new
 // program folder holding only the template, the password in the environment.
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/dados/conexao.h"
-#include "gravadormensagens.h"
+#include "tests/support/gravadormensagens.h"
 #include "core/janelas/tfmlogin.h"
 
 #include <QDir>

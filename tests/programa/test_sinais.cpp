@@ -2,7 +2,7 @@
 // Ctrl+C in its terminal (SIGINT) reach the real Bovanta, started headless on
 // a program folder and farm database of its own, once the database engine is
 // loaded (the engine installs handlers of its own for both signals).
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 #include "core/base/arquivoini.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "indicadorvivosimulado.h"
+#include "tests/simuladores/indicadorvivosimulado.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // unstable, then holds it, stable. Other commands ("{RW}\r", "{ZA1}\r" of
 // the other model) are recorded and not answered. The program under test
 // opens the slave end (caminhoEscravo(); "COMn=<path>" in the device file).
-#include "terminalsimulado.h"
+#include "tests/simuladores/terminalsimulado.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 // call, so a test decides where the chunks are cut. The program under test
 // opens the slave end (caminhoEscravo(); put "COMn=<path>" in the device
 // settings file).
-#include "terminalsimulado.h"
+#include "tests/simuladores/terminalsimulado.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "simuladorindicador.h"
+#include "tests/simuladores/simuladorindicador.h"
 
-#include "protocololeitor.h"
+#include "companions/serial/protocololeitor.h"
 
 #include <utility>
 

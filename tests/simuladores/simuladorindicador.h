@@ -9,7 +9,7 @@
 //   'B' lo hi  frame [0D][12-byte file record i (from 0)]
 //   'D' lo hi  frame [1A][25-byte weighing record i (from 0)]
 // Chosen commands can be left unanswered (a silent indicator, or one record).
-#include "terminalsimulado.h"
+#include "tests/simuladores/terminalsimulado.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // frame. Each number typed on its input (one a line, "350" or "350,5") is a
 // new animal on the scale: the weight climbs for a few polls, unstable, then
 // holds stable. End with Ctrl+D.
-#include "indicadorvivosimulado.h"
+#include "tests/simuladores/indicadorvivosimulado.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,6 +1,6 @@
-#include "simuladorleitor.h"
+#include "tests/simuladores/simuladorleitor.h"
 
-#include "protocololeitor.h"
+#include "companions/serial/protocololeitor.h"
 
 #include <algorithm>
 #include <chrono>

@@ -14,7 +14,7 @@
 //       last; the block [L][L - 1 bytes] is recorded; 02 AA ends the upload
 //   'M' c 00 00 v  records value c := v; no answer
 // Faults can be scripted for the n-th command of a letter (or the n-th '+').
-#include "terminalsimulado.h"
+#include "tests/simuladores/terminalsimulado.h"
 
 #include <QByteArray>
 #include <QString>

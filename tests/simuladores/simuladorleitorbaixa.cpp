@@ -9,7 +9,7 @@
 // three digits are its country, the other twelve its number; the value (up
 // to 10 characters) is what was keyed with a task card. Day and month are
 // sent as they stand, so "32/13" plays a reader whose clock was never set.
-#include "simuladorleitor.h"
+#include "tests/simuladores/simuladorleitor.h"
 
 #include <QFile>
 #include <QStringList>

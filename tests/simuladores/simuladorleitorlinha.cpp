@@ -6,7 +6,7 @@
 //
 // Live mode: "simulador_leitor_linha SECONDS TAG..." sends the tags given,
 // one every SECONDS, round and round, until it is ended (Ctrl+C).
-#include "leitorlinhasimulado.h"
+#include "tests/simuladores/leitorlinhasimulado.h"
 
 #include <chrono>
 #include <cstdio>

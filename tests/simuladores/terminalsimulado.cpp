@@ -1,4 +1,4 @@
-#include "terminalsimulado.h"
+#include "tests/simuladores/terminalsimulado.h"
 
 #include <cerrno>
 #include <fcntl.h>

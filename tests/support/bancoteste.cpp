@@ -1,4 +1,4 @@
-#include "bancoteste.h"
+#include "tests/support/bancoteste.h"
 
 #include "core/dados/conexao.h"
 #include "core/dados/senha.h"

@@ -1,8 +1,8 @@
-#include "configdispositivo.h"
-#include "draftpush.h"
-#include "pastaprogramateste.h"
-#include "relogio.h"
-#include "simuladorleitor.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/draftpush/draftpush.h"
+#include "tests/simuladores/pastaprogramateste.h"
+#include "companions/serial/relogio.h"
+#include "tests/simuladores/simuladorleitor.h"
 
 #include <gtest/gtest.h>
 

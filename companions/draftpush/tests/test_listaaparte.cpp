@@ -1,5 +1,5 @@
-#include "arquivopedido.h"
-#include "listaaparte.h"
+#include "companions/envio/arquivopedido.h"
+#include "companions/draftpush/listaaparte.h"
 
 #include <gtest/gtest.h>
 

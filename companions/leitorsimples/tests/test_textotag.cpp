@@ -1,4 +1,4 @@
-#include "textotag.h"
+#include "companions/leitorsimples/textotag.h"
 
 #include <gtest/gtest.h>
 

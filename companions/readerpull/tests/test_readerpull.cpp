@@ -1,7 +1,7 @@
 // The Readerpull program run as a subprocess in a temporary program folder,
 // against the reader simulator, with protocol waits 50 times shorter.
-#include "copiaunica.h"
-#include "simuladorleitor.h"
+#include "companions/serial/copiaunica.h"
+#include "tests/simuladores/simuladorleitor.h"
 
 #include <QDir>
 #include <QElapsedTimer>

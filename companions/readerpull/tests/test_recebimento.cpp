@@ -1,5 +1,5 @@
-#include "recebimento.h"
-#include "simuladorleitor.h"
+#include "companions/readerpull/recebimento.h"
+#include "tests/simuladores/simuladorleitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "baixaindicador.h"
-#include "configdispositivo.h"
-#include "pastaprogramateste.h"
-#include "relogio.h"
-#include "simuladorindicador.h"
+#include "companions/scalepull/baixaindicador.h"
+#include "companions/serial/configdispositivo.h"
+#include "tests/simuladores/pastaprogramateste.h"
+#include "companions/serial/relogio.h"
+#include "tests/simuladores/simuladorindicador.h"
 
 #include <gtest/gtest.h>
 

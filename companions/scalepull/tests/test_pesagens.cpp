@@ -1,4 +1,4 @@
-#include "pesagens.h"
+#include "companions/scalepull/pesagens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "configdispositivo.h"
-#include "copiaunica.h"
-#include "protocololeitor.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/copiaunica.h"
+#include "companions/serial/protocololeitor.h"
 
 #include <QDir>
 #include <QFile>

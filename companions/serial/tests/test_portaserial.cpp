@@ -1,6 +1,6 @@
-#include "configdispositivo.h"
-#include "portaserial.h"
-#include "simuladorleitor.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/portaserial.h"
+#include "tests/simuladores/simuladorleitor.h"
 
 #include <QDir>
 #include <QFile>

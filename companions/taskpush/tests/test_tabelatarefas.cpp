@@ -1,5 +1,5 @@
-#include "arquivopedido.h"
-#include "tabelatarefas.h"
+#include "companions/envio/arquivopedido.h"
+#include "companions/taskpush/tabelatarefas.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "configdispositivo.h"
-#include "pastaprogramateste.h"
-#include "relogio.h"
-#include "simuladorleitor.h"
-#include "taskpush.h"
+#include "companions/serial/configdispositivo.h"
+#include "tests/simuladores/pastaprogramateste.h"
+#include "companions/serial/relogio.h"
+#include "tests/simuladores/simuladorleitor.h"
+#include "companions/taskpush/taskpush.h"
 
 #include <gtest/gtest.h>
 

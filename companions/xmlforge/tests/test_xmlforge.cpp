@@ -3,12 +3,12 @@
 // to date, then a row edited), refusals, and a real download from the reader
 // simulator through the reader program.
 #include "core/base/variaveis.h"
-#include "gravadormensagens.h"
-#include "pastaprogramateste.h"
-#include "simuladorleitor.h"
-#include "sinigan.h"
-#include "tfmedt.h"
-#include "tfmrec_dados2.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/simuladores/pastaprogramateste.h"
+#include "tests/simuladores/simuladorleitor.h"
+#include "companions/xmlforge/sinigan.h"
+#include "companions/xmlforge/tfmedt.h"
+#include "companions/xmlforge/tfmrec_dados2.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "apoio_mensagens.h"
+#include "core/messages/tests/apoio_mensagens.h"
 
 #include <QDir>
 #include <QFile>

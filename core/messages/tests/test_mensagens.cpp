@@ -1,6 +1,6 @@
 // The numbered message files: generated from the catalogue, readable, holding what the
 // message boxes rely on, and present for every number the code shows.
-#include "apoio_mensagens.h"
+#include "core/messages/tests/apoio_mensagens.h"
 
 #include <gtest/gtest.h>
 

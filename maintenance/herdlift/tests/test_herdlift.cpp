@@ -1,12 +1,12 @@
 // The schema upgrade on farm databases made from the template: which steps
 // run, what the scripts leave, and how failures are reported.
-#include "arquivoupdate.h"
-#include "atualizador.h"
-#include "bancoteste.h"
-#include "gravadormensagens.h"
-#include "passos.h"
-#include "roteiro.h"
-#include "tfmupdate.h"
+#include "maintenance/herdlift/arquivoupdate.h"
+#include "maintenance/herdlift/atualizador.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "maintenance/herdlift/passos.h"
+#include "maintenance/herdlift/roteiro.h"
+#include "maintenance/herdlift/tfmupdate.h"
 
 #include <QDir>
 #include <QFile>

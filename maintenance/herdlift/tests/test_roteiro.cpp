@@ -1,7 +1,7 @@
 // The upgrade program's files without a database: splitting a script into
 // statements, update.ini, and the address written to the device settings file.
-#include "arquivoupdate.h"
-#include "roteiro.h"
+#include "maintenance/herdlift/arquivoupdate.h"
+#include "maintenance/herdlift/roteiro.h"
 
 #include <QDir>
 #include <QFile>

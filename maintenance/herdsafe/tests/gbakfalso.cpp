@@ -1,4 +1,4 @@
-#include "gbakfalso.h"
+#include "maintenance/herdsafe/tests/gbakfalso.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,17 +1,17 @@
 // The backup program's rules without a database: texts, settings, the backup
 // name, the log, the search for gbak, and backups and restores run through a
 // stand-in gbak on a stand-in database file.
-#include "configcopia.h"
-#include "copiaseguranca.h"
-#include "ferramentagbak.h"
-#include "gbakfalso.h"
-#include "gravadormensagens.h"
-#include "nomecopia.h"
-#include "registrocopias.h"
-#include "textoscopia.h"
-#include "tfmcopseg_backup.h"
-#include "tfmcopseg_restore.h"
-#include "travabanco.h"
+#include "maintenance/herdsafe/configcopia.h"
+#include "maintenance/herdsafe/copiaseguranca.h"
+#include "maintenance/herdsafe/ferramentagbak.h"
+#include "maintenance/herdsafe/tests/gbakfalso.h"
+#include "tests/support/gravadormensagens.h"
+#include "maintenance/herdsafe/nomecopia.h"
+#include "maintenance/herdsafe/registrocopias.h"
+#include "maintenance/herdsafe/textoscopia.h"
+#include "maintenance/herdsafe/tfmcopseg_backup.h"
+#include "maintenance/herdsafe/tfmcopseg_restore.h"
+#include "maintenance/herdsafe/travabanco.h"
 
 #include "core/base/travaprograma.h"
 #include "core/base/variaveis.h"

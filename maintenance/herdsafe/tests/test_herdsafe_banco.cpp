@@ -1,14 +1,14 @@
 // The backup program on a real farm database: a backup and restore round trip
 // with the machine's gbak, the refusal of a restore while the database is
 // open, and the main window's start, checks and log.
-#include "bancoteste.h"
-#include "configcopia.h"
-#include "copiaseguranca.h"
-#include "gbakfalso.h"
-#include "gravadormensagens.h"
-#include "tfmcopseg.h"
-#include "tfmcopseg_backup.h"
-#include "tfmcopseg_restore.h"
+#include "tests/support/bancoteste.h"
+#include "maintenance/herdsafe/configcopia.h"
+#include "maintenance/herdsafe/copiaseguranca.h"
+#include "maintenance/herdsafe/tests/gbakfalso.h"
+#include "tests/support/gravadormensagens.h"
+#include "maintenance/herdsafe/tfmcopseg.h"
+#include "maintenance/herdsafe/tfmcopseg_backup.h"
+#include "maintenance/herdsafe/tfmcopseg_restore.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/travaprograma.h"

@@ -1,7 +1,7 @@
 #include "exports/tfmgerarxml.h"
 
 #include "core/dados/errobd.h"
-#include "escritorxml.h"
+#include "exports/xml/escritorxml.h"
 #include "core/janelas/desktop.h"
 #include "core/janelas/teclas.h"
 #include "core/janelas/widgetsjanela.h"

@@ -1,6 +1,6 @@
 #include "herd/arquivoleitor.h"
 
-#include "configdispositivo.h"
+#include "companions/serial/configdispositivo.h"
 #include "core/janelas/executar.h"
 #include "core/base/variaveis.h"
 #include "core/mensagens/mensagens.h"

@@ -1,8 +1,8 @@
 #include "chute/portas.h"
 
 #include "core/base/arquivoini.h"
-#include "configdispositivo.h"
-#include "portaserial.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/portaserial.h"
 
 #include <QDir>
 #include <QFileInfo>

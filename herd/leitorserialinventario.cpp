@@ -1,8 +1,8 @@
 #include "herd/leitorserialinventario.h"
 
 #include "core/base/variaveis.h"
-#include "configdispositivo.h"
-#include "protocololeitor.h"
+#include "companions/serial/configdispositivo.h"
+#include "companions/serial/protocololeitor.h"
 
 namespace bovanta {
 

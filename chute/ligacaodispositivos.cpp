@@ -1,8 +1,8 @@
 #include "chute/ligacaodispositivos.h"
 
-#include "configdispositivo.h"
+#include "companions/serial/configdispositivo.h"
 #include "chute/portas.h"
-#include "protocololeitor.h"
+#include "companions/serial/protocololeitor.h"
 
 #include "core/base/variaveis.h"
 

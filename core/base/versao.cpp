@@ -1,5 +1,4 @@
 #include "core/base/versao.h"
-#include "core/base/versao_gerada.h"
 
 namespace bovanta {
 
@@ -15,8 +14,9 @@ QString FormatarVersaoCompleta(const VersaoArquivo &v)
 
 VersaoArquivo VersaoDoPrograma()
 {
-    return {compilacao::VersaoMaior, compilacao::VersaoMenor, compilacao::VersaoRevisao,
-            compilacao::VersaoCompilacao};
+    // The build passes the project's version to this file alone.
+    return {BOVANTA_VERSAO_MAIOR, BOVANTA_VERSAO_MENOR + 0, BOVANTA_VERSAO_REVISAO + 0,
+            BOVANTA_VERSAO_COMPILACAO + 0};
 }
 
 QString LerVersaoCurta()

@@ -1,7 +1,7 @@
 #include "exports/exportacaoxml.h"
 
 #include "core/base/conversoes.h"
-#include "escritorxml.h"
+#include "exports/xml/escritorxml.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
