@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QStringList>
 #include <algorithm>
@@ -103,6 +104,28 @@ inline int LerTudoDireto(QSqlDatabase &bd, const QString &sql, const QVariantMap
         falhar(q.lastError().text());
     for (const QString &nome : Consulta::nomesParametros(sql))
         q.bindValue(QLatin1Char(':') + nome, parametros.value(nome));
+    if (!q.exec())
+        falhar(q.lastError().text());
+    const int colunas = q.record().count();
+    QVariant lixo;
+    int linhas = 0;
+    while (q.next()) {
+        ++linhas;
+        for (int i = 0; i < colunas; ++i)
+            lixo = q.value(i);
+    }
+    return linhas;
+}
+
+// The same with values bound in order ("?" placeholders).
+inline int LerTudoDiretoPosicional(QSqlDatabase &bd, const QString &sql, const QVariantList &valores)
+{
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        falhar(q.lastError().text());
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
     if (!q.exec())
         falhar(q.lastError().text());
     const int colunas = q.record().count();

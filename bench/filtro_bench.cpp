@@ -1,36 +1,44 @@
-// filtro_bench: the animal register report ("ANIMAIS") and the weighing
-// report ("PESAGENS") on a large farm.
+// filtro_bench: a report of the report filter window on a large farm.
 //
-//   filtro_bench <farm database file> [--tipo=ANIMAIS|PESAGENS] [--estilo=1|2]
-//                [--fazenda=CODE] [--pdf] [--vezes=N]
+//   filtro_bench <farm database file> [--tipo=KIND] [--estilo=1|2]
+//                [--fazenda=CODE] [--pdf] [--previa] [--vezes=N]
 //
-// From F1 of the report filter window to the page model handed to the
-// preview (statement, every row read, the rows and totals, the page model
-// with its texts fitted; the rows are laid out while they are read), beside the same statement run directly (prepared
-// QSqlQuery, bound by name, every value read), alternating. --estilo 1 is
-// the analytic report, 2 the summary (the default); --fazenda limits the
-// farm range to one farm code. --pdf also runs F1 to a PDF file, the pages
-// drawn as they are laid out (the report library's GravarPDF from the
-// layout and rows) until the file is written, before F1 to the page model in
-// each run, so that the peak memory printed after the first PDF is that
-// path's own. Each also prints when the window got control back, the rows
-// and pages let go. The weighing
-// report covers every weighing from 1901 to today. Prints the peak memory
-// of the process. Only reads. Medians of N runs.
+// From F1 of the report filter window to the pages handed to the preview
+// (statement, every row read, the kind's rows and totals, the pages with
+// their texts fitted), beside the same statement run directly (prepared
+// QSqlQuery, bound by name, every value read), alternating. KIND is any kind
+// of the filter ("ANIMAIS", the default, "PESAGENS", "Custos", "SANITARIOS",
+// ...); the option dialogs are answered with the whole period (1901 to
+// today), all sanitary events, lot movements. --estilo 1 is the analytic
+// report, 2 the summary (the default); --fazenda limits the farm range to
+// one farm code.
+//
+// The pages go, after F1, where the run asks:
+//   (default)  the page model held whole (MontarPaginas);
+//   --pdf      also, before it, a PDF file from the rows, each page drawn as
+//              it is laid out (GravarPDF from the layout and rows);
+//   --previa   instead, what the preview does: the pages into their
+//              temporary file (PaginasGuardadas), then "save as PDF" from
+//              there, page by page; times both, the file and the PDF sizes.
+// For "Custos" the floor also reads the cost statements of the animals
+// (CustosAnimais, a thousand animals a statement) straight, every value.
+// Prints the process's peak memory after each step (a report that is to be
+// measured alone runs in a process of its own: --vezes=1). Only reads.
+// Medians of N runs.
 #include "bench/apoio_bench.h"
+#include "reports/filtro/custos.h"
 #include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tfmlstani.h"
-#include "reports/filtro/tipoanimais.h"
-#include "reports/filtro/tipospesagens.h"
-#include "reports/impressao/renderizador.h"
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/paginasguardadas.h"
+#include "reports/impressao/renderizador.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -45,17 +53,21 @@ using bench::msDesde;
 
 namespace {
 
+enum class Destino { Modelo, Pdf, Previa };
+
 // Stands in for the preview: lays the report's pages out whole and keeps
-// their count, or, with a PDF file name, writes them into it page by page.
-// The time is taken when the pages reach it (the model handed over, the
-// PDF file written), before the report lets its rows and pages go.
+// their count, or writes them into a PDF page by page, or keeps them as the
+// preview does and saves its PDF from them. The time is taken when the
+// pages reach it, before the report lets its rows go.
 struct Captura : Visualizador
 {
+    Destino destino = Destino::Modelo;
     int paginas = 0;
     QString pdf;
-    qint64 bytesPdf = 0;
+    qint64 bytesPdf = 0, bytesPaginas = 0;
     QElapsedTimer relogio; // started at F1
     double entregue = 0;   // ms from F1 to the pages handed over
+    double pdfDaPrevia = 0; // ms of "save as PDF" from the kept pages
     void mostrar(const ModeloPaginas &m, QWidget *) override
     {
         entregue = msDesde(relogio);
@@ -63,15 +75,32 @@ struct Captura : Visualizador
     }
     void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai) override
     {
-        if (pdf.isEmpty()) {
+        QString erro;
+        switch (destino) {
+        case Destino::Modelo:
             mostrar(MontarPaginas(layout, dados), pai);
             return;
+        case Destino::Pdf:
+            if (!GravarPDF(layout, dados, pdf, &erro))
+                falhar(erro);
+            entregue = msDesde(relogio);
+            bytesPdf = QFileInfo(pdf).size();
+            return;
+        case Destino::Previa: {
+            PaginasGuardadas guardadas;
+            GuardarPaginas(layout, dados, guardadas);
+            entregue = msDesde(relogio);
+            paginas = guardadas.quantidade();
+            bytesPaginas = guardadas.tamanhoArquivo();
+            QElapsedTimer t;
+            t.start();
+            if (!GravarPDF(guardadas, pdf, &erro))
+                falhar(erro);
+            pdfDaPrevia = msDesde(t);
+            bytesPdf = QFileInfo(pdf).size();
+            return;
         }
-        QString erro;
-        if (!GravarPDF(layout, dados, pdf, &erro))
-            falhar(erro);
-        entregue = msDesde(relogio);
-        bytesPdf = QFileInfo(pdf).size();
+        }
     }
 };
 
@@ -80,6 +109,41 @@ double MemoriaMaximaMB()
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return r.ru_maxrss / 1024.0;
+}
+
+// The options of the kinds that ask: the whole period, every event, lot moves.
+PerguntasRelatorio Perguntas(int estilo)
+{
+    const QDate inicio(1901, 1, 1), hoje = QDate::currentDate();
+    PerguntasRelatorio p;
+    p.tipoRelatorio = [estilo](int) { return std::optional<int>(estilo); };
+    p.periodo = [=](const QString &) { return std::optional(EscolhaPeriodo{inicio, hoje, 1}); };
+    p.tipoMovimento = [=] {
+        EscolhaTipoMovimento m;
+        m.tipo = 5;
+        m.subtipo = QStringLiteral("LOTE");
+        m.inicio = inicio;
+        m.fim = hoje;
+        return std::optional(m);
+    };
+    p.sanitario = [=] { return std::optional(EscolhaSanitario{inicio, hoje, 3, {}}); };
+    return p;
+}
+
+// The floor of the costs: their statements for the animals of the rows, raw.
+int LerCustosDireto(QSqlDatabase &bd, const QList<int> &ids)
+{
+    int linhas = 0;
+    for (qsizetype de = 0; de < ids.size(); de += CustosAnimais::AnimaisPorLeitura) {
+        const QList<int> lote = ids.mid(de, CustosAnimais::AnimaisPorLeitura);
+        QVariantList uma, duas;
+        for (int id : lote)
+            uma << id;
+        duas = uma + uma;
+        linhas += bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlAnimais(int(lote.size())), uma);
+        linhas += bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlHistorico(int(lote.size())), duas);
+    }
+    return linhas;
 }
 
 } // namespace
@@ -92,12 +156,14 @@ int main(int argc, char **argv)
     int estilo = 2;
     QString fazenda;
     QString tipo = QStringLiteral("ANIMAIS");
-    bool pdf = false;
+    Destino destino = Destino::Modelo;
     for (const QString &a : app.arguments()) {
         if (a.startsWith(QLatin1String("--tipo=")))
-            tipo = a.mid(7) == QLatin1String("PESAGENS") ? QStringLiteral("PESAGENS") : QStringLiteral("ANIMAIS");
+            tipo = a.mid(7);
         else if (a == QLatin1String("--pdf"))
-            pdf = true;
+            destino = Destino::Pdf;
+        else if (a == QLatin1String("--previa"))
+            destino = Destino::Previa;
         else if (a.startsWith(QLatin1String("--estilo=")))
             estilo = a.mid(9).toInt() == 1 ? 1 : 2;
         else if (a.startsWith(QLatin1String("--fazenda=")))
@@ -110,55 +176,87 @@ int main(int argc, char **argv)
     QSqlDatabase bd = bench::abrirBanco(arquivo);
     Pais = QStringLiteral("br");
     TipoListagem = tipo;
-    const bool pesagens = tipo == QLatin1String("PESAGENS");
+    if (!RegistroTiposRelatorio::global().existe(tipo))
+        falhar(QStringLiteral("no report kind ") + tipo);
 
     auto captura = std::make_shared<Captura>();
     QTemporaryDir pasta;
-    const QString arquivoPdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    captura->pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
     InstalarVisualizador(captura);
     TfmLSTANI janela(QStringLiteral("cnBD"));
-    janela.perguntas.tipoRelatorio = [estilo](int) { return std::optional<int>(estilo); };
+    janela.perguntas = Perguntas(estilo);
     janela.show();
     janela.ckMAN->setChecked(false);
     if (!fazenda.isEmpty()) {
         janela.faz.cb1->setCurrentIndex(janela.faz.cb1->findText(fazenda));
         janela.faz.cb2->setCurrentIndex(janela.faz.cb2->findText(fazenda));
     }
-    const SqlRelatorio sql = pesagens ? SqlPesagens(janela.filtro(), estilo) : SqlAnimais(janela.filtro(), estilo);
+    // The kind's statement as F1 builds it.
+    ExecucaoRelatorio e;
+    e.filtro = janela.filtro();
+    e.perguntas = janela.perguntas;
+    e.conexao = QStringLiteral("cnBD");
+    const std::unique_ptr<TipoRelatorio> tipoRelatorio = RegistroTiposRelatorio::global().criar(tipo);
+    tipoRelatorio->perguntarOpcoes(e);
+    const SqlRelatorio sql = tipoRelatorio->montarSql(e);
+    const bool custos = tipo == QLatin1String("Custos");
+    // The animals of the cost report, for its floor.
+    QList<int> ids;
+    if (custos) {
+        QSqlQuery q(bd);
+        q.setForwardOnly(true);
+        q.prepare(sql.texto());
+        for (const QString &nome : Consulta::nomesParametros(sql.texto()))
+            q.bindValue(QLatin1Char(':') + nome, sql.parametros.value(nome));
+        if (!q.exec())
+            falhar(q.lastError().text());
+        while (q.next())
+            ids << q.value(0).toInt();
+    }
 
-    std::vector<double> direto, relatorio, comPdf;
+    std::vector<double> direto, relatorio, comPdf, pdfPrevia;
     int linhas = 0;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer t;
         t.start();
-        linhas = bench::LerTudoDireto(bd, sql.texto(), sql.parametros);
+        linhas = sql.linhas.isEmpty() ? 0 : bench::LerTudoDireto(bd, sql.texto(), sql.parametros);
+        if (custos)
+            linhas += LerCustosDireto(bd, ids);
         direto.push_back(msDesde(t));
-        if (pdf) {
-            captura->pdf = arquivoPdf;
+        std::printf("run %d: raw %.1f ms (%d rows), peak memory %.0f MB\n", i + 1, direto.back(), linhas,
+                    MemoriaMaximaMB());
+        if (destino == Destino::Pdf) {
+            captura->destino = Destino::Pdf;
             captura->relogio.start();
             if (janela.imprimir() != FimRelatorio::Entregue)
                 falhar(QStringLiteral("the report failed"));
             comPdf.push_back(captura->entregue);
-            std::printf("run %d: raw %.1f ms, F1 to PDF %.1f ms (%.1f MB; F1 back %.1f ms), peak memory %.0f MB\n",
-                        i + 1, direto.back(), comPdf.back(), captura->bytesPdf / 1e6, msDesde(captura->relogio),
-                        MemoriaMaximaMB());
+            std::printf("run %d: F1 to PDF %.1f ms (%.1f MB; F1 back %.1f ms), peak memory %.0f MB\n", i + 1,
+                        comPdf.back(), captura->bytesPdf / 1e6, msDesde(captura->relogio), MemoriaMaximaMB());
             std::fflush(stdout);
-            captura->pdf.clear();
         }
+        captura->destino = destino == Destino::Previa ? Destino::Previa : Destino::Modelo;
         captura->relogio.start();
         if (janela.imprimir() != FimRelatorio::Entregue)
             falhar(QStringLiteral("the report failed"));
         relatorio.push_back(captura->entregue);
-        std::printf("run %d: raw %.1f ms, F1 to page model %.1f ms (%d rows, %d pages; F1 back, pages let go, %.1f ms), "
-                    "peak memory %.0f MB\n",
-                    i + 1, direto.back(), relatorio.back(), linhas, captura->paginas, msDesde(captura->relogio),
-                    MemoriaMaximaMB());
+        if (destino == Destino::Previa) {
+            pdfPrevia.push_back(captura->pdfDaPrevia);
+            std::printf("run %d: F1 to the preview's pages %.1f ms (%d pages, %.1f MB in their file), PDF from them "
+                        "%.1f ms (%.1f MB), peak memory %.0f MB\n",
+                        i + 1, relatorio.back(), captura->paginas, captura->bytesPaginas / 1e6, pdfPrevia.back(),
+                        captura->bytesPdf / 1e6, MemoriaMaximaMB());
+        } else {
+            std::printf("run %d: F1 to page model %.1f ms (%d pages; F1 back, pages let go, %.1f ms), "
+                        "peak memory %.0f MB\n",
+                        i + 1, relatorio.back(), captura->paginas, msDesde(captura->relogio), MemoriaMaximaMB());
+        }
         std::fflush(stdout);
     }
     // Where the raw read's time goes, once: the statement until its first
     // row (the engine sorts before it hands one), then the rows fetched on
     // the report's reading thread, the rows let go as they are taken.
-    {
+    if (!sql.linhas.isEmpty()) {
         QElapsedTimer t;
         t.start();
         LeituraRelatorio leitura(QStringLiteral("cnBD"));
@@ -172,13 +270,17 @@ int main(int argc, char **argv)
         std::printf("steps: statement to its first row %.1f ms, the %d rows read on the reading thread %.1f ms\n",
                     primeira, n, msDesde(t) - primeira);
     }
-    const double d = mediana(direto), r = mediana(relatorio), p = pdf ? mediana(comPdf) : 0;
-    std::printf("%s %s%s: %d rows, %d pages; raw statement %.1f ms, F1 to page model %.1f ms, ratio %.2f",
-                qPrintable(tipo), estilo == 1 ? "analytic" : "summary",
-                fazenda.isEmpty() ? "" : qPrintable(QStringLiteral(", farm ") + fazenda), linhas, captura->paginas,
-                d, r, d > 0 ? r / d : 0);
-    if (pdf)
+    const double d = mediana(direto), r = mediana(relatorio);
+    std::printf("%s %s%s: %d rows, %d pages; raw read %.1f ms, F1 to %s %.1f ms, ratio %.2f", qPrintable(tipo),
+                estilo == 1 ? "analytic" : "summary",
+                fazenda.isEmpty() ? "" : qPrintable(QStringLiteral(", farm ") + fazenda), linhas, captura->paginas, d,
+                destino == Destino::Previa ? "the preview's pages" : "page model", r, d > 0 ? r / d : 0);
+    if (destino == Destino::Pdf) {
+        const double p = mediana(comPdf);
         std::printf("; F1 to PDF %.1f ms, ratio %.2f", p, d > 0 ? p / d : 0);
+    }
+    if (destino == Destino::Previa)
+        std::printf("; PDF from the preview %.1f ms", mediana(pdfPrevia));
     std::printf("; peak memory %.0f MB\n", MemoriaMaximaMB());
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "reports/filtro/construtorrelatorio.h"
 
 #include "reports/filtro/leiturarelatorio.h"
+#include "reports/impressao/andamento.h"
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
 #include "core/mensagens/mensagens.h"
 
 #include <QLoggingCategory>
+#include <QSqlError>
 
 namespace bovanta {
 
@@ -86,15 +88,19 @@ void RegistrarSql(const SqlRelatorio &sql)
     qCDebug(lcRelatorio).noquote() << sql.texto() << "\n/* **PARAM** */\n" << valores.join(QLatin1Char('\n'));
 }
 
-// The rows laid out as they are read; qrLISTA closed, its rows let go.
-FimRelatorio ExecutarLendo(TipoRelatorio &tipo, ExecucaoRelatorio &e, Consulta &qrLISTA)
+// Rows fetched into qrLISTA at a time, between two reports to the wait.
+constexpr int LinhasPorBusca = 2048;
+
+// The rows laid out as they are read; qrLISTA closed, its rows let go. A
+// database error comes back in *erro (shown once the wait is over).
+FimRelatorio ExecutarLendo(TipoRelatorio &tipo, ExecucaoRelatorio &e, Consulta &qrLISTA, QSqlError *erro)
 {
     qrLISTA.fechar();
     const SqlRelatorio sql = tipo.montarSql(e);
     RegistrarSql(sql);
     LeituraRelatorio leitura(qrLISTA.conexao());
     if (!leitura.abrir(sql)) {
-        TratarErroBD(leitura.erro());
+        *erro = leitura.erro();
         return FimRelatorio::Erro;
     }
     try {
@@ -102,7 +108,7 @@ FimRelatorio ExecutarLendo(TipoRelatorio &tipo, ExecucaoRelatorio &e, Consulta &
             return FimRelatorio::Vazio;
         return tipo.entregarLendo(e, leitura);
     } catch (const FalhaLeituraRelatorio &f) {
-        TratarErroBD(f.erro);
+        *erro = f.erro;
         return FimRelatorio::Erro;
     }
 }
@@ -120,7 +126,10 @@ bool AbrirListaRelatorio(Consulta &qrLISTA, const SqlRelatorio &sql)
     RegistrarSql(sql);
     if (!qrLISTA.abrir())
         return false;
-    qrLISTA.buscarTudo();
+    // Every row, a batch at a time: the report's wait shows how many came
+    // and its Cancel answers between two batches.
+    while (qrLISTA.buscarMais(LinhasPorBusca) > 0)
+        AndamentoRelatorio::linhas(qrLISTA.quantidadeCarregada());
     return !qrLISTA.ultimoErro().isValid();
 }
 
@@ -133,13 +142,32 @@ FimRelatorio ExecutarRelatorio(const QString &tipoListagem, ExecucaoRelatorio &e
         return FimRelatorio::Cancelado;
     e.totalAnimais = e.totalMachos = e.totalFemeas = 0;
     FimRelatorio fim = FimRelatorio::Vazio;
-    if (tipo->leEmParalelo(e)) {
-        fim = ExecutarLendo(*tipo, e, qrLISTA);
-    } else if (!AbrirListaRelatorio(qrLISTA, tipo->montarSql(e))) {
+    // The rows read and laid out under the wait; what is told to the user
+    // once it is over.
+    QSqlError erro;
+    bool erroLista = false;
+    try {
+        const AndamentoRelatorio espera(e.janela);
+        if (tipo->leEmParalelo(e)) {
+            fim = ExecutarLendo(*tipo, e, qrLISTA, &erro);
+        } else if (!AbrirListaRelatorio(qrLISTA, tipo->montarSql(e))) {
+            erroLista = true;
+            fim = FimRelatorio::Erro;
+        } else if (qrLISTA.quantidadeCarregada() > 0 || tipo->aceitaVazio()) {
+            fim = tipo->entregar(e, qrLISTA);
+        }
+    } catch (const RelatorioCancelado &) {
+        // Nothing shown; the rows read so far let go.
+        qrLISTA.fechar();
+        return FimRelatorio::Cancelado;
+    }
+    if (erroLista) {
         TratarErroBD(qrLISTA.ultimoErro(), &qrLISTA);
         return FimRelatorio::Erro;
-    } else if (qrLISTA.quantidadeCarregada() > 0 || tipo->aceitaVazio()) {
-        fim = tipo->entregar(e, qrLISTA);
+    }
+    if (erro.isValid()) {
+        TratarErroBD(erro);
+        return FimRelatorio::Erro;
     }
     if (fim == FimRelatorio::Vazio)
         MostrarMensagem(false, 63);

@@ -10,6 +10,10 @@
 //      kind that lays its rows out as they come, read on a thread of its own
 //      (LeituraRelatorio; qrLISTA is then left closed);
 //   4. the kind hands the rows on: a preview, a batch window, its caller.
+// Steps 3 and 4 run under the report's wait (AndamentoRelatorio): the wait
+// cursor, then a window with the rows read and pages laid out so far and
+// Cancel. Cancel ends the run there (Cancelado): no preview, no window, no
+// message, qrLISTA closed. The wait hides while a window of the kind shows.
 // Nothing found: message 63 and the run ends. A database error is shown.
 //
 // A new report kind is one class derived from TipoRelatorio, registered

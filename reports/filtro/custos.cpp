@@ -1,13 +1,22 @@
 #include "reports/filtro/custos.h"
 
+#include "reports/impressao/andamento.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/conversoes.h"
 #include "core/base/textos.h"
+#include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
+#include "core/dados/transacao.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
 
 namespace bovanta {
 
@@ -19,6 +28,22 @@ QString ValorCusto(const QVariant &v)
 }
 
 const char *const ColunasValoresCusto[] = {"COMPRA", "FIXO", "VARIAVEL", "DIETA", "TOTAL"};
+
+// An amount as it prints: to the cent.
+double Centavos(double valor)
+{
+    return std::round(valor * 100) / 100;
+}
+
+// "?, ?, ..." for n values.
+QString Marcadores(int n)
+{
+    QString m;
+    m.reserve(n * 3);
+    for (int i = 0; i < n; ++i)
+        m += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return m;
+}
 
 } // namespace
 
@@ -133,7 +158,137 @@ double CustosAnimal::CustoVariavelAnimal(int idAnimal)
     return total;
 }
 
-TabelaDados LinhasCustoAnimais(const FonteDados &animais, CustosAnimal &custos, bool porManejo)
+QString CustosAnimais::SqlAnimais(int n)
+{
+    // The farm's cost per head as curFaz reads it, the sanitary costs as curCustoVar.
+    return QStringLiteral(
+               "select a.id_animal, o.custo_anual / nullif(o.media_animais, 0) as custo_diario, a.data_entrada,"
+               " a.data_nascimento,"
+               " (select sum(s.custo) from dados_sanitarios s where s.fg_id_animal = a.id_animal) as variavel"
+               " from animais a left join origem_destinos o on o.id_origem_destino = a.fg_id_fazenda"
+               " where a.id_animal in (%1)")
+        .arg(Marcadores(n));
+}
+
+QString CustosAnimais::SqlHistorico(int n)
+{
+    // The rows of curDieta, entries and exits marked (the rows of curDiasNaFazenda).
+    return QStringLiteral(
+               "select m.fg_id_animal, m.data, m.hora, m.fg_id_regime_atual as fg_id_regime, r.custo, 0 as externa"
+               " from movimentacoes m left join regimes_alimentares r on r.id_regime = m.fg_id_regime_atual"
+               " where m.fg_id_animal in (%1) and m.tipo = '3'"
+               " union all"
+               " select e.fg_id_animal, e.data, e.hora, case e.tipo when 'S' then -1 end, 0, 1"
+               " from movimentacoes_externas e where e.fg_id_animal in (%1) and e.tipo in ('E', 'S')"
+               " order by 1, 2, 3")
+        .arg(Marcadores(n));
+}
+
+CustosAnimais::CustosAnimais(const QString &conexao, const QDate &hoje) : m_conexao(conexao), m_hoje(hoje) {}
+
+bool CustosAnimais::ler(const QList<int> &ids)
+{
+    m_custos.clear();
+    m_custos.reserve(ids.size());
+    m_erro = QSqlError();
+    for (qsizetype de = 0; de < ids.size(); de += AnimaisPorLeitura) {
+        if (!lerLote(ids, de, qMin<qsizetype>(AnimaisPorLeitura, ids.size() - de)))
+            return false;
+    }
+    return true;
+}
+
+bool CustosAnimais::lerLote(const QList<int> &ids, qsizetype de, qsizetype n)
+{
+    // The statements' transaction is a short read-only one, unless a user
+    // action's is open.
+    std::optional<LeituraCurta> leitura;
+    if (!Transacao::emTransacao(m_conexao))
+        leitura.emplace();
+    const auto executar = [&](QSqlQuery &q, const QString &sql, int vezes) {
+        q.setForwardOnly(true);
+        LimparCodigosMotor();
+        if (!q.prepare(sql)) {
+            m_erro = ComCodigosMotor(q.lastError());
+            return false;
+        }
+        for (int v = 0; v < vezes; ++v)
+            for (qsizetype i = de; i < de + n; ++i)
+                q.addBindValue(ids.at(i));
+        if (!q.exec()) {
+            m_erro = ComCodigosMotor(q.lastError());
+            return false;
+        }
+        return true;
+    };
+    const auto falhou = [this](const QSqlQuery &q) {
+        if (!q.lastError().isValid())
+            return false;
+        m_erro = ComCodigosMotor(q.lastError());
+        return true;
+    };
+
+    // Each animal's farm cost per head, the date its stay counts from
+    // without entries or exits, its sanitary costs.
+    struct Animal
+    {
+        std::optional<double> porCabeca;
+        QDate desde;
+        double variavel = 0;
+        std::vector<LinhaDieta> dieta;
+        std::vector<LinhaEstadia> estadia;
+    };
+    QHash<int, Animal> animais;
+    animais.reserve(n);
+    {
+        QSqlQuery q(BancoDaConexao(m_conexao));
+        if (!executar(q, SqlAnimais(int(n)), 1))
+            return false;
+        while (q.next()) {
+            Animal &a = animais[q.value(0).toInt()];
+            const QVariant porCabeca = q.value(1);
+            if (!porCabeca.isNull())
+                a.porCabeca = porCabeca.toDouble();
+            a.desde = q.value(2).toDate();
+            if (!a.desde.isValid())
+                a.desde = q.value(3).toDate();
+            a.variavel = q.value(4).toDouble();
+            AndamentoRelatorio::linhas(++m_linhas);
+        }
+        if (falhou(q))
+            return false;
+    }
+    {
+        QSqlQuery q(BancoDaConexao(m_conexao));
+        if (!executar(q, SqlHistorico(int(n)), 2))
+            return false;
+        while (q.next()) {
+            const auto it = animais.find(q.value(0).toInt());
+            if (it == animais.end())
+                continue;
+            const QDate data = q.value(1).toDate();
+            const QVariant dieta = q.value(3);
+            it->dieta.push_back({data, dieta.isNull() ? std::nullopt : std::optional(dieta.toInt()), q.value(4).toDouble()});
+            if (q.value(5).toInt() == 1)
+                it->estadia.push_back({data, !dieta.isNull()});
+            AndamentoRelatorio::linhas(++m_linhas);
+        }
+        if (falhou(q))
+            return false;
+    }
+    for (auto it = animais.cbegin(); it != animais.cend(); ++it) {
+        const Animal &a = *it;
+        CustosDoAnimal c;
+        c.fixo = a.porCabeca ? CustoFixo(a.porCabeca, DiasNaFazenda(a.estadia, m_hoje, a.desde)) : 0;
+        c.variavel = a.variavel;
+        c.dieta = CustoDieta(a.dieta, m_hoje);
+        m_custos.insert(it.key(), c);
+    }
+    return true;
+}
+
+TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<CustosDoAnimal(int)> &custos,
+                               bool porManejo)
 {
     TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("COMPRA"), QStringLiteral("FIXO"),
                    QStringLiteral("VARIAVEL"), QStringLiteral("DIETA"), QStringLiteral("TOTAL")});
@@ -143,13 +298,12 @@ TabelaDados LinhasCustoAnimais(const FonteDados &animais, CustosAnimal &custos, 
     if (compra < 0)
         compra = animais.indiceColuna(QStringLiteral("VALOR_COMPRA"));
     for (int i = 0; i < animais.quantidade(); ++i) {
-        const int idAnimal = animais.valor(i, id).toInt();
-        const double valorCompra = compra >= 0 ? animais.valor(i, compra).toDouble() : 0;
-        const double fixo = custos.CustoFixoAnimal(idAnimal);
-        const double variavel = custos.CustoVariavelAnimal(idAnimal);
-        const double dieta = custos.CustoDietaAnimal(idAnimal);
+        const CustosDoAnimal c = custos(animais.valor(i, id).toInt());
+        // Every amount as it prints, and the total their sum: the totals add what is printed.
+        const double valorCompra = Centavos(compra >= 0 ? animais.valor(i, compra).toDouble() : 0);
+        const double fixo = Centavos(c.fixo), variavel = Centavos(c.variavel), dieta = Centavos(c.dieta);
         t.adicionar({animal >= 0 ? animais.valor(i, animal).toString() : QString(), valorCompra, fixo, variavel,
-                     dieta, valorCompra + fixo + variavel + dieta});
+                     dieta, Centavos(valorCompra + fixo + variavel + dieta)});
     }
     return t;
 }
@@ -184,16 +338,20 @@ FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais)
 {
     if (animais.quantidade() == 0)
         return FimRelatorio::Vazio;
-    if (!dmBovanta)
-        return FimRelatorio::Erro;
-    CustosAnimal custos(*dmBovanta);
-    const TabelaDados linhas = LinhasCustoAnimais(animais, custos, e.filtro.porManejo);
-    if (custos.erro().isValid()) {
+    QList<int> ids;
+    ids.reserve(animais.quantidade());
+    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
+    for (int i = 0; i < animais.quantidade(); ++i)
+        ids << animais.valor(i, id).toInt();
+    CustosAnimais custos(e.conexao);
+    if (!custos.ler(ids)) {
         TratarErroBD(custos.erro());
         return FimRelatorio::Erro;
     }
+    const TabelaDados linhas =
+        LinhasCustoAnimais(animais, [&custos](int idAnimal) { return custos.custos(idAnimal); }, e.filtro.porManejo);
     e.totalAnimais = linhas.quantidade();
-    VisualizarRelatorio(MontarPaginas(TfmPCustos(e), linhas), e.janela);
+    VisualizarRelatorio(TfmPCustos(e), linhas, e.janela);
     return FimRelatorio::Entregue;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The cost report (TfmPCustos): for each animal chosen in the report filter
 // its purchase value and three running costs, with their sum and the
-// report's totals, every amount "#,##0.00":
+// report's totals, every amount "#,##0.00" (the totals add the amounts as
+// printed):
 //   fixed     the annual cost of the farm the animal belongs to, per head
 //             (annual cost / average head count), for the days the animal
 //             has been on the farm; none when the farm has no annual cost or
@@ -13,8 +14,11 @@
 #include "reports/impressao/layoutrelatorio.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QSqlError>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,7 +55,15 @@ int DiasNaFazenda(const std::vector<LinhaEstadia> &historico, const QDate &hoje,
 // custoPorCabeca (annual cost / average head count; none: 0) for the days.
 double CustoFixo(std::optional<double> custoPorCabeca, int dias);
 
-// The three costs of an animal read from the central data module's cursors.
+// The three running costs of an animal.
+struct CustosDoAnimal
+{
+    double fixo = 0, variavel = 0, dieta = 0;
+    bool operator==(const CustosDoAnimal &) const = default;
+};
+
+// The three costs of an animal read from the central data module's cursors,
+// three statements an animal.
 class CustosAnimal
 {
 public:
@@ -59,6 +71,10 @@ public:
     double CustoDietaAnimal(int idAnimal);
     double CustoFixoAnimal(int idAnimal);
     double CustoVariavelAnimal(int idAnimal);
+    CustosDoAnimal custos(int idAnimal)
+    {
+        return {CustoFixoAnimal(idAnimal), CustoVariavelAnimal(idAnimal), CustoDietaAnimal(idAnimal)};
+    }
     // The first database error met; the costs it hid count 0.
     QSqlError erro() const { return m_erro; }
 
@@ -69,17 +85,55 @@ private:
     QSqlError m_erro;
 };
 
+// The same costs of many animals at once: two statements for every thousand
+// animals (the farm and sanitary costs of each; the diet changes and farm
+// entries and exits of all, in date order), whatever the size of the
+// selection, instead of three an animal. The costs are those CustosAnimal
+// gives, the same rules applied to the same rows.
+class CustosAnimais
+{
+public:
+    explicit CustosAnimais(const QString &conexao, const QDate &hoje = QDate::currentDate());
+    // Reads the costs of the animals; false, with erro(), on a database
+    // error. Reports the rows read to the report's wait (and so throws
+    // RelatorioCancelado when it is cancelled).
+    bool ler(const QList<int> &idsAnimais);
+    // An animal's costs (all 0 for one not read).
+    CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
+    QSqlError erro() const { return m_erro; }
+
+    // The statements for n animals (the ids bound in order, twice in the
+    // second): the farm's cost per head, the dates and the sanitary costs of
+    // each; the diet changes, entries and exits.
+    static QString SqlAnimais(int n);
+    static QString SqlHistorico(int n);
+    // Animals a statement asks for at most.
+    static constexpr int AnimaisPorLeitura = 1000;
+
+private:
+    bool lerLote(const QList<int> &ids, qsizetype de, qsizetype n);
+    QString m_conexao;
+    QDate m_hoje;
+    QHash<int, CustosDoAnimal> m_custos;
+    qint64 m_linhas = 0; // read so far
+    QSqlError m_erro;
+};
+
 // The printed rows from the rows of the "Custos" kind (ID_ANIMAL,
 // COD_ANIMAL, NOME and the purchase value CUSTO_COMPRA or VALOR_COMPRA;
 // names in any case): ANIMAL (NOME by management number, else COD_ANIMAL),
-// COMPRA (0 when empty), FIXO, VARIAVEL, DIETA and TOTAL as numbers.
-TabelaDados LinhasCustoAnimais(const FonteDados &animais, CustosAnimal &custos, bool porManejo);
+// COMPRA (0 when empty), FIXO, VARIAVEL, DIETA and TOTAL as numbers, each
+// amount rounded to the cent it prints as, TOTAL the sum of the four
+// (so the totals add what is printed).
+TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<CustosDoAnimal(int)> &custos,
+                               bool porManejo);
 
 // The preview's layout: the six columns, then the totals of the five.
 LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e);
 
-// The kind's rows to the preview, the costs read through the central data
-// module; Vazio when there is no row, Erro (shown) on a database error.
+// The kind's rows to the preview, the costs read on the run's connection
+// (CustosAnimais); Vazio when there is no row, Erro (shown) on a database
+// error.
 FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais);
 
 } // namespace bovanta

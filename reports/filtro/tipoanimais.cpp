@@ -1,6 +1,7 @@
 #include "reports/filtro/tipoanimais.h"
 
 #include "reports/filtro/leiturarelatorio.h"
+#include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
 #include "reports/impressao/visualizacao.h"
@@ -190,7 +191,7 @@ LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e)
     AplicarMoldura(l, {l.titulo, {}, e.nomeFazenda});
     Faixa &d = l.adicionar(TipoFaixa::Detalhe, 33);
     const double w = l.larguraUtil() / 3;
-    const double rotulo = 24;
+    constexpr double espaco = 1.5; // between a caption and its value, and between the three fields
     struct Campo
     {
         int texto;
@@ -207,27 +208,39 @@ LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e)
         {{128, "SEXO", nullptr}, {253, "APTIDAO", nullptr}, {129, "CORIGEM", "DORIGEM"}},
         {{120, "PAI", nullptr}, {122, "MAE1", nullptr}, {124, "MAE2", nullptr}},
     };
+    const auto legenda = [](const Campo &c) {
+        const QString texto = TextoIdioma(c.texto);
+        return (c.texto == 1 ? texto.left(8) : texto) + QLatin1Char(':');
+    };
+    // Each column's captions as wide as its widest one, measured in the bold
+    // they print in: none is cut, and every value starts clear of its caption.
+    Fonte negrito = l.fonte;
+    negrito.negrito = true;
+    const MedidorTexto &medidor = MedidorTexto::de(negrito);
+    double rotulos[3] = {0, 0, 0};
+    for (const auto &linha : campos)
+        for (int coluna = 0; coluna < 3; ++coluna)
+            rotulos[coluna] = qMax(rotulos[coluna], medidor.largura(legenda(linha[coluna])));
     for (int linha = 0; linha < 7; ++linha) {
         for (int coluna = 0; coluna < 3; ++coluna) {
             const Campo &c = campos[linha][coluna];
             const double x = coluna * w, y = 0.5 + linha * 4.5;
-            QString legenda = TextoIdioma(c.texto);
-            if (c.texto == 1)
-                legenda = legenda.left(8);
+            const double rotulo = qMin(rotulos[coluna], w / 2);
             d.texto(QStringLiteral("lb%1Titulo").arg(QLatin1String(c.codigo)), x, y, rotulo, 4.5,
-                    CampoFixo(legenda + QLatin1Char(':')), Qt::AlignLeft, 0, true);
+                    CampoFixo(legenda(c)), Qt::AlignLeft, 0, true);
             const QString codigo = QLatin1String(c.codigo);
+            const double xValor = x + rotulo + espaco, larguraValor = w - rotulo - 2 * espaco;
             if (c.descricao) {
                 // Code and description side by side, in one text.
                 const QString descricao = QLatin1String(c.descricao);
-                d.texto(QStringLiteral("lb") + codigo, x + rotulo, y, w - rotulo - 1.5, 4.5,
+                d.texto(QStringLiteral("lb") + codigo, xValor, y, larguraValor, 4.5,
                         [codigo, descricao](const ContextoImpressao &ctx) {
                             const QString cod = ctx.texto(codigo);
                             const QString desc = ctx.texto(descricao);
                             return cod.isEmpty() || desc.isEmpty() ? cod + desc : cod + QStringLiteral("  ") + desc;
                         });
             } else {
-                d.texto(QStringLiteral("lb") + codigo, x + rotulo, y, w - rotulo - 1.5, 4.5, CampoColuna(codigo));
+                d.texto(QStringLiteral("lb") + codigo, xValor, y, larguraValor, 4.5, CampoColuna(codigo));
             }
         }
     }

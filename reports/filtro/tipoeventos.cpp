@@ -139,11 +139,13 @@ void TotalAnimaisEventos(LayoutRelatorio &l, int total, const QString &nota = QS
             CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
 }
 
-// A printed field of the animal that shows on its first line only.
+// A printed field of the animal that shows on its first line only, and on
+// the first line of a page its lines go on to.
 TextoCampo SoNaPrimeira(const QString &coluna)
 {
     return [coluna](const ContextoImpressao &ctx) {
-        return ctx.valor(QStringLiteral("PRIMEIRA")).toInt() == 1 ? ctx.texto(coluna) : QStringLiteral(" ");
+        return ctx.valor(QStringLiteral("PRIMEIRA")).toInt() == 1 || ctx.inicioDePagina() ? ctx.texto(coluna)
+                                                                                           : QStringLiteral(" ");
     };
 }
 
@@ -314,6 +316,12 @@ LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitari
         for (const char *coluna : {"ANIMAL", "DATA_NASCIMENTO", "SEXO"})
             if (el.nome == QStringLiteral("lb") + QLatin1String(coluna))
                 el.texto = SoNaPrimeira(QLatin1String(coluna));
+    // An animal's lines start a new page together when they do not fit on this one.
+    Grupo animal;
+    animal.nome = QStringLiteral("ANIMAL");
+    animal.chave = [](const ContextoImpressao &ctx) { return ctx.valor(QStringLiteral("ID_ANIMAL")); };
+    animal.manterJunto = true;
+    l.grupos.push_back(std::move(animal));
     TotalAnimaisEventos(l, e.totalAnimais, TextoIdioma(636));
     return l;
 }

@@ -131,7 +131,7 @@ FimRelatorio EntregarElite(ExecucaoRelatorio &e, Consulta &qrLISTA)
         TratarErroBD(dados.erro(), &qrLISTA);
         return FimRelatorio::Erro;
     }
-    VisualizarRelatorio(MontarPaginas(TformPElite(e), dados), e.janela);
+    VisualizarRelatorio(TformPElite(e), dados, e.janela);
     return FimRelatorio::Entregue;
 }
 
@@ -143,7 +143,7 @@ FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, Consulta &q)
     for (int i = 0; i < q.quantidadeCarregada(); ++i)
         t.adicionar({q.valorEm(i, animal), q.valorEm(i, nascimento), q.valorEm(i, sexo)});
     e.totalAnimais = t.quantidade();
-    VisualizarRelatorio(MontarPaginas(TfmPNASCTO(e, e.filtro.nascimentoInicio, e.filtro.nascimentoFim), t), e.janela);
+    VisualizarRelatorio(TfmPNASCTO(e, e.filtro.nascimentoInicio, e.filtro.nascimentoFim), t, e.janela);
     return FimRelatorio::Entregue;
 }
 

@@ -69,10 +69,11 @@ QString TextoDataGrade(const QVariant &v)
     return d.isValid() ? FormatarData(d) : QString();
 }
 
-// A weight as the grid holds it: decimal comma, no thousands dots.
+// A weight as the grid holds it: decimal comma, two decimals, no thousands
+// dots, as the summary prints it (one format for the whole column).
 QString TextoPeso(const QVariant &v)
 {
-    return v.isNull() ? QString() : RealParaTexto(v.toDouble());
+    return v.isNull() ? QString() : FormatarReal(v.toDouble(), 2);
 }
 
 QString IdadeAte(const QDate &posterior, const QDate &nascimento)
@@ -108,12 +109,6 @@ struct ColunasConsulta
     int operator()(const char *nome) const { return m_q.indiceColuna(QLatin1String(nome)); }
     const Consulta &m_q;
 };
-
-// The value of a column of row i as text.
-QString TextoColuna(const Consulta &q, int i, int coluna)
-{
-    return coluna < 0 ? QString() : q.valorEm(i, coluna).toString();
-}
 
 QString LinhaPeriodo(const FiltroRelatorio &f)
 {
@@ -206,6 +201,8 @@ namespace {
 class CopiaPesagensAnalitico
 {
 public:
+    bool porManejo() const { return m_e.filtro.porManejo; }
+
     CopiaPesagensAnalitico(const LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje)
         : m_e(e)
         , m_hoje(hoje)
@@ -282,45 +279,94 @@ private:
 
 } // namespace
 
+namespace {
+
+// The summary grid's rows made one row of the statement at a time: a blank
+// row when the animal changes, then the record's row; counts the animals
+// into e.totalAnimais and adds to PesoTotalRelatorio each animal's last
+// weight of the period (every milk record).
+class CopiaPesagensResumo
+{
+public:
+    // `coluna` gives a column's index by name.
+    template <typename Coluna>
+    CopiaPesagensResumo(ExecucaoRelatorio &e, bool leite, Coluna coluna)
+        : m_e(e)
+        , m_leite(leite)
+        , id(coluna("ID_ANIMAL"))
+        , cod(coluna("COD_ANIMAL"))
+        , nome(coluna("NOME"))
+        , nasc(coluna("DATA_NASCIMENTO"))
+        , sexo(coluna("SEXO"))
+        , data(coluna("DATA"))
+        , peso(coluna("PESO"))
+    {
+    }
+
+    // The grid rows of a statement row (`valor` gives a column's value by index).
+    template <typename Valor>
+    void linha(Valor valor, GradeTexto &saida)
+    {
+        const auto texto = [&valor](int c) { return c < 0 ? QString() : valor(c).toString(); };
+        const QString idAnimal = texto(id);
+        if (!m_animais.contains(idAnimal)) {
+            m_animais.insert(idAnimal);
+            ++m_e.totalAnimais;
+        }
+        if (m_temAnterior && idAnimal != m_idAnterior) {
+            saida << LinhaGradeVazia(ColunasGradePesagens); // a blank row between animals
+            if (!m_leite)
+                PesoTotalRelatorio += m_valorAnterior;     // the animal's last weight of the period
+        }
+        QStringList l = LinhaGradeVazia(ColunasGradePesagens);
+        l[0] = idAnimal;
+        l[1] = texto(cod);
+        l[2] = texto(nome);
+        l[3] = TextoDataGrade(valor(nasc));
+        l[5] = texto(sexo);
+        l[6] = TextoDataGrade(valor(data));
+        const double v = valor(peso).toDouble();
+        // "00" for milk: whole litres, at least two digits.
+        l[7] = m_leite ? QStringLiteral("%1").arg(qRound64(v), 2, 10, QLatin1Char('0')) : FormatarReal(v, 2);
+        saida << l;
+        if (m_leite)
+            PesoTotalRelatorio += v;
+        m_temAnterior = true;
+        m_idAnterior = idAnimal;
+        m_valorAnterior = v;
+    }
+
+    // After the last row: the last animal's last weight.
+    void terminar()
+    {
+        if (m_temAnterior && !m_leite)
+            PesoTotalRelatorio += m_valorAnterior;
+        m_temAnterior = false;
+    }
+
+private:
+    ExecucaoRelatorio &m_e;
+    bool m_leite;
+    int id, cod, nome, nasc, sexo, data, peso;
+    QSet<QString> m_animais;
+    bool m_temAnterior = false;
+    QString m_idAnterior;
+    double m_valorAnterior = 0;
+};
+
+} // namespace
+
 GradeTexto CopiarPesagensResumo(Consulta &q, ExecucaoRelatorio &e, bool leite)
 {
     PesoTotalRelatorio = 0;
     GradeTexto g;
-    const ColunasConsulta c(q);
-    const int id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"),
-              sexo = c("SEXO"), data = c("DATA"), peso = c("PESO");
     const int n = q.quantidadeCarregada();
     g.reserve(n + n / 2 + 2);
     g << TitulosPesagens();
-    QSet<QString> animais;
-    for (int i = 0; i < n; ++i) {
-        const QString idAnimal = TextoColuna(q, i, id);
-        if (!animais.contains(idAnimal)) {
-            animais.insert(idAnimal);
-            ++e.totalAnimais;
-        }
-        QStringList l = LinhaGradeVazia(ColunasGradePesagens);
-        l[0] = idAnimal;
-        l[1] = TextoColuna(q, i, cod);
-        l[2] = TextoColuna(q, i, nome);
-        l[3] = TextoDataGrade(q.valorEm(i, nasc));
-        l[5] = TextoColuna(q, i, sexo);
-        l[6] = TextoDataGrade(q.valorEm(i, data));
-        const double valor = q.valorEm(i, peso).toDouble();
-        // "00" for milk: whole litres, at least two digits.
-        l[7] = leite ? QStringLiteral("%1").arg(qRound64(valor), 2, 10, QLatin1Char('0')) : FormatarReal(valor, 2);
-        g << l;
-        if (leite)
-            PesoTotalRelatorio += valor;
-        const bool ultima = i == n - 1;
-        if (!ultima && TextoColuna(q, i + 1, id) != idAnimal) {
-            g << LinhaGradeVazia(ColunasGradePesagens);   // a blank row between animals
-            if (!leite)
-                PesoTotalRelatorio += valor;           // the animal's last weight of the period
-        }
-        if (ultima && !leite)
-            PesoTotalRelatorio += valor;
-    }
+    CopiaPesagensResumo copia(e, leite, ColunasConsulta(q));
+    for (int i = 0; i < n; ++i)
+        copia.linha([&q, i](int c) { return q.valorEm(i, c); }, g);
+    copia.terminar();
     g << LinhaGradeVazia(ColunasGradePesagens);
     return g;
 }
@@ -470,26 +516,30 @@ QString MediaGanhos::texto() const
 namespace {
 
 const QStringList ColunasRegistrosPesagens = {
-    QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),     QStringLiteral("IDADE"),
-    QStringLiteral("DATA"),   QStringLiteral("PESO"),       QStringLiteral("SITUACAO"), QStringLiteral("DIAS"),
-    QStringLiteral("GPD"),    QStringLiteral("SEPARADOR")};
+    QStringLiteral("ANIMAL"),    QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"), QStringLiteral("IDADE"),
+    QStringLiteral("DATA"),      QStringLiteral("PESO"),       QStringLiteral("SITUACAO"), QStringLiteral("DIAS"),
+    QStringLiteral("GPD"),       QStringLiteral("SEPARADOR"),  QStringLiteral("ID"),  QStringLiteral("PRIMEIRA")};
 
-// What the analytic preview prints of a row of gdANIMAL (`animal`: the
-// animal's gd1 row on its first line, else none).
-QVariantList RegistroPesagem(const QStringList *animal, const QStringList &p)
+// What the analytic preview prints of a row of gdANIMAL: the animal's fields
+// (from `primeira`, the block's first row) on every record, PRIMEIRA 1 on
+// the line that shows them (`doAnimal`: the animal's first line, when its
+// gd1 row was made).
+QVariantList RegistroPesagem(const QStringList &p, const QStringList &primeira, bool doAnimal, bool porManejo)
 {
     // An animal's closing line: no weight, a gain.
     const bool separador = (p.size() <= 8 || p.at(8).isEmpty()) && p.size() > 13 && !p.at(13).isEmpty();
-    return {animal ? animal->value(1) : QString(),
-            animal ? animal->value(3) : QString(),
-            animal ? animal->value(5) : QString(),
+    return {primeira.value(porManejo ? 2 : 1),
+            primeira.value(3),
+            primeira.value(6),
             p.value(14),
             p.value(7),
             p.value(8),
             separador ? QString() : p.value(10),
             separador ? QStringLiteral("G.P.M.:") : p.value(11),
             p.value(13),
-            separador ? QStringLiteral("S") : QString()};
+            separador ? QStringLiteral("S") : QString(),
+            p.value(0),
+            doAnimal ? 1 : 0};
 }
 
 // The analytic records made one animal at a time from the rows as they are
@@ -528,9 +578,10 @@ public:
         QStringList separador = LinhaGradeVazia(ColunasGradePesagens);
         separador[0] = bloco.first().at(0);
         separador[13] = media.fecharBloco(bloco, 0, int(bloco.size()));
+        const bool porManejo = m_copia.porManejo();
         for (int k = 0; k < int(bloco.size()); ++k)
-            f.adicionar(RegistroPesagem(k == 0 && animal ? &*animal : nullptr, bloco.at(k)));
-        f.adicionar(RegistroPesagem(nullptr, separador));
+            f.adicionar(RegistroPesagem(bloco.at(k), bloco.first(), k == 0 && animal, porManejo));
+        f.adicionar(RegistroPesagem(separador, bloco.first(), false, porManejo));
         return true;
     }
 
@@ -545,17 +596,48 @@ private:
 
 } // namespace
 
+namespace {
+
+const QStringList ColunasRegistrosResumo = {QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"),
+                                            QStringLiteral("SEXO"),   QStringLiteral("DATA"),
+                                            QStringLiteral("PESO"),   QStringLiteral("ID"),
+                                            QStringLiteral("PRIMEIRA")};
+
+// What the summary preview prints of a row of its grid: the animal's fields
+// on every record but the blank one between animals, PRIMEIRA 1 on the
+// animal's first line (the one that shows them); ID, the animal the row
+// belongs to (a blank row: the one before it).
+QVariantList RegistroResumo(const QStringList &l, const QStringList &anterior, bool porManejo)
+{
+    if (l.value(0).isEmpty())
+        return {QString(), QString(), QString(), l.value(6), l.value(7), anterior.value(0), 0};
+    return {l.value(porManejo ? 2 : 1), l.value(3), l.value(5), l.value(6), l.value(7), l.value(0),
+            l.value(1) != anterior.value(1) ? 1 : 0};
+}
+
+// The animal's fields print on its first line, and on the first line of a
+// page its lines go on to.
+void AnimalNaPrimeiraLinha(Faixa &detalhe)
+{
+    for (Elemento &el : detalhe.elementos) {
+        for (const char *coluna : {"ANIMAL", "NASCIMENTO", "SEXO"}) {
+            if (el.nome != QStringLiteral("lb") + QLatin1String(coluna))
+                continue;
+            el.texto = [c = QString::fromLatin1(coluna)](const ContextoImpressao &ctx) {
+                return ctx.valor(QStringLiteral("PRIMEIRA")).toInt() == 1 || ctx.inicioDePagina() ? ctx.texto(c)
+                                                                                                   : QString();
+            };
+        }
+    }
+}
+
+} // namespace
+
 TabelaDados RegistrosPesagensResumo(const GradeTexto &g, bool porManejo)
 {
-    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("NASCIMENTO"), QStringLiteral("SEXO"),
-                   QStringLiteral("DATA"), QStringLiteral("PESO")});
-    for (int r = 1; r < int(g.size()) - 1; ++r) {
-        const QStringList &l = g[r];
-        if (l.value(1) != g[r - 1].value(1))
-            t.adicionar({l.value(porManejo ? 2 : 1), l.value(3), l.value(5), l.value(6), l.value(7)});
-        else
-            t.adicionar({QString(), QString(), QString(), l.value(6), l.value(7)});
-    }
+    TabelaDados t(ColunasRegistrosResumo);
+    for (int r = 1; r < int(g.size()) - 1; ++r)
+        t.adicionar(RegistroResumo(g[r], g[r - 1], porManejo));
     return t;
 }
 
@@ -575,6 +657,18 @@ void TotaisPesagens(Faixa &r, const ExecucaoRelatorio &e, double largura, const 
                 return TextoIdioma(741) + QStringLiteral(": ") + SomaInteira(PesoTotalRelatorio) + unidade;
             },
             Qt::AlignLeft, 0, true);
+}
+
+// An animal's lines, with its closing line, start on a new page together
+// when they do not fit on this one: no page begins with lines of an
+// animal it does not name.
+void ManterAnimalJunto(LayoutRelatorio &l)
+{
+    Grupo animal;
+    animal.nome = QStringLiteral("ANIMAL");
+    animal.chave = [](const ContextoImpressao &ctx) { return ctx.valor(QStringLiteral("ID")); };
+    animal.manterJunto = true;
+    l.grupos.push_back(std::move(animal));
 }
 
 } // namespace
@@ -599,12 +693,14 @@ LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, std::function
     grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
     Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
     grade.detalhe(d);
+    AnimalNaPrimeiraLinha(d);
     // An animal's closing line: its gain per day, in bold.
     d.estiloLinha = [](const ContextoImpressao &ctx) {
         EstiloLinha s;
         s.negrito = ctx.texto(QStringLiteral("SEPARADOR")) == QLatin1String("S");
         return s;
     };
+    ManterAnimalJunto(l);
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 22);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     const double w = l.larguraUtil() / 3;
@@ -638,6 +734,7 @@ LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite)
     grade.titulos(titulos);
     Faixa &d = l.adicionar(TipoFaixa::Detalhe, 4.5);
     grade.detalhe(d);
+    AnimalNaPrimeiraLinha(d);
     if (leite) {
         // Milk has no sex column: printed white on the white page.
         for (Faixa *f : {&titulos, &d})
@@ -645,6 +742,7 @@ LayoutRelatorio TfmPPESAGENS_RESUMIDO(const ExecucaoRelatorio &e, bool leite)
                 if (el.nome.startsWith(QLatin1String("lbSEXO")))
                     el.cor = Qt::white;
     }
+    ManterAnimalJunto(l);
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 7);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     const double w = l.larguraUtil() / 2;
@@ -662,23 +760,38 @@ SqlRelatorio TipoPesagens::montarSql(const ExecucaoRelatorio &e) const
     return SqlPesagens(e.filtro, e.estilo);
 }
 
-bool TipoPesagens::leEmParalelo(const ExecucaoRelatorio &e) const
+bool TipoPesagens::leEmParalelo(const ExecucaoRelatorio &) const
 {
-    return e.estilo == 1;
-}
-
-FimRelatorio TipoPesagens::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
-{
-    PesoTotalRelatorio = 0;
-    const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, false);
-    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, false), RegistrosPesagensResumo(g, e.filtro.porManejo)),
-                        e.janela);
-    return FimRelatorio::Entregue;
+    return true;
 }
 
 FimRelatorio TipoPesagens::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
     PesoTotalRelatorio = 0;
+    if (e.estilo != 1) {
+        // The summary's records made as the rows are read, each with the row before it.
+        CopiaPesagensResumo copia(e, false, [&linhas](const char *nome) { return linhas.indiceColuna(QLatin1String(nome)); });
+        QStringList anterior = TitulosPesagens();
+        GradeTexto grade;
+        const FonteEmLeitura registros(
+            ColunasRegistrosResumo,
+            [&](FonteEmLeitura &f) {
+                if (!linhas.proxima()) {
+                    copia.terminar();
+                    return false;
+                }
+                grade.clear();
+                copia.linha([&linhas](int c) { return linhas.valor(c); }, grade);
+                for (QStringList &l : grade) {
+                    f.adicionar(RegistroResumo(l, anterior, e.filtro.porManejo));
+                    anterior = std::move(l);
+                }
+                return true;
+            },
+            true);
+        VisualizarRelatorio(TfmPPESAGENS_RESUMIDO(e, false), registros, e.janela);
+        return FimRelatorio::Entregue;
+    }
     PesagensEmLeitura pesagens(linhas, e, QDate::currentDate());
     // The records are made on a thread of their own while the pages are laid out.
     const FonteEmLeitura registros(
@@ -697,8 +810,7 @@ FimRelatorio TipoProducaoLeite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA
     e.estilo = 2;
     PesoTotalRelatorio = 0;
     const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, true);
-    VisualizarRelatorio(MontarPaginas(TfmPPESAGENS_RESUMIDO(e, true), RegistrosPesagensResumo(g, e.filtro.porManejo)),
-                        e.janela);
+    VisualizarRelatorio(TfmPPESAGENS_RESUMIDO(e, true), RegistrosPesagensResumo(g, e.filtro.porManejo), e.janela);
     return FimRelatorio::Entregue;
 }
 

@@ -10,8 +10,11 @@
 //     herd's total of last weights (or the total production).
 // The analytic rows are made one animal at a time while the statement's rows
 // are still read: the animal's rows of the weighing grid, then its closing
-// line. The summaries go through a text grid as the old report did (row 0
-// titles, rows from 1, a trailing empty row), which the preview walks.
+// line; the weighing summary's rows one row of the statement at a time. The
+// milk summary goes through a text grid as the old report did (row 0 titles,
+// rows from 1, a trailing empty row), which the preview walks. Weights print
+// with two decimals in both. An animal's lines (with its closing or blank
+// line) start a new page together when they do not fit on the one begun.
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/impressao/layoutrelatorio.h"
 
@@ -67,10 +70,12 @@ struct MediaGanhos
 // The analytic preview prints, record by record, an animal's weighing rows
 // (ANIMAL, NASCIMENTO and SEXO on its first line only, IDADE, DATA, PESO,
 // SITUACAO, DIAS, GPD) and its closing line (SEPARADOR "S", DIAS
-// "G.P.M.:"), made from the rows as they are read.
+// "G.P.M.:"), made from the rows as they are read; ID, the animal's, keeps
+// them together.
 
 // What the summary preview prints: ANIMAL, NASCIMENTO, SEXO (an animal's
-// first line only), DATA, PESO.
+// first line only), DATA, PESO; ID, the animal a line belongs to (a blank
+// line between animals: the animal before it).
 TabelaDados RegistrosPesagensResumo(const GradeTexto &gdANIMAL, bool porManejo);
 
 // The previews' layouts. `gpm`: the average gain, asked for when the
@@ -84,9 +89,8 @@ class TipoPesagens : public TipoRelatorio
 public:
     bool perguntarOpcoes(ExecucaoRelatorio &e) override;
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    // The analytic report is laid out as its rows are read.
+    // Both styles are laid out as their rows are read.
     bool leEmParalelo(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
     FimRelatorio entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas) override;
 };
 

@@ -25,7 +25,7 @@ FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const TabelaDados &lin
 {
     if (linhas.quantidade() == 0)
         return FimRelatorio::Vazio;
-    VisualizarRelatorio(MontarPaginas(layout(), linhas), e.janela);
+    VisualizarRelatorio(layout(), linhas, e.janela);
     return FimRelatorio::Entregue;
 }
 

@@ -157,6 +157,10 @@ public:
     virtual double total(const QString &nome) const = 0;
     // Number of rows of the group the band belongs to (group header and footer).
     virtual int linhasGrupo() const = 0;
+    // Whether the band is the first of the rows' bands on its page (a text
+    // that prints on an animal's first line only may print there too, so
+    // that no page begins with lines of an animal it does not name).
+    virtual bool inicioDePagina() const { return false; }
 };
 
 using TextoCampo = std::function<QString(const ContextoImpressao &)>;
@@ -241,6 +245,12 @@ struct Grupo
     // The header again on top of every page the group continues on (below
     // the headers of the groups around it).
     bool repetirCabecalho = false;
+    // The group's bands, from its header to its footer, start on the next
+    // page when they do not fit in what is left of this one but do on an
+    // empty page (an animal's lines with its closing line): a page never
+    // begins in the middle of such a group unless the group is longer
+    // than a page.
+    bool manterJunto = false;
 };
 
 // A running total: each detail row adds valor(row) to it. With a group it

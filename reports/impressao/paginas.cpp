@@ -1,5 +1,6 @@
 #include "reports/impressao/paginas.h"
 
+#include "reports/impressao/andamento.h"
 #include "reports/impressao/fonterelatorio.h"
 
 #include <QHash>
@@ -62,6 +63,14 @@ std::vector<const FaixaImpressa *> ModeloPaginas::faixasDoTipo(TipoFaixa tipo) c
         }
     }
     return r;
+}
+
+std::shared_ptr<const PaginaImpressa> PaginasDoModelo::pagina(int indice) const
+{
+    if (indice < 0 || indice >= quantidade())
+        return nullptr;
+    // The model outlives its pages' users: a pointer that owns nothing.
+    return std::shared_ptr<const PaginaImpressa>(std::shared_ptr<void>(), &m_modelo.paginas[size_t(indice)]);
 }
 
 // The pages waiting, each with the styles that came since the page before
@@ -226,6 +235,7 @@ public:
         int n = 0; // rows laid out
         for (int r = 0; m_dados.temLinha(r); ++r) {
             n = r + 1;
+            AndamentoRelatorio::linhas(n);
             // A row needs the one before it (the groups it closes), none further back.
             m_dados.dispensarAntes(r - 1);
             // The outermost group whose key changes opens with every group inside it.
@@ -285,6 +295,7 @@ public:
         return it == m_indiceTotal.constEnd() ? 0.0 : m_totais[size_t(*it)];
     }
     int linhasGrupo() const override { return m_grupoAtual < 0 ? 0 : m_linhasGrupo[size_t(m_grupoAtual)]; }
+    bool inicioDePagina() const override { return !m_conteudo; }
 
 private:
     // Row, group and position of the context, put back when a nested step
@@ -409,6 +420,10 @@ private:
     {
         if (!m_conteudo)
             return;
+        for (size_t g = abre; g < m_chaves.size(); ++g) {
+            if (m_layout.grupos[g].manterJunto && manterGrupoJunto(g, abre, r, detalhe))
+                return;
+        }
         double altura = 0;
         for (size_t g = abre; g < m_chaves.size(); ++g)
             altura += alturaDe(m_layout.grupos[g].cabecalho, r, int(g));
@@ -421,6 +436,40 @@ private:
         }
         if (m_y + altura > m_limite + Folga && altura <= m_limite - m_inicioCorpo + Folga)
             novaPagina();
+    }
+
+    // The group at level g opens at row r (with the groups from `abre` on):
+    // the page ends here when the whole group does not fit in what is left
+    // of it but fits on an empty one. False when it is longer than a page
+    // (the usual rule then holds).
+    bool manterGrupoJunto(size_t g, size_t abre, int r, const Faixa *detalhe)
+    {
+        const size_t niveis = m_chaves.size();
+        const double vazia = m_limite - m_inicioCorpo + Folga;
+        double altura = 0;
+        for (int k = r; altura <= vazia; ++k) {
+            // The headers that open at row k (those inside g only after its first row).
+            const size_t desde = k == r ? abre : qMax(g + 1, quebra(k));
+            for (size_t n = desde; n < niveis; ++n)
+                altura += alturaDe(m_layout.grupos[n].cabecalho, k, int(n));
+            if (detalhe)
+                altura += alturaDe(*detalhe, k);
+            // The footers that close after it, inner first; g's own ends the group.
+            bool fim = false;
+            for (size_t n = niveis; n-- > g;) {
+                if (!ultimaDoGrupo(n, k))
+                    break;
+                altura += alturaDe(m_layout.grupos[n].rodape, k, int(n));
+                fim = n == g;
+            }
+            if (fim)
+                break;
+        }
+        if (altura > vazia)
+            return false;
+        if (m_y + altura > m_limite + Folga)
+            novaPagina();
+        return true;
     }
 
     void abrirGrupos(size_t desde, int r)
@@ -484,6 +533,7 @@ private:
         }
         m_receptor.receber(std::move(m_pagina), m_modelo);
         m_pagina = PaginaImpressa();
+        AndamentoRelatorio::paginas(m_paginas);
     }
 
     // A band of the body: to the next page when it does not fit.

@@ -81,6 +81,35 @@ public:
     virtual void terminar() {}
 };
 
+// The pages of a report as the preview, the printer and a PDF file take
+// them: one at a time, by number, with the report's title, paper and
+// styles. A page asked for is held by the caller for as long as it needs
+// it; the source may let go of it afterwards.
+class FontePaginas
+{
+public:
+    virtual ~FontePaginas() = default;
+    // The title, the paper and the styles of every page (no pages).
+    virtual const ModeloPaginas &modelo() const = 0;
+    virtual int quantidade() const = 0;
+    // Page `indice` (0-based); null when there is none (or it cannot be read
+    // back: PaginasGuardadas says why).
+    virtual std::shared_ptr<const PaginaImpressa> pagina(int indice) const = 0;
+};
+
+// The pages of a model held whole (a small report, tests).
+class PaginasDoModelo final : public FontePaginas
+{
+public:
+    explicit PaginasDoModelo(const ModeloPaginas &modelo) : m_modelo(modelo) {}
+    const ModeloPaginas &modelo() const override { return m_modelo; }
+    int quantidade() const override { return int(m_modelo.paginas.size()); }
+    std::shared_ptr<const PaginaImpressa> pagina(int indice) const override;
+
+private:
+    const ModeloPaginas &m_modelo;
+};
+
 // Hands the pages on to another receiver on a thread of its own, so that it
 // works on a page while the next ones are laid out; at most `espera` pages
 // wait for it. When the other receiver throws, the next page handed here

@@ -1,7 +1,10 @@
 #include "reports/impressao/renderizador.h"
 
+#include "reports/impressao/andamento.h"
+
 #include "core/base/gravacaoarquivo.h"
 
+#include <QFile>
 #include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
@@ -332,14 +335,31 @@ bool EscreverPDF(const QString &arquivo, QString *erro,
 
 } // namespace
 
+bool GravarPDF(const FontePaginas &paginas, const QString &arquivo, QString *erro)
+{
+    return EscreverPDF(arquivo, erro, [&paginas](DesenhoPDF &desenho) {
+        const int total = paginas.quantidade();
+        if (total == 0) {
+            desenho.iniciar(paginas.modelo());
+            desenho.terminar();
+            return;
+        }
+        // Read here, drawn on the other thread while the next one is read.
+        RecepcaoParalela paralela(desenho);
+        for (int i = 0; i < total; ++i) {
+            const std::shared_ptr<const PaginaImpressa> pagina = paginas.pagina(i);
+            if (!pagina)
+                throw FalhaPDF{QStringLiteral("page %1 could not be read back").arg(i + 1)};
+            paralela.receber(PaginaImpressa(*pagina), paginas.modelo());
+            AndamentoRelatorio::paginas(i + 1, total);
+        }
+        paralela.concluir();
+    });
+}
+
 bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro)
 {
-    return EscreverPDF(arquivo, erro, [&modelo](DesenhoPDF &desenho) {
-        desenho.iniciar(modelo);
-        for (const PaginaImpressa &pagina : modelo.paginas)
-            desenho.desenhar(pagina, modelo);
-        desenho.terminar();
-    });
+    return GravarPDF(PaginasDoModelo(modelo), arquivo, erro);
 }
 
 bool GravarPDF(const LayoutRelatorio &layout, const FonteDados &dados, const QString &arquivo, QString *erro,
@@ -352,13 +372,14 @@ bool GravarPDF(const LayoutRelatorio &layout, const FonteDados &dados, const QSt
     });
 }
 
-bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
+bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora)
 {
+    const ModeloPaginas &modelo = paginas.modelo();
     impressora.setFullPage(true);
     impressora.setPageLayout(paginaA4(modelo.orientacao));
     if (impressora.docName().isEmpty())
         impressora.setDocName(modelo.titulo);
-    const int total = int(modelo.paginas.size());
+    const int total = paginas.quantidade();
     int primeira = 1, ultima = total;
     if (impressora.printRange() == QPrinter::PageRange && impressora.fromPage() > 0) {
         primeira = qMax(1, impressora.fromPage());
@@ -371,13 +392,35 @@ bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
     QPainter p;
     if (!impressora.isValid() || !p.begin(&impressora))
         return false;
-    RenderizadorPaginas r(modelo, impressora, impressora.resolution() / MmPorPolegada);
-    for (int n = primeira; n <= ultima; ++n) {
-        if (n > primeira)
-            impressora.newPage();
-        r.desenhar(p, n - 1);
+    RenderizadorPaginas r(impressora, impressora.resolution() / MmPorPolegada);
+    try {
+        for (int n = primeira; n <= ultima; ++n) {
+            if (n > primeira)
+                impressora.newPage();
+            const std::shared_ptr<const PaginaImpressa> pagina = paginas.pagina(n - 1);
+            if (!pagina) {
+                // Not a job with a blank page in it.
+                impressora.abort();
+                p.end();
+                return false;
+            }
+            r.desenhar(p, *pagina, modelo);
+            AndamentoRelatorio::paginas(n - primeira + 1, ultima - primeira + 1);
+        }
+    } catch (const RelatorioCancelado &) {
+        // No job of part of the pages; printed into a file, no file of part of them.
+        impressora.abort();
+        p.end();
+        if (impressora.outputFormat() == QPrinter::PdfFormat && !impressora.outputFileName().isEmpty())
+            QFile::remove(impressora.outputFileName());
+        throw;
     }
     return p.end();
+}
+
+bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
+{
+    return ImprimirPaginas(PaginasDoModelo(modelo), impressora);
 }
 
 QString NomeArquivoPDF(const QString &titulo)

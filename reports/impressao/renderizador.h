@@ -86,7 +86,11 @@ private:
 
 // Writes every page into a PDF file (A4, the layout's orientation, the
 // report's title as the document title). False, with the reason in *erro,
-// when the file cannot be written.
+// when the file cannot be written. The pages are taken one at a time and
+// drawn on a thread of their own, reporting to the report's wait
+// (AndamentoRelatorio); a cancel there (RelatorioCancelado) goes on to the
+// caller, and the file is left as it was.
+bool GravarPDF(const FontePaginas &paginas, const QString &arquivo, QString *erro = nullptr);
 bool GravarPDF(const ModeloPaginas &modelo, const QString &arquivo, QString *erro = nullptr);
 
 // The same straight from the layout and its rows: each page is drawn as soon
@@ -99,7 +103,10 @@ bool GravarPDF(const LayoutRelatorio &layout, const FonteDados &dados, const QSt
                QString *erro = nullptr, const QDateTime &dataImpressao = QDateTime::currentDateTime());
 
 // Prints the pages the printer's settings ask for (its page range, else
-// all). False when the printer cannot start (nothing printed).
+// all), one at a time, reporting to the report's wait. False when the
+// printer cannot start (nothing printed). A cancel (RelatorioCancelado)
+// aborts the print job and goes on to the caller.
+bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora);
 bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora);
 
 // A file name for the report's PDF: its title without the characters file

@@ -1,5 +1,6 @@
 #include "reports/impressao/visualizacao.h"
 
+#include "reports/impressao/andamento.h"
 #include "reports/impressao/renderizador.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -69,20 +70,35 @@ void VisualizarRelatorio(const ModeloPaginas &modelo, QWidget *pai)
 
 void VisualizarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai)
 {
-    if (const std::shared_ptr<Visualizador> v = visualizadorInstalado()) {
-        v->mostrarRelatorio(layout, dados, pai);
-        return;
+    const AndamentoRelatorio espera(pai);
+    try {
+        if (const std::shared_ptr<Visualizador> v = visualizadorInstalado()) {
+            v->mostrarRelatorio(layout, dados, pai);
+            return;
+        }
+        PaginasGuardadas paginas;
+        try {
+            GuardarPaginas(layout, dados, paginas);
+        } catch (const FalhaPaginasGuardadas &f) {
+            MostrarErro(legenda("Não foi possível preparar o relatório", "No fue posible preparar el informe")
+                        + QStringLiteral(":\n") + f.motivo);
+            return;
+        }
+        TfmVisualizacao janela(paginas, pai);
+        janela.exec();
+    } catch (const RelatorioCancelado &) {
+        if (!espera.principal())
+            throw; // the outer wait's: its report ends there
     }
-    VisualizarRelatorio(MontarPaginas(layout, dados), pai);
 }
 
-// The pages one below the other; only those in view are drawn.
+// The pages one below the other; only those in view are read and drawn.
 class PaginasVisiveis : public QWidget
 {
 public:
-    PaginasVisiveis(const ModeloPaginas &modelo, QWidget *pai)
+    PaginasVisiveis(const FontePaginas &paginas, QWidget *pai)
         : QWidget(pai)
-        , m_modelo(modelo)
+        , m_paginas(paginas)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -92,16 +108,15 @@ public:
     {
         m_escala = pixelsPorMm;
         m_renderizador.reset();
-        resize(int(m_modelo.tamanho.width() * m_escala) + 2 * Espaco,
-               int(m_modelo.paginas.size()) * (alturaPagina() + Espaco) + Espaco);
+        resize(int(papel().width() * m_escala) + 2 * Espaco, m_paginas.quantidade() * (alturaPagina() + Espaco) + Espaco);
         update();
     }
-    int alturaPagina() const { return int(m_modelo.tamanho.height() * m_escala); }
+    int alturaPagina() const { return int(papel().height() * m_escala); }
     // The page whose area holds the height y of this widget.
     int paginaEm(int y) const
     {
         const int passo = alturaPagina() + Espaco;
-        return passo > 0 ? qBound(0, y / passo, qMax(0, int(m_modelo.paginas.size()) - 1)) : 0;
+        return passo > 0 ? qBound(0, y / passo, qMax(0, m_paginas.quantidade() - 1)) : 0;
     }
 
 protected:
@@ -109,10 +124,10 @@ protected:
     {
         QPainter p(this);
         p.fillRect(evento->rect(), palette().color(QPalette::Dark));
-        if (m_modelo.paginas.empty() || m_escala <= 0)
+        if (m_paginas.quantidade() == 0 || m_escala <= 0)
             return;
         if (!m_renderizador)
-            m_renderizador = std::make_unique<RenderizadorPaginas>(m_modelo, *this, m_escala);
+            m_renderizador = std::make_unique<RenderizadorPaginas>(*this, m_escala);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         const int passo = alturaPagina() + Espaco;
@@ -122,24 +137,47 @@ protected:
             const int topo = Espaco + i * passo;
             p.save();
             p.translate(Espaco, topo);
-            m_renderizador->desenhar(p, i);
+            if (const std::shared_ptr<const PaginaImpressa> pagina = m_paginas.pagina(i))
+                m_renderizador->desenhar(p, *pagina, m_paginas.modelo());
+            else
+                p.fillRect(QRectF(0, 0, papel().width() * m_escala, alturaPagina()), Qt::white);
             p.setPen(Qt::black);
             p.setBrush(Qt::NoBrush);
-            p.drawRect(QRectF(0, 0, m_modelo.tamanho.width() * m_escala, alturaPagina()));
+            p.drawRect(QRectF(0, 0, papel().width() * m_escala, alturaPagina()));
             p.restore();
         }
     }
 
 private:
-    const ModeloPaginas &m_modelo;
+    QSizeF papel() const
+    {
+        const QSizeF t = m_paginas.modelo().tamanho;
+        return t.isValid() ? t : QSizeF(210, 297);
+    }
+
+    const FontePaginas &m_paginas;
     double m_escala = 0;
     std::unique_ptr<RenderizadorPaginas> m_renderizador;
 };
 
 TfmVisualizacao::TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai)
     : QDialog(pai)
-    , m_modelo(modelo)
+    , m_doModelo(std::make_unique<PaginasDoModelo>(modelo))
+    , m_fonte(*m_doModelo)
 {
+    montar();
+}
+
+TfmVisualizacao::TfmVisualizacao(const FontePaginas &paginas, QWidget *pai)
+    : QDialog(pai)
+    , m_fonte(paginas)
+{
+    montar();
+}
+
+void TfmVisualizacao::montar()
+{
+    const ModeloPaginas &modelo = m_fonte.modelo();
     setObjectName(QStringLiteral("fmVisualizacao"));
     setWindowTitle(modelo.titulo.isEmpty() ? TextoIdioma(632) : modelo.titulo);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
@@ -184,7 +222,7 @@ TfmVisualizacao::TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai)
     m_rolagem->setObjectName(QStringLiteral("scPaginas"));
     m_rolagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_rolagem->setBackgroundRole(QPalette::Dark);
-    m_paginas = new PaginasVisiveis(m_modelo, m_rolagem);
+    m_paginas = new PaginasVisiveis(m_fonte, m_rolagem);
     m_rolagem->setWidget(m_paginas);
     m_rolagem->setWidgetResizable(false);
     m_rolagem->viewport()->installEventFilter(this);
@@ -242,7 +280,7 @@ void TfmVisualizacao::definirZoom(double z)
 void TfmVisualizacao::aplicarZoom()
 {
     const QSize vista = m_rolagem->viewport()->size();
-    const QSizeF papel = m_modelo.tamanho.isValid() ? m_modelo.tamanho : QSizeF(210, 297);
+    const QSizeF papel = m_fonte.modelo().tamanho.isValid() ? m_fonte.modelo().tamanho : QSizeF(210, 297);
     const double dpi = m_paginas->logicalDpiX() > 0 ? m_paginas->logicalDpiX() : 96;
     double escala;
     if (m_zoom == 0)
@@ -259,7 +297,7 @@ void TfmVisualizacao::aplicarZoom()
 
 void TfmVisualizacao::atualizarPagina()
 {
-    const int total = int(m_modelo.paginas.size());
+    const int total = m_fonte.quantidade();
     const int atual = total == 0 ? 0 : m_paginas->paginaEm(m_rolagem->verticalScrollBar()->value() + Espaco) + 1;
     m_rotuloPagina->setText(QStringLiteral("%1 %2 / %3").arg(TextoIdioma(283)).arg(atual).arg(total));
 }
@@ -303,12 +341,12 @@ void TfmVisualizacao::keyPressEvent(QKeyEvent *evento)
 void TfmVisualizacao::imprimir()
 {
     QPrinter impressora(QPrinter::HighResolution);
-    impressora.setDocName(m_modelo.titulo);
+    impressora.setDocName(m_fonte.modelo().titulo);
     impressora.setFullPage(true);
-    impressora.setPageOrientation(m_modelo.orientacao);
-    impressora.setFromTo(1, int(m_modelo.paginas.size()));
+    impressora.setPageOrientation(m_fonte.modelo().orientacao);
+    impressora.setFromTo(1, m_fonte.quantidade());
     QPrintDialog dialogo(&impressora, this);
-    dialogo.setMinMax(1, qMax(1, int(m_modelo.paginas.size())));
+    dialogo.setMinMax(1, qMax(1, m_fonte.quantidade()));
     if (dialogo.exec() != QDialog::Accepted)
         return;
     imprimirEm(impressora);
@@ -316,9 +354,13 @@ void TfmVisualizacao::imprimir()
 
 bool TfmVisualizacao::imprimirEm(QPrinter &impressora)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = ImprimirPaginas(m_modelo, impressora);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    try {
+        const AndamentoRelatorio espera(this);
+        ok = ImprimirPaginas(m_fonte, impressora);
+    } catch (const RelatorioCancelado &) {
+        return false;
+    }
     if (!ok) {
         QString nome = impressora.outputFormat() == QPrinter::PdfFormat
                            ? QDir::toNativeSeparators(impressora.outputFileName())
@@ -335,19 +377,29 @@ void TfmVisualizacao::salvarPDF()
     if (pasta.isEmpty())
         pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString arquivo = QFileDialog::getSaveFileName(this, btPDF->text(),
-                                                   QDir(pasta).filePath(NomeArquivoPDF(m_modelo.titulo)),
+                                                   QDir(pasta).filePath(NomeArquivoPDF(m_fonte.modelo().titulo)),
                                                    QStringLiteral("PDF (*.pdf)"));
     if (arquivo.isEmpty())
         return;
     if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         arquivo += QStringLiteral(".pdf");
     pastaPDF() = QFileInfo(arquivo).absolutePath();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    gravarPDFEm(arquivo);
+}
+
+bool TfmVisualizacao::gravarPDFEm(const QString &arquivo)
+{
     QString erro;
-    const bool ok = GravarPDF(m_modelo, arquivo, &erro);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    try {
+        const AndamentoRelatorio espera(this);
+        ok = GravarPDF(m_fonte, arquivo, &erro);
+    } catch (const RelatorioCancelado &) {
+        return false;
+    }
     if (!ok)
         MostrarErro(QDir::toNativeSeparators(arquivo) + QStringLiteral("\n") + erro);
+    return ok;
 }
 
 } // namespace bovanta

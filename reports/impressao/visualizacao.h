@@ -6,7 +6,13 @@
 //
 // Reports call VisualizarRelatorio; what it does is the installed
 // Visualizador's: the program shows the window, tests record the pages.
+// A report handed over as its layout and rows is laid out under the report's
+// wait (AndamentoRelatorio: the wait cursor, its progress, Cancel) into a
+// temporary file (PaginasGuardadas); the window reads back the pages it
+// shows, and prints and saves the PDF from there, page after page, so that
+// no report is ever held whole in memory. Cancel leaves no preview.
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/paginasguardadas.h"
 
 #include <QDialog>
 #include <memory>
@@ -34,7 +40,10 @@ std::shared_ptr<Visualizador> InstalarVisualizador(std::shared_ptr<Visualizador>
 
 // Shows the pages and returns when the user has closed them.
 void VisualizarRelatorio(const ModeloPaginas &modelo, QWidget *pai = nullptr);
-// The same for the pages of the layout and its rows.
+// The same for the pages of the layout and its rows. Cancelled in the wait:
+// no preview, and RelatorioCancelado goes on to the caller when the wait is
+// an outer one's (the report frame's); a file that cannot hold the pages is
+// told to the user.
 void VisualizarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai = nullptr);
 
 class PaginasVisiveis;
@@ -44,11 +53,18 @@ class TfmVisualizacao : public QDialog
     Q_OBJECT
 public:
     explicit TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai = nullptr);
+    // The pages read as they are shown; `paginas` outlives the window.
+    explicit TfmVisualizacao(const FontePaginas &paginas, QWidget *pai = nullptr);
     ~TfmVisualizacao() override;
 
-    // Prints on the printer chosen; a printer that cannot start is told
-    // to the user. False when nothing was printed.
+    // Prints on the printer chosen, under the wait; a printer that cannot
+    // start is told to the user. False when nothing was printed (cancelled
+    // included: the job is aborted).
     bool imprimirEm(QPrinter &impressora);
+    // Writes the PDF file under the wait; an error is told to the user.
+    // False when the file was not written (cancelled included: the file is
+    // left as it was).
+    bool gravarPDFEm(const QString &arquivo);
 
     // Zoom as a factor (1 = 100 %); 0 fits the page width, -1 the whole page.
     void definirZoom(double zoom);
@@ -64,12 +80,14 @@ protected:
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
+    void montar();
     void imprimir();
     void salvarPDF();
     void aplicarZoom();
     void atualizarPagina();
 
-    const ModeloPaginas &m_modelo;
+    std::unique_ptr<PaginasDoModelo> m_doModelo;
+    const FontePaginas &m_fonte;
     QScrollArea *m_rolagem = nullptr;
     PaginasVisiveis *m_paginas = nullptr;
     QLabel *m_rotuloPagina = nullptr;

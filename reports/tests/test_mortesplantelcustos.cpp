@@ -259,6 +259,7 @@ TEST_F(RelatoriosRebanho, CostReportPrintsEachAnimalsFourAmountsWithTheirSumAndT
              {hoje.addDays(-6)});
 
     ExecucaoRelatorio e;
+    e.conexao = bd.nomeConexao();
     e.filtro.porManejo = false;
     e.nomeFazenda = QStringLiteral("FAZENDA");
     // The rows as the "Custos" kind hands them.

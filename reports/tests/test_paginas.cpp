@@ -233,6 +233,52 @@ TEST(Paginas, AGroupHeaderMovesToTheNextPageWithItsFirstRow)
               QStringLiteral("A21"));
 }
 
+TEST(Paginas, AGroupKeptTogetherStartsTheNextPageWhenItDoesNotFitOnThisOne)
+{
+    // layoutSimples: 22 rows of 10 mm on the first page, 24 on the others.
+    // The group (no header) keyed on GRUPO, optionally closed by a 10 mm
+    // footer ("f" below).
+    struct Caso
+    {
+        const char *nome;
+        std::vector<int> grupos; // rows of each group, in order
+        bool rodape;
+        std::vector<QString> paginas;
+    };
+    const Caso casos[] = {
+        {"the second group would be cut: it starts page 2", {20, 3}, false,
+         {QStringLiteral("H T C ") + sequencia(1, 20) + QStringLiteral(" F"), QStringLiteral("H C 21 22 23 S F")}},
+        {"it fits exactly: it stays", {19, 3}, false,
+         {QStringLiteral("H T C ") + sequencia(1, 22) + QStringLiteral(" F"), QStringLiteral("H C S F")}},
+        {"longer than a page: it goes on as usual", {20, 30}, false,
+         {QStringLiteral("H T C ") + sequencia(1, 22) + QStringLiteral(" F"),
+          QStringLiteral("H C ") + sequencia(23, 46) + QStringLiteral(" F"), QStringLiteral("H C 47 48 49 50 S F")}},
+        {"with its closing line: the last rows and the line move together", {20, 1}, true,
+         {QStringLiteral("H T C ") + sequencia(1, 20) + QStringLiteral(" f F"), QStringLiteral("H C 21 f S F")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        LayoutRelatorio l = layoutSimples();
+        Grupo g;
+        g.nome = QStringLiteral("GRUPO");
+        g.chave = [](const ContextoImpressao &ctx) { return ctx.valor(QStringLiteral("GRUPO")); };
+        g.manterJunto = true;
+        if (c.rodape)
+            g.rodape = Faixa(TipoFaixa::RodapeGrupo, 10);
+        l.grupos.push_back(g);
+        TabelaDados t({QStringLiteral("COD"), QStringLiteral("VAL"), QStringLiteral("GRUPO")});
+        int n = 0;
+        for (size_t k = 0; k < c.grupos.size(); ++k)
+            for (int i = 0; i < c.grupos[k]; ++i)
+                t.adicionar({QStringLiteral("A%1").arg(++n), 1, QString::number(k)});
+        const ModeloPaginas m = MontarPaginas(l, t, Impressao);
+        std::vector<QString> paginas;
+        for (const PaginaImpressa &p : m.paginas)
+            paginas.push_back(resumoPagina(p).replace(QStringLiteral("?"), QStringLiteral("f")));
+        EXPECT_EQ(paginas, c.paginas);
+    }
+}
+
 TEST(Paginas, ElementsAndBandsCanBeLeftOutByTheirCondition)
 {
     LayoutRelatorio l = layoutSimples();

@@ -149,7 +149,7 @@ TEST_F(RelatoriosPesagens, AnalyticListsEveryWeighingInBlocksPerAnimalWithGainsA
         // its gain over the period (none for A03: a blank line).
         EXPECT_EQ(detalhe(m, "ANIMAL"), (QStringList{"A01", "", "", "A02", "", "", "A03", ""}));
         EXPECT_EQ(detalhe(m, "SEXO"), (QStringList{"F", "", "", "M", "", "", "F", ""}));
-        EXPECT_EQ(detalhe(m, "PESO"), (QStringList{"300", "330", "", "200", "230", "", "150", ""}));
+        EXPECT_EQ(detalhe(m, "PESO"), (QStringList{"300,00", "330,00", "", "200,00", "230,00", "", "150,00", ""}));
         EXPECT_EQ(detalhe(m, "DIAS"), (QStringList{"31", "30", "G.P.M.:", "-", "60", "G.P.M.:", "-", ""}));
         EXPECT_EQ(detalhe(m, "GPD"), (QStringList{"0,97", "1,00", "1,00", "0,00", "0,50", "0,50", "0,00", ""}));
         EXPECT_EQ(detalhe(m, "SITUACAO"), (QStringList{"NOR", "NOR", "", "NOR", "NOR", "", "NOR", ""}));
@@ -186,7 +186,7 @@ TEST_F(RelatoriosPesagens, WeightAndGainBoundsLeaveOutSingleWeighings)
     e.filtro.gpdAte = QStringLiteral("2");
     e.filtro.pesoAte = QStringLiteral("400");
     const ModeloPaginas &m = rodar("PESAGENS", e);
-    EXPECT_EQ(detalhe(m, "PESO"), (QStringList{"330", ""}));
+    EXPECT_EQ(detalhe(m, "PESO"), (QStringList{"330,00", ""}));
 }
 
 TEST_F(RelatoriosPesagens, SummaryPrintsTheAnimalOnItsFirstLineAndTotalsTheLastWeights)

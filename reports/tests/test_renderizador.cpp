@@ -1,11 +1,17 @@
 // Drawing the pages: a PDF written from a page model holds the report's
 // texts page by page (read back with pdftotext), and the file name proposed
-// for a report's PDF.
+// for a report's PDF. The preview's pages kept in a file and read back, its
+// print and PDF from them; a report cancelled in its wait.
 #include "tests/support/gravadormensagens.h"
+#include "reports/tests/cancelarespera.h"
+#include "reports/tests/gravadorvisualizacoes.h"
+#include "reports/impressao/paginasguardadas.h"
 #include "reports/impressao/renderizador.h"
 #include "reports/impressao/visualizacao.h"
 #include "tests/support/impressaoqt.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -186,6 +192,134 @@ TEST(Renderizador, APrinterThatCannotStartIsToldToTheUser)
     EXPECT_FALSE(previa.imprimirEm(impressora));
     ASSERT_EQ(mensagens.textos.size(), 1u);
     EXPECT_TRUE(mensagens.textos[0].texto.contains(QStringLiteral("/nonexistent-folder/relatorio.pdf")));
+}
+
+// Every band and element of two pages: kind, place, text, style, name.
+void CompararPaginas(const PaginaImpressa &a, const PaginaImpressa &b)
+{
+    EXPECT_EQ(a.numero, b.numero);
+    ASSERT_EQ(a.faixas.size(), b.faixas.size());
+    for (size_t f = 0; f < a.faixas.size(); ++f) {
+        const FaixaImpressa &x = a.faixas[f], &y = b.faixas[f];
+        EXPECT_EQ(x.tipo, y.tipo);
+        EXPECT_EQ(x.nome, y.nome);
+        EXPECT_EQ(x.topo, y.topo);
+        EXPECT_EQ(x.altura, y.altura);
+        EXPECT_EQ(x.linha, y.linha);
+        ASSERT_EQ(x.itens.size(), y.itens.size());
+        for (size_t i = 0; i < x.itens.size(); ++i) {
+            EXPECT_EQ(x.itens[i].tipo, y.itens[i].tipo);
+            EXPECT_EQ(x.itens[i].nome, y.itens[i].nome);
+            EXPECT_EQ(x.itens[i].area, y.itens[i].area);
+            EXPECT_EQ(x.itens[i].texto, y.itens[i].texto);
+            EXPECT_EQ(x.itens[i].estilo, y.itens[i].estilo);
+        }
+    }
+}
+
+TEST(Renderizador, ThePreviewReadsBackThePagesItStoredAndPrintsAndSavesThemAsLaidOut)
+{
+    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    for (int i = 1; i <= 130; ++i)
+        t.adicionar({(i % 40 == 1 ? QStringLiteral("Lote Δ %1") : QStringLiteral("Ñ.Inf %1")).arg(i),
+                     QStringLiteral("%1,50").arg(1000 + i)});
+    const QDateTime data(QDate(2025, 3, 7), QTime(10, 30));
+    const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t, data);
+    ASSERT_EQ(m.paginas.size(), 4u);
+    // A cache of two pages: pages asked for out of order and again are read back.
+    PaginasGuardadas guardadas(2);
+    GuardarPaginas(layoutComAcentos(), t, guardadas, data);
+    ASSERT_EQ(guardadas.quantidade(), 4);
+    EXPECT_EQ(guardadas.modelo().titulo, m.titulo);
+    EXPECT_EQ(guardadas.modelo().estilos, m.estilos);
+    EXPECT_TRUE(guardadas.modelo().paginas.empty());
+    for (int i : {3, 0, 2, 1, 0, 3}) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<const PaginaImpressa> p = guardadas.pagina(i);
+        ASSERT_TRUE(p);
+        CompararPaginas(*p, m.paginas[size_t(i)]);
+    }
+    EXPECT_FALSE(guardadas.pagina(4));
+    EXPECT_TRUE(guardadas.erro().isEmpty());
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString doModelo = dir.filePath(QStringLiteral("modelo.pdf"));
+    const QString salvo = dir.filePath(QStringLiteral("salvo.pdf"));
+    const QString impresso = dir.filePath(QStringLiteral("impresso.pdf"));
+    ASSERT_TRUE(GravarPDF(m, doModelo));
+    const QString texto = TextoPdf(doModelo);
+    ASSERT_TRUE(texto.contains(QStringLiteral("Lote Δ 121")));
+    GravadorMensagens mensagens;
+    TfmVisualizacao previa(guardadas);
+    EXPECT_TRUE(previa.gravarPDFEm(salvo));
+    EXPECT_EQ(TextoPdf(salvo), texto);
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(impresso);
+    EXPECT_TRUE(previa.imprimirEm(impressora));
+    EXPECT_EQ(TextoPdf(impresso), texto);
+    EXPECT_TRUE(mensagens.textos.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Renderizador, CancelledInItsWaitAReportShowsNothingAndLeavesTheFileAsItWas)
+{
+    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    for (int i = 1; i <= 200; ++i)
+        t.adicionar({QStringLiteral("L%1").arg(i), QStringLiteral("%1,50").arg(i)});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+    ASSERT_TRUE(GravarPDF(MontarPaginas(layoutComAcentos(), t), pdf));
+    const qint64 tamanho = QFileInfo(pdf).size();
+    GravadorMensagens mensagens;
+
+    // The PDF from the rows, cancelled while they are laid out.
+    {
+        CancelarEspera cancelar;
+        const AndamentoRelatorio espera(nullptr);
+        EXPECT_THROW(GravarPDF(layoutComAcentos(), t, pdf), RelatorioCancelado);
+        EXPECT_TRUE(cancelar.clicado);
+        EXPECT_EQ(cancelar.cursor, Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QFileInfo(pdf).size(), tamanho);
+
+    // A preview asked for outside any report: its own wait, no preview.
+    {
+        GravadorVisualizacoes previas;
+        CancelarEspera cancelar;
+        VisualizarRelatorio(layoutComAcentos(), t);
+        EXPECT_TRUE(cancelar.clicado);
+        EXPECT_TRUE(previas.modelos.empty());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The preview's save and print, cancelled while the pages are drawn.
+    PaginasGuardadas guardadas;
+    GuardarPaginas(layoutComAcentos(), t, guardadas);
+    TfmVisualizacao previa(guardadas);
+    {
+        CancelarEspera cancelar;
+        EXPECT_FALSE(previa.gravarPDFEm(pdf));
+        EXPECT_TRUE(cancelar.clicado);
+        EXPECT_TRUE(cancelar.texto.contains(QStringLiteral("de %1").arg(guardadas.quantidade())))
+            << cancelar.texto.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(pdf).size(), tamanho);
+    const QString impresso = dir.filePath(QStringLiteral("impresso.pdf"));
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(impresso);
+    {
+        CancelarEspera cancelar;
+        EXPECT_FALSE(previa.imprimirEm(impressora));
+        EXPECT_TRUE(cancelar.clicado);
+    }
+    EXPECT_FALSE(QFileInfo::exists(impresso));
+    EXPECT_TRUE(mensagens.textos.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(Renderizador, ThePdfFileNameIsTheTitleWithoutWhatFileNamesCannotHold)

@@ -148,7 +148,7 @@ TEST_F(JanelaFiltro, WeighingsOfAGroupPreviewedAndSavedAsPdf)
     EXPECT_EQ(legendas, QList<int>{310});
     ASSERT_EQ(previas.modelos.size(), 1u);
     const ModeloPaginas &m = previas.modelos[0];
-    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbPESO")), (QStringList{"300", "330", ""}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbPESO")), (QStringList{"300,00", "330,00", ""}));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbGPD")).value(2), QStringLiteral("1,00"));
     EXPECT_EQ(m.titulo, QStringLiteral("Relatório de Pesagens - Analítico"));
     QTemporaryDir pasta;

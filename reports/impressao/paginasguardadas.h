@@ -1,0 +1,81 @@
+#pragma once
+// The pages of a report kept in a temporary file as they are laid out, and
+// read back one at a time: what the preview shows, prints and saves, so that
+// a report of tens of thousands of pages holds in memory only the pages in
+// view and a few more (a small cache), not the whole page model.
+//
+//   PaginasGuardadas paginas;
+//   GuardarPaginas(layout, linhas, paginas);   // under the report's wait
+//   TfmVisualizacao janela(paginas, pai);
+//
+// Each page goes into the file compressed, its element and band names by
+// number from a table of the names met; the file goes when the object does.
+#include "reports/impressao/paginas.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace bovanta {
+
+// The pages could not be written to or read back from their file (a full
+// disk, for one); the reason in the system's words.
+struct FalhaPaginasGuardadas
+{
+    QString motivo;
+};
+
+class PaginasGuardadas final : public FontePaginas, public ReceptorPaginas
+{
+public:
+    // `cache`: the pages read back that stay in memory besides those in use.
+    explicit PaginasGuardadas(int cache = 24);
+    ~PaginasGuardadas() override;
+    PaginasGuardadas(const PaginasGuardadas &) = delete;
+    PaginasGuardadas &operator=(const PaginasGuardadas &) = delete;
+
+    // ReceptorPaginas: the page into the file; throws FalhaPaginasGuardadas
+    // when it cannot be written.
+    void receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo) override;
+
+    // FontePaginas, once the pages are all in. A page that cannot be read
+    // back gives null and erro() says why.
+    const ModeloPaginas &modelo() const override { return m_modelo; }
+    int quantidade() const override { return int(m_posicoes.size()); }
+    std::shared_ptr<const PaginaImpressa> pagina(int indice) const override;
+    QString erro() const;
+
+    // The bytes the pages take in the file.
+    qint64 tamanhoArquivo() const { return m_fim; }
+
+private:
+    QByteArray codificar(const PaginaImpressa &pagina);
+    PaginaImpressa decodificar(const QByteArray &dados) const;
+    quint16 indiceNome(const QString &nome);
+
+    ModeloPaginas m_modelo; // without pages
+    QTemporaryFile m_arquivo;
+    qint64 m_fim = 0;
+    std::vector<std::pair<qint64, qint32>> m_posicoes; // each page's place and size in the file
+    QStringList m_nomes;
+    QHash<QString, quint16> m_indicesNomes;
+    int m_capacidade;
+    // Pages read back, the last used first. The preview's painting and a
+    // drawing thread may ask at the same time.
+    mutable QMutex m_mutex;
+    mutable std::list<std::pair<int, std::shared_ptr<const PaginaImpressa>>> m_cache;
+    mutable QString m_erro;
+};
+
+// Lays the rows out into `paginas` (the pages written on a thread of their
+// own while the next ones are laid out). Throws what the rows, the layout or
+// the file throw (FalhaPaginasGuardadas), RelatorioCancelado included.
+void GuardarPaginas(const LayoutRelatorio &layout, const FonteDados &dados, PaginasGuardadas &paginas,
+                    const QDateTime &dataImpressao = QDateTime::currentDateTime());
+
+} // namespace bovanta

@@ -1,0 +1,246 @@
+// The wait of the reports and the costs read for many animals at once: F1 of
+// the report filter shows the wait cursor and the wait window for every kind
+// of report, and Cancel there leaves no preview, no message and the buttons
+// back; the cost report's costs read in a few statements are those of the
+// three statements an animal, on a farm of a thousand animals and more.
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "reports/tests/cancelarespera.h"
+#include "reports/tests/gravadorvisualizacoes.h"
+#include "reports/filtro/custos.h"
+#include "reports/filtro/tfmlstani.h"
+#include "core/base/conversoes.h"
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+
+namespace {
+
+class EsperaRelatorios : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        Pais = QStringLiteral("br");
+        IdFazenda = 1;
+        dmBovanta = &dm;
+    }
+    void TearDown() override { dmBovanta = nullptr; }
+    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
+    void executar(const char *sql, const QVariantList &valores = {}) { executar(QString::fromUtf8(sql), valores); }
+
+    BancoTeste bd;
+    TdmBovanta dm{bd.nomeConexao()};
+    GravadorMensagens mensagens;
+};
+
+TEST_F(EsperaRelatorios, EveryKindShowsTheWaitAndItsCancelLeavesNothingBehind)
+{
+    const QDate hoje = QDate::currentDate();
+    executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (11, 'L1', 'UM')");
+    executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (12, 'L2', 'DOIS')");
+    for (int id = 1; id <= 3; ++id)
+        executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_LOTE, ORIGEM,"
+                 " DATA_NASCIMENTO, FG_ID_MAE_GENETICA) VALUES (?, ?, ?, 'F', 1, 12, 'N', ?, ?)",
+                 {id, QStringLiteral("A%1").arg(id), QStringLiteral("%1").arg(id), hoje.addYears(-2),
+                  id == 1 ? QVariant() : QVariant(1)});
+    for (int id = 1; id <= 3; ++id) {
+        executar("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO) VALUES (?, ?, ?, 300, 'M')",
+                 {id, id, hoje.addDays(-10)});
+        executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, DATA, CUSTO) VALUES (?, ?, '1', ?, 5)",
+                 {id, id, hoje.addDays(-5)});
+        executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_LOTE_ANTERIOR,"
+                 " FG_ID_LOTE_ATUAL) VALUES (?, ?, ?, '5', 11, 12)",
+                 {id, id, hoje.addDays(-3)});
+    }
+    struct Caso
+    {
+        const char *tipo;
+        int estilo;
+    };
+    // Both ways the frame reads rows (as they are laid out, or into qrLISTA
+    // first), the preview of laid out rows, the costs read apart.
+    const Caso casos[] = {{"ANIMAIS", 1}, {"ANIMAIS", 2}, {"PESAGENS", 1}, {"PESAGENS", 2}, {"Custos", 1},
+                          {"ELITE", 1},   {"MOVIMENTOS", 1}, {"SANITARIOS", 1}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + std::to_string(c.estilo));
+        TipoListagem = QLatin1String(c.tipo);
+        GravadorVisualizacoes previas;
+        TfmLSTANI j(bd.nomeConexao());
+        j.perguntas.tipoRelatorio = [&c](int) { return std::optional<int>(c.estilo); };
+        j.perguntas.tipoMovimento = [hoje] {
+            EscolhaTipoMovimento m;
+            m.tipo = 5;
+            m.subtipo = QStringLiteral("LOTE");
+            m.inicio = QDate(1901, 1, 1);
+            m.fim = hoje;
+            return std::optional(m);
+        };
+        j.perguntas.sanitario = [hoje] { return std::optional(EscolhaSanitario{QDate(1901, 1, 1), hoje, 3, {}}); };
+        j.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+        {
+            CancelarEspera cancelar;
+            QTest::keyClick(&j, Qt::Key_F1);
+            EXPECT_TRUE(cancelar.clicado);
+            EXPECT_EQ(cancelar.cursor, Qt::WaitCursor);
+            EXPECT_FALSE(cancelar.texto.isEmpty());
+        }
+        EXPECT_TRUE(previas.modelos.empty());
+        EXPECT_TRUE(mensagens.chamadas.empty());
+        EXPECT_TRUE(mensagens.textos.empty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(j.btIMP->isEnabled());
+        EXPECT_TRUE(j.btCAN->isEnabled());
+        // Not cancelled, the same report comes out.
+        QTest::keyClick(&j, Qt::Key_F1);
+        EXPECT_EQ(previas.modelos.size(), 1u);
+    }
+}
+
+// ---- costs ----------------------------------------------------------------------
+
+TEST_F(EsperaRelatorios, CostsOfManyAnimalsAreThoseOfTheStatementsOfEachAnimal)
+{
+    const QDate hoje = QDate::currentDate();
+    executar("UPDATE ORIGEM_DESTINOS SET CUSTO_ANUAL = 3650, MEDIA_ANIMAIS = 7 WHERE ID_ORIGEM_DESTINO = 1");
+    executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (2, 'F2', 'OUTRA', 'S')");
+    executar("INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO, CUSTO) VALUES (1, 'R1', 'PASTO', 3)");
+    executar("INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO, CUSTO) VALUES (2, 'R2', 'COCHO', 7.25)");
+    executar("INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (3, 'R3', 'SEM CUSTO')");
+    // A thousand animals with nothing but their birth: the costs are read
+    // a thousand animals at a time, and the ones below fall on both sides.
+    {
+        QSqlDatabase banco = bd.banco();
+        ASSERT_TRUE(banco.transaction());
+        QSqlQuery q(banco);
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_FAZENDA,"
+                                             " DATA_NASCIMENTO) VALUES (?, ?, 'M', 1, ?)")));
+        for (int id = 1000; id < 2000; ++id) {
+            q.addBindValue(id);
+            q.addBindValue(QStringLiteral("X%1").arg(id));
+            q.addBindValue(hoje.addDays(-id));
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        ASSERT_TRUE(banco.commit());
+    }
+    int mov = 0, ext = 0, san = 0;
+    const auto animal = [&](int id, int fazenda, const QVariant &entrada) {
+        executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_FAZENDA, DATA_NASCIMENTO, DATA_ENTRADA)"
+                 " VALUES (?, ?, 'F', ?, ?, ?)",
+                 {id, QStringLiteral("A%1").arg(id), fazenda, hoje.addYears(-3), entrada});
+    };
+    const auto dieta = [&](int id, int dias, const QVariant &regime) {
+        executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_REGIME_ATUAL)"
+                 " VALUES (?, ?, ?, '3', ?)", {++mov, id, hoje.addDays(-dias), regime});
+    };
+    const auto externa = [&](int id, int dias, const char *tipo) {
+        executar("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, TIPO) VALUES (?, ?, ?, ?)",
+                 {++ext, id, hoje.addDays(-dias), QLatin1String(tipo)});
+    };
+    const auto sanitario = [&](int id, const QVariant &custo) {
+        executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, CUSTO) VALUES (?, ?, '1', ?)",
+                 {++san, id, custo});
+    };
+    // Entered, two diets, left, came back on another diet; sanitary costs.
+    animal(1, 1, hoje.addDays(-400));
+    externa(1, 300, "E");
+    dieta(1, 290, 1);
+    dieta(1, 200, 2);
+    externa(1, 150, "S");
+    externa(1, 100, "E");
+    dieta(1, 90, 1);
+    sanitario(1, 12.5);
+    sanitario(1, 7.3);
+    sanitario(1, QVariant());
+    // No entry or exit: the stay counts from its registration, else its birth.
+    animal(2, 1, hoje.addDays(-45));
+    animal(3, 1, QVariant());
+    // Left last: no diet after it; a diet without a cost; a change to no diet.
+    animal(4, 1, QVariant());
+    externa(4, 60, "E");
+    dieta(4, 50, 2);
+    dieta(4, 40, 3);
+    dieta(4, 30, QVariant());
+    externa(4, 20, "S");
+    // On a farm without annual cost: no fixed cost; a diet and a sanitary cost all the same.
+    animal(5, 2, QVariant());
+    externa(5, 30, "E");
+    dieta(5, 25, 1);
+    sanitario(5, 40);
+    // Moves of another kind and an animal left out of the report count nothing.
+    animal(6, 1, QVariant());
+    executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_LOTE_ATUAL) VALUES (999, 6, ?, '5', 1)",
+             {hoje.addDays(-9)});
+    animal(7, 1, QVariant());
+    externa(7, 10, "E");
+    sanitario(7, 99);
+
+    // The report's rows: the thousand, then the six with a history, 2 and 5
+    // on either side of the thousandth.
+    TabelaDados animais({QStringLiteral("ID_ANIMAL"), QStringLiteral("COD_ANIMAL"), QStringLiteral("NOME"),
+                         QStringLiteral("VALOR_COMPRA")});
+    for (int id = 1000; id < 2000; ++id) {
+        if (id == 1999)
+            animais.adicionar({2, QStringLiteral("A2"), QString(), 800});
+        animais.adicionar({id, QStringLiteral("X%1").arg(id), QString(), QVariant()});
+        if (id == 1999)
+            animais.adicionar({5, QStringLiteral("A5"), QString(), QVariant()});
+    }
+    for (int id : {1, 3, 4, 6})
+        animais.adicionar({id, QStringLiteral("A%1").arg(id), QString(), 1000.0 / 3});
+
+    QList<int> ids;
+    for (int i = 0; i < animais.quantidade(); ++i)
+        ids << animais.valor(i, 0).toInt();
+    CustosAnimais juntos(bd.nomeConexao(), hoje);
+    ASSERT_TRUE(juntos.ler(ids)) << juntos.erro().text().toStdString();
+    CustosAnimal porAnimal(dm, hoje);
+    for (int id : {1, 2, 3, 4, 5, 6, 1000, 1500, 1998, 1999}) {
+        const CustosDoAnimal a = juntos.custos(id), b = porAnimal.custos(id);
+        EXPECT_DOUBLE_EQ(a.fixo, b.fixo) << id;
+        EXPECT_DOUBLE_EQ(a.variavel, b.variavel) << id;
+        EXPECT_DOUBLE_EQ(a.dieta, b.dieta) << id;
+    }
+    ASSERT_FALSE(porAnimal.erro().isValid());
+    // The fixture means what it says: costs of every kind, and none for 7.
+    EXPECT_GT(juntos.custos(1).fixo, 0);
+    EXPECT_DOUBLE_EQ(juntos.custos(1).variavel, 19.8);
+    EXPECT_GT(juntos.custos(4).dieta, 0);
+    EXPECT_DOUBLE_EQ(juntos.custos(5).fixo, 0);
+    EXPECT_GT(juntos.custos(5).dieta, 0);
+    EXPECT_EQ(juntos.custos(7), CustosDoAnimal());
+
+    // The report prints, row by row, what the statements of each animal give.
+    GravadorVisualizacoes previas;
+    ExecucaoRelatorio e;
+    e.conexao = bd.nomeConexao();
+    e.filtro.porManejo = false;
+    ASSERT_EQ(ImprimirCustos(e, animais), FimRelatorio::Entregue);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const TabelaDados esperadas =
+        LinhasCustoAnimais(animais, [&porAnimal](int id) { return porAnimal.custos(id); }, false);
+    for (const char *coluna : {"ANIMAL", "COMPRA", "FIXO", "VARIAVEL", "DIETA", "TOTAL"}) {
+        const int c = esperadas.indiceColuna(QLatin1String(coluna));
+        QStringList textos;
+        for (int i = 0; i < esperadas.quantidade(); ++i)
+            textos << (c == 0 ? esperadas.valor(i, c).toString()
+                              : FormatarReal(esperadas.valor(i, c).toDouble(), 2, true));
+        EXPECT_EQ(TextosDe(previas.modelos[0], TipoFaixa::Detalhe, QStringLiteral("lb") + QLatin1String(coluna)), textos)
+            << coluna;
+    }
+}
+
+} // namespace
