@@ -130,9 +130,13 @@ PerguntasRelatorio Perguntas(int estilo)
     return p;
 }
 
-// The floor of the costs: their statements for the animals of the rows, raw.
+// The floor of the costs: their statements for the animals of the rows, raw
+// (every animal of the farm, as the report reads them, past a few thousand).
 int LerCustosDireto(QSqlDatabase &bd, const QList<int> &ids)
 {
+    if (ids.size() > CustosAnimais::LimitePorChave)
+        return bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlAnimais(0), {})
+               + bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlHistorico(0), {});
     int linhas = 0;
     for (qsizetype de = 0; de < ids.size(); de += CustosAnimais::AnimaisPorLeitura) {
         const QList<int> lote = ids.mid(de, CustosAnimais::AnimaisPorLeitura);

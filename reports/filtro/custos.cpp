@@ -161,44 +161,50 @@ double CustosAnimal::CustoVariavelAnimal(int idAnimal)
 QString CustosAnimais::SqlAnimais(int n)
 {
     // The farm's cost per head as curFaz reads it, the sanitary costs as curCustoVar.
-    return QStringLiteral(
-               "select a.id_animal, o.custo_anual / nullif(o.media_animais, 0) as custo_diario, a.data_entrada,"
-               " a.data_nascimento,"
-               " (select sum(s.custo) from dados_sanitarios s where s.fg_id_animal = a.id_animal) as variavel"
-               " from animais a left join origem_destinos o on o.id_origem_destino = a.fg_id_fazenda"
-               " where a.id_animal in (%1)")
-        .arg(Marcadores(n));
+    QString sql = QStringLiteral(
+        "select a.id_animal, o.custo_anual / nullif(o.media_animais, 0) as custo_diario, a.data_entrada,"
+        " a.data_nascimento,"
+        " (select sum(s.custo) from dados_sanitarios s where s.fg_id_animal = a.id_animal) as variavel"
+        " from animais a left join origem_destinos o on o.id_origem_destino = a.fg_id_fazenda");
+    if (n > 0)
+        sql += QStringLiteral(" where a.id_animal in (%1)").arg(Marcadores(n));
+    return sql;
 }
 
 QString CustosAnimais::SqlHistorico(int n)
 {
     // The rows of curDieta, entries and exits marked (the rows of curDiasNaFazenda).
+    const QString animais = n > 0 ? QStringLiteral(" and %1.fg_id_animal in (") + Marcadores(n) + QLatin1Char(')')
+                                  : QString();
     return QStringLiteral(
                "select m.fg_id_animal, m.data, m.hora, m.fg_id_regime_atual as fg_id_regime, r.custo, 0 as externa"
                " from movimentacoes m left join regimes_alimentares r on r.id_regime = m.fg_id_regime_atual"
-               " where m.fg_id_animal in (%1) and m.tipo = '3'"
+               " where m.tipo = '3'%1"
                " union all"
                " select e.fg_id_animal, e.data, e.hora, case e.tipo when 'S' then -1 end, 0, 1"
-               " from movimentacoes_externas e where e.fg_id_animal in (%1) and e.tipo in ('E', 'S')"
+               " from movimentacoes_externas e where e.tipo in ('E', 'S')%2"
                " order by 1, 2, 3")
-        .arg(Marcadores(n));
+        .arg(animais.arg(QLatin1Char('m')), animais.arg(QLatin1Char('e')));
 }
 
 CustosAnimais::CustosAnimais(const QString &conexao, const QDate &hoje) : m_conexao(conexao), m_hoje(hoje) {}
 
-bool CustosAnimais::ler(const QList<int> &ids)
+bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
 {
     m_custos.clear();
     m_custos.reserve(ids.size());
     m_erro = QSqlError();
+    if (ids.size() > limitePorChave)
+        return lerLote({}, ids);
     for (qsizetype de = 0; de < ids.size(); de += AnimaisPorLeitura) {
-        if (!lerLote(ids, de, qMin<qsizetype>(AnimaisPorLeitura, ids.size() - de)))
+        const QList<int> lote = ids.mid(de, AnimaisPorLeitura);
+        if (!lerLote(lote, lote))
             return false;
     }
     return true;
 }
 
-bool CustosAnimais::lerLote(const QList<int> &ids, qsizetype de, qsizetype n)
+bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos)
 {
     // The statements' transaction is a short read-only one, unless a user
     // action's is open.
@@ -213,8 +219,8 @@ bool CustosAnimais::lerLote(const QList<int> &ids, qsizetype de, qsizetype n)
             return false;
         }
         for (int v = 0; v < vezes; ++v)
-            for (qsizetype i = de; i < de + n; ++i)
-                q.addBindValue(ids.at(i));
+            for (int id : lote)
+                q.addBindValue(id);
         if (!q.exec()) {
             m_erro = ComCodigosMotor(q.lastError());
             return false;
@@ -229,7 +235,7 @@ bool CustosAnimais::lerLote(const QList<int> &ids, qsizetype de, qsizetype n)
     };
 
     // Each animal's farm cost per head, the date its stay counts from
-    // without entries or exits, its sanitary costs.
+    // without entries or exits, its sanitary costs, its history.
     struct Animal
     {
         std::optional<double> porCabeca;
@@ -239,30 +245,35 @@ bool CustosAnimais::lerLote(const QList<int> &ids, qsizetype de, qsizetype n)
         std::vector<LinhaEstadia> estadia;
     };
     QHash<int, Animal> animais;
-    animais.reserve(n);
+    animais.reserve(pedidos.size());
+    for (int id : pedidos)
+        animais[id];
     {
         QSqlQuery q(BancoDaConexao(m_conexao));
-        if (!executar(q, SqlAnimais(int(n)), 1))
+        if (!executar(q, SqlAnimais(int(lote.size())), 1))
             return false;
         while (q.next()) {
-            Animal &a = animais[q.value(0).toInt()];
+            AndamentoRelatorio::linhas(++m_linhas);
+            const auto it = animais.find(q.value(0).toInt());
+            if (it == animais.end())
+                continue;
             const QVariant porCabeca = q.value(1);
             if (!porCabeca.isNull())
-                a.porCabeca = porCabeca.toDouble();
-            a.desde = q.value(2).toDate();
-            if (!a.desde.isValid())
-                a.desde = q.value(3).toDate();
-            a.variavel = q.value(4).toDouble();
-            AndamentoRelatorio::linhas(++m_linhas);
+                it->porCabeca = porCabeca.toDouble();
+            it->desde = q.value(2).toDate();
+            if (!it->desde.isValid())
+                it->desde = q.value(3).toDate();
+            it->variavel = q.value(4).toDouble();
         }
         if (falhou(q))
             return false;
     }
     {
         QSqlQuery q(BancoDaConexao(m_conexao));
-        if (!executar(q, SqlHistorico(int(n)), 2))
+        if (!executar(q, SqlHistorico(int(lote.size())), 2))
             return false;
         while (q.next()) {
+            AndamentoRelatorio::linhas(++m_linhas);
             const auto it = animais.find(q.value(0).toInt());
             if (it == animais.end())
                 continue;
@@ -271,7 +282,6 @@ bool CustosAnimais::lerLote(const QList<int> &ids, qsizetype de, qsizetype n)
             it->dieta.push_back({data, dieta.isNull() ? std::nullopt : std::optional(dieta.toInt()), q.value(4).toDouble()});
             if (q.value(5).toInt() == 1)
                 it->estadia.push_back({data, !dieta.isNull()});
-            AndamentoRelatorio::linhas(++m_linhas);
         }
         if (falhou(q))
             return false;
@@ -279,7 +289,7 @@ bool CustosAnimais::lerLote(const QList<int> &ids, qsizetype de, qsizetype n)
     for (auto it = animais.cbegin(); it != animais.cend(); ++it) {
         const Animal &a = *it;
         CustosDoAnimal c;
-        c.fixo = a.porCabeca ? CustoFixo(a.porCabeca, DiasNaFazenda(a.estadia, m_hoje, a.desde)) : 0;
+        c.fixo = CustoFixo(a.porCabeca, DiasNaFazenda(a.estadia, m_hoje, a.desde));
         c.variavel = a.variavel;
         c.dieta = CustoDieta(a.dieta, m_hoje);
         m_custos.insert(it.key(), c);

@@ -85,33 +85,42 @@ private:
     QSqlError m_erro;
 };
 
-// The same costs of many animals at once: two statements for every thousand
-// animals (the farm and sanitary costs of each; the diet changes and farm
-// entries and exits of all, in date order), whatever the size of the
-// selection, instead of three an animal. The costs are those CustosAnimal
-// gives, the same rules applied to the same rows.
+// The same costs of many animals at once, instead of three statements an
+// animal: one statement gives the farm and sanitary costs of each animal,
+// one its diet changes and farm entries and exits, in date order. Up to a
+// few thousand animals they are asked for by key, a thousand a statement;
+// more, and the two statements read every animal of the farm in one go
+// (cheaper for the engine than so many keys) and the animals not asked for
+// are passed over. The costs are those CustosAnimal gives, the same rules
+// applied to the same rows.
 class CustosAnimais
 {
 public:
+    // Animals a statement asks for by key at most, and animals asked for by
+    // key at most (more are read with every animal).
+    static constexpr int AnimaisPorLeitura = 1000;
+    static constexpr int LimitePorChave = 3000;
+
     explicit CustosAnimais(const QString &conexao, const QDate &hoje = QDate::currentDate());
-    // Reads the costs of the animals; false, with erro(), on a database
-    // error. Reports the rows read to the report's wait (and so throws
+    // Reads the costs of the animals (asked for by key up to
+    // `limitePorChave` animals); false, with erro(), on a database error.
+    // Reports the rows read to the report's wait (and so throws
     // RelatorioCancelado when it is cancelled).
-    bool ler(const QList<int> &idsAnimais);
+    bool ler(const QList<int> &idsAnimais, int limitePorChave = LimitePorChave);
     // An animal's costs (all 0 for one not read).
     CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
     QSqlError erro() const { return m_erro; }
 
     // The statements for n animals (the ids bound in order, twice in the
-    // second): the farm's cost per head, the dates and the sanitary costs of
-    // each; the diet changes, entries and exits.
+    // second; 0: every animal): the farm's cost per head, the dates and the
+    // sanitary costs of each; the diet changes, entries and exits.
     static QString SqlAnimais(int n);
     static QString SqlHistorico(int n);
-    // Animals a statement asks for at most.
-    static constexpr int AnimaisPorLeitura = 1000;
 
 private:
-    bool lerLote(const QList<int> &ids, qsizetype de, qsizetype n);
+    // The animals of `lote`, or every animal when it is empty, kept for the
+    // ids of `pedidos`.
+    bool lerLote(const QList<int> &lote, const QList<int> &pedidos);
     QString m_conexao;
     QDate m_hoje;
     QHash<int, CustosDoAnimal> m_custos;

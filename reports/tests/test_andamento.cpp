@@ -205,16 +205,27 @@ TEST_F(EsperaRelatorios, CostsOfManyAnimalsAreThoseOfTheStatementsOfEachAnimal)
     QList<int> ids;
     for (int i = 0; i < animais.quantidade(); ++i)
         ids << animais.valor(i, 0).toInt();
-    CustosAnimais juntos(bd.nomeConexao(), hoje);
-    ASSERT_TRUE(juntos.ler(ids)) << juntos.erro().text().toStdString();
     CustosAnimal porAnimal(dm, hoje);
+    // Asked for by key, a thousand at a time; and read with every animal of the farm.
+    CustosAnimais juntos(bd.nomeConexao(), hoje), todos(bd.nomeConexao(), hoje);
+    ASSERT_TRUE(juntos.ler(ids)) << juntos.erro().text().toStdString();
+    QList<int> semO4 = ids;
+    semO4.removeAll(4);
+    ASSERT_TRUE(todos.ler(semO4, 0)) << todos.erro().text().toStdString();
     for (int id : {1, 2, 3, 4, 5, 6, 1000, 1500, 1998, 1999}) {
-        const CustosDoAnimal a = juntos.custos(id), b = porAnimal.custos(id);
-        EXPECT_DOUBLE_EQ(a.fixo, b.fixo) << id;
-        EXPECT_DOUBLE_EQ(a.variavel, b.variavel) << id;
-        EXPECT_DOUBLE_EQ(a.dieta, b.dieta) << id;
+        const CustosDoAnimal b = porAnimal.custos(id);
+        for (const CustosAnimais *c : {&juntos, &todos}) {
+            if (c == &todos && id == 4)
+                continue;
+            const CustosDoAnimal a = c->custos(id);
+            EXPECT_DOUBLE_EQ(a.fixo, b.fixo) << id;
+            EXPECT_DOUBLE_EQ(a.variavel, b.variavel) << id;
+            EXPECT_DOUBLE_EQ(a.dieta, b.dieta) << id;
+        }
     }
     ASSERT_FALSE(porAnimal.erro().isValid());
+    // Not asked for: nothing, though every animal was read.
+    EXPECT_EQ(todos.custos(4), CustosDoAnimal());
     // The fixture means what it says: costs of every kind, and none for 7.
     EXPECT_GT(juntos.custos(1).fixo, 0);
     EXPECT_DOUBLE_EQ(juntos.custos(1).variavel, 19.8);
