@@ -1,7 +1,8 @@
 // filtro_bench: a report of the report filter window on a large farm.
 //
 //   filtro_bench <farm database file> [--tipo=KIND] [--estilo=1|2]
-//                [--fazenda=CODE] [--pdf] [--previa] [--vezes=N]
+//                [--fazenda=CODE] [--movimento=5|7] [--pdf] [--previa] [--cortes]
+//                [--vezes=N]
 //
 // From F1 of the report filter window to the pages handed to the preview
 // (statement, every row read, the kind's rows and totals, the pages with
@@ -9,7 +10,7 @@
 // QSqlQuery, bound by name, every value read), alternating. KIND is any kind
 // of the filter ("ANIMAIS", the default, "PESAGENS", "Custos", "SANITARIOS",
 // ...); the option dialogs are answered with the whole period (1901 to
-// today), all sanitary events, lot movements. --estilo 1 is the analytic
+// today), all sanitary events, lot movements (--movimento=7: farm transfers). --estilo 1 is the analytic
 // report, 2 the summary (the default); --fazenda limits the farm range to
 // one farm code.
 //
@@ -19,7 +20,9 @@
 //              it is laid out (GravarPDF from the layout and rows);
 //   --previa   instead, what the preview does: the pages into their
 //              temporary file (PaginasGuardadas), then "save as PDF" from
-//              there, page by page; times both, the file and the PDF sizes.
+//              there, page by page; times both, the file and the PDF sizes;
+//   --cortes   instead, page by page, how many texts of each element were
+//              cut with "…" to fit (a layout's columns too narrow).
 // For "Custos" the floor also reads the cost statements of the animals
 // (CustosAnimais, a thousand animals a statement) straight, every value.
 // Prints the process's peak memory after each step (a report that is to be
@@ -42,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QMap>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
@@ -53,7 +57,25 @@ using bench::msDesde;
 
 namespace {
 
-enum class Destino { Modelo, Pdf, Previa };
+enum class Destino { Modelo, Pdf, Previa, Cortes };
+
+// Counts, element by element, the texts the pages print cut with "…".
+struct ContagemCortes : ReceptorPaginas
+{
+    QMap<QString, QPair<int, QString>> cortes; // element: how many, the first one
+    int paginas = 0;
+    void receber(PaginaImpressa &&pagina, const ModeloPaginas &) override
+    {
+        ++paginas;
+        for (const FaixaImpressa &f : pagina.faixas)
+            for (const ItemImpresso &i : f.itens)
+                if (i.texto.contains(QChar(0x2026))) {
+                    auto &c = cortes[i.nome];
+                    if (c.first++ == 0)
+                        c.second = i.texto;
+                }
+    }
+};
 
 // Stands in for the preview: lays the report's pages out whole and keeps
 // their count, or writes them into a PDF page by page, or keeps them as the
@@ -80,6 +102,16 @@ struct Captura : Visualizador
         case Destino::Modelo:
             mostrar(MontarPaginas(layout, dados), pai);
             return;
+        case Destino::Cortes: {
+            ContagemCortes contagem;
+            MontarPaginas(layout, dados, contagem);
+            entregue = msDesde(relogio);
+            paginas = contagem.paginas;
+            for (auto it = contagem.cortes.cbegin(); it != contagem.cortes.cend(); ++it)
+                std::printf("cut: %s %d times, first \"%s\"\n", qPrintable(it.key()), it->first,
+                            qPrintable(it->second));
+            return;
+        }
         case Destino::Pdf:
             if (!GravarPDF(layout, dados, pdf, &erro))
                 falhar(erro);
@@ -112,7 +144,7 @@ double MemoriaMaximaMB()
 }
 
 // The options of the kinds that ask: the whole period, every event, lot moves.
-PerguntasRelatorio Perguntas(int estilo)
+PerguntasRelatorio Perguntas(int estilo, int movimento)
 {
     const QDate inicio(1901, 1, 1), hoje = QDate::currentDate();
     PerguntasRelatorio p;
@@ -120,8 +152,8 @@ PerguntasRelatorio Perguntas(int estilo)
     p.periodo = [=](const QString &) { return std::optional(EscolhaPeriodo{inicio, hoje, 1}); };
     p.tipoMovimento = [=] {
         EscolhaTipoMovimento m;
-        m.tipo = 5;
-        m.subtipo = QStringLiteral("LOTE");
+        m.tipo = movimento;
+        m.subtipo = movimento == 7 ? QStringLiteral("FAZENDA") : QStringLiteral("LOTE");
         m.inicio = inicio;
         m.fim = hoje;
         return std::optional(m);
@@ -157,7 +189,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList argumentos = app.arguments();
-    int estilo = 2;
+    int estilo = 2, movimento = 5;
     QString fazenda;
     QString tipo = QStringLiteral("ANIMAIS");
     Destino destino = Destino::Modelo;
@@ -168,10 +200,14 @@ int main(int argc, char **argv)
             destino = Destino::Pdf;
         else if (a == QLatin1String("--previa"))
             destino = Destino::Previa;
+        else if (a == QLatin1String("--cortes"))
+            destino = Destino::Cortes;
         else if (a.startsWith(QLatin1String("--estilo=")))
             estilo = a.mid(9).toInt() == 1 ? 1 : 2;
         else if (a.startsWith(QLatin1String("--fazenda=")))
             fazenda = a.mid(10);
+        else if (a.startsWith(QLatin1String("--movimento=")))
+            movimento = a.mid(12).toInt() == 7 ? 7 : 5;
         else
             continue;
         argumentos.removeOne(a);
@@ -188,7 +224,7 @@ int main(int argc, char **argv)
     captura->pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
     InstalarVisualizador(captura);
     TfmLSTANI janela(QStringLiteral("cnBD"));
-    janela.perguntas = Perguntas(estilo);
+    janela.perguntas = Perguntas(estilo, movimento);
     janela.show();
     janela.ckMAN->setChecked(false);
     if (!fazenda.isEmpty()) {
@@ -239,7 +275,7 @@ int main(int argc, char **argv)
                         comPdf.back(), captura->bytesPdf / 1e6, msDesde(captura->relogio), MemoriaMaximaMB());
             std::fflush(stdout);
         }
-        captura->destino = destino == Destino::Previa ? Destino::Previa : Destino::Modelo;
+        captura->destino = destino == Destino::Pdf ? Destino::Modelo : destino;
         captura->relogio.start();
         if (janela.imprimir() != FimRelatorio::Entregue)
             falhar(QStringLiteral("the report failed"));

@@ -191,22 +191,28 @@ LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e)
     AplicarMoldura(l, {l.titulo, {}, e.nomeFazenda});
     Faixa &d = l.adicionar(TipoFaixa::Detalhe, 33);
     const double w = l.larguraUtil() / 3;
-    constexpr double espaco = 1.5; // between a caption and its value, and between the three fields
+    constexpr double espaco = 1.5; // between a caption and its value, and between fields
+    constexpr double letra = 8;    // the value of a one-letter field
     struct Campo
     {
         int texto;
         const char *codigo;
-        const char *descricao;
+        const char *descricao = nullptr; // printed beside the code, in one text
+        int coluna = 0;                  // of the three
+        int colunas = 1;                 // it spans
+        bool curto = false;              // a one-letter value: the next field of the line follows it
     };
-    // Three fields a line: caption, then the value (code and description side by side).
-    const Campo campos[7][3] = {
-        {{64, "COD_ANIMAL", nullptr}, {304, "NOME", nullptr}, {457, "FAZENDA", nullptr}},
-        {{126, "DATA_NASCIMENTO", nullptr}, {1, "CODSISBOV", nullptr}, {72, "TAG", nullptr}},
-        {{118, "RGN", nullptr}, {119, "RGD", nullptr}, {197, "IDADE", nullptr}},
-        {{82, "LOCAL", "DLOCAL"}, {81, "LOTE", "DLOTE"}, {117, "REBANHO", "DREBANHO"}},
-        {{84, "CATEGORIA", "DCATEGORIA"}, {268, "REGIME", "DREGIME"}, {116, "PELAGEM", "DPELAGEM"}},
-        {{128, "SEXO", nullptr}, {253, "APTIDAO", nullptr}, {129, "CORIGEM", "DORIGEM"}},
-        {{120, "PAI", nullptr}, {122, "MAE1", nullptr}, {124, "MAE2", nullptr}},
+    // Three fields a line: caption, then the value. Sex and aptitude (a
+    // letter each) share the first column of their line, so that the origin
+    // (an establishment's name) has the other two.
+    const std::vector<std::vector<Campo>> linhas = {
+        {{64, "COD_ANIMAL"}, {304, "NOME", nullptr, 1}, {457, "FAZENDA", nullptr, 2}},
+        {{126, "DATA_NASCIMENTO"}, {1, "CODSISBOV", nullptr, 1}, {72, "TAG", nullptr, 2}},
+        {{118, "RGN"}, {119, "RGD", nullptr, 1}, {197, "IDADE", nullptr, 2}},
+        {{82, "LOCAL", "DLOCAL"}, {81, "LOTE", "DLOTE", 1}, {117, "REBANHO", "DREBANHO", 2}},
+        {{84, "CATEGORIA", "DCATEGORIA"}, {268, "REGIME", "DREGIME", 1}, {116, "PELAGEM", "DPELAGEM", 2}},
+        {{128, "SEXO", nullptr, 0, 1, true}, {253, "APTIDAO", nullptr, 0, 1, true}, {129, "CORIGEM", "DORIGEM", 1, 2}},
+        {{120, "PAI"}, {122, "MAE1", nullptr, 1}, {124, "MAE2", nullptr, 2}},
     };
     const auto legenda = [](const Campo &c) {
         const QString texto = TextoIdioma(c.texto);
@@ -218,18 +224,25 @@ LayoutRelatorio TfmPCADANI(const ExecucaoRelatorio &e)
     negrito.negrito = true;
     const MedidorTexto &medidor = MedidorTexto::de(negrito);
     double rotulos[3] = {0, 0, 0};
-    for (const auto &linha : campos)
-        for (int coluna = 0; coluna < 3; ++coluna)
-            rotulos[coluna] = qMax(rotulos[coluna], medidor.largura(legenda(linha[coluna])));
-    for (int linha = 0; linha < 7; ++linha) {
-        for (int coluna = 0; coluna < 3; ++coluna) {
-            const Campo &c = campos[linha][coluna];
-            const double x = coluna * w, y = 0.5 + linha * 4.5;
-            const double rotulo = qMin(rotulos[coluna], w / 2);
+    for (const auto &linha : linhas)
+        for (size_t k = 0; k < linha.size(); ++k)
+            if (k == 0 || linha[k].coluna != linha[k - 1].coluna)
+                rotulos[linha[k].coluna] = qMax(rotulos[linha[k].coluna], medidor.largura(legenda(linha[k])));
+    for (size_t n = 0; n < linhas.size(); ++n) {
+        const double y = 0.5 + double(n) * 4.5;
+        double x = 0; // where the next field of a shared column begins
+        for (size_t k = 0; k < linhas[n].size(); ++k) {
+            const Campo &c = linhas[n][k];
+            const bool aoLado = k > 0 && c.coluna == linhas[n][k - 1].coluna;
+            if (!aoLado)
+                x = c.coluna * w;
+            const double rotulo = aoLado ? medidor.largura(legenda(c)) : qMin(rotulos[c.coluna], w / 2);
             d.texto(QStringLiteral("lb%1Titulo").arg(QLatin1String(c.codigo)), x, y, rotulo, 4.5,
                     CampoFixo(legenda(c)), Qt::AlignLeft, 0, true);
             const QString codigo = QLatin1String(c.codigo);
-            const double xValor = x + rotulo + espaco, larguraValor = w - rotulo - 2 * espaco;
+            const double xValor = x + rotulo + espaco;
+            const double larguraValor = c.curto ? letra : (c.coluna + c.colunas) * w - espaco - xValor;
+            x = xValor + larguraValor + espaco;
             if (c.descricao) {
                 // Code and description side by side, in one text.
                 const QString descricao = QLatin1String(c.descricao);

@@ -109,10 +109,17 @@ LayoutRelatorio LayoutMovimentos(const ExecucaoRelatorio &e, const EscolhaTipoMo
     };
     if (fazendas)
         colunas.emplace_back(QStringLiteral("NGUIA"), TextoIdioma(6), 28);
-    MontarLayoutEventos(l, e,
-                        Moldura(TextoIdioma(282) + QStringLiteral(" - ") + m.subtipo, {}, {},
-                                TextoIdioma(283) + QStringLiteral(": ")),
-                        LinhaPeriodoEventos(QStringLiteral("Período"), m.inicio, m.fim), std::move(colunas));
+    Faixa &d = MontarLayoutEventos(l, e,
+                                   Moldura(TextoIdioma(282) + QStringLiteral(" - ") + m.subtipo, {}, {},
+                                           TextoIdioma(283) + QStringLiteral(": ")),
+                                   LinhaPeriodoEventos(QStringLiteral("Período"), m.inicio, m.fim), std::move(colunas));
+    if (fazendas) {
+        // A farm's name goes on in a second line of its column, not cut.
+        d.crescer = true;
+        for (Elemento &el : d.elementos)
+            if (el.nome == QLatin1String("lbDESC1") || el.nome == QLatin1String("lbDESC2"))
+                el.ajuste = AjusteTexto::Quebrar;
+    }
     return l;
 }
 

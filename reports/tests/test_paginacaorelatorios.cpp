@@ -37,6 +37,9 @@ TEST(PaginacaoRelatorios, AnalyticAnimalListCaptionsAreWholeAndClearOfTheirValue
     QVariantList linha;
     for (int i = 0; i < LinhasAnimais::colunas().size(); ++i)
         linha << QStringLiteral("W%1").arg(i);
+    // An establishment's name as long as the register holds.
+    linha[int(LinhasAnimais::colunas().indexOf(QStringLiteral("CORIGEM")))] = QStringLiteral("E17");
+    linha[int(LinhasAnimais::colunas().indexOf(QStringLiteral("DORIGEM")))] = QStringLiteral("ESTABELECIMENTO AGROPECUARIO F");
     t.adicionar(linha);
     const ModeloPaginas m = MontarPaginas(l, t);
     RotuloBrinco = rotulo;
@@ -59,6 +62,7 @@ TEST(PaginacaoRelatorios, AnalyticAnimalListCaptionsAreWholeAndClearOfTheirValue
         }
     }
     EXPECT_EQ(legendas, 21);
+    EXPECT_EQ(d->texto(QStringLiteral("lbCORIGEM")), QStringLiteral("E17  ESTABELECIMENTO AGROPECUARIO F"));
     EXPECT_EQ(d->texto(QStringLiteral("lbNOMETitulo")), QStringLiteral("Manejo/Brinco:"));
     EXPECT_EQ(d->texto(QStringLiteral("lbCOD_ANIMALTitulo")), QStringLiteral("Número Interno:"));
     EXPECT_EQ(d->texto(QStringLiteral("lbMAE1Titulo")), QStringLiteral("Mãe / Doadora:"));
@@ -149,6 +153,33 @@ TEST_F(PaginacaoBanco, WeightsOfAColumnPrintInOneFormat)
     const QStringList pesos{"912,00", "997,20", "1497,52"};
     EXPECT_EQ(TextosDe(rodar("PESAGENS", execucao(1)), TipoFaixa::Detalhe, QStringLiteral("lbPESO")).mid(0, 3), pesos);
     EXPECT_EQ(TextosDe(rodar("PESAGENS", execucao(2)), TipoFaixa::Detalhe, QStringLiteral("lbPESO")), pesos);
+}
+
+TEST_F(PaginacaoBanco, FarmNamesOfTheTransfersGoOnInASecondLineInsteadOfBeingCut)
+{
+    const QString origem = QStringLiteral("ESTABELECIMENTO AGROPECUARIO F"), destino = QStringLiteral("SANTA LUZIA");
+    executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (2, 'E17', ?, 'N')",
+             {origem});
+    executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (3, 'F2', ?, 'S')",
+             {destino});
+    executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO) VALUES (1, 'A01', 'M')");
+    executar("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO)"
+             " VALUES (1, 1, '2024-05-01', 'T', 2, 3)");
+    ExecucaoRelatorio e = execucao(2);
+    e.perguntas.tipoMovimento = [] {
+        EscolhaTipoMovimento m;
+        m.tipo = 7;
+        m.subtipo = QStringLiteral("FAZENDA");
+        m.inicio = QDate(2024, 1, 1);
+        m.fim = QDate(2024, 12, 31);
+        return std::optional(m);
+    };
+    const ModeloPaginas &m = rodar("MOVIMENTOS", e);
+    const FaixaImpressa *d = m.faixasDoTipo(TipoFaixa::Detalhe).at(0);
+    EXPECT_EQ(d->texto(QStringLiteral("lbDESC1")).replace(QLatin1Char('\n'), QLatin1Char(' ')), origem);
+    EXPECT_EQ(d->texto(QStringLiteral("lbDESC2")), destino);
+    // The line grows with the name's second line, and what follows starts below it.
+    EXPECT_GT(d->altura, 4.5);
 }
 
 TEST_F(PaginacaoBanco, NoPageBeginsWithLinesOfAnAnimalItDoesNotName)
