@@ -1,5 +1,6 @@
 #include "reports/filtro/tipoeventos.h"
 
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tipoanimais.h"
 #include "reports/filtro/tipopartes.h"
 #include "reports/impressao/moldura.h"
@@ -135,15 +136,20 @@ const QStringList ColunasApontamentos = {
     QStringLiteral("OPCAO"),     QStringLiteral("VALOR"),       QStringLiteral("TIPO"),
 };
 
-// The summary line text 421 + ":" with the number of animals.
-void TotalAnimaisEventos(LayoutRelatorio &l, int total, const QString &nota = QString())
+// The summary line text 421 + ":" with the number of animals, read when the
+// summary prints (the rows may still be read while the pages before it are
+// laid out; e outlives the pages).
+void TotalAnimaisEventos(LayoutRelatorio &l, const ExecucaoRelatorio &e, const QString &nota = QString())
 {
     Faixa &r = l.adicionar(TipoFaixa::Resumo, nota.isEmpty() ? 6 : 11);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     if (!nota.isEmpty())
         r.texto(QStringLiteral("lbNOTA"), 0, 1, l.larguraUtil(), 4.5, CampoFixo(nota));
     r.texto(QStringLiteral("lbTOTAL"), 0, nota.isEmpty() ? 1 : 6, l.larguraUtil(), 5,
-            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
+            [&e](const ContextoImpressao &) {
+                return TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais);
+            },
+            Qt::AlignLeft, 0, true);
 }
 
 // A printed field of the animal that shows on its first line only, and on
@@ -279,30 +285,59 @@ SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
                                             : QStringLiteral("ORDER BY A.COD_ANIMAL, A.ID_ANIMAL, B.DATA"));
 }
 
+namespace {
+
+// The sanitary report's rows, one statement row at a time.
+class LinhaSanitaria
+{
+public:
+    // `coluna` gives a column's index by name.
+    template <typename Coluna>
+    LinhaSanitaria(ExecucaoRelatorio &e, Coluna coluna)
+        : m_e(e)
+    {
+        for (const QString &nome : {QStringLiteral("ID_ANIMAL"),
+                                    e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
+                                    QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO"),
+                                    QStringLiteral("TAREFA"), QStringLiteral("DATA"), QStringLiteral("RESPOSTA")})
+            m_c << coluna(nome);
+        m_e.totalAnimais = 0;
+    }
+
+    // The row of a statement row (`valor` gives a column's value by index, null for -1).
+    template <typename Valor>
+    QVariantList linha(Valor valor)
+    {
+        const auto v = [&valor](int c) { return c >= 0 ? QVariant(valor(c)) : QVariant(); };
+        const int id = v(m_c[0]).toInt();
+        if (!m_contados.contains(id)) {
+            m_contados.insert(id);
+            ++m_e.totalAnimais;
+        }
+        QString sexo = v(m_c[3]).toString();
+        if (sexo == QLatin1String("F") && m_e.pais == QLatin1String("es"))
+            sexo = QStringLiteral("H");
+        const QVariantList l{id, v(m_c[1]).toString(), DataEvento(v(m_c[2])), sexo, v(m_c[4]).toString(),
+                             DataEvento(v(m_c[5])), v(m_c[6]).toString(), id != m_anterior ? 1 : 0};
+        m_anterior = id;
+        return l;
+    }
+
+private:
+    ExecucaoRelatorio &m_e;
+    QList<int> m_c;
+    QSet<int> m_contados;
+    int m_anterior = -1;
+};
+
+} // namespace
+
 TabelaDados LinhasSanitarios(Consulta &qrLISTA, ExecucaoRelatorio &e)
 {
     TabelaDados t(ColunasSanitarios);
-    const IndicesEventos c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
-                                      e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
-                                      QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO"),
-                                      QStringLiteral("TAREFA"), QStringLiteral("DATA"), QStringLiteral("RESPOSTA")});
-    QSet<int> contados;
-    int anterior = -1;
-    e.totalAnimais = 0;
-    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        const int id = ValorEvento(qrLISTA, i, c[0]).toInt();
-        if (!contados.contains(id)) {
-            contados.insert(id);
-            ++e.totalAnimais;
-        }
-        QString sexo = ValorEvento(qrLISTA, i, c[3]).toString();
-        if (sexo == QLatin1String("F") && e.pais == QLatin1String("es"))
-            sexo = QStringLiteral("H");
-        t.adicionar({id, ValorEvento(qrLISTA, i, c[1]).toString(), DataEvento(ValorEvento(qrLISTA, i, c[2])), sexo,
-                     ValorEvento(qrLISTA, i, c[4]).toString(), DataEvento(ValorEvento(qrLISTA, i, c[5])),
-                     ValorEvento(qrLISTA, i, c[6]).toString(), id != anterior ? 1 : 0});
-        anterior = id;
-    }
+    LinhaSanitaria linha(e, [&qrLISTA](const QString &nome) { return qrLISTA.indiceColuna(nome); });
+    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i)
+        t.adicionar(linha.linha([&qrLISTA, i](int c) { return qrLISTA.valorEm(i, c); }));
     return t;
 }
 
@@ -329,13 +364,25 @@ LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitari
     animal.chave = [](const ContextoImpressao &ctx) { return ctx.valor(QStringLiteral("ID_ANIMAL")); };
     animal.manterJunto = true;
     l.grupos.push_back(std::move(animal));
-    TotalAnimaisEventos(l, e.totalAnimais, TextoIdioma(636));
+    TotalAnimaisEventos(l, e, TextoIdioma(636));
     return l;
 }
 
-FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaSanitario &s)
+FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, LeituraRelatorio &linhas, const EscolhaSanitario &s)
 {
-    return VisualizarLinhas(e, LinhasSanitarios(qrLISTA, e), [&] { return TfmPSANITARIOS(e, s); });
+    LinhaSanitaria linha(e, [&linhas](const QString &nome) { return linhas.indiceColuna(nome); });
+    // The rows are made on a thread of their own while the pages are laid out.
+    const FonteEmLeitura fonte(
+        ColunasSanitarios,
+        [&](FonteEmLeitura &f) {
+            if (!linhas.proxima())
+                return false;
+            f.adicionar(linha.linha([&linhas](int c) { return linhas.valor(c); }));
+            return true;
+        },
+        true);
+    VisualizarRelatorio(TfmPSANITARIOS(e, s), fonte, e.janela);
+    return FimRelatorio::Entregue;
 }
 
 // ---- "APONTAMENTOS" --------------------------------------------------------------
@@ -405,7 +452,7 @@ LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
          {QStringLiteral("OPCAO"), TextoIdioma(417)},
          {QStringLiteral("VALOR"), TextoIdioma(401), 30},
          {QStringLiteral("TIPO"), TextoIdioma(130), 12}});
-    TotalAnimaisEventos(l, e.totalAnimais);
+    TotalAnimaisEventos(l, e);
     return l;
 }
 

@@ -49,7 +49,9 @@ TabelaDados LinhasSanitarios(Consulta &qrLISTA, ExecucaoRelatorio &e);
 
 LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitario &s);
 
-FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaSanitario &s);
+// The rows to the preview as they are read (LinhasSanitarios' rows, one
+// statement row at a time); the totals print once every row has come.
+FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, LeituraRelatorio &linhas, const EscolhaSanitario &s);
 
 // ---- "APONTAMENTOS" --------------------------------------------------------------
 

@@ -35,15 +35,22 @@ struct PartesTipo
     using Pergunta = std::function<std::optional<Escolha>()> PerguntasRelatorio::*;
     using Sql = std::function<SqlRelatorio(const ExecucaoRelatorio &, const Escolha &)>;
     using Entrega = std::function<FimRelatorio(ExecucaoRelatorio &, Consulta &, const Escolha &)>;
+    using EntregaLendo = std::function<FimRelatorio(ExecucaoRelatorio &, LeituraRelatorio &, const Escolha &)>;
     PartesTipo(Pergunta pergunta_, Sql sql_, Entrega entrega_, QString janela_ = {}, bool aceitaVazio_ = false)
         : pergunta(pergunta_), sql(std::move(sql_)), entrega(std::move(entrega_)), janela(std::move(janela_)),
           aceitaVazio(aceitaVazio_)
+    {
+    }
+    // A kind whose rows are laid out as they are read.
+    PartesTipo(Pergunta pergunta_, Sql sql_, EntregaLendo entregaLendo_)
+        : pergunta(pergunta_), sql(std::move(sql_)), entregaLendo(std::move(entregaLendo_)), aceitaVazio(false)
     {
     }
     // Which of the option dialogs answers the choice; none: nothing asked.
     Pergunta pergunta;
     Sql sql;
     Entrega entrega;
+    EntregaLendo entregaLendo; // set: the rows go here as they are read, not to entrega
     // The window the rows are handed to: the kind runs only when it exists.
     QString janela;
     // An empty result handed on without message 63.
@@ -66,6 +73,11 @@ public:
     FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override
     {
         return m_partes.entrega(e, qrLISTA, m_escolha);
+    }
+    bool leEmParalelo(const ExecucaoRelatorio &) const override { return bool(m_partes.entregaLendo); }
+    FimRelatorio entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas) override
+    {
+        return m_partes.entregaLendo(e, linhas, m_escolha);
     }
     bool aceitaVazio() const override { return m_partes.aceitaVazio; }
     bool disponivel() const override { return m_partes.janela.isEmpty() || JanelaDisponivel(m_partes.janela); }

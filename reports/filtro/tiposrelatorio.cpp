@@ -90,7 +90,7 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
                                                                DoFiltro(SqlMovimentos), EntregarMovimentos}));
     registro.registrar(QStringLiteral("SANITARIOS"),
                        Partes(PartesTipo<EscolhaSanitario>{&PerguntasRelatorio::sanitario, DoFiltro(SqlSanitarios),
-                                                           EntregarSanitarios}));
+                                                           PartesTipo<EscolhaSanitario>::EntregaLendo(EntregarSanitarios)}));
     registro.registrar(QStringLiteral("APONTAMENTOS"),
                        Partes(Simples{nullptr, DoFiltro(SqlApontamentos), SemOpcoes(EntregarApontamentos)}));
     registro.registrar(QStringLiteral("PESAGENS"), Classe<TipoPesagens>());
