@@ -36,6 +36,24 @@ void AplicarMoldura(LayoutRelatorio &l, const Moldura &m)
                  Qt::AlignRight);
 }
 
+namespace {
+
+// The widest word of a column title, in the bold of the titles.
+double PalavraMaisLarga(const QString &titulo)
+{
+    Fonte fonte;
+    fonte.familia = FamiliaFonteRelatorio();
+    fonte.pontos = 8;
+    fonte.negrito = true;
+    const MedidorTexto &medidor = MedidorTexto::de(fonte);
+    double w = 0;
+    for (const QString &palavra : titulo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        w = qMax(w, medidor.largura(palavra));
+    return w;
+}
+
+} // namespace
+
 GradeColunas::GradeColunas(std::vector<Coluna> colunas, double larguraUtil, double espaco)
     : m_colunas(std::move(colunas))
     , m_espaco(espaco)
@@ -46,6 +64,16 @@ GradeColunas::GradeColunas(std::vector<Coluna> colunas, double larguraUtil, doub
     for (const Coluna &c : m_colunas) {
         fixas += c.largura;
         livres += c.largura <= 0 ? 1 : 0;
+    }
+    // A title breaks into lines at its blanks, never inside a word: a column
+    // narrower than its title's widest word takes what it lacks from the
+    // columns that share what is left (when there are some).
+    for (Coluna &c : m_colunas) {
+        const double minimo = std::ceil((PalavraMaisLarga(c.titulo) + espaco) * 2) / 2;
+        if (livres > 0 && c.largura > 0 && c.largura < minimo) {
+            fixas += minimo - c.largura;
+            c.largura = minimo;
+        }
     }
     const double parte = livres > 0 ? qMax(0.0, (larguraUtil - fixas) / livres) : 0;
     double x = 0;

@@ -142,7 +142,7 @@ protected:
     GravadorVisualizacoes previas;
 };
 
-TEST_F(PaginacaoBanco, WeightsOfAColumnPrintInOneFormat)
+TEST_F(PaginacaoBanco, WeightsOfAColumnPrintInOneFormatUnderWholeTitles)
 {
     executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, DATA_NASCIMENTO) VALUES (1, 'A01', 'M', '2023-01-01')");
     int n = 0;
@@ -151,8 +151,14 @@ TEST_F(PaginacaoBanco, WeightsOfAColumnPrintInOneFormat)
         executar("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO) VALUES (?, 1, ?, ?, 'M')",
                  {++n, data, peso});
     const QStringList pesos{"912,00", "997,20", "1497,52"};
-    EXPECT_EQ(TextosDe(rodar("PESAGENS", execucao(1)), TipoFaixa::Detalhe, QStringLiteral("lbPESO")).mid(0, 3), pesos);
-    EXPECT_EQ(TextosDe(rodar("PESAGENS", execucao(2)), TipoFaixa::Detalhe, QStringLiteral("lbPESO")), pesos);
+    for (int estilo : {1, 2}) {
+        const ModeloPaginas &m = rodar("PESAGENS", execucao(estilo));
+        EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbPESO")).mid(0, 3), pesos) << estilo;
+        // And the column titles whole ("Nascimento" was "Nascime…").
+        for (const FaixaImpressa *f : m.faixasDoTipo(TipoFaixa::CabecalhoColunas))
+            for (const QString &t : f->textos())
+                EXPECT_FALSE(t.contains(Reticencias)) << t.toStdString();
+    }
 }
 
 TEST_F(PaginacaoBanco, FarmNamesOfTheTransfersGoOnInASecondLineInsteadOfBeingCut)
