@@ -89,7 +89,7 @@ private:
 
 // The rows previewed on the layout made for them (after the rows, which may
 // count the totals it prints); Vazio, with no preview, when there is none.
-FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const TabelaDados &linhas,
+FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const FonteDados &linhas,
                               const std::function<LayoutRelatorio()> &layout);
 
 } // namespace bovanta

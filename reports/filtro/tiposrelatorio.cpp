@@ -20,7 +20,7 @@ bool JanelaDisponivel(const QString &janela)
     return RegistroJanelas::global().disponivel(janela);
 }
 
-FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const TabelaDados &linhas,
+FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const FonteDados &linhas,
                               const std::function<LayoutRelatorio()> &layout)
 {
     if (linhas.quantidade() == 0)

@@ -57,7 +57,7 @@ QString OrdemPorAnimalOuData(const FiltroRelatorio &f, int ordem)
 FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &grade, int colunas,
                              const std::function<LayoutRelatorio()> &layout)
 {
-    return VisualizarLinhas(e, TabelaGrade(grade, colunas), layout);
+    return VisualizarLinhas(e, DadosGrade(grade, colunas), layout);
 }
 
 namespace {

@@ -64,13 +64,13 @@ bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<b
 }
 
 bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
-                         const std::function<QSqlError()> &erro, const std::function<ModeloPaginas()> &paginas)
+                         const std::function<QSqlError()> &erro, const std::function<void()> &visualizar)
 {
     if (!EmEspera({botao}, preparar)) {
         TratarErroBD(erro());
         return false;
     }
-    VisualizarRelatorio(paginas(), janela);
+    visualizar();
     return true;
 }
 

@@ -13,8 +13,6 @@
 
 namespace bovanta {
 
-struct ModeloPaginas;
-
 // Fills the widget's background with the colour (an invalid colour leaves it).
 inline void ColorirPainel(QWidget *painel, const QColor &cor)
 {
@@ -40,9 +38,9 @@ bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<b
 
 // F1 of the selection windows that print: `preparar` fills the report under
 // the wait cursor with `botao` off; a database error (`erro`) is shown and
-// nothing previewed, else `paginas` are previewed over the window.
+// nothing previewed, else `visualizar` opens the preview over the window.
 bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
-                         const std::function<QSqlError()> &erro, const std::function<ModeloPaginas()> &paginas);
+                         const std::function<QSqlError()> &erro, const std::function<void()> &visualizar);
 
 // The frame of the report selection windows: a form on CorCadastro over the
 // row of function buttons gathered on the right. The last button rejects;

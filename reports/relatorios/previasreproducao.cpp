@@ -8,20 +8,18 @@
 
 namespace bovanta {
 
-TabelaDados TabelaGrade(const QVector<QStringList> &grade, int colunas)
+int DadosGrade::indiceColuna(const QString &nome) const
 {
-    QStringList nomes;
-    for (int c = 0; c < colunas; ++c)
-        nomes << QStringLiteral("C%1").arg(c);
-    TabelaDados t(nomes);
-    for (int i = 1; i < grade.size(); ++i) {
-        QVariantList linha;
-        linha.reserve(colunas);
-        for (int c = 0; c < colunas; ++c)
-            linha << grade[i].value(c);
-        t.adicionar(linha);
-    }
-    return t;
+    bool ok = false;
+    const int c = nome.size() > 1 && nome.at(0).toUpper() == QLatin1Char('C') ? nome.mid(1).toInt(&ok) : -1;
+    return ok && c >= 0 && c < m_colunas ? c : -1;
+}
+
+QVariant DadosGrade::valor(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= quantidade() || coluna < 0 || coluna >= m_colunas)
+        return {};
+    return m_grade[linha + 1].value(coluna);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The printed reproduction reports, one layout each, reading the grid their
 // kind filled (filtro/tiposreproducao.h): the grid's column n is the rows'
-// column "C<n>", its data rows from row 1 (TabelaGrade).
+// column "C<n>", its data rows from row 1 (DadosGrade).
 //
 // Every one prints the farm's name and the date at the top of each page,
 // its title with the period and the farm range under it, "BOVANTA" and the
@@ -11,8 +11,20 @@
 
 namespace bovanta {
 
-// The data rows of a grid (row 0, the titles, left out) as report rows.
-TabelaDados TabelaGrade(const QVector<QStringList> &grade, int colunas);
+// The data rows of a grid (row 0, the titles, left out) as report rows,
+// read where they are (the grid outlives the pages laid out from it).
+class DadosGrade final : public FonteDados
+{
+public:
+    DadosGrade(const QVector<QStringList> &grade, int colunas) : m_grade(grade), m_colunas(colunas) {}
+    int quantidade() const override { return qMax(0, int(m_grade.size()) - 1); }
+    int indiceColuna(const QString &nome) const override;
+    QVariant valor(int linha, int coluna) const override;
+
+private:
+    const QVector<QStringList> &m_grade;
+    int m_colunas;
+};
 
 // Covering, diagnosis, calving-forecast and drying lists.
 LayoutRelatorio TfmPCOBERTURAS(const ExecucaoRelatorio &e);

@@ -1,6 +1,7 @@
 #include "reports/relatorios/tfmpexistenciaselecionar.h"
 
 #include "reports/relatorios/tfmpexistencia.h"
+#include "reports/impressao/visualizacao.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/mensagens/mensagens.h"
@@ -94,7 +95,7 @@ bool TfmPExistenciaSelecionar::imprimir()
     CalculoExistencia calculo(m_conexao);
     return PrepararEVisualizar(
         this, btIMP, [&] { return calculo.calcular(m_relatorio->parametros, m_relatorio->linhas); },
-        [&] { return calculo.ultimoErro(); }, [&] { return m_relatorio->paginas(); });
+        [&] { return calculo.ultimoErro(); }, [&] { VisualizarRelatorio(m_relatorio->paginas(), this); });
 }
 
 } // namespace bovanta

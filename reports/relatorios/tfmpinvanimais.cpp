@@ -2,6 +2,7 @@
 
 #include "reports/relatorios/apoiojanelas.h"
 #include "reports/impressao/moldura.h"
+#include "reports/impressao/visualizacao.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
@@ -100,6 +101,14 @@ LayoutRelatorio TfmPInvAnimais::layout() const
     resumo.texto(QStringLiteral("lbTOTAL"), 0, 2, 80, 5,
                  CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(total)), Qt::AlignLeft, 0, true);
     return l;
+}
+
+void TfmPInvAnimais::visualizar(QWidget *pai) const
+{
+    if (m_dados)
+        VisualizarRelatorio(layout(), *m_dados, pai);
+    else
+        VisualizarRelatorio(layout(), TabelaDados(), pai);
 }
 
 ModeloPaginas TfmPInvAnimais::paginas(const QDateTime &dataImpressao) const

@@ -33,6 +33,9 @@ public:
 
     LayoutRelatorio layout() const;
     ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
+    // The preview of the lines, laid out as it shows them (the pages not
+    // held whole: an inventory may list the whole herd).
+    void visualizar(QWidget *pai) const;
 
     // "Faltantes:", "Excedentes:", "Presentes:" for A, E, P.
     static QString rotuloEstado(const QString &estado);

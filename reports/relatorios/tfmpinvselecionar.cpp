@@ -64,7 +64,7 @@ bool TfmPInvSelecionar::imprimir()
     const int inventario = cbInventario->currentData().toInt();
     return PrepararEVisualizar(
         this, btOK, [&] { return m_relatorio->preparar(inventario, selecao()); },
-        [&] { return m_relatorio->ultimoErro(); }, [&] { return m_relatorio->paginas(); });
+        [&] { return m_relatorio->ultimoErro(); }, [&] { m_relatorio->visualizar(this); });
 }
 
 } // namespace bovanta
