@@ -2,7 +2,7 @@
 //
 //   filtro_bench <farm database file> [--tipo=KIND] [--estilo=1|2]
 //                [--fazenda=CODE] [--movimento=5|7] [--pdf] [--previa] [--cortes]
-//                [--vezes=N]
+//                [--guardar=FILE] [--vezes=N]
 //
 // From F1 of the report filter window to the pages handed to the preview
 // (statement, every row read, the kind's rows and totals, the pages with
@@ -27,7 +27,7 @@
 // (CustosAnimais, a thousand animals a statement) straight, every value.
 // Prints the process's peak memory after each step (a report that is to be
 // measured alone runs in a process of its own: --vezes=1). Only reads.
-// Medians of N runs.
+// --guardar=FILE keeps the last PDF there. Medians of N runs.
 #include "bench/apoio_bench.h"
 #include "reports/filtro/custos.h"
 #include "reports/filtro/leiturarelatorio.h"
@@ -193,6 +193,7 @@ int main(int argc, char **argv)
     QString fazenda;
     QString tipo = QStringLiteral("ANIMAIS");
     Destino destino = Destino::Modelo;
+    QString guardar;
     for (const QString &a : app.arguments()) {
         if (a.startsWith(QLatin1String("--tipo=")))
             tipo = a.mid(7);
@@ -202,6 +203,8 @@ int main(int argc, char **argv)
             destino = Destino::Previa;
         else if (a == QLatin1String("--cortes"))
             destino = Destino::Cortes;
+        else if (a.startsWith(QLatin1String("--guardar=")))
+            guardar = a.mid(10);
         else if (a.startsWith(QLatin1String("--estilo=")))
             estilo = a.mid(9).toInt() == 1 ? 1 : 2;
         else if (a.startsWith(QLatin1String("--fazenda=")))
@@ -322,5 +325,9 @@ int main(int argc, char **argv)
     if (destino == Destino::Previa)
         std::printf("; PDF from the preview %.1f ms", mediana(pdfPrevia));
     std::printf("; peak memory %.0f MB\n", MemoriaMaximaMB());
+    if (!guardar.isEmpty()) {
+        QFile::remove(guardar);
+        QFile::copy(captura->pdf, guardar);
+    }
     return 0;
 }
