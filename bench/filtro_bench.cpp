@@ -2,7 +2,7 @@
 //
 //   filtro_bench <farm database file> [--tipo=KIND] [--estilo=1|2]
 //                [--fazenda=CODE] [--movimento=5|7] [--pdf] [--previa] [--cortes]
-//                [--guardar=FILE] [--vezes=N]
+//                [--guardar=FILE] [--sem-piso] [--vezes=N]
 //
 // From F1 of the report filter window to the pages handed to the preview
 // (statement, every row read, the kind's rows and totals, the pages with
@@ -27,7 +27,8 @@
 // (CustosAnimais, a thousand animals a statement) straight, every value.
 // Prints the process's peak memory after each step (a report that is to be
 // measured alone runs in a process of its own: --vezes=1). Only reads.
-// --guardar=FILE keeps the last PDF there. Medians of N runs.
+// --guardar=FILE keeps the last PDF there; --sem-piso leaves the floor out
+// (a run for the report's memory alone). Medians of N runs.
 #include "bench/apoio_bench.h"
 #include "reports/filtro/custos.h"
 #include "reports/filtro/leiturarelatorio.h"
@@ -194,6 +195,7 @@ int main(int argc, char **argv)
     QString tipo = QStringLiteral("ANIMAIS");
     Destino destino = Destino::Modelo;
     QString guardar;
+    bool piso = true;
     for (const QString &a : app.arguments()) {
         if (a.startsWith(QLatin1String("--tipo=")))
             tipo = a.mid(7);
@@ -205,6 +207,8 @@ int main(int argc, char **argv)
             destino = Destino::Cortes;
         else if (a.startsWith(QLatin1String("--guardar=")))
             guardar = a.mid(10);
+        else if (a == QLatin1String("--sem-piso"))
+            piso = false;
         else if (a.startsWith(QLatin1String("--estilo=")))
             estilo = a.mid(9).toInt() == 1 ? 1 : 2;
         else if (a.startsWith(QLatin1String("--fazenda=")))
@@ -245,7 +249,7 @@ int main(int argc, char **argv)
     const bool custos = tipo == QLatin1String("Custos");
     // The animals of the cost report, for its floor.
     QList<int> ids;
-    if (custos) {
+    if (custos && piso) {
         QSqlQuery q(bd);
         q.setForwardOnly(true);
         q.prepare(sql.texto());
@@ -262,8 +266,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer t;
         t.start();
-        linhas = sql.linhas.isEmpty() ? 0 : bench::LerTudoDireto(bd, sql.texto(), sql.parametros);
-        if (custos)
+        linhas = sql.linhas.isEmpty() || !piso ? 0 : bench::LerTudoDireto(bd, sql.texto(), sql.parametros);
+        if (custos && piso)
             linhas += LerCustosDireto(bd, ids);
         direto.push_back(msDesde(t));
         std::printf("run %d: raw %.1f ms (%d rows), peak memory %.0f MB\n", i + 1, direto.back(), linhas,
@@ -299,7 +303,7 @@ int main(int argc, char **argv)
     // Where the raw read's time goes, once: the statement until its first
     // row (the engine sorts before it hands one), then the rows fetched on
     // the report's reading thread, the rows let go as they are taken.
-    if (!sql.linhas.isEmpty()) {
+    if (!sql.linhas.isEmpty() && piso) {
         QElapsedTimer t;
         t.start();
         LeituraRelatorio leitura(QStringLiteral("cnBD"));
@@ -317,7 +321,7 @@ int main(int argc, char **argv)
     std::printf("%s %s%s: %d rows, %d pages; raw read %.1f ms, F1 to %s %.1f ms, ratio %.2f", qPrintable(tipo),
                 estilo == 1 ? "analytic" : "summary",
                 fazenda.isEmpty() ? "" : qPrintable(QStringLiteral(", farm ") + fazenda), linhas, captura->paginas, d,
-                destino == Destino::Previa ? "the preview's pages" : "page model", r, d > 0 ? r / d : 0);
+                destino == Destino::Previa ? "the preview's pages" : "page model", r, piso && d > 0 ? r / d : 0);
     if (destino == Destino::Pdf) {
         const double p = mediana(comPdf);
         std::printf("; F1 to PDF %.1f ms, ratio %.2f", p, d > 0 ? p / d : 0);
