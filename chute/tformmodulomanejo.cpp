@@ -143,8 +143,8 @@ TformModuloManejoEvento::TformModuloManejoEvento(TformModuloManejo *modulo)
     auto *linha = new QHBoxLayout;
     aoF1 = [this] { confirmar(); };
     aoF2 = [this] { reject(); };
-    butnOk = botao(this, "butnOk", QStringLiteral("F1 - ") + TextoIdioma(152), {}, aoF1);
-    butnCancelar = botao(this, "butnCancelar", QStringLiteral("F2 - ") + TextoIdioma(3), {}, aoF2);
+    butnOk = botao(this, "butnOk", TextoIdioma(152), {}, aoF1);
+    butnCancelar = botao(this, "butnCancelar", TextoIdioma(3), {}, aoF2);
     linha->addWidget(butnOk);
     linha->addWidget(butnCancelar);
     grade->addLayout(linha, 7, 0, 1, 2);
@@ -233,7 +233,7 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     aoF1 = [this] { confirmar(); };
     aoF2 = [this] { reject(); };
     butnOk = botao(this, "butnOk", QStringLiteral("F1 - OK"), {}, aoF1);
-    butnFechar = botao(this, "butnFechar", QStringLiteral("F2 - ") + TextoIdioma(3), {}, aoF2);
+    butnFechar = botao(this, "butnFechar", TextoIdioma(3), {}, aoF2);
     linha->addWidget(butnOk);
     linha->addWidget(butnFechar);
     form->addRow(linha);
@@ -342,7 +342,7 @@ TformModuloManejoGlobal::TformModuloManejoGlobal(TformModuloManejo *modulo)
     auto *v = new QVBoxLayout(this);
     gdGlobal = widget<QListWidget>(this, "gdGlobal");
     v->addWidget(gdGlobal);
-    butnFechar = botao(this, "butnFechar", QStringLiteral("Ctrl+F - ") + TextoIdioma(102), {}, [this] { close(); });
+    butnFechar = botao(this, "butnFechar", TextoIdioma(102), {}, [this] { close(); });
     v->addWidget(butnFechar);
     connect(gdGlobal, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_preenchendo)
@@ -524,7 +524,7 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
         m_global->show();
         m_global->activateWindow();
     }, encaminhar);
-    butnFechar = botao(this, "butnFechar", QStringLiteral("Ctrl+F - ") + TextoIdioma(102), QKeySequence(QStringLiteral("Ctrl+F")),
+    butnFechar = botao(this, "butnFechar", TextoIdioma(102), QKeySequence(QStringLiteral("Ctrl+F")),
                        [this] { close(); }, encaminhar);
     for (QPushButton *b : {butnNovo, butnAnimal, butnConectar, butnTarefa, butnGlobal, butnFechar})
         botoes->addWidget(b);

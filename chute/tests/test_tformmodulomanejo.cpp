@@ -9,6 +9,7 @@
 #include "tests/simuladores/leitorlinhasimulado.h"
 #include "chute/tests/esperar.h"
 
+#include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
 #include <QDeadlineTimer>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,4 +138,25 @@ TEST(JanelaModuloManejo, DezAnimaisComPesagensVacinaGlobalEUmNovo)
                                          .arg(novo)).toInt(), 1);
     for (const auto &t : mensagens.textos)
         ADD_FAILURE() << t.texto.toStdString();
+}
+
+TEST(JanelaModuloManejo, CadaBotaoDizSuaTeclaUmaVez)
+{
+    // The module's and its dialogs' buttons read "F2 - Cancelar", never
+    // "F2 - F2 - Cancelar": the texts already begin with their key.
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    const QRegularExpression duasTeclas(QStringLiteral("^(F\\d+|Ctrl\\+F) - (F\\d+|Ctrl\\+F) - "));
+    for (const char *pais : {"br", "co"}) {
+        SCOPED_TRACE(pais);
+        Pais = QString::fromLatin1(pais);
+        TformModuloManejo janela(bd.banco(), bd.pasta());
+        const QList<QPushButton *> botoes = janela.findChildren<QPushButton *>();
+        ASSERT_FALSE(botoes.isEmpty());
+        for (const QPushButton *b : botoes)
+            EXPECT_FALSE(duasTeclas.match(b->text()).hasMatch()) << b->objectName().toStdString() << ": "
+                                                                  << b->text().toStdString();
+        EXPECT_EQ(janela.pesagem()->findChild<QPushButton *>(QStringLiteral("butnFechar"))->text(), TextoIdioma(3));
+    }
+    Pais = QStringLiteral("br");
 }

@@ -561,10 +561,11 @@ void MenuPrincipal::abrirManual()
     else if (Pais == QLatin1String("co"))
         manual = QStringLiteral("manuais/manual_bovanta_es.pdf");
     const QString caminho = QDir(PastaPrograma).absoluteFilePath(manual);
-    if (!manual.isEmpty() && QFileInfo(caminho).isFile())
-        Desktop().abrirUrl(QUrl::fromLocalFile(caminho));
-    else
+    if (manual.isEmpty() || !QFileInfo(caminho).isFile())
         Desktop().mostrarTexto(TextoIdioma(928));
+    else if (!Desktop().abrirUrl(QUrl::fromLocalFile(caminho)))
+        // A desktop without a PDF viewer: the user is told where the manual is.
+        Desktop().mostrarTexto(TextoIdioma(1106).arg(QDir::toNativeSeparators(caminho)));
 }
 
 } // namespace bovanta

@@ -644,6 +644,16 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     EXPECT_EQ(gravadores.desktop->abertos.size(), 2);
     ASSERT_EQ(gravadores.desktop->textos.size(), 2);
     EXPECT_EQ(gravadores.desktop->textos[1], TextoIdioma(928));
+
+    // A desktop without a PDF viewer: the manual is there, and the user is
+    // told where instead of nothing happening.
+    gravadores.desktop->abreUrl = false;
+    Pais = "br";
+    menu.acao("miteManual")->trigger();
+    EXPECT_EQ(gravadores.desktop->abertos.size(), 3);
+    ASSERT_EQ(gravadores.desktop->textos.size(), 3);
+    EXPECT_EQ(gravadores.desktop->textos[2], TextoIdioma(1106).arg(QDir::toNativeSeparators(pt)));
+    EXPECT_TRUE(gravadores.desktop->textos[2].contains("manual_bovanta_pt_br.pdf"));
 }
 
 TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)
