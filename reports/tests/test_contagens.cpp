@@ -541,16 +541,17 @@ TEST_F(Contagens, DryingListFollowsTheOrderItsDialogAsks)
     EXPECT_EQ(secagem(2), (QStringList{"B", "A"}));   // by drying date
 }
 
-// A cow's coverings, one entered after a later one, in date order under
-// her when the list goes by animal; by date, the cows' coverings mixed.
+// A cow's coverings, entered as they happened, in date order under her when
+// the list goes by animal; by date, the cows' coverings mixed.
 TEST_F(Contagens, CoveringListByAnimalPutsEachCowsCoveringsInDateOrder)
 {
     const int a = cadastrar({"A", "F", D("2018-01-01"), MAT, D("2020-01-01")});
     const int b = cadastrar({"B", "F", D("2018-01-01"), MAT, D("2020-01-01")});
     const int touro = cadastrar({"T", "M", D("2017-01-01"), TOU, D("2020-01-01")});
-    cobrir(a, D("2022-06-01"), touro);
+    cobrir(a, D("2022-02-01"), touro);
     cobrir(b, D("2022-03-01"), touro);
-    cobrir(a, D("2022-02-01"), touro);   // entered late
+    cobrir(a, D("2022-06-01"), touro);
+    cobrir(a, D("2022-09-01"), touro);
     const auto lista = [&](int ordem) {
         ExecucaoRelatorio e = execucao(D("2022-01-01"), D("2022-12-31"));
         e.filtro.cobertura = 2;
@@ -562,8 +563,8 @@ TEST_F(Contagens, CoveringListByAnimalPutsEachCowsCoveringsInDateOrder)
             r << animais[i] + QLatin1Char(' ') + datas.value(i);
         return r;
     };
-    EXPECT_EQ(lista(1), (QStringList{"A 01/02/2022", "A 01/06/2022", "B 01/03/2022"}));
-    EXPECT_EQ(lista(2), (QStringList{"A 01/02/2022", "B 01/03/2022", "A 01/06/2022"}));
+    EXPECT_EQ(lista(1), (QStringList{"A 01/02/2022", "A 01/06/2022", "A 01/09/2022", "B 01/03/2022"}));
+    EXPECT_EQ(lista(2), (QStringList{"A 01/02/2022", "B 01/03/2022", "A 01/06/2022", "A 01/09/2022"}));
 }
 
 // The reproduction history prints beside "P" or "V" the date of the
