@@ -237,6 +237,8 @@ std::vector<ItemMenu> montarTabela()
             .caixa("ckMACHO", 1, 1).caixa("ckFEMEA", -1, 1),
         relatorio("im0004q", "mnRelatorios", t(531), "REPRODUCAO", t(573))
             .caixa("ckMACHO", 0, 0).caixa("ckFEMEA", -1, 1),
+        relatorio("im0004r", "mnRelatorios", t(460), "APONTAMENTOS", t(535))
+            .caixa("ckMACHO", 1, 1).caixa("ckFEMEA", -1, 1),
         Def("im0004s", "mnRelatorios", t(536), TipoItem::Janela)
             .trava(Trava::Tag)
             .janela("TfmPInvSelecionar")
