@@ -207,11 +207,15 @@ QStringList CondicoesPeso(const FiltroRelatorio &f, QVariantMap &parametros, boo
     parametros.insert(QStringLiteral("P30"), f.pesagemInicio);
     parametros.insert(QStringLiteral("P31"), f.pesagemFim);
     parametros.insert(QStringLiteral("P32"), TextoParaReal(f.pesoDe));
-    parametros.insert(QStringLiteral("P33"), TextoParaReal(f.pesoAte));
-    QStringList c{
-        QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)"),
-        QStringLiteral("(B.PESO BETWEEN :P32 AND :P33)"),
-    };
+    QStringList c{QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")};
+    // An upper weight of 0 (the box left empty) sets no upper bound.
+    const double ate = TextoParaReal(f.pesoAte);
+    if (ate > 0) {
+        parametros.insert(QStringLiteral("P33"), ate);
+        c << QStringLiteral("(B.PESO BETWEEN :P32 AND :P33)");
+    } else {
+        c << QStringLiteral("(B.PESO >= :P32)");
+    }
     if (comGanho) {
         parametros.insert(QStringLiteral("PGPD1"), TextoParaReal(f.gpdDe));
         parametros.insert(QStringLiteral("PGPD2"), TextoParaReal(f.gpdAte));

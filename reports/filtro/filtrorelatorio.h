@@ -127,7 +127,9 @@ QString CondicaoUltimaPesagem(const QString &alias);
 // The weight-filter lines (P30..P33, PGPD1/2) on the joined weighings `b`,
 // which hold only each animal's last weighing of the period (the derived
 // table of the animal reports, or PESAGENS kept by CondicaoUltimaPesagem):
-// the weighing inside the period and the weight and daily-gain bounds.
+// the weighing inside the period and the weight and daily-gain bounds (an
+// upper weight of 0, the box left empty, sets no upper bound: only the batch
+// selection filters with it, the animal reports turn the filter off then).
 QStringList CondicoesPeso(const FiltroRelatorio &f, QVariantMap &parametros, bool comGanho = true);
 
 // "WHERE " + the conditions joined with AND; nothing when there is none.
