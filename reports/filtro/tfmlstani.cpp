@@ -151,16 +151,16 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
         grade->addWidget(f.grupo, linha, coluna);
     };
     // Three columns, so that the window fits a laptop screen (1366 x 768):
-    // the ranges in the first two, the other intervals in the third, the
-    // check boxes in a row under them.
+    // the ranges, the traceability numbers and dates beside the last two,
+    // then the weight filter and the check boxes.
     faixa(faz, QStringLiteral("FAZ"), QStringLiteral("gbFAZ"), 457, QStringLiteral("btPESQ_FAZ1"), QStringLiteral("btPESQ_FAZ2"), 0, 0);
-    faixa(ani, QStringLiteral("ANI"), QStringLiteral("gbANI"), 64, QStringLiteral("btPESQ_ANI1"), QStringLiteral("btPESQ_ANI2"), 1, 0);
-    faixa(loc, QStringLiteral("LOC"), QStringLiteral("gbLOC"), 82, QStringLiteral("btPESQ_LOC1"), QStringLiteral("btPESQ_LOC2"), 2, 0);
-    faixa(lot, QStringLiteral("LOT"), QStringLiteral("gbLOT"), 81, QStringLiteral("btPESQ_LOT1"), QStringLiteral("btPESQ_LOT2"), 3, 0);
-    faixa(cat, QStringLiteral("CAT"), QStringLiteral("gbCAT"), 84, QStringLiteral("btPESQ_CAT1"), QStringLiteral("btPESQ_CAT2"), 0, 1);
-    faixa(reg, QStringLiteral("REG"), QStringLiteral("gbREG"), 19, QStringLiteral("btPESQ_REG1"), QStringLiteral("btPESQ_REG2"), 1, 1);
-    faixa(rac, QStringLiteral("RAC"), QStringLiteral("gbRAC"), 400, QStringLiteral("bt_PESQ_RAC1"), QStringLiteral("bt_PESQ_RAC2"), 2, 1);
-    faixa(reb, QStringLiteral("REB"), QStringLiteral("gbRebanho"), 117, QStringLiteral("btPESQ_REB1"), QStringLiteral("btPESQ_REB2"), 3, 1);
+    faixa(ani, QStringLiteral("ANI"), QStringLiteral("gbANI"), 64, QStringLiteral("btPESQ_ANI1"), QStringLiteral("btPESQ_ANI2"), 0, 1);
+    faixa(loc, QStringLiteral("LOC"), QStringLiteral("gbLOC"), 82, QStringLiteral("btPESQ_LOC1"), QStringLiteral("btPESQ_LOC2"), 0, 2);
+    faixa(lot, QStringLiteral("LOT"), QStringLiteral("gbLOT"), 81, QStringLiteral("btPESQ_LOT1"), QStringLiteral("btPESQ_LOT2"), 1, 0);
+    faixa(cat, QStringLiteral("CAT"), QStringLiteral("gbCAT"), 84, QStringLiteral("btPESQ_CAT1"), QStringLiteral("btPESQ_CAT2"), 1, 1);
+    faixa(reg, QStringLiteral("REG"), QStringLiteral("gbREG"), 19, QStringLiteral("btPESQ_REG1"), QStringLiteral("btPESQ_REG2"), 1, 2);
+    faixa(rac, QStringLiteral("RAC"), QStringLiteral("gbRAC"), 400, QStringLiteral("bt_PESQ_RAC1"), QStringLiteral("bt_PESQ_RAC2"), 2, 0);
+    faixa(reb, QStringLiteral("REB"), QStringLiteral("gbRebanho"), 117, QStringLiteral("btPESQ_REB1"), QStringLiteral("btPESQ_REB2"), 2, 1);
     // Animals are typed or picked by their internal number (a herd is too
     // large for a drop-down list); the edit beside shows the animal's
     // management name, which the range binds with ckMAN ticked.
@@ -182,7 +182,9 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     Edit2->setMaxLength(15);
     sis->addWidget(Edit1);
     sis->addWidget(Edit2);
-    grade->addWidget(gbSIS, 0, 2);
+    auto *numerosEDatas = new QVBoxLayout;
+    grade->addLayout(numerosEDatas, 2, 2);
+    numerosEDatas->addWidget(gbSIS);
 
     auto *gbDATAS = new QWidget(corpo);
     auto *datas = new QGridLayout(gbDATAS);
@@ -202,7 +204,7 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
         d->setEnabled(false);
     connect(checkNascimento, &QCheckBox::toggled, this, [this](bool m) { dtINI->setEnabled(m); dtFIM->setEnabled(m); });
     connect(checkCadastro, &QCheckBox::toggled, this, [this](bool m) { dtCAD1->setEnabled(m); dtCAD2->setEnabled(m); });
-    grade->addWidget(gbDATAS, 1, 2);
+    numerosEDatas->addWidget(gbDATAS);
 
     // Weight filter.
     gbPES = Novo<QGroupBox>(QStringLiteral("gbPES"), corpo);
@@ -255,7 +257,7 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     pesoMarcado(false);
     connect(edPES1, &QLineEdit::editingFinished, this, [this] { if (edPES1->text().isEmpty()) edPES1->setText(QStringLiteral("0")); });
     connect(edPES2, &QLineEdit::editingFinished, this, [this] { if (edPES2->text().isEmpty()) edPES2->setText(QStringLiteral("0")); });
-    grade->addWidget(gbPES, 2, 2, 2, 1);
+    grade->addWidget(gbPES, 3, 0);
 
     // Check boxes.
     auto *caixas = new QWidget(corpo);
@@ -268,7 +270,8 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
             c->setParent(g);
             l->addWidget(c);
         }
-        cx->addWidget(g, 0, linha);
+        // Two rows of groups under the ranges.
+        cx->addWidget(g, linha / 3, linha % 3);
     };
     ckMACHO = Caixa(QStringLiteral("ckMACHO"), TextoIdioma(139), true, caixas);
     ckFEMEA = Caixa(QStringLiteral("ckFEMEA"), TextoIdioma(140), true, caixas);
@@ -286,8 +289,8 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     grupo(QStringLiteral("gbINA"), 105, {ckINATIVO}, 3);
     grupo(QStringLiteral("gbAPA"), 336, {ckAPAR}, 4);
     ckMAN = Caixa(QStringLiteral("ckMAN"), TextoIdioma(718), ArquivoIni(ArquivoConfiguracoes()).readBool(SecaoIni, ChaveMan, true), caixas);
-    cx->addWidget(ckMAN, 0, 5);
-    grade->addWidget(caixas, 4, 0, 1, 3);
+    cx->addWidget(ckMAN, 1, 2);
+    grade->addWidget(caixas, 3, 1, 1, 2);
 
     auto *pnFUN = Novo<QWidget>(QStringLiteral("pnFUN"), this);
     auto *fun = new QHBoxLayout(pnFUN);
