@@ -287,6 +287,8 @@ TEST_F(JanelaFiltro, PointInTheWeightAndGainBoxesIsTheDecimalCommaAndARefusalGiv
     j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
     j->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    if (!j->ckMAN->isChecked())   // the names are printed by management number
+        QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
     QTest::mouseClick(j->ckPESO, Qt::LeftButton, {}, QPoint(5, j->ckPESO->height() / 2));
     ASSERT_TRUE(j->edPES2->isEnabled());
     struct Caso
