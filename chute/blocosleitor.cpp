@@ -93,8 +93,15 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
 {
     BlocoLeitor bloco;
     const QString servico = QLatin1String(TagServicoLeitor);
+    // The records end at a "<eventos>" line (the reader's task list of a
+    // backup follows it); a line without a tag (an empty line) is no record.
+    int n = linhas.size();
+    for (int i = 0; i < linhas.size(); ++i)
+        if (linhas.at(i) == QLatin1String(MarcaEventos)) {
+            n = i;
+            break;
+        }
     // Each line's tag and card, and the first line of each tag, read once.
-    const int n = linhas.size();
     QStringList tags;
     tags.reserve(n);
     QList<const CartaoBaixa *> cartaoDaLinha;
@@ -106,17 +113,12 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
         primeiraLinha.insert(tags.last(), std::min(primeiraLinha.value(tags.last(), i), i));
     }
     bool antesDoPrimeiroAnimal = true;
-    int parada = n;
-    bool paradaNoFim = false;   // stopped at an end-of-block card (a rest may follow)
+    int fim = -1;   // the end-of-block card the scan stopped at
 
     for (int i = 0; i < n; ++i) {
         const QString &t = tags.at(i);
-        if (t == servico)
+        if (t == servico || t.isEmpty())
             continue;
-        if (t.isEmpty()) {
-            parada = i;
-            break;
-        }
         // The run of this reading: its row and the cards that follow it
         // (and follow its later readings) up to the end-of-block card.
         bool listado = false;
@@ -125,7 +127,7 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
         for (int j = i; j < n; ++j) {
             const QString &t2 = tags.at(j);
             if (t2.isEmpty())
-                break;   // the end of the data
+                continue;
             const CartaoBaixa *cartao = cartaoDaLinha.at(j);
             if ((!listado || segueAnimal) && cartao) {
                 if (cartao->tarefa == tarefa::FimBloco || !listado)
@@ -150,20 +152,18 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
         }
         const CartaoBaixa *cartao = cartaoDaLinha.at(i);
         if (cartao && cartao->tarefa == tarefa::FimBloco) {
-            parada = i;
-            paradaNoFim = true;
+            fim = i;
             break;
         }
         if (antesDoPrimeiroAnimal && cartao)
             bloco.globais << linhaCartao(linhas.at(i), *cartao, LinhaBloco::Global);
     }
 
-    if (paradaNoFim) {
-        for (int i = parada + 1; i < n; ++i) {
-            if (linhas.at(i) == QLatin1String(MarcaEventos))
-                break;
-            bloco.resto << linhas.at(i);
-        }
+    // What follows the end-of-block card waits for the next block.
+    if (fim >= 0) {
+        for (int i = fim + 1; i < n; ++i)
+            if (!linhas.at(i).trimmed().isEmpty())
+                bloco.resto << linhas.at(i);
     }
     return bloco;
 }
@@ -253,6 +253,8 @@ QList<CarimboInvalido> CarimbosInvalidos(const QStringList &linhas, const QDateT
     for (const QString &linha : linhas) {
         if (fimDosRegistros(linha))
             break;
+        if (linha.trimmed().isEmpty())
+            continue;   // no record
         const CarimboLeitor c = carimboDaLinha(linha);
         if (CarimboValido(c, agora))
             continue;
