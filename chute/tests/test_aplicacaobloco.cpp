@@ -379,14 +379,17 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
           "VALUES (1, 600, '2025-10-01', 1, '2025-01-01', 6)",
           "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA) "
           "VALUES (2, 600, '2026-01-10', '2', 2, '2', '1')"},
-         {l("01/09", "08:00", B), l("01/09", "08:01", QStringLiteral("C_COBRE"))},   // 2025-09-01, before the birth
-         ResultadoAplicacao::NadaNovo, QStringLiteral("Data da cobertura"),
+         // 2025-09-01, before the birth; the weighing is written
+         {l("01/09", "08:00", B), l("01/09", "08:01", QStringLiteral("C_COBRE")),
+          l("01/09", "08:02", QStringLiteral("C_PESO"), QStringLiteral("300"))},
+         ResultadoAplicacao::Aplicado, QStringLiteral("Data da cobertura"),
          {{"SELECT ID_COBERTURA, CONTROLE, PRENHA FROM COBERTURAS WHERE FG_ID_ANIMAL = 600 ORDER BY 1",
            {"1|3|0", "2|2|1"}}}},
         {"parto_recusado_nao_estima_cobertura",
          {vaca, "INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, PRENHA) VALUES (1, 600, '2026-06-10', 'S')"},
-         {l("01/06", "08:00", B), l("01/06", "08:01", QStringLiteral("C_PARTO"))},
-         ResultadoAplicacao::NadaNovo, QStringLiteral("ultimo diagn"),
+         {l("01/06", "08:00", B), l("01/06", "08:01", QStringLiteral("C_PARTO")),
+          l("01/06", "08:02", QStringLiteral("C_PESO"), QStringLiteral("300"))},
+         ResultadoAplicacao::Aplicado, QStringLiteral("ultimo diagn"),
          {{"SELECT COUNT(*) FROM COBERTURAS", {"0"}}, {"SELECT COUNT(*) FROM PARTOS", {"0"}}}},
         {"prenhe_depois_do_aborto_estima_nova_cobertura",
          {vaca,
