@@ -194,7 +194,7 @@ const QString ColunasAnimal = QStringLiteral(
 
 // Animals (and their weighings) read per statement: a block of thousands of
 // animals is read in a few statements, each prepared once.
-constexpr int LoteLeitura = 256;
+constexpr int LoteLeitura = 64;
 
 using FalhaBanco = FalhaComando;
 using Linha = QHash<QString, QVariant>;
@@ -270,8 +270,8 @@ public:
     void aplicar(const QString &descricao, const QList<Passo> &linhas, const QList<Passo> &globais)
     {
         m_sessao = inserirSessao(descricao);
-        lerAnimaisDoBloco(linhas);
         planejarPesagens(linhas, globais);
+        lerAnimaisDoBloco(linhas);
         const int n = linhas.size();
         for (const Passo &p : linhas) {
             m_linha = p.linha;
@@ -316,17 +316,34 @@ private:
         return tag.mid(inicio - 1, std::max(0, m_op.copiarLimite - inicio + 1));
     }
 
+    // A block's readings share a few dates and times: each text is read once.
+    std::optional<QDate> data(const QString &texto)
+    {
+        auto it = m_datas.constFind(texto);
+        if (it == m_datas.constEnd())
+            it = m_datas.insert(texto, DataDaLeitura(texto, m_op.agora));
+        return it.value();
+    }
+    std::optional<QTime> hora(const QString &texto)
+    {
+        auto it = m_horas.constFind(texto);
+        if (it == m_horas.constEnd())
+            it = m_horas.insert(texto, HoraValida(texto) ? std::optional<QTime>(TextoParaHora(texto)) : std::nullopt);
+        return it.value();
+    }
+
     std::optional<Recusa> preparar(const LinhaBloco &l, int r, Passo &p)
     {
         p.linha = r;
         p.origem = &l;
-        const auto data = DataDaLeitura(l.data, m_op.agora);
-        if (!data)
+        const auto dataLida = data(l.data);
+        if (!dataLida)
             return Recusa{r, MensagemDataInvalida, EntreAspas(l.data)};
-        p.data = *data;
-        if (!HoraValida(l.hora))
+        p.data = *dataLida;
+        const auto horaLida = hora(l.hora);
+        if (!horaLida)
             return Recusa{r, MensagemHoraInvalida, EntreAspas(l.hora)};
-        p.hora = TextoParaHora(l.hora);
+        p.hora = *horaLida;
         if (l.tipo == LinhaBloco::Animal) {
             if (l.animal.trimmed().isEmpty())
                 return Recusa{r, MensagemAnimalSemIdentificacao};
@@ -388,12 +405,19 @@ private:
         return GravarSessaoTrabalho(m_cmd, descricao, m_op.agora.date(), QTime(t.hour(), t.minute(), t.second()));
     }
 
-    static Linha lerLinha(const QSqlQuery &q)
+    // The row as column name and value; names, when given, are the statement's columns.
+    static Linha lerLinha(const QSqlQuery &q, const QStringList &nomes = {})
     {
         Linha l;
-        const QSqlRecord reg = q.record();
-        for (int i = 0; i < reg.count(); ++i)
-            l.insert(reg.fieldName(i).toUpper(), q.value(i));
+        if (nomes.isEmpty()) {
+            const QSqlRecord reg = q.record();
+            for (int i = 0; i < reg.count(); ++i)
+                l.insert(reg.fieldName(i).toUpper(), q.value(i));
+            return l;
+        }
+        l.reserve(nomes.size());
+        for (int i = 0; i < nomes.size(); ++i)
+            l.insert(nomes.at(i), q.value(i));
         return l;
     }
 
@@ -419,57 +443,22 @@ private:
         }
     }
 
-    // Every animal of the block by its number, read together; of two
-    // animals with one number, the older.
-    void lerAnimaisDoBloco(const QList<Passo> &linhas)
-    {
-        QVariantList codigos;
-        QSet<QString> vistos;
-        for (const Passo &p : linhas)
-            if (p.origem->tipo == LinhaBloco::Animal && !vistos.contains(p.origem->animal)) {
-                vistos.insert(p.origem->animal);
-                codigos << p.origem->animal;
-            }
-        lerEmLotes(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL IN (%2)").arg(ColunasAnimal, QStringLiteral("%1")),
-                   {}, codigos, [this](const QSqlQuery &q) {
-                       const QString codigo = q.value(1).toString();
-                       const auto it = m_doBloco.constFind(codigo);
-                       if (it != m_doBloco.constEnd() && it->value(QStringLiteral("ID_ANIMAL")).toInt() <= q.value(0).toInt())
-                           return;
-                       m_doBloco.insert(codigo, lerLinha(q));
-                   });
-    }
-
     // One weighing per animal and day: of the block's readings of an animal
     // on a day, the latest (the later card on the same minute) is the one
-    // written; the day's weighings already stored are read together.
+    // written.
     static QString chavePesagem(const QString &tag, const QDate &data) { return tag + QLatin1Char('\n') + data.toString(Qt::ISODate); }
     void planejarPesagens(const QList<Passo> &linhas, const QList<Passo> &globais)
     {
-        const auto ehPesagem = [](const Passo &p) {
-            return p.cartao && (p.cartao->tarefa == tarefa::PesagemManual || p.cartao->tarefa == tarefa::PesagemEletronica);
-        };
         QString tag;
-        QDate menor, maior;
-        QVariantList ids;
-        QSet<int> vistos;
         const auto considerar = [&](const Passo &p) {
-            if (!ehPesagem(p))
+            if (!p.cartao || (p.cartao->tarefa != tarefa::PesagemManual && p.cartao->tarefa != tarefa::PesagemEletronica))
                 return;
             const QString k = chavePesagem(tag, p.data);
             const Passo *atual = m_pesagemVencedora.value(k);
             if (!atual || atual->hora <= p.hora)
                 m_pesagemVencedora.insert(k, &p);
-            menor = menor.isValid() ? std::min(menor, p.data) : p.data;
-            maior = maior.isValid() ? std::max(maior, p.data) : p.data;
-            const auto animal = m_doBloco.constFind(tag);
-            if (animal != m_doBloco.constEnd()) {
-                const int id = animal->value(QStringLiteral("ID_ANIMAL")).toInt();
-                if (!vistos.contains(id)) {
-                    vistos.insert(id);
-                    ids << id;
-                }
-            }
+            m_primeiraPesagem = m_primeiraPesagem.isValid() ? std::min(m_primeiraPesagem, p.data) : p.data;
+            m_ultimaPesagem = m_ultimaPesagem.isValid() ? std::max(m_ultimaPesagem, p.data) : p.data;
         };
         for (const Passo &p : linhas) {
             if (p.origem->tipo == LinhaBloco::Animal) {
@@ -480,25 +469,65 @@ private:
                 considerar(p);
             }
         }
-        lerEmLotes(QStringLiteral("SELECT FG_ID_ANIMAL, DATA, ID_PESAGENS, HORA, PESO, TIPO_LANCAMENTO, "
-                                  "FG_ID_SITUACAO_PESAGEM FROM PESAGENS WHERE DATA BETWEEN ? AND ? AND FG_ID_ANIMAL IN (%1)"),
-                   {menor, maior}, ids, [this](const QSqlQuery &q) {
-                       PesagemGravada g{q.value(2).toInt(), q.value(3).toTime(), q.value(4).toDouble(),
-                                        q.value(5).toString(), q.value(6).toInt()};
-                       const QString k = QString::number(q.value(0).toInt()) + QLatin1Char('\n') +
-                                         q.value(1).toDate().toString(Qt::ISODate);
-                       const auto it = m_pesagensGravadas.constFind(k);
-                       // The day's latest: later time (a time before none), then the later row.
-                       if (it != m_pesagensGravadas.constEnd()) {
-                           const PesagemGravada &o = it.value();
-                           const bool depois = o.hora.isValid() != g.hora.isValid()
-                                                   ? g.hora.isValid()
-                                                   : (g.hora != o.hora ? g.hora > o.hora : g.id > o.id);
-                           if (!depois)
-                               return;
+    }
+
+    // Every animal of the block by its number, with its weighings of the
+    // block's days, read together; of two animals with one number, the
+    // older.
+    void lerAnimaisDoBloco(const QList<Passo> &linhas)
+    {
+        QVariantList codigos;
+        QSet<QString> vistos;
+        for (const Passo &p : linhas)
+            if (p.origem->tipo == LinhaBloco::Animal && !vistos.contains(p.origem->animal)) {
+                vistos.insert(p.origem->animal);
+                codigos << p.origem->animal;
+            }
+        const bool pesagens = m_primeiraPesagem.isValid();
+        QString colunas = QStringLiteral("A.") + ColunasAnimal;
+        colunas.replace(QStringLiteral(", "), QStringLiteral(", A."));
+        const QString sql = pesagens ? QStringLiteral("SELECT %1, P.ID_PESAGENS, P.DATA, P.HORA, P.PESO, P.TIPO_LANCAMENTO, "
+                                                      "P.FG_ID_SITUACAO_PESAGEM FROM ANIMAIS A LEFT JOIN PESAGENS P ON "
+                                                      "P.FG_ID_ANIMAL = A.ID_ANIMAL AND P.DATA BETWEEN ? AND ? "
+                                                      "WHERE A.COD_ANIMAL IN (%2)")
+                                     : QStringLiteral("SELECT %1 FROM ANIMAIS A WHERE A.COD_ANIMAL IN (%2)");
+        QStringList nomes;
+        int colunasAnimal = 0;
+        lerEmLotes(sql.arg(colunas, QStringLiteral("%1")),
+                   pesagens ? QVariantList{m_primeiraPesagem, m_ultimaPesagem} : QVariantList{}, codigos,
+                   [&](const QSqlQuery &q) {
+                       if (nomes.isEmpty()) {
+                           const QSqlRecord reg = q.record();
+                           colunasAnimal = reg.count() - (pesagens ? 6 : 0);
+                           for (int i = 0; i < colunasAnimal; ++i)
+                               nomes << reg.fieldName(i).toUpper();
                        }
-                       m_pesagensGravadas.insert(k, g);
+                       const int id = q.value(0).toInt();
+                       const QString codigo = q.value(1).toString();
+                       const auto it = m_doBloco.constFind(codigo);
+                       if (it == m_doBloco.constEnd() || it->value(QStringLiteral("ID_ANIMAL")).toInt() > id)
+                           m_doBloco.insert(codigo, lerLinha(q, nomes));
+                       if (pesagens && !q.isNull(colunasAnimal))
+                           guardarPesagem(id, q, colunasAnimal);
                    });
+    }
+
+    // The day's latest weighing of the animal: later time (a time before
+    // none), then the later row.
+    void guardarPesagem(int animal, const QSqlQuery &q, int c)
+    {
+        PesagemGravada g{q.value(c).toInt(), q.value(c + 2).toTime(), q.value(c + 3).toDouble(), q.value(c + 4).toString(),
+                         q.value(c + 5).toInt()};
+        const QString k = QString::number(animal) + QLatin1Char('\n') + q.value(c + 1).toDate().toString(Qt::ISODate);
+        const auto it = m_pesagensGravadas.constFind(k);
+        if (it != m_pesagensGravadas.constEnd()) {
+            const PesagemGravada &o = it.value();
+            const bool depois = o.hora.isValid() != g.hora.isValid() ? g.hora.isValid()
+                                                                     : (g.hora != o.hora ? g.hora > o.hora : g.id > o.id);
+            if (!depois)
+                return;
+        }
+        m_pesagensGravadas.insert(k, g);
     }
 
     void carregar(const Linha &l)
@@ -985,9 +1014,12 @@ private:
     QString m_tagAtual;
     ComandosPreparados m_cmd;
     VerificacaoColunas m_colunas;
+    QHash<QString, std::optional<QDate>> m_datas;
+    QHash<QString, std::optional<QTime>> m_horas;
     QHash<QString, Linha> m_doBloco;                       // the block's animals by number, read together
     QHash<QString, const Passo *> m_pesagemVencedora;      // tag and day: the reading written
     QHash<QString, PesagemGravada> m_pesagensGravadas;     // animal and day: the weighing stored
+    QDate m_primeiraPesagem, m_ultimaPesagem;              // the days of the block's weighings
     int m_sessao = 0;
     int m_linha = -1;
     int m_mudancas = 0;

@@ -101,62 +101,59 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
             n = i;
             break;
         }
-    // Each line's tag and card, and the first line of each tag, read once.
+    // Each line's tag and card read once; the block ends at the first
+    // end-of-block card.
     QStringList tags;
     tags.reserve(n);
     QList<const CartaoBaixa *> cartaoDaLinha;
     cartaoDaLinha.reserve(n);
-    QHash<QString, int> primeiraLinha;
-    for (int i = 0; i < n; ++i) {
+    int fim = -1;
+    for (int i = 0; i < n && fim < 0; ++i) {
         tags << ObterCampo(linhas.at(i), 3);
         cartaoDaLinha << cartoes.buscar(tags.last());
-        primeiraLinha.insert(tags.last(), std::min(primeiraLinha.value(tags.last(), i), i));
+        if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
+            fim = i;
     }
-    bool antesDoPrimeiroAnimal = true;
-    int fim = -1;   // the end-of-block card the scan stopped at
+    const int limite = fim >= 0 ? fim : n;
+    // The readings of each animal in the block, in order.
+    QHash<QString, QList<int>> leituras;
+    for (int i = 0; i < limite; ++i)
+        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i))
+            leituras[tags.at(i)].append(i);
 
-    for (int i = 0; i < n; ++i) {
+    bool antesDoPrimeiroAnimal = true;
+    for (int i = 0; i < limite; ++i) {
         const QString &t = tags.at(i);
         if (t == servico || t.isEmpty())
             continue;
-        // The run of this reading: its row and the cards that follow it
-        // (and follow its later readings) up to the end-of-block card.
-        bool listado = false;
-        bool segueAnimal = false;
-        int linhaAnimalNaGrade = -1;
-        for (int j = i; j < n; ++j) {
-            const QString &t2 = tags.at(j);
-            if (t2.isEmpty())
-                continue;
-            const CartaoBaixa *cartao = cartaoDaLinha.at(j);
-            if ((!listado || segueAnimal) && cartao) {
-                if (cartao->tarefa == tarefa::FimBloco || !listado)
+        if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
+            // A card read before any animal holds for every animal of the block.
+            if (antesDoPrimeiroAnimal)
+                bloco.globais << linhaCartao(linhas.at(i), *cartao, LinhaBloco::Global);
+            continue;
+        }
+        antesDoPrimeiroAnimal = false;
+        const QList<int> &doAnimal = leituras[t];
+        if (doAnimal.first() != i)
+            continue;   // read earlier: its cards were gathered with its first reading
+        // The animal's row, then the cards read right after each of its
+        // readings (up to the reading of another animal, the service tag or
+        // the end of the block).
+        const int linhaAnimalNaGrade = bloco.linhas.size();
+        bloco.linhas << linhaAnimal(linhas.at(i));
+        for (const int k : doAnimal) {
+            for (int j = k + 1; j < limite; ++j) {
+                const QString &t2 = tags.at(j);
+                if (t2.isEmpty())
+                    continue;
+                const CartaoBaixa *cartao = cartaoDaLinha.at(j);
+                if (!cartao)
                     break;
                 bloco.linhas << linhaCartao(linhas.at(j), *cartao, LinhaBloco::Cartao);
                 if (cartao->tarefa == tarefa::Remarcacao)
                     bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linhas.at(j), 4).trimmed();
-                continue;
             }
-            antesDoPrimeiroAnimal = false;
-            segueAnimal = t2 == t;
-            if (listado) {
-                if (cartao && cartao->tarefa == tarefa::FimBloco)
-                    break;
-                continue;
-            }
-            if (primeiraLinha.value(t) < i)
-                break;   // read earlier: its cards were gathered with its first reading
-            listado = true;
-            linhaAnimalNaGrade = bloco.linhas.size();
-            bloco.linhas << linhaAnimal(linhas.at(i));
         }
-        const CartaoBaixa *cartao = cartaoDaLinha.at(i);
-        if (cartao && cartao->tarefa == tarefa::FimBloco) {
-            fim = i;
-            break;
-        }
-        if (antesDoPrimeiroAnimal && cartao)
-            bloco.globais << linhaCartao(linhas.at(i), *cartao, LinhaBloco::Global);
     }
 
     // What follows the end-of-block card waits for the next block.

@@ -471,6 +471,35 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
     }
 }
 
+// The day's weighing already stored (read with the block's animals) is
+// replaced by a later reading and kept over an earlier one; another day's
+// weighing is another row.
+TEST_F(AplicacaoBloco, PesagemDoDiaJaGravada)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *gravada;   // DATA and HORA of the stored weighing of 280
+        QStringList esperado;  // the animal's weighings after: DATA|HORA|PESO
+    };
+    const Caso casos[] = {
+        {"mais_cedo_substituida", "'2026-06-01', '07:00'", {"2026-06-01|08:00:00.000|300"}},
+        {"mais_tarde_fica", "'2026-06-01', '09:00'", {"2026-06-01|09:00:00.000|280"}},
+        {"outro_dia", "'2026-05-31', '08:00'", {"2026-05-31|08:00:00.000|280", "2026-06-01|08:00:00.000|300"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executarSql(bd.banco(), QStringLiteral("DELETE FROM PESAGENS"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
+                                               "TIPO_LANCAMENTO) VALUES (1, 500, %1, 280, 'M')").arg(QLatin1String(c.gravada)));
+        aplicar({l("01/06", "07:59", QStringLiteral("TOURO0000000001")),
+                 l("01/06", "08:00", QStringLiteral("C_PESO"), QStringLiteral("300"))});
+        EXPECT_EQ(Linhas(bd.banco(), QStringLiteral("SELECT DATA, HORA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 500 "
+                                                    "ORDER BY DATA")),
+                  c.esperado);
+    }
+}
+
 // A value too long for its column names its line, field and value.
 TEST_F(AplicacaoBloco, ValorLongoNomeiaLinhaCampoEValor)
 {

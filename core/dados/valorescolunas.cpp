@@ -102,8 +102,15 @@ VerificacaoColunas::VerificacaoColunas(QString conexao) : m_conexao(std::move(co
 
 const MetadadosColuna *VerificacaoColunas::coluna(const QString &tabela, const QString &coluna)
 {
+    // Names as the program spells them (upper case) are found at once.
+    auto it = m_tabelas.find(tabela);
+    if (it != m_tabelas.end()) {
+        const auto c = it->constFind(coluna);
+        if (c != it->constEnd())
+            return &c.value();
+    }
     const QString t = tabela.trimmed().toUpper();
-    auto it = m_tabelas.find(t);
+    it = m_tabelas.find(t);
     if (it == m_tabelas.end()) {
         QHash<QString, MetadadosColuna> porNome;
         for (const MetadadosColuna &m : CatalogoColunas::colunas(m_conexao, t))
