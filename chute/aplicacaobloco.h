@@ -20,7 +20,7 @@
 // anything else.
 //
 // The block's lookups are read together: its animals by their numbers and
-// the weighings of its days, each in one statement per few hundred animals;
+// the weighings of its days, in one statement per 64 animals;
 // every statement is prepared once per apply.
 #include "chute/blocosleitor.h"
 
