@@ -461,6 +461,9 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
     const ResultadoProcessamento p = processador(aplicar, contexto);
     r.situacao = p.situacao;
     r.erro = p.erro;
+    // A database error names the animal being applied.
+    if (p.situacao == ResultadoProcessamento::Erro && !p.erro.isEmpty() && !p.animal.isEmpty())
+        r.erro += QStringLiteral(" (") + TextoIdioma(173) + QLatin1Char(' ') + p.animal + QLatin1Char(')');
     r.mensagem = p.mensagem;
     r.recusa = p.recusa;
     r.notas = p.notas;
