@@ -158,12 +158,18 @@ void ModuloManejo::reiniciar()
     curral.tipo = -1;
     curral.gta = curral.origem = curral.destino = QVariant();
     cartaoAtual.reset();
+    m_globaisAplicados.clear();
+    m_curralGravado.clear();
 }
 
 void ModuloManejo::definirColuna(const QString &coluna, const QVariant &valor)
 {
-    if (temAnimal())
-        m_animal.colunas.insert(coluna, valor);
+    if (!temAnimal())
+        return;
+    const QVariant antes = m_animal.colunas.value(coluna);
+    if (antes.isNull() != valor.isNull() || (!valor.isNull() && antes != valor))
+        m_animal.alterado = true;
+    m_animal.colunas.insert(coluna, valor);
 }
 
 int ModuloManejo::adicionarGlobal(const QString &tag)
@@ -337,7 +343,9 @@ bool ModuloManejo::gravarAnimal(QString *erro)
                                                          nuloSeMenosUm(p.carregado), atual, nuloSeMenosUm(m_fazenda))))
             return falhou(erro, movimentos.ultimoErro());
     }
-    if (curral.ativo && curral.tipo >= 0) {
+    const int chaveCurral = a.id * 2 + curral.tipo;
+    const bool gravarCurral = curral.ativo && curral.tipo >= 0 && !m_curralGravado.contains(chaveCurral);
+    if (gravarCurral) {
         MovimentoExterno e;
         e.animal = a.id;
         e.tipo = curral.tipo == 0 ? 'E' : 'S';
@@ -352,7 +360,10 @@ bool ModuloManejo::gravarAnimal(QString *erro)
     }
     if (!transacao.confirmar())
         return falhou(erro, transacao.erro().text());
+    if (gravarCurral)
+        m_curralGravado.insert(chaveCurral);
     m_animal = a;
+    m_animal.alterado = false;
     m_animal.categoria = a.inteiro("FG_ID_CATEGORIA");
     m_animal.lote = a.inteiro("FG_ID_LOTE");
     m_animal.local = a.inteiro("FG_ID_LOCAL");
@@ -382,6 +393,14 @@ bool ModuloManejo::temHistorico() const
     q.bindValue(QStringLiteral(":P00"), m_animal.id);
     q.bindValue(QStringLiteral(":P01"), QStringLiteral("%"));
     return q.exec() && q.next();
+}
+
+bool ModuloManejo::tagDoAnimalAtual(const QString &tag) const
+{
+    if (!temAnimal() || tag.trimmed() != m_animal.valor("COD_ANIMAL").toString())
+        return false;
+    QString erro;
+    return !LerCartaoManejo(m_banco, tag.trimmed(), &erro) && erro.isEmpty();
 }
 
 ResultadoTag ModuloManejo::processarTag(const QString &tag)
@@ -419,6 +438,11 @@ ResultadoTag ModuloManejo::processarTag(const QString &tag)
         adicionarGlobal(cartao->tag);
         r.acao = AcaoTag::EventoGlobal;
         r.cartao = cartao;
+        return r;
+    }
+    // The current animal read again: nothing to do.
+    if (temAnimal() && tag.trimmed() == m_animal.valor("COD_ANIMAL").toString()) {
+        r.acao = AcaoTag::MesmoAnimal;
         return r;
     }
     // An animal: the current one is saved first; an error keeps it current.
