@@ -516,7 +516,7 @@ QStringList ModuloManejo::aplicarEventosGlobais()
         if (aplicados.contains(tag))
             continue;
         QString erro;
-        const auto cartao = LerCartaoManejo(m_banco, tag, &erro);
+        const auto cartao = lerCartao(tag, &erro);
         if (!cartao) {
             if (!erro.isEmpty())
                 erros << tag + QStringLiteral(": ") + erro;

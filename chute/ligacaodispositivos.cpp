@@ -64,15 +64,6 @@ bool TravaPesoIndicador::receber(const QuadroIndicador &quadro)
     return true;
 }
 
-double LerPesoIndicador(const QByteArray &resposta, TravaPesoIndicador &trava)
-{
-    const std::optional<QuadroIndicador> q = LerQuadroIndicador(resposta);
-    if (!q)
-        return 0;
-    trava.receber(*q);
-    return q->valido ? q->peso : 0;
-}
-
 LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
     : QObject(pai)
 {
@@ -181,11 +172,6 @@ void LigacaoDispositivos::tick()
 {
     if (!m_indicador.isOpen())
         return;
-    // What came since the last poll is its whole answer.
-    if (m_pausa.isActive()) {
-        m_pausa.stop();
-        fecharResposta();
-    }
     const QByteArray comando = ComandoPesoIndicador(m_modelo);
     if (!comando.isEmpty())
         m_indicador.write(comando);
@@ -213,9 +199,10 @@ void LigacaoDispositivos::lerLeitor()
 
 void LigacaoDispositivos::lerIndicador()
 {
-    // An answer is decoded whole: a frame handed over in one piece at once;
-    // an answer that comes in pieces once the line pauses (or the next poll
-    // is due). A frame is never read from the middle of an answer with noise.
+    // An answer is decoded whole: a frame handed over in one piece at once,
+    // an answer that comes in pieces once the line pauses (two answers run
+    // together are no frame). A frame is never read from the middle of an
+    // answer with noise.
     const QByteArray bloco = m_indicador.readAll();
     const bool inteiro = m_bufferIndicador.isEmpty() && bloco.size() == TamanhoQuadroIndicador;
     m_bufferIndicador += bloco;
@@ -241,7 +228,6 @@ void LigacaoDispositivos::tratarQuadro(const QByteArray &resposta)
     const std::optional<QuadroIndicador> quadro = LerQuadroIndicador(resposta);
     if (!quadro || !quadro->valido)
         return;
-    m_ultimoPeso = quadro->peso;
     if (m_trava.travada())
         return;
     const bool travou = m_trava.receber(*quadro);

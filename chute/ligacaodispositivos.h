@@ -82,10 +82,6 @@ private:
     double m_peso = 0;
 };
 
-// Decodes one answer and hands it to the latch: the frame's weight (0 for
-// an impossible or no frame).
-double LerPesoIndicador(const QByteArray &resposta, TravaPesoIndicador &trava);
-
 class LigacaoDispositivos : public QObject
 {
     Q_OBJECT
@@ -122,8 +118,6 @@ public:
     // A weight was taken since the reset, and which.
     bool pesoEstavel() const { return m_trava.travada(); }
     double pesoTravado() const { return m_trava.peso(); }
-    // The weight of the last valid frame decoded.
-    double ultimoPeso() const { return m_ultimoPeso; }
     // The reader input of a line not finished yet.
     const QByteArray &pendenteLeitor() const { return m_separador.pendente(); }
 
@@ -148,7 +142,7 @@ private:
     bool abrir(QSerialPort &porta, const QString &dispositivo);
     void lerLeitor();
     void lerIndicador();
-    // The indicator's answer is whole (a pause, or the next poll is due).
+    // The indicator's answer is whole (the line paused).
     void fecharResposta();
     void tick();
     void falhaPorta(QSerialPort &porta, Estado &estado, QSerialPort::SerialPortError erro);
@@ -160,7 +154,6 @@ private:
     Estado m_estadoLeitor = Estado::Desconectado, m_estadoIndicador = Estado::Desconectado;
     int m_modelo = ModeloIndicadorFrames;
     TravaPesoIndicador m_trava;
-    double m_ultimoPeso = 0;
 };
 
 } // namespace bovanta

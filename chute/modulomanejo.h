@@ -18,6 +18,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+class QSqlQuery;
+#include <memory>
 #include <optional>
 
 namespace bovanta {
@@ -194,6 +197,9 @@ class ModuloManejo
 {
 public:
     ModuloManejo(QSqlDatabase banco, const QVariant &sessao, int fazenda);
+    ~ModuloManejo();
+    ModuloManejo(const ModuloManejo &) = delete;
+    ModuloManejo &operator=(const ModuloManejo &) = delete;
 
     QSqlDatabase banco() const { return m_banco; }
     QVariant sessao() const { return m_sessao; }
@@ -295,8 +301,20 @@ public:
     // show it when the next animal's weighing card is read.
     std::optional<double> ultimoPesoGravado() const { return m_ultimoPesoGravado; }
 
+    // The card of a tag (LerCartaoManejo, through the module's prepared read).
+    std::optional<CartaoManejo> lerCartao(const QString &tag, QString *erro = nullptr) const;
+
 private:
     bool lerAnimal(const QString &condicao, const QVariant &valor, QString *erro);
+    // The reads every tag runs (its card, the animal) and the save of an
+    // animal without movement rows are prepared once and kept: preparing
+    // them costs more than running them. A read kept keeps the read-only,
+    // read-committed transaction it was prepared in (it sees every commit and
+    // holds back no garbage collection); the save runs on its own and
+    // commits as it ends. A statement prepared once takes the transaction it
+    // first runs in for good, so inside an explicit transaction the
+    // statement is prepared afresh instead. Null with erro on failure.
+    QSqlQuery *executarPreparada(const QString &sql, const QVariantList &valores, bool leitura, QString *erro) const;
     void lembrarModelo();
     bool incluirCoberturaEvento(const QDateTime &momento, const CartaoManejo &cartao, QString *erro);
     bool fecharCobertura(int idCobertura, QString *erro);
@@ -311,6 +329,8 @@ private:
     QHash<int, QStringList> m_globaisAplicados;
     QSet<int> m_curralGravado;
     std::optional<double> m_ultimoPesoGravado;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
+    mutable std::unique_ptr<QSqlQuery> m_avulsa;
 };
 
 // ---- history ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/mensagens/mensagens.h"
 
@@ -796,6 +797,8 @@ void TformModuloManejo::atualizarHistorico()
     // each animal: preparing its eight parts costs more than running them.
     const int filtro = cobbFiltro->currentIndex() == 4 ? 0 : cobbFiltro->currentIndex() + 1;
     if (!m_qrManejo || m_filtroPreparado != filtro) {
+        // Kept, it keeps the read-only transaction it is prepared in.
+        LeituraCurta leitura;
         m_qrManejo = std::make_unique<QSqlQuery>(m_banco);
         m_qrManejo->setForwardOnly(true);
         if (!m_qrManejo->prepare(SqlHistoricoManejo(filtro))) {

@@ -195,6 +195,32 @@ TEST_F(LigacaoTeste, IndicadorPesaAteOPrimeiroQuadroEstavel)
     EXPECT_TRUE(std::all_of(comandos.begin(), comandos.end(), [](const QByteArray &c) { return c == "0\r"; }));
 }
 
+TEST_F(LigacaoTeste, IndicadorJuntaARespostaEmPedacosEDescartaRuido)
+{
+    // The indicator's end played by hand: the bytes go out as the test cuts them.
+    simulador::LeitorLinhaSimulado balanca;
+    ASSERT_TRUE(balanca.valido());
+    configurar(0, balanca.caminhoEscravo());
+    LigacaoDispositivos ligacao;
+    QList<std::pair<double, bool>> pesos;
+    QObject::connect(&ligacao, &LigacaoDispositivos::pesoLido, [&](double p, bool e) { pesos.append({p, e}); });
+    ligacao.conectar(pasta.path());
+    ASSERT_EQ(ligacao.estadoIndicador(), LigacaoDispositivos::Estado::Conectado);
+    const QByteArray quadro = simulador::quadroPesoIndicador(312.4, 1);
+
+    // A stray byte and a frame in one burst: no weight, and no zero either.
+    ASSERT_TRUE(balanca.enviar(QByteArray(1, '\x55') + quadro));
+    QTest::qWait(LigacaoDispositivos::PausaQuadroMs * 3);
+    EXPECT_TRUE(pesos.isEmpty());
+    EXPECT_FALSE(ligacao.pesoEstavel());
+    // A frame in two pieces: read once the line pauses.
+    ASSERT_TRUE(balanca.enviar(quadro.left(2)));
+    QTest::qWait(5);
+    ASSERT_TRUE(balanca.enviar(quadro.mid(2)));
+    ASSERT_TRUE(esperar([&] { return ligacao.pesoEstavel(); }));
+    EXPECT_EQ(pesos, (QList<std::pair<double, bool>>{{312.4, true}}));
+}
+
 TEST_F(LigacaoTeste, ComandosDeCadaModelo)
 {
     struct Caso { int modelo; QList<QByteArray> esperados; };

@@ -472,9 +472,11 @@ TEST_F(ModuloNaMangueira, PesagemMostraAsDuasAnterioresEDiasInteiros)
               QStringLiteral("4a 9m 10d"));
 }
 
-TEST_F(ModuloNaMangueira, EscNaoFechaEFecharPerguntaComPesagemAberta)
+TEST_F(ModuloNaMangueira, EscNaoFechaEFecharPerguntaComPesagemDigitadaAberta)
 {
     animal(brinco(401));
+    // Something stands stable on the scale: the weight typed is the one saved.
+    indicador.pesar(500, 0);
     indicador.iniciar();
     abrir();
     conectar();
@@ -483,6 +485,8 @@ TEST_F(ModuloNaMangueira, EscNaoFechaEFecharPerguntaComPesagemAberta)
     ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
     janela->pesagem()->editPesoAtu->selectAll();
     QTest::keyClicks(janela->pesagem()->editPesoAtu, QStringLiteral("275"));
+    deixarPassarLeituras(1);
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("275"));
 
     // Esc, on the weighing and on the module: nothing closes, the devices
     // stay connected.
