@@ -4,6 +4,7 @@
 #include "core/dados/comandospreparados.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacaobd.h"
+#include "core/dados/verificacaocolunas.h"
 #include "herd/gravacaorebanho.h"
 #include "core/regras/coberturas.h"
 #include "core/regras/movimentacoes.h"
@@ -447,7 +448,87 @@ bool Aplicacao::atributo(const LinhaAndroid &l, Animal &a, bool &cancelado)
     return mudou;
 }
 
+// The column a line's value goes into (its value as it is written there),
+// and the name of the field for the user.
+struct DestinoValor
+{
+    const char *tabela = nullptr;
+    const char *coluna = nullptr;
+    QVariant valor;
+    QString campo;
+};
+
+std::optional<DestinoValor> destinoDoValor(const LinhaAndroid &l)
+{
+    const QString &ev = l.evento;
+    const auto em = [&l](const char *tabela, const char *coluna, QString campo = QString()) {
+        return DestinoValor{tabela, coluna, l.valor, campo.isEmpty() ? l.tarefa : campo};
+    };
+    if (ev == QLatin1String("EVE_PESA_ELETRO") || ev == QLatin1String("EVE_PESA_MAN")) {
+        DestinoValor d = em("PESAGENS", "PESO");
+        if (const auto peso = PesoAndroid(l.valor))
+            d.valor = *peso;
+        return d;
+    }
+    if (ev == QLatin1String("EVE_MEDI") || ev == QLatin1String("EVE_VACI"))
+        return em("EVENTOS_SANITARIOS", "DESCRICAO");
+    // The bull of a covering is created with this number; that of a birth
+    // is looked up by it.
+    if (ev == QLatin1String("EVE_INSE") || ev == QLatin1String("EVE_COBE") || ev == QLatin1String("EVE_PART"))
+        return em("ANIMAIS", "COD_ANIMAL", TextoIdioma(206));
+    if (ev == QLatin1String("EVE_MOVI_ENTRADA") || ev == QLatin1String("EVE_MOVI_SAIDA"))
+        return em("ORIGEM_DESTINOS", "NOME", TextoIdioma(797));
+    if (ev == QLatin1String("EVE_NUME_MANEJO"))
+        return em("ANIMAIS", "NOME");
+    if (ev == QLatin1String("EVE_RGD"))
+        return em("ANIMAIS", "RGD");
+    if (ev == QLatin1String("EVE_RGN"))
+        return em("ANIMAIS", "RGN");
+    for (const auto &ref : Referencias)
+        if (ev == QLatin1String(ref.evento))
+            return em(ref.tabela, "DESCRICAO");
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexao, const QVector<LinhaAndroid> &linhas)
+{
+    const auto verificar = [&conexao](const LinhaAndroid &l, const DestinoValor &d) -> std::optional<RecusaColunaAndroid> {
+        const QString tabela = QLatin1String(d.tabela);
+        const QString coluna = QLatin1String(d.coluna);
+        MetadadosColuna m;
+        m.nome = coluna;
+        FalhaColuna falha = FalhaColuna::ColunaDesconhecida;
+        for (const MetadadosColuna &c : CatalogoColunas::colunas(conexao, tabela)) {
+            if (c.nome == coluna) {
+                m = c;
+                falha = VerificarValorColuna(c, d.valor);
+                break;
+            }
+        }
+        if (falha == FalhaColuna::Nenhuma)
+            return std::nullopt;
+        return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
+                                                       .arg(l.linhaArquivo)
+                                                       .arg(d.campo, l.cadastro() ? l.animal : l.valor,
+                                                            DescreverFalhaColuna(falha, m))};
+    };
+    for (const LinhaAndroid &l : linhas) {
+        // An event line repeats the number of the registration line above it.
+        if (l.cadastro()) {
+            if (auto r = verificar(l, {"ANIMAIS", "COD_ANIMAL", l.animal, TextoIdioma(173)}))
+                return r;
+            continue;
+        }
+        if (l.valor.isEmpty())
+            continue;
+        if (const auto destino = destinoDoValor(l))
+            if (auto r = verificar(l, *destino))
+                return r;
+    }
+    return std::nullopt;
+}
 
 std::optional<int> FazendaPorCodigo(QSqlDatabase banco, const QString &codigo)
 {
@@ -463,6 +544,12 @@ ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<Linh
                                           const OpcoesAndroid &opcoes, const PerguntaCodigo &perguntar)
 {
     ResultadoAndroid r;
+    if (const auto recusa = VerificarColunasAndroid(banco.connectionName(), linhas)) {
+        r.linhaErro = recusa->linhaArquivo;
+        r.mensagem = MensagemValorNaoCabe;
+        r.erro = recusa->texto;
+        return r;
+    }
     TransacaoBD transacao(banco);
     if (!transacao.iniciar()) {
         r.erro = transacao.erro();
