@@ -413,7 +413,7 @@ TEST_F(AplicacaoAndroidTeste, CancelInTheCodeDialogWritesNothingAndKeepsTheWindo
 }
 
 // Answers each file dialog that comes up with the next file of the list, as
-// a user types its name; an empty name cancels the dialog.
+// a user gives its name; an empty name cancels the dialog.
 class EscolhaArquivo
 {
 public:
@@ -423,16 +423,21 @@ public:
             auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!d || !d->isVisible())
                 return;
+            if (d == respondido_)
+                return;
+            respondido_ = d;
             ++pedidos;
             const QString arquivo = arquivos_.isEmpty() ? QString() : arquivos_.takeFirst();
             if (arquivo.isEmpty()) {
                 QTest::keyClick(d, Qt::Key_Escape);
                 return;
             }
+            // The name pasted into the dialog's name box, then Enter (typed
+            // key by key, the box's completion list would take the Enter).
             auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(nome);
             nome->setFocus();
-            QTest::keyClicks(nome, arquivo);
+            nome->setText(arquivo);
             QTest::keyClick(nome, Qt::Key_Return);
         });
         relogio_.start(20);
@@ -441,6 +446,7 @@ public:
 
 private:
     QStringList arquivos_;
+    QPointer<QFileDialog> respondido_;
     QTimer relogio_;
 };
 
