@@ -68,6 +68,11 @@ bool TfmNOVA_FAZENDA::confirmar()
         edSENHA->setFocus();
         return false;
     }
+    // A new database file is made beside the one in use: asked first.
+    if (MostrarMensagem(true, MensagemConfirmaNovaFazenda) != RespostaSim) {
+        edARQ->setFocus();
+        return false;
+    }
     QString erro;
     switch (CriarNovaFazenda(m_pasta, nome, edSENHA->text(), &erro)) {
     case ResultadoNovaFazenda::NomeVazio:
