@@ -34,7 +34,8 @@ QString semMarca(const QString &codigo)
 
 QSqlError ErroNaExclusao(const QSqlError &erro)
 {
-    if (!erro.isValid() || ErroDeExclusao(erro))
+    const TipoErroBD tipo = ClassificarErroBD(erro);
+    if ((tipo != TipoErroBD::RegistroEmUso && tipo != TipoErroBD::RegistroAlterado) || ErroDeExclusao(erro))
         return erro;
     const QString codigo = erro.nativeErrorCode().trimmed();
     return QSqlError(erro.driverText(), erro.databaseText(), erro.type(),

@@ -37,9 +37,10 @@ inline constexpr unsigned MensagemRegistroAlterado = 907;
 inline constexpr unsigned MensagemExclusaoEmUso = 908;
 inline constexpr unsigned MensagemExclusaoAlterada = 909;
 
-// The error of a delete that failed, marked as such, so that what is shown
-// for it speaks of the deletion (908, 909 instead of 906, 907); its kind is
-// unchanged. The data set marks the errors of its own deletes.
+// The error of a delete that failed, marked as such when it is one of the two
+// concurrency errors, so that what is shown for it speaks of the deletion
+// (908, 909 instead of 906, 907); its kind is unchanged, and any other error
+// comes back as it is. The data set marks the errors of its own deletes.
 QSqlError ErroNaExclusao(const QSqlError &erro);
 bool ErroDeExclusao(const QSqlError &erro);
 // Save or cancel the row being edited first (Consulta::CodigoEdicaoPendente).
