@@ -1,5 +1,6 @@
 #include "tests/support/bancoteste.h"
 #include "core/tests/mensagens_registro.h"
+#include "tests/support/meiocheio.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
 #include "core/dados/senha.h"
@@ -145,6 +146,28 @@ TEST_F(NovaFazenda, TheNewDatabaseOpensWithTheAdminPasswordTypedTwice)
     const QString senha = senhaAdmin(arquivo);
     EXPECT_TRUE(EhHashSenha(senha));
     EXPECT_TRUE(VerificarSenha(QStringLiteral("boi7"), senha));
+}
+
+TEST_F(NovaFazenda, AFullDiskLeavesNoFileAndSaysWhy)
+{
+    teste::Gravadores g;
+    g.mensagens.respostaPadraoPergunta = RespostaSim;
+    TfmNOVA_FAZENDA janela(bd.pasta());
+    janela.show();
+    QTest::keyClicks(janela.edARQ, QStringLiteral("Cheia"));
+    QTest::keyClicks(janela.edSENHA, QStringLiteral("boi7"));
+    QTest::keyClicks(janela.edCONFIRMA, QStringLiteral("boi7"));
+    const QStringList antes = QDir(bd.pasta() + "bd").entryList(QDir::Files);
+    {
+        teste::LimiteTamanho disco;
+        disco.encher();
+        QTest::keyClick(janela.edCONFIRMA, Qt::Key_F1);
+    }
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(QDir(bd.pasta() + "bd").entryList(QDir::Files), antes);
+    ASSERT_EQ(g.desktop->textos.size(), 1);
+    EXPECT_TRUE(g.desktop->textos[0].startsWith(QLatin1String(TextoErroCopiaFazenda)));
+    EXPECT_TRUE(g.desktop->textos[0].contains(QStringLiteral("File too large"))) << g.desktop->textos[0].toStdString();
 }
 
 TEST_F(NovaFazenda, F3AsksBeforeMakingTheDatabaseAndTheLoginListsTheNewFarm)
