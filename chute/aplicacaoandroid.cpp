@@ -4,7 +4,7 @@
 #include "core/dados/comandospreparados.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacaobd.h"
-#include "core/dados/verificacaocolunas.h"
+#include "core/dados/valorescolunas.h"
 #include "herd/gravacaorebanho.h"
 #include "core/regras/coberturas.h"
 #include "core/regras/movimentacoes.h"
@@ -622,25 +622,21 @@ std::optional<DestinoValor> destinoDoValor(const LinhaAndroid &l)
 
 std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexao, const QVector<LinhaAndroid> &linhas)
 {
-    const auto verificar = [&conexao](const LinhaAndroid &l, const DestinoValor &d) -> std::optional<RecusaColunaAndroid> {
+    VerificacaoColunas colunas(conexao);
+    const auto verificar = [&colunas](const LinhaAndroid &l, const DestinoValor &d) -> std::optional<RecusaColunaAndroid> {
         const QString tabela = QLatin1String(d.tabela);
         const QString coluna = QLatin1String(d.coluna);
+        const ProblemaValor problema = colunas.verificar(tabela, coluna, d.valor);
+        if (problema == ProblemaValor::Nenhum)
+            return std::nullopt;
         MetadadosColuna m;
         m.nome = coluna;
-        FalhaColuna falha = FalhaColuna::ColunaDesconhecida;
-        for (const MetadadosColuna &c : CatalogoColunas::colunas(conexao, tabela)) {
-            if (c.nome == coluna) {
-                m = c;
-                falha = VerificarValorColuna(c, d.valor);
-                break;
-            }
-        }
-        if (falha == FalhaColuna::Nenhuma)
-            return std::nullopt;
+        if (const MetadadosColuna *c = colunas.coluna(tabela, coluna))
+            m = *c;
         return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
                                                        .arg(l.linhaArquivo)
                                                        .arg(d.campo, l.cadastro() ? l.animal : l.valor,
-                                                            DescreverFalhaColuna(falha, m))};
+                                                            DescreverProblema(problema, m))};
     };
     for (const LinhaAndroid &l : linhas) {
         // An event line repeats the number of the registration line above it.

@@ -1,6 +1,7 @@
 #include "core/dados/valorescolunas.h"
 
 #include "core/base/conversoes.h"
+#include "core/base/erros.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,63 +13,62 @@ namespace bovanta {
 
 namespace {
 
-bool ehNumero(const QVariant &v)
+// The engine keeps dates of the years 1 to 9999.
+bool dataDoMotor(const QDate &d)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
 }
 
 ProblemaValor numero(const MetadadosColuna &c, const QVariant &valor)
 {
     double n = 0;
-    if (ehNumero(valor)) {
-        n = valor.toDouble();
-    } else {
+    if (valor.typeId() == QMetaType::QString) {
         try {
             n = TextoParaReal(valor.toString());
-        } catch (...) {
-            return ProblemaValor::NumeroInvalido;
+        } catch (const ErroConversao &) {
+            return ProblemaValor::NaoNumero;
         }
+    } else {
+        bool ok = false;
+        n = valor.toDouble(&ok);
+        if (!ok)
+            return ProblemaValor::NaoNumero;
     }
-    if (!std::isfinite(n) || !c.cabe(n))
-        return ProblemaValor::NumeroInvalido;
+    if (!std::isfinite(n))
+        return ProblemaValor::NaoNumero;
     if (c.tipo == TipoColuna::Inteiro && n != std::trunc(n))
-        return ProblemaValor::NumeroInvalido;
-    return ProblemaValor::Nenhum;
+        return ProblemaValor::NaoNumero;
+    return c.cabe(n) ? ProblemaValor::Nenhum : ProblemaValor::NumeroGrande;
 }
 
 ProblemaValor dataOuHora(const MetadadosColuna &c, const QVariant &valor)
 {
-    const int tipo = valor.typeId();
+    const bool texto = valor.typeId() == QMetaType::QString;
     bool ok = false;
-    if (c.tipo == TipoColuna::Data) {
-        ok = tipo == QMetaType::QDate ? valor.toDate().isValid()
-             : tipo == QMetaType::QDateTime ? valor.toDateTime().isValid()
-                                            : DataValida(valor.toString());
-    } else if (c.tipo == TipoColuna::Hora) {
-        ok = tipo == QMetaType::QTime ? valor.toTime().isValid()
-             : tipo == QMetaType::QDateTime ? valor.toDateTime().isValid()
-                                            : HoraValida(valor.toString());
-    } else {
-        if (tipo == QMetaType::QDateTime)
-            ok = valor.toDateTime().isValid();
-        else if (tipo == QMetaType::QDate)
-            ok = valor.toDate().isValid();
-        else if (tipo == QMetaType::QTime)
-            ok = valor.toTime().isValid();   // a time alone is stored on the engine's base day
-        else {
-            try {
-                TextoParaDataHora(valor.toString());
-                ok = true;
-            } catch (...) {
-                ok = false;
+    try {
+        switch (c.tipo) {
+        case TipoColuna::Data:
+            ok = dataDoMotor(texto ? TextoParaData(valor.toString())
+                             : valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().date()
+                                                                      : valor.toDate());
+            break;
+        case TipoColuna::Hora:
+            ok = (texto ? TextoParaHora(valor.toString())
+                  : valor.typeId() == QMetaType::QDateTime ? valor.toDateTime().time()
+                                                           : valor.toTime()).isValid();
+            break;
+        default:
+            if (valor.typeId() == QMetaType::QTime) {
+                ok = valor.toTime().isValid();   // a time alone is stored on the engine's base day
+            } else if (valor.typeId() == QMetaType::QDate) {
+                ok = dataDoMotor(valor.toDate());
+            } else {
+                const QDateTime d = texto ? TextoParaDataHora(valor.toString()) : valor.toDateTime();
+                ok = d.isValid() && dataDoMotor(d.date());
             }
         }
+    } catch (const ErroConversao &) {
+        ok = false;
     }
     return ok ? ProblemaValor::Nenhum : ProblemaValor::DataInvalida;
 }
@@ -77,7 +77,7 @@ ProblemaValor dataOuHora(const MetadadosColuna &c, const QVariant &valor)
 
 ProblemaValor ProblemaDoValor(const MetadadosColuna &c, const QVariant &valor)
 {
-    if (!valor.isValid() || valor.isNull())
+    if (!valor.isValid() || valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().isEmpty()))
         return ProblemaValor::Nenhum;
     switch (c.tipo) {
     case TipoColuna::Texto: {
@@ -96,6 +96,26 @@ ProblemaValor ProblemaDoValor(const MetadadosColuna &c, const QVariant &valor)
     default:
         return ProblemaValor::Nenhum;
     }
+}
+
+QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &c)
+{
+    switch (problema) {
+    case ProblemaValor::Nenhum:
+        return QString();
+    case ProblemaValor::TextoLongo:
+        return QStringLiteral("mais de %1 caracteres").arg(c.tamanho);
+    case ProblemaValor::NaoNumero:
+        return c.tipo == TipoColuna::Inteiro ? QStringLiteral("não é um número inteiro")
+                                             : QStringLiteral("não é um número");
+    case ProblemaValor::NumeroGrande:
+        return QStringLiteral("número grande demais para o campo");
+    case ProblemaValor::DataInvalida:
+        return c.tipo == TipoColuna::Hora ? QStringLiteral("hora inválida") : QStringLiteral("data inválida");
+    case ProblemaValor::ColunaDesconhecida:
+        return QStringLiteral("campo %1 não encontrado no banco de dados").arg(c.nome);
+    }
+    return QString();
 }
 
 VerificacaoColunas::VerificacaoColunas(QString conexao) : m_conexao(std::move(conexao)) {}

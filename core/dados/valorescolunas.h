@@ -17,18 +17,23 @@ namespace bovanta {
 
 enum class ProblemaValor {
     Nenhum,
-    TextoLongo,       // more characters than the text column holds
-    NumeroInvalido,   // not a number, not a whole one for an integer column, or more digits than the column keeps
-    DataInvalida,     // not a date, a time or a date and time the column takes
+    TextoLongo,           // more characters than the text column holds
+    NaoNumero,            // not a number, or not a whole one for an integer column
+    NumeroGrande,         // more digits than the column keeps (or out of its range)
+    DataInvalida,         // not a date, a time or a date and time the column takes, or out of the engine's years
     ColunaDesconhecida,   // the table or column is not in the database (or its description could not be read)
 };
 
 // The problem of the value for the column; Nenhum when it can be stored. A
-// null value is always accepted here (a required column is the engine's to
-// refuse). Text given to a number column is read as typed numbers are
+// null or empty value is always accepted here (whether the column takes none
+// is the writer's concern). Text given to a number column is read as typed numbers are
 // (TextoParaReal: decimal comma); text given to a date or time column with
 // the short date format and HH:MM.
 ProblemaValor ProblemaDoValor(const MetadadosColuna &coluna, const QVariant &valor);
+
+// What is wrong, in the user's words ("mais de 30 caracteres", "não é um
+// número", ...); empty for Nenhum.
+QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &coluna);
 
 // The same by table and column name, with the columns of each table read once
 // for the connection (the check of thousands of rows reads the system tables
