@@ -1,105 +1,14 @@
-#include "core/janelas/botoes.h"
+#include "app/programaprincipal.h"
 #include "core/janelas/caixasmensagem.h"
-#include "core/janelas/comandosanimais.h"
-#include "core/base/configuracoes.h"
-#include "core/base/erros.h"
-#include "core/dados/dmbovanta.h"
-#include "core/dados/dmselects.h"
-#include "core/dados/errobd.h"
 #include "core/janelas/janelaanimais.h"
-#include "exports/janelasexportacao.h"
-#include "chute/janelaschute.h"
-#include "herd/janelasrebanho.h"
-#include "repro/janelasreproducao.h"
-#include "core/janelas/janelasadministracao.h"
-#include "core/janelas/menuprincipal.h"
 #include "core/base/pastaprograma.h"
-#include "core/janelas/registrojanelas.h"
-#include "reports/relatorios/registrorelatorios.h"
-#include "core/inicio/sequenciainicio.h"
 #include "core/inicio/sinaisencerramento.h"
-#include "core/base/textos.h"
-#include "core/janelas/tfmlogin.h"
-#include "core/base/travaprograma.h"
+#include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
-#include "core/base/variaveis.h"
-#include "register/registrarjanelascadastro.h"
-#include "register/tdmcadanimal.h"
-#include "core/base/versao.h"
-
-#include <QSqlDatabase>
-#include <optional>
-
-namespace {
-
-using namespace bovanta;
-
-// The start-up sequence of the main window: shared settings, database
-// connection, farm parameters, login, live-animal count, animal list.
-// Returning false ends the program before the window is shown.
-bool ExecutarSequenciaInicio(TfmANIMAIS &janela, TdmBovanta &dm, SinaisEncerramento &sinais)
-{
-    PassosInicio passos;
-    LigarPassosBanco(passos, dm);
-    // The engine installs its own SIGTERM and SIGINT handlers when the first
-    // connection loads it: ours go back over them.
-    const auto conectar = passos.conectarBanco;
-    passos.conectarBanco = [conectar, &sinais](QString &erro) {
-        const bool ok = conectar(erro);
-        sinais.reinstalar();
-        return ok;
-    };
-    passos.interrompido = [] { return SinaisEncerramento::recebido(); };
-    passos.carregarConfiguracoes = [] { CarregarConfiguracoes(); };
-    passos.restaurarLegenda = [&janela](int modo) { janela.definirModoLegenda(modo); };
-    passos.prepararJanela = [&janela, &dm] {
-        janela.ligarDados(&dm);
-        janela.atualizarTextos();
-    };
-    passos.executarLogin = [&janela, &dm](QString &login, QString &fazenda, int &idFazenda) {
-        TfmLOGIN dialogo(dm.cnBD(), PastaPrograma);
-        if (dialogo.exec() != QDialog::Accepted)
-            return false;
-        QStringList codigos;
-        for (const FazendaPropria &f : dialogo.fazendas())
-            codigos << f.codigo;
-        janela.preencherFazendas(codigos);
-        login = dialogo.login();
-        fazenda = dialogo.fazenda();
-        idFazenda = dialogo.idFazenda();
-        return true;
-    };
-    const auto aplicarNoBanco = passos.aplicarLogin;
-    passos.aplicarLogin = [&janela, aplicarNoBanco](const QString &login, const QString &fazenda, int idFazenda) {
-        aplicarNoBanco(login, fazenda, idFazenda);
-        janela.LoginUsuario = login.left(10);
-        janela.selecionarFazenda(fazenda);
-    };
-    passos.abrirLista = [&janela, &dm] {
-        janela.abrirLista();
-        janela.definirPainelBanco(QStringLiteral(" ") + dm.cnBD().databaseName());
-        janela.definirPainelVivos(TextoQuantidadeAnimais(dm.quantidadeAnimais()));
-        janela.atualizarTextos();
-    };
-    passos.mostrarErro = [](const QString &texto) { MostrarErro(texto); };
-
-    janela.passosFechamento.push_back({QStringLiteral("desconectar"), [&dm] {
-                                           // Every window is closed by now: a row still
-                                           // pending has nobody left to check and post it.
-                                           for (Consulta *c : dm.consultas())
-                                               c->cancelar();
-                                           for (Consulta *c : dm.consultas())
-                                               c->fechar();
-                                           QSqlDatabase bd = dm.cnBD();
-                                           bd.close();
-                                       }});
-    return ExecutarInicio(PastaPrograma, passos) == FimInicio::Completo;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
+    using namespace bovanta;
     AplicacaoBovanta app(argc, argv);
     app.setApplicationName(QStringLiteral("Bovanta"));
     // Before anything else: a signal from now on closes the program in order.
@@ -107,84 +16,17 @@ int main(int argc, char **argv)
     InstalarMostradorTexto(MostrarTextoEmCaixa);
     InstalarApresentador(std::make_shared<ApresentadorCaixas>());
     const QString pasta = resolverPastaPrograma(app.arguments());
-    // Held while the main program runs: the backup program refuses to work
-    // meanwhile (the hand-over to it lets go of the mark first).
-    std::optional<MarcaExecucao> emExecucao;
-    emExecucao.emplace(pasta, "Bovanta");
-    VersaoPrograma = LerVersaoCurta();
 
-    // The folder, language and colours the windows are built with. A value it
-    // cannot read keeps its default here and is reported by the start-up
-    // sequence, which loads the settings again.
-    try {
-        CarregarConfiguracoes();
-    } catch (const ErroBovanta &) {
-    }
-
-    TdmSELECTS selects;
-    dmSELECTS = &selects;
-    TdmBovanta dm;
-    dmBovanta = &dm;
-    TdmCadAnimal cadAnimal(dm);
-    dmCadAnimal = &cadAnimal;
-
-    TfmANIMAIS janela;
-    DefinirJanelaPrincipal(&janela);
-    // The register's data sets go before the connection closes.
-    janela.passosFechamento.push_back({QStringLiteral("fechar cadastro"), [&cadAnimal] {
-                                           for (Consulta *c : cadAnimal.consultas())
-                                               c->fechar();
-                                       }});
-    RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarListaAnimais"),
-                                           [&janela](const QString &) { janela.aplicarFiltro(); });
-    RegistrarJanelasCadastro();
-    RegistrarJanelasReproducao();
-    RegistrarJanelasRebanho();
-    RegistrarJanelasChute();
-    RegistroJanelas::global().registrarAcao(QStringLiteral("AtualizarRotuloBrinco"), [&janela, &dm](const QString &) {
-        janela.atualizarRotuloBrinco(dm.qrCON->valor(QStringLiteral("LABEL_BRINCO")).toString());
-    });
-
-    LigacoesAdministracao administracao;
-    administracao.dm = &dm;
-    administracao.pastaPrograma = pasta;
-    administracao.encerrarPrograma = [&janela] {
-        QMetaObject::invokeMethod(&janela, &QWidget::close, Qt::QueuedConnection);
-    };
-    administracao.backup.fecharBanco = [&dm] {
-        for (Consulta *c : dm.consultas())
-            c->fechar();
-        QSqlDatabase bd = dm.cnBD();
-        bd.close();
-    };
-    administracao.backup.liberarMarca = [&emExecucao] { emExecucao.reset(); };
-    administracao.backup.retomarMarca = [&emExecucao, &pasta] { emExecucao.emplace(pasta, "Bovanta"); };
-    administracao.backup.reabrirBanco = [&janela, &dm] { return dm.ConectarBanco() && janela.abrirLista(); };
-    // The main window goes without its close steps: the database is closed already.
-    administracao.backup.encerrar = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
-    RegistrarJanelasAdministracao(administracao);
-    RegistrarJanelasRelatorios();
-    RegistrarJanelasExportacao();
-    MenuPrincipal menu(janela.menuBar());
-    menu.construir();
-    QObject::connect(&janela, &TfmANIMAIS::fechada, &app, &QCoreApplication::quit);
-    // F1 to F4 of the main window and the menu's export of the list.
-    LigarComandosAnimais(janela, dm);
-    // SIGTERM or SIGINT: the main window's close (its close steps, the database
-    // closed), then every event loop ends, a dialog's or a message box's too.
-    QObject::connect(&sinais, &SinaisEncerramento::encerrar, &app, [&janela] {
-        janela.close();
-        QCoreApplication::exit(0);
-    });
-    bool iniciou = false;
-    EntregarProtegido([&] { return iniciou = ExecutarSequenciaInicio(janela, dm, sinais); });
     int saida = 0;
-    if (iniciou) {
-        janela.showMaximized();
-        saida = app.exec();
-    } else if (SinaisEncerramento::recebido()) {
-        janela.close();   // once only: a close the signal already ran is not repeated
+    {
+        ProgramaPrincipal programa(pasta, &sinais);
+        if (programa.iniciar()) {
+            programa.janela().mostrarMaximizada();
+            saida = app.exec();
+        } else if (SinaisEncerramento::recebido()) {
+            programa.janela().close();   // once only: a close the signal already ran is not repeated
+        }
+        InstalarApresentador(nullptr);  // its kept box goes while the application still exists
     }
-    InstalarApresentador(nullptr);  // its kept box goes while the application still exists
     return saida;
 }

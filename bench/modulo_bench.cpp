@@ -1,20 +1,35 @@
-// modulo_bench: the handling module at the chute on a large farm.
+// modulo_bench: the handling module at the chute on a large farm, driven
+// through the simulated reader and indicator on pseudo-terminals.
 //
 //   modulo_bench <copy of a farm database file> [--vezes=N] [--minutos=M]
 //
-// 1. A tag read: from the last byte of a tag written by the simulated reader
-//    to the animal's card and its history on the module's screen (the
-//    previous animal saved, the tag looked up, the card, the last weight and
-//    the history shown), beside the floor: the animal's row read by its
-//    internal number and its history query read whole.
-// 2. A weighing: from the stable frame sent by the simulated indicator to
-//    the weighing saved (the frame decoded, the live weight box filled, the
-//    weighing written in its transaction), beside the floor: the weighing
-//    row inserted by a plain statement in one transaction.
-// 3. With --minutos=M: the reader sends one tag every 2 seconds for M
-//    minutes; every tag sent must be processed (none lost).
-// The medians of N runs (default 7) are printed. The program writes
-// weighings and animals: run it on a copy.
+// 1. A tag read: from the tag's line written by the simulated reader to the
+//    animal's card shown with its last weight and history (the previous
+//    animal saved and committed, the tag looked up among the task cards,
+//    the animal read, its last weights and history read). The floor is the
+//    same statements as plain prepared statements, each prepared once
+//    before the runs: the previous animal's update with its commit, the
+//    card lookup, the animal's row, its last weights and its history read
+//    whole. Goal: within 2 times the floor plus the line's time (17
+//    characters at 19200 baud, 8.9 ms, which a pseudo-terminal does not
+//    take).
+// 2. A weighing, with the indicator polled every 500 ms as at the chute:
+//    a) from the weight settling on the indicator (the card already read,
+//       the scale unstable until then) to the weighing row saved: the wait
+//       for the next poll, the frame, the weight taken, F1 and the save;
+//    b) from the weighing card's line (the weight already settled) to the
+//       row saved.
+//    The floor is the weighing row's insert with its commit, prepared once.
+//    Goal for a): within the poll period plus 2 times the floor.
+// 3. With --minutos=M, a soak: every 2 seconds the next animal (its tag,
+//    the weighing card, the indicator settling at its own weight); every
+//    fifth animal's weighing is saved with F1 and its card read again, and
+//    message 263 stays open for a second while the reader goes on; at the
+//    end the animals saved with one weighing at their settled weight are
+//    counted against those read.
+// The medians of N runs (default 7) are printed; with BENCH_DETALHE set,
+// each floor run's statements are timed one by one on stderr. The program
+// writes weighings and animals: run it on a copy.
 #include "bench/apoio_bench.h"
 #include "tests/simuladores/indicadorvivosimulado.h"
 #include "tests/simuladores/leitorlinhasimulado.h"
@@ -22,14 +37,19 @@
 #include "chute/tformmodulomanejo.h"
 
 #include "core/base/variaveis.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
+
+#include <deque>
 
 using namespace bovanta;
 using bench::mediana;
@@ -52,6 +72,131 @@ double agoraMs()
     return simulador::agoraUs() / 1000.0;
 }
 
+void esperarMs(int ms)
+{
+    QDeadlineTimer prazo(ms);
+    while (!prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// F1 pressed on the weighing dialog's weight box, as the farm hand does.
+void teclarF1(TformModuloManejoPesagem *pesagem)
+{
+    QKeyEvent aperta(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(pesagem->editPesoAtu, &aperta);
+}
+
+// The boxes of the benchmark: OK and "Não" at once, except message 263 of
+// the soak, held open while the reader goes on.
+class Caixas : public ApresentadorMensagens
+{
+public:
+    int segurarMs = 0;
+    int perguntas = 0;
+    int mostrar(bool pergunta, unsigned numero, const QString &) override
+    {
+        if (numero == 263) {
+            ++perguntas;
+            QDeadlineTimer prazo(segurarMs);
+            while (!prazo.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        } else {
+            std::fprintf(stderr, "message %u\n", numero);
+        }
+        return pergunta ? RespostaNao : RespostaOK;
+    }
+};
+
+// The statements of one tag's work, each prepared once: the floor.
+struct PisoTag
+{
+    explicit PisoTag(const QSqlDatabase &bd) : atualizar(bd), cartao(bd), animal(bd), pesos(bd), historico(bd)
+    {
+        QStringList atribuicoes;
+        for (const char *c : {"COD_ANIMAL", "NOME", "FG_ID_LOTE", "FG_ID_LOCAL", "FG_ID_REGIME_ALIMENTAR",
+                              "FG_ID_CATEGORIA", "FG_ID_PELAGEM", "FG_ID_REBANHO", "SEXO", "ORIGEM",
+                              "FG_ID_ORIGEM_DESTINO", "DATA_NASCIMENTO", "DATA_COMPRA", "DATA_ENTRADA", "DATA_SAIDA",
+                              "DATA_ATUALIZACAO", "FG_ID_FAZENDA", "FG_ID_RACA", "FG_ID_ERAS", "VALOR_COMPRA", "APARTE",
+                              "LISTAR", "TAG", "FG_ID_MOTIVO_APARTE", "FG_ID_CATEGORIA_INICIAL", "FG_ID_LOTE_INICIAL",
+                              "FG_ID_PAI", "FG_ID_MAE_GENETICA"})
+            colunas << QLatin1String(c);
+        for (const QString &c : colunas)
+            atribuicoes << c + QStringLiteral(" = :") + c;
+        preparar(atualizar, QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :ID").arg(atribuicoes.join(u", ")));
+        preparar(cartao, QStringLiteral("SELECT T.ID_TABELA_PEAO, T.TAG, T.FG_ID_TAREFA, T.FG_ID_OPCAO, T.OPCAO, "
+                                        "T.FG_ID_OPCAO2, T.OPCAO2, T.FG_ID_OPCAO3, T.OPCAO3, T.CUSTO, TAREFAS.DESCRICAO "
+                                        "FROM TABELA_PEAO T LEFT JOIN TAREFAS ON TAREFAS.ID_TAREFA = T.FG_ID_TAREFA "
+                                        "WHERE T.TAG = :P00"));
+        preparar(animal, QStringLiteral("SELECT ID_ANIMAL, %1 FROM ANIMAIS WHERE COD_ANIMAL = :P00")
+                             .arg(colunas.join(u", ")));
+        preparar(pesos, QStringLiteral("SELECT FIRST 3 DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
+                                       "DATA < CURRENT_DATE AND PESO IS NOT NULL ORDER BY DATA DESC, HORA DESC "
+                                       "NULLS LAST, ID_PESAGENS DESC"));
+        preparar(historico, SqlHistoricoManejo());
+    }
+
+    static void preparar(QSqlQuery &q, const QString &sql)
+    {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            bench::falhar(q.lastError().text());
+    }
+    static int lerTudo(QSqlQuery &q)
+    {
+        if (!q.exec())
+            bench::falhar(q.lastError().text());
+        int linhas = 0;
+        QVariant lixo;
+        while (q.next()) {
+            ++linhas;
+            for (int i = 0, n = q.record().count(); i < n; ++i)
+                lixo = q.value(i);
+        }
+        q.finish();
+        return linhas;
+    }
+
+    // The previous animal's save, then the next one's card (milliseconds).
+    double rodar(const QVariantMap &anterior, int idAnterior, const QString &tag)
+    {
+        QElapsedTimer t;
+        t.start();
+        QList<double> partes;
+        const auto marca = [&] { partes << t.nsecsElapsed() / 1e6; };
+        for (const QString &c : colunas)
+            atualizar.bindValue(QLatin1Char(':') + c, anterior.value(c));
+        atualizar.bindValue(QStringLiteral(":ID"), idAnterior);
+        if (!atualizar.exec())
+            bench::falhar(atualizar.lastError().text());
+        marca();
+        cartao.bindValue(QStringLiteral(":P00"), tag);
+        lerTudo(cartao);
+        marca();
+        animal.bindValue(QStringLiteral(":P00"), tag);
+        if (!animal.exec() || !animal.next())
+            bench::falhar(QStringLiteral("animal not found: ") + tag);
+        const QVariant id = animal.value(0);
+        for (int i = 1, n = animal.record().count(); i < n; ++i)
+            animal.value(i);
+        animal.finish();
+        marca();
+        pesos.bindValue(QStringLiteral(":P00"), id);
+        lerTudo(pesos);
+        marca();
+        historico.bindValue(QStringLiteral(":P00"), id);
+        historico.bindValue(QStringLiteral(":P01"), QStringLiteral("%"));
+        lerTudo(historico);
+        marca();
+        if (qEnvironmentVariableIsSet("BENCH_DETALHE"))
+            std::fprintf(stderr, "floor: update %.2f card %.2f animal %.2f weights %.2f history %.2f\n", partes[0],
+                         partes[1] - partes[0], partes[2] - partes[1], partes[3] - partes[2], partes[4] - partes[3]);
+        return t.nsecsElapsed() / 1e6;
+    }
+
+    QStringList colunas;
+    QSqlQuery atualizar, cartao, animal, pesos, historico;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,6 +210,8 @@ int main(int argc, char **argv)
             minutos = a.mid(10).toInt();
     QSqlDatabase bd = bench::abrirBanco(args.arquivo);
     IdFazenda = 1;
+    auto caixas = std::make_shared<Caixas>();
+    InstalarApresentador(caixas);
 
     // The session, the weighing card and the animals read at the chute.
     QSqlQuery q(bd);
@@ -73,20 +220,25 @@ int main(int argc, char **argv)
     const int sessao = q.value(0).toInt();
     q.exec(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (%1, CURRENT_DATE, 'BENCH')")
                .arg(sessao));
-    q.exec(QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = '000999999999101'"));
+    const QByteArray cartaoPeso = "000999999999101";
+    q.exec(QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = '%1'").arg(QLatin1String(cartaoPeso)));
     if (!q.exec(QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA) VALUES "
-                               "(GEN_ID(GEN_TABELA_PEAO, 1), '000999999999101', 101)")))
+                               "(GEN_ID(GEN_TABELA_PEAO, 1), '%1', 101)").arg(QLatin1String(cartaoPeso))))
         bench::falhar(q.lastError().text());
+    const int precisas = args.vezes * 4 + 4 + minutos * 30 + 2;
     QStringList tags;
-    q.exec(QStringLiteral("SELECT FIRST 200 SKIP 50000 COD_ANIMAL FROM ANIMAIS WHERE CHAR_LENGTH(COD_ANIMAL) = 15 AND "
-                          "FG_ID_CATEGORIA NOT IN (5, 14) ORDER BY ID_ANIMAL"));
+    q.exec(QStringLiteral("SELECT FIRST %1 SKIP 50000 COD_ANIMAL FROM ANIMAIS WHERE CHAR_LENGTH(COD_ANIMAL) = 15 AND "
+                          "COD_ANIMAL NOT CONTAINING ' ' AND FG_ID_CATEGORIA NOT IN (5, 14) ORDER BY ID_ANIMAL")
+               .arg(precisas));
     while (q.next())
         tags << q.value(0).toString();
-    if (tags.size() < args.vezes * 2 + 2)
+    q.finish();
+    if (tags.size() < precisas)
         bench::falhar(QStringLiteral("not enough animals with 15-digit numbers"));
 
     simulador::LeitorLinhaSimulado leitor;
     simulador::IndicadorVivoSimulado indicador;
+    indicador.pesar(0, 0);
     indicador.iniciar();
     QTemporaryDir pasta;
     {
@@ -101,92 +253,160 @@ int main(int argc, char **argv)
     janela.alternarConexao();
     if (!janela.ligacao().algumaAberta())
         bench::falhar(QStringLiteral("the simulated ports did not open"));
+    int proxima = 0;
+    const auto lerAnimal = [&](const QString &tag) {
+        leitor.enviarTag(tag.toLatin1());
+        if (!esperar([&] { return janela.edCOD_ANIMAL->text() == tag; }))
+            bench::falhar(QStringLiteral("tag not shown: ") + tag);
+    };
+    // The first animal, so that every run saves the previous one.
+    lerAnimal(tags.at(proxima++));
 
     // 1. A tag read.
+    PisoTag piso(bd);
     std::vector<double> modulo, cru;
-    int proxima = 0;
     for (int vez = 0; vez < args.vezes; ++vez) {
         const QString tag = tags.at(proxima++);
         const double t0 = agoraMs();
-        leitor.enviarTag(tag.toLatin1());
-        if (!esperar([&] { return janela.edCOD_ANIMAL->text() == tag; }))
-            bench::falhar(QStringLiteral("tag not shown: ") + tag);
+        lerAnimal(tag);
         modulo.push_back(agoraMs() - t0);
-
-        const QString outra = tags.at(tags.size() - 1 - vez);
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery a(bd);
-        a.setForwardOnly(true);
-        a.prepare(QStringLiteral("SELECT * FROM ANIMAIS WHERE COD_ANIMAL = :P00"));
-        a.bindValue(QStringLiteral(":P00"), outra);
-        if (!a.exec() || !a.next())
-            bench::falhar(a.lastError().text());
-        const QVariant id = a.value(0);
-        QSqlQuery h(bd);
-        h.setForwardOnly(true);
-        h.prepare(SqlHistoricoManejo());
-        h.bindValue(QStringLiteral(":P00"), id);
-        h.bindValue(QStringLiteral(":P01"), QStringLiteral("%"));
-        if (!h.exec())
-            bench::falhar(h.lastError().text());
-        QVariant lixo;
-        while (h.next())
-            lixo = h.value(2);
-        cru.push_back(t.nsecsElapsed() / 1e6);
+        // The floor on other animals, with the module's current animal as
+        // the previous one saved.
+        const AnimalManejo anterior = janela.modulo().animal();
+        cru.push_back(piso.rodar(anterior.colunas, anterior.id, tags.at(tags.size() - 1 - vez)));
     }
-    std::printf("tag read to card and history: module %.1f ms, raw lookup + history %.1f ms\n", mediana(modulo),
-                mediana(cru));
+    constexpr double LinhaMs = 17 * 10 * 1000.0 / 19200;
+    std::printf("tag read to card, last weight and history: module %.2f ms; floor %.2f ms (ratio %.1f); "
+                "goal 2 x floor + line %.1f ms = %.2f ms\n",
+                mediana(modulo), mediana(cru), mediana(modulo) / mediana(cru), LinhaMs, 2 * mediana(cru) + LinhaMs);
 
     // 2. A weighing.
-    std::vector<double> pesagem, pesagemCrua;
-    for (int vez = 0; vez < args.vezes; ++vez) {
-        const QString tag = tags.at(proxima++);
-        leitor.enviarTag(tag.toLatin1());
-        if (!esperar([&] { return janela.edCOD_ANIMAL->text() == tag; }))
-            bench::falhar(QStringLiteral("tag not shown: ") + tag);
-        indicador.pesar(380 + vez, 2);
-        leitor.enviarTag("000999999999101");
-        if (!esperar([&] { return janela.pesagem()->isVisible() && janela.ligacao().pesoEstavel(); }))
-            bench::falhar(QStringLiteral("no stable weight"));
-        janela.pesagem()->confirmar();
-        const double fim = agoraMs();
-        pesagem.push_back(fim - indicador.instanteEstavelUs() / 1000.0);
-
+    QSqlQuery insercao(bd);
+    insercao.prepare(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, PESO, "
+                                    "TIPO_LANCAMENTO) VALUES (GEN_ID(GEN_PESAGEM, 1), :P00, :P01, CURRENT_DATE, "
+                                    "CURRENT_TIME, :P02, 'E')"));
+    // Run on its own, the insert commits as it ends (a statement prepared
+    // once must not be run inside an explicit transaction of the driver:
+    // it would keep that transaction's handle after its commit).
+    const auto inserirCru = [&](double peso) {
         QElapsedTimer t;
         t.start();
-        bd.transaction();
-        QSqlQuery p(bd);
-        p.prepare(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, PESO, "
-                                 "TIPO_LANCAMENTO) VALUES (GEN_ID(GEN_PESAGEM, 1), :P00, :P01, CURRENT_DATE, "
-                                 "CURRENT_TIME, :P02, 'E')"));
-        p.bindValue(QStringLiteral(":P00"), sessao);
-        p.bindValue(QStringLiteral(":P01"), janela.modulo().animal().id);
-        p.bindValue(QStringLiteral(":P02"), 380 + vez);
-        if (!p.exec())
-            bench::falhar(p.lastError().text());
-        bd.commit();
-        pesagemCrua.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("stable weight to weighing saved: module %.1f ms, raw insert %.1f ms\n", mediana(pesagem),
-                mediana(pesagemCrua));
+        insercao.bindValue(QStringLiteral(":P00"), sessao);
+        insercao.bindValue(QStringLiteral(":P01"), janela.modulo().animal().id);
+        insercao.bindValue(QStringLiteral(":P02"), peso);
+        if (!insercao.exec())
+            bench::falhar(insercao.lastError().text());
+        return t.nsecsElapsed() / 1e6;
+    };
+    const auto salvar = [&](double peso) {
+        if (!esperar([&] { return janela.ligacao().pesoEstavel(); }))
+            bench::falhar(QStringLiteral("no weight taken"));
+        if (janela.ligacao().pesoTravado() != peso)
+            bench::falhar(QStringLiteral("wrong weight taken: %1").arg(janela.ligacao().pesoTravado()));
+        teclarF1(janela.pesagem());
+        if (janela.pesagem()->isVisible())
+            bench::falhar(QStringLiteral("the weighing was not saved"));
+        return agoraMs();
+    };
+    // The moments the weight settles and the card is read fall anywhere
+    // between two polls (the same sequence on every run).
+    QRandomGenerator acaso(52);
+    std::vector<double> assentado, doCartao, pesagemCrua;
+    for (int vez = 0; vez < args.vezes; ++vez) {
+        // a) The card read while the animal still moves on the scale.
+        double peso = 380 + vez + 0.5;
+        indicador.pesar(peso, 1000);
+        lerAnimal(tags.at(proxima++));
+        leitor.enviarTag(cartaoPeso);
+        if (!esperar([&] { return janela.pesagem()->isVisible(); }))
+            bench::falhar(QStringLiteral("no weighing dialog"));
+        // It settles at any moment between two polls.
+        esperarMs(100 + static_cast<int>(acaso.bounded(IntervaloPesoMs)));
+        const double assenta = agoraMs();
+        indicador.pesar(peso, 0);
+        assentado.push_back(salvar(peso) - assenta);
+        pesagemCrua.push_back(inserirCru(peso));
 
-    // 3. No reading lost at one tag every 2 seconds.
-    if (minutos > 0) {
-        int lidas = 0;
-        QObject::connect(&janela.ligacao(), &LigacaoDispositivos::tagLida, [&] { ++lidas; });
-        QList<QByteArray> ciclo;
-        for (int i = proxima; i < tags.size(); ++i)
-            ciclo << tags.at(i).toLatin1();
-        leitor.iniciarVivo(ciclo, 2000);
-        QDeadlineTimer prazo(minutos * 60 * 1000);
-        while (!prazo.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        leitor.parar();
-        esperar([&] { return lidas >= leitor.enviadas(); }, 3000);
-        std::printf("%d tags sent in %d minutes, %d processed, %d lost\n", leitor.enviadas(), minutos, lidas,
-                    leitor.enviadas() - lidas);
+        // b) The weight settled before the card is read.
+        peso = 420 + vez + 0.5;
+        indicador.pesar(peso, 0);
+        lerAnimal(tags.at(proxima++));
+        esperarMs(static_cast<int>(acaso.bounded(IntervaloPesoMs)));
+        const double cartao = agoraMs();
+        leitor.enviarTag(cartaoPeso);
+        if (!esperar([&] { return janela.pesagem()->isVisible(); }))
+            bench::falhar(QStringLiteral("no weighing dialog"));
+        doCartao.push_back(salvar(peso) - cartao);
     }
-    janela.close();
+    std::printf("settled weight to weighing saved: module %.1f ms (longest %.1f); floor (insert and commit) %.2f ms; "
+                "goal poll %d ms + 2 x floor = %.1f ms\n",
+                mediana(assentado), *std::max_element(assentado.begin(), assentado.end()), mediana(pesagemCrua),
+                IntervaloPesoMs, IntervaloPesoMs + 2 * mediana(pesagemCrua));
+    std::printf("weighing card to weighing saved (weight already settled): module %.1f ms (longest %.1f)\n",
+                mediana(doCartao), *std::max_element(doCartao.begin(), doCartao.end()));
+
+    // 3. The soak.
+    if (minutos > 0) {
+        caixas->segurarMs = 1000;
+        // A line the reader sends (with the weight the next animal settles
+        // at), or F1 on the weighing dialog when the line is empty.
+        struct Passo { QByteArray linha; double peso = 0; };
+        std::deque<Passo> roteiro;
+        QList<std::pair<QString, double>> lidos;
+        const int animais = minutos * 30;
+        for (int i = 0; i < animais; ++i) {
+            const QString tag = tags.at(proxima++);
+            const double peso = 250 + (i % 200) + 0.5;
+            lidos.append({tag, peso});
+            roteiro.push_back({tag.toLatin1(), peso});
+            roteiro.push_back({cartaoPeso, 0});
+            if (i % 5 == 4) {
+                roteiro.push_back({QByteArray(), 0});   // F1
+                roteiro.push_back({cartaoPeso, 0});     // read again: 263
+            }
+        }
+        // The last weighing is confirmed by one more animal's tag.
+        roteiro.push_back({tags.at(proxima++).toLatin1(), 240.5});
+        const double passoMs = 2000.0 * animais / static_cast<double>(roteiro.size());
+        QTimer relogio;
+        relogio.setInterval(static_cast<int>(passoMs));
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            if (roteiro.empty()) {
+                relogio.stop();
+                return;
+            }
+            const Passo p = roteiro.front();
+            roteiro.pop_front();
+            if (p.linha.isEmpty()) {
+                if (janela.pesagem()->isVisible())
+                    teclarF1(janela.pesagem());
+                return;
+            }
+            if (p.peso > 0)
+                indicador.pesar(p.peso, 0);
+            leitor.enviarTag(p.linha);
+        });
+        relogio.start();
+        while (relogio.isActive())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        esperar([&] { return janela.tagsNaFila() == 0; }, 5000);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+        int salvos = 0;
+        QSqlQuery p(bd);
+        p.prepare(QStringLiteral("SELECT COUNT(*) FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE "
+                                 "P.FG_ID_SESSAO = :P00 AND A.COD_ANIMAL = :P01 AND P.PESO = :P02"));
+        for (const auto &[tag, peso] : lidos) {
+            p.bindValue(QStringLiteral(":P00"), sessao);
+            p.bindValue(QStringLiteral(":P01"), tag);
+            p.bindValue(QStringLiteral(":P02"), peso);
+            if (p.exec() && p.next() && p.value(0).toInt() == 1)
+                ++salvos;
+            p.finish();
+        }
+        std::printf("soak of %d minutes: %d animals read with their weighing card (%d questions held open 1 s), "
+                    "%d saved with one weighing at their settled weight, %d lost\n",
+                    minutos, animais, caixas->perguntas, salvos, animais - salvos);
+    }
+    janela.fechar();
     return 0;
 }

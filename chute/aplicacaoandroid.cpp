@@ -4,6 +4,7 @@
 #include "core/dados/comandospreparados.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacaobd.h"
+#include "core/dados/valorescolunas.h"
 #include "herd/gravacaorebanho.h"
 #include "core/regras/coberturas.h"
 #include "core/regras/movimentacoes.h"
@@ -48,10 +49,36 @@ const Referencia RefSituacaoPesagem{"", "SITUACOES_PESAGENS", "ID_SITUACAO_PESAG
 const Referencia RefTipoParto{"", "TIPOS_DE_PARTOS", "ID_PARTO", "GEN_TIPO_DE_PARTO", nullptr, 2, 161};
 const Referencia RefSituacaoParto{"", "SITUACOES_PARTOS", "ID_SITUACAO", "GEN_SITUACOES_PARTO", nullptr, 2, 163};
 
+// The columns of an animal the import reads or sets, in the order of the
+// read that finds the animals of a file.
+const char *const ColunasAnimal[] = {"FG_ID_FAZENDA", "FG_ID_LOTE", "FG_ID_LOCAL", "FG_ID_CATEGORIA",
+                                     "FG_ID_CATEGORIA_INICIAL", "SEXO", "NOME", "RGD", "RGN", "FG_ID_RACA",
+                                     "FG_ID_ERAS", "FG_ID_REBANHO", "DATA_CARENCIA"};
+
+// An animal as this import knows it: its stored values, with what the import
+// changed on top. The changes of its columns are written in one update when
+// the import leaves the animal (or before a writer that reads its row).
 struct Animal
 {
     int id = 0;
-    QVariant fazenda, lote, local, categoria;
+    bool novo = false;                // made by this import: nothing of it is stored but what it wrote
+    QHash<QString, QVariant> valores; // ColunasAnimal
+    QSet<QString> pendentes;          // columns changed and not written yet
+    QVariant valor(const char *coluna) const { return valores.value(QLatin1String(coluna)); }
+    QVariant fazenda() const { return valor("FG_ID_FAZENDA"); }
+    QVariant lote() const { return valor("FG_ID_LOTE"); }
+    QVariant local() const { return valor("FG_ID_LOCAL"); }
+    QVariant categoria() const { return valor("FG_ID_CATEGORIA"); }
+    // Sets the column; true when that changes it.
+    bool definir(const QString &coluna, const QVariant &novoValor)
+    {
+        const QVariant atual = valores.value(coluna);
+        if (atual.isNull() == novoValor.isNull() && (atual.isNull() || atual.toString() == novoValor.toString()))
+            return false;
+        valores.insert(coluna, novoValor);
+        pendentes.insert(coluna);
+        return true;
+    }
 };
 
 class Aplicacao
@@ -63,8 +90,14 @@ public:
         movimentos_.reusarComandos(true);   // one import, one transaction
     }
 
+    // Reads the animals the lines name (and the bulls they name), a few
+    // hundred numbers a statement, and the withdrawal days of the sanitary
+    // events, before the first line.
+    void carregar(const QVector<LinhaAndroid> &linhas);
     // False when the user cancelled; throws Falha on a database error.
     bool linha(const LinhaAndroid &l);
+    // Writes what is still pending of the animals.
+    void concluir() { gravarPendentes(); }
     int criarSessao();
     void apagarSessao();
 
@@ -76,9 +109,16 @@ private:
     bool existe(const QString &sql, const QVariantList &valores) { return comandos_.existe(sql, valores); }
     int gerador(const char *nome) { return comandos_.gerador(nome); }
     std::optional<int> referencia(const Referencia &ref, const QString &descricao, const QString &proposto);
-    std::optional<Animal> animal(const QString &codigo, int linhaArquivo, bool &criado);
-    Animal lerAnimal(int id);
+    Animal *animal(const QString &codigo, int linhaArquivo, bool &criado);
+    Animal &novoAnimal(const QString &codigo, std::initializer_list<std::pair<const char *, QVariant>> colunas);
+    // The first animal of any farm with that number; none when there is none.
+    Animal *primeiro(const QString &codigo);
     int touro(const QString &codigo, const QVariant &fazenda);
+    void gravarPendentes();
+    // Whether a row of the animal with that key is already stored: for an
+    // animal of this import, among the rows it wrote; else by the statement.
+    bool repetido(const Animal &a, const QString &chave, const QString &sql, const QVariantList &valores);
+    void escrito(const Animal &a, const QString &chave);
     bool aplicarEvento(const LinhaAndroid &l, Animal &a);   // true when it wrote something
     bool reproducao(const LinhaAndroid &l, const Animal &a, bool parto);
     bool atributo(const LinhaAndroid &l, Animal &a, bool &cancelado);
@@ -90,8 +130,13 @@ private:
     ServicoCoberturas coberturas_;
     ServicoMovimentacoes movimentos_;
     ComandosPreparados comandos_;
-    QHash<QString, Animal> animais_;    // internal number -> its row, this import
+    QHash<int, Animal> porId_;                // every animal the import met
+    QHash<QString, QVector<int>> porCodigo_;  // internal number -> keys, lowest first
+    QHash<QString, int> resolvidos_;          // internal number -> the login farm's animal
     QSet<QString> deOutraFazenda_;
+    int pendente_ = 0;                        // the animal whose changes are not written yet
+    QHash<int, QVariant> carencias_;          // sanitary event -> its withdrawal days
+    QSet<QString> escritos_;                  // rows written for animals of this import
     QHash<QString, int> referencias_;   // table + description -> key
     bool cancelado_ = false;
 };
@@ -155,38 +200,85 @@ std::optional<int> Aplicacao::referencia(const Referencia &ref, const QString &d
     }
 }
 
-Animal Aplicacao::lerAnimal(int id)
+void Aplicacao::carregar(const QVector<LinhaAndroid> &linhas)
 {
-    QSqlQuery &q = executar(QStringLiteral("SELECT FG_ID_FAZENDA, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA "
-                                          "FROM ANIMAIS WHERE ID_ANIMAL = ?"), {id});
-    Animal a;
-    a.id = id;
-    if (q.next()) {
-        a.fazenda = q.value(0);
-        a.lote = q.value(1);
-        a.local = q.value(2);
-        a.categoria = q.value(3);
+    QStringList codigos;
+    QSet<QString> vistos;
+    const auto incluir = [&](const QString &c) {
+        if (!c.isEmpty() && !vistos.contains(c)) {
+            vistos.insert(c);
+            codigos << c;
+        }
+    };
+    for (const LinhaAndroid &l : linhas) {
+        incluir(l.animal);
+        if (l.evento == QLatin1String("EVE_INSE") || l.evento == QLatin1String("EVE_COBE")
+            || l.evento == QLatin1String("EVE_PART"))
+            incluir(l.valor);
     }
-    return a;
+    // One prepared statement for every batch: the last one repeats its last number.
+    constexpr int Lote = 200;
+    QString colunas = QStringLiteral("ID_ANIMAL, COD_ANIMAL");
+    for (const char *c : ColunasAnimal)
+        colunas += QStringLiteral(", ") + QLatin1String(c);
+    const QString sql = QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL IN (%2) ORDER BY ID_ANIMAL")
+                            .arg(colunas, QStringLiteral("?, ").repeated(Lote - 1) + QLatin1Char('?'));
+    for (qsizetype i = 0; i < codigos.size(); i += Lote) {
+        QVariantList valores;
+        for (qsizetype j = i; j < i + Lote; ++j)
+            valores << codigos.at(qMin(j, codigos.size() - 1));
+        QSqlQuery &q = executar(sql, valores);
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            if (porId_.contains(id))
+                continue;
+            Animal a;
+            a.id = id;
+            int c = 2;
+            for (const char *coluna : ColunasAnimal)
+                a.valores.insert(QLatin1String(coluna), q.value(c++));
+            porId_.insert(id, a);
+            porCodigo_[q.value(1).toString()].append(id);
+        }
+    }
+    QSqlQuery &q = executar(QStringLiteral("SELECT ID_EVENTO_SANITARIO, CARENCIA FROM EVENTOS_SANITARIOS"));
+    while (q.next())
+        carencias_.insert(q.value(0).toInt(), q.value(1));
+}
+
+Animal &Aplicacao::novoAnimal(const QString &codigo, std::initializer_list<std::pair<const char *, QVariant>> colunas)
+{
+    Animal a;
+    a.id = GravarAnimalNovo(comandos_, codigo, colunas);
+    a.novo = true;
+    for (const char *coluna : ColunasAnimal)
+        a.valores.insert(QLatin1String(coluna), QVariant());
+    for (const auto &[coluna, valor] : colunas)
+        a.valores.insert(QLatin1String(coluna), valor);
+    porCodigo_[codigo].append(a.id);
+    return porId_.insert(a.id, a).value();
+}
+
+Animal *Aplicacao::primeiro(const QString &codigo)
+{
+    const auto it = porCodigo_.constFind(codigo);
+    return it == porCodigo_.constEnd() || it->isEmpty() ? nullptr : &porId_[it->first()];
 }
 
 // The animal of the login farm with this internal number, created when no
-// farm has it; nullopt (reported once) when it belongs to another farm.
-std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo, bool &criado)
+// farm has it; none (reported once) when it belongs to another farm.
+Animal *Aplicacao::animal(const QString &codigo, int linhaArquivo, bool &criado)
 {
     criado = false;
-    if (auto it = animais_.constFind(codigo); it != animais_.constEnd())
-        return *it;
+    if (auto it = resolvidos_.constFind(codigo); it != resolvidos_.constEnd())
+        return &porId_[*it];
     if (deOutraFazenda_.contains(codigo))
-        return std::nullopt;
-    QSqlQuery &q = executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA FROM ANIMAIS WHERE COD_ANIMAL = ? "
-                                          "ORDER BY ID_ANIMAL"), {codigo});
+        return nullptr;
     bool outra = false;
-    while (q.next()) {
-        if (q.value(1).toInt() == o_.fazenda) {
-            const Animal a = lerAnimal(q.value(0).toInt());
-            animais_.insert(codigo, a);
-            return a;
+    for (const int id : porCodigo_.value(codigo)) {
+        if (porId_[id].fazenda().toInt() == o_.fazenda) {
+            resolvidos_.insert(codigo, id);
+            return &porId_[id];
         }
         outra = true;
     }
@@ -194,25 +286,54 @@ std::optional<Animal> Aplicacao::animal(const QString &codigo, int linhaArquivo,
         deOutraFazenda_.insert(codigo);
         r_.avisos << QStringLiteral("Linha %1: %2 %3 pertence a outra fazenda; não foi alterado")
                          .arg(linhaArquivo).arg(TextoIdioma(173), codigo);
-        return std::nullopt;
+        return nullptr;
     }
-    const int id = GravarAnimalNovo(comandos_, codigo, {{"FG_ID_FAZENDA", o_.fazenda}});
-    Animal a;
-    a.id = id;
-    a.fazenda = o_.fazenda;
-    animais_.insert(codigo, a);
+    Animal &a = novoAnimal(codigo, {{"FG_ID_FAZENDA", o_.fazenda}});
+    resolvidos_.insert(codigo, a.id);
     criado = true;
-    return a;
+    return &a;
 }
 
 int Aplicacao::touro(const QString &codigo, const QVariant &fazenda)
 {
-    const QVariant achado = valor(QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? "
-                                                 "ORDER BY ID_ANIMAL"), {codigo});
-    if (achado.isValid())
-        return achado.toInt();
-    return GravarAnimalNovo(comandos_, codigo,
-                            {{"ORIGEM", QStringLiteral("E")}, {"FG_ID_FAZENDA", fazenda}, {"SEXO", QStringLiteral("M")}});
+    if (const Animal *a = primeiro(codigo))
+        return a->id;
+    return novoAnimal(codigo, {{"ORIGEM", QStringLiteral("E")}, {"FG_ID_FAZENDA", fazenda}, {"SEXO", QStringLiteral("M")}})
+        .id;
+}
+
+void Aplicacao::gravarPendentes()
+{
+    if (!pendente_)
+        return;
+    Animal &a = porId_[pendente_];
+    pendente_ = 0;
+    if (a.pendentes.isEmpty())
+        return;
+    QString sets;
+    QVariantList valores;
+    // In the order of ColunasAnimal: the same changes make the same statement.
+    for (const char *c : ColunasAnimal) {
+        const QString coluna = QLatin1String(c);
+        if (!a.pendentes.contains(coluna))
+            continue;
+        sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) + coluna + QStringLiteral(" = ?");
+        valores << a.valores.value(coluna);
+    }
+    valores << a.id;
+    executar(QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = ?").arg(sets), valores);
+    a.pendentes.clear();
+}
+
+bool Aplicacao::repetido(const Animal &a, const QString &chave, const QString &sql, const QVariantList &valores)
+{
+    return a.novo ? escritos_.contains(chave) : existe(sql, valores);
+}
+
+void Aplicacao::escrito(const Animal &a, const QString &chave)
+{
+    if (a.novo)
+        escritos_.insert(chave);
 }
 
 bool Aplicacao::linha(const LinhaAndroid &l)
@@ -223,17 +344,18 @@ bool Aplicacao::linha(const LinhaAndroid &l)
             throw Falha{erro};
     }
     bool criado = false;
-    std::optional<Animal> a = animal(l.animal, l.linhaArquivo, criado);
+    Animal *a = animal(l.animal, l.linhaArquivo, criado);
     if (cancelado_)
         return false;
     if (!a)
         return true;
+    if (pendente_ != a->id)
+        gravarPendentes();
+    pendente_ = a->id;
     bool escreveu = criado;
     // An event on the line that created the animal is applied after it.
-    if (!l.cadastro()) {
+    if (!l.cadastro())
         escreveu = aplicarEvento(l, *a) || escreveu;
-        animais_.insert(l.animal, *a);   // the animal's values as they now stand
-    }
     if (cancelado_)
         return false;
     if (escreveu)
@@ -252,14 +374,17 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
     if (ev == QLatin1String("EVE_PESA_ELETRO") || ev == QLatin1String("EVE_PESA_MAN")) {
         const double peso = PesoAndroid(l.valor).value_or(0);
         const QString tipo = ev == QLatin1String("EVE_PESA_ELETRO") ? QStringLiteral("E") : QStringLiteral("M");
-        if (existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ? "
-                                  "AND TIPO_LANCAMENTO = ? AND PESO = ?"), {a.id, data, hora, tipo, peso}))
+        const QString chave = QStringLiteral("P|%1|%2|%3|%4|%5").arg(a.id).arg(data.toJulianDay()).arg(hora.msecsSinceStartOfDay())
+                                  .arg(tipo).arg(peso, 0, 'g', 17);
+        if (repetido(a, chave, QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ? "
+                                              "AND TIPO_LANCAMENTO = ? AND PESO = ?"), {a.id, data, hora, tipo, peso}))
             return false;
         const auto situacao = referencia(RefSituacaoPesagem, QStringLiteral("NAO INFORMADA"), QStringLiteral("NI"));
         if (!situacao)
             return false;
         GravarPesagemLida(comandos_, {a.id, sessao, data, hora, peso, tipo, *situacao, NuloDoTipo(QMetaType::Int),
-                                      nulo(a.lote), nulo(a.local), nulo(a.categoria)});
+                                      nulo(a.lote()), nulo(a.local()), nulo(a.categoria())});
+        escrito(a, chave);
         return true;
     }
     if (ev == QLatin1String("EVE_MEDI") || ev == QLatin1String("EVE_VACI")) {
@@ -268,18 +393,32 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
         if (!evento)
             return false;
         const QString tipo = vacina ? QStringLiteral("2") : QStringLiteral("1");
-        if (existe(QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND FG_ID_EVENTO = ? "
-                                  "AND DATA = ? AND HORA = ? AND TIPO = ?"), {a.id, *evento, data, hora, tipo}))
+        const QString chave = QStringLiteral("S|%1|%2|%3|%4|%5").arg(a.id).arg(*evento).arg(data.toJulianDay())
+                                  .arg(hora.msecsSinceStartOfDay()).arg(tipo);
+        if (repetido(a, chave, QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND FG_ID_EVENTO = ? "
+                                              "AND DATA = ? AND HORA = ? AND TIPO = ?"), {a.id, *evento, data, hora, tipo}))
             return false;
         executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_EVENTO, DATA, "
                                 "HORA, TIPO, VACINA, FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                  {gerador("GEN_DADO_SANITARIO"), a.id, *evento, data, hora, tipo,
                   vacina ? QVariant(QStringLiteral("S")) : NuloDoTipo(QMetaType::QString), sessao});
-        // The animal's withdrawal end moves as a record typed in the office moves it.
-        QSqlError erroCarencia;
-        if (!AplicarCarencia(banco_, a.id, *evento, data, &erroCarencia))
-            throw Falha{erroCarencia.text()};
+        escrito(a, chave);
+        // The animal's withdrawal end moves as a record typed in the office
+        // moves it (AplicarCarencia), with the event's days read once.
+        const QDate fim = FimCarencia(data, carencias_.value(*evento));
+        const QDate atual = a.valor("DATA_CARENCIA").toDate();
+        if (fim.isValid() && (!atual.isValid() || atual < fim))
+            a.definir(QStringLiteral("DATA_CARENCIA"), fim);
         return true;
+    }
+    // The writers of coverings, diagnoses, births and movements may read the
+    // animal's stored row: it gets its changes first.
+    const bool reproducaoOuMovimento = ev == QLatin1String("EVE_INSE") || ev == QLatin1String("EVE_COBE")
+                                       || ev == QLatin1String("EVE_DIAG_PRENHEZ") || ev == QLatin1String("EVE_PART")
+                                       || ev == QLatin1String("EVE_MOVI_ENTRADA") || ev == QLatin1String("EVE_MOVI_SAIDA");
+    if (reproducaoOuMovimento) {
+        gravarPendentes();
+        pendente_ = a.id;
     }
     if (ev == QLatin1String("EVE_INSE") || ev == QLatin1String("EVE_COBE")) {
         DadosCobertura d;
@@ -293,9 +432,9 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
                    {a.id, data, hora, QString(QLatin1Char(d.tipo))}))
             return false;
         if (!l.valor.isEmpty())
-            d.touro = touro(l.valor, a.fazenda);
-        d.lote = a.lote;
-        d.fazenda = a.fazenda;
+            d.touro = touro(l.valor, a.fazenda());
+        d.lote = a.lote();
+        d.fazenda = a.fazenda();
         d.sessao = sessao;
         const auto numeracao = coberturas_.NumerarNovaCobertura(a.id);
         if (!numeracao || !coberturas_.GravarNovaCobertura(d, *numeracao))
@@ -320,8 +459,7 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
         const MovimentoExterno m = MovimentoExternoAnimal(a.id, entrada, *lugar, o_.fazenda, data, hora, sessao);
         if (!movimentos_.inserirMovimentoExterno(m))
             throw Falha{movimentos_.ultimoErro()};
-        executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {m.destino, a.id});
-        a.fazenda = m.destino;
+        a.definir(QStringLiteral("FG_ID_FAZENDA"), m.destino);
         return true;
     }
     bool cancelado = false;
@@ -365,11 +503,11 @@ bool Aplicacao::reproducao(const LinhaAndroid &l, const Animal &a, bool parto)
         d.data = RecuarDataFutura(data.addDays(-30), o_.hoje);
         d.hora = hora;
         d.tipo = TipoMonta;
-        d.lote = a.lote;
-        d.fazenda = a.fazenda;
+        d.lote = a.lote();
+        d.fazenda = a.fazenda();
         if (parto && !l.valor.isEmpty())
-            d.touro = valor(QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? ORDER BY ID_ANIMAL"),
-                            {l.valor});
+            if (const Animal *touroDoParto = primeiro(l.valor))
+                d.touro = touroDoParto->id;
         NumeracaoCobertura n;
         n.numero = valor(QStringLiteral("SELECT COALESCE(MAX(NROCOBERTURA), 0) + 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ?"),
                          {a.id}).toInt();
@@ -432,22 +570,89 @@ bool Aplicacao::atributo(const LinhaAndroid &l, Animal &a, bool &cancelado)
     }
     if (coluna.isEmpty())
         return false;
-    const bool mudou = executar(QStringLiteral("UPDATE ANIMAIS SET %1 = ? WHERE ID_ANIMAL = ? "
-                                               "AND (%1 IS DISTINCT FROM ?)").arg(coluna), {novo, a.id, novo})
-                           .numRowsAffected() > 0;
-    if (coluna == QLatin1String("FG_ID_CATEGORIA"))
-        a.categoria = novo;
-    else if (coluna == QLatin1String("FG_ID_LOTE"))
-        a.lote = novo;
-    else if (coluna == QLatin1String("FG_ID_LOCAL"))
-        a.local = novo;
-    if (coluna == QLatin1String("FG_ID_CATEGORIA"))
-        executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA_INICIAL = ? WHERE ID_ANIMAL = ? "
-                                "AND FG_ID_CATEGORIA_INICIAL IS NULL"), {novo, a.id});
+    const bool mudou = a.definir(coluna, novo);
+    if (coluna == QLatin1String("FG_ID_CATEGORIA") && a.valor("FG_ID_CATEGORIA_INICIAL").isNull())
+        a.definir(QStringLiteral("FG_ID_CATEGORIA_INICIAL"), novo);
     return mudou;
 }
 
+// The column a line's value goes into (its value as it is written there),
+// and the name of the field for the user.
+struct DestinoValor
+{
+    const char *tabela = nullptr;
+    const char *coluna = nullptr;
+    QVariant valor;
+    QString campo;
+};
+
+std::optional<DestinoValor> destinoDoValor(const LinhaAndroid &l)
+{
+    const QString &ev = l.evento;
+    const auto em = [&l](const char *tabela, const char *coluna, QString campo = QString()) {
+        return DestinoValor{tabela, coluna, l.valor, campo.isEmpty() ? l.tarefa : campo};
+    };
+    if (ev == QLatin1String("EVE_PESA_ELETRO") || ev == QLatin1String("EVE_PESA_MAN")) {
+        DestinoValor d = em("PESAGENS", "PESO");
+        if (const auto peso = PesoAndroid(l.valor))
+            d.valor = *peso;
+        return d;
+    }
+    if (ev == QLatin1String("EVE_MEDI") || ev == QLatin1String("EVE_VACI"))
+        return em("EVENTOS_SANITARIOS", "DESCRICAO");
+    // The bull of a covering is created with this number; that of a birth
+    // is looked up by it.
+    if (ev == QLatin1String("EVE_INSE") || ev == QLatin1String("EVE_COBE") || ev == QLatin1String("EVE_PART"))
+        return em("ANIMAIS", "COD_ANIMAL", TextoIdioma(206));
+    if (ev == QLatin1String("EVE_MOVI_ENTRADA") || ev == QLatin1String("EVE_MOVI_SAIDA"))
+        return em("ORIGEM_DESTINOS", "NOME", TextoIdioma(797));
+    if (ev == QLatin1String("EVE_NUME_MANEJO"))
+        return em("ANIMAIS", "NOME");
+    if (ev == QLatin1String("EVE_RGD"))
+        return em("ANIMAIS", "RGD");
+    if (ev == QLatin1String("EVE_RGN"))
+        return em("ANIMAIS", "RGN");
+    for (const auto &ref : Referencias)
+        if (ev == QLatin1String(ref.evento))
+            return em(ref.tabela, "DESCRICAO");
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexao, const QVector<LinhaAndroid> &linhas)
+{
+    VerificacaoColunas colunas(conexao);
+    const auto verificar = [&colunas](const LinhaAndroid &l, const DestinoValor &d) -> std::optional<RecusaColunaAndroid> {
+        const QString tabela = QLatin1String(d.tabela);
+        const QString coluna = QLatin1String(d.coluna);
+        const ProblemaValor problema = colunas.verificar(tabela, coluna, d.valor);
+        if (problema == ProblemaValor::Nenhum)
+            return std::nullopt;
+        MetadadosColuna m;
+        m.nome = coluna;
+        if (const MetadadosColuna *c = colunas.coluna(tabela, coluna))
+            m = *c;
+        return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
+                                                       .arg(l.linhaArquivo)
+                                                       .arg(d.campo, l.cadastro() ? l.animal : l.valor,
+                                                            DescreverProblema(problema, m))};
+    };
+    for (const LinhaAndroid &l : linhas) {
+        // An event line repeats the number of the registration line above it.
+        if (l.cadastro()) {
+            if (auto r = verificar(l, {"ANIMAIS", "COD_ANIMAL", l.animal, TextoIdioma(173)}))
+                return r;
+            continue;
+        }
+        if (l.valor.isEmpty())
+            continue;
+        if (const auto destino = destinoDoValor(l))
+            if (auto r = verificar(l, *destino))
+                return r;
+    }
+    return std::nullopt;
+}
 
 std::optional<int> FazendaPorCodigo(QSqlDatabase banco, const QString &codigo)
 {
@@ -463,6 +668,12 @@ ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<Linh
                                           const OpcoesAndroid &opcoes, const PerguntaCodigo &perguntar)
 {
     ResultadoAndroid r;
+    if (const auto recusa = VerificarColunasAndroid(banco.connectionName(), linhas)) {
+        r.linhaErro = recusa->linhaArquivo;
+        r.mensagem = MensagemValorNaoCabe;
+        r.erro = recusa->texto;
+        return r;
+    }
     TransacaoBD transacao(banco);
     if (!transacao.iniciar()) {
         r.erro = transacao.erro();
@@ -472,6 +683,7 @@ ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<Linh
     int atual = 0;
     try {
         ap.criarSessao();
+        ap.carregar(linhas);
         for (const LinhaAndroid &l : linhas) {
             atual = l.linhaArquivo;
             if (!ap.linha(l)) {
@@ -482,6 +694,7 @@ ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<Linh
             }
         }
         atual = 0;
+        ap.concluir();
         if (r.linhasGravadas == 0)
             ap.apagarSessao();
     } catch (const Falha &f) {

@@ -40,6 +40,7 @@ struct ResultadoAndroid
     bool gravado = false;      // committed
     bool cancelado = false;    // the user cancelled a code dialog
     int linhaErro = 0;         // line of the file that failed (0: none / not a line)
+    unsigned mensagem = 0;     // the numbered message of a refused value (erro is appended to it)
     QString erro;              // database error or reason, with the line
     int sessao = 0;            // ID_SESSAO of the new session (0 when nothing new was written)
     int linhasGravadas = 0;    // rows that wrote something new
@@ -56,10 +57,31 @@ struct OpcoesAndroid
     std::function<bool(const LinhaAndroid &, QString &erro)> antesDaLinha;
 };
 
+// A value of the file that does not fit the column it would be written
+// into (a text longer than it, a number it cannot hold); the line, the
+// field, the value and what is wrong are appended.
+constexpr unsigned MensagemValorNaoCabe = 990;
+
+struct RecusaColunaAndroid
+{
+    int linhaArquivo = 0;
+    QString texto;   // "Linha 4, Nro. Manejo: "..." (mais de 30 caracteres)"
+};
+
+// Every value of the lines checked against its column (the animal's and a
+// bull's number, a weight, the descriptions of reference values and
+// establishments, the management number, RGD and RGN), before anything is
+// written; the first one that does not fit, or none. conexao: the name of
+// the database connection. Dates and times need no check: one that does not
+// convert is taken as today and now.
+std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexao, const QVector<LinhaAndroid> &linhas);
+
 // The farm of the main window's farm list: the ORIGEM_DESTINOS key whose
 // CODIGO is that text; nullopt when none.
 std::optional<int> FazendaPorCodigo(QSqlDatabase banco, const QString &codigo);
 
+// Writes the lines; a value that does not fit its column refuses the whole
+// import first (mensagem MensagemValorNaoCabe, nothing written).
 ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<LinhaAndroid> &linhas,
                                           const OpcoesAndroid &opcoes, const PerguntaCodigo &perguntar);
 

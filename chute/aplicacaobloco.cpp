@@ -6,6 +6,7 @@
 #include "core/dados/comandospreparados.h"
 #include "core/dados/consulta.h"
 #include "core/dados/transacaobd.h"
+#include "core/dados/valorescolunas.h"
 #include "core/regras/coberturas.h"
 #include "core/regras/liberacaocodigo.h"
 #include "core/regras/movimentacoes.h"
@@ -14,9 +15,12 @@
 #include "chute/tarefas.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
 
 namespace bovanta {
 
@@ -85,6 +89,101 @@ int GravarPesagemLida(ComandosPreparados &c, const PesagemLida &p)
     return id;
 }
 
+QString TextoValorRecusado(int linha, const QString &campo, const QString &valor)
+{
+    QString t(QLatin1Char(' '));
+    if (linha > 0)
+        t += QString::number(linha) + QStringLiteral(" - ");
+    return t + campo + QStringLiteral(" - \"") + valor + QLatin1Char('"');
+}
+
+int GravarCoberturaLida(ComandosPreparados &c, const CoberturaLida &d)
+{
+    const int id = c.gerador("GEN_COBERTURA");
+    const bool pariu = d.controle == ControlePariu || d.controle == ControleAbortou;
+    c.executar(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, HORA, NROCOBERTURA, TIPO, "
+                              "FG_ID_TOURO, FG_ID_FUNCIONARIO, FG_ID_LOTE, ID_FAZENDA, CONTROLE, PRENHA, PARIU, "
+                              "FG_ID_SESSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, d.animal, d.data, d.hora.isValid() ? QVariant(d.hora) : QVariant(QMetaType(QMetaType::QTime)),
+                d.numero, QString(QLatin1Char(d.tipo)), ComandosPreparados::idOuNulo(d.touro),
+                ComandosPreparados::idOuNulo(d.funcionario), ComandosPreparados::idOuNulo(d.lote),
+                ComandosPreparados::idOuNulo(d.fazenda), QString(QLatin1Char(d.controle)),
+                d.controle == ControlePrenhe ? QStringLiteral("1") : QStringLiteral("0"),
+                pariu ? QStringLiteral("S") : QStringLiteral("N"), ComandosPreparados::idOuNulo(d.sessao)});
+    return id;
+}
+
+void GravarPartoLido(ComandosPreparados &c, const PartoLido &p)
+{
+    c.executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, HORA, FG_ID_TIPO_PARTO, "
+                              "DATA_COBERTURA, FG_ID_SITUACAO) VALUES (GEN_ID(GEN_PARTO, 1), ?, ?, ?, ?, ?, ?, ?)"),
+               {p.animal, p.numero, p.data, p.hora, ComandosPreparados::idOuNulo(p.tipoParto), p.dataCobertura,
+                ComandosPreparados::idOuNulo(p.situacao)});
+}
+
+void GravarDiagnosticoLido(ComandosPreparados &c, const DiagnosticoLido &d)
+{
+    c.executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
+                              "DATA_COBERTURA, OBSERVACAO) VALUES (GEN_ID(GEN_DIAGNOSTICO, 1), ?, ?, ?, ?, ?, ?)"),
+               {d.animal, d.data, d.hora, d.prenhe ? QStringLiteral("S") : QStringLiteral("N"), d.dataCobertura,
+                d.observacao.isNull() ? QVariant(QMetaType(QMetaType::QString)) : d.observacao});
+}
+
+QVariant TipoPartoDoCartao(const CartaoBaixa &c, bool aborto)
+{
+    if (aborto)
+        return TipoPartoAborto;
+    const int opcao = c.idOpcao.isNull() ? 0 : c.idOpcao.toInt();
+    return opcao > 0 && opcao != TipoPartoAborto ? opcao : TipoPartoPadrao;
+}
+
+int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura)
+{
+    if (tag.size() < 4 || CodigoJaLiberado(tag) || !primeiraLeitura.isValid())
+        return 0;
+    QString marcas;
+    QVariantList codigos;
+    for (char letra = 'A'; letra <= 'Z'; ++letra) {
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        codigos << CodigoLiberado(tag, QLatin1Char(letra));
+    }
+    QList<int> candidatos;
+    QSqlQuery &q = c.executar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IN (%1) "
+                                             "AND FG_ID_CATEGORIA IN (%2, %3)")
+                                  .arg(marcas)
+                                  .arg(CategoriaMorto)
+                                  .arg(CategoriaVendido),
+                              codigos);
+    while (q.next())
+        candidatos << q.value(0).toInt();
+    // The day each one died or left: its death record, its exit, its move to
+    // another farm or to the dead or gone categories.
+    int dono = 0;
+    QDate saidaDono;
+    for (const int id : candidatos) {
+        const QVariant saida = c.valor(
+            QStringLiteral("SELECT MAX(D) FROM ("
+                           "SELECT DATA AS D FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND TIPO = '0' "
+                           "UNION ALL SELECT DATA FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = ? AND (TIPO = '%1' OR "
+                           "(TIPO = '%2' AND FG_ID_CATEGORIA_ATUAL IN (%3, %4))) "
+                           "UNION ALL SELECT DATA FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = ? AND TIPO = 'S' "
+                           "UNION ALL SELECT DATA_SAIDA FROM ANIMAIS WHERE ID_ANIMAL = ?)")
+                .arg(MovimentoFazenda)
+                .arg(MovimentoCategoria)
+                .arg(CategoriaMorto)
+                .arg(CategoriaVendido),
+            {id, id, id, id});
+        const QDate d = saida.toDate();
+        if (!d.isValid() || d < primeiraLeitura)
+            continue;
+        if (dono == 0 || d < saidaDono) {
+            dono = id;
+            saidaDono = d;
+        }
+    }
+    return dono;
+}
+
 namespace {
 
 // The columns of the current animal the writers read or change.
@@ -93,7 +192,12 @@ const QString ColunasAnimal = QStringLiteral(
     "FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, FG_ID_REBANHO, FG_ID_PELAGEM, FG_ID_RACA, FG_ID_GRAU_SANGUE, FG_ID_PAI, "
     "FG_ID_MAE_GENETICA, FG_ID_CAUSA_MORTE, FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, DATA_ENTRADA, DATA_SAIDA");
 
+// Animals (and their weighings) read per statement: a block of thousands of
+// animals is read in a few statements, each prepared once.
+constexpr int LoteLeitura = 64;
+
 using FalhaBanco = FalhaComando;
+using Linha = QHash<QString, QVariant>;
 
 // One row of the block ready to be written: its converted date, time and value.
 struct Passo
@@ -111,6 +215,7 @@ struct Recusa
     int linha;
     unsigned mensagem;
     QString texto = {};
+    QString erro = {};                 // a database error while checking
 };
 
 QString EntreAspas(const QString &texto)
@@ -118,11 +223,18 @@ QString EntreAspas(const QString &texto)
     return QLatin1Char('"') + texto + QLatin1Char('"');
 }
 
+// The columns a card's value (or an animal's number) is written to.
+struct ColunaDoValor
+{
+    const char *tabela;
+    const char *coluna;
+};
+
 class Aplicador
 {
 public:
     Aplicador(QSqlDatabase banco, const TabelaCartoes &cartoes, const OpcoesAplicacao &o)
-        : m_banco(banco), m_cartoes(cartoes), m_op(o), m_mov(banco), m_cob(banco), m_cmd(banco)
+        : m_banco(banco), m_cartoes(cartoes), m_op(o), m_mov(banco), m_cmd(banco), m_colunas(banco.connectionName())
     {
         m_mov.reusarComandos(true);   // the applier lives for one block, in one transaction
     }
@@ -147,10 +259,19 @@ public:
         return std::nullopt;
     }
 
+    // The session's name fits its column; else the refusal.
+    std::optional<Recusa> verificarSessao(const QString &descricao)
+    {
+        return caber(0, QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("DESCRICAO"), descricao,
+                     QStringLiteral("Nova Sessão"));
+    }
+
     // ---- writes (throw FalhaBanco) ----
     void aplicar(const QString &descricao, const QList<Passo> &linhas, const QList<Passo> &globais)
     {
         m_sessao = inserirSessao(descricao);
+        planejarPesagens(linhas, globais);
+        lerAnimaisDoBloco(linhas);
         const int n = linhas.size();
         for (const Passo &p : linhas) {
             m_linha = p.linha;
@@ -173,21 +294,62 @@ public:
     void avisar(const QString &texto) { m_avisos << TextoAviso(m_animal.value(QStringLiteral("COD_ANIMAL")).toString(), texto); }
 
 private:
+    std::optional<Recusa> caber(int r, const QString &tabela, const QString &coluna, const QVariant &valor,
+                                const QString &campo)
+    {
+        switch (m_colunas.verificar(tabela, coluna, valor)) {
+        case ProblemaValor::Nenhum:
+            return std::nullopt;
+        case ProblemaValor::ColunaDesconhecida:
+            return Recusa{r, 0, {}, QStringLiteral("Coluna %1.%2 desconhecida.").arg(tabela, coluna)};
+        default:
+            return Recusa{r, MensagemValorInvalido,
+                          TextoValorRecusado(r, campo + QStringLiteral(" (") + coluna + QLatin1Char(')'),
+                                             valor.toString())};
+        }
+    }
+
+    // The animal's name when it is created: the configured part of its tag.
+    QString nomeNovo(const QString &tag) const
+    {
+        const int inicio = std::max(1, m_op.copiarInicio);
+        return tag.mid(inicio - 1, std::max(0, m_op.copiarLimite - inicio + 1));
+    }
+
+    // A block's readings share a few dates and times: each text is read once.
+    std::optional<QDate> data(const QString &texto)
+    {
+        auto it = m_datas.constFind(texto);
+        if (it == m_datas.constEnd())
+            it = m_datas.insert(texto, DataDaLeitura(texto, m_op.agora));
+        return it.value();
+    }
+    std::optional<QTime> hora(const QString &texto)
+    {
+        auto it = m_horas.constFind(texto);
+        if (it == m_horas.constEnd())
+            it = m_horas.insert(texto, HoraValida(texto) ? std::optional<QTime>(TextoParaHora(texto)) : std::nullopt);
+        return it.value();
+    }
+
     std::optional<Recusa> preparar(const LinhaBloco &l, int r, Passo &p)
     {
         p.linha = r;
         p.origem = &l;
-        const auto data = DataDaLeitura(l.data, m_op.agora);
-        if (!data)
+        const auto dataLida = data(l.data);
+        if (!dataLida)
             return Recusa{r, MensagemDataInvalida, EntreAspas(l.data)};
-        p.data = *data;
-        if (!HoraValida(l.hora))
+        p.data = *dataLida;
+        const auto horaLida = hora(l.hora);
+        if (!horaLida)
             return Recusa{r, MensagemHoraInvalida, EntreAspas(l.hora)};
-        p.hora = TextoParaHora(l.hora);
+        p.hora = *horaLida;
         if (l.tipo == LinhaBloco::Animal) {
             if (l.animal.trimmed().isEmpty())
                 return Recusa{r, MensagemAnimalSemIdentificacao};
-            return std::nullopt;
+            if (auto recusa = caber(r, QStringLiteral("ANIMAIS"), QStringLiteral("COD_ANIMAL"), l.animal, TextoIdioma(173)))
+                return recusa;
+            return caber(r, QStringLiteral("ANIMAIS"), QStringLiteral("NOME"), nomeNovo(l.animal), TextoIdioma(173));
         }
         p.cartao = m_cartoes.buscar(l.microchip);
         if (!p.cartao)
@@ -198,22 +360,40 @@ private:
             diasDiagnostico) {
             QString v = l.valor.trimmed();
             v.replace(QLatin1Char('.'), QLatin1Char(','));
+            const auto recusa = Recusa{r, MensagemValorInvalido, TextoValorRecusado(r, l.tarefa, l.valor)};
             try {
                 p.numero = TextoParaReal(v);
             } catch (...) {
-                return Recusa{r, MensagemValorInvalido, l.tarefa + QStringLiteral(": ") + EntreAspas(l.valor)};
+                return recusa;
             }
             if (p.numero < 0 || (t != tarefa::ProducaoLeite && p.numero <= 0 && !diasDiagnostico))
-                return Recusa{r, MensagemValorInvalido, l.tarefa + QStringLiteral(": ") + EntreAspas(l.valor)};
+                return recusa;
+            if (t == tarefa::PesagemManual || t == tarefa::PesagemEletronica)
+                return caber(r, QStringLiteral("PESAGENS"), QStringLiteral("PESO"), p.numero, l.tarefa);
+            if (t == tarefa::ProducaoLeite)
+                return caber(r, QStringLiteral("PRODUCAO_LEITE"), QStringLiteral("PRODUCAO"), p.numero, l.tarefa);
+            if (p.numero != std::trunc(p.numero) || p.numero > 100000)
+                return recusa;   // the days of a pregnancy
         }
-        return std::nullopt;
+        // The values a card writes as they were read.
+        switch (t) {
+        case tarefa::NomeManejo:
+            return caber(r, QStringLiteral("ANIMAIS"), QStringLiteral("NOME"), l.valor, l.tarefa);
+        case tarefa::Sisbov:
+            if (auto recusa = caber(r, QStringLiteral("ANIMAIS"), QStringLiteral("CODSISBOV"), l.valor.left(15), l.tarefa))
+                return recusa;
+            return caber(r, QStringLiteral("ANIMAIS"), QStringLiteral("NOME"), l.valor.mid(8, 6), l.tarefa);
+        case tarefa::Medida:
+            return caber(r, QStringLiteral("DADOS_MEDIDAS"), QStringLiteral("RESPOSTA"), l.valor, l.tarefa);
+        default:
+            return std::nullopt;
+        }
     }
 
     // ---- small database helpers ----
     // Each statement is prepared once per block and run again with new values.
     QSqlQuery &executar(const QString &sql, const QVariantList &valores = {}) { return m_cmd.executar(sql, valores); }
     bool existe(const QString &sql, const QVariantList &valores) { return m_cmd.existe(sql, valores); }
-    int gerador(const char *nome) { return m_cmd.gerador(nome); }
     static void exigir(bool ok, const QString &erro) { ComandosPreparados::exigir(ok, erro); }
     static QVariant idOuNulo(const QVariant &v) { return ComandosPreparados::idOuNulo(v); }
     int idAnimal() const { return m_animal.value(QStringLiteral("ID_ANIMAL")).toInt(); }
@@ -225,38 +405,171 @@ private:
         return GravarSessaoTrabalho(m_cmd, descricao, m_op.agora.date(), QTime(t.hour(), t.minute(), t.second()));
     }
 
-    bool carregarAnimal(const QString &condicao, const QVariant &valor)
+    // The row as column name and value; names, when given, are the statement's columns.
+    static Linha lerLinha(const QSqlQuery &q, const QStringList &nomes = {})
     {
-        // Of two animals with one tag, the older; no ordering, so the
-        // engine looks the tag up by its index.
-        QSqlQuery &q = executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE %2 = ?").arg(ColunasAnimal, condicao), {valor});
-        m_animal.clear();
-        while (q.next()) {
-            if (!m_animal.isEmpty() && q.value(QStringLiteral("ID_ANIMAL")).toInt() >= idAnimal())
-                continue;
+        Linha l;
+        if (nomes.isEmpty()) {
             const QSqlRecord reg = q.record();
             for (int i = 0; i < reg.count(); ++i)
-                m_animal.insert(reg.fieldName(i).toUpper(), q.value(i));
+                l.insert(reg.fieldName(i).toUpper(), q.value(i));
+            return l;
         }
-        return !m_animal.isEmpty();
+        l.reserve(nomes.size());
+        for (int i = 0; i < nomes.size(); ++i)
+            l.insert(nomes.at(i), q.value(i));
+        return l;
+    }
+
+    // Runs the statement "... IN (?, ..., ?)" over the values, LoteLeitura at
+    // a time; the last group is filled up with its own last value, so one
+    // statement serves them all.
+    template <typename Ler>
+    void lerEmLotes(const QString &modelo, const QVariantList &antes, const QVariantList &valores, Ler ler)
+    {
+        if (valores.isEmpty())
+            return;
+        QString marcas;
+        for (int i = 0; i < LoteLeitura; ++i)
+            marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString sql = modelo.arg(marcas);
+        for (qsizetype i = 0; i < valores.size(); i += LoteLeitura) {
+            QVariantList v = antes;
+            for (qsizetype j = 0; j < LoteLeitura; ++j)
+                v << valores.at(std::min(i + j, valores.size() - 1));
+            QSqlQuery &q = executar(sql, v);
+            while (q.next())
+                ler(q);
+        }
+    }
+
+    // One weighing per animal and day: of the block's readings of an animal
+    // on a day, the latest (the later card on the same minute) is the one
+    // written.
+    static QString chavePesagem(const QString &tag, const QDate &data) { return tag + QLatin1Char('\n') + data.toString(Qt::ISODate); }
+    void planejarPesagens(const QList<Passo> &linhas, const QList<Passo> &globais)
+    {
+        QString tag;
+        const auto considerar = [&](const Passo &p) {
+            if (!p.cartao || (p.cartao->tarefa != tarefa::PesagemManual && p.cartao->tarefa != tarefa::PesagemEletronica))
+                return;
+            const QString k = chavePesagem(tag, p.data);
+            const Passo *atual = m_pesagemVencedora.value(k);
+            if (!atual || atual->hora <= p.hora)
+                m_pesagemVencedora.insert(k, &p);
+            m_primeiraPesagem = m_primeiraPesagem.isValid() ? std::min(m_primeiraPesagem, p.data) : p.data;
+            m_ultimaPesagem = m_ultimaPesagem.isValid() ? std::max(m_ultimaPesagem, p.data) : p.data;
+        };
+        for (const Passo &p : linhas) {
+            if (p.origem->tipo == LinhaBloco::Animal) {
+                tag = p.origem->animal;
+                for (const Passo &g : globais)
+                    considerar(g);
+            } else {
+                considerar(p);
+            }
+        }
+    }
+
+    // Every animal of the block by its number, with its weighings of the
+    // block's days, read together; of two animals with one number, the
+    // older.
+    void lerAnimaisDoBloco(const QList<Passo> &linhas)
+    {
+        QVariantList codigos;
+        QSet<QString> vistos;
+        for (const Passo &p : linhas)
+            if (p.origem->tipo == LinhaBloco::Animal && !vistos.contains(p.origem->animal)) {
+                vistos.insert(p.origem->animal);
+                codigos << p.origem->animal;
+            }
+        const bool pesagens = m_primeiraPesagem.isValid();
+        QString colunas = QStringLiteral("A.") + ColunasAnimal;
+        colunas.replace(QStringLiteral(", "), QStringLiteral(", A."));
+        const QString sql = pesagens ? QStringLiteral("SELECT %1, P.ID_PESAGENS, P.DATA, P.HORA, P.PESO, P.TIPO_LANCAMENTO, "
+                                                      "P.FG_ID_SITUACAO_PESAGEM FROM ANIMAIS A LEFT JOIN PESAGENS P ON "
+                                                      "P.FG_ID_ANIMAL = A.ID_ANIMAL AND P.DATA BETWEEN ? AND ? "
+                                                      "WHERE A.COD_ANIMAL IN (%2)")
+                                     : QStringLiteral("SELECT %1 FROM ANIMAIS A WHERE A.COD_ANIMAL IN (%2)");
+        QStringList nomes;
+        int colunasAnimal = 0;
+        lerEmLotes(sql.arg(colunas, QStringLiteral("%1")),
+                   pesagens ? QVariantList{m_primeiraPesagem, m_ultimaPesagem} : QVariantList{}, codigos,
+                   [&](const QSqlQuery &q) {
+                       if (nomes.isEmpty()) {
+                           const QSqlRecord reg = q.record();
+                           colunasAnimal = reg.count() - (pesagens ? 6 : 0);
+                           for (int i = 0; i < colunasAnimal; ++i)
+                               nomes << reg.fieldName(i).toUpper();
+                       }
+                       const int id = q.value(0).toInt();
+                       const QString codigo = q.value(1).toString();
+                       const auto it = m_doBloco.constFind(codigo);
+                       if (it == m_doBloco.constEnd() || it->value(QStringLiteral("ID_ANIMAL")).toInt() > id)
+                           m_doBloco.insert(codigo, lerLinha(q, nomes));
+                       if (pesagens && !q.isNull(colunasAnimal))
+                           guardarPesagem(id, q, colunasAnimal);
+                   });
+    }
+
+    // The day's latest weighing of the animal: later time (a time before
+    // none), then the later row.
+    void guardarPesagem(int animal, const QSqlQuery &q, int c)
+    {
+        PesagemGravada g{q.value(c).toInt(), q.value(c + 2).toTime(), q.value(c + 3).toDouble(), q.value(c + 4).toString(),
+                         q.value(c + 5).toInt()};
+        const QString k = QString::number(animal) + QLatin1Char('\n') + q.value(c + 1).toDate().toString(Qt::ISODate);
+        const auto it = m_pesagensGravadas.constFind(k);
+        if (it != m_pesagensGravadas.constEnd()) {
+            const PesagemGravada &o = it.value();
+            const bool depois = o.hora.isValid() != g.hora.isValid() ? g.hora.isValid()
+                                                                     : (g.hora != o.hora ? g.hora > o.hora : g.id > o.id);
+            if (!depois)
+                return;
+        }
+        m_pesagensGravadas.insert(k, g);
+    }
+
+    void carregar(const Linha &l)
+    {
+        m_animal = l;
+    }
+
+    bool carregarPorId(int id)
+    {
+        QSqlQuery &q = executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = ?").arg(ColunasAnimal), {id});
+        if (!q.next())
+            return false;
+        carregar(lerLinha(q));
+        return true;
     }
 
     void tornarAtual(const Passo &p)
     {
         const QString tag = p.origem->animal;
-        if (carregarAnimal(QStringLiteral("COD_ANIMAL"), tag))
+        m_tagAtual = tag;
+        // Each number is one row of a block: its animal is read once.
+        const auto it = m_doBloco.find(tag);
+        if (it != m_doBloco.end()) {
+            carregar(it.value());
+            m_doBloco.erase(it);
             return;
-        const int inicio = std::max(1, m_op.copiarInicio);
-        const QString nome = tag.mid(inicio - 1, std::max(0, m_op.copiarLimite - inicio + 1));
+        }
+        // Readings of a tag whose number was freed when its animal died or
+        // left are that animal's (the same download applied again).
+        if (const int dono = AntigoDonoDaTag(m_cmd, tag, p.data)) {
+            exigir(carregarPorId(dono), QStringLiteral("Animal %1 não encontrado.").arg(dono));
+            return;
+        }
         const QVariant fazenda = idOuNulo(m_op.idFazenda);
         const QString nao = QStringLiteral("N");
         const int id = GravarAnimalNovo(m_cmd, tag,
-                                        {{"NOME", nome}, {"FG_ID_CATEGORIA", CategoriaNovoAnimal},
+                                        {{"NOME", nomeNovo(tag)}, {"FG_ID_CATEGORIA", CategoriaNovoAnimal},
                                          {"FG_ID_ORIGEM_DESTINO", fazenda}, {"FG_ID_FAZENDA", fazenda},
                                          {"DATA_ENTRADA", m_op.agora.date()}, {"ORIGEM", nao}, {"APARTE", nao},
                                          {"LISTAR", nao}});
         ++m_mudancas;
-        exigir(carregarAnimal(QStringLiteral("ID_ANIMAL"), id), QStringLiteral("Animal %1 não gravado.").arg(tag));
+        exigir(carregarPorId(id), QStringLiteral("Animal %1 não gravado.").arg(tag));
     }
 
     // The column of the current animal takes the value (by its key), when it differs.
@@ -334,7 +647,7 @@ private:
         case tarefa::PesagemManual:
         case tarefa::PesagemEletronica: pesagem(p); break;
         case tarefa::Inseminacao:
-        case tarefa::Cobertura: cobertura(p, p.data, false); break;
+        case tarefa::Cobertura: cobertura(p); break;
         case tarefa::Diagnostico: diagnostico(p); break;
         case tarefa::Parto:
         case tarefa::Aborto: parto(p); break;
@@ -349,32 +662,42 @@ private:
         }
     }
 
-    // One weighing per animal and day: a later reading replaces an earlier one.
+    struct PesagemGravada
+    {
+        int id = 0;
+        QTime hora;
+        double peso = 0;
+        QString tipo;
+        int situacao = 0;
+    };
+
     void pesagem(const Passo &p)
     {
+        if (m_pesagemVencedora.value(chavePesagem(m_tagAtual, p.data)) != &p)
+            return;   // a later reading of the day is written instead
         const CartaoBaixa &c = *p.cartao;
         const QString tipo = c.tarefa == tarefa::PesagemManual ? QStringLiteral("M") : QStringLiteral("E");
         const int situacao = c.idOpcao.toInt() >= 1 ? c.idOpcao.toInt() : 1;
-        QSqlQuery &q = executar(QStringLiteral("SELECT ID_PESAGENS, HORA, PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM "
-                                              "FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? "
-                                              "ORDER BY HORA DESC NULLS LAST, ID_PESAGENS DESC"),
-                               {idAnimal(), p.data});
-        if (!q.next()) {
-            GravarPesagemLida(m_cmd, {idAnimal(), m_sessao, p.data, p.hora, p.numero, tipo, situacao,
-                                      idOuNulo(campo("FG_ID_REGIME_ALIMENTAR")), idOuNulo(campo("FG_ID_LOTE")),
-                                      idOuNulo(campo("FG_ID_LOCAL")), idOuNulo(campo("FG_ID_CATEGORIA"))});
+        const QString k = QString::number(idAnimal()) + QLatin1Char('\n') + p.data.toString(Qt::ISODate);
+        const auto gravada = m_pesagensGravadas.constFind(k);
+        if (gravada == m_pesagensGravadas.constEnd()) {
+            executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
+                                    "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, TIPO_LANCAMENTO, "
+                                    "FG_ID_SITUACAO_PESAGEM) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {idAnimal(), m_sessao, p.data, p.hora, p.numero, idOuNulo(campo("FG_ID_REGIME_ALIMENTAR")),
+                      idOuNulo(campo("FG_ID_LOTE")), idOuNulo(campo("FG_ID_LOCAL")), idOuNulo(campo("FG_ID_CATEGORIA")),
+                      tipo, situacao});
             ++m_mudancas;
             return;
         }
-        const QTime horaGravada = q.value(1).toTime();
-        if (horaGravada.isValid() && horaGravada > p.hora)
+        const PesagemGravada &g = gravada.value();
+        if (g.hora.isValid() && g.hora > p.hora)
             return;   // the day's weighing is a later reading
-        if (horaGravada == p.hora && qAbs(q.value(2).toDouble() - p.numero) < 0.00005 &&
-            q.value(3).toString() == tipo && q.value(4).toInt() == situacao)
+        if (g.hora == p.hora && qAbs(g.peso - p.numero) < 0.00005 && g.tipo == tipo && g.situacao == situacao)
             return;   // this very reading
         executar(QStringLiteral("UPDATE PESAGENS SET FG_ID_SESSAO = ?, HORA = ?, PESO = ?, TIPO_LANCAMENTO = ?, "
                                 "FG_ID_SITUACAO_PESAGEM = ? WHERE ID_PESAGENS = ?"),
-                 {m_sessao, p.hora, p.numero, tipo, situacao, q.value(0)});
+                 {m_sessao, p.hora, p.numero, tipo, situacao, g.id});
         ++m_mudancas;
     }
 
@@ -420,54 +743,78 @@ private:
     UltimoRegistro ultimoParto() { return ultimo("PARTOS", "NROPARTO", "FG_ID_TIPO_PARTO"); }
     UltimoRegistro ultimoDiagnostico() { return ultimo("DIAGNOSTICOS", "0", "PRENHA"); }
 
-    void prenhaCobertura(int id, const char *prenha)
+    static bool fechadaPorParto(const UltimoRegistro &cob)
     {
-        executar(QStringLiteral("UPDATE COBERTURAS SET PRENHA = ? WHERE ID_COBERTURA = ?"), {QLatin1String(prenha), id});
+        return cob.controle == QLatin1String("3") || cob.controle == QLatin1String("4");
     }
 
-    // A covering or insemination (estimada: an estimated covering of a
-    // diagnosis or birth, mating with no bull). Nothing when the animal has
-    // a covering of that kind on that date already.
-    void cobertura(const Passo &p, const QDate &data, bool estimada)
+    // Text 903 when a covering of that date would come before the animal's
+    // latest birth; 0 when it may be written.
+    unsigned recusaCobertura(const QDate &data)
+    {
+        const UltimoRegistro parto = ultimoParto();
+        return parto.existe && data < parto.data ? 903 : 0;
+    }
+
+    // Writes a covering already checked: the animal's latest covering, open
+    // or pregnant, is closed empty; the new one follows it in number. The
+    // new ID_COBERTURA, or the covering the animal has of that kind on that
+    // date already.
+    int escreverCobertura(const Passo &p, const QDate &data, bool estimada)
     {
         const CartaoBaixa &c = *p.cartao;
-        char tipo = TipoMonta;
-        QVariant touro;
+        CoberturaLida d;
+        d.tipo = TipoMonta;
         if (!estimada && c.tarefa == tarefa::Inseminacao)
-            tipo = TipoInseminacao;
+            d.tipo = TipoInseminacao;
         if (!estimada && IdValidoAnimal(c.idOpcao)) {
-            touro = c.idOpcao.toInt();
+            d.touro = c.idOpcao.toInt();
             if (c.tarefa == tarefa::Cobertura && !c.opcao.trimmed().isEmpty())
-                tipo = TipoMontaControlada;
+                d.tipo = TipoMontaControlada;
         }
-        if (existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND TIPO = ?"),
-                   {idAnimal(), data, QString(QLatin1Char(tipo))}))
-            return;
+        const QVariant mesma = m_cmd.valor(QStringLiteral("SELECT MAX(ID_COBERTURA) FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
+                                                          "AND DATA = ? AND TIPO = ?"),
+                                           {idAnimal(), data, QString(QLatin1Char(d.tipo))});
+        if (!mesma.isNull())
+            return mesma.toInt();
         const UltimoRegistro anterior = ultimaCobertura();
-        if (anterior.existe && (anterior.controle == QLatin1String("0") || anterior.controle == QLatin1String("2"))) {
-            exigir(m_cob.AtualizarControle(idAnimal(), anterior.data, ControleVazia).has_value(), m_cob.ultimoErro());
-            prenhaCobertura(anterior.id, "0");
-        }
-        const UltimoRegistro partoAnterior = ultimoParto();
-        if (partoAnterior.existe && data < partoAnterior.data) {
-            avisar(TextoIdioma(903));
-            return;
-        }
-        DadosCobertura d;
+        if (anterior.existe && (anterior.controle == QLatin1String("0") || anterior.controle == QLatin1String("2")))
+            executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1', PRENHA = '0' WHERE ID_COBERTURA = ?"),
+                     {anterior.id});
         d.animal = idAnimal();
         d.data = data;
         d.hora = p.hora;
-        d.tipo = tipo;
-        d.touro = touro;
         if (!estimada && IdValidoSimples(c.idOpcao2))
             d.funcionario = c.idOpcao2.toInt();
         d.sessao = m_sessao;
-        d.lote = idOuNulo(campo("FG_ID_LOTE"));
-        d.fazenda = idOuNulo(campo("FG_ID_FAZENDA"));
-        NumeracaoCobertura n;
-        n.numero = anterior.existe ? anterior.numero + 1 : 1;
-        exigir(m_cob.GravarNovaCobertura(d, n).has_value(), m_cob.ultimoErro());
+        d.lote = campo("FG_ID_LOTE");
+        d.fazenda = campo("FG_ID_FAZENDA");
+        d.numero = anterior.existe ? anterior.numero + 1 : 1;
         ++m_mudancas;
+        return GravarCoberturaLida(m_cmd, d);
+    }
+
+    // A covering or insemination card. Nothing when the animal has a
+    // covering of that kind on that date already; a covering before the
+    // latest birth is a notice and writes nothing.
+    void cobertura(const Passo &p)
+    {
+        if (const unsigned recusa = recusaCobertura(p.data)) {
+            if (!jaTemCobertura(p, p.data))
+                avisar(TextoIdioma(recusa));
+            return;
+        }
+        escreverCobertura(p, p.data, false);
+    }
+
+    bool jaTemCobertura(const Passo &p, const QDate &data)
+    {
+        const CartaoBaixa &c = *p.cartao;
+        char tipo = c.tarefa == tarefa::Inseminacao ? TipoInseminacao : TipoMonta;
+        if (c.tarefa == tarefa::Cobertura && IdValidoAnimal(c.idOpcao) && !c.opcao.trimmed().isEmpty())
+            tipo = TipoMontaControlada;
+        return existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND TIPO = ?"),
+                      {idAnimal(), data, QString(QLatin1Char(tipo))});
     }
 
     static bool IdValidoSimples(const QVariant &v) { return !v.isNull() && v.toInt() > 0; }
@@ -476,52 +823,78 @@ private:
         return IdValidoSimples(v) && existe(QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = ?"), {v.toInt()});
     }
 
+    // A diagnosis: every check first (a diagnosis before the latest
+    // covering, an estimated covering before the latest birth), then the
+    // estimated covering when one is due, the diagnosis on the covering it
+    // judges and that covering's state. A covering that calved or aborted is
+    // never reopened: a diagnosis after its birth estimates the new
+    // covering, one before it leaves it as it is.
     void diagnostico(const Passo &p)
     {
         const CartaoBaixa &c = *p.cartao;
         if (existe(QStringLiteral("SELECT 1 FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = ? AND DATA = ?"), {idAnimal(), p.data}))
             return;
-        UltimoRegistro cob = ultimaCobertura();
+        const UltimoRegistro cob = ultimaCobertura();
         if (cob.existe && p.data < cob.data) {
             avisar(TextoIdioma(904));
             return;
         }
         const int opcao = c.idOpcao.toInt();
+        QDate estimada;
         if (opcao == 5) {
-            cobertura(p, p.data.addDays(-qRound(p.numero)), true);
+            estimada = p.data.addDays(-qRound(p.numero));
         } else {
             const UltimoRegistro parto = ultimoParto();
-            if (!cob.existe || (cob.controle == QLatin1String("3") && parto.existe && p.data > parto.data))
-                cobertura(p, p.data.addDays(-30), true);
+            if (!cob.existe || (fechadaPorParto(cob) && parto.existe && p.data > parto.data))
+                estimada = p.data.addDays(-30);
         }
-        cob = ultimaCobertura();
-        if (!cob.existe)
-            return;   // the estimate was refused with a notice
+        if (estimada.isValid()) {
+            if (const unsigned recusa = recusaCobertura(estimada)) {
+                avisar(TextoIdioma(recusa));
+                return;
+            }
+        } else if (!cob.existe) {
+            return;
+        }
         const bool prenhe = opcao != 3 && opcao != 6;
-        executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, DATA_COBERTURA, PRENHA) "
-                                "VALUES (GEN_ID(GEN_DIAGNOSTICO, 1), ?, ?, ?, ?, ?)"),
-                 {idAnimal(), p.data, p.hora, cob.data,
-                  prenhe ? QStringLiteral("S") : QStringLiteral("N")});
-        exigir(m_cob.RegistrarDiagnostico(idAnimal(), cob.data, prenhe).has_value(), m_cob.ultimoErro());
-        prenhaCobertura(cob.id, prenhe ? "1" : "0");
+        QDate dataCobertura = cob.data;
+        int idCobertura = cob.id;
+        bool mudaCobertura = !fechadaPorParto(cob);
+        if (estimada.isValid()) {
+            idCobertura = escreverCobertura(p, estimada, true);
+            dataCobertura = estimada;
+            mudaCobertura = true;
+        }
+        GravarDiagnosticoLido(m_cmd, {idAnimal(), p.data, p.hora, prenhe, dataCobertura, QVariant()});
+        if (mudaCobertura)
+            executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = ?, PRENHA = ? WHERE ID_COBERTURA = ? "
+                                    "AND (CONTROLE IS NULL OR CONTROLE NOT IN ('3', '4'))"),
+                     {QString(QLatin1Char(prenhe ? ControlePrenhe : ControleVazia)),
+                      prenhe ? QStringLiteral("1") : QStringLiteral("0"), idCobertura});
         ++m_mudancas;
     }
 
+    // A birth or abortion: every check first (a birth before the latest
+    // covering or diagnosis, an estimated covering before the latest
+    // birth), then the estimated covering when the latest one is empty or
+    // closed by a birth (or there is none), the birth on its covering and
+    // that covering closed.
     void parto(const Passo &p)
     {
         const CartaoBaixa &c = *p.cartao;
         const bool aborto = c.tarefa == tarefa::Aborto;
         if (existe(QStringLiteral("SELECT 1 FROM PARTOS WHERE FG_ID_ANIMAL = ? AND DATA = ?"), {idAnimal(), p.data}))
             return;
-        UltimoRegistro cob = ultimaCobertura();
-        if (!cob.existe || cob.controle == QLatin1String("1") || cob.controle == QLatin1String("3") ||
-            cob.controle == QLatin1String("4")) {
-            cobertura(p, p.data.addDays(-210), true);
-            cob = ultimaCobertura();
+        const UltimoRegistro cob = ultimaCobertura();
+        const bool estimar = !cob.existe || cob.controle == QLatin1String("1") || fechadaPorParto(cob);
+        const QDate estimada = p.data.addDays(-210);
+        if (estimar) {
+            if (const unsigned recusa = recusaCobertura(estimada)) {
+                avisar(TextoIdioma(recusa));
+                return;
+            }
         }
-        if (!cob.existe)
-            return;
-        if (p.data < cob.data) {
+        if (cob.existe && p.data < cob.data) {
             avisar(TextoIdioma(906));
             return;
         }
@@ -531,12 +904,16 @@ private:
             return;
         }
         const UltimoRegistro anterior = ultimoParto();
-        executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, HORA, NROPARTO, DATA_COBERTURA, "
-                                "FG_ID_TIPO_PARTO) VALUES (GEN_ID(GEN_PARTO, 1), ?, ?, ?, ?, ?, ?)"),
-                 {idAnimal(), p.data, p.hora, anterior.existe ? anterior.numero + 1 : 1, cob.data,
-                  aborto ? QVariant(TipoPartoAborto) : idOuNulo(c.idOpcao)});
-        const auto r = aborto ? m_cob.RegistrarAborto(idAnimal(), cob.data) : m_cob.RegistrarParto(idAnimal(), cob.data);
-        exigir(r.has_value(), m_cob.ultimoErro());
+        int idCobertura = cob.id;
+        QDate dataCobertura = cob.data;
+        if (estimar) {
+            idCobertura = escreverCobertura(p, estimada, true);
+            dataCobertura = estimada;
+        }
+        GravarPartoLido(m_cmd, {idAnimal(), anterior.existe ? anterior.numero + 1 : 1, p.data, p.hora, dataCobertura,
+                                TipoPartoDoCartao(c, aborto), QVariant()});
+        executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = ? WHERE ID_COBERTURA = ?"),
+                 {QString(QLatin1Char(aborto ? ControleAbortou : ControlePariu)), idCobertura});
         ++m_mudancas;
     }
 
@@ -633,9 +1010,16 @@ private:
     const TabelaCartoes &m_cartoes;
     OpcoesAplicacao m_op;
     ServicoMovimentacoes m_mov;
-    ServicoCoberturas m_cob;
-    QHash<QString, QVariant> m_animal;
+    Linha m_animal;
+    QString m_tagAtual;
     ComandosPreparados m_cmd;
+    VerificacaoColunas m_colunas;
+    QHash<QString, std::optional<QDate>> m_datas;
+    QHash<QString, std::optional<QTime>> m_horas;
+    QHash<QString, Linha> m_doBloco;                       // the block's animals by number, read together
+    QHash<QString, const Passo *> m_pesagemVencedora;      // tag and day: the reading written
+    QHash<QString, PesagemGravada> m_pesagensGravadas;     // animal and day: the weighing stored
+    QDate m_primeiraPesagem, m_ultimaPesagem;              // the days of the block's weighings
     int m_sessao = 0;
     int m_linha = -1;
     int m_mudancas = 0;
@@ -655,28 +1039,45 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
     }
     Aplicador aplicador(banco, cartoes, opcoes);
     QList<Passo> linhas, globais;
-    if (const auto recusa = aplicador.verificar(bloco, linhas, globais)) {
+    auto recusa = aplicador.verificarSessao(descricaoSessao);
+    if (!recusa)
+        recusa = aplicador.verificar(bloco, linhas, globais);
+    if (recusa) {
+        r.linha = recusa->linha;
+        if (!recusa->erro.isEmpty()) {
+            r.situacao = ResultadoAplicacao::Erro;
+            r.erro = recusa->erro;
+            return r;
+        }
         r.situacao = ResultadoAplicacao::Recusado;
         r.mensagem = recusa->mensagem;
         r.recusa = recusa->texto;
-        r.linha = recusa->linha;
         return r;
     }
-    // A re-tag onto a tag in use is a notice; otherwise the user may give
-    // the new tag to an existing animal before the block is written.
+    // A re-tag onto a number another animal has is a notice; otherwise the
+    // user may give the new tag to an existing animal before the block is
+    // written. A re-tag applied before (the number is the animal's whose
+    // management number the card names) is neither.
     for (const Passo &p : linhas) {
         const LinhaBloco &l = *p.origem;
         if (l.tipo != LinhaBloco::Animal || l.remarcacao.trimmed().isEmpty())
             continue;
         QSqlQuery q(banco);
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = ?"));
+        q.prepare(QStringLiteral("SELECT NOME FROM ANIMAIS WHERE COD_ANIMAL = ?"));
         q.addBindValue(l.animal);
-        if (!q.exec() || !q.next()) {
+        if (!q.exec()) {
             r.erro = q.lastError().text();
             r.linha = p.linha;
             return r;
         }
-        if (q.value(0).toInt() > 0)
+        bool emUso = false, feita = false;
+        while (q.next()) {
+            emUso = true;
+            feita = feita || q.value(0).toString().trimmed() == l.remarcacao.trimmed();
+        }
+        if (feita)
+            continue;
+        if (emUso)
             r.avisos << TextoAviso(l.animal, QStringLiteral("Tag ") + l.animal + QLatin1Char(' ') + TextoIdioma(899));
         else if (opcoes.remarcar)
             opcoes.remarcar(l.animal, l.remarcacao.trimmed());
@@ -697,6 +1098,7 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         r.avisos.clear();
         return r;
     }
+    r.avisos << aplicador.avisos();
     if (aplicador.mudancas() == 0) {
         transacao.desfazer();
         r.situacao = ResultadoAplicacao::NadaNovo;
@@ -705,11 +1107,11 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
     if (!transacao.confirmar()) {
         r.situacao = ResultadoAplicacao::Erro;
         r.erro = transacao.erro();
+        r.avisos.clear();
         return r;
     }
     r.situacao = ResultadoAplicacao::Aplicado;
     r.sessao = aplicador.sessao();
-    r.avisos << aplicador.avisos();
     return r;
 }
 

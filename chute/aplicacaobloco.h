@@ -14,8 +14,17 @@
 // stored with a future date. Animals are changed by their key only.
 //
 // Problems that do not stop the block (a sire not found, reproductive
-// dates out of order, a re-tag onto a tag in use) become notices.
+// dates out of order, a re-tag onto a tag in use) become notices; the card
+// that has one writes nothing, since its checks run before any of its
+// writes. The notices are given back whether or not the block wrote
+// anything else.
+//
+// The block's lookups are read together: its animals by their numbers and
+// the weighings of its days, in one statement per 64 animals;
+// every statement is prepared once per apply.
 #include "chute/blocosleitor.h"
+
+#include "core/regras/coberturas.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -51,19 +60,21 @@ constexpr unsigned MensagemDataInvalida = 982;
 constexpr unsigned MensagemHoraInvalida = 983;
 constexpr unsigned MensagemAnimalSemIdentificacao = 984;
 constexpr unsigned MensagemCartaoFora = 985;
+// A value that cannot be read, is not above zero or does not fit its column
+// (too long, not a number the column holds); TextoValorRecusado is appended.
 constexpr unsigned MensagemValorInvalido = 986;
 
 struct ResultadoAplicacao
 {
     enum Situacao {
         Aplicado,     // committed, with its session
-        NadaNovo,     // every row was in the database already: nothing written
+        NadaNovo,     // every row was in the database already (or refused with a notice): nothing written
         Recusado,     // a check refused the block: nothing written (recusa says why)
         Erro,         // a database error: nothing written (erro says why)
     };
     Situacao situacao = Erro;
     int sessao = 0;          // ID_SESSAO of the applied block
-    QStringList avisos;      // the notices, each as RegistrarAviso makes it
+    QStringList avisos;      // the notices, each as RegistrarAviso makes it (Aplicado and NadaNovo)
     unsigned mensagem = 0;   // Recusado: the numbered message saying why (above)
     QString recusa;          // Recusado: what it refused (the value, in quotes), empty when nothing more
     QString erro;
@@ -83,6 +94,11 @@ QString ArquivoAvisos(const QDateTime &agora);
 // A day and month "dd/mm" (or a whole date) of a reading: the year of
 // agora, or the year before when that would lie after agora's day.
 std::optional<QDate> DataDaLeitura(const QString &texto, const QDateTime &agora);
+
+// What message 986 gets appended, naming the line (the grid row, from 1;
+// left out when not above 0), the field and the value as read:
+// " 12 - Manejo/Brinco (NOME) - "ABC"".
+QString TextoValorRecusado(int linha, const QString &campo, const QString &valor);
 
 // ---- row writers ------------------------------------------------------------
 // The rows every source of field records writes (a reader block, a
@@ -113,6 +129,62 @@ struct PesagemLida
 };
 // Inserts it; its ID_PESAGENS.
 int GravarPesagemLida(ComandosPreparados &c, const PesagemLida &p);
+
+// A covering or insemination read in the field (or estimated from a
+// diagnosis or a birth): the row both download paths write.
+struct CoberturaLida
+{
+    int animal = 0;
+    QDate data;
+    QTime hora;                 // invalid: none (an estimate)
+    char tipo = TipoMonta;
+    int numero = 1;             // NROCOBERTURA
+    QVariant touro;             // FG_ID_TOURO, null when none
+    QVariant funcionario;       // the inseminator
+    QVariant sessao;
+    QVariant lote;              // the female's group at the time
+    QVariant fazenda;           // ID_FAZENDA: the female's farm
+    char controle = ControleAberta;
+};
+// Inserts it (PRENHA 1 for a pregnant covering, else 0; PARIU 'S' once
+// calved or aborted, else 'N'); its ID_COBERTURA.
+int GravarCoberturaLida(ComandosPreparados &c, const CoberturaLida &d);
+
+// A birth or abortion read in the field.
+struct PartoLido
+{
+    int animal = 0;
+    int numero = 1;             // NROPARTO
+    QDate data;
+    QTime hora;
+    QDate dataCobertura;
+    QVariant tipoParto;         // FG_ID_TIPO_PARTO (8: abortion)
+    QVariant situacao;          // FG_ID_SITUACAO of the calf, null when none
+};
+void GravarPartoLido(ComandosPreparados &c, const PartoLido &p);
+
+// A pregnancy diagnosis read in the field.
+struct DiagnosticoLido
+{
+    int animal = 0;
+    QDate data;
+    QTime hora;
+    bool prenhe = false;
+    QDate dataCobertura;
+    QVariant observacao;        // null when none
+};
+void GravarDiagnosticoLido(ComandosPreparados &c, const DiagnosticoLido &d);
+
+// The birth type of a birth card: its option when that is a birth kind
+// other than the abortion, else the usual type (6); 8 for an abortion.
+QVariant TipoPartoDoCartao(const CartaoBaixa &c, bool aborto);
+
+// The animal that wore a tag before its internal number was freed (a dead or
+// gone animal numbered "(" + letter + ")" + the tag from its fourth
+// character) and to whom readings of that tag belong: the earliest of them
+// that died or left the farm on or after the day of the first reading. 0
+// when there is none (the readings are a new animal's).
+int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura);
 
 // Applies the block on the connection (see above).
 ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &bloco, const TabelaCartoes &cartoes,

@@ -138,7 +138,7 @@ TformCorrigirDataHora::TformCorrigirDataHora(QWidget *pai)
     connect(butnCorrigir, &QPushButton::clicked, this, [this] { corrigir(); });
     connect(butnFechar, &QPushButton::clicked, this, &QDialog::reject);
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        return TeclasF1F2(e, [this] { corrigir(); }, {}, [this] { reject(); });
+        return TeclasF1F2(e, [this] { corrigir(); }, nullptr, [this] { reject(); });
     });
     resize(520, 360);
 }
@@ -211,7 +211,7 @@ TfmConfirma_Atualizacao::TfmConfirma_Atualizacao(QSqlDatabase banco, QWidget *pa
     btOK = CriarBotao(this, "btOK", TextoIdioma(152));
     EmpilharPaineis(this, {texto, chkExibir, PainelFuncoes(this, {btOK}, true)});
     connect(btOK, &QPushButton::clicked, this, &TfmConfirma_Atualizacao::confirmar);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return TeclasF1F2(e, [this] { confirmar(); }, {}); });
+    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return TeclasF1F2(e, [this] { confirmar(); }, nullptr); });
 }
 
 void TfmConfirma_Atualizacao::confirmar()
@@ -441,14 +441,15 @@ void TformBaixarDadosLeitor::aplicarBloco()
     switch (r.situacao) {
     case ResultadoAplicacao::Recusado:
     {
-        QString extra = r.recusa.isEmpty() ? QString() : QLatin1Char(' ') + r.recusa;
-        if (r.linha > 0)
+        // 986 names the line, the field and the value itself.
+        QString extra = r.recusa.isEmpty() || r.mensagem == MensagemValorInvalido ? r.recusa : QLatin1Char(' ') + r.recusa;
+        if (r.linha > 0 && r.mensagem != MensagemValorInvalido)
             extra += QStringLiteral(" (%1)").arg(r.linha);
         MostrarMensagem(false, r.mensagem, extra);
         return;
     }
     case ResultadoAplicacao::Erro:
-        MostrarErro(r.erro);
+        MostrarErro(r.linha > 0 ? r.erro + QStringLiteral(" (%1)").arg(r.linha) : r.erro);
         return;
     case ResultadoAplicacao::Aplicado:
     case ResultadoAplicacao::NadaNovo:

@@ -93,77 +93,74 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
 {
     BlocoLeitor bloco;
     const QString servico = QLatin1String(TagServicoLeitor);
-    // Each line's tag and card, and the first line of each tag, read once.
-    const int n = linhas.size();
+    // The records end at a "<eventos>" line (the reader's task list of a
+    // backup follows it); a line without a tag (an empty line) is no record.
+    int n = linhas.size();
+    for (int i = 0; i < linhas.size(); ++i)
+        if (linhas.at(i) == QLatin1String(MarcaEventos)) {
+            n = i;
+            break;
+        }
+    // Each line's tag and card read once; the block ends at the first
+    // end-of-block card.
     QStringList tags;
     tags.reserve(n);
     QList<const CartaoBaixa *> cartaoDaLinha;
     cartaoDaLinha.reserve(n);
-    QHash<QString, int> primeiraLinha;
-    for (int i = 0; i < n; ++i) {
+    int fim = -1;
+    for (int i = 0; i < n && fim < 0; ++i) {
         tags << ObterCampo(linhas.at(i), 3);
         cartaoDaLinha << cartoes.buscar(tags.last());
-        primeiraLinha.insert(tags.last(), std::min(primeiraLinha.value(tags.last(), i), i));
+        if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
+            fim = i;
     }
-    bool antesDoPrimeiroAnimal = true;
-    int parada = n;
-    bool paradaNoFim = false;   // stopped at an end-of-block card (a rest may follow)
+    const int limite = fim >= 0 ? fim : n;
+    // The readings of each animal in the block, in order.
+    QHash<QString, QList<int>> leituras;
+    for (int i = 0; i < limite; ++i)
+        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i))
+            leituras[tags.at(i)].append(i);
 
-    for (int i = 0; i < n; ++i) {
+    bool antesDoPrimeiroAnimal = true;
+    for (int i = 0; i < limite; ++i) {
         const QString &t = tags.at(i);
-        if (t == servico)
+        if (t == servico || t.isEmpty())
             continue;
-        if (t.isEmpty()) {
-            parada = i;
-            break;
+        if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
+            // A card read before any animal holds for every animal of the block.
+            if (antesDoPrimeiroAnimal)
+                bloco.globais << linhaCartao(linhas.at(i), *cartao, LinhaBloco::Global);
+            continue;
         }
-        // The run of this reading: its row and the cards that follow it
-        // (and follow its later readings) up to the end-of-block card.
-        bool listado = false;
-        bool segueAnimal = false;
-        int linhaAnimalNaGrade = -1;
-        for (int j = i; j < n; ++j) {
-            const QString &t2 = tags.at(j);
-            if (t2.isEmpty())
-                break;   // the end of the data
-            const CartaoBaixa *cartao = cartaoDaLinha.at(j);
-            if ((!listado || segueAnimal) && cartao) {
-                if (cartao->tarefa == tarefa::FimBloco || !listado)
+        antesDoPrimeiroAnimal = false;
+        const QList<int> &doAnimal = leituras[t];
+        if (doAnimal.first() != i)
+            continue;   // read earlier: its cards were gathered with its first reading
+        // The animal's row, then the cards read right after each of its
+        // readings (up to the reading of another animal, the service tag or
+        // the end of the block).
+        const int linhaAnimalNaGrade = bloco.linhas.size();
+        bloco.linhas << linhaAnimal(linhas.at(i));
+        for (const int k : doAnimal) {
+            for (int j = k + 1; j < limite; ++j) {
+                const QString &t2 = tags.at(j);
+                if (t2.isEmpty())
+                    continue;
+                const CartaoBaixa *cartao = cartaoDaLinha.at(j);
+                if (!cartao)
                     break;
                 bloco.linhas << linhaCartao(linhas.at(j), *cartao, LinhaBloco::Cartao);
                 if (cartao->tarefa == tarefa::Remarcacao)
                     bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linhas.at(j), 4).trimmed();
-                continue;
             }
-            antesDoPrimeiroAnimal = false;
-            segueAnimal = t2 == t;
-            if (listado) {
-                if (cartao && cartao->tarefa == tarefa::FimBloco)
-                    break;
-                continue;
-            }
-            if (primeiraLinha.value(t) < i)
-                break;   // read earlier: its cards were gathered with its first reading
-            listado = true;
-            linhaAnimalNaGrade = bloco.linhas.size();
-            bloco.linhas << linhaAnimal(linhas.at(i));
         }
-        const CartaoBaixa *cartao = cartaoDaLinha.at(i);
-        if (cartao && cartao->tarefa == tarefa::FimBloco) {
-            parada = i;
-            paradaNoFim = true;
-            break;
-        }
-        if (antesDoPrimeiroAnimal && cartao)
-            bloco.globais << linhaCartao(linhas.at(i), *cartao, LinhaBloco::Global);
     }
 
-    if (paradaNoFim) {
-        for (int i = parada + 1; i < n; ++i) {
-            if (linhas.at(i) == QLatin1String(MarcaEventos))
-                break;
-            bloco.resto << linhas.at(i);
-        }
+    // What follows the end-of-block card waits for the next block.
+    if (fim >= 0) {
+        for (int i = fim + 1; i < n; ++i)
+            if (!linhas.at(i).trimmed().isEmpty())
+                bloco.resto << linhas.at(i);
     }
     return bloco;
 }
@@ -253,6 +250,8 @@ QList<CarimboInvalido> CarimbosInvalidos(const QStringList &linhas, const QDateT
     for (const QString &linha : linhas) {
         if (fimDosRegistros(linha))
             break;
+        if (linha.trimmed().isEmpty())
+            continue;   // no record
         const CarimboLeitor c = carimboDaLinha(linha);
         if (CarimboValido(c, agora))
             continue;

@@ -101,8 +101,9 @@ struct BlocoLeitor
 // of the same animal gathers the cards after it into the same group; cards
 // before the first animal become global; the end-of-block card ends the
 // block wherever it stands; the service tag detaches the cards after it; a
-// line without a tag ("<eventos>" of a backup) ends the data. The rest is
-// what follows the end-of-block card, up to a "<eventos>" line.
+// line without a tag (an empty line) is skipped; a "<eventos>" line (of a
+// backup) ends the data. The rest is what follows the end-of-block card, up
+// to a "<eventos>" line, without its empty lines.
 BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes);
 
 // The one-grid view: each row in order and, after each animal row, a copy
@@ -138,7 +139,8 @@ struct CarimboInvalido
 };
 
 // Each distinct bad stamp once, in the order of its first line, with its
-// suggestion; lines from a "<eventos>" line on are not examined.
+// suggestion; empty lines and the lines from a "<eventos>" line on are not
+// examined.
 QList<CarimboInvalido> CarimbosInvalidos(const QStringList &linhas, const QDateTime &agora);
 
 // A chosen correction: the stamp and the date and time that replace it.

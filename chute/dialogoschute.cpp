@@ -13,6 +13,7 @@
 #include "core/dados/errobd.h"
 #include "core/janelas/teclas.h"
 #include "core/janelas/widgetsjanela.h"
+#include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
 
 #include <QComboBox>
@@ -134,13 +135,18 @@ bool TformRemarcar::confirmar()
         return false;
     }
     QString erro;
-    switch (RemarcarAnimal(qrAni->banco(), m_novaTag, id, &erro)) {
+    unsigned mensagem = 0;
+    switch (RemarcarAnimal(qrAni->banco(), m_novaTag, id, &erro, &mensagem)) {
     case ResultadoRemarcacao::Remarcado:
     case ResultadoRemarcacao::SemMudanca:
         accept();
         return true;
     case ResultadoRemarcacao::SemAnimal:
         reject();
+        return false;
+    case ResultadoRemarcacao::Recusado:
+        // The placeholder has records: the dialog stays for another choice.
+        MostrarMensagem(false, mensagem);
         return false;
     case ResultadoRemarcacao::Falhou:
         TratarErroBD(QSqlError(erro, QString(), QSqlError::TransactionError));

@@ -9,6 +9,7 @@
 #include "herd/servicopesagem.h"
 
 #include "core/base/conversoes.h"
+#include "core/base/rotinas.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/coberturas.h"
@@ -510,9 +511,12 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
 QStringList ModuloManejo::aplicarEventosGlobais()
 {
     QStringList erros;
+    QStringList &aplicados = m_globaisAplicados[m_animal.id];
     for (const QString &tag : m_globais) {
+        if (aplicados.contains(tag))
+            continue;
         QString erro;
-        const auto cartao = LerCartaoManejo(m_banco, tag, &erro);
+        const auto cartao = lerCartao(tag, &erro);
         if (!cartao) {
             if (!erro.isEmpty())
                 erros << tag + QStringLiteral(": ") + erro;
@@ -525,6 +529,8 @@ QStringList ModuloManejo::aplicarEventosGlobais()
         const ResultadoEvento r = aplicarEvento(*cartao, entrada);
         if (!r.erro.isEmpty())
             erros << tag + QStringLiteral(": ") + r.erro;
+        else
+            aplicados << tag;
     }
     return erros;
 }
@@ -545,7 +551,14 @@ CalculoPesagemManejo CalcularPesagemManejo(double peso, const QDate &hoje, const
     c.ganho = i.gpd.isEmpty() ? QStringLiteral("0") : i.gpd;
     c.ganhoPrimeira = i.gpm;
     c.carcaca = i.carcaca;
-    c.diasAbate = i.diasAbate.isEmpty() ? QStringLiteral("0") : i.diasAbate;
+    // Whole days ("##0"), from the gain since the first weighing.
+    c.diasAbate = QStringLiteral("0");
+    if (i.gravarGanho && r.primeira) {
+        const qint64 dias = r.primeira->data.daysTo(hoje);
+        const double gpm = dias != 0 ? (peso - r.primeira->peso) / double(dias) : 0;
+        if (gpm != 0)
+            c.diasAbate = FormatarReal((r.parametros.pesoAbate - peso) / gpm, 0);
+    }
     c.estimativa =
         FormatarReal(Arrobas(peso, r.parametros.libras) * r.valorArroba * r.parametros.rendimentoCarcaca / 100.0, 2);
     return c;
@@ -609,8 +622,8 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
     const QVariant id = q.next() ? q.value(0) : QVariant();
     QString idade;
     const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
-    if (nascimento.isValid())
-        idade = IdadeTextoEvento(nascimento, agora.date());
+    if (nascimento.isValid() && nascimento <= agora.date())
+        IdadeEntreDatas(idade, agora.date().startOfDay(), nascimento.startOfDay());
     // The gain since the first weighing, as the weighing entry stores it.
     QVariant ganho = nulo(QMetaType::Double);
     if (indices.gravarGanho) {
@@ -647,6 +660,7 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
         return falhou(r, q.lastError().text()), r;
     if (!transacao.confirmar())
         return falhou(r, transacao.erro().text()), r;
+    m_ultimoPesoGravado = peso;
     r.aplicado = true;
     return r;
 }

@@ -134,7 +134,12 @@ void RegistrarJanelasChute()
         return dmBovanta ? new TformModuloManejo(dmBovanta->cnBD(), PastaPrograma, pai) : nullptr;
     });
     r.registrar(QStringLiteral("TfmImportarAndroid"), [](QWidget *pai) -> QDialog * {
-        return dmBovanta ? new TfmImportarAndroid(dmBovanta->cnBD().connectionName(), IdFazenda, pai) : nullptr;
+        if (!dmBovanta)
+            return nullptr;
+        // Made anew for each opening: it frees itself when closed.
+        auto *janela = new TfmImportarAndroid(dmBovanta->cnBD().connectionName(), IdFazenda, pai);
+        janela->setAttribute(Qt::WA_DeleteOnClose);
+        return janela;
     });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);
     for (const char *item : {"itemNovoBaixarDadosLeitor", "imImpLeitor", "imImpWB62", "imImpCoimma"})

@@ -6,6 +6,8 @@
 
 #include "core/base/variaveis.h"
 
+#include <cmath>
+
 namespace bovanta {
 
 QByteArray ComandoPesoIndicador(int modelo)
@@ -22,17 +24,44 @@ QByteArray ComandoInicioIndicador(int modelo)
     return modelo == ModeloIndicadorTruTest ? QByteArrayLiteral("{ZA1}\r") : QByteArray();
 }
 
-double LerPesoIndicador(const QByteArray &quadro, bool &pesoEstavel)
+std::optional<QuadroIndicador> LerQuadroIndicador(const QByteArray &resposta)
 {
-    if (quadro.size() < 5 || quadro == "T" || quadro == "V")
-        return 0;
-    const auto byte = [&](int i) { return static_cast<unsigned char>(quadro.at(i)); };
-    if (!pesoEstavel && byte(4) == 1)
-        pesoEstavel = true;
+    if (resposta.size() != TamanhoQuadroIndicador)
+        return std::nullopt;
+    const auto byte = [&](int i) { return static_cast<unsigned char>(resposta.at(i)); };
+    QuadroIndicador q;
     if (byte(3) > 1 || byte(4) > 2)
-        return 0;
+        return q;
+    q.valido = true;
     const double peso = static_cast<double>(byte(1) | (byte(2) << 8)) / 10.0;
-    return byte(3) == 0 ? -peso : peso;
+    q.peso = byte(3) == 0 ? -peso : peso;
+    q.estavel = byte(4) == 1;
+    return q;
+}
+
+void TravaPesoIndicador::reiniciar(std::optional<double> pesoAnterior)
+{
+    m_anterior = pesoAnterior;
+    m_moveu = false;
+    m_travada = false;
+    m_peso = 0;
+}
+
+bool TravaPesoIndicador::receber(const QuadroIndicador &quadro)
+{
+    if (m_travada || !quadro.valido)
+        return false;
+    if (!quadro.estavel || quadro.peso <= 0) {
+        m_moveu = true;
+        return false;
+    }
+    // Half a tenth of slack for the binary fraction of the weights.
+    const bool doAnterior = m_anterior && std::fabs(quadro.peso - *m_anterior) <= Resolucao + Resolucao / 2;
+    if (doAnterior && !m_moveu)
+        return false;
+    m_travada = true;
+    m_peso = quadro.peso;
+    return true;
 }
 
 LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
@@ -43,11 +72,7 @@ LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
     m_pausa.setInterval(PausaQuadroMs);
     m_pausa.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LigacaoDispositivos::tick);
-    connect(&m_pausa, &QTimer::timeout, this, [this] {
-        const QByteArray quadro = m_bufferIndicador;
-        m_bufferIndicador.clear();
-        tratarQuadro(quadro);
-    });
+    connect(&m_pausa, &QTimer::timeout, this, &LigacaoDispositivos::fecharResposta);
     connect(&m_leitor, &QSerialPort::readyRead, this, &LigacaoDispositivos::lerLeitor);
     connect(&m_indicador, &QSerialPort::readyRead, this, &LigacaoDispositivos::lerIndicador);
     connect(&m_leitor, &QSerialPort::errorOccurred, this,
@@ -157,41 +182,56 @@ void LigacaoDispositivos::tick()
 void LigacaoDispositivos::lerLeitor()
 {
     const QByteArray bloco = m_leitor.readAll();
+    // Each tag is handed over from the event loop once this handler has
+    // returned: a receiver that opens a modal box does not hold up the port
+    // (whose data signal is not raised again while its handler runs), and
+    // the tags read meanwhile come after it, in order.
     for (const QString &tag : m_separador.acrescentar(bloco)) {
-        TagLida = tag;
-        emit tagLida(tag);
-        // The handler may have closed the ports (the window closed meanwhile).
-        if (!m_leitor.isOpen())
-            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, tag] {
+                TagLida = tag;
+                emit tagLida(tag);
+            },
+            Qt::QueuedConnection);
     }
 }
 
 void LigacaoDispositivos::lerIndicador()
 {
-    m_bufferIndicador += m_indicador.readAll();
-    // A whole frame is decoded at once; a shorter answer ("T", "V", or a
-    // frame still on its way) waits for the pause that closes it.
-    if (m_modelo == ModeloIndicadorFrames && m_bufferIndicador.size() >= 5) {
+    // An answer is decoded whole: a frame handed over in one piece at once,
+    // an answer that comes in pieces once the line pauses (two answers run
+    // together are no frame). A frame is never read from the middle of an
+    // answer with noise.
+    const QByteArray bloco = m_indicador.readAll();
+    const bool inteiro = m_bufferIndicador.isEmpty() && bloco.size() == TamanhoQuadroIndicador;
+    m_bufferIndicador += bloco;
+    if (inteiro) {
         m_pausa.stop();
-        const QByteArray quadro = m_bufferIndicador;
-        m_bufferIndicador.clear();
-        tratarQuadro(quadro);
+        fecharResposta();
         return;
     }
     m_pausa.start();
 }
 
-void LigacaoDispositivos::tratarQuadro(const QByteArray &quadro)
+void LigacaoDispositivos::fecharResposta()
 {
-    if (m_modelo != ModeloIndicadorFrames || quadro.isEmpty())
+    const QByteArray resposta = m_bufferIndicador;
+    m_bufferIndicador.clear();
+    tratarQuadro(resposta);
+}
+
+void LigacaoDispositivos::tratarQuadro(const QByteArray &resposta)
+{
+    if (m_modelo != ModeloIndicadorFrames)
         return;
-    const bool antes = m_pesoEstavel;
-    const double peso = LerPesoIndicador(quadro, m_pesoEstavel);
-    if (quadro.size() < 5)
+    const std::optional<QuadroIndicador> quadro = LerQuadroIndicador(resposta);
+    if (!quadro || !quadro->valido)
         return;
-    m_ultimoPeso = peso;
-    if (!antes)
-        emit pesoLido(peso, m_pesoEstavel);
+    if (m_trava.travada())
+        return;
+    const bool travou = m_trava.receber(*quadro);
+    emit pesoLido(quadro->peso, travou);
 }
 
 void LigacaoDispositivos::falhaPorta(QSerialPort &porta, Estado &estado, QSerialPort::SerialPortError erro)

@@ -2,6 +2,7 @@
 #include "herd/gravacaorebanho.h"
 
 
+#include "core/dados/motorbd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
@@ -44,24 +45,18 @@ bool falhou(QString *erro, const QString &texto)
     return false;
 }
 
-} // namespace
-
-std::optional<CartaoManejo> LerCartaoManejo(const QSqlDatabase &banco, const QString &tag, QString *erro)
+const QString &SqlCartaoManejo()
 {
-    if (erro)
-        erro->clear();
-    QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
+    static const QString sql = QStringLiteral(
         "SELECT T.ID_TABELA_PEAO, T.TAG, T.FG_ID_TAREFA, T.FG_ID_OPCAO, T.OPCAO, T.FG_ID_OPCAO2, T.OPCAO2, "
         "T.FG_ID_OPCAO3, T.OPCAO3, T.CUSTO, TAREFAS.DESCRICAO FROM TABELA_PEAO T "
-        "LEFT JOIN TAREFAS ON TAREFAS.ID_TAREFA = T.FG_ID_TAREFA WHERE T.TAG = :P00"));
-    q.bindValue(QStringLiteral(":P00"), tag);
-    if (!q.exec()) {
-        if (erro)
-            *erro = q.lastError().text();
-        return std::nullopt;
-    }
+        "LEFT JOIN TAREFAS ON TAREFAS.ID_TAREFA = T.FG_ID_TAREFA WHERE T.TAG = :P00");
+    return sql;
+}
+
+// The card of the query's next row; nullopt when there is none.
+std::optional<CartaoManejo> CartaoDaConsulta(QSqlQuery &q)
+{
     if (!q.next())
         return std::nullopt;
     CartaoManejo c;
@@ -78,6 +73,74 @@ std::optional<CartaoManejo> LerCartaoManejo(const QSqlDatabase &banco, const QSt
     c.custo = q.value(9).isNull() ? QVariant() : q.value(9);
     c.descricao = q.value(10).toString();
     return c;
+}
+
+} // namespace
+
+std::optional<CartaoManejo> LerCartaoManejo(const QSqlDatabase &banco, const QString &tag, QString *erro)
+{
+    if (erro)
+        erro->clear();
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.prepare(SqlCartaoManejo());
+    q.bindValue(QStringLiteral(":P00"), tag);
+    if (!q.exec()) {
+        if (erro)
+            *erro = q.lastError().text();
+        return std::nullopt;
+    }
+    return CartaoDaConsulta(q);
+}
+
+std::optional<CartaoManejo> ModuloManejo::lerCartao(const QString &tag, QString *erro) const
+{
+    if (erro)
+        erro->clear();
+    QSqlQuery *q = executarPreparada(SqlCartaoManejo(), {tag}, true, erro);
+    if (!q)
+        return std::nullopt;
+    std::optional<CartaoManejo> c = CartaoDaConsulta(*q);
+    q->finish();
+    return c;
+}
+
+QSqlQuery *ModuloManejo::executarPreparada(const QString &sql, const QVariantList &valores, bool leitura,
+                                           QString *erro) const
+{
+    QSqlQuery *q = nullptr;
+    if (Transacao::emTransacao(m_banco.connectionName())) {
+        m_avulsa = std::make_unique<QSqlQuery>(m_banco);
+        q = m_avulsa.get();
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            falhou(erro, q->lastError().text());
+            return nullptr;
+        }
+    } else {
+        std::shared_ptr<QSqlQuery> &guardada = m_preparadas[sql];
+        if (!guardada) {
+            std::optional<LeituraCurta> curta;
+            if (leitura)
+                curta.emplace();
+            auto nova = std::make_shared<QSqlQuery>(m_banco);
+            nova->setForwardOnly(true);
+            if (!nova->prepare(sql)) {
+                falhou(erro, nova->lastError().text());
+                m_preparadas.remove(sql);
+                return nullptr;
+            }
+            guardada = nova;
+        }
+        q = guardada.get();
+    }
+    for (int i = 0; i < valores.size(); ++i)
+        q->bindValue(i, valores.at(i));
+    if (!q->exec()) {
+        falhou(erro, q->lastError().text());
+        return nullptr;
+    }
+    return q;
 }
 
 // ---- management numbers -----------------------------------------------------------
@@ -152,18 +215,26 @@ ModuloManejo::ModuloManejo(QSqlDatabase banco, const QVariant &sessao, int fazen
 {
 }
 
+ModuloManejo::~ModuloManejo() = default;
+
 void ModuloManejo::reiniciar()
 {
     m_animal = AnimalManejo();
     curral.tipo = -1;
     curral.gta = curral.origem = curral.destino = QVariant();
     cartaoAtual.reset();
+    m_globaisAplicados.clear();
+    m_curralGravado.clear();
 }
 
 void ModuloManejo::definirColuna(const QString &coluna, const QVariant &valor)
 {
-    if (temAnimal())
-        m_animal.colunas.insert(coluna, valor);
+    if (!temAnimal())
+        return;
+    const QVariant antes = m_animal.colunas.value(coluna);
+    if (antes.isNull() != valor.isNull() || (!valor.isNull() && antes != valor))
+        m_animal.alterado = true;
+    m_animal.colunas.insert(coluna, valor);
 }
 
 int ModuloManejo::adicionarGlobal(const QString &tag)
@@ -185,15 +256,17 @@ bool ModuloManejo::carregarAnimal(const QString &codigo, QString *erro)
 
 bool ModuloManejo::lerAnimal(const QString &condicao, const QVariant &valor, QString *erro)
 {
-    QSqlQuery q(m_banco);
-    q.setForwardOnly(true);
     // The column comes from this file only.
-    q.prepare(QStringLiteral("SELECT ID_ANIMAL, %1 FROM ANIMAIS WHERE %2 = :P00").arg(ColunasAnimal().join(u", "), condicao));
-    q.bindValue(QStringLiteral(":P00"), valor);
-    if (!q.exec())
-        return falhou(erro, q.lastError().text());
-    if (!q.next())
+    QSqlQuery *consulta = executarPreparada(
+        QStringLiteral("SELECT ID_ANIMAL, %1 FROM ANIMAIS WHERE %2 = :P00").arg(ColunasAnimal().join(u", "), condicao),
+        {valor}, true, erro);
+    if (!consulta)
         return false;
+    QSqlQuery &q = *consulta;
+    if (!q.next()) {
+        q.finish();
+        return false;
+    }
     AnimalManejo a;
     a.id = q.value(0).toInt();
     for (int i = 0; i < ColunasAnimal().size(); ++i)
@@ -202,6 +275,7 @@ bool ModuloManejo::lerAnimal(const QString &condicao, const QVariant &valor, QSt
     a.lote = a.inteiro("FG_ID_LOTE");
     a.local = a.inteiro("FG_ID_LOCAL");
     a.rebanho = a.inteiro("FG_ID_REBANHO");
+    q.finish();
     // No drafting reason: not drafted.
     if (a.valor("FG_ID_MOTIVO_APARTE").isNull())
         a.colunas.insert(QStringLiteral("APARTE"), QStringLiteral("N"));
@@ -298,9 +372,6 @@ bool ModuloManejo::gravarAnimal(QString *erro)
 {
     if (!temAnimal())
         return true;
-    Transacao transacao(m_banco.connectionName());
-    if (!transacao.ativa())
-        return falhou(erro, transacao.erro().text());
     AnimalManejo a = m_animal;
     a.colunas.insert(QStringLiteral("DATA_ATUALIZACAO"), QDate::currentDate());
     if (a.valor("FG_ID_CATEGORIA_INICIAL").isNull() && a.inteiro("FG_ID_CATEGORIA") > 0)
@@ -311,33 +382,55 @@ bool ModuloManejo::gravarAnimal(QString *erro)
     if (curral.ativo && curral.tipo >= 0 && idOuMenosUm(curral.destino) > 0)
         a.colunas.insert(QStringLiteral("FG_ID_FAZENDA"), curral.destino);
 
-    QStringList atribuicoes;
-    for (const QString &c : ColunasAnimal())
-        atribuicoes << c + QStringLiteral(" = :") + c;
-    QSqlQuery q(m_banco);
-    q.prepare(QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :ID").arg(atribuicoes.join(u", ")));
-    for (const QString &c : ColunasAnimal())
-        q.bindValue(QLatin1Char(':') + c, a.colunas.value(c));
-    q.bindValue(QStringLiteral(":ID"), a.id);
-    if (!q.exec())
-        return falhou(erro, q.lastError().text());
+    // The movement rows: category, group, location and herd that changed.
+    struct Par { int tipo; int carregado; int atual; };
+    QList<Par> mudancas;
+    const std::pair<int, const char *> colunas[] = {{MovimentoCategoria, "FG_ID_CATEGORIA"},
+                                                    {MovimentoLote, "FG_ID_LOTE"},
+                                                    {MovimentoLocal, "FG_ID_LOCAL"},
+                                                    {MovimentoRebanho, "FG_ID_REBANHO"}};
+    const int carregados[] = {a.categoria, a.lote, a.local, a.rebanho};
+    for (int i = 0; i < 4; ++i) {
+        const int atual = a.inteiro(colunas[i].second);
+        if (atual > 0 && atual != carregados[i])
+            mudancas.append({colunas[i].first, carregados[i], atual});
+    }
+    const int chaveCurral = a.id * 2 + curral.tipo;
+    const bool gravarCurral = curral.ativo && curral.tipo >= 0 && !m_curralGravado.contains(chaveCurral);
 
+    QStringList atribuicoes;
+    QVariantList valores;
+    for (const QString &c : ColunasAnimal()) {
+        atribuicoes << c + QStringLiteral(" = :P%1").arg(valores.size(), 2, 10, QLatin1Char('0'));
+        valores << a.colunas.value(c);
+    }
+    const QString atualizar = QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :P%2")
+                                  .arg(atribuicoes.join(u", "))
+                                  .arg(valores.size(), 2, 10, QLatin1Char('0'));
+    valores << a.id;
+    // Only the animal's row: one statement, which commits as it ends.
+    if (mudancas.isEmpty() && !gravarCurral) {
+        if (!executarPreparada(atualizar, valores, false, erro))
+            return false;
+        m_animal = a;
+        m_animal.alterado = false;
+        return true;
+    }
+
+    Transacao transacao(m_banco.connectionName());
+    if (!transacao.ativa())
+        return falhou(erro, transacao.erro().text());
+    QSqlQuery q(m_banco);
+    if (!ExecutarComValores(q, atualizar, valores))
+        return falhou(erro, q.lastError().text());
     ServicoMovimentacoes movimentos(m_banco);
     const QDateTime agora = QDateTime::currentDateTime();
-    struct Par { int tipo; int carregado; const char *coluna; };
-    const Par pares[] = {{MovimentoCategoria, a.categoria, "FG_ID_CATEGORIA"},
-                         {MovimentoLote, a.lote, "FG_ID_LOTE"},
-                         {MovimentoLocal, a.local, "FG_ID_LOCAL"},
-                         {MovimentoRebanho, a.rebanho, "FG_ID_REBANHO"}};
-    for (const Par &p : pares) {
-        const int atual = a.inteiro(p.coluna);
-        if (atual <= 0 || atual == p.carregado)
-            continue;
+    for (const Par &p : mudancas) {
         if (!movimentos.inserirMovimento(MovimentoAnimal(a.id, p.tipo, agora.date(), agora.time(),
-                                                         nuloSeMenosUm(p.carregado), atual, nuloSeMenosUm(m_fazenda))))
+                                                         nuloSeMenosUm(p.carregado), p.atual, nuloSeMenosUm(m_fazenda))))
             return falhou(erro, movimentos.ultimoErro());
     }
-    if (curral.ativo && curral.tipo >= 0) {
+    if (gravarCurral) {
         MovimentoExterno e;
         e.animal = a.id;
         e.tipo = curral.tipo == 0 ? 'E' : 'S';
@@ -352,7 +445,10 @@ bool ModuloManejo::gravarAnimal(QString *erro)
     }
     if (!transacao.confirmar())
         return falhou(erro, transacao.erro().text());
+    if (gravarCurral)
+        m_curralGravado.insert(chaveCurral);
     m_animal = a;
+    m_animal.alterado = false;
     m_animal.categoria = a.inteiro("FG_ID_CATEGORIA");
     m_animal.lote = a.inteiro("FG_ID_LOTE");
     m_animal.local = a.inteiro("FG_ID_LOCAL");
@@ -384,13 +480,21 @@ bool ModuloManejo::temHistorico() const
     return q.exec() && q.next();
 }
 
+bool ModuloManejo::tagDoAnimalAtual(const QString &tag) const
+{
+    if (!temAnimal() || tag.trimmed() != m_animal.valor("COD_ANIMAL").toString())
+        return false;
+    QString erro;
+    return !lerCartao(tag.trimmed(), &erro) && erro.isEmpty();
+}
+
 ResultadoTag ModuloManejo::processarTag(const QString &tag)
 {
     ResultadoTag r;
     if (tag.trimmed().isEmpty())
         return r;
     QString erro;
-    const std::optional<CartaoManejo> cartao = LerCartaoManejo(m_banco, tag, &erro);
+    const std::optional<CartaoManejo> cartao = lerCartao(tag, &erro);
     if (!erro.isEmpty()) {
         r.acao = AcaoTag::Erro;
         r.erro = erro;
@@ -419,6 +523,11 @@ ResultadoTag ModuloManejo::processarTag(const QString &tag)
         adicionarGlobal(cartao->tag);
         r.acao = AcaoTag::EventoGlobal;
         r.cartao = cartao;
+        return r;
+    }
+    // The current animal read again: nothing to do.
+    if (temAnimal() && tag.trimmed() == m_animal.valor("COD_ANIMAL").toString()) {
+        r.acao = AcaoTag::MesmoAnimal;
         return r;
     }
     // An animal: the current one is saved first; an error keeps it current.

@@ -11,11 +11,16 @@
 #include "chute/tarefas.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+class QSqlQuery;
+#include <memory>
 #include <optional>
 
 namespace bovanta {
@@ -73,6 +78,7 @@ struct AnimalManejo
     QVariantMap colunas;
     int categoria = -1, lote = -1, local = -1, rebanho = -1;
     bool criado = false;   // created by this module
+    bool alterado = false; // columns changed since it was read or saved
 
     QVariant valor(const char *coluna) const { return colunas.value(QLatin1String(coluna)); }
     int inteiro(const char *coluna) const;   // -1 when null
@@ -146,9 +152,11 @@ struct ReferenciasPesagemManejo
 };
 
 // The weighing dialog's results: gain since the previous and the first
-// weighing, carcass arrobas and days to slaughter as the weighing entry
-// computes them, and the sale estimate: the weight in arrobas of the farm's
-// unit x the arroba price x the carcass yield.
+// weighing and carcass arrobas as the weighing entry computes them, the days
+// to slaughter in whole days ("##0": (slaughter weight - weight) / the gain
+// since the first weighing, "0" without that gain), and the sale estimate:
+// the weight in arrobas of the farm's unit x the arroba price x the carcass
+// yield.
 struct CalculoPesagemManejo
 {
     QString ganho, ganhoPrimeira, carcaca, diasAbate, estimativa;
@@ -172,6 +180,7 @@ enum class AcaoTag {
     Remarcacao,          // show the re-tag dialog
     RemarcacaoRecusada,  // the animal has history: the refusal box
     Animal,              // the next animal is current (found or created)
+    MesmoAnimal,         // the current animal's tag read again: nothing done
     Erro,                // a database error; erro says which
 };
 
@@ -188,6 +197,9 @@ class ModuloManejo
 {
 public:
     ModuloManejo(QSqlDatabase banco, const QVariant &sessao, int fazenda);
+    ~ModuloManejo();
+    ModuloManejo(const ModuloManejo &) = delete;
+    ModuloManejo &operator=(const ModuloManejo &) = delete;
 
     QSqlDatabase banco() const { return m_banco; }
     QVariant sessao() const { return m_sessao; }
@@ -205,8 +217,8 @@ public:
     CurralManejo curral;
     ModeloNovoAnimal modelo;
 
-    // A new showing: no animal current, no corral choice (the template and
-    // the global list are kept).
+    // A new showing: no animal current, no corral choice, no animal seen yet
+    // (the template, the global list and the last weight saved are kept).
     void reiniciar();
 
     // The whole processing of a tag but the dialogs: a card for the current
@@ -214,8 +226,13 @@ public:
     // animal goes into the global list; any other tag saves the current
     // animal, finds or creates the next, applies the global events to it and
     // writes its corral row. An error while saving stops the processing with
-    // the previous animal still current.
+    // the previous animal still current. The current animal's own tag read
+    // again (a reader reads a tag more than once while the animal stands in
+    // the chute) does nothing at all: no save, no global event, no corral
+    // row.
     ResultadoTag processarTag(const QString &tag);
+    // The tag is the current animal's internal number and no task card.
+    bool tagDoAnimalAtual(const QString &tag) const;
 
     bool temAnimal() const { return m_animal.id > 0; }
     const AnimalManejo &animal() const { return m_animal; }
@@ -226,8 +243,10 @@ public:
     // movement row (through the movement writer) for each of category (1),
     // group (5), location (4) and herd (8) that changed, the initial
     // category and group when empty, and in corral mode the animal's entry
-    // or exit row with its farm set to the destination, all in one
-    // transaction. False with erro; nothing is written then.
+    // or exit row with its farm set to the destination (once an animal and
+    // kind in a showing: an animal that comes back through the chute gets no
+    // second row), all in one transaction. False with erro; nothing is
+    // written then.
     bool gravarAnimal(QString *erro = nullptr);
     // Creates the animal of a tag from the template (key from GEN_ANIMAL).
     bool incluirAnimal(const QString &tag, QString *erro = nullptr);
@@ -258,8 +277,9 @@ public:
     // to 13) stay with the animal until it is saved; event rows are written
     // now, each task in one transaction with the animal's columns it sets.
     ResultadoEvento aplicarEvento(const CartaoManejo &cartao, const EntradaEvento &entrada = {});
-    // Every card of the global list applied with its default values; the
-    // errors, one a card.
+    // Every card of the global list applied with its default values, each
+    // card once an animal in a showing (an animal read again later in the
+    // session gets no second vaccination); the errors, one a card.
     QStringList aplicarEventosGlobais();
     // What the event dialog shows for the card.
     PreparacaoEvento prepararEvento(const CartaoManejo &cartao) const;
@@ -270,14 +290,31 @@ public:
     // The previous and first weighings and the farm's parameters.
     bool lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QString *erro = nullptr) const;
     // Saves the weight: 24 when it is not above 0; this session's weighing
-    // of the animal is overwritten, otherwise one is inserted.
+    // of the animal is overwritten, otherwise one is inserted. Its age
+    // (IDADE) is the shared age text (IdadeEntreDatas) of today and the
+    // birth date.
     // ref: the references the dialog read when it was shown (read again
     // when null).
     ResultadoEvento gravarPesagem(double peso, const QVariant &situacao, bool eletronica,
                                   const ReferenciasPesagemManejo *ref = nullptr);
+    // The last weight saved here (for any animal): the indicator may still
+    // show it when the next animal's weighing card is read.
+    std::optional<double> ultimoPesoGravado() const { return m_ultimoPesoGravado; }
+
+    // The card of a tag (LerCartaoManejo, through the module's prepared read).
+    std::optional<CartaoManejo> lerCartao(const QString &tag, QString *erro = nullptr) const;
 
 private:
     bool lerAnimal(const QString &condicao, const QVariant &valor, QString *erro);
+    // The reads every tag runs (its card, the animal) and the save of an
+    // animal without movement rows are prepared once and kept: preparing
+    // them costs more than running them. A read kept keeps the read-only,
+    // read-committed transaction it was prepared in (it sees every commit and
+    // holds back no garbage collection); the save runs on its own and
+    // commits as it ends. A statement prepared once takes the transaction it
+    // first runs in for good, so inside an explicit transaction the
+    // statement is prepared afresh instead. Null with erro on failure.
+    QSqlQuery *executarPreparada(const QString &sql, const QVariantList &valores, bool leitura, QString *erro) const;
     void lembrarModelo();
     bool incluirCoberturaEvento(const QDateTime &momento, const CartaoManejo &cartao, QString *erro);
     bool fecharCobertura(int idCobertura, QString *erro);
@@ -287,6 +324,13 @@ private:
     int m_fazenda;
     AnimalManejo m_animal;
     QStringList m_globais;
+    // This showing: the global cards applied to each animal, and the
+    // animals (key * 2 + kind) whose corral row is written.
+    QHash<int, QStringList> m_globaisAplicados;
+    QSet<int> m_curralGravado;
+    std::optional<double> m_ultimoPesoGravado;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
+    mutable std::unique_ptr<QSqlQuery> m_avulsa;
 };
 
 // ---- history ----------------------------------------------------------------------

@@ -11,8 +11,11 @@
 
 #include "core/base/conversoes.h"
 #include "core/base/rotinas.h"
+#include "core/base/textos.h"
 #include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
 #include "core/dados/transacaobd.h"
+#include "core/dados/valorescolunas.h"
 #include "core/regras/coberturas.h"
 #include "core/regras/movimentacoes.h"
 
@@ -117,6 +120,11 @@ struct EstadoAnimal
     QStringList reproducao;
     int idTouro = 0;         // the bull of this animal's coverings (never another animal's)
     int idInseminador = 0;
+    // The covering and insemination cards' own bull and inseminator, and
+    // the birth card's type.
+    QVariant touroCartao, inseminadorCartao;
+    bool montaControlada = false;
+    QVariant tipoParto;
     int opcaoDiagnostico = 0;
     int tarefaReproducao = 0;
     // The last applied record: the reproduction step is dated by it.
@@ -135,6 +143,7 @@ public:
     }
 
     QStringList avisos;
+    QStringList notas;
 
     void lerParametros()
     {
@@ -149,8 +158,15 @@ public:
     {
         m_a = EstadoAnimal();
         m_a.chave = a.chave;
-        if (!buscarPorCodigo(a.chave))
-            m_a.novo = true;
+        if (!buscarPorCodigo(a.chave)) {
+            // Readings of a tag whose number was freed when its animal died
+            // or left are that animal's (the same download applied again).
+            const int dono = a.registros.isEmpty() ? 0 : AntigoDonoDaTag(m_cmd, a.chave, a.registros.first().data);
+            if (dono > 0 && buscarPorId(dono))
+                tornarAtual();
+            else
+                m_a.novo = true;
+        }
         for (const Registro &r : a.registros)
             aplicarRegistro(r);
         if (m_a.resolvido || !m_a.novo) {
@@ -163,6 +179,10 @@ public:
     void aplicarATodos(const QString &chave, const GradesBaixa &g)
     {
         if (!buscarPorCodigo(chave))
+            return;
+        // A dead or gone animal is not treated.
+        const int categoria = m_animal.categoria.toInt();
+        if (categoria == CategoriaMorto || categoria == CategoriaVendido)
             return;
         const QDate hoje = m_op.agora.date();
         const QTime agora(m_op.agora.time().hour(), m_op.agora.time().minute(), m_op.agora.time().second());
@@ -195,13 +215,13 @@ private:
     {
         int id = 0;
         QString sexo;
-        QVariant categoria, nascimento, lote, local, regime;
+        QVariant categoria, nascimento, lote, local, regime, fazenda;
     } m_animal;
 
     static QString colunasAnimal()
     {
         return QStringLiteral("ID_ANIMAL, SEXO, FG_ID_CATEGORIA, DATA_NASCIMENTO, FG_ID_LOTE, FG_ID_LOCAL, "
-                              "FG_ID_REGIME_ALIMENTAR");
+                              "FG_ID_REGIME_ALIMENTAR, FG_ID_FAZENDA");
     }
     // The first of the animals the query finds (the lowest key); false without one.
     bool lerAnimal(QSqlQuery &q)
@@ -219,6 +239,7 @@ private:
             m_animal.lote = q.value(4);
             m_animal.local = q.value(5);
             m_animal.regime = q.value(6);
+            m_animal.fazenda = q.value(7);
         }
         return achou;
     }
@@ -317,7 +338,12 @@ private:
     {
         const QDate &d = r.data;
         // Re-tag: the animal is the one with the management number.
-        if (r.marca == QLatin1String("S")) {
+        if (r.marca == QLatin1String("S") && !r.nomeRemarcar.isEmpty() && numeroDeOutro(r.microchip, r.nomeRemarcar, r.tagAnterior)) {
+            // The new tag numbers another animal already: no re-tag, the
+            // readings stay with that animal.
+            notas << TextoAviso(r.microchip, QStringLiteral("Tag ") + r.microchip + QLatin1Char(' ') + TextoIdioma(899));
+            m_a.novaTag.clear();
+        } else if (r.marca == QLatin1String("S")) {
             if (!r.nomeRemarcar.isEmpty()) {
                 m_a.chave = r.nomeRemarcar;
                 m_a.tagLida = r.tagAnterior;
@@ -367,9 +393,29 @@ private:
         apontamento(*c, r, valor);
     }
 
+    // True when an animal other than the one the re-tag names has the number.
+    bool numeroDeOutro(const QString &numero, const QString &nome, const QString &tag)
+    {
+        const int nomeado = idPorNome(nome, tag);
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ?"), {numero});
+        bool outro = false;
+        while (q.next())
+            outro = outro || q.value(0).toInt() != nomeado;
+        return outro;
+    }
+
     bool buscarPorNome(const QString &nome, const QString &tag)
     {
-        // Of several animals with the name, the one with the tag the review showed, else the lowest key.
+        const int escolhido = idPorNome(nome, tag);
+        if (escolhido == 0 || !buscarPorId(escolhido))
+            return false;
+        tornarAtual();
+        return true;
+    }
+
+    // Of several animals with the name, the one with the tag the review showed, else the lowest key.
+    int idPorNome(const QString &nome, const QString &tag)
+    {
         QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, TAG FROM ANIMAIS WHERE NOME = ?"), {nome.trimmed()});
         int escolhido = 0;
         bool comTag = false;
@@ -381,10 +427,7 @@ private:
                 comTag = tagIgual;
             }
         }
-        if (escolhido == 0 || !buscarPorId(escolhido))
-            return false;
-        tornarAtual();
-        return true;
+        return escolhido;
     }
 
     void posicao(const Registro &r)
@@ -494,6 +537,13 @@ private:
         const QString nova = m_a.novaTag.trimmed();
         if (nova.isEmpty())
             return;
+        // Re-tagged already (the same download applied again): its earlier
+        // tag stays in TAG_ANTERIOR.
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT TAG, COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
+        if (q.next() && q.value(0).toString() == nova && q.value(1).toString() == nova) {
+            m_a.chave = nova;
+            return;
+        }
         m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET TAG = ?, TAG_ANTERIOR = ?, COD_ANIMAL = ?, "
                                       "DATA_REIDENTIFICACAO = ? WHERE ID_ANIMAL = ?"),
                        {nova, TextoOuNulo(m_a.tagLida), nova, m_op.agora.date(), m_a.id});
@@ -563,10 +613,14 @@ private:
         case tarefa::PesagemEletronica: pesagem(c, r, valor, idade); break;
         case tarefa::Inseminacao:
             m_a.inseminacao = true;
+            m_a.touroCartao = touroDoCartao(c);
+            m_a.inseminadorCartao = ComandosPreparados::idOuNulo(c.idOpcao2);
             anunciar(tarefa::Inseminacao, m_op.pais == QLatin1String("br") ? " - INSEMINAÇÃO" : " - INSEMINACION");
             break;
         case tarefa::Cobertura:
             m_a.cobertura = true;
+            m_a.touroCartao = touroDoCartao(c);
+            m_a.montaControlada = !m_a.touroCartao.isNull() && !c.opcao.trimmed().isEmpty();
             anunciar(tarefa::Cobertura, " - COBERTURA");
             break;
         case tarefa::Diagnostico:
@@ -576,6 +630,7 @@ private:
         case tarefa::Parto:
             m_a.tarefaReproducao = tarefa::Parto;
             m_a.parto = true;
+            m_a.tipoParto = TipoPartoDoCartao(c, false);
             anunciar(tarefa::Parto, " - PARTO");
             break;
         case tarefa::Aborto:
@@ -613,6 +668,15 @@ private:
         case tarefa::ProducaoLeite: leite(r, valor); break;
         default: break;
         }
+    }
+
+    // The bull a covering or insemination card names: an animal's key; null when none.
+    QVariant touroDoCartao(const CartaoBaixa &c)
+    {
+        const QVariant id = ComandosPreparados::idOuNulo(c.idOpcao);
+        if (id.isNull() || !m_cmd.existe(QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = ?"), {id}))
+            return QVariant();
+        return id;
     }
 
     void anunciar(int tarefaId, const char *rotulo)
@@ -836,19 +900,19 @@ private:
         }
     }
 
-    struct CoberturaLida
+    struct CoberturaAchada
     {
         bool existe = false;
         QDate data;
         QString controle;
     };
     // The latest covering in an open or pregnant state (Ultima_Cobertura "2").
-    CoberturaLida ultimaAbertaOuPrenhe()
+    CoberturaAchada ultimaAbertaOuPrenhe()
     {
         QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MAX(DATA) FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
                                                      "AND (CONTROLE = '0' OR CONTROLE = '2')"),
                                       {m_a.id});
-        CoberturaLida c;
+        CoberturaAchada c;
         if (q.next() && !q.value(0).isNull()) {
             c.existe = true;
             c.data = q.value(0).toDate();
@@ -856,13 +920,13 @@ private:
         return c;
     }
     // The latest covering, unless it is pregnant (Ultima_Cobertura of no kind).
-    CoberturaLida ultimaNaoPrenhe()
+    CoberturaAchada ultimaNaoPrenhe()
     {
         QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT DATA, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
                                                      "AND CONTROLE <> '2' AND DATA = (SELECT MAX(DATA) FROM COBERTURAS "
                                                      "WHERE FG_ID_ANIMAL = ?)"),
                                       {m_a.id, m_a.id});
-        CoberturaLida c;
+        CoberturaAchada c;
         if (q.next() && !q.value(0).isNull()) {
             c.existe = true;
             c.data = q.value(0).toDate();
@@ -895,18 +959,30 @@ private:
 
     void insereParto(int numero, const QDate &dataCobertura, bool aborto)
     {
-        m_cmd.executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, HORA, FG_ID_TIPO_PARTO, "
-                                      "DATA_COBERTURA, FG_ID_SITUACAO) VALUES (GEN_ID(GEN_PARTO, 1), ?, ?, ?, ?, ?, ?, ?)"),
-                       {m_a.id, numero, m_a.data, m_a.hora, aborto ? TipoPartoAborto : TipoPartoPadrao, dataCobertura,
-                        aborto ? NuloInteiro : QVariant(SituacaoCriaParto)});
+        const QVariant tipo = aborto ? QVariant(TipoPartoAborto)
+                                     : (m_a.tipoParto.isNull() ? QVariant(TipoPartoPadrao) : m_a.tipoParto);
+        GravarPartoLido(m_cmd, {m_a.id, numero, m_a.data, m_a.hora, dataCobertura, tipo,
+                                aborto ? NuloInteiro : QVariant(SituacaoCriaParto)});
     }
 
     void insereDiagnostico(bool prenhe, const QDate &dataCobertura)
     {
-        m_cmd.executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, HORA, PRENHA, "
-                                      "DATA_COBERTURA, OBSERVACAO) VALUES (GEN_ID(GEN_DIAGNOSTICO, 1), ?, ?, ?, ?, ?, ?)"),
-                       {m_a.id, m_a.data, m_a.hora, prenhe ? QStringLiteral("S") : QStringLiteral("N"), dataCobertura,
-                        TextoOuNulo(m_a.valor)});
+        GravarDiagnosticoLido(m_cmd, {m_a.id, m_a.data, m_a.hora, prenhe, dataCobertura, TextoOuNulo(m_a.valor)});
+    }
+
+    CoberturaLida coberturaDoAnimal(const QDate &data, char tipo, int numero, const QVariant &touro, char controle)
+    {
+        CoberturaLida d;
+        d.animal = m_a.id;
+        d.data = data;
+        d.tipo = tipo;
+        d.numero = numero;
+        d.touro = touro;
+        d.controle = controle;
+        d.sessao = Id(m_sessao);
+        d.lote = m_a.lote;
+        d.fazenda = m_animal.id == m_a.id ? m_animal.fazenda : QVariant();
+        return d;
     }
 
     void atualizaCobertura(const QDate &data, char controle)
@@ -916,14 +992,12 @@ private:
 
     void insereCoberturaTarefa(const QDate &data, int numero, char tipo, int touro, char controle)
     {
-        ComandosPreparados::exigir(m_cob.InserirCobertura(m_a.id, data, tipo, numero, Id(touro), controle, NuloInteiro,
-                                                          QTime(), Id(m_sessao)),
-                                   m_cob.ultimoErro());
+        GravarCoberturaLida(m_cmd, coberturaDoAnimal(data, tipo, numero, Id(touro), controle));
     }
 
     // A covering or insemination of the record's date and time, numbered
     // after the open one, which is closed.
-    void insereCobertura(char tipo, int touro, int funcionario)
+    void insereCobertura(char tipo, const QVariant &touro, const QVariant &funcionario)
     {
         if (m_cmd.existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
                          {m_a.id, m_a.data, m_a.hora}))
@@ -932,9 +1006,10 @@ private:
         ComandosPreparados::exigir(n.has_value(), m_cob.ultimoErro());
         if (n->repeticao)
             atualizaCobertura(n->dataAberta, ControleVazia);
-        ComandosPreparados::exigir(m_cob.InserirCobertura(m_a.id, m_a.data, tipo, n->numero, Id(touro), ControleAberta,
-                                                          Id(funcionario), m_a.hora, Id(m_sessao)),
-                                   m_cob.ultimoErro());
+        CoberturaLida d = coberturaDoAnimal(m_a.data, tipo, n->numero, Id(touro), ControleAberta);
+        d.hora = m_a.hora;
+        d.funcionario = Id(funcionario);
+        GravarCoberturaLida(m_cmd, d);
     }
 
     bool partoRegistrado()
@@ -967,7 +1042,7 @@ private:
         }
         if (a.parto || a.aborto) {
             const bool aborto = a.aborto;
-            const CoberturaLida cob = ultimaAbertaOuPrenhe();
+            const CoberturaAchada cob = ultimaAbertaOuPrenhe();
             if (cob.existe) {
                 const int numero = numeroParto();
                 if (!partoRegistrado()) {
@@ -983,10 +1058,14 @@ private:
                 }
             }
         }
+        // The card's own bull and inseminator first, else the animal's bull
+        // and inseminator cards'.
+        const QVariant touro = a.touroCartao.isNull() ? QVariant(a.idTouro) : a.touroCartao;
+        const QVariant inseminador = a.inseminadorCartao.isNull() ? QVariant(a.idInseminador) : a.inseminadorCartao;
         if (a.cobertura)
-            insereCobertura(TipoMonta, a.idTouro, 0);
+            insereCobertura(a.montaControlada ? TipoMontaControlada : TipoMonta, touro, 0);
         if (a.inseminacao)
-            insereCobertura(TipoInseminacao, a.idTouro, a.idInseminador);
+            insereCobertura(TipoInseminacao, touro, inseminador);
         if (!a.inseminacao && a.inseminador && !a.diagnostico)
             insereCobertura(TipoInseminacao, a.idTouro, a.idInseminador);
         if (a.touro && !a.inseminador && !a.diagnostico)
@@ -1003,11 +1082,24 @@ private:
         // Options 3 (empty) and 6 (empty, with a note): not pregnant, the covering empty.
         const bool vazia = opcao == 3 || opcao == 6;
         const char estado = vazia ? ControleVazia : ControlePrenhe;
-        const CoberturaLida cob = ultimaNaoPrenhe();
+        const CoberturaAchada cob = ultimaNaoPrenhe();
         QString erro;
         const auto diag = AbrirUltimoDiagnostico(m_cmd.banco(), a.id, 1, &erro);
         ComandosPreparados::exigir(diag.has_value(), erro);
-        if (cob.existe) {
+        // A covering a birth or an abortion closed is never reopened: a
+        // diagnosis after that birth judges a covering of the new cycle
+        // (estimated below); one before it is recorded on the closed one,
+        // which stays as it is.
+        const bool fechada = cob.existe && (cob.controle == QLatin1String("3") || cob.controle == QLatin1String("4"));
+        if (fechada) {
+            const QVariant parto = m_cmd.valor(QStringLiteral("SELECT MAX(DATA) FROM PARTOS WHERE FG_ID_ANIMAL = ?"), {a.id});
+            if (parto.isNull() || a.data <= parto.toDate()) {
+                if (!diag->existe || a.data > diag->data)
+                    insereDiagnostico(!vazia, cob.data);
+                return;
+            }
+        }
+        if (cob.existe && !fechada) {
             if (diag->existe) {
                 if (a.data <= diag->data || cob.controle != QLatin1String("1"))
                     return;
@@ -1145,6 +1237,76 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
                     reg.data = *coleta;
     }
 
+    // Every value against the column it is written to, before anything is
+    // written: a value the column cannot take refuses the download (986,
+    // naming the grid row, the field and the value).
+    {
+        VerificacaoColunas colunas(banco.connectionName());
+        const auto recusar = [&](int linha, const QString &campo, const char *tabela, const char *coluna,
+                                 const QVariant &valor) {
+            const ProblemaValor problema = colunas.verificar(QLatin1String(tabela), QLatin1String(coluna), valor);
+            if (problema == ProblemaValor::Nenhum)
+                return false;
+            if (problema == ProblemaValor::ColunaDesconhecida) {
+                res.situacao = ResultadoProcessamento::Erro;
+                res.erro = QStringLiteral("Coluna %1.%2 desconhecida.").arg(QLatin1String(tabela), QLatin1String(coluna));
+                return true;
+            }
+            res.situacao = ResultadoProcessamento::Recusado;
+            res.mensagem = MensagemValorInvalido;
+            res.recusa = TextoValorRecusado(linha, campo + QStringLiteral(" (") + QLatin1String(coluna) + QLatin1Char(')'),
+                                            valor.toString());
+            return true;
+        };
+        for (const processador::AnimalBaixa &a : animais) {
+            if (a.chave.isEmpty())
+                continue;
+            const int linha = a.registros.isEmpty() ? 0 : a.registros.first().linha;
+            if (recusar(linha, TextoIdioma(173), "ANIMAIS", "COD_ANIMAL", a.chave) ||
+                recusar(linha, TextoIdioma(173), "ANIMAIS", "TAG", a.chave))
+                return res;
+            for (const processador::Registro &reg : a.registros) {
+                const QString &v = reg.valor;
+                if (reg.cartao == QLatin1String("Animal")) {
+                    if (v.isEmpty() || v.left(3) == QLatin1String("***"))
+                        continue;
+                    const qsizetype virgula = v.indexOf(QLatin1Char(','));
+                    if (recusar(reg.linha, TextoIdioma(173), "ANIMAIS", "LATITUDE", virgula < 0 ? v : v.left(virgula)) ||
+                        recusar(reg.linha, TextoIdioma(173), "ANIMAIS", "LONGITUDE", virgula < 0 ? QString() : v.mid(virgula + 1)))
+                        return res;
+                    continue;
+                }
+                const CartaoBaixa *c = cartoes.buscar(reg.cartao);
+                if (!c)
+                    continue;
+                bool recusado = false;
+                switch (c->tarefa) {
+                case tarefa::NomeManejo:
+                    recusado = !v.trimmed().isEmpty() && recusar(reg.linha, reg.legenda, "ANIMAIS", "NOME", v);
+                    break;
+                case tarefa::Sisbov:
+                    recusado = recusar(reg.linha, reg.legenda, "ANIMAIS", "CODSISBOV", v.left(15));
+                    break;
+                case tarefa::Pai:
+                case tarefa::Mae:
+                    recusado = recusar(reg.linha, reg.legenda, "ANIMAIS", "COD_ANIMAL", v.left(10).trimmed()) ||
+                               recusar(reg.linha, reg.legenda, "ANIMAIS", "NOME", v.left(10).trimmed());
+                    break;
+                case tarefa::Diagnostico:
+                    recusado = recusar(reg.linha, reg.legenda, "DIAGNOSTICOS", "OBSERVACAO", v);
+                    break;
+                case tarefa::Medida:
+                    recusado = recusar(reg.linha, reg.legenda, "DADOS_MEDIDAS", "RESPOSTA", v.left(10));
+                    break;
+                default:
+                    break;
+                }
+                if (recusado)
+                    return res;
+            }
+        }
+    }
+
     bool tratamentoParaTodos = false;
     for (const GradeTexto *grade : {&grades.gdVAC, &grades.gdMED})
         for (int i = 0; i < grade->numLinhas(); ++i)
@@ -1195,8 +1357,11 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
     res.situacao = ResultadoProcessamento::Aplicado;
     res.animal.clear();
     res.avisos = p.avisos;
+    res.notas = p.notas;
     if (!res.avisos.isEmpty() && opcoes.mostrarAvisos)
         MostrarMensagem(false, MensagemDiagnosticoIndefinido, res.avisos.join(QLatin1Char('\n')));
+    if (!res.notas.isEmpty() && opcoes.mostrarAvisos)
+        MostrarTexto(AcaoErro::TextoSimples, res.notas.join(QLatin1Char('\n')));
     return res;
 }
 

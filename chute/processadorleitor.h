@@ -10,9 +10,19 @@
 // are checked before anything is written (a day and month without a year
 // that would lie in the future goes to the year before; a date that then
 // does not exist takes the collection date, asked once; Cancel applies
-// nothing). Records marked to skip are skipped. Every writer first looks
-// for the row it would write, so applying the same download twice adds
+// nothing), and so is every value against the column it is written to (a
+// value too long refuses the download, message 986). Records marked to skip
+// are skipped. Every writer first looks for the row it would write, and the
+// readings of a tag whose number was freed when its animal died or left are
+// that animal's, so applying the same download twice adds and changes
 // nothing. Animals are changed by their key, never by tag or name.
+//
+// A re-tag onto a number another animal has is refused with a notice (text
+// 899); the readings stay with the animal of that number. Coverings and
+// inseminations take the bull and inseminator of their card (else those of
+// the animal's bull and inseminator cards); a birth takes its card's type.
+// The treatments for all males or females skip the animals that died or
+// left.
 #include "chute/gradesbaixa.h"
 
 #include "core/base/variaveis.h"
@@ -62,10 +72,14 @@ struct ResultadoProcessamento
         Aplicado,        // committed
         DatasInvalidas,  // a date or time of a record does not convert (message 205): nothing written
         Cancelado,       // the collection date was not given: nothing written
+        Recusado,        // a value the database cannot take (mensagem, recusa): nothing written
         Erro,            // a database error: nothing written (erro says why)
     };
     Situacao situacao = Erro;
     QString erro;
+    unsigned mensagem = 0;   // Recusado: the numbered message (986)
+    QString recusa;          // Recusado: what it appends (line, field and value)
+    QStringList notas;       // notices of records that wrote nothing (a re-tag refused), as TextoAviso makes them
     QString animal;          // the key of the animal being applied when the error came
     QStringList datasInvalidas;   // "dd/mm hh:mm" of each refused record
     QStringList avisos;      // "key dd/mm/yyyy" of each diagnosis left out for an unknown option
@@ -73,8 +87,9 @@ struct ResultadoProcessamento
 };
 
 // Applies the download in the work session (ID_SESSAO) on the connection.
-// The caller shows message 205 for DatasInvalidas and the error text for
-// Erro; message 987 (diagnoses left out) is shown here when mostrarAvisos.
+// The caller shows message 205 for DatasInvalidas, the message of Recusado
+// and the error text for Erro; message 987 (diagnoses left out) and the
+// notices are shown here when mostrarAvisos.
 ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaixa &grades, int sessao,
                                             const OpcoesProcessamento &opcoes = {});
 // The same with the task cards already read (TABELA_PEAO).

@@ -1,14 +1,16 @@
 #include "chute/remarcacao.h"
 
 #include "core/dados/transacao.h"
+#include "core/regras/exclusaoanimal.h"
 
 #include <QSqlError>
+#include <QPair>
 #include <QSqlQuery>
 
 namespace bovanta {
 
 ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &novaTag, const QVariant &idEscolhido,
-                                   QString *erro)
+                                   QString *erro, unsigned *mensagem)
 {
     if (idEscolhido.isNull() || novaTag.trimmed().isEmpty())
         return ResultadoRemarcacao::SemAnimal;
@@ -41,10 +43,38 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
             escrita.addBindValue(v);
         return escrita.exec();
     };
-    // The placeholder's racial composition goes with it.
+    // The placeholder goes only when nothing of its own would be left
+    // pointing at no animal.
+    if (!executar(QStringLiteral("SELECT ID_ANIMAL, TEM_MOVIMENTO FROM ANIMAIS WHERE COD_ANIMAL = ? AND ID_ANIMAL <> ?"),
+                  {novaTag, idEscolhido}))
+        return falhou(escrita);
+    QList<QPair<QVariant, QVariant>> marcadores;
+    while (escrita.next())
+        marcadores.append({escrita.value(0), escrita.value(1)});
+    escrita.finish();
+    for (const auto &[id, temMovimento] : marcadores) {
+        QString e;
+        const unsigned recusa = RecusaExcluirAnimal(banco, id, temMovimento, &e);
+        if (!e.isEmpty()) {
+            if (erro)
+                *erro = e;
+            return ResultadoRemarcacao::Falhou;
+        }
+        if (recusa) {
+            if (mensagem)
+                *mensagem = recusa;
+            return ResultadoRemarcacao::Recusado;
+        }
+    }
+    // The placeholder's racial composition and the entry row its
+    // registration wrote go with it.
     if (!executar(QStringLiteral("DELETE FROM COMPOSICOES_RACIAIS WHERE FG_ID_ANIMAL IN "
                                  "(SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? AND ID_ANIMAL <> ?)"),
                   {novaTag, idEscolhido})
+        || !executar(QStringLiteral("DELETE FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'E' AND FG_ID_SESSAO IS NULL "
+                                    "AND FG_ID_GTA IS NULL AND FG_ID_ANIMAL IN "
+                                    "(SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? AND ID_ANIMAL <> ?)"),
+                     {novaTag, idEscolhido})
         || !executar(QStringLiteral("DELETE FROM ANIMAIS WHERE COD_ANIMAL = ? AND ID_ANIMAL <> ?"), {novaTag, idEscolhido})
         || !executar(QStringLiteral("UPDATE ANIMAIS SET COD_ANIMAL = ? WHERE ID_ANIMAL = ?"), {novaTag, idEscolhido}))
         return falhou(escrita);

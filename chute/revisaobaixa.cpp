@@ -133,7 +133,9 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
         const QString diaMes = ObterCampo(linha, 1);
         const QString hora = ObterCampo(linha, 2);
         QString tag = ObterCampo(linha, 3);
-        const QString valor = ObterCampo(linha, 4);
+        // The download program pads a value with blanks to ten characters.
+        const QString lido = ObterCampo(linha, 4);
+        const QString valor = lido.trimmed();
         const int r = tar.numLinhas();
         QStringList l;
         for (int c = 0; c < coltar::Total; ++c)
@@ -168,8 +170,9 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
             l[coltar::Animal] = tag;
             l[coltar::Tag] = RotuloAnimal;
             l[coltar::MicroChip] = tag;
+            // A position is ten bytes read as they stand; a blank value has none.
             if (!valor.isEmpty() && !valor.startsWith(QLatin1String("***")))
-                l[coltar::Valor] = PosicaoGPS(valor);
+                l[coltar::Valor] = PosicaoGPS(lido);
             atual = tag;
         }
         tar.linhas.append(l);
@@ -391,6 +394,9 @@ ProcessadorDadosLeitor ProcessadorRevisao()
         if (r.situacao == ResultadoProcessamento::DatasInvalidas) {
             MostrarMensagem(false, 205, r.datasInvalidas.join(QLatin1Char('\n')));
             r.situacao = ResultadoProcessamento::Cancelado;
+        } else if (r.situacao == ResultadoProcessamento::Recusado) {
+            MostrarMensagem(false, r.mensagem, r.recusa);
+            r.situacao = ResultadoProcessamento::Cancelado;
         }
         return r;
     };
@@ -455,6 +461,12 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
     const ResultadoProcessamento p = processador(aplicar, contexto);
     r.situacao = p.situacao;
     r.erro = p.erro;
+    // A database error names the animal being applied.
+    if (p.situacao == ResultadoProcessamento::Erro && !p.erro.isEmpty() && !p.animal.isEmpty())
+        r.erro += QStringLiteral(" (") + TextoIdioma(173) + QLatin1Char(' ') + p.animal + QLatin1Char(')');
+    r.mensagem = p.mensagem;
+    r.recusa = p.recusa;
+    r.notas = p.notas;
     if (p.situacao == ResultadoProcessamento::Aplicado && liberar) {
         const QString fabricante = CodigoFabricanteTags();
         for (int i = 1; i < aplicar.gdANI.numLinhas(); ++i) {

@@ -56,7 +56,9 @@ struct MontagemGrades
 //  - a tag found among the cards is a card row (task caption, the value or
 //    the card's option, the animal row last seen above it), any other tag
 //    an animal row (its position decoded from the value), each distinct
-//    animal once in gdANI in order of first appearance.
+//    animal once in gdANI in order of first appearance;
+//  - the value is read without the blanks the download program pads it
+//    with: a blank value is no value (the card's option, no position).
 MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoes, const QString &pais,
                                  int anoAtual, const std::function<qint64()> &valorGerador);
 
@@ -156,6 +158,9 @@ struct ResultadoRevisao
 {
     ResultadoProcessamento::Situacao situacao = ResultadoProcessamento::Erro;
     QString erro;
+    unsigned mensagem = 0;       // Recusado: the processor's message and what it appends
+    QString recusa;
+    QStringList notas;           // the processor's notices
     int idSessao = 0;            // the session, 0 when it was removed (nothing written in it)
     int numerosLiberados = 0;
 };

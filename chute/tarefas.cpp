@@ -334,13 +334,19 @@ QString RotuloTarefa(const CartaoTarefa &c, const QString &pais)
     return c.tarefaEs + QLatin1Char(':');
 }
 
-QString LinhaArquivoTarefas(const CartaoTarefa &c, const QString &pais)
+QString OpcaoArquivoTarefas(const QString &opcao)
 {
     // The reader program splits a line at every ";" and "#": neither may be
     // left inside an option, or the line would lose its five fields.
-    QString opcao = c.opcao;
-    opcao.replace(QLatin1Char(';'), QLatin1Char('-'));
-    opcao.replace(QLatin1Char('#'), QLatin1Char('-'));
+    QString r = opcao;
+    r.replace(QLatin1Char(';'), QLatin1Char('-'));
+    r.replace(QLatin1Char('#'), QLatin1Char('-'));
+    return r;
+}
+
+QString LinhaArquivoTarefas(const CartaoTarefa &c, const QString &pais)
+{
+    QString opcao = OpcaoArquivoTarefas(c.opcao);
     if (c.tarefa == tarefa::Inseminador)
         opcao.prepend(QLatin1Char('-'));
     return c.tag + QLatin1Char(';') + RotuloTarefa(c, pais) + opcao + QLatin1Char(';') + c.tipo + QLatin1Char(';')

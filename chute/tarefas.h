@@ -218,7 +218,10 @@ struct CartaoTarefa
 // The label the reader shows for the card's task (the option follows it).
 QString RotuloTarefa(const CartaoTarefa &cartao, const QString &pais);
 // One line of EVENTOS.TXT: tag;label+option;TIPO;TAMANHO;code#
-// (a ";" inside a vaccine or medicine option becomes "-").
+// (the option as OpcaoArquivoTarefas writes it).
 QString LinhaArquivoTarefas(const CartaoTarefa &cartao, const QString &pais);
+// An option as the task file writes it, and so as the reader gives it back
+// in its task list: every ";" and "#" (which would split the line) becomes "-".
+QString OpcaoArquivoTarefas(const QString &opcao);
 
 } // namespace bovanta

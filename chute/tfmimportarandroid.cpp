@@ -26,7 +26,6 @@ TfmImportarAndroid::TfmImportarAndroid(const QString &conexao, int fazenda, QWid
 {
     setObjectName(QStringLiteral("fmImportarAndroid"));
     setWindowTitle(QStringLiteral("Importar Dados Android"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     gdTAR = new QTableWidget(0, 6, this);
     gdTAR->setObjectName(QStringLiteral("gdTAR"));
     gdTAR->setHorizontalHeaderLabels({TextoIdioma(4), TextoIdioma(224), TextoIdioma(173), TextoIdioma(376),
@@ -56,6 +55,9 @@ bool TfmImportarAndroid::abrirArquivo(const QString &caminho)
     arquivoPedido_ = true;
     linhas_.clear();
     gdTAR->setRowCount(0);
+    // Nothing to apply until a file is accepted.
+    btATU->setEnabled(false);
+    btCAN->setEnabled(true);
     const std::optional<LeituraAndroid> leitura = LerArquivoAndroid(caminho, RotuloBrinco);
     if (!leitura) {
         MostrarMensagem(false, MensagemArquivoNaoEncontrado);
@@ -65,7 +67,12 @@ bool TfmImportarAndroid::abrirArquivo(const QString &caminho)
         MostrarMensagem(false, leitura->mensagem, QLatin1Char(' ') + leitura->erro);
         return false;
     }
+    if (const auto recusa = VerificarColunasAndroid(conexao_, leitura->linhas)) {
+        MostrarMensagem(false, MensagemValorNaoCabe, QLatin1Char(' ') + recusa->texto);
+        return false;
+    }
     linhas_ = leitura->linhas;
+    btATU->setEnabled(true);
     gdTAR->setRowCount(linhas_.size());
     for (int i = 0; i < linhas_.size(); ++i) {
         const LinhaAndroid &l = linhas_.at(i);
@@ -91,6 +98,12 @@ void TfmImportarAndroid::showEvent(QShowEvent *evento)
         }
         abrirArquivo(caminho);
     });
+}
+
+void TfmImportarAndroid::done(int resultado)
+{
+    arquivoPedido_ = false;
+    QDialog::done(resultado);
 }
 
 void TfmImportarAndroid::keyPressEvent(QKeyEvent *evento)
@@ -129,7 +142,9 @@ void TfmImportarAndroid::aplicar()
         accept();
         return;
     }
-    if (!resultado_.cancelado)
+    if (resultado_.mensagem)
+        MostrarMensagem(false, resultado_.mensagem, QLatin1Char(' ') + resultado_.erro);
+    else if (!resultado_.cancelado)
         MostrarErro(resultado_.erro);
     // Nothing was written: the user may try again or close.
     btATU->setEnabled(true);

@@ -1,8 +1,10 @@
 #pragma once
-// The import of a field-application file: it asks for the file, lists its
-// lines in the grid gdTAR and, on btATU (F1), applies them all in one work
-// session and one transaction; btCAN closes without writing. The reading
-// and the applying live in importacaoandroid.h and aplicacaoandroid.h.
+// The import of a field-application file: each time it is shown it asks for
+// the file, lists its lines in the grid gdTAR and, on btATU (F1), applies
+// them all in one work session and one transaction; btCAN closes without
+// writing. A file that is refused (not found, a malformed line, a value its
+// column cannot hold) leaves the grid empty and btATU off. The reading and
+// the applying live in importacaoandroid.h and aplicacaoandroid.h.
 #include "chute/aplicacaoandroid.h"
 
 #include <QDialog>
@@ -23,14 +25,18 @@ public:
     QPushButton *btATU;
     QPushButton *btCAN;
 
-    // Reads the file into the grid. False (after the message) when it cannot
-    // be opened or a line is malformed; the grid then stays empty.
+    // Reads the file into the grid and turns btATU on. False (after the
+    // message) when it cannot be opened, a line is malformed or a value does
+    // not fit its column; the grid then stays empty and btATU off.
     bool abrirArquivo(const QString &caminho);
     // The lines shown.
     const QVector<LinhaAndroid> &linhas() const { return linhas_; }
     // Applies the grid (btATU / F1).
     void aplicar();
     const ResultadoAndroid &resultado() const { return resultado_; }
+
+    // Closing forgets the file: the next showing asks for one again.
+    void done(int resultado) override;
 
 protected:
     void showEvent(QShowEvent *evento) override;

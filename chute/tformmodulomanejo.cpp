@@ -11,11 +11,13 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/mensagens/mensagens.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -95,6 +97,14 @@ QString rotulo(int texto)
     return TextoIdioma(texto) + QLatin1Char(':');
 }
 
+// A label naming its field: the field's accessible name is the label's text.
+QLabel *rotuloDe(const QString &texto, QWidget *campo)
+{
+    auto *l = new QLabel(texto, campo->parentWidget());
+    l->setBuddy(campo);
+    return l;
+}
+
 } // namespace
 
 bool DialogoManejo::tecla(const QKeySequence &tecla)
@@ -104,7 +114,7 @@ bool DialogoManejo::tecla(const QKeySequence &tecla)
     else if (tecla == QKeySequence(Qt::Key_F2) && aoF2)
         aoF2();
     else if (tecla == QKeySequence(QStringLiteral("Ctrl+F")))
-        close();
+        aoCtrlF ? aoCtrlF() : static_cast<void>(close());
     else
         return false;
     return true;
@@ -112,6 +122,10 @@ bool DialogoManejo::tecla(const QKeySequence &tecla)
 
 void DialogoManejo::keyPressEvent(QKeyEvent *evento)
 {
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier && !m_escFecha) {
+        evento->accept();
+        return;
+    }
     if (!tecla(QKeySequence(evento->keyCombination())))
         QDialog::keyPressEvent(evento);
 }
@@ -125,7 +139,7 @@ TformModuloManejoEvento::TformModuloManejoEvento(TformModuloManejo *modulo)
     setWindowTitle(TextoIdioma(911));
     auto *grade = new QGridLayout(this);
     edTAREFA = caixaLeitura(this, "edTAREFA");
-    grade->addWidget(new QLabel(rotulo(828), this), 0, 0);
+    grade->addWidget(rotuloDe(rotulo(828), edTAREFA), 0, 0);
     grade->addWidget(edTAREFA, 0, 1);
     for (int i = 0; i < 3; ++i) {
         labe[i] = new QLabel(this);
@@ -141,10 +155,12 @@ TformModuloManejoEvento::TformModuloManejoEvento(TformModuloManejo *modulo)
     grade->addWidget(labeObs1, 5, 0, 1, 2);
     grade->addWidget(labeObs2, 6, 0, 1, 2);
     auto *linha = new QHBoxLayout;
-    aoF1 = [this] { confirmar(); };
+    aoF1 = [this] { m_modulo->emSequencia([this] { confirmar(); }); };
     aoF2 = [this] { reject(); };
-    butnOk = botao(this, "butnOk", QStringLiteral("F1 - ") + TextoIdioma(152), {}, aoF1);
-    butnCancelar = botao(this, "butnCancelar", QStringLiteral("F2 - ") + TextoIdioma(3), {}, aoF2);
+    aoCtrlF = [this] { m_modulo->fechar(); };
+    m_escFecha = false;
+    butnOk = botao(this, "butnOk", TextoIdioma(152), {}, aoF1);
+    butnCancelar = botao(this, "butnCancelar", TextoIdioma(3), {}, aoF2);
     linha->addWidget(butnOk);
     linha->addWidget(butnCancelar);
     grade->addLayout(linha, 7, 0, 1, 2);
@@ -213,27 +229,34 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     setObjectName(QStringLiteral("TformModuloManejoPesagem"));
     setWindowTitle(TextoIdioma(359));
     auto *form = new QFormLayout(this);
-    // (label, field) of the form's rows, from the top.
+    // (label, field) of the form's rows, from the top; each label is its
+    // field's buddy. Only the task and the live weight take a colon: the
+    // other captions are the texts as they stand.
     const std::pair<QString, QWidget *> campos[] = {
         {rotulo(828), edTAREFA = caixaLeitura(this, "edTAREFA")},
-        {rotulo(168), cobbSituacao = widget<QComboBox>(this, "cobbSituacao")},
+        {TextoIdioma(168), cobbSituacao = widget<QComboBox>(this, "cobbSituacao")},
         {rotulo(196), editPesoAtu = widget<QLineEdit>(this, "editPesoAtu")},
-        {rotulo(364), edPesoAnt = caixaLeitura(this, "edPesoAnt")},
-        {rotulo(832), edDataAnt = caixaLeitura(this, "edDataAnt")},
-        {rotulo(688), edGanhoAnt = caixaLeitura(this, "edGanhoAnt")},
-        {TextoIdioma(196) + QStringLiteral(" (@):"), edArroba = caixaLeitura(this, "edArroba")},
-        {rotulo(688), edGanho = caixaLeitura(this, "edGanho")},
-        {rotulo(368), edCarcaca = caixaLeitura(this, "edCarcaca")},
-        {rotulo(689), edDias = caixaLeitura(this, "edDias")},
-        {rotulo(833), edEstimativa = caixaLeitura(this, "edEstimativa")},
+        {TextoIdioma(364), edPesoAnt = caixaLeitura(this, "edPesoAnt")},
+        {TextoIdioma(832), edDataAnt = caixaLeitura(this, "edDataAnt")},
+        {TextoIdioma(688), edGanhoAnt = caixaLeitura(this, "edGanhoAnt")},
+        {TextoIdioma(364), edPesoAnt2 = caixaLeitura(this, "edPesoAnt2")},
+        {TextoIdioma(832), edDataAnt2 = caixaLeitura(this, "edDataAnt2")},
+        {TextoIdioma(688), edGanhoAnt2 = caixaLeitura(this, "edGanhoAnt2")},
+        {TextoIdioma(196) + QStringLiteral(" (@)"), edArroba = caixaLeitura(this, "edArroba")},
+        {TextoIdioma(688), edGanho = caixaLeitura(this, "edGanho")},
+        {TextoIdioma(368), edCarcaca = caixaLeitura(this, "edCarcaca")},
+        {TextoIdioma(689), edDias = caixaLeitura(this, "edDias")},
+        {TextoIdioma(833), edEstimativa = caixaLeitura(this, "edEstimativa")},
     };
     for (const auto &[texto, campo] : campos)
         form->addRow(texto, campo);
     auto *linha = new QHBoxLayout;
-    aoF1 = [this] { confirmar(); };
+    aoF1 = [this] { m_modulo->emSequencia([this] { confirmar(); }); };
     aoF2 = [this] { reject(); };
-    butnOk = botao(this, "butnOk", QStringLiteral("F1 - OK"), {}, aoF1);
-    butnFechar = botao(this, "butnFechar", QStringLiteral("F2 - ") + TextoIdioma(3), {}, aoF2);
+    aoCtrlF = [this] { m_modulo->fechar(); };
+    m_escFecha = false;
+    butnOk = botao(this, "butnOk", TextoIdioma(152), {}, aoF1);
+    butnFechar = botao(this, "butnFechar", TextoIdioma(3), {}, aoF2);
     linha->addWidget(butnOk);
     linha->addWidget(butnFechar);
     form->addRow(linha);
@@ -268,9 +291,17 @@ void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao)
     QString erro;
     if (!m_modulo->modulo().lerReferenciasPesagem(m_ref, &erro))
         MostrarErro(erro);
-    edPesoAnt->setText(m_ref.anterior ? FormatarReal(m_ref.anterior->peso, 2) : QString());
-    edDataAnt->setText(m_ref.anterior ? FormatarData(m_ref.anterior->data) : QString());
-    edGanhoAnt->clear();
+    // The two latest weighings before today, each with its daily gain.
+    const QList<UltimoPeso> ultimos = LerUltimosPesos(m_modulo->modulo().banco(), m_modulo->modulo().animal().id, &erro);
+    const std::tuple<QLineEdit *, QLineEdit *, QLineEdit *> linhas[] = {{edPesoAnt, edDataAnt, edGanhoAnt},
+                                                                       {edPesoAnt2, edDataAnt2, edGanhoAnt2}};
+    for (int i = 0; i < 2; ++i) {
+        const auto &[p, d, g] = linhas[i];
+        const bool tem = i < ultimos.size();
+        p->setText(tem ? FormatarReal(ultimos.at(i).peso, 2) : QString());
+        d->setText(tem ? FormatarData(ultimos.at(i).data) : QString());
+        g->setText(tem ? FormatarReal(ultimos.at(i).gpd, 2) : QString());
+    }
     edArroba->setText(FormatarReal(m_ref.valorArroba, 2));
     for (QLineEdit *e : {edGanho, edCarcaca, edDias, edEstimativa})
         e->clear();
@@ -279,11 +310,14 @@ void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao)
     editPesoAtu->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
     editPesoAtu->setFocus();
     editPesoAtu->selectAll();
-    m_modulo->ligacao().reiniciarPeso();
+    // The indicator may still show the weight saved for the previous animal.
+    m_modulo->ligacao().reiniciarPeso(m_modulo->modulo().ultimoPesoGravado());
 }
 
 double TformModuloManejoPesagem::peso() const
 {
+    if (eletronica())
+        return m_modulo->ligacao().pesoTravado();
     try {
         return TextoParaReal(editPesoAtu->text());
     } catch (...) {
@@ -332,6 +366,12 @@ void TformModuloManejoPesagem::confirmar()
     m_modulo->atualizarHistorico();
 }
 
+void TformModuloManejoPesagem::terminarSemPeso()
+{
+    reject();
+    MostrarMensagem(false, 24);
+}
+
 // ---- the global events -------------------------------------------------------------------
 
 TformModuloManejoGlobal::TformModuloManejoGlobal(TformModuloManejo *modulo)
@@ -342,7 +382,7 @@ TformModuloManejoGlobal::TformModuloManejoGlobal(TformModuloManejo *modulo)
     auto *v = new QVBoxLayout(this);
     gdGlobal = widget<QListWidget>(this, "gdGlobal");
     v->addWidget(gdGlobal);
-    butnFechar = botao(this, "butnFechar", QStringLiteral("Ctrl+F - ") + TextoIdioma(102), {}, [this] { close(); });
+    butnFechar = botao(this, "butnFechar", TextoIdioma(102), {}, [this] { close(); });
     v->addWidget(butnFechar);
     connect(gdGlobal, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_preenchendo)
@@ -389,18 +429,18 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
     // Top panel: the tag box, the devices, the global events, the history filter.
     auto *topo = new QHBoxLayout;
     edTAG = widget<QLineEdit>(this, "edTAG");
-    topo->addWidget(new QLabel(rotulo(72), this));
+    topo->addWidget(rotuloDe(rotulo(72), edTAG));
     topo->addWidget(edTAG);
     labeLeitor = widget<QLabel>(this, "labeLeitor");
     labeBalanca = widget<QLabel>(this, "labeBalanca");
-    butnPortaLeitor = botao(this, "butnPortaLeitor", QString(), {}, [this] { escolherPorta(false); });
-    butnPortaBalanca = botao(this, "butnPortaBalanca", QString(), {}, [this] { escolherPorta(true); });
+    butnPortaLeitor = botao(this, "butnPortaLeitor", QString(), {}, [this] { emSequencia([this] { escolherPorta(false); }); });
+    butnPortaBalanca = botao(this, "butnPortaBalanca", QString(), {}, [this] { emSequencia([this] { escolherPorta(true); }); });
     for (QPushButton *b : {butnPortaLeitor, butnPortaBalanca})
         b->setFlat(true);
-    topo->addWidget(new QLabel(rotulo(68), this));
+    topo->addWidget(rotuloDe(rotulo(68), butnPortaLeitor));
     topo->addWidget(butnPortaLeitor);
     topo->addWidget(labeLeitor);
-    topo->addWidget(new QLabel(rotulo(826), this));
+    topo->addWidget(rotuloDe(rotulo(826), butnPortaBalanca));
     topo->addWidget(butnPortaBalanca);
     topo->addWidget(labeBalanca);
     ckGlobal = widget<QCheckBox>(this, "ckGlobal");
@@ -428,15 +468,15 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
     cbREBANHO = widget<QComboBox>(this, "cbREBANHO");
     labePeso = new QLabel(rotulo(364), this);
     const QList<std::pair<QString, QWidget *>> campos = {
-        {rotulo(64), edCOD_ANIMAL}, {RotuloBrinco + QLatin1Char(':'), edNOME}, {rotulo(84), cbSEXO},
-        {rotulo(128), edNASCIMENTO}, {rotulo(19), cbCATEGORIA}, {rotulo(81), cbLOTE},
+        {rotulo(64), edCOD_ANIMAL}, {RotuloBrinco + QLatin1Char(':'), edNOME}, {rotulo(128), cbSEXO},
+        {rotulo(126), edNASCIMENTO}, {rotulo(84), cbCATEGORIA}, {rotulo(81), cbLOTE},
         {rotulo(82), cbLOCAL}, {rotulo(117), cbREBANHO}};
     for (int i = 0; i < campos.size(); ++i) {
-        auto *l = new QLabel(campos.at(i).first, this);
-        l->setBuddy(campos.at(i).second);
+        QLabel *l = rotuloDe(campos.at(i).first, campos.at(i).second);
         cartao->addWidget(l, i / 2, (i % 2) * 2);
         cartao->addWidget(campos.at(i).second, i / 2, (i % 2) * 2 + 1);
     }
+    labePeso->setBuddy(edULTPESO);
     cartao->addWidget(labePeso, 4, 0);
     cartao->addWidget(edULTPESO, 4, 1);
     raiz->addLayout(cartao);
@@ -480,9 +520,7 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
     const QList<std::pair<int, QComboBox *>> curralCampos = {
         {130, cobbTipoMov}, {800, cobbGta}, {129, cobbOrigem}, {751, cobbDestino}};
     for (const auto &[texto, combo] : curralCampos) {
-        auto *l = new QLabel(rotulo(texto), paneCurral);
-        l->setBuddy(combo);
-        curral->addWidget(l);
+        curral->addWidget(rotuloDe(rotulo(texto), combo));
         curral->addWidget(combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { lerCurral(); });
     }
@@ -496,7 +534,7 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
     cobbFiltro->setCurrentIndex(4);
     ckSessao = widget<QCheckBox>(this, "ckSessao");
     ckSessao->setText(TextoIdioma(921));
-    filtro->addWidget(new QLabel(rotulo(360), this));
+    filtro->addWidget(rotuloDe(rotulo(360), cobbFiltro));
     filtro->addWidget(cobbFiltro);
     filtro->addWidget(ckSessao);
     filtro->addStretch();
@@ -515,17 +553,20 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
 
     auto *botoes = new QHBoxLayout;
     const auto encaminhar = [this](const QKeySequence &tecla) { return encaminharTecla(tecla); };
-    butnNovo = botao(this, "butnNovo", QStringLiteral("F1 - ") + TextoIdioma(919), Qt::Key_F1, [this] { novoAnimal(); }, encaminhar);
-    butnAnimal = botao(this, "butnAnimal", QStringLiteral("F2 - ") + TextoIdioma(920), Qt::Key_F2, [this] { escolherAnimal(); }, encaminhar);
+    butnNovo = botao(this, "butnNovo", QStringLiteral("F1 - ") + TextoIdioma(919), Qt::Key_F1,
+                     [this] { emSequencia([this] { novoAnimal(); }); }, encaminhar);
+    butnAnimal = botao(this, "butnAnimal", QStringLiteral("F2 - ") + TextoIdioma(920), Qt::Key_F2,
+                       [this] { emSequencia([this] { escolherAnimal(); }); }, encaminhar);
     butnConectar = botao(this, "butnConectar", QStringLiteral("F3 - ") + TextoIdioma(723), Qt::Key_F3, [this] { alternarConexao(); }, encaminhar);
-    butnTarefa = botao(this, "butnTarefa", QStringLiteral("F5 - ") + TextoIdioma(911), Qt::Key_F5, [this] { escolherTarefa(); }, encaminhar);
+    butnTarefa = botao(this, "butnTarefa", QStringLiteral("F5 - ") + TextoIdioma(911), Qt::Key_F5,
+                       [this] { emSequencia([this] { escolherTarefa(); }); }, encaminhar);
     butnGlobal = botao(this, "butnGlobal", QStringLiteral("F6 - ") + TextoIdioma(912), Qt::Key_F6, [this] {
         m_global->preparar();
         m_global->show();
         m_global->activateWindow();
     }, encaminhar);
-    butnFechar = botao(this, "butnFechar", QStringLiteral("Ctrl+F - ") + TextoIdioma(102), QKeySequence(QStringLiteral("Ctrl+F")),
-                       [this] { close(); }, encaminhar);
+    butnFechar = botao(this, "butnFechar", TextoIdioma(102), QKeySequence(QStringLiteral("Ctrl+F")),
+                       [this] { fechar(); }, encaminhar);
     for (QPushButton *b : {butnNovo, butnAnimal, butnConectar, butnTarefa, butnGlobal, butnFechar})
         botoes->addWidget(b);
     raiz->addLayout(botoes);
@@ -536,9 +577,9 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
     connect(edTAG, &QLineEdit::returnPressed, this, [this] {
         const QString tag = edTAG->text().trimmed();
         edTAG->clear();
-        ProcessarTag(tag);
+        receberTag(tag);
     });
-    connect(&m_ligacao, &LigacaoDispositivos::tagLida, this, &TformModuloManejo::ProcessarTag);
+    connect(&m_ligacao, &LigacaoDispositivos::tagLida, this, &TformModuloManejo::receberTag);
     connect(&m_ligacao, &LigacaoDispositivos::pesoLido, m_pesagem, &TformModuloManejoPesagem::mostrarPeso);
     connect(&m_ligacao, &LigacaoDispositivos::estadoMudou, this, &TformModuloManejo::mostrarEstados);
     resize(1000, 650);
@@ -552,6 +593,7 @@ void TformModuloManejo::showEvent(QShowEvent *evento)
     if (m_mostrando)
         return;
     m_mostrando = true;
+    m_fila.clear();
     const QVariant sessao = property("IdSessao");
     m_modulo->reiniciar();
     m_modulo->definirSessao(sessao.toString().isEmpty() ? QVariant() : QVariant(sessao.toInt()));
@@ -576,6 +618,66 @@ void TformModuloManejo::showEvent(QShowEvent *evento)
     atualizarGlobais();
     mostrarAnimal();
     edTAG->setFocus();
+}
+
+void TformModuloManejo::receberTag(const QString &tag)
+{
+    if (!m_mostrando || tag.trimmed().isEmpty())
+        return;
+    m_fila << tag.trimmed();
+    processarFila();
+}
+
+void TformModuloManejo::processarFila()
+{
+    if (m_ocupado)
+        return;
+    m_ocupado = true;
+    while (m_mostrando && !m_fila.isEmpty())
+        ProcessarTag(m_fila.takeFirst());
+    m_ocupado = false;
+}
+
+void TformModuloManejo::emSequencia(const std::function<void()> &acao)
+{
+    if (m_ocupado) {
+        acao();
+        return;
+    }
+    m_ocupado = true;
+    acao();
+    m_ocupado = false;
+    processarFila();
+}
+
+bool TformModuloManejo::haPendencias() const
+{
+    return m_pesagem->isVisible() || m_evento->isVisible() || m_modulo->animal().alterado;
+}
+
+void TformModuloManejo::fechar()
+{
+    if (!m_mostrando)
+        return;
+    emSequencia([this] {
+        // What the reader read before the close key goes in first.
+        while (!m_fila.isEmpty())
+            ProcessarTag(m_fila.takeFirst());
+        if (haPendencias()
+            && MostrarMensagem(true, 158,
+                               QStringLiteral("Há lançamentos em aberto (pesagem, evento ou alterações do animal). "
+                                              "Ao fechar o módulo eles serão gravados com a data de hoje."))
+                   != RespostaSim)
+            return;
+        done(QDialog::Accepted);
+    });
+}
+
+void TformModuloManejo::closeEvent(QCloseEvent *evento)
+{
+    // The window's own close button is the close key.
+    evento->ignore();
+    fechar();
 }
 
 void TformModuloManejo::done(int r)
@@ -695,6 +797,8 @@ void TformModuloManejo::atualizarHistorico()
     // each animal: preparing its eight parts costs more than running them.
     const int filtro = cobbFiltro->currentIndex() == 4 ? 0 : cobbFiltro->currentIndex() + 1;
     if (!m_qrManejo || m_filtroPreparado != filtro) {
+        // Kept, it keeps the read-only transaction it is prepared in.
+        LeituraCurta leitura;
         m_qrManejo = std::make_unique<QSqlQuery>(m_banco);
         m_qrManejo->setForwardOnly(true);
         if (!m_qrManejo->prepare(SqlHistoricoManejo(filtro))) {
@@ -729,16 +833,22 @@ void TformModuloManejo::atualizarHistorico()
     q.finish();
 }
 
-void TformModuloManejo::ProcessarTag(const QString &tag)
+void TformModuloManejo::ProcessarTag(const QString &tagLida)
 {
-    if (tag.trimmed().isEmpty())
+    const QString tag = tagLida.trimmed();
+    if (tag.isEmpty())
         return;
-    // The next tag confirms what is open.
+    // The card of the dialog still open, or the current animal, read again
+    // (a reader reads a tag more than once): nothing changes.
+    if ((m_pesagem->isVisible() && tag == m_pesagem->cartao().tag)
+        || (m_evento->isVisible() && tag == m_evento->cartao().tag) || m_modulo->tagDoAnimalAtual(tag))
+        return;
+    // The next tag confirms what is open; a weighing without a weight says so.
     if (m_pesagem->isVisible()) {
         if (m_pesagem->peso() > 0)
             m_pesagem->confirmar();
         else
-            m_pesagem->reject();
+            m_pesagem->terminarSemPeso();
     }
     if (m_evento->isVisible())
         m_evento->confirmar();
@@ -785,6 +895,7 @@ void TformModuloManejo::ProcessarTag(const QString &tag)
         mostrarAnimal();
         break;
     case AcaoTag::Nenhuma:
+    case AcaoTag::MesmoAnimal:
         break;
     }
     // An animal's history was shown with its card.

@@ -4,7 +4,11 @@
 //  - TformModuloManejo: the current animal's card, its history, the reader
 //    and indicator states with their ports, the global events and the
 //    corral panel; a tag comes from the reader, is typed in edTAG (Enter),
-//    or is picked (F1 new animal, F2 an animal, F5 a task card).
+//    or is picked (F1 new animal, F2 an animal, F5 a task card). Tags are
+//    processed one at a time, in the order read: a tag read while a
+//    question box or a picker is open waits in a queue until it is answered.
+//    Esc does nothing; the module closes by Ctrl+F (or the window's close
+//    button) and asks first when entries are still open.
 //  - TformModuloManejoEvento: a task card for the current animal; F1
 //    applies it, F2 cancels.
 //  - TformModuloManejoPesagem: the live or typed weight, the gains and the
@@ -24,8 +28,11 @@ namespace bovanta {
 
 class TformModuloManejo;
 
-// The keys of the module's dialogs: F1 and F2 (Ctrl+F closes), whether the
-// key reaches the dialog or the module passes it on.
+// The keys of the module's dialogs: F1 and F2, and Ctrl+F (it closes the
+// dialog, or is the module's close key where aoCtrlF says so), whether the
+// key reaches the dialog or the module passes it on. Where Esc is not a
+// closing key (the weighing and the event dialog, whose entry it would drop
+// without a word), it does nothing.
 class DialogoManejo : public QDialog
 {
     Q_OBJECT
@@ -36,7 +43,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
-    std::function<void()> aoF1, aoF2;
+    std::function<void()> aoF1, aoF2, aoCtrlF;
+    bool m_escFecha = true;
 };
 
 class TformModuloManejoEvento : public DialogoManejo
@@ -52,6 +60,7 @@ public:
     QPushButton *butnOk, *butnCancelar;
 
     void preparar(const CartaoManejo &cartao);
+    const CartaoManejo &cartao() const { return m_cartao; }
     // F1: the task applied to the current animal, then closed.
     void confirmar();
 
@@ -69,15 +78,23 @@ public:
 
     QLineEdit *edTAREFA, *editPesoAtu;
     QComboBox *cobbSituacao;
-    QLineEdit *edPesoAnt, *edDataAnt, *edGanhoAnt, *edArroba, *edGanho, *edCarcaca, *edDias, *edEstimativa;
+    // The two latest weighings before today: weight, date, daily gain.
+    QLineEdit *edPesoAnt, *edDataAnt, *edGanhoAnt, *edPesoAnt2, *edDataAnt2, *edGanhoAnt2;
+    QLineEdit *edArroba, *edGanho, *edCarcaca, *edDias, *edEstimativa;
     QPushButton *butnOk, *butnFechar;
 
     void preparar(const CartaoManejo &cartao);
+    const CartaoManejo &cartao() const { return m_cartao; }
+    // The weight to save: the one typed (manual weighing) or the one the
+    // indicator settled on (electronic weighing; 0 while it has not).
     double peso() const;
     // The indicator's weight while the card is the electronic weighing.
     void mostrarPeso(double peso, bool estavel);
     // F1: saves (24 without a weight), then closed.
     void confirmar();
+    // The weighing ends without a weight (the next tag came first): closed,
+    // nothing saved, and message 24 says so.
+    void terminarSemPeso();
     bool eletronica() const { return m_cartao.tarefa == tarefa::PesagemEletronica; }
 
 private:
@@ -128,19 +145,39 @@ public:
     ModuloManejo &modulo() { return *m_modulo; }
     LigacaoDispositivos &ligacao() { return m_ligacao; }
 
-    // A tag read, typed or picked.
+    // A tag read, typed or picked, processed now.
     void ProcessarTag(const QString &tag);
+    // A tag read or typed: queued, and processed at once unless a tag's
+    // question or a picker is still open, then after it, in order.
+    void receberTag(const QString &tag);
+    int tagsNaFila() const { return static_cast<int>(m_fila.size()); }
+    // Runs an action that may open a modal box (a picker, a question, a
+    // save's message): tags read meanwhile wait for it, then are processed.
+    void emSequencia(const std::function<void()> &acao);
+    // Ctrl+F: the tags already read are processed, then, when a weighing,
+    // an event or changes of the animal are still open, message 158 asks;
+    // on yes (or with nothing open) they are saved, dated today, and the
+    // module closes.
+    void fechar();
     // F3: connect or disconnect both ports.
     void alternarConexao();
     void atualizarHistorico();
     void atualizarGlobais();
     void mostrarAnimal();
 
+    // Something would be saved by closing: the weighing or the event dialog
+    // open, or the current animal's columns changed.
+    bool haPendencias() const;
+
 protected:
     void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
     void done(int r) override;
+    // Esc: the module stays open (it closes only by fechar()).
+    void reject() override {}
 
 private:
+    void processarFila();
     void novoAnimal();
     void escolherAnimal();
     void escolherTarefa();
@@ -163,6 +200,10 @@ private:
     TformModuloManejoPesagem *m_pesagem;
     TformModuloManejoGlobal *m_global;
     bool m_mostrando = false;
+    // Tags read and not processed yet, and whether one is being processed
+    // (or a picker is open).
+    QStringList m_fila;
+    bool m_ocupado = false;
 };
 
 } // namespace bovanta

@@ -94,7 +94,8 @@ public:
         const int tarefaCartao = c.value(2).toInt();
         if (e.opcao.isEmpty() || tarefaCartao == tarefa::NomeManejo)
             return;
-        if (OpcaoConfere(c.value(4).toString().trimmed(), e.opcao))
+        // The reader has the option as the task file wrote it.
+        if (OpcaoConfere(OpcaoArquivoTarefas(c.value(4).toString().trimmed()), e.opcao))
             return;
         // The option changed on the reader: the entry's own task, or the
         // card's when the line does not carry one.
@@ -177,9 +178,13 @@ private:
                 idOpcao = v;
         } else if (const TabelaOpcao *o = TabelaOpcaoDaTarefa(e.tarefa)) {
             if (!e.opcao.isEmpty()) {
-                const QVariant v = primeiro(m_banco, QStringLiteral("SELECT %1 FROM %2 WHERE DESCRICAO = ?")
+                // The row whose description is the option, or reads as it once
+                // the task file wrote it; the exact one first.
+                const QVariant v = primeiro(m_banco, QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE DESCRICAO = ? OR "
+                                                                    "REPLACE(REPLACE(DESCRICAO, ';', '-'), '#', '-') = ? "
+                                                                    "ORDER BY IIF(DESCRICAO = ?, 0, 1), %1")
                                                          .arg(QLatin1String(o->chave), QLatin1String(o->tabela)),
-                                            {e.opcao});
+                                            {e.opcao, e.opcao, e.opcao});
                 if (!v.isValid()) {
                     listar(e, tipo, tamanho);
                     return;

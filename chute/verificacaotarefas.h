@@ -37,7 +37,10 @@ enum : int {
 }
 
 // True when lido equals a prefix (one character or more) of armazenado:
-// "Lote 1" confers with a stored "Lote 12"; an empty lido never does.
+// "Lote 1" confers with a stored "Lote 12"; an empty lido never does. The
+// check compares a card's option as the task file wrote it
+// (OpcaoArquivoTarefas), so "Vacina A;B" confers with the "Vacina A-B" the
+// reader gives back.
 bool OpcaoConfere(const QString &armazenado, const QString &lido);
 
 // Inserts the card (key from its generator) or, when the tag exists,

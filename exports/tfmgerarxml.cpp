@@ -1,7 +1,7 @@
 #include "exports/tfmgerarxml.h"
 
 #include "core/dados/errobd.h"
-#include "exports/xml/escritorxml.h"
+#include "core/base/gravacaoarquivo.h"
 #include "core/janelas/desktop.h"
 #include "core/janelas/teclas.h"
 #include "core/janelas/widgetsjanela.h"
@@ -101,7 +101,7 @@ bool JanelaGerarXml::gerar()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<ResultadoXml> r = montar(exportacao, *id);
     QString erro;
-    const bool gravado = r && xml::GravarArquivo(arquivo, r->conteudo, &erro);
+    const bool gravado = r && GravarArquivo(arquivo, r->conteudo, &erro);
     QApplication::restoreOverrideCursor();
     if (!r) {
         TratarErroBD(exportacao.ultimoErro());

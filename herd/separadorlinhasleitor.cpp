@@ -12,6 +12,17 @@ QString SeparadorLinhasLeitor::tagDaLinha(const QByteArray &linha)
     return digitos.size() == DigitosTag ? digitos : QString();
 }
 
+QString SeparadorLinhasLeitor::tagDaLinhaExata(const QByteArray &linha)
+{
+    if (linha.size() != DigitosTag + 1 || !linha.endsWith('\r'))
+        return QString();
+    for (int i = 0; i < DigitosTag; ++i) {
+        if (linha.at(i) < '0' || linha.at(i) > '9')
+            return QString();
+    }
+    return QString::fromLatin1(linha.left(DigitosTag));
+}
+
 QStringList SeparadorLinhasLeitor::acrescentar(const QByteArray &bloco)
 {
     QStringList tags;
@@ -23,7 +34,9 @@ QStringList SeparadorLinhasLeitor::acrescentar(const QByteArray &bloco)
             break;
         if (!m_descartando) {
             m_pendente += bloco.mid(inicio, fim - inicio);
-            const QString tag = m_pendente.size() <= ComprimentoMaximoLinha ? tagDaLinha(m_pendente) : QString();
+            const QString tag = m_pendente.size() > ComprimentoMaximoLinha ? QString()
+                                : m_regra == Regra::Exata                 ? tagDaLinhaExata(m_pendente)
+                                                                          : tagDaLinha(m_pendente);
             if (!tag.isEmpty())
                 tags << tag;
         }

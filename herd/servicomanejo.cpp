@@ -8,6 +8,7 @@
 #include "core/regras/coberturas.h"
 #include "core/regras/movimentacoes.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -133,8 +134,10 @@ std::optional<unsigned> RecusaManejo(const PedidoManejo &p)
     case OperacaoManejo::Sanitario: r = 0u; break;
     case OperacaoManejo::Cobertura:
     case OperacaoManejo::Inseminacao:
-        if (!p.dataCobertura.isValid() || !p.horaCobertura.isValid())
+        if (!p.dataCobertura.isValid() || p.dataCioInvalida)
             return 12u;
+        if (!p.horaCobertura.isValid() || p.horaCioInvalida)
+            return 132u;
         return std::nullopt;
     case OperacaoManejo::Nenhuma: return std::nullopt;
     }
@@ -158,11 +161,19 @@ ResultadoManejo ServicoManejo::aplicar(const PedidoManejo &p)
         r.erro = t.erro();
         return r;
     }
-    for (int i = 0; i < p.animais.size(); ++i) {
+    // An animal named twice gets the operation once.
+    QList<int> animais;
+    QSet<int> vistos;
+    for (const int a : p.animais)
+        if (!vistos.contains(a)) {
+            vistos.insert(a);
+            animais << a;
+        }
+    for (int i = 0; i < animais.size(); ++i) {
         if (antesDoAnimal)
-            antesDoAnimal(i, p.animais.at(i));
+            antesDoAnimal(i, animais.at(i));
         m_erro.clear();
-        if (!aplicarAnimal(p, p.animais.at(i), r)) {
+        if (!aplicarAnimal(p, animais.at(i), r)) {
             t.desfazer();
             r.erro = m_erro;
             r.gravados = r.ignorados = 0;

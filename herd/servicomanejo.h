@@ -5,8 +5,8 @@
 // medication, a covering or an insemination, applied to every animal.
 //
 // A batch is one transaction: either every selected animal gets the
-// operation or, after any database error, none does and the error's own
-// text is given back. Movement rows and their weighing copies carry the
+// operation, once however often the selection names it, or, after any
+// database error, none does and the error's own text is given back. Movement rows and their weighing copies carry the
 // date and time the user chose.
 #include <QDate>
 #include <QList>
@@ -23,7 +23,8 @@ namespace bovanta {
 enum class OperacaoManejo { Nenhuma, Categoria, Local, Lote, Rebanho, Entrada, Saida, Aparte, Sanitario, Cobertura, Inseminacao };
 
 // The operation of a ModoOperacao ("Categoria", "Local", "Lote", "Rebanho",
-// "Entrada", "Saida", "Aparte", "Sanitario", "Cobertura", "Inseminacao").
+// "Entrada", "Saida", "Aparte", "Sanitario", "Cobertura", "Inseminacao");
+// Nenhuma for any other ("Baixa": the write-offs have no batch operation).
 OperacaoManejo OperacaoDoModo(const QString &modoOperacao);
 // Coverings and inseminations are entered on the second page.
 bool OperacaoReprodutiva(OperacaoManejo operacao);
@@ -49,11 +50,14 @@ struct PedidoManejo
     QVariant sessao;        // the current work session
     bool apartar = true;    // drafting: mark (true) or clear the mark
     bool vacina = true;     // sanitary: vaccine (TIPO 2) or medication (1)
-    // Coverings and inseminations.
+    // Coverings and inseminations. The heat date and time are null when
+    // their box was left blank; a box holding something that is no date or
+    // time is marked invalid.
     QDate dataCobertura;
     QTime horaCobertura;
     QDate dataCio;
     QTime horaCio;
+    bool dataCioInvalida = false, horaCioInvalida = false;
     QVariant touro, inseminador;
 };
 
@@ -68,7 +72,8 @@ struct ResultadoManejo
 
 // The refusal before anything is written: no animal (63); no value chosen
 // (86, 75, 76, 253, 65 for the moves, 188 drafting without a reason, 0 a
-// sanitary record without an event); no covering date or time (12).
+// sanitary record without an event); no valid covering date or heat date
+// (12); no valid covering time or heat time (132).
 std::optional<unsigned> RecusaManejo(const PedidoManejo &p);
 
 class ServicoManejo

@@ -1,5 +1,6 @@
 #include "herd/tfmmanejo.h"
 
+#include "core/base/conversoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
@@ -55,9 +56,31 @@ QTableWidget *Grade(const QString &nome, QWidget *pai)
     return g;
 }
 
-QTime Hora(const QLineEdit *e)
+// A masked box left blank holds only its separators.
+bool EmBranco(const QLineEdit *e)
 {
-    return QTime::fromString(e->text().trimmed(), QStringLiteral("HH:mm"));
+    QString t = e->text();
+    t.remove(QLatin1Char(':')).remove(QLatin1Char('/'));
+    return t.trimmed().isEmpty();
+}
+
+// The time typed in a masked box: null when blank or not a time (invalido
+// tells which).
+QTime Hora(const QLineEdit *e, bool *invalido = nullptr)
+{
+    const bool branco = EmBranco(e);
+    const bool valida = !branco && HoraValida(e->text());
+    if (invalido)
+        *invalido = !branco && !valida;
+    return valida ? TextoParaHora(e->text()) : QTime();
+}
+
+QDate DataDigitada(const QLineEdit *e, bool *invalido)
+{
+    const bool branco = EmBranco(e);
+    const bool valida = !branco && DataValida(e->text());
+    *invalido = !branco && !valida;
+    return valida ? TextoParaData(e->text()) : QDate();
 }
 
 } // namespace
@@ -106,7 +129,8 @@ TfmMANEJO::TfmMANEJO(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     gdREPR = Grade(QStringLiteral("gdREPR"), pagina1);
     p1->addWidget(gdREPR);
     auto *cob = new QFormLayout;
-    edDtCio = Data(QStringLiteral("edDtCio"), pagina1);
+    edDtCio = Novo<QLineEdit>(QStringLiteral("edDtCio"), pagina1);
+    edDtCio->setInputMask(QStringLiteral("99/99/9999;_"));
     edHrCio = Novo<QLineEdit>(QStringLiteral("edHrCio"), pagina1);
     edDtCob = Data(QStringLiteral("edDtCob"), pagina1);
     edHrCob = Novo<QLineEdit>(QStringLiteral("edHrCob"), pagina1);
@@ -197,12 +221,21 @@ void TfmMANEJO::showEvent(QShowEvent *e)
     if (dmBovanta && dmBovanta->qrSPE && dmBovanta->qrSPE->ativa())
         sessao = dmBovanta->qrSPE->valor(QStringLiteral("ID_SESSAO"));
     const bool reproducao = OperacaoReprodutiva(m_operacao);
+    // A selection without an operation (the write-offs' "Baixa") shows its
+    // animals and offers nothing to apply to them.
+    const bool semOperacao = m_operacao == OperacaoManejo::Nenhuma;
+    lbATU->setVisible(!semOperacao);
+    cbATU->setVisible(!semOperacao);
+    btMOV->setVisible(!semOperacao);
+    btMOV->setEnabled(!semOperacao);
     setWindowTitle(TextoIdioma(m_operacao == OperacaoManejo::Inseminacao ? 820 : 362) + QStringLiteral(" - Filtro"));
     pgManejo->setTabEnabled(0, !reproducao);
     pgManejo->setTabEnabled(1, reproducao);
     rgAparte->setVisible(m_operacao == OperacaoManejo::Aparte);
     cbFUN->setEnabled(m_operacao == OperacaoManejo::Inseminacao);
-    if (!reproducao) {
+    if (semOperacao) {
+        cbATU->clear();
+    } else if (!reproducao) {
         lbATU->setText(TextoIdioma(TextoValorManejo(m_operacao, m_vacina)));
         preencherCombo(cbATU, SqlValoresManejo(m_operacao, m_vacina));
     } else {
@@ -217,7 +250,8 @@ void TfmMANEJO::showEvent(QShowEvent *e)
     edDATA->setDate(QDate::currentDate());
     edHORA->setTime(QTime::currentTime());
     edDtCob->setDate(QDate::currentDate());
-    edDtCio->setDate(QDate::currentDate());
+    edDtCio->clear();
+    edHrCio->clear();
     edHrCob->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
     preencherGrade();
     QDialog::showEvent(e);
@@ -237,8 +271,9 @@ PedidoManejo TfmMANEJO::pedido() const
     p.vacina = m_vacina;
     p.dataCobertura = edDtCob->date();
     p.horaCobertura = Hora(edHrCob);
-    p.dataCio = edHrCio->text().trimmed() == QLatin1String(":") ? QDate() : edDtCio->date();
-    p.horaCio = Hora(edHrCio);
+    // Each heat box on its own: a heat date is kept without its time.
+    p.dataCio = DataDigitada(edDtCio, &p.dataCioInvalida);
+    p.horaCio = Hora(edHrCio, &p.horaCioInvalida);
     p.touro = cbTOU->currentData();
     p.inseminador = cbFUN->currentData();
     return p;
@@ -246,6 +281,8 @@ PedidoManejo TfmMANEJO::pedido() const
 
 bool TfmMANEJO::movimentar()
 {
+    if (m_operacao == OperacaoManejo::Nenhuma)
+        return false;
     const PedidoManejo p = pedido();
     if (const auto recusa = RecusaManejo(p)) {
         MostrarMensagem(false, *recusa);

@@ -3,6 +3,8 @@
 // dynamic property "LinhasManejo", one map of columns per animal, and
 // "PorManejo") and the operation of ModoOperacao (servicomanejo.h) applied
 // to all of them with F1 (btMOV) in one transaction; F2 (btFEC) closes.
+// A mode without an operation ("Baixa", the write-offs) lists the animals
+// and offers no F1.
 // Moves ask before they write and end with message 120; vaccines,
 // medications, coverings and inseminations with "Finalizado com sucesso!".
 // A refusal shows its message and writes nothing; a database error shows
@@ -29,8 +31,9 @@ public:
     QTimeEdit *edHORA;
     QGroupBox *rgAparte;
     QRadioButton *rbApartar, *rbCancelarAparte;
-    QDateEdit *edDtCio, *edDtCob;
-    QLineEdit *edHrCio, *edHrCob;
+    QDateEdit *edDtCob;
+    // The heat date and time may be left blank; the covering time is typed.
+    QLineEdit *edDtCio, *edHrCio, *edHrCob;
     QComboBox *cbTOU, *cbFUN;
     QPushButton *btMOV, *btFEC;
 

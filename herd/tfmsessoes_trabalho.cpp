@@ -257,7 +257,7 @@ void TfmSESSOES_TRABALHO::exportar()
     QString motivo;
     if (!GravarArquivo(caminho, *bytes, &motivo))
         MostrarMensagem(false, MensagemArquivoNaoGravado,
-                        QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
+                        QStringLiteral("\r") + QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
 }
 
 } // namespace bovanta

@@ -101,7 +101,14 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     pnCadFixo = new QWidget(this);
     pnCadFixo->setObjectName(QStringLiteral("pnCadFixo"));
     QWidget *p = pnCadFixo;
-    const QList<QLabel *> rotulosFixos = DisporLinhas(new QGridLayout(p), p, {
+    // Two columns of fields (here and on the first page), so that the card
+    // fits a laptop screen.
+    auto *colunasFixas = new QHBoxLayout(p);
+    auto *fixaEsquerda = new QGridLayout;
+    auto *fixaDireita = new QGridLayout;
+    colunasFixas->addLayout(fixaEsquerda);
+    colunasFixas->addLayout(fixaDireita);
+    const QList<QLabel *> rotulosFixos = DisporLinhas(fixaEsquerda, p, {
         {"lbCodigo", texto(64), {edCodigo = CriarEdit(p, "edCodigo", 15)}},
         {"lbNome", RotuloBrinco, {edNome = CriarEdit(p, "edNome", 30)}},
         {"lbSexo", texto(128), {cbSexo = criarCombo(p, "cbSexo"), edSexo = CriarEditLeitura(p, "edSexo")}},
@@ -111,6 +118,8 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
          {cbERA = criarCombo(p, "cbERA"), edERA = CriarEditLeitura(p, "edERA"), btEra = botaoLista(p, "btEra")}},
         {"lbRaca", texto(400),
          {cbRaca = criarCombo(p, "cbRaca"), edRaca = CriarEditLeitura(p, "edRaca"), btRaca = botaoLista(p, "btRaca")}},
+    });
+    DisporLinhas(fixaDireita, p, {
         {"lbPel", texto(116),
          {cbPel = criarCombo(p, "cbPel"), edPel = CriarEditLeitura(p, "edPel"), btPel = botaoLista(p, "btPel")}},
         {"lbAptd", texto(253), {cbAptd = criarCombo(p, "cbAptd"), edAptd = CriarEditLeitura(p, "edAptd")}},
@@ -127,7 +136,11 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     tbsDados = new QWidget(pcCadastro);
     tbsDados->setObjectName(QStringLiteral("tbsDados"));
     p = tbsDados;
-    auto *gd = new QGridLayout(p);
+    auto *colunasDados = new QHBoxLayout(p);
+    auto *gd = new QGridLayout;
+    auto *gdDireita = new QGridLayout;
+    colunasDados->addLayout(gd);
+    colunasDados->addLayout(gdDireita);
     DisporLinhas(gd, p, {
         {"lbFAZ", texto(797),
          {cbFAZ = criarCombo(p, "cbFAZ"), edFAZ = CriarEditLeitura(p, "edFAZ"), btFaz = botaoLista(p, "btFaz")}},
@@ -140,6 +153,8 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
         {"lbORI", texto(798),
          {cbORI = criarCombo(p, "cbORI"), edORI = CriarEditLeitura(p, "edORI"), btORI = botaoLista(p, "btORI")}},
         {"lbDtNasc", texto(126), {edDtNasc = criarData(p, "edDtNasc")}},
+    });
+    DisporLinhas(gdDireita, p, {
         {"lbTipoEnt", texto(259), {cbTipoEnt = criarCombo(p, "cbTipoEnt")}},
         {"lbDtComp", texto(127), {edDtComp = criarData(p, "edDtComp")}},
         {"lbValComp", texto(233), {edValComp = criarNumero(p, "edValComp")}},
@@ -152,6 +167,7 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
          {cbREG = criarCombo(p, "cbREG"), edREG = CriarEditLeitura(p, "edREG"), btREG = botaoLista(p, "btREG")}},
     });
     gd->setRowStretch(gd->rowCount(), 1);
+    gdDireita->setRowStretch(gdDireita->rowCount(), 1);
     pcCadastro->addTab(tbsDados, texto(110));
 
     // ---- page "Genealogia" ----

@@ -90,7 +90,7 @@ void TfmCADANIMAIS::criarHistorico()
     if (auto *l = qobject_cast<QBoxLayout *>(tbsOutros->layout()))
         l->addWidget(pgMedidas, 2);
 
-    // Genealogy display, below the parents.
+    // Genealogy display, beside the parents.
     auto *genealogia = new QWidget(tbsElite);
     auto *lg = new QGridLayout(genealogia);
     lg->setContentsMargins(0, 0, 0, 0);
@@ -108,11 +108,8 @@ void TfmCADANIMAIS::criarHistorico()
     lg->addWidget(ladoGenealogia(genealogia, QStringLiteral("MAE"), 846, 270, edGenealogiaMae), 1, 0);
     lg->addWidget(ladoGenealogia(genealogia, QStringLiteral("PAI"), 847, 120, edGenealogiaPai), 1, 1);
     if (auto *ge = qobject_cast<QGridLayout *>(tbsElite->layout())) {
-        const int linha = ge->rowCount();
-        for (int i = 0; i < linha; ++i)
-            ge->setRowStretch(i, 0);
-        ge->addWidget(genealogia, linha, 0, 1, ge->columnCount());
-        ge->setRowStretch(linha + 1, 1);
+        const int linhas = ge->rowCount();
+        ge->addWidget(genealogia, 0, ge->columnCount(), linhas, 1, Qt::AlignTop);
     }
 
     connect(rbVisCodigo, &QRadioButton::toggled, this, [this] { mostrarGenealogia(); });

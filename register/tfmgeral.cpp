@@ -111,8 +111,10 @@ void TfmGERAL::preparar(const ChamadaGeral &chamada)
     if (!chamada.titulo.isEmpty())
         setWindowTitle(chamada.titulo);
     aplicarLayout(m_modo);
+    // A row without a code shows none, not even in the hidden box (a screen
+    // reader would read out "Código 0"); its save does not ask for one.
     if (m_modo == ModoGeral::SemCodigo)
-        edCOD->setText(QStringLiteral("0"));   // keeps the code check of the save satisfied
+        edCOD->clear();
 
     // Every showing decides both edits afresh: nothing left by an earlier
     // caller (or by another window's globals) carries over.
@@ -140,7 +142,7 @@ bool TfmGERAL::gravar()
 {
     if (!TabelaEdicao || !TabelaEdicao->editando() || !m_campos)
         return false;
-    if (const unsigned recusa = RecusaGravarGeral(edCOD->text())) {
+    if (const unsigned recusa = m_modo == ModoGeral::SemCodigo ? 0u : RecusaGravarGeral(edCOD->text())) {
         MostrarMensagem(false, recusa);
         if (edCOD->isVisible() || !isVisible())
             edCOD->setFocus();

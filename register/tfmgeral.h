@@ -16,7 +16,7 @@ class PreVisualizacaoTeclas;
 
 enum class ModoGeral {
     Padrao,      // code and description; the code is typed only for a new row
-    SemCodigo,   // description only (work sessions, inventories): the code is hidden and holds "0"
+    SemCodigo,   // description only (work sessions, inventories): no code shown or asked for
     TabelaPeao,  // the caller filled the description: only the code is typed
 };
 
@@ -62,7 +62,8 @@ public:
     // preparar, the modal run, then TabelaEdicao is cleared; gives RetornoDialogo.
     int executar(const ChamadaGeral &chamada);
 
-    // F1: refusal 21, or the row is posted (RetornoDialogo 1) and the editor closes.
+    // F1: refusal 21 (a code is asked for unless SemCodigo), or the row is
+    // posted (RetornoDialogo 1) and the editor closes.
     bool gravar() override;
     // F2: the row is cancelled (RetornoDialogo 0) and the editor closes.
     void cancelar() override;

@@ -202,8 +202,7 @@ TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
     gp->addWidget(CriarRotulo(gbPRO, "lbCPF", TextoIdioma(320), edCPF), 0, 1);
     gp->addWidget(edCPF, 1, 1);
 
-    lbINFO = CriarRotulo(pnCAD, "lbINFO", textoAviso());
-    lbINFO->setWordWrap(true);
+    lbINFO = CriarAviso(pnCAD, "lbINFO", textoAviso());
 
     auto *g = new QGridLayout(pnCAD);
     // (label, field, row, column, span) of the two columns of fields.

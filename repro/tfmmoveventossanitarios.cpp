@@ -421,7 +421,8 @@ void TfmMOV_EVENTOS_SANITARIOS::filtrar()
         return;
     HabilitarBotoes(this, false);
     TipoListagem = QStringLiteral("MANEJO");
-    ModoOperacao = QStringLiteral("Sanitario");
+    // The write-offs select animals for no operation of the batch window.
+    ModoOperacao = m_tipo == RegistroBaixa ? QStringLiteral("Baixa") : QStringLiteral("Sanitario");
     filtro->setWindowTitle((TextoIdioma(454) + QStringLiteral(" - ") + TextoIdioma(17)).toUpper());
     if (auto *imprimir = filtro->findChild<QAbstractButton *>(QStringLiteral("btIMP")))
         imprimir->setText(QStringLiteral("F1 - ") + TextoIdioma(360));

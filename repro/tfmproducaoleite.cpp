@@ -299,7 +299,7 @@ void TformProducaoLeite::exportar()
     if (ok)
         MostrarMensagem(false, 945);
     else
-        MostrarMensagem(false, 946, erro);
+        MostrarMensagem(false, 946, QLatin1Char(' ') + erro);
 }
 
 } // namespace bovanta

@@ -10,7 +10,9 @@
 
 #include "core/base/variaveis.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,202 @@ TEST_F(AplicacaoBloco, RecusasNaoGravamNada)
     EXPECT_EQ(contagens(), antes);
 }
 
+// Rows of a query, each "v1|v2|..." (null as "-").
+QStringList Linhas(const QSqlDatabase &banco, const QString &sql)
+{
+    QStringList r;
+    QSqlQuery q(banco);
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return r;
+    }
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < q.record().count(); ++i)
+            v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString());
+        r << v.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+// The block's mended faults, one case each: the rows before, the block, what
+// the apply says and the rows after. Every case is applied twice: the second
+// apply changes no table.
+struct CasoBloco
+{
+    const char *nome;
+    QStringList antes;
+    QStringList linhas;
+    ResultadoAplicacao::Situacao situacao;
+    QString aviso;                                    // a notice holding this text; empty: none
+    QList<std::pair<QString, QStringList>> depois;   // query and its rows
+    bool liberar = false;
+};
+
+TEST_F(AplicacaoBloco, DefeitosDoBloco)
+{
+    // The diagnosis options and the farm-move tasks by their seeded captions.
+    const auto opcao = [this](const char *legenda) {
+        return valor(QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 AND DESCRICAO = '%1'")
+                         .arg(QLatin1String(legenda))).toInt();
+    };
+    const auto tarefaDe = [this](const char *legenda) {
+        return valor(QStringLiteral("SELECT ID_TAREFA FROM TAREFAS WHERE DESCRICAO = '%1'").arg(QLatin1String(legenda))).toInt();
+    };
+    cartao("C_PRENHE", tarefa::Diagnostico, opcao("Prenhe"), "Prenhe");
+    cartao("C_VAZIA", tarefa::Diagnostico, opcao("Vazia"), "Vazia");
+    cartao("C_VENDA", tarefaDe("Venda"), 9, "VIZ");
+    cartao("C_COMPRA", tarefaDe("Compra"), 8, "ORI");
+    cartao("C_NOME", tarefa::NomeManejo, 0, "");
+    cartao("C_REMARCA", tarefa::Remarcacao, 0, "");
+    cartoes = *TabelaCartoes::Carregar(bd.banco());
+
+    const QString vaca = QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, "
+                                        "FG_ID_FAZENDA) VALUES (600, '%1', 'VACA', 'F', 2, 1)").arg(B);
+    const QString nomeLongo(33, QLatin1Char('7'));
+    const QString morta = QStringLiteral("999000000000010");
+    const CasoBloco casos[] = {
+        {"cobertura_recusada_nao_fecha_a_prenhe",
+         {vaca,
+          "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA) "
+          "VALUES (1, 600, '2025-01-01', '2', 1, '3', '0')",
+          "INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, NROPARTO, DATA_COBERTURA, FG_ID_TIPO_PARTO) "
+          "VALUES (1, 600, '2025-10-01', 1, '2025-01-01', 6)",
+          "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA) "
+          "VALUES (2, 600, '2026-01-10', '2', 2, '2', '1')"},
+         // 2025-09-01, before the birth; the weighing is written
+         {l("01/09", "08:00", B), l("01/09", "08:01", QStringLiteral("C_COBRE")),
+          l("01/09", "08:02", QStringLiteral("C_PESO"), QStringLiteral("300"))},
+         ResultadoAplicacao::Aplicado, QStringLiteral("Data da cobertura"),
+         {{"SELECT ID_COBERTURA, CONTROLE, PRENHA FROM COBERTURAS WHERE FG_ID_ANIMAL = 600 ORDER BY 1",
+           {"1|3|0", "2|2|1"}}}},
+        {"parto_recusado_nao_estima_cobertura",
+         {vaca, "INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, PRENHA) VALUES (1, 600, '2026-06-10', 'S')"},
+         {l("01/06", "08:00", B), l("01/06", "08:01", QStringLiteral("C_PARTO")),
+          l("01/06", "08:02", QStringLiteral("C_PESO"), QStringLiteral("300"))},
+         ResultadoAplicacao::Aplicado, QStringLiteral("ultimo diagn"),
+         {{"SELECT COUNT(*) FROM COBERTURAS", {"0"}}, {"SELECT COUNT(*) FROM PARTOS", {"0"}}}},
+        {"prenhe_depois_do_aborto_estima_nova_cobertura",
+         {vaca,
+          "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA) "
+          "VALUES (1, 600, '2026-01-01', '2', 1, '4', '0')",
+          "INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, NROPARTO, DATA_COBERTURA, FG_ID_TIPO_PARTO) "
+          "VALUES (1, 600, '2026-04-01', 1, '2026-01-01', 8)"},
+         {l("01/06", "08:00", B), l("01/06", "08:01", QStringLiteral("C_PRENHE"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA FROM COBERTURAS WHERE FG_ID_ANIMAL = 600 ORDER BY DATA",
+           {"2026-01-01|2|1|4|0", "2026-05-02|2|2|2|1"}},
+          {"SELECT PRENHA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = 600", {"S|2026-05-02"}}}},
+        {"cartao_vazia_registra_vazia",
+         {vaca, "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE) "
+                "VALUES (1, 600, '2026-04-01', '2', 1, '0')"},
+         {l("01/06", "08:00", B), l("01/06", "08:01", QStringLiteral("C_VAZIA"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT CONTROLE, PRENHA FROM COBERTURAS WHERE FG_ID_ANIMAL = 600", {"1|0"}},
+          {"SELECT PRENHA FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = 600", {"N"}}}},
+        {"venda_sai_e_compra_entra",
+         {vaca},
+         {l("02/06", "08:00", B), l("02/06", "08:01", QStringLiteral("C_VENDA")), l("02/06", "08:02", A),
+          l("02/06", "08:03", QStringLiteral("C_COMPRA"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT TIPO, FG_ID_ORIGEM, FG_ID_DESTINO FROM MOVIMENTACOES_EXTERNAS ORDER BY TIPO", {"E|8|1", "S|1|9"}},
+          {"SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = 600", {"14|9"}}}},
+        {"aviso_sozinho_no_bloco",
+         {vaca},
+         {l("02/06", "08:00", B), l("02/06", "08:01", QStringLiteral("C_PAI"), QStringLiteral("NINGUEM"))},
+         ResultadoAplicacao::NadaNovo, QStringLiteral("NINGUEM"),
+         {{"SELECT FG_ID_PAI FROM ANIMAIS WHERE ID_ANIMAL = 600", {"-"}}}},
+        {"nome_longo_recusado_antes_de_gravar",
+         {vaca},
+         {l("02/06", "08:00", B), l("02/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("300")),
+          l("02/06", "08:02", QStringLiteral("C_NOME"), nomeLongo)},
+         ResultadoAplicacao::Recusado, QString(),
+         {{"SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = 600", {"VACA"}}, {"SELECT COUNT(*) FROM PESAGENS", {"0"}}}},
+        {"numero_liberado_nao_volta_como_animal_novo",
+         {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                         "VALUES (610, '%1', '%1', 'J', 'F', 2, 1)").arg(morta)},
+         {l("03/06", "08:00", morta), l("03/06", "08:01", QStringLiteral("C_VACINA")),
+          l("03/06", "08:02", QStringLiteral("C_MORTE"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT ID_ANIMAL, COD_ANIMAL, FG_ID_CATEGORIA FROM ANIMAIS WHERE NOME = 'J' OR COD_ANIMAL LIKE '%000000000010'",
+           {"610|(A)000000000010|5"}},
+          {"SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = 610", {"2"}}},
+         true},
+        {"remarcacao_feita_nao_e_aviso",
+         {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA) "
+                         "VALUES (620, '%1', '1234', 'F', 2)").arg(B)},
+         {l("03/06", "08:00", B), l("03/06", "08:01", QStringLiteral("C_REMARCA"), QStringLiteral("1234      "))},
+         ResultadoAplicacao::NadaNovo, QString(),
+         {{"SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 620", {B}}}},
+    };
+    const QStringList limpar{
+        "DELETE FROM DIAGNOSTICOS", "DELETE FROM PARTOS", "DELETE FROM COBERTURAS", "DELETE FROM MOVIMENTACOES",
+        "DELETE FROM MOVIMENTACOES_EXTERNAS", "DELETE FROM PESAGENS", "DELETE FROM DADOS_SANITARIOS",
+        "DELETE FROM SESSOES_TRABALHO", "DELETE FROM ANIMAIS WHERE ID_ANIMAL <> 500"};
+    for (const CasoBloco &c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString &sql : limpar + c.antes)
+            executarSql(bd.banco(), sql);
+        opcoes.liberarNumero = c.liberar;
+        const ResultadoAplicacao r = aplicar(c.linhas);
+        EXPECT_EQ(r.situacao, c.situacao) << r.erro.toStdString() << r.recusa.toStdString();
+        const QString avisos = r.avisos.join(QLatin1Char('\n'));
+        if (c.aviso.isEmpty())
+            EXPECT_TRUE(r.avisos.isEmpty()) << avisos.toStdString();
+        else
+            EXPECT_TRUE(avisos.contains(c.aviso)) << avisos.toStdString();
+        for (const auto &[sql, linhas] : c.depois)
+            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << sql.toStdString();
+        const QList<int> depois = contagens();
+        const ResultadoAplicacao outra = aplicar(c.linhas);
+        EXPECT_NE(outra.situacao, ResultadoAplicacao::Aplicado) << "a second apply wrote something";
+        EXPECT_EQ(contagens(), depois);
+        for (const auto &[sql, linhas] : c.depois)
+            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << "again: " << sql.toStdString();
+    }
+}
+
+// The day's weighing already stored (read with the block's animals) is
+// replaced by a later reading and kept over an earlier one; another day's
+// weighing is another row.
+TEST_F(AplicacaoBloco, PesagemDoDiaJaGravada)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *gravada;   // DATA and HORA of the stored weighing of 280
+        QStringList esperado;  // the animal's weighings after: DATA|HORA|PESO
+    };
+    const Caso casos[] = {
+        {"mais_cedo_substituida", "'2026-06-01', '07:00'", {"2026-06-01|08:00:00.000|300"}},
+        {"mais_tarde_fica", "'2026-06-01', '09:00'", {"2026-06-01|09:00:00.000|280"}},
+        {"outro_dia", "'2026-05-31', '08:00'", {"2026-05-31|08:00:00.000|280", "2026-06-01|08:00:00.000|300"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executarSql(bd.banco(), QStringLiteral("DELETE FROM PESAGENS"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
+                                               "TIPO_LANCAMENTO) VALUES (1, 500, %1, 280, 'M')").arg(QLatin1String(c.gravada)));
+        aplicar({l("01/06", "07:59", QStringLiteral("TOURO0000000001")),
+                 l("01/06", "08:00", QStringLiteral("C_PESO"), QStringLiteral("300"))});
+        EXPECT_EQ(Linhas(bd.banco(), QStringLiteral("SELECT DATA, HORA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 500 "
+                                                    "ORDER BY DATA")),
+                  c.esperado);
+    }
+}
+
+// A value too long for its column names its line, field and value.
+TEST_F(AplicacaoBloco, ValorLongoNomeiaLinhaCampoEValor)
+{
+    cartao("C_NOME", tarefa::NomeManejo, 0, "");
+    cartoes = *TabelaCartoes::Carregar(bd.banco());
+    const QString longo(33, QLatin1Char('7'));
+    const ResultadoAplicacao r = aplicar({l("02/06", "08:00", A), l("02/06", "08:01", QStringLiteral("C_NOME"), longo)});
+    ASSERT_EQ(r.situacao, ResultadoAplicacao::Recusado);
+    EXPECT_EQ(r.mensagem, MensagemValorInvalido);
+    EXPECT_EQ(r.recusa, QStringLiteral(" 2 - %1 (NOME) - \"%2\"").arg(cartoes.buscar(QStringLiteral("C_NOME"))->descricao, longo));
+}
+
 TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 {
     ASSERT_EQ(aplicar({l("25/12", "08:00", A), l("25/12", "08:01", QStringLiteral("C_PESO"), QStringLiteral("200"))}).situacao,
@@ -334,6 +532,7 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QPushButton>
@@ -446,6 +645,51 @@ TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
 } // namespace
 
 namespace {
+
+// A block whose only card is a notice still shows it and keeps it in the log.
+TEST_F(AplicacaoBloco, AvisoDeBlocoSemGravacaoEMostradoEGuardado)
+{
+    GravadorMensagens gravador;
+    PastaPrograma = bd.pasta();
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM"));
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
+                                   {hoje + QStringLiteral(";08:00;TOURO0000000001;"),
+                                    hoje + QStringLiteral(";08:01;C_PAI;NINGUEM   ")}));
+    TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
+    ASSERT_TRUE(janela.preparar());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    aceitarNomeSessao();
+    QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
+    ASSERT_EQ(gravador.textos.size(), 2u);
+    EXPECT_TRUE(gravador.textos.front().texto.contains(QStringLiteral("NINGUEM")));
+    EXPECT_EQ(gravador.textos.back().texto, QStringLiteral("Finalizado com sucesso!"));
+    const QStringList logs = QDir(bd.pasta() + QStringLiteral("logs")).entryList({QStringLiteral("Dados_*.log")});
+    EXPECT_EQ(logs.size(), 1);
+}
+
+// F2 means nothing to the notice and to the date repair: they stay open.
+TEST_F(AplicacaoBloco, F2NoAvisoENoReparoNaoEErro)
+{
+    GravadorMensagens gravador;
+    TfmConfirma_Atualizacao aviso(bd.banco());
+    aviso.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aviso));
+    QTest::keyClick(&aviso, Qt::Key_F2);
+    EXPECT_TRUE(aviso.isVisible());
+
+    const QStringList linhas{QStringLiteral("32/13;25:61;%1;").arg(A)};
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), linhas));
+    TformCorrigirDataHora reparo;
+    ASSERT_TRUE(reparo.verificarDataHora(bd.pasta(), agora));
+    reparo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reparo));
+    QTest::keyClick(&reparo, Qt::Key_F2);
+    EXPECT_TRUE(reparo.isVisible());
+    EXPECT_EQ(LerArquivoTroca(bd.pasta() + QStringLiteral("dados.txt")), linhas);
+    EXPECT_TRUE(gravador.textos.empty());
+    EXPECT_TRUE(gravador.chamadas.empty());
+}
 
 TEST_F(AplicacaoBloco, AvisoAntesDaBaixaDeixaDePerguntar)
 {

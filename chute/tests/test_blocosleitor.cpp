@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {servico, "A", "X", servico, "Y", "B", "Z", "F"},
                       {"A", "*:X", "B", "*:Z"}, {}, {}},
         CasoVarredura{"cartao_desconhecido_e_animal", {"A", "Q", "X", "F"}, {"A", "Q", "*:X"}, {}, {}},
-        CasoVarredura{"sem_fim_tudo_um_bloco", {"A", "Z", "B", "Z"}, {"A", "*:Z", "B", "*:Z"}, {}, {}}),
+        CasoVarredura{"sem_fim_tudo_um_bloco", {"A", "Z", "B", "Z"}, {"A", "*:Z", "B", "*:Z"}, {}, {}},
+        CasoVarredura{"linha_sem_tag_pulada", {"A", "", "X", "F", "B"}, {"A", "*:X"}, {}, {"B"}}),
     [](const testing::TestParamInfo<CasoVarredura> &i) { return std::string(i.param.nome); });
 
 TEST(Varredura, EventosEncerramOsDadosENaoVaoParaOResto)
@@ -107,6 +108,22 @@ TEST(Varredura, EventosEncerramOsDadosENaoVaoParaOResto)
     b = VarrerBloco(entrada, cartoes());
     EXPECT_EQ(resumo(b.linhas), (QStringList{"A", "*:X"}));
     EXPECT_TRUE(b.resto.isEmpty());
+}
+
+// An empty line (a file edited by hand, or ended twice) is no record: the
+// block goes on past it, the blocks after it wait for their turn, and the
+// date repair does not list it.
+TEST(Varredura, LinhaVaziaNaoEncerraADescarga)
+{
+    QStringList entrada = linhas({"A", "X"});
+    entrada << QString() << QStringLiteral("01/02;10:05;Z;300") << QStringLiteral("01/02;10:06;F;")
+            << QStringLiteral("   ") << QStringLiteral("01/02;10:07;B;") << QStringLiteral("01/02;10:08;Y;");
+    const BlocoLeitor b = VarrerBloco(entrada, cartoes());
+    EXPECT_EQ(resumo(b.linhas), (QStringList{"A", "*:X", "*:Z"}));
+    EXPECT_EQ(b.resto, (QStringList{QStringLiteral("01/02;10:07;B;"), QStringLiteral("01/02;10:08;Y;")}));
+    const BlocoLeitor proximo = VarrerBloco(b.resto, cartoes());
+    EXPECT_EQ(resumo(proximo.linhas), (QStringList{"B", "*:Y"}));
+    EXPECT_TRUE(CarimbosInvalidos(entrada, QDateTime(QDate(2026, 6, 15), QTime(12, 0))).isEmpty());
 }
 
 TEST(Varredura, RemarcacaoVaiParaOAnimalECamposDasLinhas)

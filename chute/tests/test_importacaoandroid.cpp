@@ -12,8 +12,14 @@
 
 #include "core/base/textos.h"
 #include "core/janelas/registrojanelas.h"
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -291,6 +297,53 @@ TEST_F(AplicacaoAndroidTeste, EventOnTheCreatingLineAndDuplicateCodeAskedAgain)
               QStringLiteral("NP"));
 }
 
+TEST_F(AplicacaoAndroidTeste, AValueItsColumnCannotHoldRefusesTheFileBeforeAnythingIsWritten)
+{
+    // The first animal's category is new, so a check done late would come
+    // after its code dialog.
+    const QString inicio = QStringLiteral("01/06/2024;08:00:00;NOVA01;\n01/06/2024;08:01:00;EVE_CATE;NOVA CATEGORIA\n");
+    struct Caso
+    {
+        const char *nome;
+        QString linha;    // line 3 of the file
+        QString texto;    // appended to the message
+    };
+    const QString longo33 = QString(33, u'7');
+    const Caso casos[] = {
+        {"a 33-character management number", QStringLiteral("01/06/2024;08:02:00;EVE_NUME_MANEJO;") + longo33,
+         QStringLiteral("Linha 3, Brinco: \"%1\" (mais de 30 caracteres)").arg(longo33)},
+        {"a weight past the column's digits", QStringLiteral("01/06/2024;08:02:00;EVE_PESA_MAN;123456789012.5"),
+         QStringLiteral("Linha 3, %1: \"123456789012.5\" (número grande demais para o campo)").arg(TextoIdioma(841))},
+        {"a bull's number of 16 characters", QStringLiteral("01/06/2024;08:02:00;EVE_COBE;TOURO90123456789"),
+         QStringLiteral("Linha 3, %1: \"TOURO90123456789\" (mais de 15 caracteres)").arg(TextoIdioma(206))},
+        {"an establishment's name of 31 characters",
+         QStringLiteral("01/06/2024;08:02:00;EVE_MOVI_SAIDA;") + QString(31, u'F'),
+         QStringLiteral("Linha 3, %1: \"%2\" (mais de 30 caracteres)").arg(TextoIdioma(797), QString(31, u'F'))},
+        {"a vaccine's name of 51 characters", QStringLiteral("01/06/2024;08:02:00;EVE_VACI;") + QString(51, u'V'),
+         QStringLiteral("Linha 3, %1: \"%2\" (mais de 50 caracteres)").arg(TextoIdioma(260), QString(51, u'V'))},
+    };
+    const QString antes = totais();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const LeituraAndroid leitura = LerTextoAndroid(inicio + c.linha + QLatin1Char('\n'), QStringLiteral("Brinco"));
+        ASSERT_TRUE(leitura.ok()) << leitura.erro.toStdString();
+        const auto recusa = VerificarColunasAndroid(bd.nomeConexao(), leitura.linhas);
+        ASSERT_TRUE(recusa);
+        EXPECT_EQ(recusa->linhaArquivo, 3);
+        EXPECT_EQ(recusa->texto, c.texto);
+
+        pedidos.clear();
+        const ResultadoAndroid r = aplicar(leitura.linhas);
+        EXPECT_FALSE(r.gravado);
+        EXPECT_EQ(r.mensagem, MensagemValorNaoCabe);
+        EXPECT_EQ(r.erro, c.texto);
+        EXPECT_TRUE(pedidos.isEmpty()) << pedidos.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(totais(), antes);
+    }
+    // The fixture's values all fit.
+    EXPECT_FALSE(VerificarColunasAndroid(bd.nomeConexao(), lerFixture().linhas));
+}
+
 // ---- the window ----------------------------------------------------------------
 
 // Answers each code dialog that comes up while it lives, as the user would.
@@ -357,6 +410,118 @@ TEST_F(AplicacaoAndroidTeste, CancelInTheCodeDialogWritesNothingAndKeepsTheWindo
     EXPECT_FALSE(janela.abrirArquivo(QStringLiteral("/nao/existe.txt")));
     EXPECT_EQ(janela.gdTAR->rowCount(), 0);
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemArquivoNaoEncontrado});
+}
+
+// Answers each file dialog that comes up with the next file of the list, as
+// a user gives its name; an empty name cancels the dialog.
+class EscolhaArquivo
+{
+public:
+    explicit EscolhaArquivo(QStringList arquivos) : arquivos_(std::move(arquivos))
+    {
+        QObject::connect(&relogio_, &QTimer::timeout, [this] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            if (d == respondido_)
+                return;
+            respondido_ = d;
+            ++pedidos;
+            const QString arquivo = arquivos_.isEmpty() ? QString() : arquivos_.takeFirst();
+            if (arquivo.isEmpty()) {
+                QTest::keyClick(d, Qt::Key_Escape);
+                return;
+            }
+            // The name pasted into the dialog's name box, then Enter (typed
+            // key by key, the box's completion list would take the Enter).
+            auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(nome);
+            nome->setFocus();
+            nome->setText(arquivo);
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+        relogio_.start(20);
+    }
+    int pedidos = 0;
+
+private:
+    QStringList arquivos_;
+    QPointer<QFileDialog> respondido_;
+    QTimer relogio_;
+};
+
+// The window as the menu item makes it: through the registry, anew when the
+// last one was closed.
+QDialog *abrirJanela()
+{
+    QDialog *janela = RegistroJanelas::global().obter(QStringLiteral("TfmImportarAndroid"));
+    if (janela)
+        janela->show();
+    return janela;
+}
+
+void fechadaELiberada(QPointer<QDialog> janela)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&janela] { return janela.isNull(); }, 2000))
+        << "the window must free itself when closed";
+}
+
+TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImportedInTheSameRun)
+{
+    TdmBovanta dm(bd.nomeConexao());
+    dmBovanta = &dm;
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+    RegistrarJanelasChute();
+    GravadorMensagens gravador;
+    QTemporaryDir pasta;
+    const QString recusado = pasta.filePath(QStringLiteral("campo.txt"));
+    const QString corrigido = pasta.filePath(QStringLiteral("campo_corrigido.txt"));
+    const auto escrever = [](const QString &caminho, const QString &manejo) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("01/06/2024;08:00:00;VACA01;\n01/06/2024;08:01:00;EVE_NUME_MANEJO;%1\n").arg(manejo).toUtf8());
+    };
+    escrever(recusado, QString(33, u'7'));
+    escrever(corrigido, QStringLiteral("VACA UM"));
+    const QString antes = totais();
+
+    // The file is refused: nothing to apply, the window can only be left.
+    EscolhaArquivo escolha({recusado, QString(), corrigido});
+    QPointer<QDialog> janela = abrirJanela();
+    ASSERT_TRUE(janela);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 1 && !gravador.chamadas.empty(); }, 5000));
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemValorNaoCabe});
+    auto *importar = qobject_cast<TfmImportarAndroid *>(janela.data());
+    ASSERT_TRUE(importar);
+    EXPECT_EQ(importar->gdTAR->rowCount(), 0);
+    EXPECT_FALSE(importar->btATU->isEnabled());
+    EXPECT_TRUE(importar->btCAN->isEnabled());
+    QTest::mouseClick(importar->btCAN, Qt::LeftButton);
+    fechadaELiberada(janela);
+
+    // Opened again: the file is asked for again; cancelling it closes the window.
+    janela = abrirJanela();
+    ASSERT_TRUE(janela);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 2; }, 5000));
+    fechadaELiberada(janela);
+
+    // And again, with the corrected file: listed and applied.
+    gravador.limpar();
+    janela = abrirJanela();
+    ASSERT_TRUE(janela);
+    importar = qobject_cast<TfmImportarAndroid *>(janela.data());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 3 && importar->gdTAR->rowCount() == 2; }, 5000));
+    EXPECT_TRUE(gravador.numeros().empty());
+    ASSERT_TRUE(importar->btATU->isEnabled());
+    QTest::mouseClick(importar->btATU, Qt::LeftButton);
+    EXPECT_NE(totais(), antes);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = 10")).toString(),
+              QStringLiteral("VACA UM"));
+    fechadaELiberada(janela);
+
+    dmBovanta = nullptr;
+    IdFazenda = fazendaAntes;
 }
 
 TEST(JanelaImportarAndroid, RegisteredSoItsMenuItemIsEnabled)

@@ -196,6 +196,47 @@ TEST_F(ModuloManejoTeste, FalhaAoGravarNaoDeixaNadaDoAnimal)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = %1").arg(id)), 1);
 }
 
+TEST_F(ModuloManejoTeste, TagLidaDeNovoNaoRepeteEventoGlobalNemSaida)
+{
+    // A global vaccination and a global covering, and a corral exit.
+    cartao("COB", tarefa::Cobertura);
+    executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
+                            "(90, 'VIZ', 'VIZINHO', 'N')");
+    executarSql(bd.banco(), "INSERT INTO GTAS (ID_GTA, NR_GTA) VALUES (91, '12345')");
+    modulo.curral.ativo = true;
+    modulo.curral.tipo = 1;
+    modulo.curral.gta = 91;
+    modulo.curral.origem = 1;
+    modulo.curral.destino = 90;
+    const int a = vaca(QStringLiteral("982000000000100"));
+    const int b = vaca(QStringLiteral("982000000000101"));
+    for (const char *tag : {"VAC", "COB"})
+        ASSERT_EQ(modulo.processarTag(QString::fromLatin1(tag)).acao, AcaoTag::EventoGlobal);
+    // Read twice in a row (the current animal), and again after the other.
+    const std::pair<const char *, AcaoTag> leituras[] = {
+        {"982000000000100", AcaoTag::Animal},      {"982000000000100", AcaoTag::MesmoAnimal},
+        {"982000000000101", AcaoTag::Animal},      {"982000000000101", AcaoTag::MesmoAnimal},
+        {"982000000000100", AcaoTag::Animal},      {"982000000000101", AcaoTag::Animal},
+    };
+    for (const auto &[tag, acao] : leituras) {
+        const ResultadoTag r = modulo.processarTag(QString::fromLatin1(tag));
+        EXPECT_EQ(r.acao, acao) << tag;
+        EXPECT_TRUE(r.globaisAplicados.isEmpty()) << tag;
+    }
+    ASSERT_TRUE(modulo.gravarAnimal());
+    for (int id : {a, b}) {
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1 AND FG_ID_EVENTO = %2")
+                             .arg(id).arg(Vacina)), 1) << id;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = %1").arg(id)), 1) << id;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = %1 AND TIPO = 'S'")
+                             .arg(id)), 1) << id;
+    }
+    // A new showing of the module is another pass through the chute.
+    modulo.reiniciar();
+    ASSERT_EQ(modulo.processarTag(QStringLiteral("982000000000100")).acao, AcaoTag::Animal);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1").arg(a)), 2);
+}
+
 TEST_F(ModuloManejoTeste, CurralGravaUmaMovimentacaoExternaPorAnimal)
 {
     executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
@@ -222,6 +263,10 @@ TEST_F(ModuloManejoTeste, CurralGravaUmaMovimentacaoExternaPorAnimal)
 TEST_F(ModuloManejoTeste, RepesagemNaSessaoPerguntaESubstitui)
 {
     const int id = vaca(QStringLiteral("982000000000050"));
+    // Born 1735 days ago: the shared age text reads 4 years of 365 days, 9
+    // months of 30 and 10 days (by the calendar it would be some 4a 9m 4d).
+    executarSql(bd.banco(), "UPDATE ANIMAIS SET DATA_NASCIMENTO = ? WHERE ID_ANIMAL = ?",
+                {QDate::currentDate().addDays(-(4 * 365 + 9 * 30 + 10)), id});
     ASSERT_EQ(modulo.processarTag(QStringLiteral("982000000000050")).acao, AcaoTag::Animal);
     ResultadoTag r = modulo.processarTag(QStringLiteral("PESO"));
     ASSERT_EQ(r.acao, AcaoTag::Pesagem);
@@ -237,7 +282,7 @@ TEST_F(ModuloManejoTeste, RepesagemNaSessaoPerguntaESubstitui)
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("E"));
     EXPECT_EQ(q.value(2).toInt(), LoteA);
     EXPECT_EQ(q.value(3).toInt(), Sessao);
-    EXPECT_EQ(q.value(4).toString(), QStringLiteral("4a 0m 0d"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("4a 9m 10d"));
     EXPECT_FALSE(q.next());
 }
 
@@ -254,7 +299,7 @@ TEST(PesagemManejo, IndicesEEstimativa)
     EXPECT_EQ(c.ganho, QStringLiteral("1,00"));
     EXPECT_EQ(c.ganhoPrimeira, QStringLiteral("1,30"));
     EXPECT_EQ(c.carcaca, QStringLiteral("11,00"));
-    EXPECT_EQ(c.diasAbate, QStringLiteral("92,31"));
+    EXPECT_EQ(c.diasAbate, QStringLiteral("92"));
     EXPECT_EQ(c.estimativa, QStringLiteral("1650,00"));
     // In pounds the arroba is the pound factor, not a fifteenth.
     r.parametros.libras = true;

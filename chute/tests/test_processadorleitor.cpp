@@ -5,6 +5,8 @@
 #include "chute/blocosleitor.h"
 #include "chute/gradesbaixa.h"
 #include "chute/processadorleitor.h"
+#include "chute/aplicacaobloco.h"
+#include "chute/revisaobaixa.h"
 #include "chute/tarefas.h"
 
 #include "tests/support/bancoteste.h"
@@ -14,7 +16,9 @@
 #include "core/base/variaveis.h"
 #include "core/regras/liberacaocodigo.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -539,6 +543,186 @@ TEST_F(ProcessadorLeitor, DatasDosRegistros)
     const ResultadoProcessamento r = aplicar(hora);
     EXPECT_EQ(r.situacao, ResultadoProcessamento::DatasInvalidas);
     EXPECT_EQ(r.datasInvalidas, QStringList{QStringLiteral("01/01 25:61")});
+}
+
+// Rows of a query, each "v1|v2|..." (null as "-").
+QStringList Linhas(const QSqlDatabase &banco, const QString &sql)
+{
+    QStringList r;
+    QSqlQuery q(banco);
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return r;
+    }
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < q.record().count(); ++i)
+            v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString());
+        r << v.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+// The older path's mended faults, one case each: the rows before, the lines
+// of dados.txt as the download program writes them (values padded with
+// blanks), reviewed and applied as the review window does, and the rows
+// after. Every case is reviewed and applied twice: the second changes no
+// table.
+struct CasoRevisao
+{
+    const char *nome;
+    QStringList antes;
+    QStringList linhas;
+    ResultadoProcessamento::Situacao situacao;
+    QString nota;                                     // a notice holding this text; empty: none
+    QList<std::pair<QString, QStringList>> depois;   // query and its rows
+    bool liberar = false;                            // free the numbers of the dead and gone
+    bool vacinaParaFemeas = false;                   // every vaccine ticked for all females
+};
+
+TEST_F(ProcessadorLeitor, DefeitosDoCaminhoAntigo)
+{
+    PastaPrograma = bd.pasta();
+    cartao("C_COBRE_T", tarefa::Cobertura, 500, "TOURO1");
+    cartao("C_INSEM_T", tarefa::Inseminacao, 500, "TOURO1", 300);
+    cartao("C_PARTO_CES", tarefa::Parto, 3, "CESARIANA");
+    cartao("C_NOME", tarefa::NomeManejo, 0, "");
+    cartao("C_PRENHE", tarefa::Diagnostico,
+           valor(QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 AND DESCRICAO = 'Prenhe'")).toInt(), "Prenhe");
+    cartoes = *TabelaCartoes::Carregar(bd.banco());
+    const QString N = QStringLiteral("982000000000099"), J = QStringLiteral("999000000000010");
+    const auto l = [](const char *data, const char *hora, const QString &tag, const QString &valor = QString()) {
+        return QStringLiteral("%1;%2;%3;%4").arg(QLatin1String(data), QLatin1String(hora), tag, valor.leftJustified(10));
+    };
+    const auto vaca = [](int id, const QString &cod, const char *nome = "VACA", const char *sexo = "F") {
+        return QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_LOTE, "
+                              "FG_ID_FAZENDA) VALUES (%1, '%2', '%2', '%3', '%4', 6, 7, 1)")
+            .arg(id).arg(cod, QLatin1String(nome), QLatin1String(sexo));
+    };
+    const QString touro = vaca(500, QStringLiteral("TOURO0000000001"), "TOURO1", "M");
+    const QString longo(33, QLatin1Char('7'));
+    const CasoRevisao casos[] = {
+        {"valores_com_brancos_do_leitor",
+         {vaca(100, A)},
+         {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_LOTE8"))},
+         ResultadoProcessamento::Aplicado, QString(),
+         {{"SELECT FG_ID_LOTE, LATITUDE, LONGITUDE FROM ANIMAIS WHERE ID_ANIMAL = 100", {"8|-|-"}}}},
+        {"remarcacao_para_numero_em_uso_recusada",
+         {vaca(100, QStringLiteral("OLD"), "1234"), vaca(101, N, "OUTRA")},
+         {l("01/06", "08:00", N), l("01/06", "08:01", QStringLiteral("C_REMARCA"), QStringLiteral("1234")),
+          l("01/06", "08:02", QStringLiteral("C_PESO"), QStringLiteral("300"))},
+         ResultadoProcessamento::Aplicado, QStringLiteral("em uso"),
+         {{"SELECT ID_ANIMAL, COD_ANIMAL FROM ANIMAIS ORDER BY 1", {"100|OLD", "101|" + N}},
+          {"SELECT FG_ID_ANIMAL, PESO FROM PESAGENS", {"101|300"}}}},
+        {"remarcacao_aplicada_de_novo_guarda_a_tag_anterior",
+         {vaca(100, QStringLiteral("OLD"), "1234")},
+         {l("01/06", "08:00", N), l("01/06", "08:01", QStringLiteral("C_REMARCA"), QStringLiteral("1234")),
+          l("01/06", "08:02", QStringLiteral("C_PESO"), QStringLiteral("300"))},
+         ResultadoProcessamento::Aplicado, QString(),
+         {{"SELECT COD_ANIMAL, TAG, TAG_ANTERIOR FROM ANIMAIS", {N + "|" + N + "|OLD"}},
+          {"SELECT FG_ID_ANIMAL, PESO FROM PESAGENS", {"100|300"}}}},
+        {"numero_liberado_nao_volta_como_animal_novo",
+         {vaca(110, J, "J")},
+         {l("01/06", "08:00", J), l("01/06", "08:01", QStringLiteral("C_VACINA")),
+          l("01/06", "08:02", QStringLiteral("C_MORTE"))},
+         ResultadoProcessamento::Aplicado, QString(),
+         {{"SELECT ID_ANIMAL, COD_ANIMAL, FG_ID_CATEGORIA FROM ANIMAIS", {"110|(A)000000000010|5"}},
+          {"SELECT COUNT(*) FROM DADOS_SANITARIOS", {"2"}}},
+         true},
+        {"touro_e_inseminador_do_cartao",
+         {touro, vaca(100, A), vaca(101, B),
+          "INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME, INSEMINADOR) VALUES (300, 'JOAO', 'S')"},
+         {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_COBRE_T")), l("01/06", "08:02", B),
+          l("01/06", "08:03", QStringLiteral("C_INSEM_T"))},
+         ResultadoProcessamento::Aplicado, QString(),
+         {{"SELECT FG_ID_ANIMAL, TIPO, FG_ID_TOURO, FG_ID_FUNCIONARIO, CONTROLE FROM COBERTURAS ORDER BY 1",
+           {"100|0|500|-|0", "101|1|500|300|0"}}}},
+        {"parto_com_o_tipo_do_cartao",
+         {vaca(100, A), "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE) "
+                        "VALUES (1, 100, '2025-09-01', '2', 1, '2')"},
+         {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_PARTO_CES"))},
+         ResultadoProcessamento::Aplicado, QString(),
+         {{"SELECT FG_ID_TIPO_PARTO, DATA_COBERTURA FROM PARTOS", {"3|2025-09-01"}},
+          {"SELECT CONTROLE FROM COBERTURAS", {"3"}}}},
+        {"tratamento_de_todas_nao_alcanca_a_morta",
+         {vaca(100, A), vaca(101, B)},
+         {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_MORTE")), l("01/06", "08:02", B)},
+         ResultadoProcessamento::Aplicado, QString(),
+         {{"SELECT FG_ID_ANIMAL, FG_ID_EVENTO FROM DADOS_SANITARIOS ORDER BY 1, 2", {"100|84", "101|21"}}},
+         false, true},
+        {"nome_longo_recusado_antes_de_gravar",
+         {vaca(100, A)},
+         {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("300")),
+          l("01/06", "08:02", QStringLiteral("C_NOME"), longo)},
+         ResultadoProcessamento::Recusado, QString(),
+         {{"SELECT NOME FROM ANIMAIS", {"VACA"}}, {"SELECT COUNT(*) FROM PESAGENS", {"0"}}}},
+        {"diagnostico_depois_do_parto_nao_reabre_a_cobertura",
+         {vaca(100, A),
+          "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE) "
+          "VALUES (1, 100, '2025-06-01', '2', 1, '3')",
+          "INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, NROPARTO, DATA_COBERTURA, FG_ID_TIPO_PARTO) "
+          "VALUES (1, 100, '2026-03-01', 1, '2025-06-01', 6)"},
+         {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_PRENHE"))},
+         ResultadoProcessamento::Aplicado, QString(),
+         {{"SELECT DATA, CONTROLE FROM COBERTURAS ORDER BY DATA", {"2025-06-01|3", "2026-04-17|2"}},
+          {"SELECT PRENHA, DATA_COBERTURA FROM DIAGNOSTICOS", {"S|2026-04-17"}}}},
+    };
+    const QStringList limpar{
+        "DELETE FROM DIAGNOSTICOS", "DELETE FROM PARTOS", "DELETE FROM COBERTURAS", "DELETE FROM MOVIMENTACOES",
+        "DELETE FROM PESAGENS", "DELETE FROM DADOS_SANITARIOS", "DELETE FROM APONTAMENTOS", "DELETE FROM FUNCIONARIOS "
+        "WHERE ID_FUNCIONARIO = 300", "DELETE FROM ANIMAIS"};
+    for (const CasoRevisao &c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString &sql : limpar + c.antes)
+            executarSql(bd.banco(), sql);
+        const auto aplicarRevisao = [&] {
+            MontagemGrades m = MontarGradesBaixa(c.linhas, cartoes, Pais, agora.date().year(), [] { return qint64(0); });
+            PreencherSanitarios(bd.banco(), m.grades);
+            if (c.vacinaParaFemeas)
+                for (QStringList &linha : m.grades.gdVAC.linhas)
+                    linha[colsan::TodasFemeas] = QStringLiteral("S");
+            AgruparRemarcacoes(m.grades.gdTAR);
+            MarcarRemarcacoes(m.grades, [this](const QString &nome) { return BuscarAnimalPorNome(bd.banco(), nome); });
+            ContextoProcessamento contexto;
+            contexto.agora = agora;
+            return AplicarRevisao(bd.banco(), m.grades, c.liberar,
+                                  [this](const GradesBaixa &g, const ContextoProcessamento &x) {
+                                      return ProcessarDadosLeitor(x.banco, g, x.idSessao, cartoes, opcoes);
+                                  },
+                                  contexto);
+        };
+        const ResultadoRevisao r = aplicarRevisao();
+        EXPECT_EQ(r.situacao, c.situacao) << r.erro.toStdString();
+        const QString notas = r.notas.join(QLatin1Char('\n'));
+        if (c.nota.isEmpty())
+            EXPECT_TRUE(r.notas.isEmpty()) << notas.toStdString();
+        else
+            EXPECT_TRUE(notas.contains(c.nota)) << notas.toStdString();
+        for (const auto &[sql, linhas] : c.depois)
+            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << sql.toStdString();
+        const QList<int> depois = contagens();
+        const int sessoes = contar(QStringLiteral("SESSOES_TRABALHO"));
+        aplicarRevisao();
+        EXPECT_EQ(contagens(), depois);
+        EXPECT_EQ(contar(QStringLiteral("SESSOES_TRABALHO")), sessoes);
+        for (const auto &[sql, linhas] : c.depois)
+            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << "again: " << sql.toStdString();
+    }
+}
+
+// A value too long for its column names its line, field and value.
+TEST_F(ProcessadorLeitor, ValorLongoNomeiaLinhaCampoEValor)
+{
+    cartao("C_NOME", tarefa::NomeManejo, 0, "");
+    cartoes = *TabelaCartoes::Carregar(bd.banco());
+    animal(100, A);
+    const QString longo(33, QLatin1Char('7'));
+    Baixa b;
+    b.animal(A).cartao(A, "01/06", "08:01", "C_NOME", longo, "Manejo/Brinco");
+    const ResultadoProcessamento r = aplicar(b);
+    ASSERT_EQ(r.situacao, ResultadoProcessamento::Recusado);
+    EXPECT_EQ(r.mensagem, MensagemValorInvalido);
+    EXPECT_EQ(r.recusa, QStringLiteral(" 2 - Manejo/Brinco (NOME) - \"%1\"").arg(longo));
 }
 
 // The re-marking of a freed internal number: the first free letter.

@@ -93,6 +93,19 @@ TEST_F(Montagem, AnimalsCardsBlankTagsAndInvalidStamps)
     EXPECT_EQ(ani.celula(3, colani::Tag), QStringLiteral("ANIMAL000000102"));
 }
 
+// The download program pads each value with blanks to ten characters: a
+// card without a value still shows its option, an animal row no position.
+TEST_F(Montagem, ValuesPaddedByTheDownloadProgram)
+{
+    const MontagemGrades m = montar({QStringLiteral("01/03;10:00;982000000000001;          "),
+                                     QStringLiteral("01/03;10:01;CARTAO_LOTE;          "),
+                                     QStringLiteral("01/03;10:02;CARTAO_MEDIDA;142       ")});
+    const GradeTexto &tar = m.grades.gdTAR;
+    EXPECT_EQ(tar.celula(1, coltar::Valor), QString());
+    EXPECT_EQ(tar.celula(2, coltar::Valor), QStringLiteral("Lote 3"));
+    EXPECT_EQ(tar.celula(3, coltar::Valor), QStringLiteral("142"));
+}
+
 TEST_F(Montagem, TwentyNinthOfFebruaryIsValidInALeapYear)
 {
     EXPECT_TRUE(montar({QStringLiteral("29/02;10:02;982000000000001;")}, 2028).invalidas.isEmpty());

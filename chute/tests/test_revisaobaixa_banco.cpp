@@ -2,6 +2,7 @@
 // list, the missing-task list, the review window a user repairs, marks and
 // applies, and the menu handler from the scale program or a file.
 #include "chute/arquivotroca.h"
+#include "chute/blocosleitor.h"
 #include "chute/fontesbaixa.h"
 #include "chute/revisaobaixa.h"
 #include "chute/tarefas.h"
@@ -120,6 +121,40 @@ TEST_F(RevisaoBaixa, ReaderOptionOfALotIsMatchedByPrefixOrUpdatedOrListed)
     r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4")}, Pais);
     EXPECT_TRUE(r.pendentes.isEmpty());
     EXPECT_EQ(opcaoDoCartao(), QStringLiteral("3/Lote 3"));
+}
+
+// A vaccine whose name holds ";" goes to the reader with "-" in its place
+// and comes back so: it is the card's own vaccine, nothing is listed and no
+// second vaccine is made.
+TEST_F(RevisaoBaixa, VaccineNameWithASemicolonComesBackAsTheTaskFileWroteIt)
+{
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) "
+                                           "VALUES (21, 'AFC', 'Aftosa;Clostridiose', 'S')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) "
+                                           "VALUES (22, 'RAB', 'Raiva#2', 'S')"));
+    cartao("C_VAC", tarefa::Vacina, 21, "Aftosa;Clostridiose");
+    CartaoTarefa c;
+    c.tag = QStringLiteral("C_VAC");
+    c.tarefa = tarefa::Vacina;
+    c.tarefaPt = QStringLiteral("Vacina");
+    c.opcao = QStringLiteral("Aftosa;Clostridiose");
+    c.tipo = QStringLiteral("NORMAL");
+    const QString doArquivo = ObterCampo(LinhaArquivoTarefas(c, Pais), 2);
+    ASSERT_EQ(doArquivo, QStringLiteral("Vacina:Aftosa-Clostridiose"));
+    const auto eventos = [this] { return valor(QStringLiteral("SELECT COUNT(*) FROM EVENTOS_SANITARIOS")).toInt(); };
+    const int antes = eventos();
+
+    ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_VAC;") + doArquivo + QStringLiteral(";NORMAL;2;111")}, Pais);
+    EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    EXPECT_TRUE(r.pendentes.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_OPCAO || '/' || OPCAO FROM TABELA_PEAO WHERE TAG = 'C_VAC'")).toString(),
+              QStringLiteral("21/Aftosa;Clostridiose"));
+
+    // The card changed on the reader to another such vaccine finds it.
+    r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_VAC;Vacina:Raiva-2;NORMAL;2;111")}, Pais);
+    EXPECT_TRUE(r.pendentes.isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_OPCAO FROM TABELA_PEAO WHERE TAG = 'C_VAC'")).toInt(), 22);
+    EXPECT_EQ(eventos(), antes);
 }
 
 TEST_F(RevisaoBaixa, UnknownCardsAreRegisteredByTheirTaskCaption)

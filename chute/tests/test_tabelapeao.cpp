@@ -245,6 +245,41 @@ TEST_F(TabelaPeao, RemarcacaoPelaJanelaEOProvisorioEscolhidoComoEleMesmo)
               QStringLiteral("982000000000999"));
 }
 
+// A placeholder with records of its own is not deleted by a re-tag: its
+// weighing and sanitary row would point at no animal. The dialog says so
+// (message 3) and stays open for another choice.
+TEST_F(TabelaPeao, RemarcacaoRecusaProvisorioComRegistros)
+{
+    animal(10, "076000000000010", "MIMOSA");
+    animal(20, "982000000000999", "982000000000999");
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO) "
+                                           "VALUES (1, 20, '2026-06-01', 300)"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, TIPO) "
+                                           "VALUES (1, 20, '2026-06-01', '2')"));
+    const auto estado = [this] {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT LIST(ID_ANIMAL || ':' || COD_ANIMAL, ' ') FROM "
+                                                     "(SELECT ID_ANIMAL, COD_ANIMAL FROM ANIMAIS ORDER BY 1)")).toString();
+    };
+    const QString antes = estado();
+    unsigned mensagem = 0;
+    EXPECT_EQ(RemarcarAnimal(bd.banco(), QStringLiteral("982000000000999"), 10, nullptr, &mensagem),
+              ResultadoRemarcacao::Recusado);
+    EXPECT_EQ(mensagem, 3u);
+    EXPECT_EQ(estado(), antes);
+
+    GravadorMensagens gravador;
+    RotuloBrinco = QStringLiteral("Manejo");
+    TformRemarcar janela(bd.nomeConexao());
+    janela.preparar(QStringLiteral("982000000000999"));
+    janela.show();
+    QTest::keyClicks(janela.edPesquisa, QStringLiteral("MIMO"));
+    QTest::keyClick(&janela, Qt::Key_F1);
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{3});
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(estado(), antes);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_ANIMAL = 20")).toInt(), 1);
+}
+
 TEST_F(TabelaPeao, PortasGravadasNoArquivoDosDispositivosETestadas)
 {
     EXPECT_EQ(LerValorDispositivo(bd.pasta(), chavesdispositivo::PortaLeitor, PortaPadrao), 2);

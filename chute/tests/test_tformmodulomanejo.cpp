@@ -1,6 +1,8 @@
 // The handling module's window as a user works it at the chute: tags typed
-// and read by the simulated reader, a global vaccination, a weighing typed
-// and one taken from the simulated indicator, the session's totals at the end.
+// and read by the simulated reader, the simulated indicator settling (or not)
+// after each weighing card, a global vaccination and a corral exit, a
+// question answered while the reader goes on reading, the card's labels as
+// a screen reader finds them, and closing; the session's rows at the end.
 #include "chute/tformmodulomanejo.h"
 
 #include "tests/support/bancoteste.h"
@@ -9,14 +11,20 @@
 #include "tests/simuladores/leitorlinhasimulado.h"
 #include "chute/tests/esperar.h"
 
+#include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
+#include <QAccessible>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,7 +43,156 @@ void digitar(QWidget *w, const QString &texto)
     QTest::keyClick(w, Qt::Key_Return);
 }
 
+// The task cards the reader reads (15 digits, as a reader's cards are).
+const QString CartaoPesoEletronico = QStringLiteral("900000000000101");
+const QString CartaoPesoManual = QStringLiteral("900000000000100");
+const QString CartaoVacina = QStringLiteral("900000000000111");
+constexpr int Vacina = 81;
+
+QString brinco(int n)
+{
+    return QStringLiteral("982000000%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+// What a screen reader announces as a field's label (the label whose buddy
+// the field is).
+QString rotuloAcessivel(QWidget *campo)
+{
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(campo);
+    if (!i)
+        return QString();
+    const auto rotulos = i->relations(QAccessible::Label);
+    return rotulos.isEmpty() ? QString() : rotulos.first().first->text(QAccessible::Name);
+}
+
+// A box that stays open while the reader goes on: when a yes/no question is
+// asked, `enquanto` runs with the event loop turning (as under a modal box),
+// then the recorder under it answers.
+class PerguntaAberta : public ApresentadorMensagens
+{
+public:
+    explicit PerguntaAberta(std::function<void(unsigned)> enquanto) : m_enquanto(std::move(enquanto)) {}
+    int mostrar(bool pergunta, unsigned numero, const QString &extra) override
+    {
+        if (pergunta && m_enquanto)
+            m_enquanto(numero);
+        return m_gravador->mostrar(pergunta, numero, extra);
+    }
+    std::shared_ptr<ApresentadorMensagens> m_gravador;
+
+private:
+    std::function<void(unsigned)> m_enquanto;
+};
+
+// Installed over the message recorder while it lives.
+class InstalarPergunta
+{
+public:
+    explicit InstalarPergunta(std::function<void(unsigned)> enquanto)
+        : m_pergunta(std::make_shared<PerguntaAberta>(std::move(enquanto)))
+    {
+        m_pergunta->m_gravador = InstalarApresentador(m_pergunta);
+    }
+    ~InstalarPergunta() { InstalarApresentador(m_pergunta->m_gravador); }
+
+private:
+    std::shared_ptr<PerguntaAberta> m_pergunta;
+};
+
 } // namespace
+
+// The chute: a farm database with a work session, the reader and the
+// indicator simulators on their pseudo-terminals, and the module's window.
+class ModuloNaMangueira : public ::testing::Test
+{
+protected:
+    static constexpr int Sessao = 56;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        ASSERT_TRUE(leitor.valido() && indicador.valido());
+        IdFazenda = 1;
+        executarSql(bd.banco(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, "
+                                "'MANGUEIRA')", {Sessao});
+        executarSql(bd.banco(), "INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) VALUES "
+                                "(?, 'AFT', 'AFTOSA', 'S')", {Vacina});
+        cartao(CartaoVacina, 111, Vacina);
+        cartao(CartaoPesoEletronico, 101);
+        cartao(CartaoPesoManual, 100);
+        QFile f(QDir(bd.pasta()).filePath(QStringLiteral("Pradelinko.Ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("PortaSerial=5\r\nPORTASERIAL2=6\r\nINDICADOR_BALANCA=0\r\nCOM5=" + leitor.caminhoEscravo().toLocal8Bit()
+                + "\r\nCOM6=" + indicador.caminhoEscravo().toLocal8Bit() + "\r\n");
+    }
+
+    void cartao(const QString &tag, int tarefa, const QVariant &opcao = QVariant())
+    {
+        executarSql(bd.banco(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO) VALUES "
+                                "(GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?)",
+                    {tag, tarefa, opcao.isValid() ? opcao : QVariant(QMetaType::fromType<int>())});
+    }
+    int animal(const QString &codigo)
+    {
+        const int id = valorUnico(bd.banco(), "SELECT GEN_ID(GEN_ANIMAL, 1) FROM RDB$DATABASE").toInt();
+        executarSql(bd.banco(), "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) VALUES "
+                                "(?, ?, 'F', 6, 1)", {id, codigo});
+        return id;
+    }
+    int contar(const QString &sql) { return valorUnico(bd.banco(), sql).toInt(); }
+
+    // The work session opened in the module (with the corral panel for a
+    // "Curral" session), the ports connected with F3.
+    void abrir(bool curral = false)
+    {
+        janela = std::make_unique<TformModuloManejo>(bd.banco(), bd.pasta());
+        janela->setProperty("IdSessao", QString::number(Sessao));
+        janela->paneCurral->setVisible(curral);
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    }
+    void conectar()
+    {
+        ativar();
+        QTest::keyClick(janela.get(), Qt::Key_F3);
+        ASSERT_EQ(janela->ligacao().estadoLeitor(), LigacaoDispositivos::Estado::Conectado);
+        ASSERT_EQ(janela->ligacao().estadoIndicador(), LigacaoDispositivos::Estado::Conectado);
+    }
+    void ativar()
+    {
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+    }
+    // The reader reads a tag; true once the module shows it as the animal.
+    bool lerAnimal(const QString &tag)
+    {
+        return leitor.enviarTag(tag.toLatin1()) && esperar([&] { return janela->edCOD_ANIMAL->text() == tag; });
+    }
+    bool lerCartaoDePeso(const QString &cartao = CartaoPesoEletronico)
+    {
+        return leitor.enviarTag(cartao.toLatin1()) && esperar([&] { return janela->pesagem()->isVisible(); });
+    }
+    bool pesoTomado() { return esperar([&] { return janela->ligacao().pesoEstavel(); }, 5000); }
+    // Polls of the indicator go by (it answers every 500 ms).
+    static void deixarPassarLeituras(int leituras = 2) { QTest::qWait(leituras * 500 + 200); }
+    // The session's weighings of an animal: weight by weight.
+    QList<double> pesagens(const QString &codigo)
+    {
+        QList<double> r;
+        QSqlQuery q(bd.banco());
+        q.exec(QStringLiteral("SELECT P.PESO FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE "
+                              "A.COD_ANIMAL = '%1' AND P.FG_ID_SESSAO = %2 ORDER BY P.ID_PESAGENS").arg(codigo).arg(Sessao));
+        while (q.next())
+            r << q.value(0).toDouble();
+        return r;
+    }
+
+    BancoTeste bd;
+    GravadorMensagens mensagens;
+    simulador::LeitorLinhaSimulado leitor;
+    simulador::IndicadorVivoSimulado indicador;
+    std::unique_ptr<TformModuloManejo> janela;
+};
 
 TEST(JanelaModuloManejo, DezAnimaisComPesagensVacinaGlobalEUmNovo)
 {
@@ -136,4 +293,331 @@ TEST(JanelaModuloManejo, DezAnimaisComPesagensVacinaGlobalEUmNovo)
                                          .arg(novo)).toInt(), 1);
     for (const auto &t : mensagens.textos)
         ADD_FAILURE() << t.texto.toStdString();
+}
+
+TEST(JanelaModuloManejo, CadaBotaoDizSuaTeclaUmaVez)
+{
+    // The module's and its dialogs' buttons read "F2 - Cancelar", never
+    // "F2 - F2 - Cancelar": the texts already begin with their key.
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    const QRegularExpression duasTeclas(QStringLiteral("^(F\\d+|Ctrl\\+F) - (F\\d+|Ctrl\\+F) - "));
+    for (const char *pais : {"br", "co"}) {
+        SCOPED_TRACE(pais);
+        Pais = QString::fromLatin1(pais);
+        TformModuloManejo janela(bd.banco(), bd.pasta());
+        const QList<QPushButton *> botoes = janela.findChildren<QPushButton *>();
+        ASSERT_FALSE(botoes.isEmpty());
+        for (const QPushButton *b : botoes)
+            EXPECT_FALSE(duasTeclas.match(b->text()).hasMatch()) << b->objectName().toStdString() << ": "
+                                                                  << b->text().toStdString();
+        EXPECT_EQ(janela.pesagem()->findChild<QPushButton *>(QStringLiteral("butnFechar"))->text(), TextoIdioma(3));
+    }
+    Pais = QStringLiteral("br");
+}
+
+TEST_F(ModuloNaMangueira, PesaOQueAssentaDepoisDoCartaoEAvisaQuandoNaoAssenta)
+{
+    for (int n = 301; n <= 305; ++n)
+        animal(brinco(n));
+    indicador.pesar(330, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+
+    // The first animal settles at 330.
+    ASSERT_TRUE(lerAnimal(brinco(301)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("330,0"));
+
+    // The next animal's card is read while the first one's 330 still stands:
+    // not taken; it settles at 410.
+    ASSERT_TRUE(lerAnimal(brinco(302)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    deixarPassarLeituras();
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    indicador.pesar(410, 2);
+    ASSERT_TRUE(pesoTomado());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("410,0"));
+
+    // The scale is empty when the card is read: its stable 0 is not taken;
+    // the animal steps on and settles at 420.
+    indicador.pesar(0, 0);
+    deixarPassarLeituras(1);
+    ASSERT_TRUE(lerAnimal(brinco(303)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    deixarPassarLeituras();
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("0,0"));
+    indicador.pesar(420, 2);
+    ASSERT_TRUE(pesoTomado());
+
+    // A stray byte before each frame, then frames with sign byte 2 (stable
+    // flag set): neither is a weight; then it settles at 380.
+    ASSERT_TRUE(lerAnimal(brinco(304)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.responderSempre(QByteArray(1, '\x55') + simulador::quadroPesoIndicador(380, 1));
+    deixarPassarLeituras();
+    QByteArray sinal2 = simulador::quadroPesoIndicador(380, 1);
+    sinal2[3] = 2;
+    indicador.responderSempre(sinal2);
+    deixarPassarLeituras();
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    indicador.responderSempre(QByteArray());
+    indicador.pesar(380, 1);
+    ASSERT_TRUE(pesoTomado());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("380,0"));
+
+    // The last one never settles: the next tag ends its weighing, which says so.
+    ASSERT_TRUE(lerAnimal(brinco(305)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.responderSempre(simulador::quadroPesoIndicador(250, 0));
+    deixarPassarLeituras();
+    EXPECT_TRUE(mensagens.chamadas.empty());
+    ASSERT_TRUE(lerAnimal(brinco(301)));
+    EXPECT_FALSE(janela->pesagem()->isVisible());
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{24});
+
+    const std::pair<int, QList<double>> esperadas[] = {
+        {301, {330}}, {302, {410}}, {303, {420}}, {304, {380}}, {305, {}}};
+    for (const auto &[n, pesos] : esperadas)
+        EXPECT_EQ(pesagens(brinco(n)), pesos) << n;
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE PESO <= 0")), 0);
+}
+
+TEST_F(ModuloNaMangueira, TagLidaDuranteAPerguntaEProcessadaDepoisNaOrdem)
+{
+    indicador.iniciar();
+    abrir();
+    conectar();
+    ASSERT_TRUE(leitor.enviarTag(CartaoVacina.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return janela->labeGlobais->text() == QStringLiteral("001"); }));
+    // A new animal, weighed by hand.
+    ASSERT_TRUE(lerAnimal(brinco(201)));
+    ASSERT_TRUE(lerCartaoDePeso(CartaoPesoManual));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+    janela->pesagem()->editPesoAtu->selectAll();
+    QTest::keyClicks(janela->pesagem()->editPesoAtu, QStringLiteral("350"));
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
+    ASSERT_FALSE(janela->pesagem()->isVisible());
+
+    // The weighing card comes again: message 263 asks, and while it is open
+    // the next two animals pass the reader. "Não".
+    InstalarPergunta pergunta([&](unsigned numero) {
+        if (numero != 263)
+            return;
+        leitor.enviarTag(brinco(202).toLatin1());
+        leitor.enviarTag(brinco(203).toLatin1());
+        EXPECT_TRUE(esperar([&] { return janela->tagsNaFila() == 2; }));
+        EXPECT_EQ(janela->edCOD_ANIMAL->text(), brinco(201));
+    });
+    mensagens.respostas = {RespostaNao};
+    ASSERT_TRUE(leitor.enviarTag(CartaoPesoManual.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return janela->edCOD_ANIMAL->text() == brinco(203); }));
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{263});
+    EXPECT_FALSE(janela->pesagem()->isVisible());
+    EXPECT_EQ(janela->tagsNaFila(), 0);
+
+    // Both were processed, in the order read, each vaccinated once.
+    const int id202 = contar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(brinco(202)));
+    const int id203 = contar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(brinco(203)));
+    EXPECT_GT(id202, 0);
+    EXPECT_GT(id203, id202);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO = %1 AND FG_ID_EVENTO = %2")
+                         .arg(Sessao).arg(Vacina)), 3);
+    EXPECT_EQ(pesagens(brinco(201)), QList<double>{350});
+}
+
+TEST_F(ModuloNaMangueira, RotulosNomeiamSeusCamposSemLegendaDobrada)
+{
+    abrir();
+    const auto r = [](int texto) { return TextoIdioma(texto) + QLatin1Char(':'); };
+    TformModuloManejoPesagem *p = janela->pesagem();
+    const std::pair<QWidget *, QString> campos[] = {
+        {janela->edCOD_ANIMAL, r(64)},  {janela->cbSEXO, r(128)},   {janela->edNASCIMENTO, r(126)},
+        {janela->cbCATEGORIA, r(84)},   {janela->cbLOTE, r(81)},    {janela->cbLOCAL, r(82)},
+        {janela->cbREBANHO, r(117)},    {janela->edTAG, r(72)},     {janela->cobbFiltro, r(360)},
+        {janela->cobbTipoMov, r(130)},  {janela->cobbGta, r(800)},  {janela->cobbDestino, r(751)},
+        {p->editPesoAtu, r(196)},       {p->cobbSituacao, TextoIdioma(168)},
+        {p->edDataAnt, TextoIdioma(832)}, {p->edDataAnt2, TextoIdioma(832)}, {p->edGanhoAnt2, TextoIdioma(688)},
+        {p->edDias, TextoIdioma(689)},  {janela->evento()->edTAREFA, r(828)},
+    };
+    for (const auto &[campo, texto] : campos)
+        EXPECT_EQ(rotuloAcessivel(campo), texto) << campo->objectName().toStdString();
+
+    // No caption repeats its key or its colon.
+    const QRegularExpression dobrada(QStringLiteral("^(F\\d+|Ctrl\\+F) - \\1 - |::$"));
+    for (QWidget *w : std::initializer_list<QWidget *>{janela.get(), p, janela->evento(), janela->global()}) {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            EXPECT_FALSE(dobrada.match(b->text()).hasMatch()) << b->text().toStdString();
+        for (QLabel *l : w->findChildren<QLabel *>())
+            EXPECT_FALSE(dobrada.match(l->text()).hasMatch()) << l->text().toStdString();
+    }
+    EXPECT_EQ(p->butnOk->text(), TextoIdioma(152));
+    EXPECT_EQ(janela->butnFechar->text(), TextoIdioma(102));
+}
+
+TEST_F(ModuloNaMangueira, PesagemMostraAsDuasAnterioresEDiasInteiros)
+{
+    executarSql(bd.banco(), "UPDATE FAZENDAS SET PESO_ABATE = 450, RENDIMENTO_CARCACA = 50, VALOR_ARROBA = 150");
+    const int id = animal(brinco(501));
+    const QDate hoje = QDate::currentDate();
+    executarSql(bd.banco(), "UPDATE ANIMAIS SET DATA_NASCIMENTO = ? WHERE ID_ANIMAL = ?",
+                {hoje.addDays(-(4 * 365 + 9 * 30 + 10)), id});
+    for (const auto &[dias, peso] : {std::pair{100, 200}, std::pair{30, 300}})
+        executarSql(bd.banco(), "INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, TIPO_LANCAMENTO) "
+                                "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, '10:00', ?, 'M')",
+                    {id, hoje.addDays(-dias), peso});
+    abrir();
+    digitar(janela->edTAG, brinco(501));
+    digitar(janela->edTAG, CartaoPesoManual);
+    TformModuloManejoPesagem *p = janela->pesagem();
+    ASSERT_TRUE(p->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    p->editPesoAtu->selectAll();
+    QTest::keyClicks(p->editPesoAtu, QStringLiteral("330"));
+    const std::pair<QLineEdit *, QString> caixas[] = {
+        {p->edPesoAnt, QStringLiteral("300,00")},  {p->edDataAnt, hoje.addDays(-30).toString(u"dd/MM/yyyy")},
+        {p->edGanhoAnt, QStringLiteral("1,43")},   {p->edPesoAnt2, QStringLiteral("200,00")},
+        {p->edDataAnt2, hoje.addDays(-100).toString(u"dd/MM/yyyy")}, {p->edGanhoAnt2, QStringLiteral("0,00")},
+        {p->edGanho, QStringLiteral("1,00")},      {p->edCarcaca, QStringLiteral("11,00")},
+        {p->edDias, QStringLiteral("92")},         {p->edEstimativa, QStringLiteral("1650,00")},
+    };
+    for (const auto &[caixa, texto] : caixas)
+        EXPECT_EQ(caixa->text(), texto) << caixa->objectName().toStdString();
+    QTest::keyClick(p->editPesoAtu, Qt::Key_F1);
+    EXPECT_FALSE(p->isVisible());
+    // The row's age is the shared age text, as the office weighing writes it.
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT IDADE FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(Sessao))
+                  .toString(),
+              QStringLiteral("4a 9m 10d"));
+}
+
+TEST_F(ModuloNaMangueira, EscNaoFechaEFecharPerguntaComPesagemDigitadaAberta)
+{
+    animal(brinco(401));
+    // Something stands stable on the scale: the weight typed is the one saved.
+    indicador.pesar(500, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    ASSERT_TRUE(lerAnimal(brinco(401)));
+    ASSERT_TRUE(lerCartaoDePeso(CartaoPesoManual));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+    janela->pesagem()->editPesoAtu->selectAll();
+    QTest::keyClicks(janela->pesagem()->editPesoAtu, QStringLiteral("275"));
+    deixarPassarLeituras(1);
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("275"));
+
+    // Esc, on the weighing and on the module: nothing closes, the devices
+    // stay connected.
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_Escape);
+    QTest::keyClick(janela.get(), Qt::Key_Escape);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->ligacao().algumaAberta());
+    EXPECT_TRUE(janela->pesagem()->isVisible());
+
+    // Ctrl+F asks (158) while the weighing is open: "Não" keeps it all open.
+    mensagens.respostas = {RespostaNao};
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{158});
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->pesagem()->isVisible());
+    EXPECT_TRUE(pesagens(brinco(401)).isEmpty());
+    // "Sim": the weighing is saved, dated today, and the module closes.
+    mensagens.respostas = {RespostaSim};
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_FALSE(janela->ligacao().algumaAberta());
+    EXPECT_EQ(pesagens(brinco(401)), QList<double>{275});
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DATA FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(Sessao)).toDate(),
+              QDate::currentDate());
+}
+
+// Twenty animals through a corral session: each weighed on the indicator, a
+// global vaccination, a corral exit; some tags read twice; a question
+// answered while the next animal is read.
+TEST_F(ModuloNaMangueira, VinteAnimaisNoCurralComPesagemVacinaESaida)
+{
+    constexpr int Animais = 20;
+    executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
+                            "(90, 'VIZ', 'VIZINHO', 'N')");
+    executarSql(bd.banco(), "INSERT INTO GTAS (ID_GTA, NR_GTA) VALUES (91, '12345')");
+    for (int i = 1; i <= Animais; ++i)
+        animal(brinco(1000 + i));
+    const auto peso = [](int i) { return 300.0 + 7 * i + 0.5; };
+    indicador.iniciar();
+    abrir(true);
+    // The corral panel: exit, the GTA, from this farm to the neighbour.
+    const auto escolher = [](QComboBox *combo, const QVariant &valor) {
+        for (int i = 0; i < combo->count() && combo->currentData() != valor; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        return combo->currentData() == valor;
+    };
+    QTest::keyClick(janela->cobbTipoMov, Qt::Key_Down);
+    QTest::keyClick(janela->cobbTipoMov, Qt::Key_Down);
+    ASSERT_EQ(janela->cobbTipoMov->currentText(), TextoIdioma(857));
+    ASSERT_TRUE(escolher(janela->cobbGta, 91));
+    ASSERT_TRUE(escolher(janela->cobbOrigem, 1));
+    ASSERT_TRUE(escolher(janela->cobbDestino, 90));
+    conectar();
+    ASSERT_TRUE(leitor.enviarTag(CartaoVacina.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return janela->labeGlobais->text() == QStringLiteral("001"); }));
+
+    // At the tenth animal the weighing card is read again after its weighing:
+    // 263 asks, and the eleventh animal steps on and is read meanwhile.
+    InstalarPergunta pergunta([&](unsigned numero) {
+        if (numero != 263)
+            return;
+        indicador.pesar(peso(11), 0);
+        leitor.enviarTag(brinco(1011).toLatin1());
+        EXPECT_TRUE(esperar([&] { return janela->tagsNaFila() == 1; }));
+    });
+    mensagens.respostas = {RespostaNao, RespostaSim};
+    for (int i = 1; i <= Animais; ++i) {
+        const QString tag = brinco(1000 + i);
+        if (i != 11) {
+            indicador.pesar(peso(i), 0);
+            ASSERT_TRUE(lerAnimal(tag)) << i;
+        } else {
+            ASSERT_TRUE(esperar([&] { return janela->edCOD_ANIMAL->text() == tag; })) << i;
+        }
+        if (i % 5 == 0) {
+            ASSERT_TRUE(lerAnimal(tag)) << i;   // read twice in a row
+        }
+        ASSERT_TRUE(lerCartaoDePeso()) << i;
+        if (i % 4 == 0) {
+            // Read again while its weighing waits for the indicator.
+            ASSERT_TRUE(leitor.enviarTag(tag.toLatin1()));
+            QTest::qWait(100);
+            ASSERT_TRUE(janela->pesagem()->isVisible()) << i;
+        }
+        ASSERT_TRUE(pesoTomado()) << i;
+        EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QString::number(peso(i), 'f', 1).replace('.', ',')) << i;
+        if (i == 10) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+            QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
+            ASSERT_FALSE(janela->pesagem()->isVisible());
+            ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+        }
+    }
+    // The last weighing is still open when the farm hand closes: asked, saved.
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(janela->isVisible());
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{263, 158}));
+    for (const auto &t : mensagens.textos)
+        ADD_FAILURE() << t.texto.toStdString();
+
+    for (int i = 1; i <= Animais; ++i) {
+        const QString tag = brinco(1000 + i);
+        EXPECT_EQ(pesagens(tag), QList<double>{peso(i)}) << i;
+        const QString animalDaTag = QStringLiteral("(SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '%1')").arg(tag);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1 AND FG_ID_EVENTO = %2")
+                             .arg(animalDaTag).arg(Vacina)), 1) << i;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = %1 AND TIPO = 'S' "
+                                        "AND FG_ID_GTA = 91 AND FG_ID_DESTINO = 90 AND FG_ID_SESSAO = %2")
+                             .arg(animalDaTag).arg(Sessao)), 1) << i;
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(Sessao)), Animais);
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/conversoes.h"
 #include "companions/serial/configdispositivo.h"
+#include "core/base/gravacaoarquivo.h"
 #include "exports/xml/escritorxml.h"
 
 #include <QDir>
@@ -292,7 +293,7 @@ std::optional<QByteArray> MontarXmlSinigan(const std::optional<QByteArray> &exis
 
 // ---- settings -------------------------------------------------------------
 
-bool GravarConfiguracao(const QString &pasta, const std::vector<std::pair<QString, QString>> &valores)
+bool GravarConfiguracao(const QString &pasta, const std::vector<std::pair<QString, QString>> &valores, QString *erro)
 {
     QString caminho = serial::acharArquivoSemCaixa(pasta, QStringLiteral("pradelinko.ini"));
     if (caminho.isEmpty())
@@ -300,8 +301,11 @@ bool GravarConfiguracao(const QString &pasta, const std::vector<std::pair<QStrin
     QByteArray conteudo;
     QFile f(caminho);
     if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (erro)
+                *erro = f.errorString();
             return false;
+        }
         conteudo = f.readAll();
         f.close();
     }
@@ -329,7 +333,7 @@ bool GravarConfiguracao(const QString &pasta, const std::vector<std::pair<QStrin
     }
     QStringEncoder codificador("windows-1252");
     const QByteArray saida = codificador(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    return xml::GravarArquivo(caminho, saida);
+    return GravarArquivo(caminho, saida, erro);
 }
 
 } // namespace bovanta::xmlforge

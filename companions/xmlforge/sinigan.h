@@ -94,8 +94,9 @@ std::optional<QByteArray> MontarXmlSinigan(const std::optional<QByteArray> &exis
 
 // Sets name=value lines in the device settings file of the folder (the
 // first line of each name, added at the end when missing), keeping every
-// other line; the file is made when there is none. False when it cannot be
-// written.
-bool GravarConfiguracao(const QString &pasta, const std::vector<std::pair<QString, QString>> &valores);
+// other line; the file is made when there is none. False, with the reason
+// in *erro, when it cannot be read or written (the file then stays as it was).
+bool GravarConfiguracao(const QString &pasta, const std::vector<std::pair<QString, QString>> &valores,
+                        QString *erro = nullptr);
 
 } // namespace bovanta::xmlforge

@@ -1,7 +1,7 @@
 #include "companions/xmlforge/tfmrec_dados2.h"
 
 #include "companions/serial/configdispositivo.h"
-#include "exports/xml/escritorxml.h"
+#include "core/base/gravacaoarquivo.h"
 #include "core/janelas/executar.h"
 #include "core/janelas/teclas.h"
 #include "core/janelas/widgetsjanela.h"
@@ -206,7 +206,7 @@ bool TfmREC_DADOS2::gerarXml()
         return false;
     }
     QString erro;
-    if (!xml::GravarArquivo(caminho, *conteudo, &erro)) {
+    if (!GravarArquivo(caminho, *conteudo, &erro)) {
         MostrarTexto(AcaoErro::CaixaErro, caminho + QStringLiteral(" : ") + erro);
         return false;
     }
@@ -215,7 +215,7 @@ bool TfmREC_DADOS2::gerarXml()
     const QString copia = QDir(m_pasta).filePath(PastaCopias + QLatin1Char('/')
                                                 + QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH-mm"))
                                                 + QStringLiteral(" - ") + nome);
-    if (!xml::GravarArquivo(copia, *conteudo, &erro))
+    if (!GravarArquivo(copia, *conteudo, &erro))
         MostrarTexto(AcaoErro::CaixaErro, copia + QStringLiteral(" : ") + erro);
     return true;
 }
@@ -271,7 +271,7 @@ void TfmREC_DADOS2::editar()
     if (!registros || !AtualizarDinXml(*registros, nova))
         return;
     QString erro;
-    if (!xml::GravarArquivo(edARQ->text(), EscreverXmlSinigan(*registros), &erro)) {
+    if (!GravarArquivo(edARQ->text(), EscreverXmlSinigan(*registros), &erro)) {
         MostrarTexto(AcaoErro::CaixaErro, edARQ->text() + QStringLiteral(" : ") + erro);
         return;
     }
@@ -290,8 +290,9 @@ void TfmREC_DADOS2::gravarConfiguracao()
     if (cbCOM->currentIndex() >= 0)
         valores.emplace_back(QStringLiteral("PORTASERIAL"), QString::number(cbCOM->currentIndex() + 1));
     valores.emplace_back(QStringLiteral("XML"), edXML->text());
-    if (!GravarConfiguracao(m_pasta, valores))
-        MostrarTexto(AcaoErro::CaixaErro, QDir(m_pasta).filePath(QStringLiteral("pradelinko.ini")));
+    QString erro;
+    if (!GravarConfiguracao(m_pasta, valores, &erro))
+        MostrarTexto(AcaoErro::CaixaErro, QDir(m_pasta).filePath(QStringLiteral("pradelinko.ini")) + QStringLiteral(" : ") + erro);
 }
 
 } // namespace bovanta::xmlforge

@@ -7,45 +7,73 @@ namespace bovanta {
 
 namespace {
 
-// A write that stops short without an error text still failed.
-QString motivo(const QFileDevice &f, const QString &padrao)
-{
-    return f.error() != QFileDevice::NoError ? f.errorString() : padrao;
-}
-
+// A write that stops short and leaves no reason behind still failed.
 QString semEspaco()
 {
     return QStringLiteral("a gravação foi interrompida (disco cheio ou limite de tamanho)");
 }
 
-// Hands the writer's bytes on to the file and remembers a write that stopped
-// short: the device reports a partly done write without an error, and a
-// writer may not look at the counts.
+// Writes all of the bytes into the file. The file is opened unbuffered, so
+// each write reaches the system at once: a write the system cuts short (the
+// disk filled up on the way) is followed by one for the rest, which the
+// system then refuses with its reason ("No space left on device", "File too
+// large"), and the file device keeps that reason as its error text.
+bool escreverTudo(QFileDevice &arquivo, const char *dados, qint64 tamanho, QString &falha)
+{
+    while (tamanho > 0) {
+        const qint64 escrito = arquivo.write(dados, tamanho);
+        if (escrito <= 0) {
+            falha = arquivo.error() != QFileDevice::NoError ? arquivo.errorString() : semEspaco();
+            return false;
+        }
+        dados += escrito;
+        tamanho -= escrito;
+    }
+    return true;
+}
+
+// What the writer writes into: the bytes are gathered in blocks and handed
+// to the file whole. The first failure is kept with its reason, and every
+// later write fails too, so a writer that does not look at its counts
+// cannot hide it.
 class SaidaVerificada : public QIODevice
 {
 public:
-    explicit SaidaVerificada(QIODevice &destino) : m_destino(destino)
+    explicit SaidaVerificada(QFileDevice &destino) : m_destino(destino)
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    bool interrompida() const { return m_interrompida; }
+    bool interrompida() const { return !m_falha.isEmpty(); }
+    const QString &falha() const { return m_falha; }
+    // Hands what is still gathered to the file; false on failure.
+    bool descarregar()
+    {
+        if (interrompida())
+            return false;
+        const bool ok = escreverTudo(m_destino, m_bloco.constData(), m_bloco.size(), m_falha);
+        m_bloco.clear();
+        if (!ok)
+            setErrorString(m_falha);
+        return ok;
+    }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *dados, qint64 tamanho) override
     {
-        if (m_interrompida)
+        if (interrompida())
             return -1;
-        if (m_destino.write(dados, tamanho) != tamanho) {
-            m_interrompida = true;
+        m_bloco.append(dados, tamanho);
+        if (m_bloco.size() >= TamanhoBloco && !descarregar())
             return -1;
-        }
         return tamanho;
     }
 
 private:
-    QIODevice &m_destino;
-    bool m_interrompida = false;
+    static constexpr qsizetype TamanhoBloco = 64 * 1024;
+    QFileDevice &m_destino;
+    QByteArray m_bloco;
+    QString m_falha;
 };
 
 } // namespace
@@ -58,7 +86,7 @@ bool GravarArquivo(const QString &caminho, const QByteArray &dados, QString *err
         [&dados](QIODevice &saida, QString &falha) {
             if (saida.write(dados) == dados.size())
                 return true;
-            falha = semEspaco();
+            falha = saida.errorString();
             return false;
         },
         erro, permissoes);
@@ -72,24 +100,25 @@ bool GravarArquivo(const QString &caminho, const EscritaArquivo &escrever, QStri
     QSaveFile f(caminho);
     f.setDirectWriteFallback(false);
     QString falha;
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         falha = f.errorString();
     } else {
         SaidaVerificada saida(f);
-        if (!escrever(saida, falha) || saida.interrompida()) {
-            if (falha.isEmpty() || saida.interrompida())
-                falha = motivo(f, semEspaco());
-        } else if (!f.flush() || f.error() != QFileDevice::NoError) {
-            // The buffered tail meets a full disk only here, and the commit
-            // below would not say so: it must be caught before the rename.
-            falha = motivo(f, semEspaco());
+        QString doEscritor;
+        const bool escreveu = escrever(saida, doEscritor);
+        if (saida.interrompida() || (escreveu && !saida.descarregar())) {
+            // The system's reason, whatever the writer made of it.
+            falha = saida.falha();
+        } else if (!escreveu) {
+            falha = doEscritor.isEmpty() ? semEspaco() : doEscritor;
         } else if (permissoes.toInt() != 0 && !f.setPermissions(permissoes)) {
-            falha = motivo(f, QStringLiteral("não foi possível ajustar as permissões"));
+            falha = f.error() != QFileDevice::NoError ? f.errorString()
+                                                       : QStringLiteral("não foi possível ajustar as permissões");
         }
         if (!falha.isEmpty())
             f.cancelWriting();
         if (!f.commit() && falha.isEmpty())
-            falha = motivo(f, semEspaco());
+            falha = f.error() != QFileDevice::NoError ? f.errorString() : semEspaco();
     }
     if (falha.isEmpty()) {
         if (erro)

@@ -4,6 +4,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/conexao.h"
 #include "core/dados/consultainterna.h"
+#include "core/dados/errobd.h"
 
 #include <QPointer>
 
@@ -591,6 +592,12 @@ void Consulta::cancelar()
 
 bool Consulta::excluir()
 {
+    // Whatever stops the delete, its error says it was a delete.
+    struct MarcaExclusao
+    {
+        QSqlError &erro;
+        ~MarcaExclusao() { erro = ErroNaExclusao(erro); }
+    } marca{m_erro};
     if (m_estado == Inserindo) {
         cancelar();
         return true;

@@ -27,7 +27,7 @@ bool emTransacao(Consulta &consulta, bool (Consulta::*acao)())
     if (!t.confirmar()) {
         // The buffer took the change the database refused: read again
         // what the database holds.
-        TratarErroBD(t.erro(), &consulta);
+        TratarErroBD(acao == &Consulta::excluir ? ErroNaExclusao(t.erro()) : t.erro(), &consulta);
         consulta.atualizar();
         return false;
     }

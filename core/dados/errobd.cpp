@@ -20,13 +20,38 @@ bool codigoEm(const QString &codigo, std::initializer_list<const char *> lista)
     return false;
 }
 
+// The mark of ErroNaExclusao, one more code after the others.
+const QLatin1String MarcaExclusao("bovanta:exclusao");
+
+QString semMarca(const QString &codigo)
+{
+    QStringList partes = codigo.split(u',');
+    partes.removeAll(QString(MarcaExclusao));
+    return partes.join(u',').trimmed();
+}
+
 } // namespace
+
+QSqlError ErroNaExclusao(const QSqlError &erro)
+{
+    const TipoErroBD tipo = ClassificarErroBD(erro);
+    if ((tipo != TipoErroBD::RegistroEmUso && tipo != TipoErroBD::RegistroAlterado) || ErroDeExclusao(erro))
+        return erro;
+    const QString codigo = erro.nativeErrorCode().trimmed();
+    return QSqlError(erro.driverText(), erro.databaseText(), erro.type(),
+                     codigo.isEmpty() ? QString(MarcaExclusao) : codigo + u',' + MarcaExclusao);
+}
+
+bool ErroDeExclusao(const QSqlError &erro)
+{
+    return erro.isValid() && erro.nativeErrorCode().split(u',').contains(QString(MarcaExclusao));
+}
 
 TipoErroBD ClassificarErroBD(const QSqlError &erro)
 {
     if (!erro.isValid())
         return TipoErroBD::Nenhum;
-    const QString codigo = erro.nativeErrorCode().trimmed();
+    const QString codigo = semMarca(erro.nativeErrorCode());
     if (codigo == Consulta::CodigoRegistroNaoLocalizado)
         return TipoErroBD::RegistroNaoLocalizado;
     if (codigo == Consulta::CodigoNaoGravou)
@@ -85,9 +110,9 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
     case TipoErroBD::NaoCancelou:
         return {{24, QString()}};
     case TipoErroBD::RegistroEmUso:
-        return {{MensagemRegistroEmUso, QString()}};
+        return {{ErroDeExclusao(erro) ? MensagemExclusaoEmUso : MensagemRegistroEmUso, QString()}};
     case TipoErroBD::RegistroAlterado:
-        return {{MensagemRegistroAlterado, QString()}};
+        return {{ErroDeExclusao(erro) ? MensagemExclusaoAlterada : MensagemRegistroAlterado, QString()}};
     case TipoErroBD::EdicaoPendente:
         return {{MensagemEdicaoPendente, QString()}};
     case TipoErroBD::RegistroNaoLocalizado:

@@ -29,9 +29,20 @@ enum class TipoErroBD {
 // engine's status codes and the SQL code, as the data-set layer reports them).
 TipoErroBD ClassificarErroBD(const QSqlError &erro);
 
-// Numbered messages of the two concurrency errors.
+// Numbered messages of the two concurrency errors of a save: the row stays
+// on the screen as typed.
 inline constexpr unsigned MensagemRegistroEmUso = 906;
 inline constexpr unsigned MensagemRegistroAlterado = 907;
+// The same two errors of a delete: the row was not deleted.
+inline constexpr unsigned MensagemExclusaoEmUso = 908;
+inline constexpr unsigned MensagemExclusaoAlterada = 909;
+
+// The error of a delete that failed, marked as such when it is one of the two
+// concurrency errors, so that what is shown for it speaks of the deletion
+// (908, 909 instead of 906, 907); its kind is unchanged, and any other error
+// comes back as it is. The data set marks the errors of its own deletes.
+QSqlError ErroNaExclusao(const QSqlError &erro);
+bool ErroDeExclusao(const QSqlError &erro);
 // Save or cancel the row being edited first (Consulta::CodigoEdicaoPendente).
 inline constexpr unsigned MensagemEdicaoPendente = 975;
 

@@ -1,4 +1,5 @@
 #include "core/dados/novabase.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include "core/dados/conexao.h"
 #include "core/dados/senha.h"
@@ -80,12 +81,32 @@ bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QStr
     // without its first password at the final name
     const QString temporario = destino + QStringLiteral(".novo");
     QFile::remove(temporario);
-    if (!QFile::copy(modelo, temporario)) {
+    // Through the programs' file routine: on a full disk nothing is left
+    // behind and the system's reason is told.
+    QFile origem(modelo);
+    QString motivo;
+    bool copiou = origem.open(QIODevice::ReadOnly);
+    if (!copiou)
+        motivo = origem.errorString();
+    else
+        copiou = GravarArquivo(
+            temporario,
+            [&origem](QIODevice &saida, QString &falha) {
+                for (QByteArray bloco; !(bloco = origem.read(1 << 20)).isEmpty();)
+                    if (saida.write(bloco) != bloco.size())
+                        return false;   // the routine keeps the system's reason
+                if (origem.error() != QFileDevice::NoError) {
+                    falha = origem.errorString();
+                    return false;
+                }
+                return true;
+            },
+            &motivo, PermissoesDadosFazenda);
+    if (!copiou) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível copiar %1 para %2.").arg(modelo, destino);
+            *erro = QStringLiteral("Não foi possível copiar %1 para %2: %3.").arg(modelo, destino, motivo);
         return false;
     }
-    QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     if (!senhaAdmin.isEmpty() && !DefinirSenhaAdmin(temporario, senhaAdmin, erro)) {
         QFile::remove(temporario);
         return false;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableView>
 
 namespace bovanta {
@@ -51,6 +52,41 @@ QLabel *CriarRotulo(QWidget *pai, const char *nome, const QString &texto, QWidge
     l->setObjectName(QLatin1String(nome));
     if (campo)
         l->setBuddy(campo);
+    return l;
+}
+
+namespace {
+
+// A layout asks a label that wraps its words for its minimum height without a
+// width, and gets the height of some width of its own guess: it may then give
+// the label fewer lines than its text takes at the width it really has.
+class AvisoQuebrado : public QLabel
+{
+public:
+    AvisoQuebrado(const QString &texto, QWidget *pai) : QLabel(texto, pai) { setWordWrap(true); }
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QLabel::minimumSizeHint();
+        if (width() > 0)
+            s.setHeight(qMax(s.height(), heightForWidth(width())));
+        return s;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override
+    {
+        QLabel::resizeEvent(evento);
+        if (evento->size().width() != evento->oldSize().width())
+            updateGeometry();
+    }
+};
+
+} // namespace
+
+QLabel *CriarAviso(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *l = new AvisoQuebrado(texto, pai);
+    l->setObjectName(QLatin1String(nome));
     return l;
 }
 

@@ -19,6 +19,10 @@ void ColorirEdit(QLineEdit *edit, const QColor &cor);
 QLineEdit *CriarEdit(QWidget *pai, const char *nome, int tamanhoMaximo = 0);
 // The label is the buddy of its field, so the field carries its text as accessible name.
 QLabel *CriarRotulo(QWidget *pai, const char *nome, const QString &texto, QWidget *campo = nullptr);
+// A notice of several lines that wraps its words and that the window's
+// layout never cuts: it asks for the height its text takes at the width it
+// is given, so the window grows to show all of it.
+QLabel *CriarAviso(QWidget *pai, const char *nome, const QString &texto);
 // A box that only shows a value: read-only, and passing the focus on.
 QLineEdit *CriarEditLeitura(QWidget *pai, const char *nome);
 // A date as the entries' display boxes show it (dd/MM/yyyy), empty when none.

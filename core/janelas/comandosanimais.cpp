@@ -143,7 +143,8 @@ bool EditarAnimal(Consulta &animais)
     const bool editavel = !CartaoSomenteConsulta(animais.valor(QStringLiteral("FG_ID_CATEGORIA")));
     if (!editavel)
         MostrarMensagem(false, 2);
-    QDialog *cartao = obterCartao(289);
+    // A dead or sold animal's card is a view ("Visualização"), not an edit.
+    QDialog *cartao = obterCartao(editavel ? 289 : 632);
     if (!cartao) {
         animais.cancelar();
         return false;

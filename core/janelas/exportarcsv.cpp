@@ -25,10 +25,11 @@ bool ExportarCSV(Consulta &consulta, QWidget *pai)
     if (janela)
         janela->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
+    // The reason follows the message's last sentence.
     if (ok)
         MostrarMensagem(false, 945);
     else
-        MostrarMensagem(false, 946, erro);
+        MostrarMensagem(false, 946, QLatin1Char(' ') + erro);
     return ok;
 }
 

@@ -13,6 +13,7 @@
 #include "core/base/variaveis.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <memory>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -236,6 +238,14 @@ TfmANIMAIS::TfmANIMAIS(QWidget *pai) : QMainWindow(pai)
     setStatusBar(sbarConexao);
 
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e->key(), e->modifiers()); });
+    ajustarLarguraMinima();
+}
+
+void TfmANIMAIS::ajustarLarguraMinima()
+{
+    // Never narrower than the top panel: with a larger font or longer
+    // texts, the window grows rather than cutting "Ordenar por:" off.
+    setMinimumSize(qMax(800, pnTOP->minimumSizeHint().width()), 600);
 }
 
 TfmANIMAIS::~TfmANIMAIS() = default;
@@ -262,6 +272,8 @@ void TfmANIMAIS::montarLista()
     butnPesq = new QPushButton(QStringLiteral("..."), pnTOP);
     butnPesq->setObjectName(QStringLiteral("butnPesq"));
     butnPesq->setFocusPolicy(Qt::NoFocus);
+    // A button of three dots, not of a word's width.
+    butnPesq->setFixedWidth(butnPesq->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
     ckINA = new QCheckBox(TextoIdioma(89), pnTOP);
     ckINA->setObjectName(QStringLiteral("ckINA"));
     ckAPA = new QCheckBox(TextoIdioma(375), pnTOP);
@@ -301,6 +313,9 @@ void TfmANIMAIS::montarLista()
     gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gdGRID->setContextMenuPolicy(Qt::CustomContextMenu);
     gdGRID->horizontalHeader()->setDefaultSectionSize(70);
+    // A title longer than its column ends in "..." (centred titles were cut
+    // at both ends).
+    gdGRID->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     gdGRID->horizontalHeader()->setSectionsClickable(true);
     gdGRID->horizontalHeader()->setSectionsMovable(true);
     gdGRID->verticalHeader()->setFixedWidth(15);
@@ -512,10 +527,56 @@ bool TfmANIMAIS::abrirLista()
         return false;
     }
     controle_->rotularColunas();
+    if (!colunasAjustadas_) {
+        colunasAjustadas_ = true;
+        ajustarColunas();
+    }
     seguirLinhaAtual(controle_->consulta()->linhaAtual());
     controle_->carregarCamposPesquisa(PastaPrograma);
     CamposPesquisa = controle_->CamposPesquisa;
     return true;
+}
+
+void TfmANIMAIS::ajustarColunas()
+{
+    // First the widths of a list never closed here: each column as wide as
+    // its title (with room for the order mark) and as its widest value among
+    // the rows of a first screen, a long value taking at most a third of the
+    // screen.
+    QHeaderView *h = gdGRID->horizontalHeader();
+    const QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = tela ? tela->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int linhas = qMax(1, area.height() / qMax(1, gdGRID->verticalHeader()->defaultSectionSize()));
+    while (modelo_->rowCount() < linhas && modelo_->canFetchMore(QModelIndex()))
+        modelo_->fetchMore(QModelIndex());
+    const int limite = qMax(h->defaultSectionSize(), area.width() / 3);
+    const bool marca = h->isSortIndicatorShown();
+    h->setSortIndicatorShown(true);
+    h->setResizeContentsPrecision(linhas);
+    const QAbstractItemView *grade = gdGRID;   // its measure of a column's values, through the public base
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        h->resizeSection(c, qMax(h->sectionSizeHint(c), qMin(grade->sizeHintForColumn(c), limite)));
+    h->setSortIndicatorShown(marca);
+
+    // Then the layout the list had when it was last closed: its order and
+    // its widths win (a column it does not name keeps the width above).
+    const auto salvo = LerLayoutListaAnimais(PastaPrograma);
+    if (!salvo)
+        return;
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const auto largura = salvo->larguras.constFind(modelo_->nomeColuna(c));
+        if (largura != salvo->larguras.constEnd())
+            h->resizeSection(c, *largura);
+    }
+    int posicao = 0;
+    for (const QString &nome : salvo->ordem) {
+        for (int c = 0; c < modelo_->columnCount(); ++c) {
+            if (modelo_->nomeColuna(c).compare(nome, Qt::CaseInsensitive) == 0) {
+                h->moveSection(h->visualIndex(c), posicao++);
+                break;
+            }
+        }
+    }
 }
 
 void TfmANIMAIS::aplicarFiltro()
@@ -667,6 +728,7 @@ void TfmANIMAIS::ajustarPaineis()
 
 void TfmANIMAIS::showEvent(QShowEvent *evento)
 {
+    ajustarLarguraMinima();
     QMainWindow::showEvent(evento);
     atualizarTextos();
     atualizarDisponibilidade();
@@ -675,6 +737,13 @@ void TfmANIMAIS::showEvent(QShowEvent *evento)
         aplicarFiltro();
         editBusca->setFocus();
     }
+}
+
+void TfmANIMAIS::mostrarMaximizada()
+{
+    if (const QScreen *tela = screen())
+        setGeometry(tela->availableGeometry());
+    showMaximized();
 }
 
 void TfmANIMAIS::resizeEvent(QResizeEvent *evento)

@@ -106,6 +106,10 @@ public:
     void atualizarRotuloBrinco(const QString &rotulo);
     QLabel *painel(int indice) const { return paineis_[static_cast<size_t>(indice)]; }
 
+    // Shows the window maximised; on a desktop that does not maximise by
+    // itself (no window manager) it takes the screen's working area.
+    void mostrarMaximizada();
+
     // Panels 1 (database) and 4 (live-animal count), kept across shows.
     void definirPainelBanco(const QString &texto);
     void definirPainelVivos(const QString &texto);
@@ -141,6 +145,8 @@ private:
     void ajustarPaineis();
 
     void montarLista();
+    void ajustarColunas();
+    void ajustarLarguraMinima();
     void cliqueTitulo(int secao);
     void cliqueDireito(const QPoint &posicao);
     void mostrarLegenda();
@@ -155,6 +161,7 @@ private:
     bool seguindo_ = false;
     QString banco_, vivos_;
     bool fechada_ = false;
+    bool colunasAjustadas_ = false;
 };
 
 } // namespace bovanta

@@ -5,6 +5,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/edicaoregistro.h"
+#include "core/janelas/rotinasjanela.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
 
@@ -161,10 +162,15 @@ void LigacaoCampos::preparar(Campo &c)
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (m.textual() && m.tamanho > 0 && e->inputMask().isEmpty())
                 e->setMaxLength(m.tamanho);
-            // past the length, or refused by the field's number filter
-            connect(e, &QLineEdit::inputRejected, this, [e, m] {
-                avisarRecusa(e, m.textual() && e->text().size() >= e->maxLength() ? e->maxLength() : 0);
-            });
+            // A number box of the program's own: "." is the decimal comma,
+            // and a refused key says so itself.
+            if (m.numerica() && e->inputMask().isEmpty() && !e->validator())
+                InstalarFiltroNumerico(e);
+            // past the length, or refused by the field's own filter
+            if (!qobject_cast<const ValidadorNumerico *>(e->validator()))
+                connect(e, &QLineEdit::inputRejected, this, [e, m] {
+                    avisarRecusa(e, m.textual() && e->text().size() >= e->maxLength() ? e->maxLength() : 0);
+                });
             connect(e, &QLineEdit::textChanged, this, aoMudar);
             if (m.numerica())
                 e->installEventFilter(this);   // display and edit formats
@@ -428,6 +434,15 @@ bool LigacaoCampos::converter(const Campo &c, const QString &textoDigitado, QVar
             t.remove(Formatos.separadorMilhar);
             if (!formaNumero(t, m.tipo != TipoColuna::Inteiro, c.def.opcoes.negativo))
                 return false;
+            // More decimals than the column keeps would be stored as
+            // another number than the one shown.
+            if (m.tipo == TipoColuna::Decimal && t.contains(u',')) {
+                QString decimais = t.section(u',', 1).trimmed();
+                while (decimais.endsWith(u'0'))
+                    decimais.chop(1);
+                if (decimais.size() > m.escala)
+                    return false;
+            }
             valor = m.tipo == TipoColuna::Inteiro ? QVariant(TextoParaInteiro(t)) : QVariant(TextoParaReal(t));
             if (!m.cabe(valor.toDouble()))
                 return false;

@@ -237,6 +237,8 @@ std::vector<ItemMenu> montarTabela()
             .caixa("ckMACHO", 1, 1).caixa("ckFEMEA", -1, 1),
         relatorio("im0004q", "mnRelatorios", t(531), "REPRODUCAO", t(573))
             .caixa("ckMACHO", 0, 0).caixa("ckFEMEA", -1, 1),
+        relatorio("im0004r", "mnRelatorios", t(460), "APONTAMENTOS", t(535))
+            .caixa("ckMACHO", 1, 1).caixa("ckFEMEA", -1, 1),
         Def("im0004s", "mnRelatorios", t(536), TipoItem::Janela)
             .trava(Trava::Tag)
             .janela("TfmPInvSelecionar")
@@ -561,10 +563,11 @@ void MenuPrincipal::abrirManual()
     else if (Pais == QLatin1String("co"))
         manual = QStringLiteral("manuais/manual_bovanta_es.pdf");
     const QString caminho = QDir(PastaPrograma).absoluteFilePath(manual);
-    if (!manual.isEmpty() && QFileInfo(caminho).isFile())
-        Desktop().abrirUrl(QUrl::fromLocalFile(caminho));
-    else
+    if (manual.isEmpty() || !QFileInfo(caminho).isFile())
         Desktop().mostrarTexto(TextoIdioma(928));
+    else if (!Desktop().abrirUrl(QUrl::fromLocalFile(caminho)))
+        // A desktop without a PDF viewer: the user is told where the manual is.
+        Desktop().mostrarTexto(TextoIdioma(1106).arg(QDir::toNativeSeparators(caminho)));
 }
 
 } // namespace bovanta

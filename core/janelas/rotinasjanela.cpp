@@ -1,7 +1,12 @@
 #include "core/janelas/rotinasjanela.h"
 
+#include "core/base/variaveis.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -10,31 +15,61 @@
 
 namespace bovanta {
 
-bool FiltrarTeclaNumerica(const QString &textoAtual, QChar tecla)
-{
-    if (tecla == QChar(8) || (tecla >= QLatin1Char('0') && tecla <= QLatin1Char('9')))
-        return true;
-    if (tecla == QLatin1Char(','))
-        return !textoAtual.contains(QLatin1Char(','));
-    return false;
-}
-
 QValidator::State ValidadorNumerico::validate(QString &texto, int &) const
 {
-    int virgulas = 0;
-    for (const QChar c : texto) {
-        if (c == QLatin1Char(','))
-            ++virgulas;
-        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (const QChar c : std::as_const(texto)) {
+        const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digito && !QStringLiteral(",.-+eE ").contains(c))
             return Invalid;
     }
-    return virgulas <= 1 ? Acceptable : Invalid;
+    // Thousands dots are kept (the number reads the same without them);
+    // any other dot becomes the comma it stands for, in place.
+    static const QRegularExpression milhares(QStringLiteral("^\\s*[-+]?\\d{1,3}(\\.\\d{3})+(,\\d*)?\\s*$"));
+    if (texto.contains(QLatin1Char('.')) && !milhares.match(texto).hasMatch())
+        texto.replace(QLatin1Char('.'), QLatin1Char(','));
+    return Acceptable;
 }
+
+namespace {
+
+// A "." typed into a number box goes in as the comma, wherever the cursor
+// is: typed, it is always the decimal point (thousands dots are only ever
+// pasted or shown).
+class TeclaPonto : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *edit = qobject_cast<QLineEdit *>(objeto);
+        if (!edit || evento->type() != QEvent::KeyPress || edit->isReadOnly())
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->text() != QLatin1String(".") || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        edit->insert(QStringLiteral(","));
+        return true;
+    }
+};
+
+} // namespace
 
 void InstalarFiltroNumerico(QLineEdit *edit)
 {
-    if (edit)
-        edit->setValidator(new ValidadorNumerico(edit));
+    if (!edit || qobject_cast<const ValidadorNumerico *>(edit->validator()))
+        return;
+    edit->setValidator(new ValidadorNumerico(edit));
+    edit->installEventFilter(new TeclaPonto(edit));
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        const bool pt = Pais == QLatin1String("br");
+        QApplication::beep();
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           pt ? QStringLiteral("Digite apenas algarismos e uma vírgula.")
+                              : QStringLiteral("Digite solamente dígitos y una coma."),
+                           edit);
+    });
 }
 
 void HabilitarBotoes(QWidget *janela, bool habilitar)

@@ -16,11 +16,14 @@ inline constexpr const char *PropriedadeTag = "Tag";
 // disabled whatever enables the buttons around it.
 inline constexpr const char *PropriedadeIndisponivel = "Indisponivel";
 
-// The key rule of numeric edits: digits and backspace (QChar 8) pass, a ","
-// passes unless the text already holds one, every other key is refused.
-bool FiltrarTeclaNumerica(const QString &textoAtual, QChar tecla);
-
-// The same rule for a whole text (typed or pasted): digits and at most one ",".
+// The rule of a number box, for what is typed and what is pasted alike.
+// Digits go in, and so do the characters of a number the box's save may
+// still refuse (",", "-", "+", "e", "E", blanks): a sign, an exponent or a
+// second comma is named at the save (message 972 in an editor), never
+// dropped from the middle of the number. A "." is the decimal comma
+// ("450.5" is 450,5), except in a number written with thousands dots
+// ("1.234,56", as a pasted or shown number is). Any other character refuses
+// the whole change: the box stays exactly as it was.
 class ValidadorNumerico : public QValidator
 {
     Q_OBJECT
@@ -29,7 +32,10 @@ public:
     State validate(QString &texto, int &posicao) const override;
 };
 
-// Makes an edit numeric: installs a ValidadorNumerico owned by the edit.
+// Makes an edit a number box: a ValidadorNumerico owned by the edit, a "."
+// typed (the keypad's decimal key too) always going in as the decimal
+// comma, and a refused key or paste that beeps and says beside the box what
+// it takes. Installed once however often it is called.
 void InstalarFiltroNumerico(QLineEdit *edit);
 
 // Enables or disables every button of the window whose tag is 1 (one

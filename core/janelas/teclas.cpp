@@ -54,11 +54,12 @@ bool TeclasF1F2(const QKeyEvent *e, const std::function<void()> &f1, const std::
     }
     if (!SemModificador(e->modifiers()))
         return false;
-    if (e->key() == Qt::Key_F1) {
+    // A key the dialog gives no action is not its key.
+    if (e->key() == Qt::Key_F1 && f1) {
         f1();
         return true;
     }
-    if (e->key() == Qt::Key_F2) {
+    if (e->key() == Qt::Key_F2 && f2) {
         f2();
         return true;
     }

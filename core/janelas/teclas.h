@@ -32,7 +32,8 @@ bool SomenteCtrl(Qt::KeyboardModifiers modificadores);
 bool SemModificador(Qt::KeyboardModifiers modificadores);
 
 // The keys of a dialog's function row: Ctrl+F runs fechar (when given), F1
-// and F2 without modifiers run f1 and f2. True when the key was one of them.
+// and F2 without modifiers run f1 and f2. True when the key was one of them;
+// a key whose action is not given is left to the window (false).
 bool TeclasF1F2(const QKeyEvent *evento, const std::function<void()> &f1, const std::function<void()> &f2,
                 const std::function<void()> &fechar = {});
 

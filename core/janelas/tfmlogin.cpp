@@ -176,13 +176,19 @@ void TfmLOGIN::novaFazenda()
 
 void TfmLOGIN::aposNovaFazenda(const QString &nome)
 {
-    int indice = -1;
-    for (int i = 0; !nome.isEmpty() && i < cbFAZ->count(); ++i)
-        if (cbFAZ->itemText(i).compare(nome, Qt::CaseInsensitive) == 0)
-            indice = i;
-    if (indice < 0) {
+    if (nome.isEmpty()) {
         cbFAZ->setFocus();
         return;
+    }
+    int indice = -1;
+    for (int i = 0; i < cbFAZ->count(); ++i)
+        if (cbFAZ->itemText(i).compare(nome, Qt::CaseInsensitive) == 0)
+            indice = i;
+    // The new farm joins the list. Its database is another file: this one's
+    // login still takes only its own farms (message 65 for the new name).
+    if (indice < 0) {
+        cbFAZ->addItem(nome);
+        indice = cbFAZ->count() - 1;
     }
     cbFAZ->setCurrentIndex(indice);
     edSEN->setFocus();

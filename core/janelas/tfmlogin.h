@@ -45,10 +45,11 @@ public:
     // F3: a new farm database (TfmNOVA_FAZENDA, made on first use and kept).
     void novaFazenda();
     TfmNOVA_FAZENDA *janelaNovaFazenda();
-    // After the new farm database window: a name that is the code of an own
-    // farm is selected and the password box takes the focus; any other name
-    // (the new database is a separate file the program does not open) leaves
-    // the choice as it was and the farm combo takes the focus.
+    // After the new farm database window: the new name is added to the farm
+    // list (unless it is there already, in any case of letters), selected,
+    // and the password box takes the focus; with no name (cancelled) the
+    // farm combo takes the focus. The new database is a separate file: a
+    // name that is no own farm of this one is refused by Prosseguir (65).
     void aposNovaFazenda(const QString &nome);
 
 protected:

@@ -68,6 +68,11 @@ bool TfmNOVA_FAZENDA::confirmar()
         edSENHA->setFocus();
         return false;
     }
+    // A new database file is made beside the one in use: asked first.
+    if (MostrarMensagem(true, MensagemConfirmaNovaFazenda) != RespostaSim) {
+        edARQ->setFocus();
+        return false;
+    }
     QString erro;
     switch (CriarNovaFazenda(m_pasta, nome, edSENHA->text(), &erro)) {
     case ResultadoNovaFazenda::NomeVazio:
@@ -84,7 +89,9 @@ bool TfmNOVA_FAZENDA::confirmar()
         edSENHA->setFocus();
         return false;
     case ResultadoNovaFazenda::ErroCopia:
-        Desktop().mostrarTexto(QString::fromLatin1(TextoErroCopiaFazenda));
+        // The fixed text, and why (a full disk, a folder that cannot be written).
+        Desktop().mostrarTexto(QString::fromLatin1(TextoErroCopiaFazenda)
+                               + (erro.isEmpty() ? QString() : QLatin1Char('\n') + erro));
         return false;
     case ResultadoNovaFazenda::Criada:
         break;

@@ -17,8 +17,9 @@ public:
     QLineEdit *edARQ, *edSENHA, *edCONFIRMA;
     QPushButton *btOK, *btCAN;
 
-    // F1: makes the database; message 106 when the name is taken, 955 when
-    // the password is empty or its confirmation differs.
+    // F1: makes the database once the user confirms it (956); message 106
+    // when the name is taken, 955 when the password is empty or its
+    // confirmation differs.
     bool confirmar();
     // F2: empties the name and closes.
     void cancelar();

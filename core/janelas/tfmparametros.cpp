@@ -182,8 +182,13 @@ TfmPARAMETROS::TfmPARAMETROS(TdmBovanta *dm, QWidget *pai) : QDialog(pai), m_dm(
     colunas->addWidget(fazenda);
 
     // ---- settings of configuracoes.ini -------------------------------------
-    auto *ajustes = CriarWidget<QGroupBox>(pagina, "gbAJUSTES", TextoIdioma(738));
+    auto *ajustes = CriarWidget<QGroupBox>(pagina, "gbAJUSTES", QString());
     auto *formAjustes = new QFormLayout(ajustes);
+    // The copy of the electronic number: its long caption wraps above its two
+    // settings (a group title cannot wrap).
+    auto *copia = CriarWidget<QLabel>(ajustes, "lbCOPIA", TextoIdioma(738));
+    copia->setWordWrap(true);
+    formAjustes->addRow(copia);
     seINICIO = CriarWidget<QSpinBox>(ajustes, "seINICIO");
     seINICIO->setRange(1, 14);
     seLIMITE = CriarWidget<QSpinBox>(ajustes, "seLIMITE");
@@ -222,6 +227,14 @@ TfmPARAMETROS::TfmPARAMETROS(TdmBovanta *dm, QWidget *pai) : QDialog(pai), m_dm(
     hIdioma->addWidget(rbESPANHOL);
     formAjustes->addRow(TextoIdioma(873) + QStringLiteral(" (Language)"), idioma);
     colunas->addWidget(ajustes);
+    // Long captions wrap, the settings' above their fields, so that the
+    // window fits a laptop screen.
+    formAjustes->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    for (QFormLayout *f : {form, formAjustes})
+        for (int i = 0; i < f->rowCount(); ++i)
+            if (QLayoutItem *item = f->itemAt(i, QFormLayout::LabelRole))
+                if (auto *rotulo = qobject_cast<QLabel *>(item->widget()))
+                    rotulo->setWordWrap(true);
 
     Colorir(pagina, CorCadastro);
 

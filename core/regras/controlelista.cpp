@@ -20,6 +20,8 @@ namespace bovanta {
 namespace {
 
 const QString arquivoCampos = QStringLiteral("cfg_grids/fmanimais_fieldsinsearch_grid.cfg");
+const QString arquivoOrdem = QStringLiteral("cfg_grids/fmanimais_fieldsindex_grid.cfg");
+const QString arquivoLarguras = QStringLiteral("cfg_grids/fmanimais_fieldsdisplaywidth_grid.cfg");
 const QString idAnimal = QStringLiteral("ID_ANIMAL");
 
 bool eColunaBusca(const QString &coluna)
@@ -410,6 +412,24 @@ void ListaAnimaisControle::salvarConfiguracoes(const QString &pasta)
         GravarListaArquivo(pasta + arquivoCampos, CamposPesquisa);
 }
 
+std::optional<LayoutListaAnimais> LerLayoutListaAnimais(const QString &pasta)
+{
+    bool existe = false;
+    const QStringList tamanhos = LerListaArquivo(pasta + arquivoLarguras, &existe);
+    if (!existe)
+        return std::nullopt;
+    LayoutListaAnimais layout;
+    for (const QString &linha : tamanhos) {
+        const int igual = linha.lastIndexOf(QLatin1Char('='));
+        bool ok = false;
+        const int largura = igual > 0 ? linha.mid(igual + 1).trimmed().toInt(&ok) : 0;
+        if (ok && largura > 0)
+            layout.larguras.insert(linha.left(igual).trimmed(), largura);
+    }
+    layout.ordem = LerListaArquivo(pasta + arquivoOrdem);
+    return layout;
+}
+
 void ListaAnimaisControle::salvarLayout(const QString &pasta, const QStringList &ordem,
                                         const QHash<QString, int> &larguras)
 {
@@ -420,8 +440,8 @@ void ListaAnimaisControle::salvarLayout(const QString &pasta, const QStringList 
             tamanhos << c + QLatin1Char('=') + QString::number(larguras.value(c));
     }
     GravarListaArquivo(pasta + QStringLiteral("cfg_grids/fmanimais_fieldsvisible_grid.cfg"), visiveis);
-    GravarListaArquivo(pasta + QStringLiteral("cfg_grids/fmanimais_fieldsindex_grid.cfg"), ordem);
-    GravarListaArquivo(pasta + QStringLiteral("cfg_grids/fmanimais_fieldsdisplaywidth_grid.cfg"), tamanhos);
+    GravarListaArquivo(pasta + arquivoOrdem, ordem);
+    GravarListaArquivo(pasta + arquivoLarguras, tamanhos);
 }
 
 } // namespace bovanta

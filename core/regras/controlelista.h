@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace bovanta {
 
@@ -39,6 +40,18 @@ TextosLegenda TextosDaLegenda(int modo, const LegendaPersonalizada &personalizad
 // Reads and writes one entry a line (UTF-8); the folder is made when absent.
 QStringList LerListaArquivo(const QString &arquivo, bool *existe = nullptr);
 void GravarListaArquivo(const QString &arquivo, const QStringList &linhas);
+
+// The list's layout as the close saved it: the columns in the order shown
+// and their widths in pixels.
+struct LayoutListaAnimais
+{
+    QStringList ordem;
+    QHash<QString, int> larguras;
+};
+// From cfg_grids/ of the program folder; nothing when the widths file does
+// not exist (the list was never closed there). Lines that are not a name
+// and a width above zero are skipped.
+std::optional<LayoutListaAnimais> LerLayoutListaAnimais(const QString &pasta);
 
 class ListaAnimaisControle : public QObject
 {

@@ -1,6 +1,7 @@
 #include "core/regras/exclusaoanimal.h"
 
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
@@ -98,7 +99,7 @@ bool ExcluirAnimalComComposicao(Consulta &animais, QSqlError *erro)
 {
     const auto falhou = [erro](const QSqlError &e) {
         if (erro)
-            *erro = e;
+            *erro = ErroNaExclusao(e);
         return false;
     };
     const QVariant id = animais.valor(QStringLiteral("ID_ANIMAL"));

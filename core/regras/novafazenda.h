@@ -48,6 +48,8 @@ ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QStrin
 // or the two differ, else 0.
 unsigned RecusaSenhaNovaFazenda(const QString &senha, const QString &confirmacao);
 inline constexpr unsigned MensagemSenhaNovaFazenda = 955;
+// The question asked before the database is made (yes/no).
+inline constexpr unsigned MensagemConfirmaNovaFazenda = 956;
 
 // The plain text shown when the copy fails.
 inline constexpr const char *TextoErroCopiaFazenda = "Erro ao copiar o arquivo !";

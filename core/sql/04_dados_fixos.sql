@@ -113,7 +113,8 @@ INSERT INTO OPERACOES (ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (1, 'Cadastro'
 INSERT INTO OPERACOES (ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (2, 'Manejo', 'Manejo');
 
 /* reader tasks with their fixed ids; captions are what the reader shows and
-   what downloads are matched back by, so they stay plain */
+   what downloads are matched back by, so they stay plain. 117 is the exit to
+   another farm (a sale), 118 the entry from another farm (a purchase) */
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (-1, 1, 'Fim de Bloco', 'Fin de Bloque');
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (1, 1, 'Sexo', 'Sexo');
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (2, 1, 'Data Nascimento', 'Fecha Nacimiento');
@@ -144,18 +145,19 @@ INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (1
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (114, 2, 'Perfis', 'Perfiles');
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (115, 2, 'Touro', 'Toro');
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (116, 2, 'Inseminador', 'Inseminador');
-INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (117, 2, 'Compra', 'Compra');
-INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (118, 2, 'Venda', 'Venta');
+INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (117, 2, 'Venda', 'Venta');
+INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (118, 2, 'Compra', 'Compra');
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (119, 2, 'Producao Leite', 'Produccion de leche');
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (120, 2, 'Reprodutor', 'Reproductor');
 INSERT INTO TAREFAS (ID_TAREFA, FG_ID_OPERACAO, DESCRICAO, ES_CAPTION) VALUES (121, 2, 'Rufiao', 'Retajo');
 
-/* options of task 1 (1 male, any other female) and task 104 (5 and 6 carry
-   a value) */
+/* options of task 1 (1 male, any other female) and task 104, the diagnosis
+   (3 and 6 empty, 4 and 5 pregnant; 5 and 6 carry a value: the days of
+   gestation, a note) */
 INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (1, 1, 'Macho', 'Macho');
 INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (2, 1, 'Femea', 'Hembra');
-INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (3, 104, 'Prenhe', 'Prenada');
-INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (4, 104, 'Vazia', 'Vacia');
+INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (3, 104, 'Vazia', 'Vacia');
+INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (4, 104, 'Prenhe', 'Prenada');
 INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (5, 104, 'Prenhe em dias', 'Prenada en dias');
 INSERT INTO OPCOES (ID_OPCOES, FG_ID_TAREFA, DESCRICAO, ES_CAPTION) VALUES (6, 104, 'Vazia com obs', 'Vacia con obs');
 

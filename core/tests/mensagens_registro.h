@@ -15,10 +15,12 @@ class GravadorDesktop : public ServicosDesktop
 public:
     QList<QUrl> abertos;
     QStringList textos;
+    // False: no program of the desktop takes what is opened.
+    bool abreUrl = true;
     bool abrirUrl(const QUrl &endereco) override
     {
         abertos.append(endereco);
-        return true;
+        return abreUrl;
     }
     void mostrarTexto(const QString &texto) override { textos.append(texto); }
     // Questions asked, and the answers given in order (then No).

@@ -4,6 +4,7 @@
 // export of a list.
 #include "tests/support/bancoteste.h"
 #include "core/tests/mensagens_registro.h"
+#include "tests/support/meiocheio.h"
 
 #include "core/base/codificacao.h"
 #include "core/base/textos.h"
@@ -274,8 +275,10 @@ TEST_F(ComandosAnimais, ViewingADeadOrSoldAnimalOpensTheCardReadOnly)
     animal(1, u"FG_ID_CATEGORIA"_qs, u"5"_qs);
     animal(2, u"FG_ID_CATEGORIA"_qs, u"3"_qs);
     ASSERT_TRUE(dm.qrANI->abrir());
-    cartao()->aoMostrar = [](Consulta &a) {
+    QStringList titulos;
+    cartao()->aoMostrar = [this, &titulos](Consulta &a) {
         EXPECT_EQ(a.estado(), Consulta::Editando);
+        titulos << cartao()->windowTitle();
         return false;
     };
     ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 1));
@@ -283,6 +286,9 @@ TEST_F(ComandosAnimais, ViewingADeadOrSoldAnimalOpensTheCardReadOnly)
     ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 2));
     EditarAnimal(*dm.qrANI);
     EXPECT_EQ(cartao()->habilitacoes, (std::vector<bool>{false, true}));
+    // The dead animal's card is a view, the other an edit.
+    EXPECT_EQ(titulos, (QStringList{TextoIdioma(170) + u" ("_qs + TextoIdioma(632) + u")"_qs,
+                                    TextoIdioma(170) + u" ("_qs + TextoIdioma(289) + u")"_qs}));
     EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{2}));
     EXPECT_EQ(dm.qrANI->estado(), Consulta::Navegando);
 }
@@ -406,7 +412,7 @@ TEST_F(ExclusaoAnimal, AnAnimalAnotherUserHoldsIsNotDeletedAndSaysSo)
     ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 1));
     gravador.respostas = {RespostaSim};
     EXPECT_FALSE(ExcluirAnimal(*dm.qrANI));
-    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{116, MensagemRegistroEmUso}));
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{116, MensagemExclusaoEmUso}));
     ASSERT_TRUE(outro.rollback());
     DefinirEsperaBloqueio(5);
     EXPECT_TRUE(existe(1));
@@ -530,6 +536,24 @@ TEST_F(ExportacaoCSV, TheChosenFileIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(gravador.chamadas[0].numero, 946u);
     EXPECT_FALSE(gravador.chamadas[0].extra.isEmpty());
     EXPECT_FALSE(QFile::exists(semPasta));
+
+    // A full disk: the earlier file stays, the system's reason follows the
+    // message's last sentence.
+    {
+        const QByteArray anterior = lerArquivo(arquivo);
+        gravador.limpar();
+        gravadores.desktop->arquivoGravar = arquivo;
+        LimiteTamanho disco;
+        disco.encher();
+        {
+            LeituraCurta soLeitura;
+            EXPECT_FALSE(ExportarCSV(lista));
+        }
+        disco.esvaziar();
+        EXPECT_EQ(lerArquivo(arquivo), anterior);
+        ASSERT_EQ(gravador.numeros(), (std::vector<unsigned>{946}));
+        EXPECT_EQ(gravador.chamadas[0].extra, u" File too large"_qs);
+    }
 
     // Rows that cannot be read: the earlier file stays as it was.
     Consulta falha(banco.nomeConexao());

@@ -6,15 +6,20 @@
 #include "core/janelas/janelaanimais.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
+#include "core/dados/modeloconsulta.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,6 +86,24 @@ protected:
     {
         const QList<int> todos = ids();
         return int(todos.indexOf(id));
+    }
+
+    // The main window on this farm's list, opened as the start-up opens it.
+    void abrirJanela(TfmANIMAIS &janela)
+    {
+        janela.ligarDados(&dm);
+        janela.preencherFazendas({u"TAG"_qs, u"F2"_qs});
+        janela.selecionarFazenda(u"Todas"_qs);
+        ASSERT_TRUE(janela.abrirLista()) << dm.qrANI->ultimoErro().text().toStdString();
+    }
+    // The grid column showing a column of qrANI.
+    static int colunaDaGrade(const TfmANIMAIS &janela, const char *nome)
+    {
+        const auto *modelo = static_cast<const ModeloConsulta *>(janela.gdGRID->model());
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->consulta()->colunas().value(modelo->colunaConsulta(c)) == QLatin1String(nome))
+                return c;
+        return -1;
     }
 
     BancoTeste banco;
@@ -466,4 +489,95 @@ TEST_F(ListaTest, ErasLegendColoursTheTemplatesEras)
         EXPECT_EQ(lista.corDaLinha(linhaDo(eras[i].first)), esperadas[i]) << eras[i].second.toStdString();
     EXPECT_EQ(lista.corDaLinha(linhaDo(5)), SemCor);
     EXPECT_EQ(lista.corDaLinha(linhaDo(6)), SemCor);   // no era
+}
+
+TEST_F(ListaTest, FirstOpeningFitsEachColumnToItsTitleAndItsFirstScreenValues)
+{
+    // A management number wider than its title, and an observation longer
+    // than a list column should ever be.
+    executar(u"update ANIMAIS set NOME = 'NUMERO DE MANEJO BEM COMPRIDO' where ID_ANIMAL = 9"_qs);
+    executar(u"update ANIMAIS set OBSERVACAO = '%1' where ID_ANIMAL = 1"_qs.arg(QString(400, u'X')));
+    for (const char *pais : {"br", "co"}) {
+        SCOPED_TRACE(pais);
+        Pais = QString::fromLatin1(pais);
+        TfmANIMAIS janela;
+        abrirJanela(janela);
+        QHeaderView *h = janela.gdGRID->horizontalHeader();
+        // A title longer than its column is cut at its end, never at both.
+        EXPECT_EQ(h->textElideMode(), Qt::ElideRight);
+        const auto *modelo = janela.gdGRID->model();
+        const QRect tela = janela.screen()->availableGeometry();
+        ASSERT_GT(modelo->columnCount(), 0);
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
+            // The header's own measure of the title, with the order mark's room.
+            EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << titulo.toStdString();
+            EXPECT_GE(h->sectionSize(c), QFontMetrics(h->font()).horizontalAdvance(titulo)) << titulo.toStdString();
+            EXPECT_GE(h->sectionSize(c), qMin(static_cast<const QAbstractItemView *>(janela.gdGRID)->sizeHintForColumn(c), tela.width() / 3))
+                << titulo.toStdString();
+        }
+        const int nome = colunaDaGrade(janela, "NOME"), observacao = colunaDaGrade(janela, "OBSERVACAO");
+        EXPECT_GE(h->sectionSize(nome),
+                  QFontMetrics(janela.gdGRID->font()).horizontalAdvance(u"NUMERO DE MANEJO BEM COMPRIDO"_qs));
+        EXPECT_LE(h->sectionSize(observacao), qMax(h->sectionSizeHint(observacao), tela.width() / 3));
+    }
+}
+
+TEST_F(ListaTest, TheLayoutSavedAtCloseWinsAtTheNextOpening)
+{
+    int nome = -1, raca = -1, categoria = -1, larguraCategoria = 0;
+    {
+        TfmANIMAIS janela;
+        abrirJanela(janela);
+        nome = colunaDaGrade(janela, "NOME");
+        raca = colunaDaGrade(janela, "RACA");
+        categoria = colunaDaGrade(janela, "CATEGORIA");
+        QHeaderView *h = janela.gdGRID->horizontalHeader();
+        h->resizeSection(nome, 211);
+        h->moveSection(h->visualIndex(raca), 0);
+        larguraCategoria = h->sectionSize(categoria);
+        janela.close();   // its close steps save the layout
+    }
+    TfmANIMAIS janela;
+    abrirJanela(janela);
+    QHeaderView *h = janela.gdGRID->horizontalHeader();
+    EXPECT_EQ(h->sectionSize(nome), 211);
+    EXPECT_EQ(h->visualIndex(raca), 0);
+    EXPECT_EQ(h->sectionSize(categoria), larguraCategoria);
+}
+
+TEST_F(ListaTest, TheToolbarFitsTheSmallestWindowWhichOpensMaximised)
+{
+    // Each language, with the desktop's font and a larger one: the window
+    // at its smallest shows every widget of its top panel whole.
+    const QFont fonte = QApplication::font();
+    for (const char *pais : {"br", "co"}) {
+        for (const qreal pontos : {fonte.pointSizeF(), fonte.pointSizeF() * 1.3}) {
+            SCOPED_TRACE(std::string(pais) + " " + std::to_string(pontos));
+            Pais = QString::fromLatin1(pais);
+            QFont f = fonte;
+            f.setPointSizeF(pontos);
+            QApplication::setFont(f);
+            TfmANIMAIS janela;
+            abrirJanela(janela);
+            janela.mostrarMaximizada();
+            QApplication::processEvents();
+            EXPECT_TRUE(janela.isMaximized());
+            EXPECT_EQ(janela.frameGeometry().size(), janela.screen()->availableGeometry().size());
+
+            janela.showNormal();
+            janela.resize(janela.minimumSize());
+            QApplication::processEvents();
+            // "Ordenar por:" was cut at the window's right edge.
+            for (QWidget *w : std::initializer_list<QWidget *>{janela.lbFAZ, janela.cbFAZ, janela.lbBusca,
+                                                              janela.editBusca, janela.butnPesq, janela.ckINA,
+                                                              janela.ckAPA, janela.lbREF}) {
+                SCOPED_TRACE(w->objectName().toStdString());
+                EXPECT_LE(w->geometry().right(), janela.pnTOP->contentsRect().right());
+                // The least width the layout gives it: its own minimum, or its hint's.
+                EXPECT_GE(w->width(), w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width());
+            }
+        }
+    }
+    QApplication::setFont(fonte);
 }

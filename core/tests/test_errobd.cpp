@@ -175,5 +175,15 @@ TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)
         const auto avisos = AvisosErroBD(e);
         ASSERT_EQ(avisos.size(), 1u);
         EXPECT_EQ(avisos.front().mensagem, k.mensagem) << k.codigo.toStdString();
+
+        // The same error of a delete: the same kind, and a text that speaks
+        // of the deletion instead of changes still on the screen.
+        const QSqlError exclusao = ErroNaExclusao(e);
+        EXPECT_EQ(ClassificarErroBD(exclusao), k.tipo) << k.codigo.toStdString();
+        const unsigned naExclusao = k.mensagem == MensagemRegistroEmUso      ? MensagemExclusaoEmUso
+                                    : k.mensagem == MensagemRegistroAlterado ? MensagemExclusaoAlterada
+                                                                             : k.mensagem;
+        EXPECT_EQ(AvisosErroBD(exclusao).front().mensagem, naExclusao) << k.codigo.toStdString();
+        EXPECT_EQ(ErroNaExclusao(exclusao).nativeErrorCode(), exclusao.nativeErrorCode());   // marked once
     }
 }

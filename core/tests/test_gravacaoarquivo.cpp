@@ -3,6 +3,7 @@
 #include "core/base/gravacaoarquivo.h"
 
 #include "tests/support/impressaoqt.h"
+#include "tests/support/meiocheio.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -10,11 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/mount.h>
-#include <sys/resource.h>
-
 using namespace bovanta;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -32,80 +30,12 @@ void escrever(const QString &caminho, const QByteArray &conteudo)
     ASSERT_EQ(f.write(conteudo), conteudo.size());
 }
 
-// A folder whose writes fail as on a full disk. A small filesystem of its own
-// where the machine lets the test mount one; otherwise a limit on the size of
-// the files this process writes, which makes the device refuse the write too.
-class MeioCheio
-{
-public:
-    virtual ~MeioCheio() = default;
-    virtual QString pasta() const = 0;
-    // From here on, new writes fail.
-    virtual void encher() = 0;
-};
-
-class DiscoCheio : public MeioCheio
-{
-public:
-    DiscoCheio()
-    {
-        m_montado = m_dir.isValid()
-            && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~DiscoCheio() override
-    {
-        if (m_montado)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-    }
-    bool montado() const { return m_montado; }
-    QString pasta() const override { return m_dir.path(); }
-    void encher() override
-    {
-        QFile f(m_dir.filePath(QStringLiteral("enchimento")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray bloco(1024, 'z');
-        while (f.write(bloco) == bloco.size()) {
-        }
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_montado = false;
-};
-
-class LimiteTamanho : public MeioCheio
-{
-public:
-    LimiteTamanho()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_antes);
-        m_sinal = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~LimiteTamanho() override
-    {
-        setrlimit(RLIMIT_FSIZE, &m_antes);
-        std::signal(SIGXFSZ, m_sinal);
-    }
-    QString pasta() const override { return m_dir.path(); }
-    void encher() override
-    {
-        rlimit limite = m_antes;
-        limite.rlim_cur = 8;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    rlimit m_antes{};
-    void (*m_sinal)(int) = SIG_DFL;
-};
-
 // What a failed write must leave: the earlier file as it was, no stray file
-// beside it, and a reason.
+// beside it, and the system's reason.
 void verificarFalha(const MeioCheio &meio, const QString &caminho, const QByteArray &antes, const QString &erro)
 {
     EXPECT_EQ(ler(caminho), antes);
-    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(erro, meio.motivo());
     QStringList sobras = QDir(meio.pasta()).entryList(QDir::Files);
     sobras.removeAll(QStringLiteral("enchimento"));
     EXPECT_EQ(sobras, QStringList{QFileInfo(caminho).fileName()});
@@ -137,9 +67,29 @@ void exercitar(MeioCheio &meio)
         verificarFalha(meio, caminho, antes, erro);
     }
 
+    // A writer that gives up with a reason of its own after the disk refused
+    // a block: the system's reason is the one told.
+    QString erro;
+    EXPECT_FALSE(GravarArquivo(
+        caminho,
+        [](QIODevice &saida, QString &falha) {
+            if (saida.write(QByteArray(200 * 1024, 'w')) < 0) {
+                falha = QStringLiteral("Unknown error");
+                return false;
+            }
+            return true;
+        },
+        &erro));
+    verificarFalha(meio, caminho, antes, erro);
+
     // The settings written at closing time: the file stays as it was.
     ArquivoIni ini(caminho);
-    EXPECT_THROW(ini.writeInteger(QStringLiteral("janelas"), QStringLiteral("legenda"), 0), ErroArquivo);
+    try {
+        ini.writeInteger(QStringLiteral("janelas"), QStringLiteral("legenda"), 0);
+        ADD_FAILURE() << "the settings file was written on a full medium";
+    } catch (const ErroArquivo &e) {
+        EXPECT_TRUE(e.texto().contains(meio.motivo())) << e.texto().toStdString();
+    }
     EXPECT_EQ(ler(caminho), antes);
 }
 

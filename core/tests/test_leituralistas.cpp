@@ -449,10 +449,10 @@ TEST_F(LeituraListas, AnotherUsersChangeIsNeverOverwrittenOrDeletedUnseen)
     };
     const Caso casos[] = {
         {"animal list, edit", false, false, true, MensagemRegistroAlterado},
-        {"animal list, delete", false, true, true, MensagemRegistroAlterado},
-        {"animal list, delete of a held row", false, true, false, MensagemRegistroEmUso},
+        {"animal list, delete", false, true, true, MensagemExclusaoAlterada},
+        {"animal list, delete of a held row", false, true, false, MensagemExclusaoEmUso},
         {"work sessions, edit", true, false, true, MensagemRegistroAlterado},
-        {"work sessions, delete", true, true, true, MensagemRegistroAlterado},
+        {"work sessions, delete", true, true, true, MensagemExclusaoAlterada},
         {"work sessions, edit of a held row", true, false, false, MensagemRegistroEmUso},
     };
     for (const Caso &k : casos) {

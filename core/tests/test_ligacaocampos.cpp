@@ -4,6 +4,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/janelas/ligacaocampos.h"
+#include "core/janelas/rotinasjanela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,72 +272,132 @@ TEST_F(LigacaoCamposTest, HalfTypedValueIsNamedBeforeTheSave)
               u"2023-02-28 08:30:00.0000 1200"_qs);
 }
 
-TEST_F(LigacaoCamposTest, NumbersOutsideTheColumnAreRefusedNamingTheField)
+// Number boxes as the weighing and the animal card make them (the program's
+// number filter on a bound edit): what a user types or pastes, what the box
+// shows, and what the save stores, or refuses with 972 naming the field and
+// storing nothing.
+TEST_F(LigacaoCamposTest, NumbersTypedOrPastedAreStoredAsShownOrRefusedNamingTheField)
 {
     GravadorMensagens gravador;
-    Consulta c(banco.nomeConexao());
-    c.definirSQL({u"SELECT * FROM PESAGENS"_qs});
-    c.definirTabela(u"PESAGENS"_qs, u"ID_PESAGENS"_qs, u"GEN_PESAGEM"_qs);
-    ASSERT_TRUE(c.abrir());
+    Consulta pesagens(banco.nomeConexao());
+    pesagens.definirSQL({u"SELECT * FROM PESAGENS"_qs});
+    pesagens.definirTabela(u"PESAGENS"_qs, u"ID_PESAGENS"_qs, u"GEN_PESAGEM"_qs);
+    Consulta animais(banco.nomeConexao());
+    animais.definirSQL({u"SELECT * FROM ANIMAIS WHERE ID_ANIMAL = 1"_qs});
+    animais.definirTabela(u"ANIMAIS"_qs, u"ID_ANIMAL"_qs, u"GEN_ANIMAL"_qs);
+    ASSERT_TRUE(pesagens.abrir());
+    ASSERT_TRUE(animais.abrir());
     QWidget janela;
-    auto *lbPESO = criar<QLabel>(&janela, "lbPESO");
-    lbPESO->setText(u"Peso *"_qs);
-    auto *edPESO = criar<QLineEdit>(&janela, "edPESO");   // NUMERIC(15,4)
+    const auto rotulo = [&janela](const char *nome, const char *texto, QWidget *campo) {
+        auto *l = criar<QLabel>(&janela, nome);
+        l->setText(QString::fromUtf8(texto));
+        l->setBuddy(campo);
+    };
+    auto *edPESO = criar<QLineEdit>(&janela, "edPESO");                 // NUMERIC(15,4)
+    auto *edValComp = criar<QLineEdit>(&janela, "edValComp");           // NUMERIC(15,2)
     auto *edGANHO = criar<QLineEdit>(&janela, "edGANHO_DE_PESO");
-    auto *edLOTE = criar<QLineEdit>(&janela, "edFG_ID_LOTE");   // INTEGER
-    LigacaoCampos campos(&janela, &c, {
+    auto *edLOTE = criar<QLineEdit>(&janela, "edFG_ID_LOTE");           // INTEGER
+    rotulo("lbPESO", "Peso *", edPESO);
+    rotulo("lbValComp", "Valor de Compra", edValComp);
+    InstalarFiltroNumerico(edPESO);
+    InstalarFiltroNumerico(edValComp);
+    LigacaoCampos pesagem(&janela, &pesagens, {
         {"edPESO", "PESO"},
         {"edGANHO_DE_PESO", "GANHO_DE_PESO", {.negativo = true}},
         {"edFG_ID_LOTE", "FG_ID_LOTE"},
     });
-    ASSERT_TRUE(c.inserir());
+    LigacaoCampos cartao(&janela, &animais, {{"edValComp", "VALOR_COMPRA"}});
 
     struct Caso
     {
         QLineEdit *edit;
-        QString texto;
-        QVariant naLinha;   // null: refused (the row keeps the last value the typing made)
+        QString digitado;
+        QString colado;       // pasted after the typing
+        QString mostrado;
+        QVariant gravado;     // null: refused with 972, nothing stored
     };
+    const QVariant recusado;
     const Caso casos[] = {
-        {edPESO, u"99999999999999999999"_qs, QVariant()},   // overflow of the stored integer
-        {edPESO, u"100000000000"_qs, QVariant()},           // one digit more than the column keeps
-        {edPESO, u"99.999.999.999,9999"_qs, 99999999999.9999},
-        {edPESO, u"-50"_qs, QVariant()},
-        {edPESO, u"+50"_qs, QVariant()},
-        {edPESO, u"1e5"_qs, QVariant()},
-        {edPESO, u"12,3,4"_qs, QVariant()},
-        {edPESO, u"312,5"_qs, 312.5},
-        {edPESO, u",5"_qs, 0.5},
-        {edGANHO, u"-1,25"_qs, -1.25},                      // where a minus is allowed
-        {edLOTE, u"2,5"_qs, QVariant()},
-        {edLOTE, u"3000000000"_qs, QVariant()},
-        {edLOTE, u"1.200"_qs, 1200},
+        // the keypad's decimal key is the decimal comma
+        {edPESO, u"450.5"_qs, {}, u"450,5"_qs, 450.5},
+        {edPESO, u"450,5"_qs, {}, u"450,5"_qs, 450.5},
+        {edPESO, u",5"_qs, {}, u",5"_qs, 0.5},
+        // a sign, an exponent or a second comma stay in the box and are refused at the save
+        {edPESO, u"-50"_qs, {}, u"-50"_qs, recusado},
+        {edPESO, u"+50"_qs, {}, u"+50"_qs, recusado},
+        {edPESO, u"1e5"_qs, {}, u"1e5"_qs, recusado},
+        {edPESO, u"12,3,4"_qs, {}, u"12,3,4"_qs, recusado},
+        {edPESO, u"12.3.4"_qs, {}, u"12,3,4"_qs, recusado},
+        // more digits than the column keeps, whole or after the comma
+        {edPESO, u"100000000000"_qs, {}, u"100000000000"_qs, recusado},
+        {edPESO, u"99999999999999999999"_qs, {}, u"99999999999999999999"_qs, recusado},
+        {edPESO, u"1,23456"_qs, {}, u"1,23456"_qs, recusado},
+        // a letter leaves the box as it was before it
+        {edPESO, u"45x0"_qs, {}, u"450"_qs, 450.0},
+        // pasted: thousands dots kept as shown, a lone dot the decimal comma, a letter refuses it all
+        {edPESO, {}, u"99.999.999.999,9999"_qs, u"99.999.999.999,9999"_qs, 99999999999.9999},
+        {edPESO, {}, u"450.5"_qs, u"450,5"_qs, 450.5},
+        {edPESO, u"30"_qs, u"0x"_qs, u"30"_qs, 30.0},
+        {edGANHO, u"-1.25"_qs, {}, u"-1,25"_qs, -1.25},         // where a minus is allowed
+        {edLOTE, u"2.5"_qs, {}, u"2,5"_qs, recusado},
+        {edLOTE, u"3000000000"_qs, {}, u"3000000000"_qs, recusado},
+        {edLOTE, {}, u"1.200"_qs, u"1.200"_qs, 1200},
+        {edValComp, u"1500.75"_qs, {}, u"1500,75"_qs, 1500.75},
+        {edValComp, u"12,345"_qs, {}, u"12,345"_qs, recusado},
+        {edValComp, u"1.500,75"_qs, {}, u"1,500,75"_qs, recusado},
+        {edValComp, {}, u"1.500,75"_qs, u"1.500,75"_qs, 1500.75},
     };
+    int rodada = 0, recusas = 0;
     for (const Caso &k : casos) {
-        SCOPED_TRACE(k.edit->objectName().toStdString() + " " + k.texto.toStdString());
+        ++rodada;
+        const bool noCartao = k.edit == edValComp;
+        Consulta &c = noCartao ? animais : pesagens;
+        LigacaoCampos &campos = noCartao ? cartao : pesagem;
+        const QString coluna = noCartao ? u"VALOR_COMPRA"_qs : k.edit->objectName().mid(2);
+        SCOPED_TRACE(coluna.toStdString() + " typed " + k.digitado.toStdString() + " pasted " + k.colado.toStdString());
         gravador.limpar();
-        ASSERT_TRUE(c.definirValor(k.edit->objectName().mid(2), QVariant()));
-        k.edit->clear();
-        k.edit->setFocus();
-        digitar(k.edit, k.texto);
-        EXPECT_EQ(k.edit->text(), k.texto);   // nothing dropped on the way
-        const QVariant v = c.valor(k.edit->objectName().mid(2));
-        if (k.naLinha.isNull()) {
-            EXPECT_FALSE(campos.validar());
-            ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{972});
-            if (k.edit == edPESO) {
-                EXPECT_EQ(gravador.chamadas[0].extra, u" Peso"_qs);
-            }
-            k.edit->clear();
+        // A weighing or the animal with a value of its own, in edit.
+        if (noCartao) {
+            executarSql(banco.banco(), u"update ANIMAIS set VALOR_COMPRA = 77 where ID_ANIMAL = 1"_qs);
+            ASSERT_TRUE(c.atualizar());
+            ASSERT_TRUE(c.editar());
         } else {
-            EXPECT_EQ(v.toDouble(), k.naLinha.toDouble());
+            ASSERT_TRUE(c.inserir());
+            c.definirValor(u"FG_ID_ANIMAL"_qs, 1);
+            c.definirValor(coluna, 77);
+        }
+        k.edit->setFocus();
+        k.edit->selectAll();
+        tecla(k.edit, Qt::Key_Delete);
+        digitar(k.edit, k.digitado);
+        if (!k.colado.isEmpty()) {
+            QApplication::clipboard()->setText(k.colado);
+            colar(k.edit);
+        }
+        EXPECT_EQ(k.edit->text(), k.mostrado);
+        const bool gravou = campos.gravar();
+        const QString sql = noCartao ? u"select VALOR_COMPRA from ANIMAIS where ID_ANIMAL = 1"_qs
+                                     : u"select %1 from PESAGENS where FG_ID_ANIMAL = 1 and ID_PESAGENS = "
+                                       "(select max(ID_PESAGENS) from PESAGENS)"_qs.arg(coluna);
+        if (k.gravado.isNull()) {
+            EXPECT_FALSE(gravou);
+            ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{972});
+            if (k.edit == edPESO || noCartao) {
+                EXPECT_EQ(gravador.chamadas[0].extra, noCartao ? u" Valor de Compra"_qs : u" Peso"_qs);
+            }
+            // Nothing stored: no new weighing, the animal's value as it was.
+            if (noCartao)
+                EXPECT_DOUBLE_EQ(valor(sql).toDouble(), 77);
+            else
+                EXPECT_EQ(valor(u"select count(*) from PESAGENS"_qs).toInt(), rodada - 1 - recusas);
+            c.cancelar();
+            ++recusas;
+        } else {
+            ASSERT_TRUE(gravou) << c.ultimoErro().text().toStdString();
             EXPECT_TRUE(gravador.numeros().empty());
+            EXPECT_DOUBLE_EQ(valor(sql).toDouble(), k.gravado.toDouble());
         }
     }
-    edPESO->setText(u"99.999.999.999,9999"_qs);
-    edLOTE->clear();
-    ASSERT_TRUE(campos.gravar()) << c.ultimoErro().text().toStdString();
-    EXPECT_EQ(valor(u"select CAST(PESO AS VARCHAR(30)) from PESAGENS"_qs).toString(), u"99999999999.9999"_qs);
 }
 
 TEST_F(LigacaoCamposTest, TextStopsAtTheColumnLength)

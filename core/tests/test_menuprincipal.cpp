@@ -327,6 +327,8 @@ std::vector<Expected> tabelaEsperada()
          .caixas = {{"ckMACHO", 1, 1}, {"ckFEMEA", -1, 1}}},
         {.item = "im0004q", .janela = "TfmLSTANI", .lock = Lock::Tagged, .listagem = "REPRODUCAO", .titulo = T(573),
          .caixas = {{"ckMACHO", 0, 0}, {"ckFEMEA", -1, 1}}},
+        {.item = "im0004r", .janela = "TfmLSTANI", .lock = Lock::Tagged, .listagem = "APONTAMENTOS", .titulo = T(535),
+         .caixas = {{"ckMACHO", 1, 1}, {"ckFEMEA", -1, 1}}},
         {.item = "im0004s", .janela = "TfmPInvSelecionar", .lock = Lock::Tagged, .titulo = T(244) + " " + T(538)},
         {.item = "im0004t", .janela = "TfmLSTANI", .lock = Lock::Tagged, .listagem = "INDICES", .titulo = T(576)},
         {.item = "im0004u", .janela = "TfmLSTANI", .lock = Lock::Tagged, .listagem = "AVALIACAO_REPRODUTIVA_FEMEAS",
@@ -382,7 +384,7 @@ const std::vector<std::pair<const char *, std::vector<const char *>>> kEstrutura
     {"im0002f6", {"imImpRevisao", "imImpLeitor", "imImpWB62", "miteImpAndroid", "imImpCoimma"}},
     {"mnRelatorios", {"im0004a", "im0004b", "miteRelProducaoLeite", "imPPL", "im0004j", "im0004x", "im0004e",
                       "itemElite", "im0004d", "im0004f", "im0004g", "im0004h", "im0004i", "im0004p", "im0004q",
-                      "im0004s", "im0004t", "im0004u", "miteCustos", "miteExistencia", "mitePlantel",
+                      "im0004r", "im0004s", "im0004t", "im0004u", "miteCustos", "miteExistencia", "mitePlantel",
                       "miteRastreabilidade"}},
     {"miteRastreabilidade", {"miteSisbov", "miteSag", "miteTrazacruz", "miteSinigan", "miteSira"}},
     {"miteSisbov", {"miteComEntrada", "miteComSaida", "miteComImportacao", "miteComMortes"}},
@@ -427,6 +429,7 @@ TEST_F(MenuFixture, EveryItemInItsMenuInOrderWithItsCaption)
         {"mnAjuda", T(394)},
         {"imSANd", T(760)},
         {"im0002a", T(787)},
+        {"im0004r", T(460)},
         {"itemNovoBaixarDadosLeitor", T(68) + " : Pradelinko HR11/HR12/HR13"},
         {"im0002f2", T(68) + " : " + T(512) + " - Pradelinko HR11/HR12/HR13"},
         {"imImpLeitor", T(68) + " Pradelinko HR11/HR12/HR13"},
@@ -644,6 +647,16 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     EXPECT_EQ(gravadores.desktop->abertos.size(), 2);
     ASSERT_EQ(gravadores.desktop->textos.size(), 2);
     EXPECT_EQ(gravadores.desktop->textos[1], TextoIdioma(928));
+
+    // A desktop without a PDF viewer: the manual is there, and the user is
+    // told where instead of nothing happening.
+    gravadores.desktop->abreUrl = false;
+    Pais = "br";
+    menu.acao("miteManual")->trigger();
+    EXPECT_EQ(gravadores.desktop->abertos.size(), 3);
+    ASSERT_EQ(gravadores.desktop->textos.size(), 3);
+    EXPECT_EQ(gravadores.desktop->textos[2], TextoIdioma(1106).arg(QDir::toNativeSeparators(pt)));
+    EXPECT_TRUE(gravadores.desktop->textos[2].contains("manual_bovanta_pt_br.pdf"));
 }
 
 TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)

@@ -1,5 +1,6 @@
 #include "tests/support/bancoteste.h"
 #include "core/tests/mensagens_registro.h"
+#include "tests/support/meiocheio.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
 #include "core/dados/senha.h"
@@ -86,6 +87,7 @@ TEST_F(NovaFazenda, CopiesTheTemplateOnlyUnderAFreeValidName)
         {"Fazenda_2", false, 106},
     };
     teste::Gravadores g;
+    g.mensagens.respostaPadraoPergunta = RespostaSim;   // the question before the copy answered yes
     TfmNOVA_FAZENDA janela(pasta);
     janela.show();
     for (const Caso &c : casos) {
@@ -95,8 +97,12 @@ TEST_F(NovaFazenda, CopiesTheTemplateOnlyUnderAFreeValidName)
         janela.edSENHA->setText(QStringLiteral("adm1"));
         janela.edCONFIRMA->setText(QStringLiteral("adm1"));
         EXPECT_EQ(janela.confirmar(), c.criada) << c.nome;
-        EXPECT_EQ(g.mensagens.numeros(), c.mensagem ? std::vector<unsigned>{c.mensagem} : std::vector<unsigned>{})
-            << c.nome;
+        std::vector<unsigned> esperadas;
+        if (c.mensagem)
+            esperadas.push_back(c.mensagem);
+        if (c.criada)
+            esperadas.push_back(MensagemConfirmaNovaFazenda);
+        EXPECT_EQ(g.mensagens.numeros(), esperadas) << c.nome;
         EXPECT_EQ(janela.nome(), c.criada ? QString::fromLatin1(c.nome) : QString()) << c.nome;
         if (!antes.isEmpty()) {
             EXPECT_EQ(resumo(bdPasta + "Fazenda_2.FDB"), antes) << "never overwritten: " << c.nome;
@@ -115,6 +121,7 @@ TEST_F(NovaFazenda, TheNewDatabaseOpensWithTheAdminPasswordTypedTwice)
 {
     const QString arquivo = bd.pasta() + "bd/Retiro.FDB";
     teste::Gravadores g;
+    g.mensagens.respostaPadraoPergunta = RespostaSim;
     TfmNOVA_FAZENDA janela(bd.pasta());
     janela.show();
     QTest::keyClicks(janela.edARQ, QStringLiteral("Retiro"));
@@ -122,7 +129,7 @@ TEST_F(NovaFazenda, TheNewDatabaseOpensWithTheAdminPasswordTypedTwice)
     const Caso casos[] = {
         {"", "", false, {955}},
         {"boi7", "boi8", false, {955}},
-        {"boi7", "boi7", true, {}},
+        {"boi7", "boi7", true, {MensagemConfirmaNovaFazenda}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.confirmacao);
@@ -141,30 +148,84 @@ TEST_F(NovaFazenda, TheNewDatabaseOpensWithTheAdminPasswordTypedTwice)
     EXPECT_TRUE(VerificarSenha(QStringLiteral("boi7"), senha));
 }
 
-TEST_F(NovaFazenda, LoginOffersTheNewNameOnlyWhenItIsAnOwnFarm)
+TEST_F(NovaFazenda, AFullDiskLeavesNoFileAndSaysWhy)
+{
+    teste::Gravadores g;
+    g.mensagens.respostaPadraoPergunta = RespostaSim;
+    TfmNOVA_FAZENDA janela(bd.pasta());
+    janela.show();
+    QTest::keyClicks(janela.edARQ, QStringLiteral("Cheia"));
+    QTest::keyClicks(janela.edSENHA, QStringLiteral("boi7"));
+    QTest::keyClicks(janela.edCONFIRMA, QStringLiteral("boi7"));
+    const QStringList antes = QDir(bd.pasta() + "bd").entryList(QDir::Files);
+    {
+        teste::LimiteTamanho disco;
+        disco.encher();
+        QTest::keyClick(janela.edCONFIRMA, Qt::Key_F1);
+    }
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_EQ(QDir(bd.pasta() + "bd").entryList(QDir::Files), antes);
+    ASSERT_EQ(g.desktop->textos.size(), 1);
+    EXPECT_TRUE(g.desktop->textos[0].startsWith(QLatin1String(TextoErroCopiaFazenda)));
+    EXPECT_TRUE(g.desktop->textos[0].contains(QStringLiteral("File too large"))) << g.desktop->textos[0].toStdString();
+}
+
+TEST_F(NovaFazenda, F3AsksBeforeMakingTheDatabaseAndTheLoginListsTheNewFarm)
 {
     executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, MOSTRAR_DADOS) VALUES (600, 'SUL', 'S')");
+    teste::Gravadores g;
     TfmLOGIN login(bd.banco(), bd.pasta());
+    login.show();
     ASSERT_EQ(login.cbFAZ->currentText(), "TAG");
+    const QStringList antes{"SUL", "TAG"};
+    ASSERT_EQ(login.cbFAZ->count(), 2);
 
-    // F3 runs the new farm database window; "sul" is the code of an own farm.
-    QTimer::singleShot(0, [&] {
-        TfmNOVA_FAZENDA *nova = login.janelaNovaFazenda();
-        nova->edARQ->setText(QStringLiteral("sul"));
-        nova->edSENHA->setText(QStringLiteral("sul1"));
-        nova->edCONFIRMA->setText(QStringLiteral("sul1"));
-        nova->confirmar();
-    });
-    login.novaFazenda();
-    EXPECT_EQ(login.cbFAZ->currentText(), "SUL");
-    EXPECT_TRUE(QFile::exists(bd.pasta() + "bd/sul.FDB"));
+    // F3, a name and a password typed, F1: the question comes first.
+    struct Caso
+    {
+        const char *nome;
+        int resposta;
+        bool criada;
+        QStringList lista;     // the login's farm list afterwards
+        const char *escolhida;
+    };
+    const Caso casos[] = {
+        {"Retiro", RespostaNao, false, antes, "TAG"},                  // not confirmed: nothing made, F2 leaves
+        {"Retiro", RespostaSim, true, {"SUL", "TAG", "Retiro"}, "Retiro"},
+        {"sul", RespostaSim, true, {"SUL", "TAG", "Retiro"}, "SUL"},   // an own farm's code: not twice
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.nome) + (c.resposta == RespostaSim ? " yes" : " no"));
+        g.mensagens.limpar();
+        g.mensagens.respostas = {c.resposta};
+        QTimer::singleShot(0, [&] {
+            TfmNOVA_FAZENDA *nova = login.janelaNovaFazenda();
+            nova->edARQ->selectAll();   // the window keeps the last name it made
+            QTest::keyClicks(nova->edARQ, QLatin1String(c.nome));
+            QTest::keyClicks(nova->edSENHA, QStringLiteral("boi1"));
+            QTest::keyClicks(nova->edCONFIRMA, QStringLiteral("boi1"));
+            QTest::keyClick(nova->edCONFIRMA, Qt::Key_F1);
+            if (nova->isVisible())
+                QTest::keyClick(nova->edARQ, Qt::Key_F2);
+        });
+        QTest::keyClick(&login, Qt::Key_F3);
+        ASSERT_EQ(g.mensagens.chamadas.size(), 1u);
+        EXPECT_TRUE(g.mensagens.chamadas[0].pergunta);
+        EXPECT_EQ(g.mensagens.chamadas[0].numero, MensagemConfirmaNovaFazenda);
+        EXPECT_EQ(QFile::exists(bd.pasta() + "bd/" + c.nome + ".FDB"), c.criada);
+        QStringList lista;
+        for (int i = 0; i < login.cbFAZ->count(); ++i)
+            lista << login.cbFAZ->itemText(i);
+        EXPECT_EQ(lista, c.lista);
+        EXPECT_EQ(login.cbFAZ->currentText(), c.escolhida);
+    }
 
-    // A database whose name is no own farm is not offered: the choice stays.
-    login.aposNovaFazenda(QStringLiteral("OUTRA"));
-    EXPECT_EQ(login.cbFAZ->currentText(), "SUL");
-    EXPECT_EQ(login.cbFAZ->count(), 2);
-    login.aposNovaFazenda(QString());
-    EXPECT_EQ(login.cbFAZ->currentText(), "SUL");
+    // The new farm's database is another file: this one's login refuses it.
+    login.cbFAZ->setCurrentIndex(login.cbFAZ->findText("Retiro"));
+    g.mensagens.limpar();
+    QTest::keyClick(&login, Qt::Key_F1);
+    EXPECT_EQ(g.mensagens.numeros(), std::vector<unsigned>{65});
+    EXPECT_NE(login.result(), QDialog::Accepted);
 }
 
 TEST_F(NovaFazenda, NetworkWindowSavesAServerOnlyAfterATest)

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 using namespace bovanta;
+using namespace Qt::StringLiterals;
 
 namespace {
 // Types the text into the widget key by key, as a user would.
@@ -29,41 +30,46 @@ void digitar(QWidget *w, const QString &texto)
 }
 } // namespace
 
-TEST(FiltroNumerico, KeyRule)
+// What a number box shows after keys typed (with the keypad's decimal key
+// among them) or a text pasted; what the save makes of it is the editor's
+// (LigacaoCampos: message 972 for a sign, an exponent or a second comma).
+TEST(FiltroNumerico, TypedAndPastedTextsAsTheBoxShowsThem)
 {
     struct Caso
     {
-        const char *texto;
-        QChar tecla;
-        bool aceita;
-    } casos[] = {
-        {"12", QLatin1Char('3'), true},
-        {"", QLatin1Char('0'), true},
-        {"12", QLatin1Char(','), true},
-        {"12,5", QLatin1Char(','), false},   // a second comma
-        {"12", QLatin1Char('.'), false},     // a dot is never a decimal point here
-        {"12", QLatin1Char('a'), false},
-        {"12", QLatin1Char('-'), false},
-        {"12", QLatin1Char(' '), false},
-        {"12,5", QChar(8), true},            // backspace
+        const char *nome;
+        QString digitado;   // typed key by key
+        QString colado;     // then pasted at the end
+        QString mostrado;
     };
-    for (const auto &c : casos)
-        EXPECT_EQ(FiltrarTeclaNumerica(QString::fromLatin1(c.texto), c.tecla), c.aceita)
-            << c.texto << " + " << static_cast<int>(c.tecla.unicode());
-}
+    const Caso casos[] = {
+        {"a dot is the decimal comma", u"450.5"_qs, {}, u"450,5"_qs},
+        {"a comma as it is", u"450,5"_qs, {}, u"450,5"_qs},
+        {"minus, exponent, second comma stay for the save to refuse", u"-1e5,2,3"_qs, {}, u"-1e5,2,3"_qs},
+        {"a letter leaves the box as it was", u"12a"_qs, {}, u"12"_qs},
+        {"a pasted number with thousands dots", {}, u"1.234,56"_qs, u"1.234,56"_qs},
+        {"a pasted number with a decimal dot", {}, u"450.5"_qs, u"450,5"_qs},
+        {"a pasted text with a letter is refused whole", u"10"_qs, u"2x3"_qs, u"10"_qs},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QLineEdit edit;
+        InstalarFiltroNumerico(&edit);
+        InstalarFiltroNumerico(&edit);   // a second call changes nothing
+        digitar(&edit, c.digitado);
+        if (!c.colado.isEmpty())
+            edit.insert(c.colado);
+        EXPECT_EQ(edit.text(), c.mostrado);
+    }
 
-TEST(FiltroNumerico, EditRefusesDotAndSecondCommaTypedOrPasted)
-{
+    // The keypad's decimal key in the middle of the number.
     QLineEdit edit;
     InstalarFiltroNumerico(&edit);
-    digitar(&edit, QStringLiteral("1.2,3,4a5"));
-    EXPECT_EQ(edit.text(), QStringLiteral("12,345"));
-
-    edit.clear();
-    edit.insert(QStringLiteral("1,2,3"));   // a pasted text with two commas is refused whole
-    EXPECT_EQ(edit.text(), QString());
-    edit.insert(QStringLiteral("10,5"));
-    EXPECT_EQ(edit.text(), QStringLiteral("10,5"));
+    digitar(&edit, u"4505"_qs);
+    edit.setCursorPosition(3);
+    QKeyEvent ponto(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, u"."_qs);
+    QApplication::sendEvent(&edit, &ponto);
+    EXPECT_EQ(edit.text(), u"450,5"_qs);
 }
 
 TEST(RotinasJanela, HabilitarBotoesActsOnTaggedButtonsOnly)

@@ -6,7 +6,9 @@
 #include "exports/exportacaoxml.h"
 #include "exports/janelasexportacao.h"
 #include "core/tests/mensagens_registro.h"
+#include "tests/support/meiocheio.h"
 #include "exports/tfmgerarxml.h"
+#include "core/dados/motorbd.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -271,5 +273,70 @@ TEST_F(ExportacaoXmlTeste, JanelasPeloTeclado)
         QTest::keyClick(janela.editData, Qt::Key_F1);
         EXPECT_EQ(ler(pasta.filePath("vacunas.xml")), esperado("cruz_vacinas.xml"));
         EXPECT_EQ(janela.result(), QDialog::Accepted);
+    }
+}
+
+namespace {
+
+// The save dialog's answer, after which the medium of the file is full.
+class DesktopDiscoCheio : public teste::GravadorDesktop
+{
+public:
+    explicit DesktopDiscoCheio(teste::MeioCheio &meio) : m_meio(meio) {}
+    QString arquivoParaGravar(QWidget *pai, const QString &titulo, const QString &filtro, const QString &sufixo) override
+    {
+        const QString arquivo = GravadorDesktop::arquivoParaGravar(pai, titulo, filtro, sufixo);
+        m_meio.encher();
+        return arquivo;
+    }
+
+private:
+    teste::MeioCheio &m_meio;
+};
+
+void exportarNoDiscoCheio(const BancoTeste &bd, teste::MeioCheio &meio)
+{
+    const QString arquivo = QDir(meio.pasta()).filePath(QStringLiteral("registro.xml"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<anterior/>\r\n");
+    }
+    teste::Gravadores gravadores;
+    auto desktop = std::make_shared<DesktopDiscoCheio>(meio);
+    desktop->arquivoGravar = arquivo;
+    const auto anterior = InstalarServicosDesktop(desktop);
+    TfmGerarXMLSag janela(bd.nomeConexao());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    janela.cbSessao->setFocus();
+    QTest::keyClick(janela.cbSessao, Qt::Key_Down);
+    {
+        LeituraCurta soLeitura;
+        QTest::keyClick(janela.cbSessao, Qt::Key_F1);
+    }
+    meio.esvaziar();
+    InstalarServicosDesktop(anterior);
+
+    EXPECT_EQ(ler(arquivo), "<anterior/>\r\n");
+    ASSERT_EQ(gravadores.mensagens.textos.size(), 1u);
+    EXPECT_EQ(gravadores.mensagens.textos[0].tipo, AcaoErro::CaixaErro);
+    EXPECT_EQ(gravadores.mensagens.textos[0].texto, arquivo + QStringLiteral(" : ") + meio.motivo());
+    EXPECT_NE(janela.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+TEST_F(ExportacaoXmlTeste, AFullDiskKeepsTheEarlierFileAndSaysWhy)
+{
+    {
+        SCOPED_TRACE("file size limit");
+        teste::LimiteTamanho limite;
+        exportarNoDiscoCheio(bd, limite);
+    }
+    teste::DiscoCheio disco;
+    if (disco.montado()) {
+        SCOPED_TRACE("small filesystem");
+        exportarNoDiscoCheio(bd, disco);
     }
 }

@@ -1,6 +1,5 @@
 #include "exports/xml/escritorxml.h"
 
-#include <QSaveFile>
 
 namespace bovanta::xml {
 
@@ -109,17 +108,6 @@ QByteArray EscritorXml::documento()
     texto.replace("\n", "\r\n");
     texto.append("\r\n");
     return texto;
-}
-
-bool GravarArquivo(const QString &caminho, const QByteArray &conteudo, QString *erro)
-{
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) {
-        if (erro)
-            *erro = arquivo.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace bovanta::xml

@@ -5,7 +5,9 @@
 // cannot carry are dropped. The receiving systems expect one element per
 // line with a fixed indentation, so each line is given with its own number
 // of leading blanks. The document is UTF-8, its lines end with CR LF
-// (the files travel to Windows systems) and the last line ends too.
+// (the files travel to Windows systems) and the last line ends too. The
+// bytes are written by the programs' one file routine
+// (core/base/gravacaoarquivo.h).
 #include <QByteArray>
 #include <QBuffer>
 #include <QString>
@@ -56,10 +58,5 @@ private:
 // A value as XML can carry it: characters outside XML 1.0 dropped, and line
 // breaks inside it as plain line feeds (a reader gives back the same text).
 QString TextoXml(const QString &valor);
-
-// Writes the bytes to the file in one go: a temporary file beside it renamed
-// over it, so a failure leaves any earlier file whole. False on any error,
-// with the reason in *erro when given.
-bool GravarArquivo(const QString &caminho, const QByteArray &conteudo, QString *erro = nullptr);
 
 } // namespace bovanta::xml

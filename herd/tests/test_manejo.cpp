@@ -1,9 +1,17 @@
 // Operations on selected animals on a three-animal farm: each batch writes
 // every animal's rows in one transaction, a failure on the third animal
-// leaves the first two as they were, and the refusals write nothing.
+// leaves the first two as they were, and the refusals write nothing; the
+// covering page typed as a user does: a heat date kept without its time, a
+// wrong covering time told as a time.
 #include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
 #include "herd/servicomanejo.h"
+#include "herd/tfmmanejo.h"
 #include "core/base/variaveis.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +163,14 @@ TEST_F(Manejo, RefusalsWriteNothing)
     PedidoManejo semAnimais = pedido(OperacaoManejo::Lote, 12);
     semAnimais.animais.clear();
     PedidoManejo coberturaSemData = pedido(OperacaoManejo::Cobertura);
+    PedidoManejo coberturaSemHora = pedido(OperacaoManejo::Cobertura);
+    coberturaSemHora.dataCobertura = QDate(2024, 2, 20);
+    PedidoManejo cioSemData = coberturaSemHora;
+    cioSemData.horaCobertura = QTime(7, 0);
+    cioSemData.dataCioInvalida = true;
+    PedidoManejo cioSemHora = cioSemData;
+    cioSemHora.dataCioInvalida = false;
+    cioSemHora.horaCioInvalida = true;
     const Caso casos[] = {
         {"group move without a group", pedido(OperacaoManejo::Lote), 76},
         {"category move without a category", pedido(OperacaoManejo::Categoria), 86},
@@ -162,6 +178,9 @@ TEST_F(Manejo, RefusalsWriteNothing)
         {"drafting without a reason", pedido(OperacaoManejo::Aparte), 188},
         {"vaccine without an event", pedido(OperacaoManejo::Sanitario), 0},
         {"covering without a date", coberturaSemData, 12},
+        {"covering without a valid time", coberturaSemHora, 132},
+        {"heat date that is no date", cioSemData, 12},
+        {"heat time that is no time", cioSemHora, 132},
         {"nothing selected", semAnimais, 63},
     };
     ServicoManejo s(bd.banco());
@@ -176,6 +195,43 @@ TEST_F(Manejo, RefusalsWriteNothing)
     PedidoManejo limpar = pedido(OperacaoManejo::Aparte);
     limpar.apartar = false;
     EXPECT_TRUE(s.aplicar(limpar).ok());
+}
+
+TEST_F(Manejo, CoveringPageKeepsAHeatDateWithoutItsTimeAndTellsAWrongTimeAsATime)
+{
+    GravadorMensagens mensagens;
+    ModoOperacao = QStringLiteral("Cobertura");
+    auto *j = new TfmMANEJO(bd.nomeConexao());
+    QVariantList linhas;
+    for (int id = 1; id <= 3; ++id)
+        linhas << QVariantMap{{QStringLiteral("ID_ANIMAL"), id}, {QStringLiteral("COD_ANIMAL"), QStringLiteral("V%1").arg(id)}};
+    j->setProperty("LinhasManejo", linhas);
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    ASSERT_EQ(j->gdREPR->rowCount(), 3);
+    auto digitar = [](QLineEdit *e, const char *texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QLatin1String(texto));
+    };
+    // The heat date typed, its time left blank; the covering at 25:99.
+    digitar(j->edDtCio, "15022024");
+    digitar(j->edHrCob, "2599");
+    ASSERT_EQ(j->edDtCio->text(), QStringLiteral("15/02/2024"));
+    ASSERT_EQ(j->edHrCob->text(), QStringLiteral("25:99"));
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{132});
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBERTURAS"), 0);
+
+    mensagens.limpar();
+    digitar(j->edHrCob, "0730");
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_TRUE(mensagens.chamadas.empty());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM COBERTURAS WHERE DATACIO = '2024-02-15' AND HORACIO IS NULL"
+                     " AND HORA = '07:30:00' AND DATA = CURRENT_DATE"),
+              3);
 }
 
 } // namespace

@@ -188,10 +188,12 @@ TEST_F(Pesagens, PesoRedigitadoNaEdicaoMostraOsIndicesDoTextoEGrava)
     // 400 thirty days before; the weighing being edited holds 420.
     pesagem(1, OutraSessao, 10, Hoje.addDays(-30), 400);
     pesagem(2, Sessao, 10, Hoje, 420);
-    struct Caso { const char *nome; bool apagar; const char *texto; double peso; const char *gpd; };
+    struct Caso { const char *nome; bool apagar; const char *texto; const char *mostrado; double peso; const char *gpd; };
     const Caso casos[] = {
-        {"over the selection", false, "460", 460, "2,00"},
-        {"after clearing the box", true, "490", 490, "3,00"},
+        {"over the selection", false, "460", "460", 460, "2,00"},
+        {"after clearing the box", true, "490", "490", 490, "3,00"},
+        // the keypad's decimal key is the decimal comma: 450,5 kg, not 4505
+        {"with a decimal point", true, "446.5", "446,5", 446.5, "1,55"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -203,7 +205,7 @@ TEST_F(Pesagens, PesoRedigitadoNaEdicaoMostraOsIndicesDoTextoEGrava)
         if (c.apagar)
             QTest::keyClick(janela.edPESO, Qt::Key_Backspace);
         QTest::keyClicks(janela.edPESO, QLatin1String(c.texto));
-        EXPECT_EQ(janela.edPESO->text(), QLatin1String(c.texto));
+        EXPECT_EQ(janela.edPESO->text(), QString::fromUtf8(c.mostrado));
         EXPECT_EQ(janela.edGPD->text(), QLatin1String(c.gpd));
         EXPECT_EQ(janela.edGPM->text(), QLatin1String(c.gpd));
         QTest::keyClick(janela.edPESO, Qt::Key_F1);

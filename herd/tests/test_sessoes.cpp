@@ -272,7 +272,10 @@ TEST_F(Sessoes, NovaRenomearPesquisarEListaDoTipo)
     janela.executarEditor = [&](TfmGERAL &editor, const ChamadaGeral &chamada) {
         editor.preparar(chamada);
         legenda = editor.windowTitle();
+        // No code, shown or read out.
         EXPECT_FALSE(editor.edCOD->isVisibleTo(&editor));
+        EXPECT_FALSE(editor.lbCOD->isVisibleTo(&editor));
+        EXPECT_EQ(editor.edCOD->text(), QString());
         editor.edDES->setText(descricao);
         return editor.gravar() ? 1 : 0;
     };

@@ -152,6 +152,21 @@ std::vector<Passo> montar()
                               "EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ANIMAIS_QTD_VIVOS') AND "
                               "EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'QTD_VIVOS_JUNTAR')",
                               {QStringLiteral("06_quantidade_vivos.sql"), QStringLiteral("quantidade_vivos_contagem.sql")}));
+    // The sale and purchase tasks and the empty and pregnant diagnosis
+    // options the first templates captioned the wrong way round, and the
+    // diagnosis cards saved under those captions.
+    passos.push_back(consulta(31, TipoSonda::ComLinha,
+                              "SELECT 1 FROM RDB$DATABASE WHERE "
+                              "EXISTS (SELECT 1 FROM TAREFAS WHERE (ID_TAREFA = 117 AND (DESCRICAO = 'Compra' "
+                              "OR ES_CAPTION = 'Compra')) OR (ID_TAREFA = 118 AND (DESCRICAO = 'Venda' "
+                              "OR ES_CAPTION = 'Venta'))) OR "
+                              "EXISTS (SELECT 1 FROM OPCOES WHERE FG_ID_TAREFA = 104 AND ((ID_OPCOES = 3 AND "
+                              "(DESCRICAO = 'Prenhe' OR ES_CAPTION = 'Prenada')) OR (ID_OPCOES = 4 AND "
+                              "(DESCRICAO = 'Vazia' OR ES_CAPTION = 'Vacia')))) OR "
+                              "EXISTS (SELECT 1 FROM TABELA_PEAO WHERE FG_ID_TAREFA = 104 AND ((FG_ID_OPCAO = 3 "
+                              "AND TRIM(OPCAO) IN ('Prenhe', 'Prenada')) OR (FG_ID_OPCAO = 4 AND TRIM(OPCAO) "
+                              "IN ('Vazia', 'Vacia'))))",
+                              {QStringLiteral("update_legendas_venda_compra_diagnostico.sql")}));
     return passos;
 }
 

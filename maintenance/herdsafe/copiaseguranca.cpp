@@ -155,8 +155,11 @@ ResultadoCopia ServicoCopiaSeguranca::backup(const QString &pasta, const QString
     const ResultadoGbak r = ExecutorGbak(m_gbak).executar(argumentos, m_banco.usuario, m_banco.senha, log);
     if (!r.sucesso() || !QFileInfo(destino).isFile()) {
         // what a failed run leaves is no backup: nobody must restore it, and
-        // it must not block a new attempt under the same name
+        // it must not block a new attempt under the same name; a log gbak
+        // opened and never wrote to says nothing either
         QFile::remove(destino);
+        if (QFileInfo(log).isFile() && QFileInfo(log).size() == 0)
+            QFile::remove(log);
         return falha(msg::BackupFalhou, linhas(r.ultimasLinhas));
     }
     // also where gbak gives its files a mode of its own

@@ -2,6 +2,7 @@
 // user drives them: typing in the search box and the editors, the function
 // keys, the message boxes answered by the recorder.
 #include "register/tests/apoiocadastro.h"
+#include "core/mensagens/documentomensagem.h"
 #include "register/estabelecimentos.h"
 #include "register/tfmgtas.h"
 #include "register/tfmorigem_destinos.h"
@@ -463,3 +464,24 @@ TEST_F(EstabelecimentosTeste, TheRegistersMenuOpensBothLists)
 }
 
 } // namespace
+
+TEST_F(EstabelecimentosTeste, TheEditorsNoticeIsShownWhole)
+{
+    // The notice as the program folder's message file gives it.
+    const QString pastaAntes = PastaMensagens;
+    PastaMensagens = qEnvironmentVariable("BOVANTA_PROGRAM_DIR") + QStringLiteral("/MSG_PT/");
+    const QString aviso = CarregarArquivoMensagem(266)->toPlainText().trimmed();
+    PastaMensagens = pastaAntes;
+    ASSERT_GT(aviso.count(QLatin1Char('\n')), 1);
+    QPointer<TfmORIGEM_DESTINOS> janela = abrir<TfmORIGEM_DESTINOS>("TfmORIGEM_DESTINOS");
+    noEditor<TfmCADORIGEM>(janela, Qt::Key_F1, [&](TfmCADORIGEM *e) {
+        e->lbINFO->setText(aviso);
+        QTest::qWait(20);
+        const QLabel *l = e->lbINFO;
+        EXPECT_EQ(l->text(), aviso);
+        // Tall enough for every line at its width, and inside the window.
+        EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+        EXPECT_TRUE(e->rect().contains(QRect(l->mapTo(e, QPoint(0, 0)), l->size())));
+        QTest::keyClick(e, Qt::Key_F2);
+    });
+}

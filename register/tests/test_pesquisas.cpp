@@ -239,7 +239,7 @@ TEST_F(PesquisasTeste, AnInventoryIsSavedWithTheCodeHidden)
     q->definirValor(u"ESTADO"_qs, u"A"_qs);
     editor.preparar({q, u"Inventário"_qs, ModoGeral::SemCodigo});
     EXPECT_TRUE(editor.edCOD->isHidden());
-    EXPECT_EQ(editor.edCOD->text(), u"0"_qs);
+    EXPECT_TRUE(editor.edCOD->text().isEmpty());   // no "0" for a screen reader to read out
     editor.edDES->setText(u"INVENTARIO DE MARCO"_qs);
     EXPECT_TRUE(editor.gravar()) << q->ultimoErro().text().toStdString();
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM INVENTARIOS WHERE DESCRICAO = 'INVENTARIO DE MARCO' AND ESTADO = 'A'"_qs), 1);

@@ -1,5 +1,7 @@
 #include "reports/comunicados/comunicadosisbov.h"
 
+#include "reports/relatorios/causasmortis.h"
+
 #include "reports/filtro/ordenacaograde.h"
 #include "core/base/arquivoini.h"
 #include "core/base/conversoes.h"
@@ -107,7 +109,8 @@ std::optional<DadosMorte> LerDadosMorte(const QString &conexao, const QString &c
                          QStringLiteral("FROM dados_sanitarios d, causas_mortis c, animais a"),
                          QStringLiteral("WHERE d.fg_id_causa_mortis = c.id_causas_mortis"),
                          QStringLiteral(" AND a.id_animal = d.fg_id_animal"),
-                         QStringLiteral(" AND d.tipo = '0'"),
+                         // a death, not the write-off the card records for a sale
+                         QStringLiteral(" AND ") + CondicaoMorte(QStringLiteral("d"), QStringLiteral("a")),
                          QStringLiteral(" AND a.cod_animal = :P00")});
     qrMortes.definirParametro(QStringLiteral("P00"), codigoAnimal);
     if (!qrMortes.abrir()) {

@@ -129,7 +129,7 @@ struct SomaIntervalos
 AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo)
 {
     // Cow by cow in the order they first come, each cow's calvings by date
-    // (a calving without date last).
+    // (a calving without date last), the births of one covering once.
     {
         struct Chave
         {
@@ -150,8 +150,15 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
         });
         std::vector<PartoAvaliado> ordenados;
         ordenados.reserve(partos.size());
-        for (const Chave &c : chaves)
-            ordenados.push_back(std::move(partos[c.indice]));
+        for (const Chave &c : chaves) {
+            PartoAvaliado &p = partos[c.indice];
+            // A second birth on the covering of the cow's calving before it:
+            // twins, one calving.
+            if (!ordenados.empty() && ordenados.back().idAnimal == p.idAnimal && p.cobertura.isValid()
+                && ordenados.back().cobertura == p.cobertura)
+                continue;
+            ordenados.push_back(std::move(p));
+        }
         partos = std::move(ordenados);
     }
 

@@ -51,10 +51,11 @@ struct PartoAvaliado
 {
     long long idAnimal = 0;
     QString animal;        // NOME or COD_ANIMAL, as the report shows the cow
-    QString nroParto;      // NROPARTO as text
+    QString nroParto;      // the calving's number as text (NROPARTO, twins counted once)
     QDate data;
     QString tipoParto;     // FG_ID_TIPO_PARTO as text; "8" is an abortion
     QString descricao;     // DESC_PARTO
+    QDate cobertura;       // DATA_COBERTURA: the births of one covering are one calving
 };
 
 // The first positive diagnosis of a cow after a date, with the covering
@@ -103,7 +104,9 @@ struct AvaliacaoFemeas
 
 // The female evaluation's work sheet, computed.
 // The calvings are taken cow by cow in the order the cows first appear, each
-// cow's in date order whatever order they come in. A calving's next calving
+// cow's in date order whatever order they come in. The births of one cow on
+// one covering (twins recorded as two rows) are one calving: the first of
+// them stands for it, the others are left out. A calving's next calving
 // is the cow's following one unless that one is an abortion (type 8); after
 // an abortion the calving before it gets the next calving, never a row of
 // another cow. An abortion's intervals count from the cow's calving before

@@ -88,6 +88,21 @@ void RegistrarSql(const SqlRelatorio &sql)
     qCDebug(lcRelatorio).noquote() << sql.texto() << "\n/* **PARAM** */\n" << valores.join(QLatin1Char('\n'));
 }
 
+// A parameter the statement names without a value is a fault of the kind's
+// statement: it would be bound as null and the report would look valid with
+// rows missing. It is shown and nothing runs.
+bool ParametrosCompletos(const SqlRelatorio &sql)
+{
+    const QStringList sem = sql.parametrosSemValor();
+    if (sem.isEmpty())
+        return true;
+    qCWarning(lcRelatorio).noquote() << "parameters without a value:" << sem.join(QStringLiteral(", ")) << '\n'
+                                     << sql.texto();
+    TratarErroBD(QSqlError(QString(), QStringLiteral("Parâmetro sem valor: ") + sem.join(QStringLiteral(", ")),
+                           QSqlError::StatementError));
+    return false;
+}
+
 // Rows fetched into qrLISTA at a time, between two reports to the wait.
 constexpr int LinhasPorBusca = 2048;
 
@@ -97,6 +112,8 @@ FimRelatorio ExecutarLendo(TipoRelatorio &tipo, ExecucaoRelatorio &e, Consulta &
 {
     qrLISTA.fechar();
     const SqlRelatorio sql = tipo.montarSql(e);
+    if (!ParametrosCompletos(sql))
+        return FimRelatorio::Erro;
     RegistrarSql(sql);
     LeituraRelatorio leitura(qrLISTA.conexao());
     if (!leitura.abrir(sql)) {
@@ -121,8 +138,8 @@ bool AbrirListaRelatorio(Consulta &qrLISTA, const SqlRelatorio &sql)
     qrLISTA.limparParametros();
     if (!qrLISTA.definirSQL(sql.linhas))
         return false;
-    for (auto i = sql.parametros.cbegin(); i != sql.parametros.cend(); ++i)
-        qrLISTA.definirParametro(i.key(), i.value());
+    for (const QString &nome : Consulta::nomesParametros(sql.texto()))
+        qrLISTA.definirParametro(nome, sql.parametro(nome));
     RegistrarSql(sql);
     if (!qrLISTA.abrir())
         return false;
@@ -150,11 +167,16 @@ FimRelatorio ExecutarRelatorio(const QString &tipoListagem, ExecucaoRelatorio &e
         const AndamentoRelatorio espera(e.janela);
         if (tipo->leEmParalelo(e)) {
             fim = ExecutarLendo(*tipo, e, qrLISTA, &erro);
-        } else if (!AbrirListaRelatorio(qrLISTA, tipo->montarSql(e))) {
-            erroLista = true;
-            fim = FimRelatorio::Erro;
-        } else if (qrLISTA.quantidadeCarregada() > 0 || tipo->aceitaVazio()) {
-            fim = tipo->entregar(e, qrLISTA);
+        } else {
+            const SqlRelatorio sql = tipo->montarSql(e);
+            if (!ParametrosCompletos(sql))
+                return FimRelatorio::Erro;
+            if (!AbrirListaRelatorio(qrLISTA, sql)) {
+                erroLista = true;
+                fim = FimRelatorio::Erro;
+            } else if (qrLISTA.quantidadeCarregada() > 0 || tipo->aceitaVazio()) {
+                fim = tipo->entregar(e, qrLISTA);
+            }
         }
     } catch (const RelatorioCancelado &) {
         // Nothing shown; the rows read so far let go.

@@ -8,7 +8,9 @@
 //      ORDER BY, every value bound by name;
 //   3. the statement opened on qrLISTA (logged at debug level), or, for a
 //      kind that lays its rows out as they come, read on a thread of its own
-//      (LeituraRelatorio; qrLISTA is then left closed);
+//      (LeituraRelatorio; qrLISTA is then left closed); both bind each
+//      parameter the statement names through SqlRelatorio::parametro, and a
+//      named parameter without a value stops the run as an error;
 //   4. the kind hands the rows on: a preview, a batch window, its caller.
 // Steps 3 and 4 run under the report's wait (AndamentoRelatorio): the wait
 // cursor, then a window with the rows read and pages laid out so far and

@@ -337,13 +337,19 @@ void TfmSANITARIOS::confirmar()
 
 std::optional<int> EscolherTipoRelatorio(int legenda, QWidget *pai)
 {
-    // Kept between uses, with the last choice.
+    // The dialog goes with the filter window that shows it; the last choice
+    // stays for the next report of the run, whichever filter window asks.
+    static int ultimaEscolha = 1;
     static QPointer<TfmTIPOREL> dialogo;
     if (!dialogo)
         dialogo = new TfmTIPOREL(pai);
+    (ultimaEscolha == 2 ? dialogo->rdRES : dialogo->rdANA)->setChecked(true);
     dialogo->setWindowTitle(TextoIdioma(legenda));
     dialogo->exec();
-    return dialogo ? dialogo->escolha() : std::nullopt;
+    const std::optional<int> escolha = dialogo ? dialogo->escolha() : std::nullopt;
+    if (escolha)
+        ultimaEscolha = *escolha;
+    return escolha;
 }
 
 namespace {

@@ -130,7 +130,8 @@ private:
     QString m_conexao;
 };
 
-// The dialogs shown modally; nothing when cancelled.
+// The dialogs shown modally; nothing when cancelled. The style dialog starts
+// with the style last confirmed in this run of the program.
 std::optional<int> EscolherTipoRelatorio(int legenda, QWidget *pai);
 std::optional<EscolhaPeriodo> EscolherPeriodo(const QString &tipoListagem, QWidget *pai);
 std::optional<EscolhaTipoMovimento> EscolherTipoMovimento(const QString &conexao, QWidget *pai);

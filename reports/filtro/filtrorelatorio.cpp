@@ -1,12 +1,86 @@
 #include "reports/filtro/filtrorelatorio.h"
 
 #include "core/base/conversoes.h"
+#include "core/base/erros.h"
+#include "core/dados/analisesql.h"
+#include "core/dados/consulta.h"
 
 namespace bovanta {
+
+namespace {
+
+// The key of parametros that names the parameter, compared without regard to case.
+QVariantMap::const_iterator ChaveParametro(const QVariantMap &parametros, const QString &nome)
+{
+    const QString n = nome.startsWith(QLatin1Char(':')) ? nome.mid(1) : nome;
+    for (auto i = parametros.cbegin(); i != parametros.cend(); ++i)
+        if (i.key().compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return parametros.cend();
+}
+
+} // namespace
+
+QVariant SqlRelatorio::parametro(const QString &nome) const
+{
+    const auto i = ChaveParametro(parametros, nome);
+    return i == parametros.cend() ? QVariant() : i.value();
+}
+
+QStringList SqlRelatorio::parametrosSemValor() const
+{
+    QStringList sem;
+    for (const QString &nome : ParametrosCitados(texto()))
+        if (ChaveParametro(parametros, nome) == parametros.cend())
+            sem << nome;
+    return sem;
+}
 
 bool FiltroRelatorio::filtroPesoAtivo() const
 {
     return comPeso && TextoParaReal(pesoAte) > 0;
+}
+
+std::optional<NumeroFiltro> NumeroRecusado(const FiltroRelatorio &f)
+{
+    if (!f.comPeso)
+        return std::nullopt;
+    const std::pair<NumeroFiltro, const QString *> caixas[] = {{NumeroFiltro::PesoDe, &f.pesoDe},
+                                                               {NumeroFiltro::PesoAte, &f.pesoAte},
+                                                               {NumeroFiltro::GanhoDe, &f.gpdDe},
+                                                               {NumeroFiltro::GanhoAte, &f.gpdAte}};
+    for (const auto &[caixa, texto] : caixas) {
+        try {
+            TextoParaReal(*texto);
+        } catch (const ErroConversao &) {
+            return caixa;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<AnimalFaixa> AnimalDaFaixa(const QString &conexao, const QString &codigo)
+{
+    if (codigo.isEmpty())
+        return std::nullopt;
+    Consulta q(conexao);
+    q.definirSQL({QStringLiteral("SELECT FIRST 1 ID_ANIMAL, COD_ANIMAL, NOME FROM ANIMAIS WHERE COD_ANIMAL = :P00"
+                                 " ORDER BY ID_ANIMAL")});
+    q.definirParametro(QStringLiteral("P00"), codigo);
+    if (!q.abrir() || q.vazia())
+        return std::nullopt;
+    return AnimalFaixa{q.valor(QStringLiteral("ID_ANIMAL")).toInt(), q.valor(QStringLiteral("COD_ANIMAL")).toString(),
+                       q.valor(QStringLiteral("NOME")).toString()};
+}
+
+std::optional<QString> ValorFaixaAnimal(const QString &conexao, const QString &codigo, bool porManejo)
+{
+    if (codigo.isEmpty() || !porManejo)
+        return codigo;
+    const std::optional<AnimalFaixa> a = AnimalDaFaixa(conexao, codigo);
+    if (!a)
+        return std::nullopt;
+    return a->nome;
 }
 
 QString NomeManejoComparavel(const QString &nome)
@@ -120,18 +194,28 @@ QStringList CondicoesComuns(const FiltroRelatorio &f, QVariantMap &parametros)
     return c;
 }
 
+QString CondicaoUltimaPesagem(const QString &alias)
+{
+    return QStringLiteral("%1.ID_PESAGENS = (SELECT FIRST 1 U.ID_PESAGENS FROM PESAGENS U WHERE U.FG_ID_ANIMAL = "
+                          "%1.FG_ID_ANIMAL AND (U.DATA BETWEEN :P30 AND :P31) "
+                          "ORDER BY U.DATA DESC, U.HORA DESC NULLS LAST, U.ID_PESAGENS DESC)")
+        .arg(alias);
+}
+
 QStringList CondicoesPeso(const FiltroRelatorio &f, QVariantMap &parametros, bool comGanho)
 {
     parametros.insert(QStringLiteral("P30"), f.pesagemInicio);
     parametros.insert(QStringLiteral("P31"), f.pesagemFim);
     parametros.insert(QStringLiteral("P32"), TextoParaReal(f.pesoDe));
-    parametros.insert(QStringLiteral("P33"), TextoParaReal(f.pesoAte));
-    QStringList c{
-        QStringLiteral("B.data = (SELECT MAX(data) from PESAGENS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL AND "
-                       "(P.DATA BETWEEN :P30 AND :P31))"),
-        QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)"),
-        QStringLiteral("(B.PESO BETWEEN :P32 AND :P33)"),
-    };
+    QStringList c{QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")};
+    // An upper weight of 0 (the box left empty) sets no upper bound.
+    const double ate = TextoParaReal(f.pesoAte);
+    if (ate > 0) {
+        parametros.insert(QStringLiteral("P33"), ate);
+        c << QStringLiteral("(B.PESO BETWEEN :P32 AND :P33)");
+    } else {
+        c << QStringLiteral("(B.PESO >= :P32)");
+    }
     if (comGanho) {
         parametros.insert(QStringLiteral("PGPD1"), TextoParaReal(f.gpdDe));
         parametros.insert(QStringLiteral("PGPD2"), TextoParaReal(f.gpdAte));

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace bovanta {
 
 // The codes of one range (CODIGO of its lookup table); empty: that end is open.
@@ -26,8 +28,8 @@ struct FaixaCodigos
 
 struct FiltroRelatorio
 {
-    // Animal range: COD_ANIMAL of the chosen rows, or their NOME when
-    // porManejo (ckMAN); empty: open.
+    // Animal range as bound: COD_ANIMAL of the chosen animals, or their NOME
+    // when porManejo (ckMAN; see ValorFaixaAnimal); empty: open.
     QString animalInicio, animalFim;
     bool porManejo = true;
 
@@ -52,18 +54,55 @@ struct FiltroRelatorio
     QString pesoDe = QStringLiteral("0"), pesoAte = QStringLiteral("9999");
     QString gpdDe = QStringLiteral("-9999"), gpdAte = QStringLiteral("9999");
 
-    // The weight filter is on when ckPESO is ticked and the upper bound is above 0.
+    // The weight filter of the animal and cost reports is on when ckPESO is
+    // ticked and the upper bound is above 0; the batch selection's whenever
+    // ckPESO is ticked.
     bool filtroPesoAtivo() const;
 };
 
+// The number boxes of the filter (weight and daily gain, from and to).
+enum class NumeroFiltro { PesoDe, PesoAte, GanhoDe, GanhoAte };
+
+// With the weight filter ticked, the first number box whose text is no
+// number ("-", ",", empty); nothing when every one reads.
+std::optional<NumeroFiltro> NumeroRecusado(const FiltroRelatorio &f);
+
 // A statement being assembled: its lines and its parameters by name.
+//
+// A parameter the statement names (":PReb1") finds its value by name
+// without regard to case, as the data sets bind theirs: both ways of running
+// a report statement (qrLISTA read whole, or read on a thread of its own)
+// bind each named parameter with parametro(), so a value cannot reach one
+// and miss the other.
 struct SqlRelatorio
 {
     QStringList linhas;
     QVariantMap parametros;
 
     QString texto() const { return linhas.join(QLatin1Char('\n')); }
+    // The value of the statement's parameter `nome` (with or without ":");
+    // null when it has none.
+    QVariant parametro(const QString &nome) const;
+    // The parameters the statement names that were given no value, in the
+    // order the statement names them.
+    QStringList parametrosSemValor() const;
 };
+
+// An animal of the animal range: its box shows the internal number, the
+// edit beside it the management name.
+struct AnimalFaixa
+{
+    int id = 0;
+    QString codigo, nome;
+};
+// The animal whose internal number is `codigo` (the lowest key when several
+// share it); nothing when none has it.
+std::optional<AnimalFaixa> AnimalDaFaixa(const QString &conexao, const QString &codigo);
+// What one end of the animal range binds, from the internal number its box
+// shows (empty: that end is open): the number itself, or by management number
+// (porManejo) the management name of that animal. Nothing when, by
+// management number, no animal has that internal number.
+std::optional<QString> ValorFaixaAnimal(const QString &conexao, const QString &codigo, bool porManejo);
 
 // A management name as the animal range compares it: left-padded with "0"
 // to 30 characters (lpad(a.NOME,30,'0')).
@@ -79,8 +118,18 @@ QString FaixaAnimais(const FiltroRelatorio &f, QVariantMap &parametros);
 // aptitude, entry type and drafting mark, with their parameters.
 QStringList CondicoesComuns(const FiltroRelatorio &f, QVariantMap &parametros);
 
-// The weight-filter lines on the joined weighings `b` (P30..P33, PGPD1/2):
-// the animal's last weighing of the period, inside the bounds.
+// The condition that keeps, of an animal's weighings `alias`, only its last
+// weighing of the period (:P30..:P31): the latest date, of that date the
+// latest time (a weighing without a time before one with it), then the
+// latest key. One row per animal, however often it was weighed that day.
+QString CondicaoUltimaPesagem(const QString &alias);
+
+// The weight-filter lines (P30..P33, PGPD1/2) on the joined weighings `b`,
+// which hold only each animal's last weighing of the period (the derived
+// table of the animal reports, or PESAGENS kept by CondicaoUltimaPesagem):
+// the weighing inside the period and the weight and daily-gain bounds (an
+// upper weight of 0, the box left empty, sets no upper bound: only the batch
+// selection filters with it, the animal reports turn the filter off then).
 QStringList CondicoesPeso(const FiltroRelatorio &f, QVariantMap &parametros, bool comGanho = true);
 
 // "WHERE " + the conditions joined with AND; nothing when there is none.

@@ -146,7 +146,7 @@ bool LeituraRelatorio::abrir(const SqlRelatorio &sql)
         return false;
     }
     for (const QString &nome : Consulta::nomesParametros(texto))
-        q.bindValue(QLatin1Char(':') + nome, sql.parametros.value(nome.toUpper()));
+        q.bindValue(QLatin1Char(':') + nome, sql.parametro(nome));
     if (!q.exec()) {
         s.erroAbrir = ComCodigosMotor(q.lastError());
         return false;

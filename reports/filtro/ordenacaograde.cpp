@@ -1,6 +1,8 @@
 #include "reports/filtro/ordenacaograde.h"
 
+#include <QCollator>
 #include <QDate>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -11,11 +13,17 @@ bool OrdenarGrade(QVector<QStringList> &linhas, int chave)
     if (linhas.size() < 3 || chave < 1 || chave > 4)
         return true;
     const bool data = chave == 2 || chave == 4;
+    // Every text ends in a character the collation puts after all others,
+    // so a text that begins a longer one sorts after it (A10 before A1).
+    const QChar fim(0xFFFF);
     struct Linha
     {
-        QString chave;
-        QStringList celulas;
+        QCollatorSortKey chave;
+        std::vector<QCollatorSortKey> celulas;
+        QStringList texto;
     };
+    QCollator ordem{QLocale()};   // the program's language (the settings make it the default)
+    ordem.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<Linha> dados;
     for (int i = 1; i < linhas.size(); ++i) {
         const QString celula = linhas[i].value(chave);
@@ -26,18 +34,23 @@ bool OrdenarGrade(QVector<QStringList> &linhas, int chave)
                 return false;
             k = d.toString(QStringLiteral("yyyyMMdd"));
         }
-        dados.push_back({k, linhas[i]});
+        // Case folded too, so that the case counts for nothing whatever
+        // the locale's collation makes of it.
+        Linha l{ordem.sortKey(k.toCaseFolded() + fim), {}, linhas[i]};
+        for (const QString &c : linhas[i])
+            l.celulas.push_back(ordem.sortKey(c.toCaseFolded() + fim));
+        dados.push_back(std::move(l));
     }
     std::stable_sort(dados.begin(), dados.end(), [](const Linha &a, const Linha &b) {
-        if (const int c = a.chave.compare(b.chave, Qt::CaseInsensitive))
+        if (const int c = a.chave.compare(b.chave))
             return c < 0;
-        for (int i = 0; i < std::min(a.celulas.size(), b.celulas.size()); ++i)
-            if (const int c = a.celulas[i].compare(b.celulas[i], Qt::CaseInsensitive))
+        for (size_t i = 0; i < std::min(a.celulas.size(), b.celulas.size()); ++i)
+            if (const int c = a.celulas[i].compare(b.celulas[i]))
                 return c < 0;
         return false;
     });
     for (int i = 0; i < int(dados.size()); ++i)
-        linhas[i + 1] = dados[size_t(i)].celulas;
+        linhas[i + 1] = dados[size_t(i)].texto;
     return true;
 }
 

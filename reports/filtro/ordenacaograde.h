@@ -9,9 +9,11 @@ namespace bovanta {
 
 // Sorts the data rows (from index 1; row 0 is the header) by column chave
 // (1 to 4): columns 2 and 4 hold dates (dd/mm/yyyy) and are compared as
-// dates, 1 and 3 as text without regard to case; rows with equal keys keep
-// the order of their cells, column 0 first. A date column holding a text
-// that is not a date leaves the grid as it was and gives false.
+// dates, 1 and 3 as text in the order of the program's language (accents
+// beside their letter, without regard to case: "Ábaco", "abelha", "Boi"),
+// a text that begins a longer one after it ("A10" before "A1"); rows with
+// equal keys are ordered by their cells, column 0 first. A date column
+// holding a text that is not a date leaves the grid as it was and gives false.
 bool OrdenarGrade(QVector<QStringList> &linhas, int chave);
 
 // While texto is shorter than tamanho (at most 127), the fill text is

@@ -10,6 +10,7 @@
 #include "core/dados/consulta.h"
 #include "core/janelas/pesquisageral.h"
 #include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -59,6 +61,46 @@ QCheckBox *Caixa(const QString &nome, const QString &texto, bool marcada, QWidge
     c->setChecked(marcada);
     return c;
 }
+
+// The number boxes of the filter: digits and one decimal comma; a "." typed
+// or pasted is the decimal comma. With sinal a leading minus may be there
+// (it is put and taken away by SinalGanho, not typed in place).
+class ValidadorNumeroFiltro : public QValidator
+{
+public:
+    ValidadorNumeroFiltro(bool sinal, QObject *pai) : QValidator(pai), m_sinal(sinal) {}
+    State validate(QString &texto, int &) const override
+    {
+        texto.replace(QLatin1Char('.'), QLatin1Char(','));
+        static const QRegularExpression comSinal(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]*,?[0-9]*")));
+        static const QRegularExpression semSinal(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]*,?[0-9]*")));
+        return (m_sinal ? comSinal : semSinal).match(texto).hasMatch() ? Acceptable : Invalid;
+    }
+
+private:
+    bool m_sinal;
+};
+
+// The daily-gain boxes: "-" puts a minus sign in front of the text, or takes
+// it away when it is there; the key itself is not written.
+class SinalGanho : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *e = qobject_cast<QLineEdit *>(objeto);
+        if (e && evento->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(evento)->text() == QLatin1String("-")) {
+            const QString t = e->text();
+            e->setText(t.startsWith(QLatin1Char('-')) ? t.mid(1) : QLatin1Char('-') + t);
+            return true;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+};
 
 // Picker kind and title text of each range (the breed range has no picker kind).
 struct Pesquisa
@@ -108,18 +150,27 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
         l->addWidget(f.ed2, 1, 2);
         grade->addWidget(f.grupo, linha, coluna);
     };
+    // Three columns, so that the window fits a laptop screen (1366 x 768):
+    // the ranges, the traceability numbers and dates beside the last two,
+    // then the weight filter and the check boxes.
     faixa(faz, QStringLiteral("FAZ"), QStringLiteral("gbFAZ"), 457, QStringLiteral("btPESQ_FAZ1"), QStringLiteral("btPESQ_FAZ2"), 0, 0);
     faixa(ani, QStringLiteral("ANI"), QStringLiteral("gbANI"), 64, QStringLiteral("btPESQ_ANI1"), QStringLiteral("btPESQ_ANI2"), 0, 1);
-    faixa(loc, QStringLiteral("LOC"), QStringLiteral("gbLOC"), 82, QStringLiteral("btPESQ_LOC1"), QStringLiteral("btPESQ_LOC2"), 1, 0);
-    faixa(lot, QStringLiteral("LOT"), QStringLiteral("gbLOT"), 81, QStringLiteral("btPESQ_LOT1"), QStringLiteral("btPESQ_LOT2"), 1, 1);
-    faixa(cat, QStringLiteral("CAT"), QStringLiteral("gbCAT"), 84, QStringLiteral("btPESQ_CAT1"), QStringLiteral("btPESQ_CAT2"), 2, 0);
-    faixa(reg, QStringLiteral("REG"), QStringLiteral("gbREG"), 19, QStringLiteral("btPESQ_REG1"), QStringLiteral("btPESQ_REG2"), 2, 1);
-    faixa(rac, QStringLiteral("RAC"), QStringLiteral("gbRAC"), 400, QStringLiteral("bt_PESQ_RAC1"), QStringLiteral("bt_PESQ_RAC2"), 3, 0);
-    faixa(reb, QStringLiteral("REB"), QStringLiteral("gbRebanho"), 117, QStringLiteral("btPESQ_REB1"), QStringLiteral("btPESQ_REB2"), 3, 1);
-    // Animals are typed (internal number, or the management number with
-    // ckMAN) or picked: a herd is too large for a drop-down list.
-    ani.cb1->setEditable(true);
-    ani.cb2->setEditable(true);
+    faixa(loc, QStringLiteral("LOC"), QStringLiteral("gbLOC"), 82, QStringLiteral("btPESQ_LOC1"), QStringLiteral("btPESQ_LOC2"), 0, 2);
+    faixa(lot, QStringLiteral("LOT"), QStringLiteral("gbLOT"), 81, QStringLiteral("btPESQ_LOT1"), QStringLiteral("btPESQ_LOT2"), 1, 0);
+    faixa(cat, QStringLiteral("CAT"), QStringLiteral("gbCAT"), 84, QStringLiteral("btPESQ_CAT1"), QStringLiteral("btPESQ_CAT2"), 1, 1);
+    faixa(reg, QStringLiteral("REG"), QStringLiteral("gbREG"), 19, QStringLiteral("btPESQ_REG1"), QStringLiteral("btPESQ_REG2"), 1, 2);
+    faixa(rac, QStringLiteral("RAC"), QStringLiteral("gbRAC"), 400, QStringLiteral("bt_PESQ_RAC1"), QStringLiteral("bt_PESQ_RAC2"), 2, 0);
+    faixa(reb, QStringLiteral("REB"), QStringLiteral("gbRebanho"), 117, QStringLiteral("btPESQ_REB1"), QStringLiteral("btPESQ_REB2"), 2, 1);
+    // Animals are typed or picked by their internal number (a herd is too
+    // large for a drop-down list); the edit beside shows the animal's
+    // management name, which the range binds with ckMAN ticked.
+    for (const auto &[c, e] : {std::pair{ani.cb1, ani.ed1}, std::pair{ani.cb2, ani.ed2}}) {
+        c->setEditable(true);
+        connect(c, &QComboBox::editTextChanged, e, [this, e = e](const QString &texto) {
+            const std::optional<AnimalFaixa> a = AnimalDaFaixa(m_conexao, texto.trimmed());
+            e->setText(a ? a->nome : QString());
+        });
+    }
 
     // Traceability numbers, birth and registration dates.
     auto *gbSIS = Novo<QGroupBox>(QStringLiteral("gbSIS"), corpo);
@@ -131,7 +182,9 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     Edit2->setMaxLength(15);
     sis->addWidget(Edit1);
     sis->addWidget(Edit2);
-    grade->addWidget(gbSIS, 4, 0);
+    auto *numerosEDatas = new QVBoxLayout;
+    grade->addLayout(numerosEDatas, 2, 2);
+    numerosEDatas->addWidget(gbSIS);
 
     auto *gbDATAS = new QWidget(corpo);
     auto *datas = new QGridLayout(gbDATAS);
@@ -151,7 +204,7 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
         d->setEnabled(false);
     connect(checkNascimento, &QCheckBox::toggled, this, [this](bool m) { dtINI->setEnabled(m); dtFIM->setEnabled(m); });
     connect(checkCadastro, &QCheckBox::toggled, this, [this](bool m) { dtCAD1->setEnabled(m); dtCAD2->setEnabled(m); });
-    grade->addWidget(gbDATAS, 4, 1);
+    numerosEDatas->addWidget(gbDATAS);
 
     // Weight filter.
     gbPES = Novo<QGroupBox>(QStringLiteral("gbPES"), corpo);
@@ -164,10 +217,13 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     edPES2 = Novo<QLineEdit>(QStringLiteral("edPES2"), gbPES);
     edGPD1 = Novo<QLineEdit>(QStringLiteral("edGPD1"), gbPES);
     edGPD2 = Novo<QLineEdit>(QStringLiteral("edGPD2"), gbPES);
-    const auto *numero = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.]*[,.]?[0-9]*")), this);
+    auto *sinal = new SinalGanho(this);
     for (QLineEdit *e : {edPES1, edPES2, edGPD1, edGPD2}) {
+        const bool ganho = e == edGPD1 || e == edGPD2;
         e->setMaxLength(10);
-        e->setValidator(numero);
+        e->setValidator(new ValidadorNumeroFiltro(ganho, e));
+        if (ganho)
+            e->installEventFilter(sinal);
     }
     edPES1->setText(QStringLiteral("0"));
     edPES2->setText(QStringLiteral("0"));
@@ -201,7 +257,7 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     pesoMarcado(false);
     connect(edPES1, &QLineEdit::editingFinished, this, [this] { if (edPES1->text().isEmpty()) edPES1->setText(QStringLiteral("0")); });
     connect(edPES2, &QLineEdit::editingFinished, this, [this] { if (edPES2->text().isEmpty()) edPES2->setText(QStringLiteral("0")); });
-    grade->addWidget(gbPES, 5, 0, 2, 1);
+    grade->addWidget(gbPES, 3, 0);
 
     // Check boxes.
     auto *caixas = new QWidget(corpo);
@@ -214,7 +270,8 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
             c->setParent(g);
             l->addWidget(c);
         }
-        cx->addWidget(g, linha, 0);
+        // Two rows of groups under the ranges.
+        cx->addWidget(g, linha / 3, linha % 3);
     };
     ckMACHO = Caixa(QStringLiteral("ckMACHO"), TextoIdioma(139), true, caixas);
     ckFEMEA = Caixa(QStringLiteral("ckFEMEA"), TextoIdioma(140), true, caixas);
@@ -232,8 +289,8 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     grupo(QStringLiteral("gbINA"), 105, {ckINATIVO}, 3);
     grupo(QStringLiteral("gbAPA"), 336, {ckAPAR}, 4);
     ckMAN = Caixa(QStringLiteral("ckMAN"), TextoIdioma(718), ArquivoIni(ArquivoConfiguracoes()).readBool(SecaoIni, ChaveMan, true), caixas);
-    cx->addWidget(ckMAN, 5, 0);
-    grade->addWidget(caixas, 5, 1, 2, 1);
+    cx->addWidget(ckMAN, 1, 2);
+    grade->addWidget(caixas, 3, 1, 1, 2);
 
     auto *pnFUN = Novo<QWidget>(QStringLiteral("pnFUN"), this);
     auto *fun = new QHBoxLayout(pnFUN);
@@ -310,8 +367,7 @@ void TfmLSTANI::pesquisar(FaixaJanela &f, bool primeiro)
         return;
     }
     const bool animal = &f == &ani;
-    const QString coluna = animal ? (ckMAN->isChecked() ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"))
-                                  : QStringLiteral("CODIGO");
+    const QString coluna = animal ? QStringLiteral("COD_ANIMAL") : QStringLiteral("CODIGO");
     const QVariant valor = BTN_PESQUISAR(tipo, TextoIdioma(f.bt1->property("TituloPesquisa").toInt()), coluna);
     if (RetornoDialogo < 1) {
         if (animal)
@@ -444,8 +500,8 @@ FiltroRelatorio TfmLSTANI::filtro() const
         return FaixaCodigos{j.cb1->currentData().toString(), j.cb2->currentData().toString()};
     };
     f.porManejo = ckMAN->isChecked();
-    f.animalInicio = ani.cb1->currentText().trimmed();
-    f.animalFim = ani.cb2->currentText().trimmed();
+    f.animalInicio = ValorFaixaAnimal(m_conexao, ani.cb1->currentText().trimmed(), f.porManejo).value_or(QString());
+    f.animalFim = ValorFaixaAnimal(m_conexao, ani.cb2->currentText().trimmed(), f.porManejo).value_or(QString());
     f.fazenda = codigos(faz);
     f.local = codigos(loc);
     f.lote = codigos(lot);
@@ -480,15 +536,57 @@ FiltroRelatorio TfmLSTANI::filtro() const
     return f;
 }
 
+QWidget *TfmLSTANI::recusado(const FiltroRelatorio &f, unsigned &mensagem) const
+{
+    // By management number, the range binds the names of the animals its
+    // boxes show: a number that is no animal's has none.
+    if (f.porManejo)
+        for (QComboBox *c : {ani.cb1, ani.cb2})
+            if (!ValorFaixaAnimal(m_conexao, c->currentText().trimmed(), true)) {
+                mensagem = 11;
+                return c;
+            }
+    if (const std::optional<NumeroFiltro> n = NumeroRecusado(f)) {
+        mensagem = 168;
+        switch (*n) {
+        case NumeroFiltro::PesoDe: return edPES1;
+        case NumeroFiltro::PesoAte: return edPES2;
+        case NumeroFiltro::GanhoDe: return edGPD1;
+        case NumeroFiltro::GanhoAte: return edGPD2;
+        }
+    }
+    return nullptr;
+}
+
 FimRelatorio TfmLSTANI::imprimir()
 {
     if (!btIMP->isEnabled())
         return FimRelatorio::Cancelado;
     setFocus();
+    const FiltroRelatorio f = filtro();
+    unsigned mensagem = 0;
+    if (QWidget *campo = recusado(f, mensagem)) {
+        MostrarMensagem(false, mensagem);
+        campo->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(campo))
+            e->selectAll();
+        return FimRelatorio::Cancelado;
+    }
     btIMP->setEnabled(false);
     btCAN->setEnabled(false);
+    // Whatever ends the run (an error the handler shows included), both
+    // buttons come back.
+    struct Botoes
+    {
+        QPushButton *imprimir, *cancelar;
+        ~Botoes()
+        {
+            imprimir->setEnabled(true);
+            cancelar->setEnabled(true);
+        }
+    } botoes{btIMP, btCAN};
     ExecucaoRelatorio e;
-    e.filtro = filtro();
+    e.filtro = f;
     e.conexao = m_conexao;
     e.perguntas = perguntas;
     e.janela = this;
@@ -505,8 +603,6 @@ FimRelatorio TfmLSTANI::imprimir()
     e.idFazenda = IdFazenda;
     e.pais = Pais;
     const FimRelatorio fim = ExecutarRelatorio(m_tipo, e, *qrLISTA);
-    btIMP->setEnabled(true);
-    btCAN->setEnabled(true);
     if (fim == FimRelatorio::FecharFiltro)
         done(QDialog::Accepted);
     return fim;

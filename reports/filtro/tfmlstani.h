@@ -72,6 +72,10 @@ private:
     void pesquisar(FaixaJanela &f, bool primeiro);
     void configurarTipo();
     void pesoMarcado(bool marcado);
+    // The box that refuses the run and the message that says why (11: by
+    // management number, an internal number that is no animal's; 168: a
+    // number box that holds no number); none when the run may go.
+    QWidget *recusado(const FiltroRelatorio &f, unsigned &mensagem) const;
 
     QString m_conexao;
     QString m_tipo;

@@ -51,15 +51,18 @@ QString ColunasCadastro(bool paisPorNome, bool comRaca)
     return c;
 }
 
+// Each animal's last weighing of the period (the filter's condition, below)
+// with its previous weighing, the last one of an earlier date: `dias` between
+// them ('-' without one) and `GPD` the daily gain (0 without one). One row per
+// animal, however often it was weighed on either day.
 const char *const TextoTabelaPesagensGanho =
-    "left join (select pesagem.data, pesagem.fg_id_animal as fg_id_animal, pesagem.peso as peso,"
-    " coalesce(pesagem.data - pesagem.data_ant,'-') as dias,"
-    " case when pesagem.data - pesagem.data_ant > 0 then (pesagem.peso - pesagem_ant.peso)/(pesagem.data - pesagem.data_ant)"
-    " else 0 end as GPD from (select p1.fg_id_animal as fg_id_animal, p1.peso, p1.data as data, max(p2.data) as data_ant"
-    " from pesagens p1 left join pesagens p2 on p2.fg_id_animal = p1.fg_id_animal and p2.data < p1.data"
-    " group by p1.fg_id_animal, p1.data, p1.peso) pesagem left join (select fg_id_animal, peso, data from pesagens)"
-    " pesagem_ant on pesagem_ant.fg_id_animal = pesagem.fg_id_animal and pesagem_ant.data = pesagem.data_ant"
-    " where pesagem.data is not null and pesagem.data between :P30 and :P31) b on b.fg_id_animal = a.id_animal";
+    "left join (select pesagem.id_pesagens, pesagem.data, pesagem.fg_id_animal as fg_id_animal, pesagem.peso as peso,"
+    " coalesce(pesagem.data - pesagem_ant.data,'-') as dias,"
+    " case when pesagem.data - pesagem_ant.data > 0 then (pesagem.peso - pesagem_ant.peso)/(pesagem.data - pesagem_ant.data)"
+    " else 0 end as GPD from pesagens pesagem left join pesagens pesagem_ant on pesagem_ant.id_pesagens ="
+    " (select first 1 p2.id_pesagens from pesagens p2 where p2.fg_id_animal = pesagem.fg_id_animal and p2.data < pesagem.data"
+    " order by p2.data desc, p2.hora desc nulls last, p2.id_pesagens desc)"
+    " where %1) b on b.fg_id_animal = a.id_animal";
 
 // The rows' columns, in the order of the old report grid.
 const QStringList ColunasLinhas = {
@@ -107,7 +110,7 @@ void Totais(LayoutRelatorio &l, const ExecucaoRelatorio &e)
 
 QString TabelaPesagensGanho()
 {
-    return QLatin1String(TextoTabelaPesagensGanho);
+    return QString::fromLatin1(TextoTabelaPesagensGanho).arg(CondicaoUltimaPesagem(QStringLiteral("pesagem")));
 }
 
 SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo)

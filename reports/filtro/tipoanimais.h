@@ -11,9 +11,10 @@
 
 namespace bovanta {
 
-// The weighings of the period joined as `b` to the animals `a`: each
-// weighing with the animal's latest earlier weighing, the days between them
-// (dias, '-' for none) and the daily gain (GPD, 0 for none).
+// The animal's last weighing of the period joined as `b` to the animals `a`
+// (one row per animal), with its previous weighing (the last one of an
+// earlier date): the days between them (dias, '-' for none) and the daily
+// gain (GPD, 0 for none).
 QString TabelaPesagensGanho();
 
 // The statement of the kind for the style (1 analytic, 2 summary).

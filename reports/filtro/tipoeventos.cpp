@@ -182,8 +182,10 @@ SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento 
             "(SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_DESTINO) AS ATUAL,"
             "(SELECT NOME FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_DESTINO) AS DESC2");
         de = QStringLiteral("FROM ANIMAIS A, MOVIMENTACOES_EXTERNAS B");
-        // A value given where there was none (or taken away) is a change too.
-        condicoes << QStringLiteral("(B.FG_ID_ORIGEM IS DISTINCT FROM B.FG_ID_DESTINO)");
+        // A transfer has both farms, and two different ones: the entry of a
+        // calf born (no origin) and the card's exit of an animal sold or
+        // dead (no destination) are no transfers.
+        condicoes << QStringLiteral("(B.FG_ID_ORIGEM <> B.FG_ID_DESTINO)");
     } else {
         const TabelaMovimento *t = TabelaDoMovimento(m.tipo);
         if (!t)

@@ -20,8 +20,10 @@ namespace bovanta {
 
 // The statement for the movement kind (5 group, 4 location, 1 category,
 // 3 diet regime, 7 farm) over the period. A movement whose previous and new
-// value are the same, and a transfer from a farm to itself, are left out; one
-// from no value to a value (or back) is listed.
+// value are the same is left out; one from no value to a value (or back) is
+// listed. A farm transfer has an origin and a destination, different ones:
+// entries without an origin (births) and exits without a destination (the
+// card's exit of a sold or dead animal) are no transfers.
 SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento &m);
 
 // The rows printed (ANIMAL, DATA, ANTERIOR, DESC1, ATUAL, DESC2, NGUIA): the

@@ -51,10 +51,12 @@ SqlRelatorio SqlCustos(const FiltroRelatorio &f)
 
 SqlRelatorio SqlNascimentos(const FiltroRelatorio &f)
 {
+    // The period the filter window offers this kind (dtPES1..dtPES2); the
+    // birth-date pickers are a filter of their own, off unless ticked.
     return MontarSelecaoAnimais(
         f, {QStringLiteral("select a.id_animal,a.cod_animal,a.nome,a.data_nascimento,a.sexo from animais a")},
         {QStringLiteral("(a.origem = 'N')"), QStringLiteral("(a.DATA_NASCIMENTO BETWEEN :DTNAS1 AND :DTNAS2)")},
-        {{QStringLiteral("DTNAS1"), f.nascimentoInicio}, {QStringLiteral("DTNAS2"), f.nascimentoFim}},
+        {{QStringLiteral("DTNAS1"), f.pesagemInicio}, {QStringLiteral("DTNAS2"), f.pesagemFim}},
         f.porManejo ? QStringLiteral("ORDER BY SEXO,NOME,ID_ANIMAL") : QStringLiteral("ORDER BY SEXO,COD_ANIMAL,ID_ANIMAL"));
 }
 
@@ -143,7 +145,7 @@ FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, Consulta &q)
     for (int i = 0; i < q.quantidadeCarregada(); ++i)
         t.adicionar({q.valorEm(i, animal), q.valorEm(i, nascimento), q.valorEm(i, sexo)});
     e.totalAnimais = t.quantidade();
-    VisualizarRelatorio(TfmPNASCTO(e, e.filtro.nascimentoInicio, e.filtro.nascimentoFim), t, e.janela);
+    VisualizarRelatorio(TfmPNASCTO(e, e.filtro.pesagemInicio, e.filtro.pesagemFim), t, e.janela);
     return FimRelatorio::Entregue;
 }
 

@@ -5,8 +5,9 @@
 //   "Custos": the purchase value of every animal of the selection (with the
 //     weight filter, only the animals whose last weighing of the period is
 //     inside the bounds), handed to the cost report.
-//   "NASCIMENTOS": the animals born on the farm (origin 'N') between the
-//     birth dates of the filter, by sex, printed by TfmPNASCTO.
+//   "NASCIMENTOS": the animals born on the farm (origin 'N') in the period
+//     the filter window offers the kind (dtPES1..dtPES2), by sex, printed by
+//     TfmPNASCTO with that period.
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/impressao/layoutrelatorio.h"
 
@@ -23,7 +24,7 @@ SqlRelatorio SqlNascimentos(const FiltroRelatorio &f);
 LayoutRelatorio TformPElite(const ExecucaoRelatorio &e);
 
 // Births of a period, from rows with the columns ANIMAL, DATA_NASCIMENTO
-// and SEXO; `inicio`/`fim` the birth period of the filter.
+// and SEXO; `inicio`/`fim` the period the births were read for.
 LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, const QDate &fim);
 
 // The rows of "Custos": Id_Animal, Cod_Animal, Nome, Custo_Compra.

@@ -24,14 +24,16 @@ const char *const ColunasRaca = "A.FG_ID_RACA,(SELECT CODIGO FROM RACAS WHERE ID
 
 SqlRelatorio SqlManejo(const FiltroRelatorio &f, const QString &modoOperacao, int idFazenda)
 {
-    const bool peso = f.filtroPesoAtivo();
+    // Ticked, the weight filter is on whatever its upper bound: the animals
+    // with a weighing in the period, each with its last one, once.
+    const bool peso = f.comPeso;
     QStringList select;
     QStringList condicoes;
     QVariantMap parametros;
     if (peso) {
         select << QStringLiteral("SELECT %1,B.DATA AS DATA,B.PESO AS PESO,%2 FROM ANIMAIS A, PESAGENS B")
                       .arg(QLatin1String(ColunasManejo), QLatin1String(ColunasRaca));
-        condicoes << QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL")
+        condicoes << QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL") << CondicaoUltimaPesagem(QStringLiteral("B"))
                   << CondicoesPeso(f, parametros, false);
     } else {
         select << QStringLiteral("SELECT %1,%2 FROM ANIMAIS A").arg(QLatin1String(ColunasManejo), QLatin1String(ColunasRaca));
@@ -87,7 +89,7 @@ FimRelatorio EntregarManejo(ExecucaoRelatorio &e, Consulta &qrLISTA)
         return FimRelatorio::Entregue;
     manejo->setProperty("LinhasManejo", linhas);
     manejo->setProperty("PorManejo", e.filtro.porManejo);
-    manejo->setProperty("ComPeso", e.filtro.filtroPesoAtivo());
+    manejo->setProperty("ComPeso", e.filtro.comPeso);
     manejo->exec();
     return FimRelatorio::FecharFiltro;
 }

@@ -28,7 +28,10 @@ namespace {
 
 // Each weighing of the period that has an entry kind, with the animal's
 // latest earlier weighing of any date: days between them ('-' for none) and
-// the daily gain (0 for none).
+// the daily gain (0 for none). Of several weighings on that earlier date
+// (a weighing and the copy a group or category change adds the same day)
+// the gain takes one weight: the largest with an entry kind, else the
+// largest of the day; so each weighing of the period is one row.
 QString TabelaPesagens(bool analitico)
 {
     const QString extras = analitico ? QStringLiteral("pesagem.idade, pesagem.fg_id_situacao_pesagem, ") : QString();
@@ -42,8 +45,10 @@ QString TabelaPesagens(bool analitico)
                " from (select %2p1.fg_id_animal as fg_id_animal, p1.peso, p1.data as data, max(p2.data) as data_ant,"
                " p1.tipo_lancamento from pesagens p1 left join pesagens p2 on p2.fg_id_animal = p1.fg_id_animal and"
                " p2.data < p1.data group by p1.fg_id_animal, p1.data, %3p1.peso, p1.tipo_lancamento) pesagem"
-               " left join (select fg_id_animal, peso, data from pesagens) pesagem_ant on pesagem_ant.fg_id_animal ="
-               " pesagem.fg_id_animal and pesagem_ant.data = pesagem.data_ant where pesagem.data is not null and"
+               " left join (select fg_id_animal, data, coalesce(max(case when tipo_lancamento is not null then peso"
+               " end), max(peso)) as peso from pesagens group by fg_id_animal, data) pesagem_ant on"
+               " pesagem_ant.fg_id_animal = pesagem.fg_id_animal and pesagem_ant.data = pesagem.data_ant"
+               " where pesagem.data is not null and"
                " pesagem.tipo_lancamento is not null and pesagem.data between :P30 and :P31) b on b.fg_id_animal ="
                " a.id_animal")
         .arg(extras, extrasP1, grupoP1);

@@ -12,8 +12,8 @@
 
 namespace bovanta {
 
-const char *const ColunaGestacaoMedia =
-    "COALESCE((SELECT R.GESTACAO_MEDIA FROM RACAS R WHERE R.ID_RACA = COALESCE(A.FG_ID_RACA, 99)), 260) AS GEST_MED";
+const char *const ExpressaoGestacaoMedia =
+    "COALESCE((SELECT R.GESTACAO_MEDIA FROM RACAS R WHERE R.ID_RACA = COALESCE(A.FG_ID_RACA, 99)), 260)";
 
 ParametrosReproducao LerParametrosReproducao(const QString &conexao)
 {
@@ -44,12 +44,12 @@ private:
     Consulta &m_q;
 };
 
-// The ordering of the diagnosis and covering lists: by animal or by date.
+// The ordering of the diagnosis and covering lists: by animal, each cow's
+// coverings in date order, or by date, the cows of one date by animal.
 QString OrdemPorAnimalOuData(const FiltroRelatorio &f, int ordem)
 {
-    if (ordem != 1)
-        return QStringLiteral("ORDER BY DATA");
-    return f.porManejo ? QStringLiteral("ORDER BY DNOME,ID_ANIMAL") : QStringLiteral("ORDER BY CODIGO,ID_ANIMAL");
+    const QString animal = f.porManejo ? QStringLiteral("DNOME,ID_ANIMAL") : QStringLiteral("CODIGO,ID_ANIMAL");
+    return ordem != 1 ? QStringLiteral("ORDER BY DATA,") + animal : QStringLiteral("ORDER BY ") + animal + QStringLiteral(",DATA");
 }
 
 } // namespace
@@ -63,17 +63,35 @@ FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &g
 namespace {
 
 // The pregnant coverings (control 2) with the calvings the cow had and her
-// breed's mean gestation: the statement of the calving and drying forecasts.
-SqlRelatorio SqlCoberturasPrenhes(const ExecucaoRelatorio &e, const EscolhaPeriodo &)
+// breed's mean gestation: the statement of the calving and drying forecasts,
+// in the order given (the forecast sorts its grid itself).
+SqlRelatorio SelecaoCoberturasPrenhes(const ExecucaoRelatorio &e, const QString &ordem)
 {
     const QString select = QStringLiteral(
         "SELECT a.ID_ANIMAL,a.COD_ANIMAL,a.NOME,b.Data as Cobertura,B.Controle,(SELECT CODIGO FROM CATEGORIAS WHERE "
         "A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS WHERE "
-        "CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 FROM ANIMAIS A, COBERTURAS B")
-                               .arg(QLatin1String(ColunaGestacaoMedia));
+        "CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 AS GEST_MED FROM ANIMAIS A, COBERTURAS B")
+                               .arg(QLatin1String(ExpressaoGestacaoMedia));
     return MontarSelecaoAnimais(e.filtro, {select},
-                                {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {},
-                                QString());
+                                {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {}, ordem);
+}
+
+SqlRelatorio SqlCoberturasPrenhes(const ExecucaoRelatorio &e, const EscolhaPeriodo &)
+{
+    return SelecaoCoberturasPrenhes(e, QString());
+}
+
+// The drying list in the order its dialog asks: by animal, or by drying
+// date (the covering plus the breed's gestation, less the farm's drying
+// days, the same for every cow), the cows of one date by animal.
+SqlRelatorio SqlSecagem(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo)
+{
+    const QString animal =
+        e.filtro.porManejo ? QStringLiteral("A.NOME,A.ID_ANIMAL") : QStringLiteral("A.COD_ANIMAL,A.ID_ANIMAL");
+    const QString data = QStringLiteral("B.DATA + ") + QLatin1String(ExpressaoGestacaoMedia);
+    return SelecaoCoberturasPrenhes(e, periodo.ordem == 1
+                                           ? QStringLiteral("ORDER BY ") + animal + QStringLiteral(",B.DATA")
+                                           : QStringLiteral("ORDER BY ") + data + QLatin1Char(',') + animal);
 }
 
 // ---- "PARTOS" ---------------------------------------------------------------
@@ -205,7 +223,7 @@ void PreencherCoberturas(const ExecucaoRelatorio &e, Consulta &qrLISTA, const Es
 } // namespace
 
 const DescricaoPeriodoReproducao PeriodoPartos{"PARTOS", SqlCoberturasPrenhes, PreencherPartos, 8, TfmPPREVPAR};
-const DescricaoPeriodoReproducao PeriodoSecagem{"SECAGEM", SqlCoberturasPrenhes, PreencherSecagem, 6, TfmPSECAGEM};
+const DescricaoPeriodoReproducao PeriodoSecagem{"SECAGEM", SqlSecagem, PreencherSecagem, 6, TfmPSECAGEM};
 const DescricaoPeriodoReproducao PeriodoDiagnosticos{"DIAGNOSTICOS", SqlDiagnosticos, PreencherDiagnosticos, 8,
                                                      TfmPADIAGNOSTICAR};
 const DescricaoPeriodoReproducao PeriodoCoberturas{

@@ -41,9 +41,10 @@ struct ParametrosReproducao
 };
 ParametrosReproducao LerParametrosReproducao(const QString &conexao);
 
-// The mean gestation of an animal's breed as a column of the statements:
-// breed 99 for an animal without breed, 260 days when the breed has none.
-extern const char *const ColunaGestacaoMedia;
+// The mean gestation of an animal's breed (alias A) as an expression of the
+// statements: breed 99 for an animal without breed, 260 days when the breed
+// has none.
+extern const char *const ExpressaoGestacaoMedia;
 
 // One kind of the period family (the period dialog, TfmPERIODO, first): its
 // listing name, its statement, the grid it prints (row 0 the titles) and the

@@ -34,6 +34,16 @@ QString PartoDaCobertura(const char *coluna)
         .arg(QLatin1String(coluna));
 }
 
+// The date of the diagnosis that gave a covering the state printed beside
+// it: its latest diagnosis saying empty for an empty covering, pregnant for
+// the others (a covering found empty and then pregnant prints the second).
+QString DiagnosticoDaCobertura()
+{
+    return QStringLiteral("(SELECT FIRST 1 D.DATA FROM DIAGNOSTICOS D WHERE D.DATA_COBERTURA = C.DATA AND "
+                          "D.FG_ID_ANIMAL = C.FG_ID_ANIMAL ORDER BY CASE WHEN D.PRENHA = CASE C.CONTROLE WHEN '1' "
+                          "THEN 'N' ELSE 'S' END THEN 0 ELSE 1 END, D.DATA DESC, D.ID_DIAGNOSTICO DESC)");
+}
+
 // Up to this many cows their positive diagnoses are read cow by cow; above,
 // all the farm's at once.
 constexpr int LimiteDiagnosticosPorVaca = 200;
@@ -81,10 +91,10 @@ SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
             "'P' WHEN '3' THEN 'P' WHEN '4' THEN 'P' END AS DIAG, C.FG_ID_TOURO,(SELECT COD_ANIMAL FROM ANIMAIS WHERE "
             "ID_ANIMAL = C.FG_ID_TOURO) AS TOURO,(SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = C.FG_ID_TOURO) AS "
             "DNTOURO,C.FG_ID_FUNCIONARIO,(SELECT LOGIN FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = C.FG_ID_FUNCIONARIO) "
-            "AS INSEMINADOR,(SELECT FIRST 1 DATA FROM DIAGNOSTICOS where DATA_COBERTURA = C.DATA AND FG_ID_ANIMAL = "
-            "C.fg_id_animal) AS DTDIAG,%1 AS DTPARTO,(SELECT CODIGO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = %2) AS "
+            "AS INSEMINADOR,%4 AS DTDIAG,%1 AS DTPARTO,(SELECT CODIGO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = %2) AS "
             "TIPOP,%3 AS SEXO_CRIA FROM COBERTURAS C, ANIMAIS A")
-            .arg(PartoDaCobertura("DATA"), PartoDaCobertura("FG_ID_TIPO_PARTO"), PartoDaCobertura("SEXO_CRIA"));
+            .arg(PartoDaCobertura("DATA"), PartoDaCobertura("FG_ID_TIPO_PARTO"), PartoDaCobertura("SEXO_CRIA"),
+                 DiagnosticoDaCobertura());
     QStringList condicoes{QStringLiteral("C.FG_ID_ANIMAL = A.ID_ANIMAL")};
     if (e.filtro.cobertura == 0)
         condicoes << QStringLiteral("C.CONTROLE = '2'");
@@ -154,8 +164,14 @@ FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 
 SqlRelatorio TipoAvaliacaoFemeas::montarSql(const ExecucaoRelatorio &e) const
 {
+    // The calving's number counts twins once: NROPARTO less the cow's second
+    // births of a covering that took a number of their own up to this one
+    // (twins numbered 1 and 2 are her first calving, the next one her second).
     const QString select = QStringLiteral(
-        "SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO, B.FG_ID_TIPO_PARTO,"
+        "SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO - (SELECT COUNT(*) FROM "
+        "PARTOS G WHERE G.FG_ID_ANIMAL = B.FG_ID_ANIMAL AND G.NROPARTO <= B.NROPARTO AND EXISTS (SELECT 1 FROM PARTOS "
+        "H WHERE H.FG_ID_ANIMAL = G.FG_ID_ANIMAL AND H.DATA_COBERTURA = G.DATA_COBERTURA AND H.NROPARTO < "
+        "G.NROPARTO)) AS NROPARTO, B.FG_ID_TIPO_PARTO,"
         "(SELECT DESCRICAO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = B.FG_ID_TIPO_PARTO) AS DESC_PARTO FROM PARTOS B JOIN "
         "ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL");
     // Each cow's calvings in date order: the intervals run from one to the next.
@@ -169,7 +185,8 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
 {
     auto coluna = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
     const int cod = coluna("COD_ANIMAL"), nome = coluna("NOME"), id = coluna("FG_ID_ANIMAL"), data = coluna("DATA"),
-              nro = coluna("NROPARTO"), tipo = coluna("FG_ID_TIPO_PARTO"), descricao = coluna("DESC_PARTO");
+              cobertura = coluna("DATA_COBERTURA"), nro = coluna("NROPARTO"), tipo = coluna("FG_ID_TIPO_PARTO"),
+              descricao = coluna("DESC_PARTO");
     const int n = q.quantidadeCarregada();
     std::vector<PartoAvaliado> partos;
     partos.reserve(size_t(n));
@@ -180,6 +197,7 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
         p.animal = TextoColunaReproducao(q, i, e.filtro.porManejo ? nome : cod);
         p.nroParto = TextoColunaReproducao(q, i, nro);
         p.data = q.valorEm(i, data).toDate();
+        p.cobertura = q.valorEm(i, cobertura).toDate();
         p.tipoParto = TextoColunaReproducao(q, i, tipo);
         p.descricao = TextoColunaReproducao(q, i, descricao);
         vacas.insert(p.idAnimal);
@@ -228,10 +246,19 @@ SqlRelatorio TipoAcompanhamentoMachos::montarSql(const ExecucaoRelatorio &e) con
               .join(QLatin1Char(','))
         + QStringLiteral(",(SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = B.FG_ID_TOURO) AS TOURO FROM ANIMAIS A, "
                          "COBERTURAS B");
-    return MontarSelecaoAnimais(e.filtro, {select},
-                                {QStringLiteral("A.ID_ANIMAL = B.FG_ID_TOURO"),
-                                 QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")},
-                                ParametrosPeriodoCobertura(e.filtro), QStringLiteral("ORDER BY A.COD_ANIMAL,A.ID_ANIMAL"));
+    QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_TOURO"), QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")};
+    // "Ignorar mortos/abatidos" leaves out the dead and sold bulls, but not
+    // one whose semen served in the period: a bull's semen outlives his stay
+    // on the farm (the insemination picker offers every male for that).
+    FiltroRelatorio f = e.filtro;
+    if (f.semInativos) {
+        f.semInativos = false;
+        condicoes << QStringLiteral(
+            "((a.FG_ID_CATEGORIA <> 5 AND a.FG_ID_CATEGORIA <> 14) OR a.FG_ID_CATEGORIA IS NULL OR EXISTS (SELECT 1 "
+            "FROM COBERTURAS I WHERE I.FG_ID_TOURO = a.ID_ANIMAL AND I.TIPO = '1' AND I.DATA BETWEEN :P30 AND :P31))");
+    }
+    return MontarSelecaoAnimais(f, {select}, condicoes, ParametrosPeriodoCobertura(e.filtro),
+                                QStringLiteral("ORDER BY A.COD_ANIMAL,A.ID_ANIMAL"));
 }
 
 void TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)

@@ -3,6 +3,7 @@
 #include "reports/filtro/tiposreproducao.h"
 
 #include "reports/filtro/tfmlstani.h"
+#include "reports/relatorios/causasmortis.h"
 #include "reports/relatorios/previasreproducao.h"
 #include "core/base/textos.h"
 #include "core/dados/consulta.h"
@@ -60,13 +61,17 @@ QStringList FiltroIndices(const FiltroRelatorio &f, bool contandoMortes, QVarian
     return linhas;
 }
 
-// Runs one counting statement: head + " WHERE " + conditions; the values of
-// its columns (a null sum is 0).
+// Runs one counting statement: head + " WHERE " + conditions (+ tail); the
+// values of its columns (a null sum is 0).
 QSqlError ContarIndice(const QString &conexao, const QString &cabeca, const QStringList &condicoes,
-                 const QVariantMap &parametros, int colunas, std::vector<long long> &valores)
+                       const QVariantMap &parametros, int colunas, std::vector<long long> &valores,
+                       const QString &cauda)
 {
     Consulta q(conexao);
-    q.definirSQL({cabeca, QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "))});
+    QStringList linhas{cabeca, QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "))};
+    if (!cauda.isEmpty())
+        linhas << cauda;
+    q.definirSQL(linhas);
     for (auto i = parametros.cbegin(); i != parametros.cend(); ++i)
         q.definirParametro(i.key(), i.value());
     if (!q.abrir())
@@ -84,7 +89,7 @@ QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &c
 {
     r.colunas = QStringList(13, QString());
     auto contar = [&](const char *cabeca, const QStringList &proprias, bool mortes, bool comPeriodo,
-                      std::initializer_list<int> destinos) {
+                      std::initializer_list<int> destinos, const char *cauda = "") {
         QVariantMap p;
         if (comPeriodo) {
             p.insert(QStringLiteral("P30"), f.pesagemInicio);
@@ -92,7 +97,8 @@ QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &c
         }
         const QStringList condicoes = proprias + FiltroIndices(f, mortes, p);
         std::vector<long long> v;
-        const QSqlError erro = ContarIndice(conexao, QLatin1String(cabeca), condicoes, p, int(destinos.size()), v);
+        const QSqlError erro =
+            ContarIndice(conexao, QLatin1String(cabeca), condicoes, p, int(destinos.size()), v, QLatin1String(cauda));
         size_t i = 0;
         for (const int coluna : destinos)
             r.colunas[coluna] = QString::number(erro.isValid() ? 0 : v[i++]);
@@ -100,11 +106,14 @@ QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &c
     };
     const QString periodo = QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)");
     const QSqlError erros[] = {
-        // Birth rate: positive diagnoses of the period, and those whose covering brought a birth.
+        // Birth rate: the pregnancies diagnosed in the period (a cow's positive
+        // diagnoses of one covering are one pregnancy), and those whose
+        // covering brought a birth (an abortion is no birth; a stillborn calf is).
         contar("SELECT COUNT(*) AS DIAGNOSTICOS, SUM(CASE WHEN EXISTS(SELECT 1 FROM PARTOS P WHERE P.FG_ID_ANIMAL = "
-               "A.ID_ANIMAL AND P.DATA_COBERTURA = B.DATA_COBERTURA) THEN 1 ELSE 0 END) AS NASCIDOS FROM DIAGNOSTICOS "
-               "B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL",
-               {QStringLiteral("B.PRENHA = 'S'"), periodo}, false, true, {1, 2}),
+               "X.FG_ID_ANIMAL AND P.DATA_COBERTURA = X.DATA_COBERTURA AND P.FG_ID_TIPO_PARTO IS DISTINCT FROM 8) "
+               "THEN 1 ELSE 0 END) AS NASCIDOS FROM (SELECT DISTINCT B.FG_ID_ANIMAL, B.DATA_COBERTURA FROM "
+               "DIAGNOSTICOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL",
+               {QStringLiteral("B.PRENHA = 'S'"), periodo}, false, true, {1, 2}, ") X"),
         // Fertility: females pregnant from coverings of the period, females covered in it.
         contar("SELECT COUNT(DISTINCT B.FG_ID_ANIMAL) as PRENHAS FROM DIAGNOSTICOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL "
                "= A.ID_ANIMAL",
@@ -113,14 +122,17 @@ QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &c
         contar("SELECT COUNT(DISTINCT B.FG_ID_ANIMAL) as TOT_COB FROM COBERTURAS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = "
                "A.ID_ANIMAL",
                {periodo}, false, true, {5}),
-        // Mortality: deaths of the period among the animals of the selection.
+        // Mortality: deaths of the period among the animals of the selection
+        // (a sale recorded on the card is no death).
         contar("SELECT COUNT(B.FG_ID_ANIMAL) AS TOT_MOR FROM DADOS_SANITARIOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = "
                "A.id_animal",
-               {periodo, QStringLiteral("B.TIPO = '0'")}, true, true, {7}),
+               {periodo, CondicaoMorte(QStringLiteral("B"), QStringLiteral("A"))}, true, true, {7}),
         contar("SELECT COUNT(A.ID_ANIMAL) AS TOTAL FROM ANIMAIS A", {}, true, false, {8}),
-        // Neonatal mortality: stillbirths and abortions (types 5 and 8) against live births.
-        contar("SELECT SUM(CASE WHEN B.FG_ID_TIPO_PARTO = 8 OR B.FG_ID_TIPO_PARTO = 5 THEN 1 ELSE 0 END) AS "
-               "TOT_MORTOS, SUM(CASE WHEN B.FG_ID_TIPO_PARTO <> 8 AND B.FG_ID_TIPO_PARTO <> 5 THEN 1 ELSE 0 END) AS "
+        // Neonatal mortality: stillborn calves (type 5) against live births
+        // (every other type, a birth without a type too). An abortion (type
+        // 8) is neither.
+        contar("SELECT SUM(CASE WHEN B.FG_ID_TIPO_PARTO = 5 THEN 1 ELSE 0 END) AS TOT_MORTOS, SUM(CASE WHEN "
+               "B.FG_ID_TIPO_PARTO IS DISTINCT FROM 5 AND B.FG_ID_TIPO_PARTO IS DISTINCT FROM 8 THEN 1 ELSE 0 END) AS "
                "TOT_VIVOS FROM PARTOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL",
                {periodo}, false, true, {10, 11}),
     };

@@ -14,16 +14,29 @@
 
 namespace bovanta {
 
-bool ContarCausasMortis(const QString &conexao, const QDate &inicio, const QDate &fim, CausasMortis &causas,
-                        QSqlError *erro)
+QString CondicaoMorte(const QString &registro, const QString &animal)
+{
+    return QStringLiteral("(%1.TIPO = '0' AND (%1.FG_ID_EVENTO = 84 OR %2.FG_ID_CATEGORIA IS DISTINCT FROM 14))")
+        .arg(registro, animal);
+}
+
+bool ContarCausasMortis(const QString &conexao, const QDate &inicio, const QDate &fim, int idFazenda,
+                        CausasMortis &causas, QSqlError *erro)
 {
     causas = {};
     Consulta q(conexao);
-    q.definirSQL({QStringLiteral("SELECT  FG_ID_CAUSA_MORTIS AS CAUSAS, (SELECT DESCRICAO FROM CAUSAS_MORTIS "),
-                  QStringLiteral("WHERE ID_CAUSAS_MORTIS = FG_ID_CAUSA_MORTIS) AS DCAUSA, "),
-                  QStringLiteral("COUNT(ID_DADO_SANITARIO) AS TOTAL FROM DADOS_SANITARIOS "),
-                  QStringLiteral("WHERE (TIPO = '0') AND (DATA between :PDATA1 AND :PDATA2) "),
-                  QStringLiteral("GROUP BY CAUSAS ")});
+    QStringList sql{QStringLiteral("SELECT D.FG_ID_CAUSA_MORTIS AS CAUSAS, (SELECT DESCRICAO FROM CAUSAS_MORTIS "),
+                    QStringLiteral("WHERE ID_CAUSAS_MORTIS = D.FG_ID_CAUSA_MORTIS) AS DCAUSA, "),
+                    QStringLiteral("COUNT(D.ID_DADO_SANITARIO) AS TOTAL FROM DADOS_SANITARIOS D "),
+                    QStringLiteral("LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = D.FG_ID_ANIMAL"),
+                    QStringLiteral("WHERE ") + CondicaoMorte(QStringLiteral("D"), QStringLiteral("A"))
+                        + QStringLiteral(" AND (D.DATA between :PDATA1 AND :PDATA2) ")};
+    if (idFazenda > 0) {
+        sql << QStringLiteral("AND A.FG_ID_FAZENDA = :PFAZ");
+        q.definirParametro(QStringLiteral("PFAZ"), idFazenda);
+    }
+    sql << QStringLiteral("GROUP BY D.FG_ID_CAUSA_MORTIS");
+    q.definirSQL(sql);
     q.definirParametro(QStringLiteral("PDATA1"), inicio);
     q.definirParametro(QStringLiteral("PDATA2"), fim);
     if (!q.abrir()) {
@@ -90,7 +103,7 @@ void ImprimirCausasMortis(const QString &conexao, QWidget *pai,
     if (const std::optional<EscolhaPeriodo> periodo = perguntarPeriodo()) {
         TfmPCAUSAS_MORTIS relatorio;
         QSqlError erro;
-        if (!ContarCausasMortis(conexao, periodo->inicio, periodo->fim, relatorio.causas, &erro)) {
+        if (!ContarCausasMortis(conexao, periodo->inicio, periodo->fim, IdFazenda, relatorio.causas, &erro)) {
             TratarErroBD(erro);
         } else if (relatorio.causas.descricoes.isEmpty()) {
             MostrarMensagem(false, 63);

@@ -1,6 +1,6 @@
 #pragma once
-// The causes-of-death report (menu "Causas Mortis"): the deaths recorded in
-// a period (sanitary records of kind 0) counted per cause, one line a cause,
+// The causes-of-death report (menu "Causas Mortis"): the deaths of the farm
+// chosen at login recorded in a period counted per cause, one line a cause,
 // with the total. The period comes from TfmPERIODO ("MORTES"); it does not go
 // through the report filter.
 #include "reports/filtro/construtorrelatorio.h"
@@ -15,16 +15,27 @@ namespace bovanta {
 
 class RegistroJanelas;
 
+// The condition that a write-off (`registro`, a DADOS_SANITARIOS row of
+// kind 0) of the animal `animal` (its ANIMAIS row) records a death. The
+// animal card writes a write-off, with no event and cause 1, for an animal it
+// sets sold or gone (category 14) as well as for one it sets dead, and the
+// write-off lists, the sessions and the downloads rely on that row; the
+// death entry, the handling module and the reader downloads write theirs
+// with the death event (84) or set the animal dead. So a write-off is a
+// death unless it has no death event and its animal is sold or gone.
+QString CondicaoMorte(const QString &registro, const QString &animal);
+
 // The deaths of the period per cause (deaths without a cause form one line
-// with an empty description). False on a database error (erro).
+// with an empty description), of the animals of the farm idFazenda (every
+// farm's when it is not above 0). False on a database error (erro).
 struct CausasMortis
 {
     QStringList descricoes;
     QList<int> totais;
     int soma = 0;
 };
-bool ContarCausasMortis(const QString &conexao, const QDate &inicio, const QDate &fim, CausasMortis &causas,
-                        QSqlError *erro = nullptr);
+bool ContarCausasMortis(const QString &conexao, const QDate &inicio, const QDate &fim, int idFazenda,
+                        CausasMortis &causas, QSqlError *erro = nullptr);
 
 // The preview: one line per cause with its count, "Total de Mortes no
 // Período:" with the sum.
@@ -41,8 +52,9 @@ public:
 };
 
 // The menu's routine: the main window's buttons locked, the period asked
-// (nothing printed when cancelled), message 63 when no death was recorded,
-// else the preview; the buttons unlocked on every way out.
+// (nothing printed when cancelled), message 63 when no death of the login
+// farm (IdFazenda) was recorded, else the preview under that farm's name;
+// the buttons unlocked on every way out.
 void ImprimirCausasMortis(const QString &conexao, QWidget *pai,
                           const std::function<std::optional<EscolhaPeriodo>()> &perguntarPeriodo);
 void ImprimirCausasMortis();

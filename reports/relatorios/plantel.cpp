@@ -20,13 +20,20 @@ const ClasseIdade ClassesIdade[5] = {
     {0, 120, "00-04"}, {121, 360, "05-12"}, {361, 720, "13-24"}, {721, 1080, "25-36"}, {1081, 999999999, "> 36"},
 };
 
-bool ContarPlantel(const QString &conexao, BuffersPlantel &b, QSqlError *erro)
+bool ContarPlantel(const QString &conexao, int idFazenda, BuffersPlantel &b, QSqlError *erro)
 {
     b = {{TextoIdioma(733)}, {TextoIdioma(128)}, {TextoIdioma(657)}};
     Consulta querIdades(conexao);
-    querIdades.definirSQL({QStringLiteral("select sexo,count(data_nascimento) as total from animais"),
-                           QStringLiteral("where origem <> 'E' and current_date-data_nascimento between :P00 and :P01"),
-                           QStringLiteral("group by sexo"), QStringLiteral("order by sexo")});
+    QStringList sql{QStringLiteral("select sexo,count(data_nascimento) as total from animais"),
+                    QStringLiteral("where (origem <> 'E' or origem is null) and current_date-data_nascimento between "
+                                   ":P00 and :P01"),
+                    QStringLiteral("and (fg_id_categoria not in (5, 14) or fg_id_categoria is null)")};
+    if (idFazenda > 0) {
+        sql << QStringLiteral("and fg_id_fazenda = :PFAZ");
+        querIdades.definirParametro(QStringLiteral("PFAZ"), idFazenda);
+    }
+    sql << QStringLiteral("group by sexo") << QStringLiteral("order by sexo");
+    querIdades.definirSQL(sql);
     for (const ClasseIdade &c : ClassesIdade) {
         querIdades.fechar();
         querIdades.definirParametro(QStringLiteral("P00"), c.de);
@@ -111,7 +118,7 @@ void ImprimirPlantel(const QString &conexao, QWidget *principal)
     };
     BuffersPlantel buffers;
     QSqlError erroBanco;
-    if (!ContarPlantel(conexao, buffers, &erroBanco)) {
+    if (!ContarPlantel(conexao, IdFazenda, buffers, &erroBanco)) {
         liberar();
         TratarErroBD(erroBanco);
         return;

@@ -1,6 +1,7 @@
 #pragma once
-// The herd count by age (menu "Idades x contagem"): the animals of each sex
-// in five age classes, external animals (origin 'E') excluded. The counts go
+// The herd count by age (menu "Idades x contagem"): the live animals (neither
+// dead, 5, nor sold or gone, 14) of the farm chosen at login, of each sex in
+// five age classes, external animals (origin 'E') excluded. The counts go
 // through three buffer files in the program folder, which the preview loads
 // back and prints line by line (line i of the three files is report line i):
 //   tmp/cache1.buffer  text 733, the class label of each counted row, two
@@ -32,9 +33,11 @@ struct BuffersPlantel
     QStringList idades, sexos, contagens;
 };
 
-// The counts of today (the database's date): one row per class and sex
-// present, classes in order, sexes ordered. False on a database error.
-bool ContarPlantel(const QString &conexao, BuffersPlantel &buffers, QSqlError *erro = nullptr);
+// The counts of today (the database's date) of the live animals of the farm
+// idFazenda (of every farm when it is not above 0): one row per class and
+// sex present, classes in order, sexes ordered. An animal without an entry
+// type is counted (only the external ones are not). False on a database error.
+bool ContarPlantel(const QString &conexao, int idFazenda, BuffersPlantel &buffers, QSqlError *erro = nullptr);
 
 // tmp/cache<n>.buffer of the program folder, n 1 to 3.
 QString ArquivoCachePlantel(int n);
@@ -58,8 +61,8 @@ public:
     ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
 };
 
-// The menu's routine: hourglass and the main window's buttons locked while
-// it counts and writes; a database or file error is shown and no preview
+// The menu's routine, for the login farm (IdFazenda), under its name:
+// hourglass and the main window's buttons locked while it counts and writes; a database or file error is shown and no preview
 // opens; the cursor and the buttons come back on every way out.
 void ImprimirPlantel(const QString &conexao, QWidget *principal);
 void ImprimirPlantel();

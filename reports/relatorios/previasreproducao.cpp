@@ -248,6 +248,16 @@ LayoutRelatorio TfmPINDICES(const ExecucaoRelatorio &e)
                     Qt::AlignHCenter);
         }
     }
+    // What the counts are, under them.
+    const QStringList notas{
+        QStringLiteral("* Natalidade: prenhezes diagnosticadas no período e as que pariram (aborto não é nascimento)."),
+        QStringLiteral("* Mortalidade: mortes do período (venda não é morte) entre os animais cadastrados no período."),
+        QStringLiteral("* Mortalidade neonatal: crias natimortas e nascidas vivas no período (aborto não conta)."),
+    };
+    Faixa &r = l.adicionar(TipoFaixa::Resumo, 2 + 5 * double(notas.size()));
+    r.linha(0, 0.5, largura, 0.5);
+    for (int i = 0; i < notas.size(); ++i)
+        r.texto(QStringLiteral("lbNOTA%1").arg(i + 1), 0, 1.5 + 5 * i, largura, 4.5, CampoFixo(notas.at(i)));
     return l;
 }
 

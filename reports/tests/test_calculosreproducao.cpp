@@ -19,7 +19,7 @@ QDate D(const char *texto)
 PartoAvaliado Parto(long long id, const char *vaca, const char *nro, const char *data, const char *tipo = "6")
 {
     return {id, QString::fromLatin1(vaca), QString::fromLatin1(nro), D(data), QString::fromLatin1(tipo),
-            QStringLiteral("NORMAL")};
+            QStringLiteral("NORMAL"), QDate()};
 }
 
 // Diagnoses of the fixture cows.

@@ -301,6 +301,19 @@ TEST_F(Comunicados, DeathRecordOfTheAnimalFillsTheDeathColumns)
     ASSERT_EQ(s.quantidade(), 2);   // the animal without a management number is left out
     EXPECT_EQ(s.linha(0).mid(6), (QStringList{"01/01/2023", "DESCARGA ELETRICA", "TEMPESTADE DE V"}));
     EXPECT_EQ(s.linha(1).mid(6), (QStringList{"", "", ""}));
+
+    // An animal sold on its card: the card's write-off (cause 1, no death
+    // event) is not a death to notify.
+    executarSql(bd.banco(), QStringLiteral(
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_CATEGORIA, FG_ID_RACA,"
+        " DATA_NASCIMENTO, DATA_ATUALIZACAO) VALUES (6, 'A6', '105320000000066', 'M', 1, 14, 1, '2021-01-01', CURRENT_DATE)"));
+    executarSql(bd.banco(), QStringLiteral(
+        "INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, FG_ID_CAUSA_MORTIS, DATA)"
+        " VALUES (2, 6, '0', 1, '2023-02-01')"));
+    SelecaoComunicado vendido(QStringLiteral("Morte"));
+    ASSERT_TRUE(vendido.preencher(animais({6}), bd.nomeConexao(), QDate::currentDate()));
+    ASSERT_EQ(vendido.quantidade(), 1);
+    EXPECT_EQ(vendido.linha(0).mid(6), (QStringList{"", "", ""}));
 }
 
 TEST_F(Comunicados, NothingMarkedPrintsNothingAndKeepsTheCounter)

@@ -94,7 +94,7 @@ TEST_F(RelatoriosRebanho, CausesOfDeathCountOneLinePerCauseWithTheTotalOfThePeri
     // A death without a cause is a line of its own, with no description.
     morte(id++, "2024-07-01", QVariant());
     CausasMortis causas;
-    ASSERT_TRUE(ContarCausasMortis(bd.nomeConexao(), QDate(2024, 1, 1), QDate(2024, 12, 31), causas));
+    ASSERT_TRUE(ContarCausasMortis(bd.nomeConexao(), QDate(2024, 1, 1), QDate(2024, 12, 31), 1, causas));
     EXPECT_EQ(causas.descricoes.size(), 4);
     EXPECT_TRUE(causas.descricoes.contains(QString()));
     EXPECT_EQ(causas.soma, 8);

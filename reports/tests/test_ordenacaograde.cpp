@@ -1,6 +1,8 @@
 // The report grid sort and the text padding, without a database.
 #include "reports/filtro/ordenacaograde.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -33,6 +35,23 @@ TEST(OrdenarGrade, DatesAcrossAYearEndSortAsDatesTextWithoutCase)
     // Equal keys: by their cells, column 0 first.
     ASSERT_TRUE(OrdenarGrade(linhas, 3));
     EXPECT_EQ(Coluna(linhas, 0), (QStringList{"A1", "A2", "A3"}));
+}
+
+TEST(OrdenarGrade, TextInTheLanguagesOrderAndALongerCodeBeforeTheCodeItBeginsWith)
+{
+    // The program's language is the default locale, as the settings leave it.
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QVector<QStringList> linhas = {{"linha", "chave"}};
+    const QStringList chaves = {"Boi", "abelha", "A1", "Ábaco", "A2", "A10", "boi", "A1B"};
+    for (int i = 0; i < chaves.size(); ++i)
+        linhas.append({QString::number(i), chaves[i]});
+    ASSERT_TRUE(OrdenarGrade(linhas, 1));
+    QLocale::setDefault(antes);
+    // Accents beside their letter, no case; a code that begins a longer one
+    // after it; equal keys ("Boi", "boi") by their first cell.
+    EXPECT_EQ(Coluna(linhas, 1), (QStringList{"A10", "A1B", "A1", "A2", "Ábaco", "abelha", "Boi", "boi"}));
+    EXPECT_EQ(Coluna(linhas, 0).mid(6), (QStringList{"0", "6"}));
 }
 
 TEST(OrdenarGrade, ATextThatIsNotADateLeavesTheGridAsItWas)

@@ -285,9 +285,7 @@ TEST_F(RelatoriosPesagens, BirthsOfThePeriodBornOnTheFarmOnly)
 {
     executar("UPDATE ANIMAIS SET DATA_NASCIMENTO = '2024-03-01' WHERE ID_ANIMAL = 2");
     executar("UPDATE ANIMAIS SET DATA_NASCIMENTO = '2024-04-01', ORIGEM = 'C' WHERE ID_ANIMAL = 3");
-    ExecucaoRelatorio e = execucao(1);
-    e.filtro.nascimentoInicio = QDate(2024, 1, 1);
-    e.filtro.nascimentoFim = QDate(2024, 12, 31);
+    ExecucaoRelatorio e = execucao(1);   // the period: 2024
     const ModeloPaginas &m = rodar("NASCIMENTOS", e);
     EXPECT_EQ(detalhe(m, "ANIMAL"), QStringList{"A02"});
     EXPECT_EQ(detalhe(m, "DATA_NASCIMENTO"), QStringList{"01/03/2024"});

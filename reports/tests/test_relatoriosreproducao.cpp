@@ -358,8 +358,10 @@ TEST_F(RelatoriosReproducao, ReproductiveIndicesCountOverTheHerdSelection)
     ExecucaoRelatorio e = execucao({}, D("2024-01-01"), D("2024-12-31"));
     IndicesReprodutivos r;
     ASSERT_FALSE(CalcularIndicesReprodutivos(e.filtro, e.conexao, r).isValid());
+    // Neonatal: the stillborn calf (type 5) against the live ones (6 and 3);
+    // the abortion (type 8) is neither.
     EXPECT_EQ(r.colunas.mid(1),
-              (QStringList{"2", "1", "50,00", "0", "0", "0", "3", "120", "2,50", "2", "2", "100,00"}));
+              (QStringList{"2", "1", "50,00", "0", "0", "0", "3", "120", "2,50", "1", "2", "50,00"}));
 
     ASSERT_EQ(rodar("INDICES", e), FimRelatorio::Entregue);
     const ModeloPaginas &m = previas.modelos.back();

@@ -1,6 +1,9 @@
 // The report filter window as a user works it: the animal report of one
 // group's females previewed and saved as PDF, and the animals of a group
-// moved to another in one batch that the movements list then shows.
+// moved to another in one batch that the movements list then shows; the
+// internal-number range and the number boxes typed key by key, refusals
+// that give the buttons back; the report style kept from one filter window
+// to the next; the write-offs' selection, which offers no operation.
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
@@ -13,11 +16,14 @@
 #include "core/janelas/registrojanelas.h"
 #include "herd/tfmmanejo.h"
 #include "herd/tfmmovimentacoes.h"
+#include "repro/tfmmoveventossanitarios.h"
+#include "core/base/textos.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +212,209 @@ TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
     EXPECT_EQ(animais, (QStringList{"1", "3"}));
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 13")).toInt(), 2);
     delete lista;
+}
+
+// The rows of the last animal summary: the management names printed, or
+// the internal numbers (without management numbers).
+QStringList NomesImpressos(const GravadorVisualizacoes &previas, const QString &elemento = QStringLiteral("lbNOME"))
+{
+    return previas.modelos.empty() ? QStringList() : TextosDe(previas.modelos.back(), TipoFaixa::Detalhe, elemento);
+}
+
+void Digitar(QWidget *campo, const QString &texto)
+{
+    campo->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(campo))
+        e->selectAll();
+    else if (auto *c = qobject_cast<QComboBox *>(campo); c && c->lineEdit())
+        c->lineEdit()->selectAll();
+    QTest::keyClick(campo, Qt::Key_Backspace);
+    QTest::keyClicks(campo, texto);
+}
+
+TEST_F(JanelaFiltro, InternalNumbersTypedWithManagementNumbersTickedBindTheirAnimalsNames)
+{
+    // Names out of the order of the internal numbers: BR002 is "0009".
+    executarSql(bd.banco(), QStringLiteral("UPDATE ANIMAIS SET NOME = '0009' WHERE ID_ANIMAL = 2"));
+    TipoListagem = QStringLiteral("ANIMAIS");
+    GravadorVisualizacoes previas;
+    auto *j = new TfmLSTANI(bd.nomeConexao());
+    j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    if (!j->ckMAN->isChecked())
+        QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
+    Digitar(j->ani.cb1, QStringLiteral("BR001"));
+    Digitar(j->ani.cb2, QStringLiteral("BR003"));
+    // The box shows the internal number, the edit beside it the name.
+    EXPECT_EQ(j->ani.ed1->text(), QStringLiteral("0001"));
+    EXPECT_EQ(j->ani.ed2->text(), QStringLiteral("0003"));
+    QTest::keyClick(j, Qt::Key_F1);
+    // By management number: 0001 to 0003, so not BR002 ("0009").
+    EXPECT_EQ(NomesImpressos(previas), (QStringList{"0001", "0003"}));
+
+    // Unticked, the same boxes are a range of internal numbers.
+    QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_EQ(NomesImpressos(previas, QStringLiteral("lbCOD_ANIMAL")), (QStringList{"BR001", "BR002", "BR003"}));
+
+    // Ticked again, a number that is no animal's has no name to bind: the
+    // message, the box to correct, both buttons back.
+    QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
+    Digitar(j->ani.cb2, QStringLiteral("BR999"));
+    EXPECT_TRUE(j->ani.ed2->text().isEmpty());
+    const size_t antes = previas.modelos.size();
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{11});
+    EXPECT_EQ(previas.modelos.size(), antes);
+    EXPECT_TRUE(j->ani.cb2->hasFocus());
+    EXPECT_TRUE(j->btIMP->isEnabled());
+    EXPECT_TRUE(j->btCAN->isEnabled());
+    QTest::keyClick(j, Qt::Key_F2);
+}
+
+TEST_F(JanelaFiltro, PointInTheWeightAndGainBoxesIsTheDecimalCommaAndARefusalGivesTheButtonsBack)
+{
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                           " VALUES (1, 1, CURRENT_DATE - 10, 45.5, 'M')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                           " VALUES (2, 3, CURRENT_DATE - 10, 60, 'M')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                           " VALUES (3, 4, CURRENT_DATE - 10, 0.3, 'M')"));
+    TipoListagem = QStringLiteral("ANIMAIS");
+    GravadorVisualizacoes previas;
+    auto *j = new TfmLSTANI(bd.nomeConexao());
+    j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    if (!j->ckMAN->isChecked())   // the names are printed by management number
+        QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
+    QTest::mouseClick(j->ckPESO, Qt::LeftButton, {}, QPoint(5, j->ckPESO->height() / 2));
+    ASSERT_TRUE(j->edPES2->isEnabled());
+    struct Caso
+    {
+        const char *nome;
+        const char *de, *ate;
+        const char *mostradoDe, *mostradoAte;
+        QStringList nomes;
+    };
+    const Caso casos[] = {
+        {"up to 50.0 is 50", "0", "50.0", "0", "50,0", {"0001", "0004"}},
+        {"0.3 is three tenths", "0.3", "0.3", "0,3", "0,3", {"0004"}},
+        {"a second point is refused", "45.5.1", "60", "45,51", "60", {"0003"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Digitar(j->edPES1, QLatin1String(c.de));
+        Digitar(j->edPES2, QLatin1String(c.ate));
+        EXPECT_EQ(j->edPES1->text(), QLatin1String(c.mostradoDe));
+        EXPECT_EQ(j->edPES2->text(), QLatin1String(c.mostradoAte));
+        QTest::keyClick(j, Qt::Key_F1);
+        EXPECT_EQ(NomesImpressos(previas), c.nomes);
+    }
+    EXPECT_TRUE(mensagens.chamadas.empty());
+
+    // "-" in a gain box puts the sign in front or takes it away.
+    Digitar(j->edGPD1, QStringLiteral("12"));
+    QTest::keyClick(j->edGPD1, Qt::Key_Minus);
+    EXPECT_EQ(j->edGPD1->text(), QStringLiteral("-12"));
+    QTest::keyClick(j->edGPD1, Qt::Key_Minus);
+    EXPECT_EQ(j->edGPD1->text(), QStringLiteral("12"));
+    Digitar(j->edGPD1, QStringLiteral("9999"));
+    QTest::keyClick(j->edGPD1, Qt::Key_Minus);
+    ASSERT_EQ(j->edGPD1->text(), QStringLiteral("-9999"));
+
+    // A box holding a lone "-" or "," is no number: message 168, the box to
+    // correct, F1 and F2 back; corrected, the report runs.
+    const std::pair<QLineEdit *, const char *> recusas[] = {{j->edGPD2, "-"}, {j->edPES1, ","}};
+    for (const auto &[caixa, texto] : recusas) {
+        SCOPED_TRACE(texto);
+        mensagens.limpar();
+        Digitar(caixa, QLatin1String(texto));
+        ASSERT_EQ(caixa->text(), QLatin1String(texto));
+        const size_t antes = previas.modelos.size();
+        QTest::keyClick(j, Qt::Key_F1);
+        EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{168});
+        EXPECT_EQ(previas.modelos.size(), antes);
+        EXPECT_TRUE(caixa->hasFocus());
+        EXPECT_TRUE(j->btIMP->isEnabled());
+        EXPECT_TRUE(j->btCAN->isEnabled());
+        Digitar(caixa, QStringLiteral("1"));
+    }
+    Digitar(j->edGPD2, QStringLiteral("9999"));
+    Digitar(j->edPES1, QStringLiteral("0"));
+    Digitar(j->edPES2, QStringLiteral("100"));
+    mensagens.limpar();
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_TRUE(mensagens.chamadas.empty());
+    EXPECT_EQ(NomesImpressos(previas), (QStringList{"0001", "0003", "0004"}));
+    QTest::keyClick(j, Qt::Key_F2);
+}
+
+TEST_F(JanelaFiltro, TheReportStyleChosenIsOfferedAgainByTheNextFilterWindow)
+{
+    TipoListagem = QStringLiteral("ANIMAIS");
+    GravadorVisualizacoes previas;
+    bool resumidoMarcado = false;
+    for (int vez = 0; vez < 2; ++vez) {
+        auto *j = new TfmLSTANI(bd.nomeConexao());   // the real style dialog
+        j->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+        QTimer::singleShot(0, [&, vez] {
+            auto *tipo = qobject_cast<TfmTIPOREL *>(QApplication::activeModalWidget());
+            ASSERT_NE(tipo, nullptr);
+            if (vez == 0)
+                QTest::mouseClick(tipo->rdRES, Qt::LeftButton, {}, QPoint(5, tipo->rdRES->height() / 2));
+            else
+                resumidoMarcado = tipo->rdRES->isChecked();
+            QTest::keyClick(tipo, Qt::Key_F1);
+        });
+        QTest::keyClick(j, Qt::Key_F1);
+        QTest::keyClick(j, Qt::Key_F2);   // the window goes, and its dialog with it
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(resumidoMarcado);
+    ASSERT_EQ(previas.modelos.size(), 2u);
+    EXPECT_TRUE(previas.modelos[1].titulo.endsWith(TextoIdioma(599), Qt::CaseInsensitive))
+        << previas.modelos[1].titulo.toStdString();
+}
+
+TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
+{
+    RegistroJanelas::global().registrar(QStringLiteral("TfmLSTANI"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
+        return new TfmLSTANI(conexao, pai);
+    });
+    RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
+        return new TfmMANEJO(conexao, pai);
+    });
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA)"
+                                           " VALUES (500, 'AFT', 'AFTOSA', 'S')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, CURRENT_DATE, 'BAIXAS')"));
+    ASSERT_TRUE(dm.qrSPE->abrir());
+    ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 1));
+    TipoEventoSanitario = 0;   // the menu's write-offs
+    ModoOperacao = QStringLiteral("Baixa");
+    auto *baixas = new TfmMOV_EVENTOS_SANITARIOS;
+    baixas->show();
+    bool semOperacao = false;
+    QTimer::singleShot(0, [&] {
+        auto *filtro = qobject_cast<TfmLSTANI *>(QApplication::activeModalWidget());
+        ASSERT_NE(filtro, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto *manejo = qobject_cast<TfmMANEJO *>(QApplication::activeModalWidget());
+            ASSERT_NE(manejo, nullptr);
+            semOperacao = manejo->gdMAN->rowCount() == 4 && !manejo->btMOV->isVisible() && !manejo->cbATU->isVisible();
+            QTest::keyClick(manejo, Qt::Key_F1);   // nothing to apply
+            QTest::keyClick(manejo, Qt::Key_F2);
+        });
+        QTest::keyClick(filtro, Qt::Key_F1);
+    });
+    QTest::mouseClick(baixas->btFIL, Qt::LeftButton);
+    EXPECT_TRUE(semOperacao);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS")).toInt(), 0);
+    EXPECT_TRUE(mensagens.chamadas.empty());
+    EXPECT_TRUE(mensagens.textos.empty());
+    baixas->close();
 }
 
 TEST_F(JanelaFiltro, OptionDialogsGiveTheirChoiceOrNothing)

@@ -4,6 +4,7 @@
 // simulator through the reader program.
 #include "core/base/variaveis.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/meiocheio.h"
 #include "tests/simuladores/pastaprogramateste.h"
 #include "tests/simuladores/simuladorleitor.h"
 #include "companions/xmlforge/sinigan.h"
@@ -173,6 +174,37 @@ TEST_F(Xmlforge, EmuladorGravaAtualizaEEditaOArquivo)
     QTest::keyClick(janela.cbCOM, Qt::Key_Down);
     janela.close();
     EXPECT_EQ(ler("pradelinko.ini"), "EMULADOR=1\r\nPORTASERIAL=9\r\nXML=reporte\r\nCABECA=37\r\n");
+}
+
+TEST_F(Xmlforge, DiscoCheioMantemOArquivoAnteriorEDizPorque)
+{
+    pasta.escrever("pradelinko.ini", "EMULADOR=1\r\nPORTASERIAL=7\r\n");
+    pasta.escrever("dados.txt", fixture("dados.txt"));
+    TfmREC_DADOS2 janela(pasta.caminho());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    responderNome(janela, "reporte");
+    QTest::keyClick(&janela, Qt::Key_F1);
+    const std::string antes = ler("reporte.xml");
+    ASSERT_EQ(antes, fixture("esperado.xml").toStdString());
+
+    // The second run on a full disk: the file keeps the first run's lines,
+    // no dated copy is made, and the box names the file and the reason.
+    pasta.escrever("dados.txt", fixture("dados2.txt"));
+    teste::LimiteTamanho disco;
+    disco.encher();
+    gravador.limpar();
+    responderNome(janela, "reporte");
+    QTest::keyClick(&janela, Qt::Key_F1);
+    // Closing cannot save the settings either: the box says so.
+    janela.close();
+    disco.esvaziar();
+    EXPECT_EQ(ler("reporte.xml"), antes);
+    EXPECT_EQ(QDir(pasta.arquivo("xml_bajados")).entryList(QDir::Files).size(), 1);
+    ASSERT_EQ(gravador.textos.size(), 3u);
+    EXPECT_EQ(gravador.textos[1].texto, pasta.arquivo("reporte.xml") + QStringLiteral(" : File too large"));
+    EXPECT_EQ(gravador.textos[2].texto, pasta.arquivo("pradelinko.ini") + QStringLiteral(" : File too large"));
+    EXPECT_EQ(ler("pradelinko.ini"), "EMULADOR=1\r\nPORTASERIAL=7\r\n");
 }
 
 TEST_F(Xmlforge, NomesComPastaEArquivoAlheioRecusados)

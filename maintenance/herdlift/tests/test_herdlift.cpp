@@ -179,12 +179,15 @@ const QStringList Remocoes{
     QStringLiteral("DROP PROCEDURE QTD_VIVOS_JUNTAR"),
     QStringLiteral("DROP TRIGGER ANIMAIS_QTD_VIVOS"),
     QStringLiteral("DROP TABLE QTD_VIVOS"),
+    // the first templates' captions of the diagnosis options, the wrong way round
+    QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Prenhe', ES_CAPTION = 'Prenada' WHERE ID_OPCOES = 3"),
+    QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Vazia', ES_CAPTION = 'Vacia' WHERE ID_OPCOES = 4"),
 };
 
 std::vector<int> Todos()
 {
     std::vector<int> v;
-    for (int i = 1; i <= 30; ++i)
+    for (int i = 1; i <= 31; ++i)
         v.push_back(i);
     return v;
 }
@@ -322,6 +325,70 @@ TEST(HerdliftBanco, FixedRowsAreAddedOnlyWhereMissing)
     EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT DESCRICAO FROM RACAS WHERE ID_RACA = 98")).toString(),
               QStringLiteral("MESTICA DA FAZENDA"));
     EXPECT_GE(valorUnico(bd, QStringLiteral("SELECT ID_RACA FROM RACAS WHERE CODIGO = 'CRU'")).toInt(), 1000);
+}
+
+// The sale and purchase tasks and the empty and pregnant diagnosis options
+// the first templates captioned the wrong way round: a database that still
+// has those captions gets the right ones, and its diagnosis cards keep
+// meaning what their captions say; a caption the farm wrote itself stays.
+TEST(HerdliftBanco, CaptionsSeededTheWrongWayRoundAreCorrected)
+{
+    struct Caso
+    {
+        const char *nome;
+        QStringList antes;
+        QStringList tarefas;   // ID_TAREFA|DESCRICAO|ES_CAPTION of 117 and 118
+        QStringList opcoes;    // ID_OPCOES|DESCRICAO|ES_CAPTION of 3 and 4
+        QStringList cartoes;   // TAG|FG_ID_OPCAO of the diagnosis cards
+    };
+    const QStringList velhas{
+        QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'Compra', ES_CAPTION = 'Compra' WHERE ID_TAREFA = 117"),
+        QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'Venda', ES_CAPTION = 'Venta' WHERE ID_TAREFA = 118"),
+        QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Prenhe', ES_CAPTION = 'Prenada' WHERE ID_OPCOES = 3"),
+        QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Vazia', ES_CAPTION = 'Vacia' WHERE ID_OPCOES = 4"),
+        // cards saved under the old captions, and one the farm saved as "Outra"
+        QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
+                       "VALUES (901, 'C_PRENHE', 104, 3, 'Prenhe')"),
+        QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
+                       "VALUES (902, 'C_VACIA', 104, 4, 'Vacia')"),
+        QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
+                       "VALUES (903, 'C_OUTRA', 104, 3, 'Outra')"),
+    };
+    const QStringList corretas{QStringLiteral("117|Venda|Venta"), QStringLiteral("118|Compra|Compra")};
+    const Caso casos[] = {
+        {"legendas_velhas", velhas, corretas,
+         {QStringLiteral("3|Vazia|Vacia"), QStringLiteral("4|Prenhe|Prenada")},
+         {QStringLiteral("C_OUTRA|3"), QStringLiteral("C_PRENHE|4"), QStringLiteral("C_VACIA|3")}},
+        {"legendas_da_fazenda",
+         velhas + QStringList{QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'Saida p/ vizinho' WHERE ID_TAREFA = 117"),
+                              QStringLiteral("UPDATE OPCOES SET ES_CAPTION = 'Preñada' WHERE ID_OPCOES = 3")},
+         {QStringLiteral("117|Saida p/ vizinho|Venta"), QStringLiteral("118|Compra|Compra")},
+         {QStringLiteral("3|Vazia|Preñada"), QStringLiteral("4|Prenhe|Prenada")},
+         {QStringLiteral("C_OUTRA|3"), QStringLiteral("C_PRENHE|4"), QStringLiteral("C_VACIA|3")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        instalarRoteiros(banco.pasta());
+        executarTodos(banco.banco(), c.antes);
+        ResultadoAtualizacao r = atualizar(banco, true);
+        ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+        EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, 31}));
+        const QSqlDatabase bd = banco.banco();
+        EXPECT_EQ(consultar(bd, QStringLiteral("SELECT ID_TAREFA, DESCRICAO, ES_CAPTION FROM TAREFAS "
+                                               "WHERE ID_TAREFA IN (117, 118) ORDER BY 1")),
+                  c.tarefas);
+        EXPECT_EQ(consultar(bd, QStringLiteral("SELECT ID_OPCOES, DESCRICAO, ES_CAPTION FROM OPCOES "
+                                               "WHERE ID_OPCOES IN (3, 4) ORDER BY 1")),
+                  c.opcoes);
+        EXPECT_EQ(consultar(bd, QStringLiteral("SELECT TAG, FG_ID_OPCAO FROM TABELA_PEAO WHERE FG_ID_TAREFA = 104 "
+                                               "ORDER BY 1")),
+                  c.cartoes);
+        // Corrected once: a second run leaves it.
+        r = atualizar(banco, true);
+        EXPECT_EQ(r.executados, Sempre);
+    }
 }
 
 TEST(HerdliftBanco, ADatabaseWithoutTheKeptHeadCountGetsItFilledFromAFreshCount)

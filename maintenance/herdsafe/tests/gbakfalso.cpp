@@ -21,7 +21,8 @@ ultimo=""
 for a in "$@"; do
   if [ "$anterior" = "-y" ]; then
     if [ -e "$a" ]; then echo "gbak: ERROR:cannot open status and error output file $a"; exit 1; fi
-    printf 'gbak:readied database for backup\ngbak: ERROR:stand-in failure %s\n' "$status" > "$a"
+    if [ -e "$dir/log_vazio" ]; then : > "$a"; else
+    printf 'gbak:readied database for backup\ngbak: ERROR:stand-in failure %s\n' "$status" > "$a"; fi
   fi
   anterior="$a"
   ultimo="$a"
@@ -54,6 +55,11 @@ QString GbakFalso::caminho() const
 void GbakFalso::definirStatus(int status)
 {
     EscreverArquivo(arquivo(QStringLiteral("status")), QByteArray::number(status));
+}
+
+void GbakFalso::deixarLogVazio()
+{
+    EscreverArquivo(arquivo(QStringLiteral("log_vazio")), QByteArray());
 }
 
 void GbakFalso::naoEscreverDestino()

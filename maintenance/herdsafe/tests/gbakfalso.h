@@ -20,6 +20,9 @@ public:
     QString caminho() const;
     void definirStatus(int status);
     void naoEscreverDestino();
+    // Opens its log (-y) and writes nothing into it, as gbak does when it
+    // stops before its first line.
+    void deixarLogVazio();
 
     bool executou() const;
     QStringList argumentos() const;

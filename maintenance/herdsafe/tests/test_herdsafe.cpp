@@ -307,25 +307,30 @@ TEST(HerdsafeBackup, WithoutPasswordNoneIsPassedOn)
 
 TEST(HerdsafeBackup, AFailedRunIsNotDoneAndLeavesNoBackupFile)
 {
-    struct Caso { const char *nome; int status; bool escreve; };
+    struct Caso { const char *nome; int status; bool escreve; bool logVazio; };
     const Caso casos[] = {
-        {"status 1 with a partial file", 1, true},
-        {"status 2 without a file", 2, false},
-        {"status 0 without a file", 0, false},
+        {"status 1 with a partial file", 1, true, false},
+        {"status 2 without a file", 2, false, false},
+        {"status 0 without a file", 0, false, false},
+        {"status 1, its log left empty", 1, false, true},
     };
     for (const Caso &c : casos) {
         Instalacao inst;
         inst.gbak.definirStatus(c.status);
         if (!c.escreve)
             inst.gbak.naoEscreverDestino();
+        if (c.logVazio)
+            inst.gbak.deixarLogVazio();
         const QString pasta = inst.pasta() + QStringLiteral("BACKUP");
         const ResultadoCopia r = inst.servico().backup(pasta, QStringLiteral("BKP"));
         EXPECT_FALSE(r.feito()) << c.nome;
         EXPECT_EQ(r.mensagem, 901u) << c.nome;
         EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/BKP.fbk"))) << c.nome;
-        if (c.status != 0) {
+        if (c.status != 0 && !c.logVazio) {
             EXPECT_TRUE(r.extra.contains(QStringLiteral("stand-in failure %1").arg(c.status))) << c.nome;
         }
+        // A log that says why stays; an empty one goes.
+        EXPECT_EQ(QFileInfo::exists(inst.servico().logBackup(QStringLiteral("BKP"))), !c.logVazio) << c.nome;
         // A second attempt under the same name is not refused as existing.
         EXPECT_EQ(RecusaNomeCopia(pasta, QStringLiteral("BKP")), 0u) << c.nome;
     }

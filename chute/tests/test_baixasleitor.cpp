@@ -1,0 +1,354 @@
+// A day's chute work read from the reader simulator by the real Readerpull,
+// then applied through both download paths (the block window's and the
+// review's), each on its own copy of the same farm: weighings, a lot move, a
+// vaccine whose name holds ";", coverings with their bull and inseminator,
+// diagnoses from every diagnosis card, a birth, an abortion, a death, an
+// exit and an entry, and a re-tag. Both leave the same herd rows, what the
+// cards say, and a second apply of each changes no table.
+#include "chute/arquivotroca.h"
+#include "chute/baixaleitor.h"
+#include "chute/blocosleitor.h"
+#include "chute/processadorleitor.h"
+#include "chute/remarcacao.h"
+#include "chute/revisaobaixa.h"
+#include "chute/tarefas.h"
+#include "chute/verificacaotarefas.h"
+
+#include "tests/simuladores/simuladorleitor.h"
+#include "tests/support/bancoteste.h"
+
+#include "core/base/codificacao.h"
+#include "core/base/variaveis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using namespace bovanta::simulador;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+// The day of the work, three days ago, and the times of its readings.
+const QDate Dia = QDate::currentDate().addDays(-3);
+
+// The cards of the farm: reader id (country 076), task, option, caption,
+// second option, and the value the operator keys with it.
+struct Cartao
+{
+    int id;
+    int tarefa;
+    int opcao;
+    const char *texto;
+    int opcao2;
+};
+
+QString tagCartao(int id)
+{
+    return QStringLiteral("076%1").arg(id, 12, 10, QLatin1Char('0'));
+}
+QString tagAnimal(int id)
+{
+    return QStringLiteral("999%1").arg(id, 12, 10, QLatin1Char('0'));
+}
+
+// The farm both paths start from.
+void Semear(const QSqlDatabase &bd, const QList<Cartao> &cartoes)
+{
+    const auto sql = [&bd](const QString &texto, const QVariantList &v = {}) { executarSql(bd, texto, v); };
+    sql(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (7, '7', 'Lote 7')"));
+    sql(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (8, '8', 'Lote 8')"));
+    sql(QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME) VALUES (8, 'ORI', 'Origem')"));
+    sql(QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME) VALUES (9, 'VIZ', 'Vizinho')"));
+    sql(QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) "
+                       "VALUES (901, 'AFC', 'Aftosa;Clostridiose', 'S')"));
+    sql(QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME, INSEMINADOR) VALUES (300, 'JOAO', 'S')"));
+    sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                       "VALUES (500, 'TOURO0000000001', 'TOURO1', 'M', 1, 1)"));
+    for (int i = 1; i <= 12; ++i)
+        sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_LOTE, "
+                           "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 7, 1, '2020-01-01')"),
+            {100 + i, tagAnimal(i), tagAnimal(i), QStringLiteral("V%1").arg(i)});
+    // The cow that takes a new tag, found by her management number.
+    sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_LOTE, "
+                       "FG_ID_FAZENDA) VALUES (113, 'OLD000000000013', 'OLD000000000013', '1234', 'F', 6, 7, 1)"));
+    // Open coverings 60 days before (cows 4, 5, 7), pregnant ones before the
+    // birth (8) and the abortion (9).
+    const auto cobertura = [&](int id, int animal, int dias, const char *controle) {
+        sql(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA) "
+                           "VALUES (?, ?, ?, '2', 1, ?, ?)"),
+            {id, animal, Dia.addDays(-dias), QLatin1String(controle), QLatin1String(controle[0] == '2' ? "1" : "0")});
+    };
+    cobertura(1, 104, 60, "0");
+    cobertura(2, 105, 60, "0");
+    cobertura(3, 107, 60, "0");
+    cobertura(4, 108, 280, "2");
+    cobertura(5, 109, 100, "2");
+    for (const Cartao &c : cartoes)
+        sql(QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, "
+                           "FG_ID_OPCAO2, TIPO) VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, ?, 'NORMAL')"),
+            {tagCartao(c.id), OperacaoTarefa(c.tarefa), c.tarefa, c.opcao ? QVariant(c.opcao) : QVariant(QMetaType(QMetaType::Int)),
+             QString::fromUtf8(c.texto), c.opcao2 ? QVariant(c.opcao2) : QVariant(QMetaType(QMetaType::Int))});
+}
+
+// The herd rows both paths write alike, each table as sorted text rows.
+QStringList Rebanho(const QSqlDatabase &bd)
+{
+    const QString cod = QStringLiteral("(SELECT COD_ANIMAL FROM ANIMAIS A WHERE A.ID_ANIMAL = T.FG_ID_ANIMAL)");
+    const QStringList consultas{
+        QStringLiteral("SELECT 'ANIMAL', COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_LOTE, FG_ID_FAZENDA, "
+                       "FG_ID_ORIGEM_DESTINO FROM ANIMAIS ORDER BY ID_ANIMAL"),
+        QStringLiteral("SELECT 'PESAGEM', %1, DATA, PESO, TIPO_LANCAMENTO FROM PESAGENS T "
+                       "WHERE TIPO_LANCAMENTO IS NOT NULL ORDER BY 2, 3").arg(cod),
+        QStringLiteral("SELECT 'COBERTURA', %1, DATA, TIPO, NROCOBERTURA, FG_ID_TOURO, FG_ID_FUNCIONARIO, CONTROLE "
+                       "FROM COBERTURAS T ORDER BY 2, 3").arg(cod),
+        QStringLiteral("SELECT 'DIAGNOSTICO', %1, DATA, PRENHA, DATA_COBERTURA FROM DIAGNOSTICOS T ORDER BY 2, 3").arg(cod),
+        QStringLiteral("SELECT 'PARTO', %1, DATA, NROPARTO, FG_ID_TIPO_PARTO, DATA_COBERTURA FROM PARTOS T "
+                       "ORDER BY 2, 3").arg(cod),
+        QStringLiteral("SELECT 'SANITARIO', %1, DATA, TIPO, FG_ID_EVENTO FROM DADOS_SANITARIOS T "
+                       "WHERE TIPO IN ('1', '2') ORDER BY 2, 3").arg(cod),
+        QStringLiteral("SELECT 'MORTE', %1, DATA, FG_ID_CAUSA_MORTIS FROM DADOS_SANITARIOS T WHERE TIPO = '0' "
+                       "ORDER BY 2").arg(cod),
+        QStringLiteral("SELECT 'LOTE', %1, DATA, FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL FROM MOVIMENTACOES T "
+                       "WHERE TIPO = '5' ORDER BY 2").arg(cod),
+    };
+    QStringList r;
+    for (const QString &sql : consultas) {
+        QSqlQuery q(bd);
+        if (!q.exec(sql)) {
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            continue;
+        }
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString().trimmed());
+            r << v.join(QLatin1Char('|'));
+        }
+    }
+    return r;
+}
+
+// The row count of every table a download writes.
+QList<int> Contagens(const QSqlDatabase &bd)
+{
+    QList<int> r;
+    for (const char *t : {"SESSOES_TRABALHO", "ANIMAIS", "PESAGENS", "MOVIMENTACOES", "MOVIMENTACOES_EXTERNAS",
+                          "DADOS_SANITARIOS", "DADOS_MEDIDAS", "PRODUCAO_LEITE", "COBERTURAS", "DIAGNOSTICOS", "PARTOS",
+                          "APONTAMENTOS", "COMPOSICOES_RACIAIS", "TABELA_PEAO", "EVENTOS_SANITARIOS", "FUNCIONARIOS"})
+        r << valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))).toInt();
+    return r;
+}
+
+class DuasBaixas : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(novo.ok() && antigo.ok()) << novo.erro().toStdString();
+        ASSERT_TRUE(pasta.isValid());
+        Pais = QStringLiteral("br");
+        PastaPrograma = antigo.pasta();
+    }
+
+    // Readerpull run against the simulator in its own folder.
+    void baixar(const ConteudoLeitor &conteudo)
+    {
+        const QString programa = QStringLiteral(READERPULL_PROGRAMA);
+        ASSERT_TRUE(QFile::exists(programa)) << programa.toStdString();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(READERPULL_EVENTOS_CSV), QDir(pasta.path()).filePath(QStringLiteral("eventos.csv"))));
+        SimuladorLeitor sim(conteudo);
+        sim.iniciar();
+        QFile ini(QDir(pasta.path()).filePath(QStringLiteral("pradelinko.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("PORTASERIAL=1\r\nISO=1\r\nINTERFACE=0\r\nWAITONCONNECT=0\r\nCOM1=" +
+                  sim.caminhoEscravo().toLocal8Bit() + "\r\n");
+        ini.close();
+        QProcess p;
+        p.setWorkingDirectory(pasta.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
+        env.remove(QStringLiteral("BOVANTA_PASTA"));
+        p.setProcessEnvironment(env);
+        p.start(programa, {});
+        ASSERT_TRUE(p.waitForFinished(120000));
+    }
+
+    BancoTeste novo, antigo;
+    QTemporaryDir pasta;
+};
+
+} // namespace
+
+TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
+{
+    const int prenhe = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                               "AND DESCRICAO = 'Prenhe'")).toInt();
+    const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                              "AND DESCRICAO = 'Vazia'")).toInt();
+    const int venda = valorUnico(novo.banco(), QStringLiteral("SELECT ID_TAREFA FROM TAREFAS WHERE DESCRICAO = 'Venda'")).toInt();
+    const int compra = valorUnico(novo.banco(), QStringLiteral("SELECT ID_TAREFA FROM TAREFAS WHERE DESCRICAO = 'Compra'")).toInt();
+    const QList<Cartao> cartoes{
+        {101, tarefa::PesagemManual, 1, "", 0},
+        {102, tarefa::Lote, 8, "Lote 8", 0},
+        {103, tarefa::Vacina, 901, "Aftosa;Clostridiose", 0},
+        {104, tarefa::Cobertura, 500, "TOURO1", 0},
+        {105, tarefa::Inseminacao, 500, "TOURO1", 300},
+        {106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
+        {107, tarefa::Diagnostico, vazia, "Vazia", 0},
+        {108, tarefa::Diagnostico, 5, "Prenhe em dias", 0},
+        {109, tarefa::Diagnostico, 6, "Vazia com obs", 0},
+        {110, tarefa::Parto, 6, "NORMAL", 0},
+        {111, tarefa::Aborto, 0, "", 0},
+        {112, tarefa::Morte, 2, "ACIDENTE", 0},
+        {113, venda, 9, "VIZ", 0},
+        {114, tarefa::Remarcacao, 0, "", 0},
+        {115, compra, 8, "ORI", 0},
+    };
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+
+    // The reader holds the cards as the task file sent them, and the day's readings.
+    ConteudoLeitor conteudo;
+    const auto todos = TabelaCartoes::Carregar(novo.banco());
+    ASSERT_TRUE(todos.has_value());
+    for (const Cartao &c : cartoes) {
+        const CartaoBaixa *b = todos->buscar(tagCartao(c.id));
+        ASSERT_NE(b, nullptr);
+        CartaoTarefa t;
+        t.tag = b->tag;
+        t.tarefa = b->tarefa;
+        t.tarefaPt = b->descricao;
+        t.tarefaEs = b->descricaoEs;
+        t.opcao = b->opcao;
+        t.tipo = QStringLiteral("NORMAL");
+        conteudo.eventos.push_back(registroEvento(76, c.id, 0x02, CodificarWindows1252(ObterCampo(LinhaArquivoTarefas(t, Pais), 2))));
+    }
+    int minuto = 0;
+    const auto ler = [&](std::uint16_t pais, int id, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 8, minuto++, pais, id, valor));
+    };
+    const auto animal = [&](int i) { ler(999, i); };
+    const auto card = [&](int id, const QByteArray &valor = {}) { ler(76, id, valor); };
+    animal(1); card(101, "350"); card(102); card(103);
+    animal(2); card(104);
+    animal(3); card(105);
+    animal(4); card(106);
+    animal(5); card(107);
+    animal(6); card(108, "45");
+    animal(7); card(109, "cisto");
+    animal(8); card(110);
+    animal(9); card(111);
+    animal(10); card(112);
+    animal(11); card(113);
+    animal(12); card(115);
+    animal(99); card(114, "1234"); card(101, "410");   // the re-tag, then her weighing
+    baixar(conteudo);
+    const QString dados = CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados.txt"));
+    const QStringList linhas = LerArquivoTroca(dados);
+    ASSERT_EQ(linhas.size(), int(conteudo.registros.size()));
+    // As the program writes them: every value blank-padded to ten characters.
+    ASSERT_EQ(ObterCampo(linhas.at(1), 4), QStringLiteral("350       "));
+    ASSERT_EQ(ObterCampo(linhas.at(0), 4), QString(10, QLatin1Char(' ')));
+
+    // ---- the new path: the block window's rules ----
+    const auto aplicarNovo = [&] {
+        ControleBaixaLeitor controle(novo.banco(), pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        op.liberarNumero = true;
+        op.remarcar = [this](const QString &tag, const QString &busca) {
+            const QVariant id = valorUnico(novo.banco(), QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE NOME = '%1'").arg(busca));
+            EXPECT_EQ(RemarcarAnimal(novo.banco(), tag, id), ResultadoRemarcacao::Remarcado);
+        };
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(controle.proximoBloco());
+        return r.situacao;
+    };
+    EXPECT_EQ(aplicarNovo(), ResultadoAplicacao::Aplicado);
+
+    // ---- the older path: the task check, the review's grids and its apply ----
+    const ResultadoVerificacaoTarefas v =
+        VerificarEventosLeitor(antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais);
+    EXPECT_TRUE(v.erro.isEmpty()) << v.erro.toStdString();
+    EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
+    const auto aplicarAntigo = [&] {
+        const auto cartoesAntigo = TabelaCartoes::Carregar(antigo.banco());
+        MontagemGrades m = MontarGradesBaixa(linhas, *cartoesAntigo, Pais, QDate::currentDate().year(), [] { return qint64(0); });
+        EXPECT_TRUE(m.invalidas.isEmpty());
+        PreencherSanitarios(antigo.banco(), m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        const QSqlDatabase banco = antigo.banco();
+        MarcarRemarcacoes(m.grades, [banco](const QString &nome) { return BuscarAnimalPorNome(banco, nome); });
+        OpcoesProcessamento op;
+        op.idFazenda = 1;
+        op.pais = Pais;
+        op.modoTouro = QStringLiteral("m");
+        op.copiarTagAtivo = false;
+        op.mostrarAvisos = false;
+        op.confirmarDiagnostico = [](const QString &) { return true; };
+        const ResultadoRevisao r = AplicarRevisao(
+            antigo.banco(), m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoesAntigo, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        EXPECT_TRUE(r.notas.isEmpty()) << r.notas.join(QLatin1Char('\n')).toStdString();
+        return r.situacao;
+    };
+    EXPECT_EQ(aplicarAntigo(), ResultadoProcessamento::Aplicado);
+
+    // Both paths wrote the same herd rows.
+    const QStringList rebanho = Rebanho(novo.banco());
+    EXPECT_EQ(Rebanho(antigo.banco()), rebanho);
+
+    // What the cards say, once.
+    const QString d = Dia.toString(Qt::ISODate);
+    const auto tem = [&](const QString &linha) { EXPECT_TRUE(rebanho.contains(linha)) << linha.toStdString(); };
+    tem(QStringLiteral("ANIMAL|%1|V1|F|6|8|1|-").arg(tagAnimal(1)));
+    tem(QStringLiteral("PESAGEM|%1|%2|350|M").arg(tagAnimal(1), d));
+    tem(QStringLiteral("LOTE|%1|%2|7|8").arg(tagAnimal(1), d));
+    tem(QStringLiteral("SANITARIO|%1|%2|2|901").arg(tagAnimal(1), d));
+    tem(QStringLiteral("COBERTURA|%1|%2|0|1|500|-|0").arg(tagAnimal(2), d));
+    tem(QStringLiteral("COBERTURA|%1|%2|1|1|500|300|0").arg(tagAnimal(3), d));
+    tem(QStringLiteral("DIAGNOSTICO|%1|%2|S|%3").arg(tagAnimal(4), d, Dia.addDays(-60).toString(Qt::ISODate)));
+    tem(QStringLiteral("DIAGNOSTICO|%1|%2|N|%3").arg(tagAnimal(5), d, Dia.addDays(-60).toString(Qt::ISODate)));
+    tem(QStringLiteral("DIAGNOSTICO|%1|%2|S|%3").arg(tagAnimal(6), d, Dia.addDays(-45).toString(Qt::ISODate)));
+    tem(QStringLiteral("DIAGNOSTICO|%1|%2|N|%3").arg(tagAnimal(7), d, Dia.addDays(-60).toString(Qt::ISODate)));
+    tem(QStringLiteral("COBERTURA|%1|%2|2|1|-|-|2").arg(tagAnimal(6), Dia.addDays(-45).toString(Qt::ISODate)));
+    tem(QStringLiteral("PARTO|%1|%2|1|6|%3").arg(tagAnimal(8), d, Dia.addDays(-280).toString(Qt::ISODate)));
+    tem(QStringLiteral("COBERTURA|%1|%2|2|1|-|-|3").arg(tagAnimal(8), Dia.addDays(-280).toString(Qt::ISODate)));
+    tem(QStringLiteral("PARTO|%1|%2|1|8|%3").arg(tagAnimal(9), d, Dia.addDays(-100).toString(Qt::ISODate)));
+    tem(QStringLiteral("COBERTURA|%1|%2|2|1|-|-|4").arg(tagAnimal(9), Dia.addDays(-100).toString(Qt::ISODate)));
+    tem(QStringLiteral("ANIMAL|(A)000000000010|V10|F|5|7|1|-"));
+    tem(QStringLiteral("MORTE|(A)000000000010|%1|2").arg(d));
+    tem(QStringLiteral("ANIMAL|(A)000000000011|V11|F|14|7|9|-"));
+    tem(QStringLiteral("ANIMAL|%1|V12|F|6|7|1|8").arg(tagAnimal(12)));
+    tem(QStringLiteral("ANIMAL|%1|1234|F|6|7|1|-").arg(tagAnimal(99)));
+    tem(QStringLiteral("PESAGEM|%1|%2|410|M").arg(tagAnimal(99), d));
+    EXPECT_EQ(valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 14);
+
+    // The same file again changes nothing on either side.
+    const QList<int> contagensNovo = Contagens(novo.banco()), contagensAntigo = Contagens(antigo.banco());
+    EXPECT_EQ(aplicarNovo(), ResultadoAplicacao::NadaNovo);
+    EXPECT_EQ(aplicarAntigo(), ResultadoProcessamento::Aplicado);
+    EXPECT_EQ(Contagens(novo.banco()), contagensNovo);
+    EXPECT_EQ(Contagens(antigo.banco()), contagensAntigo);
+    EXPECT_EQ(Rebanho(novo.banco()), rebanho);
+    EXPECT_EQ(Rebanho(antigo.banco()), rebanho);
+    EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT TAG_ANTERIOR FROM ANIMAIS WHERE ID_ANIMAL = 113")).toString(),
+              QStringLiteral("OLD000000000013"));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Whether a value read from a file (a reader download, a field-application
+// file) can be stored in a column of the farm database, asked before
+// anything is written, so a value the column cannot take refuses the whole
+// file with a message of the program's own instead of stopping a write half
+// way with the engine's text. The columns' types and sizes are the
+// database's own (CatalogoColunas: read once per table from the system
+// tables), never repeated in code. The caller names the line, the field and
+// the value in its numbered message.
+#include "core/dados/catalogocolunas.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+namespace bovanta {
+
+enum class ProblemaValor {
+    Nenhum,
+    TextoLongo,           // more characters than the text column holds
+    NaoNumero,            // not a number, or not a whole one for an integer column
+    NumeroGrande,         // more digits than the column keeps (or out of its range)
+    DataInvalida,         // not a date, a time or a date and time the column takes, or out of the engine's years
+    ColunaDesconhecida,   // the table or column is not in the database (or its description could not be read)
+};
+
+// The problem of the value for the column; Nenhum when it can be stored. A
+// null or empty value is always accepted here (whether the column takes none
+// is the writer's concern). Text given to a number column is read as typed numbers are
+// (TextoParaReal: decimal comma); text given to a date or time column with
+// the short date format and HH:MM.
+ProblemaValor ProblemaDoValor(const MetadadosColuna &coluna, const QVariant &valor);
+
+// What is wrong, in the user's words ("mais de 30 caracteres", "não é um
+// número", ...); empty for Nenhum.
+QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &coluna);
+
+// The same by table and column name, with the columns of each table read once
+// for the connection (the check of thousands of rows reads the system tables
+// once per table).
+class VerificacaoColunas
+{
+public:
+    explicit VerificacaoColunas(QString conexao);
+
+    ProblemaValor verificar(const QString &tabela, const QString &coluna, const QVariant &valor);
+    // The column's description; nullptr when unknown.
+    const MetadadosColuna *coluna(const QString &tabela, const QString &coluna);
+
+private:
+    QString m_conexao;
+    QHash<QString, QHash<QString, MetadadosColuna>> m_tabelas;
+};
+
+} // namespace bovanta
