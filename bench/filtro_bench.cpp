@@ -254,7 +254,7 @@ int main(int argc, char **argv)
         q.setForwardOnly(true);
         q.prepare(sql.texto());
         for (const QString &nome : Consulta::nomesParametros(sql.texto()))
-            q.bindValue(QLatin1Char(':') + nome, sql.parametros.value(nome));
+            q.bindValue(QLatin1Char(':') + nome, sql.parametro(nome));
         if (!q.exec())
             falhar(q.lastError().text());
         while (q.next())

@@ -174,8 +174,9 @@ QString CustosAnimais::SqlAnimais(int n)
 QString CustosAnimais::SqlHistorico(int n)
 {
     // The rows of curDieta, entries and exits marked (the rows of curDiasNaFazenda).
-    const QString animais = n > 0 ? QStringLiteral(" and %1.fg_id_animal in (") + Marcadores(n) + QLatin1Char(')')
-                                  : QString();
+    const auto animais = [n](char tabela) {
+        return n > 0 ? QStringLiteral(" and %1.fg_id_animal in (%2)").arg(QString(QLatin1Char(tabela)), Marcadores(n)) : QString();
+    };
     return QStringLiteral(
                "select m.fg_id_animal, m.data, m.hora, m.fg_id_regime_atual as fg_id_regime, r.custo, 0 as externa"
                " from movimentacoes m left join regimes_alimentares r on r.id_regime = m.fg_id_regime_atual"
@@ -184,7 +185,7 @@ QString CustosAnimais::SqlHistorico(int n)
                " select e.fg_id_animal, e.data, e.hora, case e.tipo when 'S' then -1 end, 0, 1"
                " from movimentacoes_externas e where e.tipo in ('E', 'S')%2"
                " order by 1, 2, 3")
-        .arg(animais.arg(QLatin1Char('m')), animais.arg(QLatin1Char('e')));
+        .arg(animais('m'), animais('e'));
 }
 
 CustosAnimais::CustosAnimais(const QString &conexao, const QDate &hoje) : m_conexao(conexao), m_hoje(hoje) {}
