@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
 
@@ -131,8 +132,10 @@ void AndamentoRelatorio::relatar()
     if (comJanelas() && agora >= qint64(s_mostrarApos) * 1000000)
         mostrarJanela();
     // The windows paint, and Cancel answers (the wait window is modal: the
-    // user reaches nothing else).
-    QCoreApplication::processEvents();
+    // user reaches nothing else); before it shows, what the user types or
+    // clicks waits for the report to end.
+    QCoreApplication::processEvents(m_janela && m_janela->isVisible() ? QEventLoop::AllEvents
+                                                                      : QEventLoop::ExcludeUserInputEvents);
     if (m_cancelado)
         throw RelatorioCancelado{};
 }
