@@ -139,8 +139,7 @@ void ImprimirBufferPesagemPorLote(const QString &conexao, const QDate &inicio, c
     relatorio.definirPeriodo(inicio, fim);
     relatorio.unidade = UnidadePesoFazenda(conexao);
     relatorio.fazenda = NomeFazenda(conexao, IdFazenda);
-    const ModeloPaginas paginas = relatorio.paginas();
-    VisualizarRelatorio(paginas, pai);
+    VisualizarRelatorio(relatorio.layout(), relatorio.dados(), pai);
 }
 
 void ImprimirPesagemPorLote(RegistroJanelas &registro)
