@@ -21,11 +21,11 @@
 //   catch (const RelatorioCancelado &) { ... }
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QString>
 
 #include <memory>
 
+class QProgressDialog;
 class QWidget;
 
 namespace bovanta {

@@ -12,6 +12,7 @@
 // number from a table of the names met; the file goes when the object does.
 #include "reports/impressao/paginas.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryFile>
