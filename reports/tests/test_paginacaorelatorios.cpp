@@ -237,4 +237,31 @@ TEST_F(PaginacaoBanco, NoPageBeginsWithLinesOfAnAnimalItDoesNotName)
     }
 }
 
+TEST_F(PaginacaoBanco, AnAnimalLongerThanAPageIsNamedAtTheTopOfEveryPageItGoesOn)
+{
+    executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, DATA_NASCIMENTO) VALUES (1, 'A01', 'F', '2023-01-01')");
+    for (int k = 0; k < 80; ++k) {
+        executar("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO) VALUES (?, 1, ?, ?, 'M')",
+                 {k + 1, QDate(2024, 1, 1).addDays(k * 4), 200 + k});
+        executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, DATA, RESPOSTA)"
+                 " VALUES (?, 1, '1', ?, 'OK')", {k + 1, QDate(2024, 1, 1).addDays(k * 4)});
+    }
+    for (const auto &[tipo, estilo] : {std::pair{"PESAGENS", 1}, std::pair{"PESAGENS", 2}, std::pair{"SANITARIOS", 1}}) {
+        SCOPED_TRACE(std::string(tipo) + " " + std::to_string(estilo));
+        const ModeloPaginas &m = rodar(tipo, execucao(estilo));
+        ASSERT_GE(m.paginas.size(), 2u);
+        int nomeado = 0;
+        for (const PaginaImpressa &p : m.paginas) {
+            const auto linhas = p.faixasDoTipo(TipoFaixa::Detalhe);
+            if (linhas.empty())
+                continue;
+            EXPECT_EQ(linhas.front()->texto(QStringLiteral("lbANIMAL")).trimmed(), QStringLiteral("A01")) << p.numero;
+            for (const FaixaImpressa *f : linhas)
+                nomeado += f->texto(QStringLiteral("lbANIMAL")).trimmed().isEmpty() ? 0 : 1;
+        }
+        // Named once a page: on its first line and at the top of the pages it goes on to.
+        EXPECT_EQ(nomeado, int(m.paginas.size()) - (m.paginas.back().faixasDoTipo(TipoFaixa::Detalhe).empty() ? 1 : 0));
+    }
+}
+
 } // namespace
