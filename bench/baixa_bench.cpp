@@ -35,13 +35,13 @@ double cru(QSqlDatabase &bd, const QList<int> &ids, const QDate &data, int lote)
         const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
         Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, 'cru', ?, ?)"),
                  {sessao, data, QTime(8, 0)});
-        QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, "
-                                                  "HORA, PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
-                                                  "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, 'M', 1)"));
-        QSqlQuery m = Preparar(bd, QStringLiteral("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, "
-                                                  "TIPO, FG_ID_LOTE_ATUAL) "
-                                                  "VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), ?, ?, ?, '5', ?)"));
-        QSqlQuery u = Preparar(bd, QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ? WHERE ID_ANIMAL = ?"));
+        QSqlQuery p(bd), m(bd), u(bd);
+        p.prepare(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
+                                 "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
+                                 "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, 'M', 1)"));
+        m.prepare(QStringLiteral("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_LOTE_ATUAL) "
+                                 "VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), ?, ?, ?, '5', ?)"));
+        u.prepare(QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ? WHERE ID_ANIMAL = ?"));
         for (int id : ids) {
             Executar(p, {id, sessao, data, QTime(8, 0), 350.0});
             Executar(m, {id, data, QTime(8, 0), lote});
