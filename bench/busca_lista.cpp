@@ -10,53 +10,19 @@
 // character after the first one N times (default 7), alternating controller
 // and direct query; the medians are printed.
 #include "bench/apoio_bench.h"
-#include "core/dados/conexao.h"
+#include "core/dados/consulta.h"
 #include "core/regras/controlelista.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/modeloconsulta.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <algorithm>
-#include <cstdio>
-
 using namespace bovanta;
-using bench::mediana;
-using bench::primeiraTela;
+using namespace bovanta::bench;
 
 namespace {
-
 
 [[noreturn]] void falhar(const QSqlError &e)
 {
     bench::falhar(e.text());
-}
-
-// The statement the list runs after the keystroke, through a plain query.
-double direto(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(bd);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        falhar(q.lastError());
-    for (const QString &nome : Consulta::nomesParametros(sql))
-        q.bindValue(QLatin1Char(':') + nome, parametros.value(QLatin1Char(':') + nome));
-    if (!q.exec())
-        falhar(q.lastError());
-    const int colunas = q.record().count();
-    QVariant lixo;
-    for (int n = 0; n < primeiraTela && q.next(); ++n)
-        for (int i = 0; i < colunas; ++i)
-            lixo = q.value(i);
-    const double ms = t.nsecsElapsed() / 1e6;
-    q.finish();
-    return ms;
 }
 
 // The keystroke: new search text, filter applied, first screen read and
@@ -68,8 +34,7 @@ double controle(ListaAnimaisControle &lista, ModeloConsulta &m, const QString &t
     lista.definirBusca(texto);
     if (!lista.aplicarFiltro())
         falhar(lista.consulta()->ultimoErro());
-    while (m.rowCount() < primeiraTela && m.canFetchMore(QModelIndex()))
-        m.fetchMore(QModelIndex());
+    BuscarPrimeiraTela(m);
     QVariant lixo;
     int cores = 0;
     for (int r = 0; r < primeiraTela && r < m.rowCount(); ++r) {
@@ -80,17 +45,16 @@ double controle(ListaAnimaisControle &lista, ModeloConsulta &m, const QString &t
             cores += lista.negrito(r, lista.consulta()->colunas().at(c)) ? 1 : 0;
         }
     }
-    return t.nsecsElapsed() / 1e6 + (cores < 0 ? 1 : 0);
+    return msDesde(t) + (cores < 0 ? 1 : 0);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto [arquivo, vezes] = bench::LerArgumentos(app.arguments(), "busca_lista", 7);
-    QSqlDatabase bd = bench::abrirBanco(arquivo);
+    Bancada bancada(argc, argv, "busca_lista", 7);
+    QSqlDatabase &bd = bancada.bd;
+    const int vezes = bancada.vezes();
 
     TdmBovanta dm(QStringLiteral("cnBD"));
     ListaAnimaisControle lista(&dm);
@@ -110,12 +74,13 @@ int main(int argc, char **argv)
     std::printf("search keystroke to first %d rows, median of %d runs, milliseconds\n", primeiraTela, vezes);
     std::printf("floor: the filtered statement run directly (forward-only query, first %d rows with every column;\n"
                 "the management-number index serves the order, so the engine stops after them)\n", primeiraTela);
-    std::printf("%-48s %10s %10s %7s\n", "case", "floor", "controller", "ratio");
+    const Tabela tabela(48, 10);
+    tabela.cabecalho("case", "floor", "controller");
     for (const Caso &k : casos) {
         lista.definirFazenda(k.fazenda);
         lista.definirOcultarInativos(k.inativos);
         lista.definirModoLegenda(k.legenda);
-        std::vector<double> d, c;
+        Comparacao tecla;
         for (int i = 0; i < vezes; ++i) {
             // The first character, typed before the measured one.
             lista.definirBusca(QStringLiteral("1"));
@@ -125,15 +90,10 @@ int main(int argc, char **argv)
             Consulta &ani = *lista.consulta();
             ani.definirFiltro(cond.condicao, cond.parametros);
             const QString sql = ani.textoSQL();
-            if (i % 2) {
-                c.push_back(controle(lista, modelo, QStringLiteral("12")));
-                d.push_back(direto(bd, sql, cond.parametros));
-            } else {
-                d.push_back(direto(bd, sql, cond.parametros));
-                c.push_back(controle(lista, modelo, QStringLiteral("12")));
-            }
+            EmTurnos(i, [&] { tecla.piso << LerDireto(bd, sql, cond.parametros, primeiraTela).ms; },
+                     [&] { tecla.medido << controle(lista, modelo, QStringLiteral("12")); });
         }
-        std::printf("%-48s %10.1f %10.1f %7.2f\n", k.nome, mediana(d), mediana(c), mediana(c) / mediana(d));
+        tabela.linha(k.nome, tecla);
     }
     return 0;
 }

@@ -40,21 +40,16 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <sys/resource.h>
 
 using namespace bovanta;
-using bench::falhar;
-using bench::mediana;
-using bench::msDesde;
+using namespace bovanta::bench;
 
 namespace {
 
@@ -168,8 +163,8 @@ PerguntasRelatorio Perguntas(int estilo, int movimento)
 int LerCustosDireto(QSqlDatabase &bd, const QList<int> &ids)
 {
     if (ids.size() > CustosAnimais::LimitePorChave)
-        return bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlAnimais(0), {})
-               + bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlHistorico(0), {});
+        return LerDiretoPosicional(bd, CustosAnimais::SqlAnimais(0), {}).linhas
+               + LerDiretoPosicional(bd, CustosAnimais::SqlHistorico(0), {}).linhas;
     int linhas = 0;
     for (qsizetype de = 0; de < ids.size(); de += CustosAnimais::AnimaisPorLeitura) {
         const QList<int> lote = ids.mid(de, CustosAnimais::AnimaisPorLeitura);
@@ -177,8 +172,8 @@ int LerCustosDireto(QSqlDatabase &bd, const QList<int> &ids)
         for (int id : lote)
             uma << id;
         duas = uma + uma;
-        linhas += bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlAnimais(int(lote.size())), uma);
-        linhas += bench::LerTudoDiretoPosicional(bd, CustosAnimais::SqlHistorico(int(lote.size())), duas);
+        linhas += LerDiretoPosicional(bd, CustosAnimais::SqlAnimais(int(lote.size())), uma).linhas;
+        linhas += LerDiretoPosicional(bd, CustosAnimais::SqlHistorico(int(lote.size())), duas).linhas;
     }
     return linhas;
 }
@@ -187,40 +182,26 @@ int LerCustosDireto(QSqlDatabase &bd, const QList<int> &ids)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList argumentos = app.arguments();
-    int estilo = 2, movimento = 5;
-    QString fazenda;
-    QString tipo = QStringLiteral("ANIMAIS");
+    Bancada bancada(argc, argv, "filtro_bench", 3);
+    QSqlDatabase &bd = bancada.bd;
+    const int vezes = bancada.vezes();
+    const Argumentos &args = bancada.args;
+    const QString tipo = args.texto("--tipo=", QStringLiteral("ANIMAIS"));
+    const int estilo = args.numero("--estilo=", 2) == 1 ? 1 : 2;
+    const int movimento = args.numero("--movimento=", 5) == 7 ? 7 : 5;
+    const QString fazenda = args.texto("--fazenda=");
+    const QString guardar = args.texto("--guardar=");
+    const bool piso = !args.tem("--sem-piso");
+    // The last of --pdf, --previa, --cortes given.
     Destino destino = Destino::Modelo;
-    QString guardar;
-    bool piso = true;
-    for (const QString &a : app.arguments()) {
-        if (a.startsWith(QLatin1String("--tipo=")))
-            tipo = a.mid(7);
-        else if (a == QLatin1String("--pdf"))
+    for (const QString &a : QCoreApplication::arguments()) {
+        if (a == QLatin1String("--pdf"))
             destino = Destino::Pdf;
         else if (a == QLatin1String("--previa"))
             destino = Destino::Previa;
         else if (a == QLatin1String("--cortes"))
             destino = Destino::Cortes;
-        else if (a.startsWith(QLatin1String("--guardar=")))
-            guardar = a.mid(10);
-        else if (a == QLatin1String("--sem-piso"))
-            piso = false;
-        else if (a.startsWith(QLatin1String("--estilo=")))
-            estilo = a.mid(9).toInt() == 1 ? 1 : 2;
-        else if (a.startsWith(QLatin1String("--fazenda=")))
-            fazenda = a.mid(10);
-        else if (a.startsWith(QLatin1String("--movimento=")))
-            movimento = a.mid(12).toInt() == 7 ? 7 : 5;
-        else
-            continue;
-        argumentos.removeOne(a);
     }
-    const auto [arquivo, vezes] = bench::LerArgumentos(argumentos, "filtro_bench", 3);
-    QSqlDatabase bd = bench::abrirBanco(arquivo);
     Pais = QStringLiteral("br");
     TipoListagem = tipo;
     if (!RegistroTiposRelatorio::global().existe(tipo))
@@ -261,42 +242,41 @@ int main(int argc, char **argv)
             ids << q.value(0).toInt();
     }
 
-    std::vector<double> direto, relatorio, comPdf, pdfPrevia;
+    Tempos direto, relatorio, comPdf, pdfPrevia;
     int linhas = 0;
     for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        linhas = sql.linhas.isEmpty() || !piso ? 0 : bench::LerTudoDireto(bd, sql.texto(), sql.parametros);
-        if (custos && piso)
-            linhas += LerCustosDireto(bd, ids);
-        direto.push_back(msDesde(t));
-        std::printf("run %d: raw %.1f ms (%d rows), peak memory %.0f MB\n", i + 1, direto.back(), linhas,
+        direto << Cronometrar([&] {
+            linhas = sql.linhas.isEmpty() || !piso ? 0 : LerDireto(bd, sql.texto(), sql.parametros).linhas;
+            if (custos && piso)
+                linhas += LerCustosDireto(bd, ids);
+        });
+        std::printf("run %d: raw %.1f ms (%d rows), peak memory %.0f MB\n", i + 1, direto.ultimo(), linhas,
                     MemoriaMaximaMB());
         if (destino == Destino::Pdf) {
             captura->destino = Destino::Pdf;
             captura->relogio.start();
             if (janela.imprimir() != FimRelatorio::Entregue)
                 falhar(QStringLiteral("the report failed"));
-            comPdf.push_back(captura->entregue);
+            comPdf << captura->entregue;
             std::printf("run %d: F1 to PDF %.1f ms (%.1f MB; F1 back %.1f ms), peak memory %.0f MB\n", i + 1,
-                        comPdf.back(), captura->bytesPdf / 1e6, msDesde(captura->relogio), MemoriaMaximaMB());
+                        comPdf.ultimo(), captura->bytesPdf / 1e6, msDesde(captura->relogio), MemoriaMaximaMB());
             std::fflush(stdout);
         }
         captura->destino = destino == Destino::Pdf ? Destino::Modelo : destino;
         captura->relogio.start();
         if (janela.imprimir() != FimRelatorio::Entregue)
             falhar(QStringLiteral("the report failed"));
-        relatorio.push_back(captura->entregue);
+        relatorio << captura->entregue;
         if (destino == Destino::Previa) {
-            pdfPrevia.push_back(captura->pdfDaPrevia);
+            pdfPrevia << captura->pdfDaPrevia;
             std::printf("run %d: F1 to the preview's pages %.1f ms (%d pages, %.1f MB in their file), PDF from them "
                         "%.1f ms (%.1f MB), peak memory %.0f MB\n",
-                        i + 1, relatorio.back(), captura->paginas, captura->bytesPaginas / 1e6, pdfPrevia.back(),
+                        i + 1, relatorio.ultimo(), captura->paginas, captura->bytesPaginas / 1e6, pdfPrevia.ultimo(),
                         captura->bytesPdf / 1e6, MemoriaMaximaMB());
         } else {
             std::printf("run %d: F1 to page model %.1f ms (%d pages; F1 back, pages let go, %.1f ms), "
                         "peak memory %.0f MB\n",
-                        i + 1, relatorio.back(), captura->paginas, msDesde(captura->relogio), MemoriaMaximaMB());
+                        i + 1, relatorio.ultimo(), captura->paginas, msDesde(captura->relogio), MemoriaMaximaMB());
         }
         std::fflush(stdout);
     }
@@ -317,17 +297,17 @@ int main(int argc, char **argv)
         std::printf("steps: statement to its first row %.1f ms, the %d rows read on the reading thread %.1f ms\n",
                     primeira, n, msDesde(t) - primeira);
     }
-    const double d = mediana(direto), r = mediana(relatorio);
+    const double d = direto.mediana(), r = relatorio.mediana();
     std::printf("%s %s%s: %d rows, %d pages; raw read %.1f ms, F1 to %s %.1f ms, ratio %.2f", qPrintable(tipo),
                 estilo == 1 ? "analytic" : "summary",
                 fazenda.isEmpty() ? "" : qPrintable(QStringLiteral(", farm ") + fazenda), linhas, captura->paginas, d,
-                destino == Destino::Previa ? "the preview's pages" : "page model", r, piso && d > 0 ? r / d : 0);
+                destino == Destino::Previa ? "the preview's pages" : "page model", r, piso ? Razao(r, d) : 0);
     if (destino == Destino::Pdf) {
-        const double p = mediana(comPdf);
-        std::printf("; F1 to PDF %.1f ms, ratio %.2f", p, d > 0 ? p / d : 0);
+        const double p = comPdf.mediana();
+        std::printf("; F1 to PDF %.1f ms, ratio %.2f", p, Razao(p, d));
     }
     if (destino == Destino::Previa)
-        std::printf("; PDF from the preview %.1f ms", mediana(pdfPrevia));
+        std::printf("; PDF from the preview %.1f ms", pdfPrevia.mediana());
     std::printf("; peak memory %.0f MB\n", MemoriaMaximaMB());
     if (!guardar.isEmpty()) {
         QFile::remove(guardar);

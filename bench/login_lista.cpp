@@ -21,7 +21,7 @@
 // rows with every column, the index serving the order) plus the password
 // hash's own verification (libsodium alone, no database).
 #include "bench/apoio_bench.h"
-#include "core/dados/conexao.h"
+#include "core/dados/consulta.h"
 #include "core/regras/controlelista.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/modeloconsulta.h"
@@ -30,61 +30,24 @@
 #include "core/dados/senha.h"
 #include "core/base/variaveis.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
 
 using namespace bovanta;
-using bench::mediana;
-using bench::primeiraTela;
-using bench::falhar;
+using namespace bovanta::bench;
 
 namespace {
-
-
-
-// A statement with bound parameters through a plain forward-only query,
-// up to 'linhas' rows read.
-double direto(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros, int linhas)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(bd);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        falhar(q.lastError().text());
-    for (const QString &nome : Consulta::nomesParametros(sql))
-        q.bindValue(QLatin1Char(':') + nome, parametros.value(QLatin1Char(':') + nome));
-    if (!q.exec())
-        falhar(q.lastError().text());
-    const int colunas = q.record().count();
-    QVariant lixo;
-    for (int n = 0; n < linhas && q.next(); ++n)
-        for (int i = 0; i < colunas; ++i)
-            lixo = q.value(i);
-    const double ms = t.nsecsElapsed() / 1e6;
-    q.finish();
-    return ms;
-}
 
 const QString senhaBench = QStringLiteral("bench1");
 
 double verificarSenhaSo(const QString &hash)
 {
-    QElapsedTimer t;
-    t.start();
-    if (!VerificarSenha(senhaBench, hash))
-        falhar(QStringLiteral("the benchmark's password does not verify"));
-    return t.nsecsElapsed() / 1e6;
+    return Cronometrar([&] {
+        if (!VerificarSenha(senhaBench, hash))
+            falhar(QStringLiteral("the benchmark's password does not verify"));
+    });
 }
 
-struct Tempos
+struct Etapas
 {
     double senha = 0;        // farm and password check of the login
     double login = 0;        // IdFazenda
@@ -94,7 +57,7 @@ struct Tempos
 };
 
 // From the OK of the login to the first screen of the list.
-Tempos caminho(const QString &fazenda, const QString &pasta, int *vivos)
+Etapas caminho(const QString &fazenda, const QString &pasta, int *vivos)
 {
     // Made before the login at start-up: the data module, the controller
     // and the grid model over the list.
@@ -102,23 +65,23 @@ Tempos caminho(const QString &fazenda, const QString &pasta, int *vivos)
     ListaAnimaisControle lista(&dm);
     ModeloConsulta modelo(lista.consulta());
 
-    Tempos r;
+    Etapas r;
     QElapsedTimer t;
     t.start();
     if (ServicoLogin(dm.cnBD()).verificar(fazenda, QStringLiteral("ADMIN"), senhaBench)
         != ServicoLogin::Resultado::Aceito)
         falhar(QStringLiteral("the login refused the benchmark's password"));
-    r.senha = t.nsecsElapsed() / 1e6;
+    r.senha = msDesde(t);
 
     t.restart();
     CodigoFazenda = fazenda;
     IdFazenda = IdDaFazenda(dm, fazenda);
-    r.login = t.nsecsElapsed() / 1e6;
+    r.login = msDesde(t);
 
     t.restart();
     if (!dm.ExecutarQtdAni(IdFazenda))
         falhar(QStringLiteral("head count failed"));
-    r.quantidade = t.nsecsElapsed() / 1e6;
+    r.quantidade = msDesde(t);
 
     t.restart();
     lista.definirOrdenacoes();
@@ -130,8 +93,7 @@ Tempos caminho(const QString &fazenda, const QString &pasta, int *vivos)
         falhar(lista.consulta()->ultimoErro().text());
     lista.rotularColunas();
     lista.carregarCamposPesquisa(pasta);
-    while (modelo.rowCount() < primeiraTela && modelo.canFetchMore(QModelIndex()))
-        modelo.fetchMore(QModelIndex());
+    BuscarPrimeiraTela(modelo);
     QVariant lixo;
     int cores = 0;
     for (int l = 0; l < primeiraTela && l < modelo.rowCount(); ++l) {
@@ -139,7 +101,7 @@ Tempos caminho(const QString &fazenda, const QString &pasta, int *vivos)
         for (int c = 0; c < modelo.columnCount(); ++c)
             lixo = modelo.data(modelo.index(l, c));
     }
-    r.lista = t.nsecsElapsed() / 1e6 + (cores < 0 ? 1 : 0);
+    r.lista = msDesde(t) + (cores < 0 ? 1 : 0);
     *vivos = dm.quantidadeAnimais();
     for (Consulta *c : dm.consultas())
         c->fechar();
@@ -150,30 +112,16 @@ Tempos caminho(const QString &fazenda, const QString &pasta, int *vivos)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString arquivo;
-    QString fazenda = QStringLiteral("F2");
-    int vezes = 9;
-    for (const QString &a : app.arguments().mid(1)) {
-        if (a.startsWith(QLatin1String("--vezes=")))
-            vezes = qMax(1, a.mid(8).toInt());
-        else if (a.startsWith(QLatin1String("--fazenda=")))
-            fazenda = a.mid(10);
-        else
-            arquivo = a;
-    }
-    if (arquivo.isEmpty()) {
-        std::fprintf(stderr, "use: login_lista <farm database file> [--vezes=N] [--fazenda=CODE]\n");
-        return 2;
-    }
+    Bancada bancada(argc, argv, "login_lista", 9, Bancada::Janelas, "[--fazenda=CODE]");
+    QSqlDatabase &bd = bancada.bd;
+    const int vezes = bancada.vezes();
+    const QString fazenda = bancada.args.texto("--fazenda=", QStringLiteral("F2"));
     // An empty program folder: no saved search columns, the defaults apply.
     QTemporaryDir pasta;
     if (!pasta.isValid())
         falhar(QStringLiteral("no temporary folder"));
     PastaPrograma = pasta.path() + QLatin1Char('/');
 
-    QSqlDatabase bd = bench::abrirBanco(arquivo);
     const QString hash = GerarHashSenha(senhaBench);
     {
         QSqlQuery q(bd);
@@ -213,53 +161,47 @@ int main(int argc, char **argv)
         falhar(QStringLiteral("no own farm with the code %1").arg(fazenda));
     const QVariantMap parametrosContagem{{QStringLiteral(":P00"), idFazenda}};
 
-    std::vector<double> senha, senhaSo, login, quantidade, listaCaminho, total, semQuantidade, cru, contagemCrua;
+    Tempos senha, senhaSo, login, quantidade, listaCaminho, total, semQuantidade, cru, contagemCrua;
     int vivos = 0;
-    direto(bd, sqlLista, parametrosLista, primeiraTela);   // warm the page cache once
-    direto(bd, sqlContagem, parametrosContagem, 1);
+    const auto direto = [&](const QString &sql, const QVariantMap &parametros, int linhas) {
+        return LerDireto(bd, sql, parametros, linhas).ms;
+    };
+    direto(sqlLista, parametrosLista, primeiraTela);   // warm the page cache once
+    direto(sqlContagem, parametrosContagem, 1);
     for (int i = 0; i < vezes; ++i) {
         const auto medirCaminho = [&] {
-            const Tempos t = caminho(fazenda, PastaPrograma, &vivos);
-            senha.push_back(t.senha);
-            login.push_back(t.login);
-            quantidade.push_back(t.quantidade);
-            listaCaminho.push_back(t.lista);
-            total.push_back(t.total());
-            semQuantidade.push_back(t.senha + t.login + t.lista);
+            const Etapas t = caminho(fazenda, PastaPrograma, &vivos);
+            senha << t.senha;
+            login << t.login;
+            quantidade << t.quantidade;
+            listaCaminho << t.lista;
+            total << t.total();
+            semQuantidade << t.senha + t.login + t.lista;
         };
-        if (i % 2) {
-            medirCaminho();
-            cru.push_back(direto(bd, sqlLista, parametrosLista, primeiraTela));
-        } else {
-            cru.push_back(direto(bd, sqlLista, parametrosLista, primeiraTela));
-            medirCaminho();
-        }
-        contagemCrua.push_back(direto(bd, sqlContagem, parametrosContagem, 1));
-        senhaSo.push_back(verificarSenhaSo(hash));
+        EmTurnos(i, [&] { cru << direto(sqlLista, parametrosLista, primeiraTela); }, medirCaminho);
+        contagemCrua << direto(sqlContagem, parametrosContagem, 1);
+        senhaSo << verificarSenhaSo(hash);
     }
 
-    const double mCru = mediana(cru);
-    const double mSenha = mediana(senhaSo);
+    const double mCru = cru.mediana();
+    const double mSenha = senhaSo.mediana();
     const double piso = mCru + mSenha;
-    const double mTotal = mediana(total);
-    const double mQtd = mediana(quantidade);
-    const double mLista = mediana(listaCaminho);
     std::printf("live animals of the farm: %d\n", vivos);
     std::printf("login OK to first %d rows, farm %s, median of %d runs, milliseconds\n", primeiraTela,
                 qPrintable(fazenda), vezes);
     std::printf("floor: the list's statement raw (first 50 rows, every column) + the password hash verified alone\n");
+    const Tabela tabela(52, 10);
     std::printf("%-52s %10s %7s\n", "step", "ms", "/ floor");
-    std::printf("%-52s %10.1f\n", "raw list query (same condition, first 50 rows)", mCru);
-    std::printf("%-52s %10.1f\n", "password check alone (Argon2id verify)", mSenha);
-    std::printf("%-52s %10.1f %7.2f\n", "floor", piso, 1.0);
-    std::printf("%-52s %10.1f %7.2f\n", "whole path: login OK -> first screen", mTotal, mTotal / piso);
-    std::printf("%-52s %10.1f\n", "  login check (farm, user row, password)", mediana(senha));
-    std::printf("%-52s %10.1f\n", "  IdFazenda lookup", mediana(login));
-    std::printf("%-52s %10.1f\n", "  head count (kept count, history row, average)", mQtd);
-    std::printf("%-52s %10.1f\n", "  list (controller to first screen)", mLista);
-    std::printf("%-52s %10.1f %7.2f\n", "whole path without the head count", mediana(semQuantidade),
-                mediana(semQuantidade) / piso);
-    std::printf("%-52s %10.1f %7.2f\n", "a fresh count of the farm's live animals (not run)", mediana(contagemCrua),
-                mediana(contagemCrua) / piso);
+    tabela.passo("raw list query (same condition, first 50 rows)", mCru);
+    tabela.passo("password check alone (Argon2id verify)", mSenha);
+    tabela.passo("floor", piso, 1.0);
+    tabela.passo("whole path: login OK -> first screen", total.mediana(), total.mediana() / piso);
+    tabela.passo("  login check (farm, user row, password)", senha.mediana());
+    tabela.passo("  IdFazenda lookup", login.mediana());
+    tabela.passo("  head count (kept count, history row, average)", quantidade.mediana());
+    tabela.passo("  list (controller to first screen)", listaCaminho.mediana());
+    tabela.passo("whole path without the head count", semQuantidade.mediana(), semQuantidade.mediana() / piso);
+    tabela.passo("a fresh count of the farm's live animals (not run)", contagemCrua.mediana(),
+                 contagemCrua.mediana() / piso);
     return 0;
 }

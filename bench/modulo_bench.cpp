@@ -39,7 +39,6 @@
 #include "core/base/variaveis.h"
 #include "core/mensagens/mensagens.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -52,7 +51,7 @@
 #include <deque>
 
 using namespace bovanta;
-using bench::mediana;
+using namespace bovanta::bench;
 
 namespace {
 
@@ -145,13 +144,7 @@ struct PisoTag
     {
         if (!q.exec())
             bench::falhar(q.lastError().text());
-        int linhas = 0;
-        QVariant lixo;
-        while (q.next()) {
-            ++linhas;
-            for (int i = 0, n = q.record().count(); i < n; ++i)
-                lixo = q.value(i);
-        }
+        const int linhas = LerLinhas(q);
         q.finish();
         return linhas;
     }
@@ -162,7 +155,7 @@ struct PisoTag
         QElapsedTimer t;
         t.start();
         QList<double> partes;
-        const auto marca = [&] { partes << t.nsecsElapsed() / 1e6; };
+        const auto marca = [&] { partes << msDesde(t); };
         for (const QString &c : colunas)
             atualizar.bindValue(QLatin1Char(':') + c, anterior.value(c));
         atualizar.bindValue(QStringLiteral(":ID"), idAnterior);
@@ -190,7 +183,7 @@ struct PisoTag
         if (qEnvironmentVariableIsSet("BENCH_DETALHE"))
             std::fprintf(stderr, "floor: update %.2f card %.2f animal %.2f weights %.2f history %.2f\n", partes[0],
                          partes[1] - partes[0], partes[2] - partes[1], partes[3] - partes[2], partes[4] - partes[3]);
-        return t.nsecsElapsed() / 1e6;
+        return msDesde(t);
     }
 
     QStringList colunas;
@@ -201,14 +194,10 @@ struct PisoTag
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    const bench::Argumentos args = bench::LerArgumentos(app.arguments(), "modulo_bench", 7);
-    int minutos = 0;
-    for (const QString &a : app.arguments())
-        if (a.startsWith(QLatin1String("--minutos=")))
-            minutos = a.mid(10).toInt();
-    QSqlDatabase bd = bench::abrirBanco(args.arquivo);
+    Bancada bancada(argc, argv, "modulo_bench", 7);
+    QSqlDatabase &bd = bancada.bd;
+    const Argumentos &args = bancada.args;
+    const int minutos = args.numero("--minutos=", 0);
     IdFazenda = 1;
     auto caixas = std::make_shared<Caixas>();
     InstalarApresentador(caixas);
@@ -264,21 +253,22 @@ int main(int argc, char **argv)
 
     // 1. A tag read.
     PisoTag piso(bd);
-    std::vector<double> modulo, cru;
+    Comparacao leituraTag;
     for (int vez = 0; vez < args.vezes; ++vez) {
         const QString tag = tags.at(proxima++);
         const double t0 = agoraMs();
         lerAnimal(tag);
-        modulo.push_back(agoraMs() - t0);
+        leituraTag.medido << agoraMs() - t0;
         // The floor on other animals, with the module's current animal as
         // the previous one saved.
         const AnimalManejo anterior = janela.modulo().animal();
-        cru.push_back(piso.rodar(anterior.colunas, anterior.id, tags.at(tags.size() - 1 - vez)));
+        leituraTag.piso << piso.rodar(anterior.colunas, anterior.id, tags.at(tags.size() - 1 - vez));
     }
     constexpr double LinhaMs = 17 * 10 * 1000.0 / 19200;
     std::printf("tag read to card, last weight and history: module %.2f ms; floor %.2f ms (ratio %.1f); "
                 "goal 2 x floor + line %.1f ms = %.2f ms\n",
-                mediana(modulo), mediana(cru), mediana(modulo) / mediana(cru), LinhaMs, 2 * mediana(cru) + LinhaMs);
+                leituraTag.medido.mediana(), leituraTag.piso.mediana(), leituraTag.razao(), LinhaMs,
+                2 * leituraTag.piso.mediana() + LinhaMs);
 
     // 2. A weighing.
     QSqlQuery insercao(bd);
@@ -296,7 +286,7 @@ int main(int argc, char **argv)
         insercao.bindValue(QStringLiteral(":P02"), peso);
         if (!insercao.exec())
             bench::falhar(insercao.lastError().text());
-        return t.nsecsElapsed() / 1e6;
+        return msDesde(t);
     };
     const auto salvar = [&](double peso) {
         if (!esperar([&] { return janela.ligacao().pesoEstavel(); }))
@@ -311,7 +301,7 @@ int main(int argc, char **argv)
     // The moments the weight settles and the card is read fall anywhere
     // between two polls (the same sequence on every run).
     QRandomGenerator acaso(52);
-    std::vector<double> assentado, doCartao, pesagemCrua;
+    Tempos assentado, doCartao, pesagemCrua;
     for (int vez = 0; vez < args.vezes; ++vez) {
         // a) The card read while the animal still moves on the scale.
         double peso = 380 + vez + 0.5;
@@ -324,8 +314,8 @@ int main(int argc, char **argv)
         esperarMs(100 + static_cast<int>(acaso.bounded(IntervaloPesoMs)));
         const double assenta = agoraMs();
         indicador.pesar(peso, 0);
-        assentado.push_back(salvar(peso) - assenta);
-        pesagemCrua.push_back(inserirCru(peso));
+        assentado << salvar(peso) - assenta;
+        pesagemCrua << inserirCru(peso);
 
         // b) The weight settled before the card is read.
         peso = 420 + vez + 0.5;
@@ -336,14 +326,14 @@ int main(int argc, char **argv)
         leitor.enviarTag(cartaoPeso);
         if (!esperar([&] { return janela.pesagem()->isVisible(); }))
             bench::falhar(QStringLiteral("no weighing dialog"));
-        doCartao.push_back(salvar(peso) - cartao);
+        doCartao << salvar(peso) - cartao;
     }
     std::printf("settled weight to weighing saved: module %.1f ms (longest %.1f); floor (insert and commit) %.2f ms; "
                 "goal poll %d ms + 2 x floor = %.1f ms\n",
-                mediana(assentado), *std::max_element(assentado.begin(), assentado.end()), mediana(pesagemCrua),
-                IntervaloPesoMs, IntervaloPesoMs + 2 * mediana(pesagemCrua));
+                assentado.mediana(), assentado.maximo(), pesagemCrua.mediana(), IntervaloPesoMs,
+                IntervaloPesoMs + 2 * pesagemCrua.mediana());
     std::printf("weighing card to weighing saved (weight already settled): module %.1f ms (longest %.1f)\n",
-                mediana(doCartao), *std::max_element(doCartao.begin(), doCartao.end()));
+                doCartao.mediana(), doCartao.maximo());
 
     // 3. The soak.
     if (minutos > 0) {

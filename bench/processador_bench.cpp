@@ -13,7 +13,6 @@
 #include "chute/processadorleitor.h"
 #include "chute/tarefas.h"
 
-#include <QCoreApplication>
 #include <QDate>
 
 using namespace bovanta;
@@ -21,110 +20,65 @@ using namespace bovanta::bench;
 
 namespace {
 
-int gerador(QSqlDatabase &bd, const char *nome)
-{
-    QSqlQuery q(bd);
-    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(nome))) || !q.next())
-        falhar(q.lastError().text());
-    return q.value(0).toInt();
-}
-
-int contar(QSqlDatabase &bd, const QString &sql)
-{
-    QSqlQuery q(bd);
-    if (!q.exec(sql) || !q.next())
-        falhar(q.lastError().text());
-    return q.value(0).toInt();
-}
-
-QSqlQuery preparar(QSqlDatabase &bd, const QString &sql)
-{
-    QSqlQuery q(bd);
-    if (!q.prepare(sql))
-        falhar(q.lastError().text());
-    return q;
-}
-
-void rodar(QSqlQuery &q, const QVariantList &valores)
-{
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores.at(i));
-    if (!q.exec())
-        falhar(q.lastError().text());
-}
-
-void executar(QSqlDatabase &bd, const QString &sql, const QVariantList &valores = {})
-{
-    QSqlQuery q = preparar(bd, sql);
-    rodar(q, valores);
-}
-
 // The raw side: the rows the apply writes, as plain prepared statements in
 // one transaction: per animal the weighing, its appointment, the group's
 // movement, the weight copy (when the apply wrote copies) and the animal's
 // group with its update date.
 double cru(QSqlDatabase &bd, const QList<int> &ids, int sessao, const QDate &data, int lote, bool copias)
 {
-    QElapsedTimer t;
-    t.start();
-    bd.transaction();
-    QSqlQuery p = preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
-                                              "FG_ID_SITUACAO_PESAGEM, FG_ID_SESSAO, TIPO_LANCAMENTO) "
-                                              "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, 1, ?, 'M')"));
-    QSqlQuery a = preparar(bd, QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, HORA, "
-                                              "FG_ID_TAREFA, VALOR, TIPO) VALUES (GEN_ID(GEN_APONTAMENTO, 1), ?, ?, ?, 100, "
-                                              "'350,00', 'M')"));
-    QSqlQuery m = preparar(bd, QStringLiteral("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
-                                              "FG_ID_LOTE_ATUAL, FG_ID_FAZENDA) VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), ?, ?, "
-                                              "?, 5, ?, 1)"));
-    QSqlQuery c = preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, "
-                                              "PESO) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, 300)"));
-    QSqlQuery u = preparar(bd, QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ?, DATA_ATUALIZACAO = ? WHERE ID_ANIMAL = ?"));
-    for (int id : ids) {
-        rodar(p, {id, data, QTime(8, 1), 350.0, sessao});
-        rodar(a, {id, data, QTime(8, 1)});
-        rodar(m, {id, data, QTime(8, 2), lote});
-        if (copias)
-            rodar(c, {id, sessao, QDate::currentDate(), QTime(8, 2)});
-        rodar(u, {lote, data, id});
-    }
-    if (!bd.commit())
-        falhar(bd.lastError().text());
-    return t.nsecsElapsed() / 1e6;
+    return GravarEmTransacao(bd, [&] {
+        QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
+                                                  "FG_ID_SITUACAO_PESAGEM, FG_ID_SESSAO, TIPO_LANCAMENTO) "
+                                                  "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, 1, ?, 'M')"));
+        QSqlQuery a = Preparar(bd, QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, HORA, "
+                                                  "FG_ID_TAREFA, VALOR, TIPO) VALUES (GEN_ID(GEN_APONTAMENTO, 1), ?, ?, ?, "
+                                                  "100, '350,00', 'M')"));
+        QSqlQuery m = Preparar(bd, QStringLiteral("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, "
+                                                  "TIPO, FG_ID_LOTE_ATUAL, FG_ID_FAZENDA) VALUES (GEN_ID(GEN_MOVIMENTACAO, "
+                                                  "1), ?, ?, ?, 5, ?, 1)"));
+        QSqlQuery c = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, "
+                                                  "HORA, PESO) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, 300)"));
+        QSqlQuery u = Preparar(bd, QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ?, DATA_ATUALIZACAO = ? "
+                                                  "WHERE ID_ANIMAL = ?"));
+        for (int id : ids) {
+            Executar(p, {id, data, QTime(8, 1), 350.0, sessao});
+            Executar(a, {id, data, QTime(8, 1)});
+            Executar(m, {id, data, QTime(8, 2), lote});
+            if (copias)
+                Executar(c, {id, sessao, QDate::currentDate(), QTime(8, 2)});
+            Executar(u, {lote, data, id});
+        }
+    });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const Argumentos argumentos = LerArgumentos(app.arguments(), "processador_bench", 3);
-    const int animais = OpcaoInteira(app.arguments(), "--animais=", 5000);
-    QSqlDatabase bd = abrirBanco(argumentos.arquivo);
-
-    QList<int> ids;
-    QStringList codigos;
-    AnimaisComNumero(bd, animais * 2, ids, codigos);
-    executar(bd, QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = 'BENCH_PESO'"));
-    executar(bd, QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
+    Bancada bancada(argc, argv, "processador_bench", 3, Bancada::Console);
+    QSqlDatabase &bd = bancada.bd;
+    const AnimaisBaixa baixados(bancada);
+    const int animais = baixados.animais;
+    Executar(bd, QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = 'BENCH_PESO'"));
+    Executar(bd, QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
                                 "VALUES (GEN_ID(GEN_TABELA_PEAO, 1), 'BENCH_PESO', ?, 1, '')"),
              {int(tarefa::PesagemManual)});
 
-    std::vector<double> tempoBaixa, tempoCru;
-    for (int vez = 0; vez < argumentos.vezes; ++vez) {
+    Comparacao baixa;
+    for (int vez = 0; vez < bancada.vezes(); ++vez) {
         // Each run: its own day and group; the download's animals are the
         // first half, the raw writes' the second (the same work on others).
         const QDate data = QDate::currentDate().addDays(-(vez + 1) * 2);
-        const int lote = gerador(bd, "GEN_LOTE");
+        const int lote = ProximoValor(bd, "GEN_LOTE");
         const QString descricao = QStringLiteral("BENCH %1").arg(lote);
-        executar(bd, QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
+        Executar(bd, QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
                  {lote, QString::number(lote), descricao});
-        executar(bd, QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = 'BENCH_LOTE'"));
-        executar(bd, QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
+        Executar(bd, QStringLiteral("DELETE FROM TABELA_PEAO WHERE TAG = 'BENCH_LOTE'"));
+        Executar(bd, QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
                                     "VALUES (GEN_ID(GEN_TABELA_PEAO, 1), 'BENCH_LOTE', ?, ?, ?)"),
                  {int(tarefa::Lote), lote, descricao});
-        const int sessao = gerador(bd, "GEN_SESSAO_TRABALHO");
-        executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA) VALUES (?, 'DADOS - bench', ?)"),
+        const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
+        Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA) VALUES (?, 'DADOS - bench', ?)"),
                  {sessao, QDate::currentDate()});
         const auto cartoes = TabelaCartoes::Carregar(bd);
         if (!cartoes)
@@ -144,32 +98,30 @@ int main(int argc, char **argv)
             g.gdTAR.linhas << l;
         };
         for (int i = 0; i < animais; ++i) {
-            const QString &tag = codigos.at(i);
+            const QString &tag = baixados.codigos.at(i);
             g.gdANI.linhas << QStringList{tag, dm, QStringLiteral("08:00")};
             linha(tag, "08:00", QStringLiteral("Animal"), QStringLiteral("**********"));
             linha(tag, "08:01", QStringLiteral("BENCH_PESO"), QStringLiteral("350"));
             linha(tag, "08:02", QStringLiteral("BENCH_LOTE"), descricao);
         }
-        const int copiasAntes = contar(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1 "
-                                                          "AND TIPO_LANCAMENTO IS NULL").arg(sessao));
+        const int copiasAntes = ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1 "
+                                                                "AND TIPO_LANCAMENTO IS NULL").arg(sessao));
         OpcoesProcessamento op;
         op.idFazenda = 1;
         op.mostrarAvisos = false;
         QElapsedTimer t;
         t.start();
         const ResultadoProcessamento r = ProcessarDadosLeitor(bd, g, sessao, *cartoes, op);
-        const double ms = t.nsecsElapsed() / 1e6;
+        baixa.medido << msDesde(t);
         if (r.situacao != ResultadoProcessamento::Aplicado)
             falhar(QStringLiteral("apply: %1 (%2)").arg(r.erro, r.animal));
-        const bool copias = contar(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1 "
-                                                      "AND TIPO_LANCAMENTO IS NULL").arg(sessao)) > copiasAntes;
-        tempoBaixa.push_back(ms);
-        tempoCru.push_back(cru(bd, ids.mid(animais, animais), sessao, data, lote, copias));
-        std::printf("run %d: download %.0f ms, raw %.0f ms%s\n", vez + 1, tempoBaixa.back(), tempoCru.back(),
+        const bool copias = ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1 "
+                                                            "AND TIPO_LANCAMENTO IS NULL").arg(sessao)) > copiasAntes;
+        baixa.piso << cru(bd, baixados.ids.mid(animais, animais), sessao, data, lote, copias);
+        std::printf("run %d: download %.0f ms, raw %.0f ms%s\n", vez + 1, baixa.medido.ultimo(), baixa.piso.ultimo(),
                     copias ? " (with weight copies)" : "");
     }
-    const double b = mediana(tempoBaixa), c = mediana(tempoCru);
-    std::printf("%d records over %d animals: download %.0f ms, raw writes %.0f ms, ratio %.2f\n", animais * 2, animais, b,
-                c, c > 0 ? b / c : 0);
+    std::printf("%d records over %d animals: download %.0f ms, raw writes %.0f ms, ratio %.2f\n", animais * 2, animais,
+                baixa.medido.mediana(), baixa.piso.mediana(), baixa.razao());
     return 0;
 }

@@ -6,29 +6,22 @@
 // the floor, so the ratio is the program's own time against the line's.
 //
 //   readerpull_bench [--registros=3200] [--baud=19200]
+#include "bench/apoio_bench.h"
 #include "companions/readerpull/recebimento.h"
 #include "tests/simuladores/simuladorleitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
 
 using namespace bovanta;
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int registros = 3200;
-    int baud = 19200;
-    for (const QString &a : QCoreApplication::arguments()) {
-        if (a.startsWith(QLatin1String("--registros=")))
-            registros = a.mid(12).toInt();
-        else if (a.startsWith(QLatin1String("--baud=")))
-            baud = a.mid(7).toInt();
-    }
+    const int registros = bench::OpcaoInteira(QCoreApplication::arguments(), "--registros=", 3200);
+    const int baud = bench::OpcaoInteira(QCoreApplication::arguments(), "--baud=", 19200);
 
     simulador::ConteudoLeitor conteudo;
     for (int i = 0; i < registros; ++i)
@@ -55,7 +48,7 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     t.start();
     const bool ok = recebedor.ReceberRegistros();
-    const double medido = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const double medido = bench::msDesde(t) / 1000.0;
     porta.fechar();
 
     // Bytes on the line: head byte, its answer, the packet, the reply frame.

@@ -23,19 +23,13 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 
-#include <QApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRadioButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <cstdio>
 
 using namespace bovanta;
-using bench::falhar;
-using bench::mediana;
+using namespace bovanta::bench;
 
 namespace {
 
@@ -55,15 +49,10 @@ struct Captura : Visualizador
     }
 };
 
-double msDesde(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e6;
-}
-
 // Runs one statement as it stands, binding by name, and reads every value.
 void rodarDireto(QSqlDatabase &bd, const QStringList &linhas, const QVariantMap &parametros)
 {
-    bench::LerTudoDireto(bd, linhas.join(QLatin1Char('\n')), parametros);
+    LerDireto(bd, linhas.join(QLatin1Char('\n')), parametros);
 }
 
 // The existence report's statements, directly.
@@ -91,11 +80,10 @@ double existenciaDireta(QSqlDatabase &bd, const ParametrosExistencia &p)
 // F1 of the selection window to the page model handed to the preview.
 double existenciaRelatorio(TfmPExistenciaSelecionar &janela, Captura &captura)
 {
-    QElapsedTimer t;
-    t.start();
-    if (!janela.imprimir())
-        falhar(QStringLiteral("the existence report failed"));
-    return msDesde(t);
+    return Cronometrar([&] {
+        if (!janela.imprimir())
+            falhar(QStringLiteral("the existence report failed"));
+    });
 }
 
 void criarInventario(QSqlDatabase &bd, int linhas)
@@ -141,36 +129,16 @@ void criarInventario(QSqlDatabase &bd, int linhas)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList argumentos = app.arguments();
-    int fazenda = 2;
-    int linhas = 50000;
-    bool soPdf = false;
-    QString guardarPdf;
-    for (const QString &a : app.arguments()) {
-        if (a == QLatin1String("--so-pdf"))
-            soPdf = true;
-        else if (a.startsWith(QLatin1String("--fazenda=")))
-            fazenda = a.mid(10).toInt();
-        else if (a.startsWith(QLatin1String("--pdf=")))
-            guardarPdf = a.mid(6);
-        else if (a.startsWith(QLatin1String("--linhas=")))
-            linhas = qMax(1, a.mid(9).toInt());
-        else
-            continue;
-        argumentos.removeOne(a);
-    }
-    const auto [arquivo, vezes] = bench::LerArgumentos(argumentos, "relatorios_bench", 5);
-    QSqlDatabase bd = bench::abrirBanco(arquivo);
+    Bancada bancada(argc, argv, "relatorios_bench", 5);
+    QSqlDatabase &bd = bancada.bd;
+    const int vezes = bancada.vezes();
+    const int fazenda = bancada.args.numero("--fazenda=", 2);
+    const int linhas = bancada.args.quantidade("--linhas=", 50000);
+    const bool soPdf = bancada.args.tem("--so-pdf");
+    const QString guardarPdf = bancada.args.texto("--pdf=");
     Pais = QStringLiteral("br");
     IdFazenda = fazenda;
-    {
-        QSqlQuery q(bd);
-        q.exec(QStringLiteral("select count(*) from animais"));
-        q.next();
-        std::printf("animals in the database: %d; farm %d\n", q.value(0).toInt(), fazenda);
-    }
+    std::printf("animals in the database: %d; farm %d\n", ContarAnimais(bd), fazenda);
 
     auto captura = std::make_shared<Captura>();
     InstalarVisualizador(captura);
@@ -191,11 +159,12 @@ int main(int argc, char **argv)
         {"existence by category, with weights", false, true},
         {"existence by group, with weights", true, true},
     };
+    const Tabela tabela(40, 10);
     if (!soPdf) {
         std::printf("\nexistence report, period %s to %s, median of %d runs, milliseconds\n",
                     qPrintable(janela.dtIni->date().toString(QStringLiteral("dd/MM/yyyy"))),
                     qPrintable(janela.dtFim->date().toString(QStringLiteral("dd/MM/yyyy"))), vezes);
-        std::printf("%-40s %10s %10s %7s %6s\n", "case", "raw", "report", "ratio", "rows");
+        tabela.cabecalho("case", "raw", "report", QStringLiteral(" %1").arg(QStringLiteral("rows"), 6));
     }
     for (const Caso &c : casos) {
         if (soPdf)
@@ -206,18 +175,9 @@ int main(int argc, char **argv)
         janela.rbTotal->setChecked(!c.peso);
         const ParametrosExistencia p = janela.parametros();
         existenciaDireta(bd, p); // warm the page cache once
-        std::vector<double> direto, relatorio;
-        for (int i = 0; i < vezes; ++i) {
-            if (i % 2) {
-                relatorio.push_back(existenciaRelatorio(janela, *captura));
-                direto.push_back(existenciaDireta(bd, p));
-            } else {
-                direto.push_back(existenciaDireta(bd, p));
-                relatorio.push_back(existenciaRelatorio(janela, *captura));
-            }
-        }
-        std::printf("%-40s %10.1f %10.1f %7.2f %6d\n", c.nome, mediana(direto), mediana(relatorio),
-                    mediana(relatorio) / mediana(direto), int(janela.relatorio()->linhas.size()));
+        const Comparacao existencia = Alternar(vezes, [&] { return existenciaDireta(bd, p); },
+                                               [&] { return existenciaRelatorio(janela, *captura); });
+        tabela.linha(c.nome, existencia, QStringLiteral(" %1").arg(int(janela.relatorio()->linhas.size()), 6));
     }
 
     // ---- 2. a large report into a PDF ----------------------------------------------------------
@@ -225,51 +185,45 @@ int main(int argc, char **argv)
     QTemporaryDir pasta;
     const QString pdf = guardarPdf.isEmpty() ? pasta.filePath(QStringLiteral("relatorio.pdf")) : guardarPdf;
     const QVariantMap parametros{{QStringLiteral("P00"), Inventario}};
-    std::vector<double> direto, dados, modelo, escrita, total;
+    Tempos direto, dados, modelo, escrita, total;
     int paginas = 0;
     qint64 bytes = 0;
     rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros); // warm
     const auto lerDireto = [&] {
-        QElapsedTimer t;
-        t.start();
-        rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros);
-        direto.push_back(msDesde(t));
+        direto << Cronometrar([&] { rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros); });
     };
-    for (int i = 0; i < vezes; ++i) {
-        // The two sides take turns at going first.
-        if (i % 2 == 0)
-            lerDireto();
-
+    const auto relatorioPdf = [&] {
         QElapsedTimer r;
         r.start();
         TfmPInvAnimais relatorio(QStringLiteral("cnBD"));
         if (!relatorio.preparar(Inventario, SelecaoInventario::Todos))
             falhar(relatorio.ultimoErro().text());
-        dados.push_back(msDesde(r));
+        dados << msDesde(r);
         QElapsedTimer m;
         m.start();
         const ModeloPaginas paginasModelo = relatorio.paginas();
-        modelo.push_back(msDesde(m));
+        modelo << msDesde(m);
         QElapsedTimer e;
         e.start();
         QString erro;
         if (!GravarPDF(paginasModelo, pdf, &erro))
             falhar(erro);
-        escrita.push_back(msDesde(e));
-        total.push_back(msDesde(r));
+        escrita << msDesde(e);
+        total << msDesde(r);
         paginas = int(paginasModelo.paginas.size());
         bytes = QFileInfo(pdf).size();
-        if (i % 2 == 1)
-            lerDireto();
-    }
+    };
+    // The two sides take turns at going first.
+    for (int i = 0; i < vezes; ++i)
+        EmTurnos(i, lerDireto, relatorioPdf);
     std::printf("\nreport of %d detail rows into a PDF (%d pages, %.1f MB), median of %d runs, milliseconds\n",
                 linhas, paginas, bytes / 1e6, vezes);
-    std::printf("%-40s %10.1f %7s\n", "raw read of its rows", mediana(direto), "1.00");
-    std::printf("%-40s %10.1f %7.2f\n", "rows to PDF file", mediana(total), mediana(total) / mediana(direto));
-    std::printf("%-40s %10.1f %7.2f\n", " - rows and state counts (data set)", mediana(dados),
-                mediana(dados) / mediana(direto));
-    std::printf("%-40s %10.1f %7.2f\n", " - page model", mediana(modelo), mediana(modelo) / mediana(direto));
-    std::printf("%-40s %10.1f %7.2f\n", " - drawing into the PDF", mediana(escrita), mediana(escrita) / mediana(direto));
+    const double piso = direto.mediana();
+    tabela.passo("raw read of its rows", piso, 1.0);
+    tabela.passo("rows to PDF file", total.mediana(), total.mediana() / piso);
+    tabela.passo(" - rows and state counts (data set)", dados.mediana(), dados.mediana() / piso);
+    tabela.passo(" - page model", modelo.mediana(), modelo.mediana() / piso);
+    tabela.passo(" - drawing into the PDF", escrita.mediana(), escrita.mediana() / piso);
     InstalarVisualizador(nullptr);
     return 0;
 }

@@ -17,14 +17,8 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
-
 using namespace bovanta;
-using bench::falhar;
-using bench::mediana;
-using bench::msDesde;
+using namespace bovanta::bench;
 
 namespace {
 
@@ -37,7 +31,7 @@ struct Captura : Visualizador
 struct Medida
 {
     const char *nome;
-    std::vector<double> direto, relatorio;
+    Comparacao tempos;   // the raw read beside F1 to the page model
     int linhas = 0;
 };
 
@@ -45,10 +39,9 @@ struct Medida
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto [arquivo, vezes] = bench::LerArgumentos(app.arguments(), "reproducao_bench", 3);
-    QSqlDatabase bd = bench::abrirBanco(arquivo);
+    Bancada bancada(argc, argv, "reproducao_bench", 3);
+    QSqlDatabase &bd = bancada.bd;
+    const int vezes = bancada.vezes();
     Pais = QStringLiteral("br");
     auto captura = std::make_shared<Captura>();
     InstalarVisualizador(captura);
@@ -71,26 +64,25 @@ int main(int argc, char **argv)
     const QString sqlDiagnosticos =
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'");
 
-    Medida medidas[] = {{"AVALIACAO_REPRODUTIVA_FEMEAS", {}, {}}, {"PARTOS", {}, {}}};
+    Medida medidas[] = {{"AVALIACAO_REPRODUTIVA_FEMEAS", {}}, {"PARTOS", {}}};
     for (int i = 0; i < vezes; ++i) {
         for (Medida &m : medidas) {
             const bool eAvaliacao = &m == &medidas[0];
-            QElapsedTimer t;
-            t.start();
-            if (eAvaliacao) {
-                m.linhas = bench::LerTudoDireto(bd, sqlAvaliacao.texto(), sqlAvaliacao.parametros);
-                bench::LerTudoDireto(bd, sqlDiagnosticos, {});
-            } else {
-                m.linhas = bench::LerTudoDireto(bd, sqlPartos.texto(), sqlPartos.parametros);
-            }
-            m.direto.push_back(msDesde(t));
+            m.tempos.piso << Cronometrar([&] {
+                if (eAvaliacao) {
+                    m.linhas = LerDireto(bd, sqlAvaliacao.texto(), sqlAvaliacao.parametros).linhas;
+                    LerDireto(bd, sqlDiagnosticos);
+                } else {
+                    m.linhas = LerDireto(bd, sqlPartos.texto(), sqlPartos.parametros).linhas;
+                }
+            });
             Consulta qrLISTA(QStringLiteral("cnBD"));
-            t.restart();
-            if (ExecutarRelatorio(QLatin1String(m.nome), e, qrLISTA) != FimRelatorio::Entregue)
-                falhar(QStringLiteral("%1 printed nothing").arg(QLatin1String(m.nome)));
-            m.relatorio.push_back(msDesde(t));
+            m.tempos.medido << Cronometrar([&] {
+                if (ExecutarRelatorio(QLatin1String(m.nome), e, qrLISTA) != FimRelatorio::Entregue)
+                    falhar(QStringLiteral("%1 printed nothing").arg(QLatin1String(m.nome)));
+            });
             std::printf("run %d %s: raw %.1f ms, report %.1f ms (%d rows, %d pages)\n", i + 1, m.nome,
-                        m.direto.back(), m.relatorio.back(), m.linhas, captura->paginas);
+                        m.tempos.piso.ultimo(), m.tempos.medido.ultimo(), m.linhas, captura->paginas);
             std::fflush(stdout);
         }
     }
@@ -107,10 +99,8 @@ int main(int argc, char **argv)
         std::printf("evaluation steps: calvings into qrLISTA %.1f ms, diagnoses and intervals %.1f ms (%d cows evaluated)\n",
                     abrir, msDesde(t), avaliacao.avaliacao.vacasAvaliadas);
     }
-    for (const Medida &m : medidas) {
-        const double d = mediana(m.direto), r = mediana(m.relatorio);
-        std::printf("%s: %d rows; raw read %.1f ms, F1 to page model %.1f ms, ratio %.2f\n", m.nome, m.linhas, d, r,
-                    d > 0 ? r / d : 0);
-    }
+    for (const Medida &m : medidas)
+        std::printf("%s: %d rows; raw read %.1f ms, F1 to page model %.1f ms, ratio %.2f\n", m.nome, m.linhas,
+                    m.tempos.piso.mediana(), m.tempos.medido.mediana(), m.tempos.razao());
     return 0;
 }

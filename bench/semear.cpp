@@ -7,7 +7,7 @@
 // by default) with parents, four weighings each, sanitary records and a
 // movement; the females also get coverings, diagnoses and births. Rows go in
 // through prepared statements in large transactions.
-#include "core/dados/conexao.h"
+#include "bench/apoio_bench.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -160,13 +160,7 @@ int main(int argc, char **argv)
     }
     QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
 
-    QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("semear"));
-    ParametrosConexao p;
-    p.arquivo = QFileInfo(destino).absoluteFilePath();
-    p.usuario = QStringLiteral("SYSDBA");
-    ConfigurarConexao(bd, p);
-    if (!bd.open())
-        falhar(QStringLiteral("open"), bd.lastError());
+    QSqlDatabase bd = bench::abrirBanco(destino, QStringLiteral("semear"));
 
     QElapsedTimer relogio;
     relogio.start();

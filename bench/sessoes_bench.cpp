@@ -25,43 +25,16 @@
 #include "herd/servicopesagem.h"
 #include "herd/tfmsessoes_trabalho.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
-#include <cstdio>
 
 using namespace bovanta;
-using bench::mediana;
+using namespace bovanta::bench;
 
 namespace {
 
 [[noreturn]] void falhar(const QSqlError &e)
 {
     bench::falhar(e.text());
-}
-
-double listaDireta(QSqlDatabase &bd, const QString &sql, int &linhas)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(bd);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        falhar(q.lastError());
-    const int colunas = q.record().count();
-    QVariant lixo;
-    linhas = 0;
-    while (q.next()) {
-        ++linhas;
-        for (int i = 0; i < colunas; ++i)
-            lixo = q.value(i);
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    q.finish();
-    return ms;
 }
 
 double listaJanela(TdmBovanta &dm, int &linhas)
@@ -79,7 +52,7 @@ double listaJanela(TdmBovanta &dm, int &linhas)
         for (int c = 0; c < m->columnCount(); ++c)
             lixo = m->data(m->index(r, c));
     linhas = m->rowCount();
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = msDesde(t);
     janela->reject();
     delete janela;
     return ms;
@@ -137,7 +110,7 @@ double gravarDireto(QSqlDatabase &bd, const Alvo &a, double peso)
     }
     if (!bd.commit())
         falhar(bd.lastError());
-    return t.nsecsElapsed() / 1e6;
+    return msDesde(t);
 }
 
 double gravarServico(TdmBovanta &dm, const Alvo &a, double peso)
@@ -164,19 +137,17 @@ double gravarServico(TdmBovanta &dm, const Alvo &a, double peso)
     QSqlError erro;
     if (!GravarPesagem(qrPES, g, erro))
         falhar(erro);
-    return t.nsecsElapsed() / 1e6;
+    return msDesde(t);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStringList argumentos = app.arguments();
-    const bool soGravacao = argumentos.removeAll(QStringLiteral("--so-gravacao")) > 0;
-    const bench::Argumentos args = bench::LerArgumentos(argumentos, "sessoes_bench", 7);
-    QSqlDatabase bd = bench::abrirBanco(args.arquivo);
+    Bancada bancada(argc, argv, "sessoes_bench", 7);
+    QSqlDatabase &bd = bancada.bd;
+    const int vezes = bancada.vezes();
+    const bool soGravacao = bancada.args.tem("--so-gravacao");
     Pais = QStringLiteral("br");
     IdFazenda = 1;
     TdmSELECTS selects;
@@ -185,7 +156,7 @@ int main(int argc, char **argv)
     dmBovanta = &dm;
 
     // ---- 1. the session list ----
-    std::vector<double> direto, janela;
+    Comparacao lista;
     int linhasDireto = 0, linhasJanela = 0;
     if (!soGravacao) {
         // Every record kept in a session read once, grouped by session: the
@@ -198,18 +169,23 @@ int main(int argc, char **argv)
                                QLatin1String(qstrcmp(tabela, "PESAGENS") == 0 ? "SUM(PESO)" : "NULL"));
         partes << QStringLiteral("SELECT ID_SESSAO, CAST(0 AS BIGINT), NULL FROM SESSOES_TRABALHO");
         const QString sql = partes.join(QStringLiteral(" UNION ALL "));
-        listaDireta(bd, sql, linhasDireto);   // warm the cache once
-        for (int i = 0; i < args.vezes; ++i) {
-            direto.push_back(listaDireta(bd, sql, linhasDireto));
-            janela.push_back(listaJanela(dm, linhasJanela));
-            std::printf("  list run %d: floor %.1f ms, window %.1f ms\n", i + 1, direto.back(), janela.back());
+        const auto listaDireta = [&] {
+            const Leitura l = LerDireto(bd, sql);
+            linhasDireto = l.linhas;
+            return l.ms;
+        };
+        listaDireta();   // warm the cache once
+        for (int i = 0; i < vezes; ++i) {
+            lista.piso << listaDireta();
+            lista.medido << listaJanela(dm, linhasJanela);
+            std::printf("  list run %d: floor %.1f ms, window %.1f ms\n", i + 1, lista.piso.ultimo(), lista.medido.ultimo());
             std::fflush(stdout);
         }
     }
     if (!soGravacao)
         std::printf("session list (window rows %d; floor: each record table read once, grouped by session, "
                     "%d rows): floor %.1f ms, window %.1f ms, ratio %.2f\n",
-                    linhasJanela, linhasDireto, mediana(direto), mediana(janela), mediana(janela) / mediana(direto));
+                    linhasJanela, linhasDireto, lista.piso.mediana(), lista.medido.mediana(), lista.razao());
 
     // ---- 2. one weighing saved with a group change ----
     if (!dm.qrSPE->ativa() && !dm.qrSPE->abrir())
@@ -220,18 +196,18 @@ int main(int argc, char **argv)
     if (!dm.qrPES->ativa() && !dm.qrPES->abrir())
         falhar(dm.qrPES->ultimoErro());
     dm.qrPES->buscarTudo();
-    std::vector<double> cru, servico;
+    Comparacao gravacao;
     // One of each first: statements prepared and column facts read once, as in a running program.
     gravarDireto(bd, escolherAlvo(bd, sessao, 0), 399);
     gravarServico(dm, escolherAlvo(bd, sessao, 1), 399);
-    for (int i = 1; i <= args.vezes; ++i) {
-        cru.push_back(gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i));
-        servico.push_back(gravarServico(dm, escolherAlvo(bd, sessao, 2 * i + 1), 400 + i));
-        std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i, cru.back(), servico.back());
+    for (int i = 1; i <= vezes; ++i) {
+        gravacao.piso << gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i);
+        gravacao.medido << gravarServico(dm, escolherAlvo(bd, sessao, 2 * i + 1), 400 + i);
+        std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i, gravacao.piso.ultimo(), gravacao.medido.ultimo());
         std::fflush(stdout);
     }
     std::printf("weighing with a group change (floor: the three statements, one transaction): "
-                "raw statements %.2f ms, save %.2f ms, ratio %.2f\n", mediana(cru),
-                mediana(servico), mediana(servico) / mediana(cru));
+                "raw statements %.2f ms, save %.2f ms, ratio %.2f\n", gravacao.piso.mediana(),
+                gravacao.medido.mediana(), gravacao.razao());
     return 0;
 }
