@@ -22,17 +22,18 @@ namespace bovanta::teste {
 class TesteRelatorios : public ::testing::Test
 {
 protected:
+    // The fixture's own globals and rows, once the database is open.
+    virtual void preparar() {}
+
+    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
+    void executar(const char *sql, const QVariantList &valores = {}) { executar(QString::fromUtf8(sql), valores); }
+
     void SetUp() override
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         Pais = QStringLiteral("br");
         preparar();
     }
-    // The fixture's own globals and rows, once the database is open.
-    virtual void preparar() {}
-
-    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
-    void executar(const char *sql, const QVariantList &valores = {}) { executar(QString::fromUtf8(sql), valores); }
 
     BancoTeste bd;
 };
