@@ -16,12 +16,9 @@ class JanelaGerarXml : public QDialog
 public:
     QLabel *labeFazenda = nullptr;
     QComboBox *cbSessao = nullptr;
-    QPushButton *btGRA = nullptr;
-    QPushButton *btCAN = nullptr;
+    QPushButton *btGRA = nullptr, *btCAN = nullptr;
     // The messages both systems have (each window adds them in its order).
-    QRadioButton *rbutRegistro = nullptr;
-    QRadioButton *rbutBaixa = nullptr;
-    QRadioButton *rbutTroca = nullptr;
+    QRadioButton *rbutRegistro = nullptr, *rbutBaixa = nullptr, *rbutTroca = nullptr;
 
     // F1: the export; false when nothing was written.
     bool gerar();
@@ -67,10 +64,7 @@ public:
     QLabel *labeData = nullptr;
     QLineEdit *editData = nullptr;
     QLabel *labeExemplo = nullptr;
-    QRadioButton *rbutVacina = nullptr;
-    QRadioButton *rbutTratamento = nullptr;
-    QRadioButton *rbutEntrada = nullptr;
-    QRadioButton *rbutSaida = nullptr;
+    QRadioButton *rbutVacina = nullptr, *rbutTratamento = nullptr, *rbutEntrada = nullptr, *rbutSaida = nullptr;
 
 protected:
     std::optional<ResultadoXml> montar(ExportacaoXml &exportacao, int sessao) override;

@@ -38,6 +38,25 @@ std::string esperado(const char *nome)
     return ler(QStringLiteral(EXPORTS_ESPERADOS "/") + QLatin1String(nome));
 }
 
+// A message of a table of cases: the file it must equal and how many
+// animals it reports as left out.
+template<class Mensagem>
+struct CasoXml
+{
+    Mensagem mensagem;
+    const char *arquivo;
+    int semAnimal;
+};
+
+// The message built (`r`) equals the case's file and reports its count.
+template<class Mensagem>
+void Conferir(const std::optional<ResultadoXml> &r, const ExportacaoXml &exportacao, const CasoXml<Mensagem> &c)
+{
+    ASSERT_TRUE(r) << exportacao.ultimoErro().text().toStdString();
+    EXPECT_EQ(r->conteudo.toStdString(), esperado(c.arquivo));
+    EXPECT_EQ(r->semAnimal, c.semAnimal);
+}
+
 // A click on a radio button's circle (its centre may lie past its text).
 void clicar(QRadioButton *botao)
 {
@@ -129,43 +148,29 @@ protected:
     }
 
     BancoTeste bd;
+    // The messages of this database.
+    ExportacaoXml exportacao{bd.nomeConexao()};
 };
 
 } // namespace
 
 TEST_F(ExportacaoXmlTeste, MensagensSagIguaisAosArquivos)
 {
-    struct Caso
-    {
-        MensagemSag mensagem;
-        const char *arquivo;
-        int semAnimal;
-    };
-    const Caso casos[] = {
+    const CasoXml<MensagemSag> casos[] = {
         {MensagemSag::Registro, "sag_registro.xml", 0},
         {MensagemSag::Baixa, "sag_baixa.xml", 1},
         {MensagemSag::TrocaIdent, "sag_troca.xml", 0},
         {MensagemSag::Movimento, "sag_movimento.xml", 1},
     };
-    ExportacaoXml exportacao(bd.nomeConexao());
-    for (const Caso &c : casos) {
+    for (const auto &c : casos) {
         SCOPED_TRACE(c.arquivo);
-        const auto r = exportacao.sag(1, c.mensagem);
-        ASSERT_TRUE(r) << exportacao.ultimoErro().text().toStdString();
-        EXPECT_EQ(r->conteudo.toStdString(), esperado(c.arquivo));
-        EXPECT_EQ(r->semAnimal, c.semAnimal);
+        Conferir(exportacao.sag(1, c.mensagem), exportacao, c);
     }
 }
 
 TEST_F(ExportacaoXmlTeste, MensagensCruzComEMSemData)
 {
-    struct Caso
-    {
-        MensagemCruz mensagem;
-        const char *arquivo;
-        int semAnimal;
-    };
-    const Caso casos[] = {
+    const CasoXml<MensagemCruz> casos[] = {
         {MensagemCruz::Registro, "cruz_registro.xml", 0},
         {MensagemCruz::Baixa, "cruz_baixa.xml", 1},
         {MensagemCruz::Vacinas, "cruz_vacinas.xml", 1},
@@ -174,13 +179,9 @@ TEST_F(ExportacaoXmlTeste, MensagensCruzComEMSemData)
         {MensagemCruz::Entrada, "cruz_entrada.xml", 1},
         {MensagemCruz::Saida, "cruz_saida.xml", 0},
     };
-    ExportacaoXml exportacao(bd.nomeConexao());
-    for (const Caso &c : casos) {
+    for (const auto &c : casos) {
         SCOPED_TRACE(c.arquivo);
-        const auto r = exportacao.cruz(1, c.mensagem, DataDigitadaXml(QStringLiteral("15/06/2012")));
-        ASSERT_TRUE(r) << exportacao.ultimoErro().text().toStdString();
-        EXPECT_EQ(r->conteudo.toStdString(), esperado(c.arquivo));
-        EXPECT_EQ(r->semAnimal, c.semAnimal);
+        Conferir(exportacao.cruz(1, c.mensagem, DataDigitadaXml(QStringLiteral("15/06/2012"))), exportacao, c);
         // Without a typed date every date element is empty but the birth date.
         const auto semData = exportacao.cruz(1, c.mensagem, DataDigitadaXml(QStringLiteral("  /  /    ")));
         ASSERT_TRUE(semData);
@@ -194,7 +195,6 @@ TEST_F(ExportacaoXmlTeste, MensagensCruzComEMSemData)
 TEST_F(ExportacaoXmlTeste, NomesComCaracteresEspeciaisVoltamIguaisDoLeitor)
 {
     executar("UPDATE RACAS SET DESCRICAO = ? WHERE ID_RACA = 10", {QStringLiteral("Cebú & <F1> \"x\"\x01 ]]>")});
-    ExportacaoXml exportacao(bd.nomeConexao());
     const auto sag = exportacao.sag(1, MensagemSag::Registro);
     const auto vacinas = exportacao.cruz(1, MensagemCruz::Vacinas, QDate());
     ASSERT_TRUE(sag && vacinas);

@@ -249,44 +249,40 @@ bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos)
     animais.reserve(pedidos.size());
     for (int id : pedidos)
         animais[id];
-    {
+    // Runs a statement on the batch (its ids bound `vezes` times) and hands
+    // each row of an animal asked for to `linha`.
+    const auto percorrer = [&](const QString &sql, int vezes, const auto &linha) {
         QSqlQuery q(BancoDaConexao(m_conexao));
-        if (!executar(q, SqlAnimais(int(lote.size())), 1))
+        if (!executar(q, sql, vezes))
             return false;
         while (q.next()) {
             AndamentoRelatorio::linhas(++m_linhas);
             const auto it = animais.find(q.value(0).toInt());
-            if (it == animais.end())
-                continue;
-            const QVariant porCabeca = q.value(1);
-            if (!porCabeca.isNull())
-                it->porCabeca = porCabeca.toDouble();
-            it->desde = q.value(2).toDate();
-            if (!it->desde.isValid())
-                it->desde = q.value(3).toDate();
-            it->variavel = q.value(4).toDouble();
+            if (it != animais.end())
+                linha(*it, q);
         }
-        if (falhou(q))
-            return false;
-    }
-    {
-        QSqlQuery q(BancoDaConexao(m_conexao));
-        if (!executar(q, SqlHistorico(int(lote.size())), 2))
-            return false;
-        while (q.next()) {
-            AndamentoRelatorio::linhas(++m_linhas);
-            const auto it = animais.find(q.value(0).toInt());
-            if (it == animais.end())
-                continue;
-            const QDate data = q.value(1).toDate();
-            const QVariant dieta = q.value(3);
-            it->dieta.push_back({data, dieta.isNull() ? std::nullopt : std::optional(dieta.toInt()), q.value(4).toDouble()});
-            if (q.value(5).toInt() == 1)
-                it->estadia.push_back({data, !dieta.isNull()});
-        }
-        if (falhou(q))
-            return false;
-    }
+        return !falhou(q);
+    };
+    // The animal's costs and the date its stay counts from.
+    const auto custos = [](Animal &a, const QSqlQuery &q) {
+        const QVariant porCabeca = q.value(1);
+        if (!porCabeca.isNull())
+            a.porCabeca = porCabeca.toDouble();
+        a.desde = q.value(2).toDate();
+        if (!a.desde.isValid())
+            a.desde = q.value(3).toDate();
+        a.variavel = q.value(4).toDouble();
+    };
+    // A row of its history: a diet change, or an entry or exit (which also counts for its stay).
+    const auto historico = [](Animal &a, const QSqlQuery &q) {
+        const QDate data = q.value(1).toDate();
+        const QVariant dieta = q.value(3);
+        a.dieta.push_back({data, dieta.isNull() ? std::nullopt : std::optional(dieta.toInt()), q.value(4).toDouble()});
+        if (q.value(5).toInt() == 1)
+            a.estadia.push_back({data, !dieta.isNull()});
+    };
+    if (!percorrer(SqlAnimais(int(lote.size())), 1, custos) || !percorrer(SqlHistorico(int(lote.size())), 2, historico))
+        return false;
     for (auto it = animais.cbegin(); it != animais.cend(); ++it) {
         const Animal &a = *it;
         CustosDoAnimal c;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include "core/base/classesqt.h"
 
 namespace bovanta {
@@ -50,6 +51,27 @@ class JanelaSelecaoRelatorio : public QDialog
 protected:
     JanelaSelecaoRelatorio(const QString &nome, const QString &titulo, QWidget *pai);
     void montar(QWidget *form, std::initializer_list<QPushButton *> botoes, bool teclas);
+};
+
+// A selection window whose F1 reads the connection into a layout of type
+// Relatorio and previews it; the layout is made at the first print and kept
+// for the next ones.
+template<class Relatorio>
+class JanelaImpressaoRelatorio : public JanelaSelecaoRelatorio
+{
+public:
+    // The layout of the last print; null before the first.
+    const Relatorio *relatorio() const { return m_relatorio.get(); }
+
+protected:
+    JanelaImpressaoRelatorio(const QString &nome, const QString &titulo, const QString &conexao, QWidget *pai)
+        : JanelaSelecaoRelatorio(nome, titulo, pai)
+        , m_conexao(conexao)
+    {
+    }
+
+    const QString m_conexao;
+    std::unique_ptr<Relatorio> m_relatorio;
 };
 
 } // namespace bovanta

@@ -1,6 +1,5 @@
 #include "reports/relatorios/tfmpexistenciaselecionar.h"
 
-#include "reports/relatorios/tfmpexistencia.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -34,8 +33,7 @@ QGroupBox *grupoOpcoes(const QString &nome, const QString &titulo, QRadioButton 
 } // namespace
 
 TfmPExistenciaSelecionar::TfmPExistenciaSelecionar(const QString &conexao, QWidget *pai)
-    : JanelaSelecaoRelatorio(QStringLiteral("fmPExistenciaSelecionar"), TextoIdioma(867), pai)
-    , m_conexao(conexao)
+    : JanelaImpressaoRelatorio(QStringLiteral("fmPExistenciaSelecionar"), TextoIdioma(867), conexao, pai)
 {
     auto *form = new QWidget(this);
     auto *campos = new QFormLayout(form);
@@ -56,8 +54,6 @@ TfmPExistenciaSelecionar::TfmPExistenciaSelecionar(const QString &conexao, QWidg
     montar(form, {btIMP, btFEC}, true);
     connect(btIMP, &QPushButton::clicked, this, &TfmPExistenciaSelecionar::imprimir);
 }
-
-TfmPExistenciaSelecionar::~TfmPExistenciaSelecionar() = default;
 
 void TfmPExistenciaSelecionar::showEvent(QShowEvent *evento)
 {

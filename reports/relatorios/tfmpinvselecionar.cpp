@@ -13,9 +13,8 @@
 namespace bovanta {
 
 TfmPInvSelecionar::TfmPInvSelecionar(const QString &conexao, QWidget *pai)
-    : JanelaSelecaoRelatorio(QStringLiteral("fmPInvSelecionar"), TextoIdioma(244) + QLatin1Char(' ') + TextoIdioma(538),
-                             pai)
-    , m_conexao(conexao)
+    : JanelaImpressaoRelatorio(QStringLiteral("fmPInvSelecionar"), TextoIdioma(244) + QLatin1Char(' ') + TextoIdioma(538),
+                               conexao, pai)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 

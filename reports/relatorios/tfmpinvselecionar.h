@@ -5,14 +5,13 @@
 #include "reports/relatorios/inventarioanimais.h"
 
 #include "reports/relatorios/apoiojanelas.h"
-#include <memory>
 #include "core/base/classesqt.h"
 
 namespace bovanta {
 
 class TfmPInvAnimais;
 
-class TfmPInvSelecionar : public JanelaSelecaoRelatorio
+class TfmPInvSelecionar : public JanelaImpressaoRelatorio<TfmPInvAnimais>
 {
     Q_OBJECT
 public:
@@ -20,21 +19,13 @@ public:
     ~TfmPInvSelecionar() override;
 
     QComboBox *cbInventario = nullptr; // item data: ID_INVENTARIO
-    QRadioButton *rbTodos = nullptr;
-    QRadioButton *rbFaltantes = nullptr;
-    QRadioButton *rbPresentes = nullptr;
-    QPushButton *btOK = nullptr;
-    QPushButton *btFEC = nullptr;
+    QRadioButton *rbTodos = nullptr, *rbFaltantes = nullptr, *rbPresentes = nullptr;
+    QPushButton *btOK = nullptr, *btFEC = nullptr;
 
     SelecaoInventario selecao() const;
     // F1: the chosen inventory's report into the preview. False when no
     // inventory is chosen or on a database error (shown).
     bool imprimir();
-    const TfmPInvAnimais *relatorio() const { return m_relatorio.get(); }
-
-private:
-    QString m_conexao;
-    std::unique_ptr<TfmPInvAnimais> m_relatorio;
 };
 
 } // namespace bovanta

@@ -3,7 +3,7 @@
 // of report, and Cancel there leaves no preview, no message and the buttons
 // back; the cost report's costs read in a few statements are those of the
 // three statements an animal, on a farm of a thousand animals and more.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/cancelarespera.h"
 #include "reports/tests/gravadorvisualizacoes.h"
@@ -22,27 +22,12 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
-class EsperaRelatorios : public ::testing::Test
+class EsperaRelatorios : public teste::TesteRelatoriosModulo
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
-        IdFazenda = 1;
-        dmBovanta = &dm;
-    }
-    void TearDown() override { dmBovanta = nullptr; }
-    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
-    void executar(const char *sql, const QVariantList &valores = {}) { executar(QString::fromUtf8(sql), valores); }
-
-    BancoTeste bd;
-    TdmBovanta dm{bd.nomeConexao()};
     GravadorMensagens mensagens;
 };
 

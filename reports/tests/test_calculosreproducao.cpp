@@ -37,6 +37,14 @@ ProximoDiagnostico De(const DiagnosticosPositivos &d)
     return [&d](long long id, const QDate &apos) { return d.proximo(id, apos); };
 }
 
+// The evaluation of the calvings against the diagnoses listed.
+AvaliacaoFemeas Avaliar(std::initializer_list<std::tuple<long long, const char *, const char *>> diagnosticos,
+                        std::vector<PartoAvaliado> partos)
+{
+    const DiagnosticosPositivos d = Diagnosticos(diagnosticos);
+    return TfmCALCULOS(std::move(partos), De(d));
+}
+
 // Columns of a work-sheet row: calving date, diagnosis interval, covering interval, next calving, IEP.
 QStringList Intervalos(const QStringList &linha)
 {
@@ -45,9 +53,8 @@ QStringList Intervalos(const QStringList &linha)
 
 TEST(AvaliacaoFemeas, WorkedExampleGivesTheIntervalsAndTheAverages)
 {
-    const DiagnosticosPositivos d = Diagnosticos({{1, "20/05/2020", "10/04/2020"}});
-    const AvaliacaoFemeas a =
-        TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2020"), Parto(1, "VACA1", "2", "15/02/2021")}, De(d));
+    const AvaliacaoFemeas a = Avaliar({{1, "20/05/2020", "10/04/2020"}},
+                                      {Parto(1, "VACA1", "1", "10/01/2020"), Parto(1, "VACA1", "2", "15/02/2021")});
 
     ASSERT_EQ(a.calculos.size(), 4);   // titles, two calvings, the averages row
     EXPECT_EQ(a.calculos[0][9], QStringLiteral("IEP"));
@@ -86,12 +93,9 @@ TEST(AvaliacaoFemeas, AbortionBetweenCalvingsGivesTheNextCalvingToTheCalvingBefo
 {
     // Calving, abortion, calving: the first calving's next calving is the
     // one after the abortion; the abortion's intervals count from it.
-    const DiagnosticosPositivos d = Diagnosticos({{1, "01/03/2020", "01/02/2020"},
-                                                  {1, "01/10/2020", "15/09/2020"}});
-    const AvaliacaoFemeas a = TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2020"),
-                                             Parto(1, "VACA1", "2", "01/07/2020", "8"),
-                                             Parto(1, "VACA1", "3", "20/06/2021")},
-                                            De(d));
+    const AvaliacaoFemeas a = Avaliar({{1, "01/03/2020", "01/02/2020"}, {1, "01/10/2020", "15/09/2020"}},
+                                      {Parto(1, "VACA1", "1", "10/01/2020"), Parto(1, "VACA1", "2", "01/07/2020", "8"),
+                                       Parto(1, "VACA1", "3", "20/06/2021")});
     EXPECT_EQ(a.calculos[1][8], QStringLiteral("20/06/2021"));
     EXPECT_EQ(a.calculos[1][9], QString::number(D("10/01/2020").daysTo(D("20/06/2021"))));
     EXPECT_EQ(a.calculos[2][8], QString());   // the abortion gets no next calving
@@ -104,12 +108,9 @@ TEST(AvaliacaoFemeas, AbortionFirstInTheListNeverWritesIntoAnotherCow)
 {
     // Cow 2's first row in the period is an abortion of her second
     // gestation: the calving after it belongs to nobody before her.
-    const DiagnosticosPositivos d = Diagnosticos({{1, "01/03/2020", "01/02/2020"},
-                                                  {2, "01/09/2020", "01/08/2020"}});
-    const AvaliacaoFemeas a = TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2020"),
-                                             Parto(2, "VACA2", "2", "01/07/2020", "8"),
-                                             Parto(2, "VACA2", "3", "01/05/2021")},
-                                            De(d));
+    const AvaliacaoFemeas a = Avaliar({{1, "01/03/2020", "01/02/2020"}, {2, "01/09/2020", "01/08/2020"}},
+                                      {Parto(1, "VACA1", "1", "10/01/2020"), Parto(2, "VACA2", "2", "01/07/2020", "8"),
+                                       Parto(2, "VACA2", "3", "01/05/2021")});
     EXPECT_EQ(a.calculos[1][8], QString());   // cow 1 keeps no next calving of cow 2
     EXPECT_EQ(a.calculos[2][3], QStringLiteral("MÉDIAS"));
     EXPECT_EQ(a.calculos[2][9], QStringLiteral("0,00"));
@@ -122,11 +123,9 @@ TEST(AvaliacaoFemeas, CowsWithoutDiagnosisGetNoAveragesAndNothingCarriesOver)
 {
     // Cow 1: no positive diagnosis, so no averages, though she has an IEP.
     // Cow 2: a diagnosis but no covering date recorded with it.
-    const DiagnosticosPositivos d = Diagnosticos({{2, "01/04/2020", ""}});
-    const AvaliacaoFemeas a = TfmCALCULOS({Parto(1, "VACA1", "1", "10/01/2019"),
-                                             Parto(1, "VACA1", "2", "10/01/2020"),
-                                             Parto(2, "VACA2", "1", "01/02/2020")},
-                                            De(d));
+    const AvaliacaoFemeas a = Avaliar({{2, "01/04/2020", ""}},
+                                      {Parto(1, "VACA1", "1", "10/01/2019"), Parto(1, "VACA1", "2", "10/01/2020"),
+                                       Parto(2, "VACA2", "1", "01/02/2020")});
     ASSERT_EQ(a.calculos.size(), 7);
     EXPECT_EQ(a.calculos[3], QStringList(12, QString()));
     EXPECT_EQ(a.calculos[4], QStringList(12, QString()));

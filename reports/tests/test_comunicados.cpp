@@ -2,7 +2,7 @@
 // each notice takes, the age class at death, the notice counter of
 // CTRL.INI, and the selection window as a user works it, from the report
 // filter to the exit and death notices.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/comunicados/comunicadosisbov.h"
@@ -16,9 +16,7 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
-#include "core/janelas/menuprincipal.h"
 #include "core/janelas/registrojanelas.h"
-#include "reports/relatorios/registrorelatorios.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +25,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -40,7 +37,6 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
 using bovanta::teste::executarSql;
 
 namespace {
@@ -85,21 +81,6 @@ TEST(ComunicadosSisbov, SubkindChoosesTheNoticeAndBothSpellingsOfExitTakeTheExit
     EXPECT_EQ(ColunasGradeGTA(TipoComunicado::Importados)[7].titulo, QStringLiteral("Dt. Identif."));
 }
 
-TEST(ComunicadosSisbov, MenuItemsAndWindowsAvailableOnceRegistered)
-{
-    Pais = QStringLiteral("br");
-    RegistroJanelas registro;
-    QMenuBar barra;
-    MenuPrincipal menu(&barra, registro);
-    menu.construir();
-    RegistrarJanelasRelatorios(registro);
-    menu.atualizarDisponibilidade();
-    for (const char *item : {"miteComEntrada", "miteComSaida", "miteComImportacao", "miteComMortes"})
-        EXPECT_TRUE(menu.acao(QLatin1String(item))->isEnabled()) << item;
-    EXPECT_TRUE(registro.disponivel(QStringLiteral("TfmFILTRO_GTA")));
-    EXPECT_TRUE(registro.disponivel(QStringLiteral("TfmSELECIONA_DESTINO")));
-}
-
 TEST(ComunicadosSisbov, AgeClassAtDeathByDays)
 {
     const QDate morte(2024, 6, 30);
@@ -132,31 +113,44 @@ TEST(ComunicadosSisbov, GridColumnsBecomeTheNoticeFieldsOfEachKind)
     const DadosMorte morte{QStringLiteral("RAIO"), QDate(2024, 4, 10), QStringLiteral("Achado no pasto do fundo")};
     const QDate hoje(2024, 6, 1);
 
-    const QStringList saida = LinhaGradeGTA(TipoComunicado::Saida, animal, morte, hoje);
-    EXPECT_EQ(saida, (QStringList{"S", "BR0000000000042", "105320000123456", "F", "NOVILHA DE REPOSICAO", "01/03/2021",
-                                  "982000123456789", "NELORE", "02/05/2024"}));
-    EXPECT_EQ(LinhaGradeGTA(TipoComunicado::Entrada, animal, morte, hoje), saida);
-    EXPECT_EQ(linhaNotificacao(LinhasComunicadoSaida({saida}), 0),
-              (QStringList{"BRINCO=BR0000000000042", "SEXO=F", "CATEGORIA=NOVILHA DE REPO", "DTNASC=01/03/2021",
-                           "MICROCHIP=982000123456789", "RACA=NELORE", "SISBOV=105320000123456"}));
+    const struct
+    {
+        TipoComunicado tipo;
+        QStringList grade;
+        TabelaDados (*notificacao)(const QVector<QStringList> &marcadas);
+        QStringList campos;
+    } casos[] = {
+        {TipoComunicado::Saida,
+         {"S", "BR0000000000042", "105320000123456", "F", "NOVILHA DE REPOSICAO", "01/03/2021", "982000123456789",
+          "NELORE", "02/05/2024"},
+         LinhasComunicadoSaida,
+         {"BRINCO=BR0000000000042", "SEXO=F", "CATEGORIA=NOVILHA DE REPO", "DTNASC=01/03/2021",
+          "MICROCHIP=982000123456789", "RACA=NELORE", "SISBOV=105320000123456"}},
+        // 1188 days: 39 months of 30 days.
+        {TipoComunicado::Importados,
+         {"S", "BR0000000000042", "105320000123456", "NELORE", "39", "01/03/2021", "F", "99/99/9999", "Brinco e Botton"},
+         LinhasIdentificacaoImportados,
+         {"SISBOV=105320000123456", "MANEJO=012345", "RACA=NE", "IDADE=39", "DTNASC=01/03/2021", "SEXO=F",
+          "DATAID=99/99/9999", "TIPOID=Brinco e Botton", "NInterno=BR0000000000042"}},
+        {TipoComunicado::Morte,
+         {"S", "BR0000000000042", "105320000123456", "NELORE", "F", "01/03/2021", "10/04/2024", "RAIO",
+          "Achado no pasto"},
+         LinhasComunicadoMorte,
+         {"NInterno=", "SISBOV=105320000123456", "Manejo=012345", "Raca=NELORE", "Sexo=F", "DtMorte=10/04/2024",
+          "TipoMorte=RAIO", "Obs=Achado no pasto", "Era=+36"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.tipo));
+        const QStringList linha = LinhaGradeGTA(c.tipo, animal, morte, hoje);
+        EXPECT_EQ(linha, c.grade);
+        EXPECT_EQ(linhaNotificacao(c.notificacao({linha}), 0), c.campos);
+    }
+    EXPECT_EQ(LinhaGradeGTA(TipoComunicado::Entrada, animal, morte, hoje), casos[0].grade);
 
-    // 1188 days: 39 months of 30 days.
-    const QStringList importado = LinhaGradeGTA(TipoComunicado::Importados, animal, morte, hoje);
-    EXPECT_EQ(importado, (QStringList{"S", "BR0000000000042", "105320000123456", "NELORE", "39", "01/03/2021", "F",
-                                      "99/99/9999", "Brinco e Botton"}));
-    EXPECT_EQ(linhaNotificacao(LinhasIdentificacaoImportados({importado}), 0),
-              (QStringList{"SISBOV=105320000123456", "MANEJO=012345", "RACA=NE", "IDADE=39", "DTNASC=01/03/2021",
-                           "SEXO=F", "DATAID=99/99/9999", "TIPOID=Brinco e Botton", "NInterno=BR0000000000042"}));
     QVariantMap semNascimento = animal;
     semNascimento.remove(QStringLiteral("DATA_NASCIMENTO"));
     EXPECT_EQ(LinhaGradeGTA(TipoComunicado::Importados, semNascimento, morte, hoje).value(4), QStringLiteral("0"));
 
-    const QStringList morto = LinhaGradeGTA(TipoComunicado::Morte, animal, morte, hoje);
-    EXPECT_EQ(morto, (QStringList{"S", "BR0000000000042", "105320000123456", "NELORE", "F", "01/03/2021", "10/04/2024",
-                                  "RAIO", "Achado no pasto"}));
-    EXPECT_EQ(linhaNotificacao(LinhasComunicadoMorte({morto}), 0),
-              (QStringList{"NInterno=", "SISBOV=105320000123456", "Manejo=012345", "Raca=NELORE", "Sexo=F",
-                           "DtMorte=10/04/2024", "TipoMorte=RAIO", "Obs=Achado no pasto", "Era=+36"}));
     // Without a death record: no date, kind or note, and no age class.
     const QStringList semMorte = LinhaGradeGTA(TipoComunicado::Morte, animal, DadosMorte{}, hoje);
     EXPECT_EQ(linhaNotificacao(LinhasComunicadoMorte({semMorte}), 0).mid(5),
@@ -209,19 +203,15 @@ TEST(ComunicadosSisbov, CounterOfNotices)
 }
 
 // A farm with three animals that left, one that died, and a neighbour.
-class Comunicados : public ::testing::Test
+class Comunicados : public teste::TesteRelatoriosModulo
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         ASSERT_TRUE(pasta.isValid());
         pastaAnterior = PastaPrograma;
         PastaPrograma = pasta.path() + QLatin1Char('/');
-        Pais = QStringLiteral("br");
-        IdFazenda = 1;
         CodigoFazenda = QStringLiteral("TAG");
-        dmBovanta = &dm;
         const char *linhas[] = {
             "UPDATE ORIGEM_DESTINOS SET PROPRIETARIO = 'JOAO DA SILVA', CPF = '123.456.789-00', CIDADE = 'CAMPO GRANDE',"
             " UF = 'MS', NIRF = 'N-77', INCRA = 'I-88', PR = 'PR-99', ENDERECO = 'ESTRADA 5' WHERE ID_ORIGEM_DESTINO = 1",
@@ -247,7 +237,7 @@ protected:
             " VALUES (1, 5, '0', 101, '2023-01-01', 'TEMPESTADE DE VERAO NA INVERNADA')",
         };
         for (const char *l : linhas)
-            executarSql(bd.banco(), QString::fromUtf8(l));
+            executar(l);
         auto &registro = RegistroJanelas::global();
         const QString conexao = bd.nomeConexao();
         registro.registrar(QStringLiteral("TfmFILTRO_GTA"),
@@ -257,7 +247,7 @@ protected:
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
+        TesteRelatoriosModulo::TearDown();
         PastaPrograma = pastaAnterior;
     }
 
@@ -287,8 +277,6 @@ protected:
         QTest::mouseClick(j.gdGTA->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    BancoTeste bd;
-    TdmBovanta dm{bd.nomeConexao()};
     QTemporaryDir pasta;
     QString pastaAnterior;
     GravadorMensagens mensagens;

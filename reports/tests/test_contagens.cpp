@@ -8,7 +8,7 @@
 // window offers, the drying and covering lists' order, the diagnosis date of
 // the reproduction history, a semen bull in the bull report, and the
 // appointments report from its menu item.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/tfmlstani.h"
@@ -41,8 +41,6 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
@@ -62,17 +60,14 @@ constexpr int Doenca = 1, Acidente = 2, Desconhecida = 4;
 constexpr int Gemelar = 4, Natimorto = 5, Normal = 6, Aborto = 8;
 constexpr int Sessao = 7;
 
-class Contagens : public ::testing::Test
+class Contagens : public teste::TesteRelatoriosModulo
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         IdFazenda = Fazenda;
         CodigoFazenda = QStringLiteral("TAG");
         PastaPrograma = bd.pasta();
-        dmBovanta = &dm;
         executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
                  "VALUES (2, 'RET', 'RETIRO', 'S')");
         executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
@@ -84,12 +79,6 @@ protected:
         ASSERT_TRUE(dm.qrSPE->abrir());
         ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), Sessao));
         botao->setProperty(PropriedadeTag, 1);
-    }
-    void TearDown() override { dmBovanta = nullptr; }
-
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromUtf8(sql), valores);
     }
 
     struct Registro
@@ -261,8 +250,6 @@ protected:
         return TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lb") + QLatin1String(nome));
     }
 
-    BancoTeste bd;
-    TdmBovanta dm{bd.nomeConexao()};
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
     QWidget principal;

@@ -1,7 +1,7 @@
 // The stock-existence report on a farm database: start and end counts from
 // the present count and the events, the period's columns, the rows listed,
 // the weights, and the page model the selection window previews.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "tests/support/impressaoqt.h"
@@ -26,8 +26,6 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
@@ -61,22 +59,15 @@ QString figuras(const std::vector<LinhaExistencia> &linhas, const char *codigo)
     return QStringLiteral("no row ") + QLatin1String(codigo);
 }
 
-class Existencia : public ::testing::Test
+class Existencia : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
                  "VALUES (2, 'OUT', 'OUTRA', 'N')");
         executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L01', 'LOTE 1')");
         executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L02', 'LOTE 2')");
-    }
-
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromLatin1(sql), valores);
     }
 
     struct Animal
@@ -148,7 +139,6 @@ protected:
         return linhas;
     }
 
-    BancoTeste bd;
     int m_id = 0;
 };
 
@@ -349,25 +339,22 @@ TEST_F(Existencia, TheSelectionWindowPreviewsThePeriodsColumnsAndTotals)
 // The farm's animals registered, edited, moved and killed through the
 // card's save, the movement writer, the weighing save and the death entry,
 // as the windows do; only the reference rows are written here.
-class ExistenciaGravada : public ::testing::Test
+class ExistenciaGravada : public teste::TesteRelatorios
 {
 protected:
     static constexpr int Fazenda2 = 2, Vendedor = 103;
     static constexpr int L01 = 1, L02 = 2;
 
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         dmBovanta = &dm;
-        executarSql(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
-                                               "VALUES (2, 'F2', 'OUTRA', 'S')"));
-        executarSql(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
-                                               "VALUES (103, 'VEND', 'FAZENDA VENDEDORA', 'N')"));
-        executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L01', 'LOTE 1')"));
-        executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L02', 'LOTE 2')"));
-        executarSql(bd.banco(), QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) "
-                                               "VALUES (7, '2024-07-01', 'MANEJO')"));
+        executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
+                 "VALUES (2, 'F2', 'OUTRA', 'S')");
+        executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) "
+                 "VALUES (103, 'VEND', 'FAZENDA VENDEDORA', 'N')");
+        executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L01', 'LOTE 1')");
+        executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L02', 'LOTE 2')");
+        executar("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (7, '2024-07-01', 'MANEJO')");
         ASSERT_TRUE(dm.qrANI->abrir());
         ASSERT_TRUE(dm.qrSPE->abrir());
         ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 7));
@@ -491,7 +478,6 @@ protected:
             .toInt();
     }
 
-    BancoTeste bd;
     TdmBovanta dm{bd.nomeConexao()};
     GravadorMensagens mensagens;
 };

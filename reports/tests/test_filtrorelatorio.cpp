@@ -2,7 +2,7 @@
 // optional conditions and the management-number padding checked on the rows
 // the statements return; the "ANIMAIS" kind from its option dialog to the
 // page model of its two previews; a cancelled dialog and an empty result.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
@@ -14,18 +14,14 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
-class FiltroRelatorioTeste : public ::testing::Test
+class FiltroRelatorioTeste : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         // Lot codes: plain, accented and longer than the old fill texts.
         lote(101, "01");
         lote(102, "02");
@@ -41,10 +37,6 @@ protected:
         animal(6, "A06", QString(), "M", 101, "2023-01-01", 1, 1);
     }
 
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromUtf8(sql), valores);
-    }
     void lote(int id, const char *codigo)
     {
         executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (?, ?, ?)",
@@ -74,7 +66,6 @@ protected:
         return c;
     }
 
-    BancoTeste bd;
 };
 
 FiltroRelatorio PorCodigo()

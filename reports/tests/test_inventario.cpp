@@ -1,7 +1,7 @@
 // The inventory report on a farm database: the selection window lists the
 // inventories, and previews the chosen one's lines grouped by state in the
 // order missing, excess, present, each group with its count.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "tests/support/impressaoqt.h"
@@ -16,18 +16,14 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
-class RelatorioInventario : public ::testing::Test
+class RelatorioInventario : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         RotuloBrinco = QStringLiteral("Manejo/Brinco");
         executar("INSERT INTO INVENTARIOS (ID_INVENTARIO, DESCRICAO, DATA, HORA, ESTADO) "
                  "VALUES (1, 'PASTO 3', '2024-05-01', '08:00', 'A')");
@@ -43,10 +39,6 @@ protected:
         linha(1, 'P');
     }
 
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromLatin1(sql), valores);
-    }
     void linha(int animal, char estado)
     {
         executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_RACA, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
@@ -67,7 +59,6 @@ protected:
         return previas.modelos.empty() ? ModeloPaginas() : previas.modelos[0];
     }
 
-    BancoTeste bd;
 };
 
 TEST_F(RelatorioInventario, LinesAreGroupedByStateWithTheirCounts)

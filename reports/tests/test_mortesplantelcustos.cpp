@@ -2,7 +2,7 @@
 // small farm database, the herd count's three buffer files byte for byte,
 // the cost rules on histories of entries, exits and diets, and what each
 // preview prints.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/custos.h"
@@ -21,29 +21,18 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
-class RelatoriosRebanho : public ::testing::Test
+class RelatoriosRebanho : public teste::TesteRelatoriosModulo
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
-        IdFazenda = 1;
         PastaPrograma = bd.pasta();
-        dmBovanta = &dm;
         botao->setProperty(PropriedadeTag, 1);
     }
-    void TearDown() override { dmBovanta = nullptr; }
 
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromUtf8(sql), valores);
-    }
     void animal(int id, const QVariant &nascimento, const char *sexo = "M", const char *origem = "N",
                 const QVariant &compra = {})
     {
@@ -59,8 +48,6 @@ protected:
                  {id, QDate::fromString(QLatin1String(data), Qt::ISODate), causa});
     }
 
-    BancoTeste bd;
-    TdmBovanta dm{bd.nomeConexao()};
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
     QWidget principal;

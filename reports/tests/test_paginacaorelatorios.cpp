@@ -3,7 +3,7 @@
 // column in one format; no page that begins with lines of an animal it does
 // not name (the weighing reports, the sanitary report); cost totals that add
 // the amounts printed above them.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
@@ -102,18 +100,9 @@ TEST(PaginacaoRelatorios, CostTotalsAddTheAmountsPrintedAboveThem)
     EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbSOMA_FIXO")), QStringList{"3,00"});
 }
 
-class PaginacaoBanco : public ::testing::Test
+class PaginacaoBanco : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
-    }
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromUtf8(sql), valores);
-    }
     ExecucaoRelatorio execucao(int estilo)
     {
         ExecucaoRelatorio e;
@@ -137,7 +126,6 @@ protected:
         return previas.modelos.back();
     }
 
-    BancoTeste bd;
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
 };

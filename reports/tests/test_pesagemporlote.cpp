@@ -2,7 +2,7 @@
 // period window writes (byte for byte), "<0>" and message 237 for an empty
 // period, the layout read back from the file, and a database error that
 // leaves the window usable.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "tests/support/impressaoqt.h"
@@ -20,8 +20,6 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
@@ -71,13 +69,11 @@ TEST(PesagemPorLote, ABufferLineIsCutIntoSixFields)
         EXPECT_EQ(CamposLinhaBuffer(QString::fromLatin1(c.linha)), c.campos) << c.linha;
 }
 
-class RelatorioPesagemLote : public ::testing::Test
+class RelatorioPesagemLote : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         PastaPrograma = bd.pasta();
         executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L01', 'LOTE 1')");
         executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L02', 'LOTE 2')");
@@ -86,10 +82,6 @@ protected:
         animal(201, "F");
     }
 
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromLatin1(sql), valores);
-    }
     void animal(int id, const char *sexo)
     {
         executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) VALUES (?, ?, ?, ?)",
@@ -128,7 +120,6 @@ protected:
         return janela.result() == QDialog::Accepted;
     }
 
-    BancoTeste bd;
     int m_id = 0;
 };
 

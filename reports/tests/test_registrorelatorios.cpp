@@ -1,5 +1,6 @@
 // The reports reach the main menu through the window registry: once
-// registered, their items are enabled and open their windows.
+// registered, their items (the communications' too) are enabled and open
+// their windows.
 #include "reports/relatorios/registrorelatorios.h"
 #include "reports/relatorios/tfmfpl.h"
 #include "reports/relatorios/tfmpexistenciaselecionar.h"
@@ -11,28 +12,53 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace bovanta;
 
 namespace {
 
-TEST(RegistroRelatorios, TheThreeReportItemsOfTheMenuBecomeAvailable)
+// What registering the report windows makes available in the main menu:
+// items off before and on after, items on after, windows in the registry.
+struct Disponiveis
+{
+    const char *grupo;
+    std::vector<const char *> ligados;
+    std::vector<const char *> depois;
+    std::vector<const char *> janelas;
+};
+
+const Disponiveis Grupos[] = {
+    // The animal report opens the report filter, registered here too.
+    {"the three report items", {"imPPL", "miteExistencia", "im0004s", "im0004h", "mitePlantel"}, {"im0004a"}, {}},
+    {"the communications",
+     {},
+     {"miteComEntrada", "miteComSaida", "miteComImportacao", "miteComMortes"},
+     {"TfmFILTRO_GTA", "TfmSELECIONA_DESTINO"}},
+};
+
+TEST(RegistroRelatorios, MenuItemsAndWindowsBecomeAvailableOnceRegistered)
 {
     Pais = QStringLiteral("br");
-    RegistroJanelas registro;
-    QMenuBar barra;
-    MenuPrincipal antes(&barra, registro);
-    antes.construir();
-    for (const char *item : {"imPPL", "miteExistencia", "im0004s", "im0004h", "mitePlantel"})
-        EXPECT_FALSE(antes.acao(QLatin1String(item))->isEnabled()) << item;
+    for (const Disponiveis &g : Grupos) {
+        SCOPED_TRACE(g.grupo);
+        RegistroJanelas registro;
+        QMenuBar barra;
+        MenuPrincipal menu(&barra, registro);
+        menu.construir();
+        for (const char *item : g.ligados)
+            EXPECT_FALSE(menu.acao(QLatin1String(item))->isEnabled()) << item;
 
-    RegistrarJanelasRelatorios(registro);
-    antes.atualizarDisponibilidade();
-    for (const char *item : {"imPPL", "miteExistencia", "im0004s", "im0004h", "mitePlantel"})
-        EXPECT_TRUE(antes.acao(QLatin1String(item))->isEnabled()) << item;
-    // The animal report opens the report filter, registered here too.
-    EXPECT_TRUE(antes.acao(QStringLiteral("im0004a"))->isEnabled());
+        RegistrarJanelasRelatorios(registro);
+        menu.atualizarDisponibilidade();
+        for (const auto &itens : {g.ligados, g.depois})
+            for (const char *item : itens)
+                EXPECT_TRUE(menu.acao(QLatin1String(item))->isEnabled()) << item;
+        for (const char *janela : g.janelas)
+            EXPECT_TRUE(registro.disponivel(QLatin1String(janela))) << janela;
+    }
 }
 
 TEST(RegistroRelatorios, ThePeriodAndExistenceWindowsAreKeptBetweenUses)

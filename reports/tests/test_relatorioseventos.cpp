@@ -1,7 +1,7 @@
 // The movement, sanitary and appointment reports on a small farm database:
 // which events each kind lists, the rows it hands its preview and what the
 // preview prints per band.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
@@ -12,18 +12,14 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
-class RelatoriosEventos : public ::testing::Test
+class RelatoriosEventos : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (101, 'L1', 'LOTE UM')");
         executar("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (102, 'L2', 'LOTE DOIS')");
         executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (2, 'OUT', 'OUTRA', 'S')");
@@ -34,10 +30,6 @@ protected:
         animal(3, "A03", "7", "F", QString());
     }
 
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromUtf8(sql), valores);
-    }
     void animal(int id, const char *codigo, const char *nome, const char *sexo, const QString &nascimento)
     {
         executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, DATA_NASCIMENTO, FG_ID_FAZENDA, ORIGEM)"
@@ -88,7 +80,6 @@ protected:
         return m;
     }
 
-    BancoTeste bd;
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
 };

@@ -3,7 +3,7 @@
 // summary weighing reports and the milk report on a small farm database,
 // checked on what their previews print band by band. The register kinds
 // besides the animal list: offspring by dam, births, purchase costs.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/construtorrelatorio.h"
@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
@@ -71,21 +69,15 @@ TEST(AgruparPesagensAnimal, EachAnimalClosedByItsGainAndTheAverageOfTheAnimalsWi
     EXPECT_TRUE(um.last().join(QString()).isEmpty());
 }
 
-class RelatoriosPesagens : public ::testing::Test
+class RelatoriosPesagens : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
         executar("INSERT INTO SITUACOES_PESAGENS (ID_SITUACAO_PESAGEM, CODIGO, DESCRICAO) VALUES (901, 'NOR', 'NORMAL')");
         animal(1, "A01", "F");
         animal(2, "A02", "M");
         animal(3, "A03", "F");
-    }
-    void executar(const char *sql, const QVariantList &valores = {})
-    {
-        executarSql(bd.banco(), QString::fromUtf8(sql), valores);
     }
     void animal(int id, const char *codigo, const char *sexo)
     {
@@ -126,7 +118,6 @@ protected:
         return TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lb") + QLatin1String(campo));
     }
 
-    BancoTeste bd;
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
     int m_id = 0;

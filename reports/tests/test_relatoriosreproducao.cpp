@@ -5,7 +5,7 @@
 // female evaluation's worked example, the bull follow-up, the reproductive
 // indices; and the female evaluation as a user runs it from the filter
 // window to a PDF.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/tfmlstani.h"
@@ -25,8 +25,6 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 
 namespace {
 
@@ -44,16 +42,9 @@ QDate D(const char *iso)
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
-class RelatoriosReproducao : public ::testing::Test
+class RelatoriosReproducao : public teste::TesteRelatorios
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
-    }
-
-    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
     void animal(int id, const char *codigo, const char *sexo, int raca = 0)
     {
         executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_RACA, FG_ID_FAZENDA, "
@@ -116,7 +107,6 @@ protected:
         return r;
     }
 
-    BancoTeste bd;
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
     int m_id = 1000;

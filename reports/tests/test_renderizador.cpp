@@ -41,15 +41,23 @@ LayoutRelatorio layoutComAcentos()
     return l;
 }
 
+// The lots and weights the layout prints, rows 1 to `linhas`; the rows 1,
+// 1 + `cada`, ... have a character beyond the renderer's table of glyphs
+// (drawn as text, between runs of glyphs).
+TabelaDados LotesEPesos(int linhas, int cada)
+{
+    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    for (int i = 1; i <= linhas; ++i)
+        t.adicionar({(i % cada == 1 ? QStringLiteral("Lote Δ %1") : QStringLiteral("Ñ.Inf %1")).arg(i),
+                     QStringLiteral("%1,50").arg(1000 + i)});
+    return t;
+}
+
 TEST(Renderizador, APdfHoldsEveryPageWithItsTexts)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
-    // The first row has a character beyond the renderer's table of glyphs
-    // (drawn as text, between runs of glyphs).
-    for (int i = 1; i <= 60; ++i)
-        t.adicionar({(i == 1 ? QStringLiteral("Lote Δ %1") : QStringLiteral("Ñ.Inf %1")).arg(i), QStringLiteral("%1,50").arg(1000 + i)});
+    const TabelaDados t = LotesEPesos(60, 60);   // only the first row with the odd character
     const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t);
     ASSERT_EQ(m.paginas.size(), 2u);
 
@@ -110,10 +118,7 @@ TEST(Renderizador, APdfDrawnAsItsPagesAreLaidOutIsTheOneOfTheWholeModel)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
-    for (int i = 1; i <= 130; ++i)
-        t.adicionar({(i % 40 == 1 ? QStringLiteral("Lote Δ %1") : QStringLiteral("Ñ.Inf %1")).arg(i),
-                     QStringLiteral("%1,50").arg(1000 + i)});
+    const TabelaDados t = LotesEPesos(130, 40);
     const QDateTime data(QDate(2025, 3, 7), QTime(10, 30));
     const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t, data);
     ASSERT_EQ(m.paginas.size(), 4u);
@@ -219,10 +224,7 @@ void CompararPaginas(const PaginaImpressa &a, const PaginaImpressa &b)
 
 TEST(Renderizador, ThePreviewReadsBackThePagesItStoredAndPrintsAndSavesThemAsLaidOut)
 {
-    TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
-    for (int i = 1; i <= 130; ++i)
-        t.adicionar({(i % 40 == 1 ? QStringLiteral("Lote Δ %1") : QStringLiteral("Ñ.Inf %1")).arg(i),
-                     QStringLiteral("%1,50").arg(1000 + i)});
+    const TabelaDados t = LotesEPesos(130, 40);
     const QDateTime data(QDate(2025, 3, 7), QTime(10, 30));
     const ModeloPaginas m = MontarPaginas(layoutComAcentos(), t, data);
     ASSERT_EQ(m.paginas.size(), 4u);

@@ -4,7 +4,7 @@
 // internal-number range and the number boxes typed key by key, refusals
 // that give the buttons back; the report style kept from one filter window
 // to the next; the write-offs' selection, which offers no operation.
-#include "tests/support/bancoteste.h"
+#include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/dialogosopcoes.h"
@@ -34,22 +34,22 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
 
-class JanelaFiltro : public ::testing::Test
+// The report-style question answered "summary".
+std::optional<int> Resumido(int)
+{
+    return 2;
+}
+
+class JanelaFiltro : public teste::TesteRelatoriosModulo
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
-        IdFazenda = 1;
         CodigoFazenda = QStringLiteral("TAG");
-        dmBovanta = &dm;
         const char *linhas[] = {
             "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (11, 'L1', 'UM')",
             "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (12, 'L2', 'DOIS')",
@@ -64,9 +64,29 @@ protected:
             " VALUES (4, 'BR004', '0004', 'F', 11, 1, 6)",
         };
         for (const char *l : linhas)
-            executarSql(bd.banco(), QString::fromLatin1(l));
+            executar(l);
     }
-    void TearDown() override { dmBovanta = nullptr; }
+
+    // A new filter window of the report kind, shown; `estilo` answers the
+    // report-style question (none: the real dialog asks).
+    TfmLSTANI *abrir(const char *tipo, std::function<std::optional<int>(int)> estilo = {})
+    {
+        TipoListagem = QLatin1String(tipo);
+        auto *j = new TfmLSTANI(bd.nomeConexao());
+        if (estilo)
+            j->perguntas.tipoRelatorio = std::move(estilo);
+        j->show();
+        return j;
+    }
+    // A weighing of the animal on the day (an SQL date expression), entered by hand.
+    void pesagem(int id, int animal, const char *dia, const char *peso)
+    {
+        executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                " VALUES (%1, %2, %3, %4, 'M')")
+                     .arg(id)
+                     .arg(animal)
+                     .arg(QLatin1String(dia), QLatin1String(peso)));
+    }
 
     // The group range on one code, typed into both combos; only females.
     void filtrarGrupoEFemeas(TfmLSTANI &j, const char *lote)
@@ -78,18 +98,13 @@ protected:
         QTest::mouseClick(j.ckMACHO, Qt::LeftButton, {}, QPoint(5, j.ckMACHO->height() / 2));
     }
 
-    BancoTeste bd;
-    TdmBovanta dm{bd.nomeConexao()};
     GravadorMensagens mensagens;
 };
 
 TEST_F(JanelaFiltro, FemalesOfAGroupPreviewedAndSavedAsPdf)
 {
-    TipoListagem = QStringLiteral("ANIMAIS");
     GravadorVisualizacoes previas;
-    auto *j = new TfmLSTANI(bd.nomeConexao());
-    j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
-    j->show();
+    auto *j = abrir("ANIMAIS", Resumido);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
     // The box starts as the settings file last kept it (another test may have
     // cleared it): the user ticks it for management numbers.
@@ -127,21 +142,15 @@ TEST_F(JanelaFiltro, FemalesOfAGroupPreviewedAndSavedAsPdf)
 
 TEST_F(JanelaFiltro, WeighingsOfAGroupPreviewedAndSavedAsPdf)
 {
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
-                                           " VALUES (1, 1, CURRENT_DATE - 30, 300, 'M')"));
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
-                                           " VALUES (2, 1, CURRENT_DATE, 330, 'M')"));
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
-                                           " VALUES (3, 3, CURRENT_DATE, 600, 'M')"));
-    TipoListagem = QStringLiteral("PESAGENS");
+    pesagem(1, 1, "CURRENT_DATE - 30", "300");
+    pesagem(2, 1, "CURRENT_DATE", "330");
+    pesagem(3, 3, "CURRENT_DATE", "600");
     GravadorVisualizacoes previas;
-    auto *j = new TfmLSTANI(bd.nomeConexao());
     QList<int> legendas;
-    j->perguntas.tipoRelatorio = [&legendas](int legenda) {
+    auto *j = abrir("PESAGENS", [&legendas](int legenda) {
         legendas << legenda;
         return std::optional<int>(1);
-    };
-    j->show();
+    });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
     // The weighing report always filters by weight: the box is ticked and locked.
     EXPECT_TRUE(j->ckPESO->isChecked());
@@ -235,12 +244,9 @@ void Digitar(QWidget *campo, const QString &texto)
 TEST_F(JanelaFiltro, InternalNumbersTypedWithManagementNumbersTickedBindTheirAnimalsNames)
 {
     // Names out of the order of the internal numbers: BR002 is "0009".
-    executarSql(bd.banco(), QStringLiteral("UPDATE ANIMAIS SET NOME = '0009' WHERE ID_ANIMAL = 2"));
-    TipoListagem = QStringLiteral("ANIMAIS");
+    executar(QStringLiteral("UPDATE ANIMAIS SET NOME = '0009' WHERE ID_ANIMAL = 2"));
     GravadorVisualizacoes previas;
-    auto *j = new TfmLSTANI(bd.nomeConexao());
-    j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
-    j->show();
+    auto *j = abrir("ANIMAIS", Resumido);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
     if (!j->ckMAN->isChecked())
         QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
@@ -275,17 +281,11 @@ TEST_F(JanelaFiltro, InternalNumbersTypedWithManagementNumbersTickedBindTheirAni
 
 TEST_F(JanelaFiltro, PointInTheWeightAndGainBoxesIsTheDecimalCommaAndARefusalGivesTheButtonsBack)
 {
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
-                                           " VALUES (1, 1, CURRENT_DATE - 10, 45.5, 'M')"));
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
-                                           " VALUES (2, 3, CURRENT_DATE - 10, 60, 'M')"));
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
-                                           " VALUES (3, 4, CURRENT_DATE - 10, 0.3, 'M')"));
-    TipoListagem = QStringLiteral("ANIMAIS");
+    pesagem(1, 1, "CURRENT_DATE - 10", "45.5");
+    pesagem(2, 3, "CURRENT_DATE - 10", "60");
+    pesagem(3, 4, "CURRENT_DATE - 10", "0.3");
     GravadorVisualizacoes previas;
-    auto *j = new TfmLSTANI(bd.nomeConexao());
-    j->perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
-    j->show();
+    auto *j = abrir("ANIMAIS", Resumido);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
     if (!j->ckMAN->isChecked())   // the names are printed by management number
         QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
@@ -387,9 +387,9 @@ TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
     RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
         return new TfmMANEJO(conexao, pai);
     });
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA)"
-                                           " VALUES (500, 'AFT', 'AFTOSA', 'S')"));
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, CURRENT_DATE, 'BAIXAS')"));
+    executar(QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA)"
+                            " VALUES (500, 'AFT', 'AFTOSA', 'S')"));
+    executar(QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, CURRENT_DATE, 'BAIXAS')"));
     ASSERT_TRUE(dm.qrSPE->abrir());
     ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 1));
     TipoEventoSanitario = 0;   // the menu's write-offs
@@ -447,14 +447,12 @@ TEST_F(JanelaFiltro, OptionDialogsGiveTheirChoiceOrNothing)
 
 TEST_F(JanelaFiltro, AppointmentsOfThePeriodTypedInTheFilterPreviewedAndSavedAsPdf)
 {
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, FG_ID_TAREFA, OPCAO)"
-                                           " VALUES (1, 1, '2024-04-30', 1, 'ANTES')"));
-    executarSql(bd.banco(), QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, FG_ID_TAREFA, OPCAO)"
-                                           " VALUES (2, 1, '2024-05-02', 1, 'DEPOIS')"));
-    TipoListagem = QStringLiteral("APONTAMENTOS");
+    executar(QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, FG_ID_TAREFA, OPCAO)"
+                            " VALUES (1, 1, '2024-04-30', 1, 'ANTES')"));
+    executar(QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, FG_ID_TAREFA, OPCAO)"
+                            " VALUES (2, 1, '2024-05-02', 1, 'DEPOIS')"));
     GravadorVisualizacoes previas;
-    auto *j = new TfmLSTANI(bd.nomeConexao());
-    j->show();
+    auto *j = abrir("APONTAMENTOS");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
     ASSERT_TRUE(j->btIMP->isEnabled());
     ASSERT_TRUE(j->dtPES1->isEnabled());   // the period of the appointments
