@@ -19,8 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -588,11 +587,7 @@ TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)
 
     const QString nome = QStringLiteral("novabase-teste");
     {
-        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        ParametrosConexao p;
-        p.arquivo = destino;
-        p.usuario = QStringLiteral("SYSDBA");
-        ConfigurarConexao(banco, p);
+        QSqlDatabase banco = ConexaoArquivoBanco(nome, destino);
         ASSERT_TRUE(banco.open()) << banco.lastError().text().toStdString();
         const QString senha = valorUnico(banco, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'ADMIN'")).toString();
         EXPECT_TRUE(EhHashSenha(senha));
