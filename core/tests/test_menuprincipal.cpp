@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 #include <set>
@@ -153,6 +154,7 @@ protected:
     }
     void TearDown() override
     {
+        m_completo.reset();
         DefinirJanelaPrincipal(nullptr);
         Pais = paisAnterior;
         PastaPrograma = pastaAnterior;
@@ -184,6 +186,16 @@ protected:
         }
     }
 
+    // The main menu built over a registry of fakes (registrarTudo); both
+    // live until the test ends.
+    MenuPrincipal &menuCompleto(bool caixasIniciais = true, int resultado = QDialog::Rejected)
+    {
+        m_completo = std::make_unique<MenuCompleto>(principal.menuBar());
+        registrarTudo(m_completo->registro, caixasIniciais, resultado);
+        m_completo->menu.construir();
+        return m_completo->menu;
+    }
+
     bool botoes(std::initializer_list<const char *> nomes, bool habilitados)
     {
         for (const char *nome : nomes) {
@@ -212,6 +224,15 @@ protected:
     QList<Visto> diario;
     QStringList rotinas;
     QString paisAnterior, pastaAnterior;
+
+private:
+    struct MenuCompleto
+    {
+        explicit MenuCompleto(QMenuBar *barra) : menu(barra, registro) {}
+        RegistroJanelas registro;
+        MenuPrincipal menu;
+    };
+    std::unique_ptr<MenuCompleto> m_completo;
 };
 
 enum class Lock { None, Main, MainUnlocksAfter, Tagged };
@@ -576,10 +597,7 @@ TEST_F(MenuFixture, EveryItemHandsOverWhatItsWindowNeeds)
 
 TEST_F(MenuFixture, ExitCommunicationRightAfterEntryCommunication)
 {
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
     menu.acao("miteComEntrada")->trigger();
     menu.acao("miteComSaida")->trigger();
     ASSERT_EQ(diario.size(), 2);
@@ -591,10 +609,7 @@ TEST_F(MenuFixture, ExitCommunicationRightAfterEntryCommunication)
 
 TEST_F(MenuFixture, WriteOffsUnlockAfterTheSessionsCloseWeighingsDoNot)
 {
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
 
     menu.acao("im0002d3")->trigger(); // Baixas
     EXPECT_TRUE(diario.last().principalTravado);
@@ -681,10 +696,7 @@ TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)
 TEST_F(MenuFixture, AndroidImportRefusesAllFarmsAndRefreshesTheList)
 {
     teste::Gravadores gravadores;
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
 
     fazenda->setCurrentText("Todas");
     menu.acao("miteImpAndroid")->trigger();
@@ -707,10 +719,7 @@ TEST_F(MenuFixture, AndroidImportRefusesAllFarmsAndRefreshesTheList)
 TEST_F(MenuFixture, WindowsWithWorkAfterTheyClose)
 {
     teste::Gravadores gravadores;
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro, true, QDialog::Rejected);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto(true, QDialog::Rejected);
     principal.show();
 
     // Parameters: shown on page 1; then the main window takes the new label.
@@ -740,10 +749,7 @@ TEST_F(MenuFixture, WindowsWithWorkAfterTheyClose)
 TEST_F(MenuFixture, NewDatabaseLocationConfirmedEndsTheProgram)
 {
     teste::Gravadores gravadores;
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro, true, QDialog::Accepted);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto(true, QDialog::Accepted);
     principal.show();
 
     menu.acao("im0006i")->trigger();
@@ -755,10 +761,7 @@ TEST_F(MenuFixture, NewDatabaseLocationConfirmedEndsTheProgram)
 // Opening the import menu downloads nothing: only its items do.
 TEST_F(MenuFixture, OpeningTheImportMenuStartsNothing)
 {
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
     emit menu.submenu("im0002f6")->aboutToShow();
     EXPECT_TRUE(rotinas.isEmpty());
 }
