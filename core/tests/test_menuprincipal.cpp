@@ -154,7 +154,7 @@ protected:
     }
     void TearDown() override
     {
-        m_completo.reset();
+        m_menu.reset();
         DefinirJanelaPrincipal(nullptr);
         Pais = paisAnterior;
         PastaPrograma = pastaAnterior;
@@ -186,14 +186,21 @@ protected:
         }
     }
 
-    // The main menu built over a registry of fakes (registrarTudo); both
-    // live until the test ends.
+    // The main menu built over a registry of fakes (registrarTudo); the menu
+    // and its registry live until the test ends.
     MenuPrincipal &menuCompleto(bool caixasIniciais = true, int resultado = QDialog::Rejected)
     {
-        m_completo = std::make_unique<MenuCompleto>(principal.menuBar());
-        registrarTudo(m_completo->registro, caixasIniciais, resultado);
-        m_completo->menu.construir();
-        return m_completo->menu;
+        m_menu = std::make_unique<MenuMontado>(principal.menuBar());
+        registrarTudo(m_menu->registro, caixasIniciais, resultado);
+        m_menu->menu.construir();
+        return m_menu->menu;
+    }
+    // The main menu over a registry without a window or routine.
+    MenuPrincipal &menuSemJanelas()
+    {
+        m_menu = std::make_unique<MenuMontado>(principal.menuBar());
+        m_menu->menu.construir();
+        return m_menu->menu;
     }
 
     bool botoes(std::initializer_list<const char *> nomes, bool habilitados)
@@ -226,13 +233,13 @@ protected:
     QString paisAnterior, pastaAnterior;
 
 private:
-    struct MenuCompleto
+    struct MenuMontado
     {
-        explicit MenuCompleto(QMenuBar *barra) : menu(barra, registro) {}
+        explicit MenuMontado(QMenuBar *barra) : menu(barra, registro) {}
         RegistroJanelas registro;
         MenuPrincipal menu;
     };
-    std::unique_ptr<MenuCompleto> m_completo;
+    std::unique_ptr<MenuMontado> m_menu;
 };
 
 enum class Lock { None, Main, MainUnlocksAfter, Tagged };
@@ -427,9 +434,7 @@ QStringList nomesDasAcoes(const QList<QAction *> &acoes)
 TEST_F(MenuFixture, EveryItemInItsMenuInOrderWithItsCaption)
 {
     Pais = "co";
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    menu.construir();
+    MenuPrincipal &menu = menuSemJanelas();
 
     std::set<QString> vistos;
     for (const auto &[pai, filhos] : kEstrutura) {
@@ -628,9 +633,7 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     teste::Gravadores gravadores;
     QTemporaryDir pasta;
     PastaPrograma = pasta.path() + "/";
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    menu.construir();
+    MenuPrincipal &menu = menuSemJanelas();
     QDir(pasta.path()).mkdir("manuais");
     const QString pt = pasta.filePath("manuais/manual_bovanta_pt_br.pdf");
     const QString es = pasta.filePath("manuais/manual_bovanta_es.pdf");
@@ -679,9 +682,7 @@ TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)
     teste::Gravadores gravadores;
     QTemporaryDir pasta;
     PastaPrograma = pasta.path() + "/";
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    menu.construir();
+    MenuPrincipal &menu = menuSemJanelas();
 
     menu.acao("miLEI")->trigger();
     ASSERT_EQ(gravadores.desktop->textos.size(), 1);
