@@ -39,7 +39,7 @@ void exercitar(MeioCheio &meio)
 {
     const QString caminho = QDir(meio.pasta()).filePath(QStringLiteral("configuracoes.ini"));
     const QByteArray antes = "[bdbanco]\r\ndatabasename=/srv/fazenda\r\n[janelas]\r\nlegenda=2\r\n";
-    EscreverArquivo(caminho, antes);
+    EscreverArquivoTeste(caminho, antes);
     meio.encher();
 
     // Small enough to stay in the buffer until the flush, and large enough
@@ -107,7 +107,7 @@ TEST(GravacaoArquivo, GravaPorInteiroComPermissoesPedidas)
 {
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("copia.log"));
-    EscreverArquivo(caminho, "velho");
+    EscreverArquivoTeste(caminho, "velho");
     QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                        | QFileDevice::ReadOther);
     QString erro = QStringLiteral("antes");

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::AcrescentarArquivo;
+using bovanta::teste::AcrescentarArquivoTeste;
 using bovanta::teste::BancoTeste;
 
 // What the preloaded library saw on the screen, one line a window or box.
@@ -45,7 +45,7 @@ TEST(ProgramaIsolamento, TransactionsThatAreNotReadCommittedWithRecordVersionsSt
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         ASSERT_TRUE(bd.definirSenhaAdmin(QStringLiteral("boi123")));
         const QString pasta = bd.pasta();
-        AcrescentarArquivo(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
+        AcrescentarArquivoTeste(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
         if (!BancoTeste::modoServidor()) {
             // The embedded engine opens a database file for one process at a time.
             QSqlDatabase b = bd.banco();

@@ -18,7 +18,7 @@
 #include <sys/syscall.h>
 
 using namespace bovanta;
-using bovanta::teste::AcrescentarArquivo;
+using bovanta::teste::AcrescentarArquivoTeste;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::valorUnico;
 
@@ -75,10 +75,10 @@ TEST(ProgramaSinais, SignalClosesTheProgramWithItsCloseSteps)
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         ASSERT_TRUE(bd.definirSenhaAdmin(QStringLiteral("boi123")));
         const QString pasta = bd.pasta();
-        AcrescentarArquivo(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
-        AcrescentarArquivo(pasta + QStringLiteral("configuracoes.ini"), "[janelas]\nlegenda=3\n");
+        AcrescentarArquivoTeste(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
+        AcrescentarArquivoTeste(pasta + QStringLiteral("configuracoes.ini"), "[janelas]\nlegenda=3\n");
         const QString campos = pasta + QStringLiteral("cfg_grids/fmanimais_fieldsinsearch_grid.cfg");
-        AcrescentarArquivo(campos, "ANIMAIS.NOME\r\nLT.CODIGO\r\n");
+        AcrescentarArquivoTeste(campos, "ANIMAIS.NOME\r\nLT.CODIGO\r\n");
         if (!BancoTeste::modoServidor()) {
             // The embedded engine opens a database file for one process at a time.
             QSqlDatabase b = bd.banco();

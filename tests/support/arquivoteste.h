@@ -10,7 +10,7 @@
 namespace bovanta::teste {
 
 // Writes to the file in the mode given; fails the test when it cannot.
-inline void GravarArquivo(const QString &caminho, const QByteArray &conteudo, QIODevice::OpenMode modo)
+inline void GravarArquivoTeste(const QString &caminho, const QByteArray &conteudo, QIODevice::OpenMode modo)
 {
     QFile f(caminho);
     ASSERT_TRUE(f.open(modo)) << caminho.toStdString();
@@ -18,15 +18,15 @@ inline void GravarArquivo(const QString &caminho, const QByteArray &conteudo, QI
 }
 
 // The file made or replaced, holding `conteudo` alone.
-inline void EscreverArquivo(const QString &caminho, const QByteArray &conteudo)
+inline void EscreverArquivoTeste(const QString &caminho, const QByteArray &conteudo)
 {
-    GravarArquivo(caminho, conteudo, QIODevice::WriteOnly);
+    GravarArquivoTeste(caminho, conteudo, QIODevice::WriteOnly);
 }
 
 // `conteudo` added at the end of the file (made when missing).
-inline void AcrescentarArquivo(const QString &caminho, const QByteArray &conteudo)
+inline void AcrescentarArquivoTeste(const QString &caminho, const QByteArray &conteudo)
 {
-    GravarArquivo(caminho, conteudo, QIODevice::WriteOnly | QIODevice::Append);
+    GravarArquivoTeste(caminho, conteudo, QIODevice::WriteOnly | QIODevice::Append);
 }
 
 } // namespace bovanta::teste
