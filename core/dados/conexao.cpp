@@ -96,6 +96,16 @@ ParametrosConexao LerParametrosConexao(const QString &pastaPrograma)
     return p;
 }
 
+QSqlDatabase ConexaoArquivoBanco(const QString &nome, const QString &arquivo)
+{
+    QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+    ParametrosConexao p;
+    p.arquivo = arquivo;
+    p.usuario = QStringLiteral("SYSDBA");
+    ConfigurarConexao(banco, p);
+    return banco;
+}
+
 void ConfigurarConexao(QSqlDatabase &banco, const ParametrosConexao &parametros)
 {
     banco.setHostName(parametros.servidor);

@@ -49,6 +49,11 @@ ParametrosConexao LerParametrosConexao(const QString &pastaPrograma);
 // character set UTF8.
 void ConfigurarConexao(QSqlDatabase &banco, const ParametrosConexao &parametros);
 
+// A QIBASE connection named `nome` set up for a farm database file opened by
+// the embedded engine as SYSDBA (a new database, a copy); not opened yet. The
+// caller closes it and removes it.
+QSqlDatabase ConexaoArquivoBanco(const QString &nome, const QString &arquivo);
+
 // Connects `banco` (a QIBASE connection, usually the central data module's)
 // to the farm database named by the settings of the program folder and
 // returns whether it is open. On failure `erro` (when given) receives a

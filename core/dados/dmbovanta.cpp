@@ -80,6 +80,17 @@ QWidget *janelaPorClasse(const QString &classe)
 
 } // namespace
 
+void MostrarOrdenacoes(QComboBox *combo, const QStringList &nomes)
+{
+    QStringList atuais;
+    for (int i = 0; i < combo->count(); ++i)
+        atuais << combo->itemText(i);
+    if (atuais != nomes) {
+        combo->clear();
+        combo->addItems(nomes);
+    }
+}
+
 Consulta *TdmBovanta::criar(const char *nome, const QStringList &sql, const QString &tabela,
                             const QString &chave, const QString &gerador)
 {
@@ -116,13 +127,7 @@ void TdmBovanta::ligarCombo(Consulta *c, const QStringList &janelas)
             return;
         const QStringList nomes = c->nomesOrdenacoes();
         for (QComboBox *cb : combos()) {
-            QStringList atuais;
-            for (int i = 0; i < cb->count(); ++i)
-                atuais << cb->itemText(i);
-            if (atuais != nomes) {
-                cb->clear();
-                cb->addItems(nomes);
-            }
+            MostrarOrdenacoes(cb, nomes);
             if (cb->currentIndex() != qAbs(c->ordenacao()) - 1)
                 cb->setCurrentIndex(qAbs(c->ordenacao()) - 1);
         }

@@ -26,6 +26,10 @@ std::optional<double> MediaAnimais(const QList<QPair<QDate, int>> &historico, co
 // Status-bar text of the live count: " " + text 421 + ": " + count.
 QString TextoQuantidadeAnimais(int quantidade);
 
+// Gives a list window's search-column combo the data set's ordering names,
+// leaving it untouched when it holds them already.
+void MostrarOrdenacoes(QComboBox *combo, const QStringList &nomes);
+
 class TdmBovanta : public QObject
 {
     Q_OBJECT

@@ -25,11 +25,7 @@ bool DefinirSenhaAdmin(const QString &arquivo, const QString &senha, QString *er
     const QString nome = QStringLiteral("novabase-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     {
-        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        ParametrosConexao p;
-        p.arquivo = arquivo;
-        p.usuario = QStringLiteral("SYSDBA");
-        ConfigurarConexao(banco, p);
+        QSqlDatabase banco = ConexaoArquivoBanco(nome, arquivo);
         if (!banco.open()) {
             if (erro)
                 *erro = QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, banco.lastError().text());

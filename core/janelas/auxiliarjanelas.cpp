@@ -17,11 +17,7 @@ namespace bovanta {
 
 void ColorirEdit(QLineEdit *edit, const QColor &cor)
 {
-    if (!edit)
-        return;
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, cor.isValid() ? cor : QColor(Qt::white));
-    edit->setPalette(p);
+    ColorirCampo(edit, cor.isValid() ? cor : QColor(Qt::white));
 }
 
 QLineEdit *CriarEdit(QWidget *pai, const char *nome, int tamanhoMaximo)

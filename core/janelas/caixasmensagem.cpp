@@ -60,13 +60,7 @@ TfmOK::TfmOK(QWidget *pai) : QDialog(pai)
     layout->addWidget(reMSG);
     layout->addLayout(botoes);
 
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_F1 && SemModificador(e->modifiers())) {
-            done(RespostaOK);
-            return true;
-        }
-        return false;
-    });
+    AtalhoF1(this, [this] { done(RespostaOK); });
 }
 
 void TfmOK::definirDocumento(const QTextDocument &documento, bool dica)

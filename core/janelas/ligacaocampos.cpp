@@ -6,6 +6,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/edicaoregistro.h"
 #include "core/janelas/rotinasjanela.h"
+#include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
 
@@ -72,15 +73,6 @@ void avisarRecusa(QWidget *w, int limite)
                    : QStringLiteral("Digite solamente dígitos y una coma.");
     QApplication::beep();
     QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), texto, w);
-}
-
-void pintarFundo(QWidget *w, const QColor &cor)
-{
-    if (!w || !cor.isValid())
-        return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, cor);
-    w->setPalette(p);
 }
 
 } // namespace
@@ -233,7 +225,7 @@ void LigacaoCampos::preparar(Campo &c)
 
     if (c.tipo != Tipo::Rotulo && c.tipo != Tipo::Marca) {
         const bool obrigatorio = c.def.opcoes.obrigatorio || m.obrigatoria();
-        pintarFundo(w, obrigatorio ? CorObrigatorio : CorCadastro);
+        ColorirCampo(w, obrigatorio ? CorObrigatorio : CorCadastro);
     }
     // The label beside the field names it (keyboard users, screen readers).
     const QString nome = w->objectName();
@@ -317,22 +309,15 @@ QString LigacaoCampos::textoValor(const Campo &c, const QVariant &v, bool edicao
         return FormatarReal(v.toDouble(), casas >= 0 ? casas : m.escala, !edicao);
     case TipoColuna::Real:
         return casas >= 0 ? FormatarReal(v.toDouble(), casas, !edicao) : RealParaTexto(v.toDouble());
-    case TipoColuna::Inteiro:
-        return QString::number(v.toLongLong());
-    case TipoColuna::Data:
-        return FormatarData(v.toDate());
-    case TipoColuna::Hora:
-        return FormatarHora(v.toTime());
-    case TipoColuna::DataHora:
-        return FormatarDataHora(v.toDateTime());
+    case TipoColuna::Inteiro: return QString::number(v.toLongLong());
+    case TipoColuna::Data: return FormatarData(v.toDate());
+    case TipoColuna::Hora: return FormatarHora(v.toTime());
+    case TipoColuna::DataHora: return FormatarDataHora(v.toDateTime());
     default:
-        switch (v.typeId()) {
-        case QMetaType::QDate: return FormatarData(v.toDate());
-        case QMetaType::QTime: return FormatarHora(v.toTime());
-        case QMetaType::QDateTime: return FormatarDataHora(v.toDateTime());
-        case QMetaType::Double: return FormatarReal(v.toDouble(), casas >= 0 ? casas : 2, !edicao);
-        default: return v.toString();
-        }
+        // A column of no known type: by the value's own type.
+        if (v.typeId() == QMetaType::Double)
+            return FormatarReal(v.toDouble(), casas >= 0 ? casas : 2, !edicao);
+        return ValorParaTexto(v);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
 #include "core/dados/edicaoregistro.h"
 #include "core/dados/errobd.h"
 #include "core/dados/modeloconsulta.h"
@@ -197,14 +198,7 @@ void ListaRegistros::sincronizarCombo()
     if (!m_dados)
         return;
     const QSignalBlocker bloqueio(cbPES);
-    const QStringList nomes = m_dados->nomesOrdenacoes();
-    QStringList atuais;
-    for (int i = 0; i < cbPES->count(); ++i)
-        atuais << cbPES->itemText(i);
-    if (atuais != nomes) {
-        cbPES->clear();
-        cbPES->addItems(nomes);
-    }
+    MostrarOrdenacoes(cbPES, m_dados->nomesOrdenacoes());
     const int n = qAbs(m_dados->ordenacao());
     if (n > 0 && cbPES->currentIndex() != n - 1)
         cbPES->setCurrentIndex(n - 1);

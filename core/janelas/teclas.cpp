@@ -66,6 +66,11 @@ bool TeclasF1F2(const QKeyEvent *e, const std::function<void()> &f1, const std::
     return false;
 }
 
+void AtalhoF1(QWidget *janela, std::function<void()> acao)
+{
+    new PreVisualizacaoTeclas(janela, [acao = std::move(acao)](QKeyEvent *e) { return TeclasF1F2(e, acao, {}); });
+}
+
 std::function<void()> AcaoDoBotao(const QAbstractButton *botao, std::function<void()> acao, bool habilitado)
 {
     return [botao, acao = std::move(acao), habilitado] {

@@ -36,6 +36,9 @@ bool SemModificador(Qt::KeyboardModifiers modificadores);
 // a key whose action is not given is left to the window (false).
 bool TeclasF1F2(const QKeyEvent *evento, const std::function<void()> &f1, const std::function<void()> &f2,
                 const std::function<void()> &fechar = {});
+// A window whose one key is F1 (without modifiers): it runs `acao`, whichever
+// of the window's widgets has the focus.
+void AtalhoF1(QWidget *janela, std::function<void()> acao);
 
 // The action of a key that stands for a button of an editor: it runs only
 // while the button is shown (and, with `habilitado`, enabled), so a key never

@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace bovanta {
 
@@ -23,11 +22,7 @@ TfmATUALIZA_PESAGENS::TfmATUALIZA_PESAGENS(QSqlDatabase banco, QChar de, QChar p
     pbPROG = CriarWidget<QProgressBar>(this, "pbPROG");
     btOK = CriarWidget<QPushButton>(this, "btOK", TextoIdioma(152));
     btOK->setEnabled(false);
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(lbMSG);
-    coluna->addWidget(pbPROG);
-    coluna->addWidget(btOK);
-    Colorir(this, CorCadastro);
+    ColunaCadastro(this, {lbMSG, pbPROG, btOK});
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 

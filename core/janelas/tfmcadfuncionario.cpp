@@ -42,7 +42,7 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
     : EditorRegistro(pai), m_fun(qrFUN), m_banco(std::move(banco))
 {
     setObjectName(QStringLiteral("fmCADFUNCIONARIO"));
-    auto *dados = new QWidget(this);
+    QWidget *dados = PainelCadastro(this);
     auto *form = new QFormLayout(dados);
     const auto edit = [dados](const char *nome, int maximo) {
         auto *e = CriarWidget<QLineEdit>(dados, nome);
@@ -82,8 +82,6 @@ TfmCADFUNCIONARIO::TfmCADFUNCIONARIO(Consulta *qrFUN, QSqlDatabase banco, QWidge
 
     mmOBERVACOES = CriarWidget<QPlainTextEdit>(dados, "mmOBERVACOES");
     form->addRow(TextoIdioma(136), mmOBERVACOES);
-    Colorir(this, CorCadastro);
-    Colorir(dados, CorCadastro);
 
     std::tie(btGRA, btCAN) = MontarDialogoF1F2(
         this, dados, {"btGRA", TextoIdioma(2), [this] { gravar(); }, "btCAN", TextoIdioma(3), [this] { cancelar(); }});

@@ -12,13 +12,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace bovanta {
 
@@ -60,44 +58,38 @@ TfmCalcDatas::TfmCalcDatas(QWidget *pai) : QDialog(pai)
     auto *formNova = new QFormLayout(futura);
     dtDATA = data(futura, "dtDATA", hoje);
     formNova->addRow(TextoIdioma(4), dtDATA);
-    auto *operacao = new QWidget(futura);
-    auto *hOp = new QHBoxLayout(operacao);
-    hOp->setContentsMargins(0, 0, 0, 0);
-    rbSOMAR = CriarWidget<QRadioButton>(operacao, "rbSOMAR", TextoIdioma(489));
-    rbSUBTRAIR = CriarWidget<QRadioButton>(operacao, "rbSUBTRAIR", TextoIdioma(488));
-    auto *grupoOp = new QButtonGroup(operacao);
-    grupoOp->addButton(rbSOMAR);
-    grupoOp->addButton(rbSUBTRAIR);
-    rbSOMAR->setChecked(true);
-    hOp->addWidget(rbSOMAR);
-    hOp->addWidget(rbSUBTRAIR);
-    formNova->addRow(operacao);
-    auto *unidade = new QWidget(futura);
-    auto *hUn = new QHBoxLayout(unidade);
-    hUn->setContentsMargins(0, 0, 0, 0);
-    rbDIA = CriarWidget<QRadioButton>(unidade, "rbDIA", TextoIdioma(225));
-    rbMES = CriarWidget<QRadioButton>(unidade, "rbMES", TextoIdioma(485));
-    rbANO = CriarWidget<QRadioButton>(unidade, "rbANO", TextoIdioma(486));
-    auto *grupoUn = new QButtonGroup(unidade);
-    for (QRadioButton *r : {rbDIA, rbMES, rbANO}) {
-        grupoUn->addButton(r);
-        hUn->addWidget(r);
-    }
-    rbDIA->setChecked(true);
-    formNova->addRow(unidade);
-    auto *quantidade = new QWidget(futura);
-    auto *hQt = new QHBoxLayout(quantidade);
-    hQt->setContentsMargins(0, 0, 0, 0);
-    lbSINAL = CriarWidget<QLabel>(quantidade, "lbSINAL", QStringLiteral("+"));
-    edDIA_MES = CriarWidget<QLineEdit>(quantidade, "edDIA_MES");
+    // Widgets side by side on one row of the form.
+    const auto linha = [formNova, futura](std::initializer_list<QWidget *> widgets) {
+        auto *l = new QWidget(futura);
+        auto *h = new QHBoxLayout(l);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *w : widgets)
+            h->addWidget(w);
+        formNova->addRow(l);
+    };
+    // Options of which one alone is checked, the first to begin with.
+    const auto opcoes = [futura](std::initializer_list<QRadioButton *> botoes) {
+        auto *grupo = new QButtonGroup(futura);
+        for (QRadioButton *r : botoes)
+            grupo->addButton(r);
+        (*botoes.begin())->setChecked(true);
+    };
+    rbSOMAR = CriarWidget<QRadioButton>(futura, "rbSOMAR", TextoIdioma(489));
+    rbSUBTRAIR = CriarWidget<QRadioButton>(futura, "rbSUBTRAIR", TextoIdioma(488));
+    opcoes({rbSOMAR, rbSUBTRAIR});
+    linha({rbSOMAR, rbSUBTRAIR});
+    rbDIA = CriarWidget<QRadioButton>(futura, "rbDIA", TextoIdioma(225));
+    rbMES = CriarWidget<QRadioButton>(futura, "rbMES", TextoIdioma(485));
+    rbANO = CriarWidget<QRadioButton>(futura, "rbANO", TextoIdioma(486));
+    opcoes({rbDIA, rbMES, rbANO});
+    linha({rbDIA, rbMES, rbANO});
+    lbSINAL = CriarWidget<QLabel>(futura, "lbSINAL", QStringLiteral("+"));
+    edDIA_MES = CriarWidget<QLineEdit>(futura, "edDIA_MES");
     edDIA_MES->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), edDIA_MES));
-    lbTMP = CriarWidget<QLabel>(quantidade, "lbTMP", RotuloUnidadeTempo(UnidadeTempo::Dias));
+    lbTMP = CriarWidget<QLabel>(futura, "lbTMP", RotuloUnidadeTempo(UnidadeTempo::Dias));
     lbTMP->setBuddy(edDIA_MES);
-    hQt->addWidget(lbSINAL);
-    hQt->addWidget(edDIA_MES);
-    hQt->addWidget(lbTMP);
-    formNova->addRow(quantidade);
+    linha({lbSINAL, edDIA_MES, lbTMP});
     btNOVA_DATA = CriarWidget<QPushButton>(futura, "btNOVA_DATA", TextoIdioma(487) + QStringLiteral(" ="));
     btNOVA_DATA->setAutoDefault(false);
     edNOVA_DATA = resultado(futura, "edNOVA_DATA");
@@ -106,11 +98,7 @@ TfmCalcDatas::TfmCalcDatas(QWidget *pai) : QDialog(pai)
 
     btFEC = CriarWidget<QPushButton>(this, "btFEC", QStringLiteral("F1 - ") + TextoIdioma(103));
     btFEC->setAutoDefault(false);
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(diferenca);
-    coluna->addWidget(futura);
-    coluna->addWidget(btFEC);
-    Colorir(this, CorCadastro);
+    ColunaCadastro(this, {diferenca, futura, btFEC});
 
     connect(btDIFERENCA, &QPushButton::clicked, this, &TfmCalcDatas::calcularDiferenca);
     connect(btNOVA_DATA, &QPushButton::clicked, this, &TfmCalcDatas::calcularNovaData);
@@ -118,13 +106,7 @@ TfmCalcDatas::TfmCalcDatas(QWidget *pai) : QDialog(pai)
     for (QRadioButton *r : {rbSOMAR, rbSUBTRAIR, rbDIA, rbMES, rbANO})
         connect(r, &QRadioButton::clicked, this, &TfmCalcDatas::mudarOpcao);
     connect(btFEC, &QPushButton::clicked, this, &QDialog::accept);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_F1 && SemModificador(e->modifiers())) {
-            accept();
-            return true;
-        }
-        return false;
-    });
+    AtalhoF1(this, [this] { accept(); });
 }
 
 void TfmCalcDatas::calcularDiferenca()

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace bovanta {
 
@@ -29,7 +28,7 @@ TfmLOGIN::TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pa
     setObjectName(QStringLiteral("fmLOGIN"));
     setWindowTitle(QStringLiteral("BOVANTA ") + VersaoPrograma);
 
-    auto *dados = new QWidget(this);
+    QWidget *dados = PainelCadastro(this);
     auto *form = new QFormLayout(dados);
     cbFAZ = CriarWidget<QComboBox>(dados, "cbFAZ");
     cbLOG = CriarWidget<QComboBox>(dados, "cbLOG");
@@ -47,20 +46,14 @@ TfmLOGIN::TfmLOGIN(QSqlDatabase banco, const QString &pastaPrograma, QWidget *pa
     pbPROG->setMaximum(30);
     pbPROG->setVisible(false);
     form->addRow(pbPROG);
-    Colorir(this, CorCadastro);
-    Colorir(dados, CorCadastro);
 
     btPRO = CriarWidget<QPushButton>(this, "btPRO", TextoIdioma(66));
     btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
-    QWidget *botoes = PainelFuncoes(this, {btPRO, btCAN});
+    QWidget *botoes = ColunaComFuncoes(this, dados, {btPRO, btCAN});
     // Never shown (F3 reaches it); added on its own, so it keeps its auto-default.
     btFAZ = CriarWidget<QPushButton>(botoes, "btFAZ");
     btFAZ->setVisible(false);
     botoes->layout()->addWidget(btFAZ);
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(dados);
-    coluna->addWidget(botoes);
 
     connect(btPRO, &QPushButton::clicked, this, &TfmLOGIN::prosseguir);
     connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);

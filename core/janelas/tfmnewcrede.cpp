@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace bovanta {
 
@@ -26,7 +25,7 @@ TfmNEWcrede::TfmNEWcrede(const QString &pastaPrograma, QWidget *pai) : QDialog(p
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(TextoIdioma(432));
 
-    auto *dados = new QWidget(this);
+    QWidget *dados = PainelCadastro(this);
     auto *form = new QFormLayout(dados);
     form->addRow(new QLabel(TextoIdioma(436), dados));
     chServer = CriarWidget<QCheckBox>(dados, "chServer", TextoIdioma(936));
@@ -42,16 +41,11 @@ TfmNEWcrede::TfmNEWcrede(const QString &pastaPrograma, QWidget *pai) : QDialog(p
     auto *dica = new QLabel(TextoIdioma(935), dados);
     dica->setWordWrap(true);
     form->addRow(dica);
-    Colorir(this, CorCadastro);
-    Colorir(dados, CorCadastro);
 
     btGRA = CriarWidget<QPushButton>(this, "btGRA", TextoIdioma(2));
     btCAN = CriarWidget<QPushButton>(this, "btCAN", TextoIdioma(3));
     btTES = CriarWidget<QPushButton>(this, "btTES", TextoIdioma(435));
-    auto *rodape = PainelFuncoes(this, {btGRA, btCAN, btTES});
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(dados);
-    coluna->addWidget(rodape);
+    ColunaComFuncoes(this, dados, {btGRA, btCAN, btTES});
 
     connect(chServer, &QCheckBox::clicked, this, &TfmNEWcrede::AtualizarControlesRede);
     // A location changed after its test has to be tested again.

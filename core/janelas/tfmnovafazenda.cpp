@@ -21,7 +21,7 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
 {
     setObjectName(QStringLiteral("fmNOVA_FAZENDA"));
     setWindowTitle(QStringLiteral("Nova Fazenda"));
-    auto *dados = new QWidget(this);
+    QWidget *dados = PainelCadastro(this);
     auto *form = new QFormLayout(dados);
     edARQ = CriarWidget<QLineEdit>(dados, "edARQ");
     edARQ->setValidator(new ValidadorNomeFazenda(edARQ));
@@ -35,8 +35,6 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
     }
     form->addRow(QStringLiteral("Senha de ADMIN"), edSENHA);
     form->addRow(QStringLiteral("Confirme a senha"), edCONFIRMA);
-    Colorir(this, CorCadastro);
-    Colorir(dados, CorCadastro);
 
     std::tie(btOK, btCAN) = MontarDialogoF1F2(this, dados,
                                               {"btOK", QStringLiteral("F1 - OK"), [this] { confirmar(); }, "btCAN",

@@ -6,7 +6,6 @@
 #include "core/janelas/widgetsjanela.h"
 #include "core/janelas/teclas.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,13 +30,7 @@ TfmSOBRE::TfmSOBRE(QWidget *pai) : QDialog(pai)
     coluna->addWidget(btOK);
     Colorir(this, CorCadastro);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
-        if (e->key() == Qt::Key_F1 && SemModificador(e->modifiers())) {
-            accept();
-            return true;
-        }
-        return false;
-    });
+    AtalhoF1(this, [this] { accept(); });
 }
 
 } // namespace bovanta

@@ -35,14 +35,45 @@ void RecarregarConfiguracoes()
     }
 }
 
+namespace {
+
+void pintar(QWidget *w, QPalette::ColorRole papel, const QColor &cor)
+{
+    QPalette p = w->palette();
+    p.setColor(papel, cor);
+    w->setPalette(p);
+}
+
+} // namespace
+
 void Colorir(QWidget *w, const QColor &cor)
 {
     if (!w || !cor.isValid())
         return;
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, cor);
     w->setAutoFillBackground(true);
-    w->setPalette(p);
+    pintar(w, QPalette::Window, cor);
+}
+
+void ColorirCampo(QWidget *campo, const QColor &cor)
+{
+    if (campo && cor.isValid())
+        pintar(campo, QPalette::Base, cor);
+}
+
+QWidget *PainelCadastro(QWidget *janela)
+{
+    auto *dados = new QWidget(janela);
+    Colorir(janela, CorCadastro);
+    Colorir(dados, CorCadastro);
+    return dados;
+}
+
+void ColunaCadastro(QWidget *janela, std::initializer_list<QWidget *> widgets)
+{
+    auto *coluna = new QVBoxLayout(janela);
+    for (QWidget *w : widgets)
+        coluna->addWidget(w);
+    Colorir(janela, CorCadastro);
 }
 
 QList<QLabel *> DisporLinhas(QGridLayout *grade, QWidget *pai, std::initializer_list<LinhaRotulada> linhas,
@@ -80,14 +111,20 @@ QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes
     return painel;
 }
 
+QWidget *ColunaComFuncoes(QWidget *janela, QWidget *conteudo, std::initializer_list<QPushButton *> botoes)
+{
+    QWidget *rodape = PainelFuncoes(janela, botoes);
+    auto *coluna = new QVBoxLayout(janela);
+    coluna->addWidget(conteudo);
+    coluna->addWidget(rodape);
+    return rodape;
+}
+
 std::pair<QPushButton *, QPushButton *> MontarDialogoF1F2(QWidget *janela, QWidget *conteudo, const BotoesF1F2 &b)
 {
     auto *f1 = CriarWidget<QPushButton>(janela, b.nomeF1, b.textoF1);
     auto *f2 = CriarWidget<QPushButton>(janela, b.nomeF2, b.textoF2);
-    QWidget *rodape = PainelFuncoes(janela, {f1, f2});
-    auto *coluna = new QVBoxLayout(janela);
-    coluna->addWidget(conteudo);
-    coluna->addWidget(rodape);
+    ColunaComFuncoes(janela, conteudo, {f1, f2});
     QObject::connect(f1, &QPushButton::clicked, janela, b.f1);
     QObject::connect(f2, &QPushButton::clicked, janela, b.f2);
     new PreVisualizacaoTeclas(janela, [b](QKeyEvent *e) { return TeclasF1F2(e, b.f1, b.f2, b.fechar); });

@@ -31,11 +31,21 @@ void RecarregarConfiguracoes();
 
 // Fills the widget's background with the colour (an invalid colour leaves it).
 void Colorir(QWidget *w, const QColor &cor);
+// The background of a field, where its text is typed (an invalid colour leaves it).
+void ColorirCampo(QWidget *campo, const QColor &cor);
+// The panel of a dialog's fields, its form's parent: the panel and the dialog
+// both on CorCadastro.
+QWidget *PainelCadastro(QWidget *janela);
+// The window's widgets one under the other, on CorCadastro.
+void ColunaCadastro(QWidget *janela, std::initializer_list<QWidget *> widgets);
 
 // The function-key row at the foot of a dialog: the buttons side by side
 // (none of them reacting to Enter by itself) on a panel of CorFuncoes.
 // `aDireita`: the buttons gathered on the right, as the one-row editors have them.
 QWidget *PainelFuncoes(QWidget *pai, std::initializer_list<QPushButton *> botoes, bool aDireita = false);
+// The window's content above its function row (PainelFuncoes of the
+// buttons); the row comes back.
+QWidget *ColunaComFuncoes(QWidget *janela, QWidget *conteudo, std::initializer_list<QPushButton *> botoes);
 // The two buttons of a dialog's function row and what they do: a click or
 // the key (F1, F2 without modifiers) runs f1 or f2; Ctrl+F runs `fechar`
 // when given.

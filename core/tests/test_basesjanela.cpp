@@ -20,8 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
+using namespace bovanta::teste;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The covering service on a farm database made from the template: numbering,
 // state changes by diagnoses, births and abortions, deletes with their
 // refusals, and all-or-nothing writes.
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/regras/coberturas.h"
 #include "core/dados/transacaobd.h"
 #include "core/base/variaveis.h"
@@ -12,9 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -27,19 +25,16 @@ QDate d(const char *texto)
     return QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
 }
 
-class Coberturas : public ::testing::Test
+class Coberturas : public TesteBanco
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         Pais = QStringLiteral("br");
         animal(Vaca, "V1", "F", 4);
         animal(Outra, "V2", "F", 4);
         animal(Touro, "T1", "M", 3);
     }
-
-    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
 
     void animal(int id, const char *codigo, const char *sexo, QVariant categoria)
     {
@@ -116,7 +111,6 @@ protected:
         return dados;
     }
 
-    BancoTeste bd;
     ServicoCoberturas servico{bd.banco()};
     int ultimoId = 5000;
 };

@@ -1,24 +1,21 @@
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/regras/conversaopesos.h"
 
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
 // Weights in kilograms: a weighing of 100, an empty weighing, a breed's
 // reproduction weight 400, a slaughter weight 450, weight-task values
 // "350,5", "1.234,5" and "abc", and a value 350 of a task that is no weight.
-class ConversaoPesos : public ::testing::Test
+class ConversaoPesos : public TesteBanco
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         const QSqlDatabase b = bd.banco();
         executarSql(b, "UPDATE FAZENDAS SET TIPO_PESO = 'K', PESO_ABATE = 450, PESO_FUNDO = 15");
         executarSql(b, "INSERT INTO RACAS (ID_RACA, CODIGO, PESO_REPRODUCAO, PESOM1) VALUES (700, 'NEL', 400, 180)");
@@ -62,8 +59,6 @@ protected:
         EXPECT_EQ(v.naoPeso, e.naoPeso) << quando;
         EXPECT_EQ(v.unidade, e.unidade) << quando;
     }
-
-    BancoTeste bd;
 };
 
 const char *const k = "K";

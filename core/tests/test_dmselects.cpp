@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 TEST(DmSELECTS, EveryStatementRunsOnTheFarmSchema)
 {

@@ -19,8 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -239,16 +238,24 @@ QStringList palavras(const char *texto)
     return QString::fromLatin1(texto).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QStringList listar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
+// Runs sql on q with its values bound by position; a failure is reported.
+bool rodar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
 {
-    QSqlQuery q(banco);
     q.prepare(sql);
     for (const QVariant &v : valores)
         q.addBindValue(v);
     if (!q.exec()) {
         ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return {};
+        return false;
     }
+    return true;
+}
+
+QStringList listar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
+{
+    QSqlQuery q(banco);
+    if (!rodar(q, sql, valores))
+        return {};
     QStringList r;
     while (q.next())
         r << q.value(0).toString().trimmed();
@@ -258,14 +265,7 @@ QStringList listar(const QSqlDatabase &banco, const QString &sql, const QVariant
 bool executar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
 {
     QSqlQuery q(banco);
-    q.prepare(sql);
-    for (const QVariant &v : valores)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return false;
-    }
-    return true;
+    return rodar(q, sql, valores);
 }
 
 class Banco : public ::testing::Test
@@ -588,11 +588,7 @@ TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)
 
     const QString nome = QStringLiteral("novabase-teste");
     {
-        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        ParametrosConexao p;
-        p.arquivo = destino;
-        p.usuario = QStringLiteral("SYSDBA");
-        ConfigurarConexao(banco, p);
+        QSqlDatabase banco = ConexaoArquivoBanco(nome, destino);
         ASSERT_TRUE(banco.open()) << banco.lastError().text().toStdString();
         const QString senha = valorUnico(banco, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'ADMIN'")).toString();
         EXPECT_TRUE(EhHashSenha(senha));

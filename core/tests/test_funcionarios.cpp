@@ -1,4 +1,4 @@
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/tests/mensagens_registro.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/modeloconsulta.h"
@@ -18,21 +18,18 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
 // Staff of the fixture: ADMIN (template row), JOSE with a hashed password,
 // MARIA inseminator of a covering, PEDRO on an inseminator task card, CAIO on
 // both, ANA bound to nothing.
-class Funcionarios : public ::testing::Test
+class Funcionarios : public TesteBanco
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         Pais = QStringLiteral("br");
         const QSqlDatabase b = bd.banco();
         executarSql(b, "INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, LOGIN, NOME, SENHA) VALUES (?, ?, ?, ?)",
@@ -54,7 +51,6 @@ protected:
             .toString();
     }
 
-    BancoTeste bd;
     TdmBovanta dm{bd.nomeConexao()};
 };
 

@@ -2,6 +2,7 @@
 #include "core/base/erros.h"
 #include "core/base/gravacaoarquivo.h"
 
+#include "tests/support/arquivoteste.h"
 #include "tests/support/impressaoqt.h"
 #include "tests/support/meiocheio.h"
 
@@ -23,13 +24,6 @@ QByteArray ler(const QString &caminho)
     return f.readAll();
 }
 
-void escrever(const QString &caminho, const QByteArray &conteudo)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(conteudo), conteudo.size());
-}
-
 // What a failed write must leave: the earlier file as it was, no stray file
 // beside it, and the system's reason.
 void verificarFalha(const MeioCheio &meio, const QString &caminho, const QByteArray &antes, const QString &erro)
@@ -45,7 +39,7 @@ void exercitar(MeioCheio &meio)
 {
     const QString caminho = QDir(meio.pasta()).filePath(QStringLiteral("configuracoes.ini"));
     const QByteArray antes = "[bdbanco]\r\ndatabasename=/srv/fazenda\r\n[janelas]\r\nlegenda=2\r\n";
-    escrever(caminho, antes);
+    EscreverArquivoTeste(caminho, antes);
     meio.encher();
 
     // Small enough to stay in the buffer until the flush, and large enough
@@ -113,7 +107,7 @@ TEST(GravacaoArquivo, GravaPorInteiroComPermissoesPedidas)
 {
     QTemporaryDir dir;
     const QString caminho = dir.filePath(QStringLiteral("copia.log"));
-    escrever(caminho, "velho");
+    EscreverArquivoTeste(caminho, "velho");
     QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                        | QFileDevice::ReadOther);
     QString erro = QStringLiteral("antes");

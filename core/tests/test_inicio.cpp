@@ -2,6 +2,7 @@
 #include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "tests/support/bancoteste.h"
+#include "tests/support/arquivoteste.h"
 #include "core/dados/conexao.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/motorbd.h"
@@ -14,25 +15,15 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
-
-void escrever(const QString &caminho, const QByteArray &texto)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(texto);
-}
 
 // Steps that record the order they ran in.
 struct Registro
@@ -74,7 +65,7 @@ TEST(Inicio, StopsInOrder)
 {
     QTemporaryDir dir;
     const QString pasta = dir.path() + "/";
-    escrever(pasta + "configuracoes.ini", "[janelas]\r\nlegenda=3\r\n");
+    EscreverArquivoTeste(pasta + "configuracoes.ini", "[janelas]\r\nlegenda=3\r\n");
 
     // No device settings file: a message naming it, nothing else.
     Registro semArquivo;
@@ -82,7 +73,7 @@ TEST(Inicio, StopsInOrder)
     ASSERT_EQ(semArquivo.passos.size(), 1);
     EXPECT_TRUE(semArquivo.passos[0].contains("Pradelinko.Ini"));
 
-    escrever(pasta + "pradelinko.ini", "PortaSerial=1\r\n");   // found whatever its case
+    EscreverArquivoTeste(pasta + "pradelinko.ini", "PortaSerial=1\r\n");   // found whatever its case
 
     Registro semConexao;
     semConexao.conecta = false;
@@ -109,7 +100,7 @@ TEST(Inicio, CopiaTagSettings)
         {"[COPIA_TAG]\nLIMITE=10\n", 1, 10, 0},
     };
     for (const auto &c : casos) {
-        escrever(dir.path() + "/configuracoes.ini", c.ini);
+        EscreverArquivoTeste(dir.path() + "/configuracoes.ini", c.ini);
         CopiarTagAtivo = false;
         LerConfiguracoesIniciais(ArquivoIni(dir.path() + "/configuracoes.ini"));
         EXPECT_TRUE(CopiarTagAtivo);
@@ -123,7 +114,7 @@ TEST(Inicio, FullStartRecordsTheDaysHeadCountOnce)
 {
     BancoTeste bd;
     ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-    escrever(bd.pasta() + "Pradelinko.Ini", "PortaSerial=1\r\n");
+    EscreverArquivoTeste(bd.pasta() + "Pradelinko.Ini", "PortaSerial=1\r\n");
     QSqlQuery q(bd.banco());
     ASSERT_TRUE(q.exec("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
                        "SELECT 5001, 'A1', ID_ORIGEM_DESTINO, 1 FROM ORIGEM_DESTINOS WHERE CODIGO = 'TAG'"));
@@ -179,8 +170,8 @@ TEST(Inicio, ABadColourIsShownAndStartUpGoesOn)
 {
     QTemporaryDir dir;
     const QString pasta = dir.path() + "/";
-    escrever(pasta + "Pradelinko.Ini", "PortaSerial=1\r\n");
-    escrever(pasta + "configuracoes.ini", "[tag]\r\ncodigo=076\r\n[cores]\r\ncolorgri=azulado\r\n");
+    EscreverArquivoTeste(pasta + "Pradelinko.Ini", "PortaSerial=1\r\n");
+    EscreverArquivoTeste(pasta + "configuracoes.ini", "[tag]\r\ncodigo=076\r\n[cores]\r\ncolorgri=azulado\r\n");
     Registro r;
     PassosInicio passos = r.montar();
     passos.carregarConfiguracoes = [&r, pasta] {
@@ -202,7 +193,7 @@ TEST(Inicio, ASignalStopsTheSequenceBeforeItsNextStep)
 {
     QTemporaryDir dir;
     const QString pasta = dir.path() + "/";
-    escrever(pasta + "Pradelinko.Ini", "PortaSerial=1\r\n");
+    EscreverArquivoTeste(pasta + "Pradelinko.Ini", "PortaSerial=1\r\n");
     struct Caso { const char *depoisDe; QStringList passos; } casos[] = {
         {"config", {"config", "legenda0"}},
         {"conectar", {"config", "legenda0", "conectar"}},
@@ -222,7 +213,7 @@ TEST(Inicio, IdFazendaIsTheOwnFarmChosenNotTheFirstOfItsCode)
     BancoTeste bd;
     ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
     ASSERT_TRUE(bd.definirSenhaAdmin("boi123"));
-    escrever(bd.pasta() + "Pradelinko.Ini", "PortaSerial=1\r\n");
+    EscreverArquivoTeste(bd.pasta() + "Pradelinko.Ini", "PortaSerial=1\r\n");
     // Codes are not unique: an outside establishment, written first, shares
     // the code of an own farm.
     executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, MOSTRAR_DADOS) VALUES (4000, 'F2', 'N')");
@@ -263,10 +254,10 @@ TEST(Inicio, ADatabaseOfAnotherSchemaIsNamedAndRefused)
     QTemporaryDir dir;
     const QString pasta = dir.path() + "/";
     QDir(pasta).mkpath("bd");
-    escrever(pasta + "Pradelinko.Ini", "PortaSerial=1\r\n");
-    escrever(pasta + "configuracoes.ini", "[bdbanco]\r\ndatabasename=\r\nserver=\r\n");
+    EscreverArquivoTeste(pasta + "Pradelinko.Ini", "PortaSerial=1\r\n");
+    EscreverArquivoTeste(pasta + "configuracoes.ini", "[bdbanco]\r\ndatabasename=\r\nserver=\r\n");
     const QString arquivo = pasta + "bd/BOVANTA.FDB";
-    escrever(pasta + "outro.sql", "SET SQL DIALECT 3;\nCREATE DATABASE '" + arquivo.toUtf8()
+    EscreverArquivoTeste(pasta + "outro.sql", "SET SQL DIALECT 3;\nCREATE DATABASE '" + arquivo.toUtf8()
                                       + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
                                         "CREATE TABLE CLIENTES (ID INTEGER, NOME VARCHAR(30));\nCOMMIT;\n");
     QProcess isql;

@@ -17,10 +17,7 @@
 #include <functional>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::segundaConexao;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 

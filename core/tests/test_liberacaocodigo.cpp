@@ -1,7 +1,7 @@
 // Freeing an internal number: the first free "(A)".."(Z)" against the whole
 // herd, nothing changed when all 26 are taken, never twice for one animal,
 // and only the animal named is renamed.
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/dados/transacao.h"
 #include "tests/support/gravadormensagens.h"
 #include "core/regras/liberacaocodigo.h"
@@ -9,19 +9,15 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
 constexpr int Morto = 1001;
 
-class Liberacao : public ::testing::Test
+class Liberacao : public TesteBanco
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(bd.ok()) << bd.erro().toStdString(); }
-
     void animal(int id, const QString &codigo, const QString &tag)
     {
         executarSql(bd.banco(), u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, FG_ID_CATEGORIA) VALUES (?, ?, ?, 5)"_qs,
@@ -32,8 +28,6 @@ protected:
         return valorUnico(bd.banco(), u"SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = %2"_qs.arg(QLatin1String(coluna)).arg(id))
             .toString();
     }
-
-    BancoTeste bd;
 };
 
 TEST_F(Liberacao, FirstFreeLetterAgainstTheWholeHerd)

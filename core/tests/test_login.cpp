@@ -1,4 +1,4 @@
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "tests/support/gravadormensagens.h"
 #include "core/regras/login.h"
 #include "core/dados/senha.h"
@@ -16,33 +16,23 @@
 #include <QSqlQuery>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
-void executar(const QSqlDatabase &bd, const QString &sql)
-{
-    QSqlQuery q(bd);
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-}
-
-class Login : public ::testing::Test
+class Login : public TesteBanco
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         ASSERT_TRUE(bd.definirSenhaAdmin(QStringLiteral("boi123")));
         // A second user still holding a plain password, as older databases do.
-        executar(bd.banco(), QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, LOGIN, NOME, SENHA) "
-                                            "VALUES (5001, 'JOSE', 'JOSE', 'velha')"));
-        executar(bd.banco(), QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME) VALUES (5002, 'SEM LOGIN')"));
-        executar(bd.banco(), QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, MOSTRAR_DADOS) "
-                                            "VALUES (5003, 'VIZINHO', 'N')"));
+        executar(QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, LOGIN, NOME, SENHA) "
+                                "VALUES (5001, 'JOSE', 'JOSE', 'velha')"));
+        executar(QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME) VALUES (5002, 'SEM LOGIN')"));
+        executar(QStringLiteral("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, MOSTRAR_DADOS) "
+                                "VALUES (5003, 'VIZINHO', 'N')"));
     }
-    BancoTeste bd;
 };
 
 } // namespace
@@ -127,7 +117,7 @@ TEST_F(Login, DialogRemembersTheChoicesAndRefusesAMissingFarm)
         EXPECT_EQ(dialogo.login(), "JOSE");
     }
     // A database without own farms: the combo is empty and Prosseguir shows message 65.
-    executar(bd.banco(), QStringLiteral("UPDATE ORIGEM_DESTINOS SET MOSTRAR_DADOS = 'N'"));
+    executar(QStringLiteral("UPDATE ORIGEM_DESTINOS SET MOSTRAR_DADOS = 'N'"));
     TfmLOGIN vazio(bd.banco(), bd.pasta());
     EXPECT_EQ(vazio.cbFAZ->count(), 0);
     vazio.edSEN->setText("boi123");

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 #include <set>
@@ -153,6 +154,7 @@ protected:
     }
     void TearDown() override
     {
+        m_menu.reset();
         DefinirJanelaPrincipal(nullptr);
         Pais = paisAnterior;
         PastaPrograma = pastaAnterior;
@@ -184,6 +186,23 @@ protected:
         }
     }
 
+    // The main menu built over a registry of fakes (registrarTudo); the menu
+    // and its registry live until the test ends.
+    MenuPrincipal &menuCompleto(bool caixasIniciais = true, int resultado = QDialog::Rejected)
+    {
+        m_menu = std::make_unique<MenuMontado>(principal.menuBar());
+        registrarTudo(m_menu->registro, caixasIniciais, resultado);
+        m_menu->menu.construir();
+        return m_menu->menu;
+    }
+    // The main menu over a registry without a window or routine.
+    MenuPrincipal &menuSemJanelas()
+    {
+        m_menu = std::make_unique<MenuMontado>(principal.menuBar());
+        m_menu->menu.construir();
+        return m_menu->menu;
+    }
+
     bool botoes(std::initializer_list<const char *> nomes, bool habilitados)
     {
         for (const char *nome : nomes) {
@@ -212,6 +231,15 @@ protected:
     QList<Visto> diario;
     QStringList rotinas;
     QString paisAnterior, pastaAnterior;
+
+private:
+    struct MenuMontado
+    {
+        explicit MenuMontado(QMenuBar *barra) : menu(barra, registro) {}
+        RegistroJanelas registro;
+        MenuPrincipal menu;
+    };
+    std::unique_ptr<MenuMontado> m_menu;
 };
 
 enum class Lock { None, Main, MainUnlocksAfter, Tagged };
@@ -406,9 +434,7 @@ QStringList nomesDasAcoes(const QList<QAction *> &acoes)
 TEST_F(MenuFixture, EveryItemInItsMenuInOrderWithItsCaption)
 {
     Pais = "co";
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    menu.construir();
+    MenuPrincipal &menu = menuSemJanelas();
 
     std::set<QString> vistos;
     for (const auto &[pai, filhos] : kEstrutura) {
@@ -576,10 +602,7 @@ TEST_F(MenuFixture, EveryItemHandsOverWhatItsWindowNeeds)
 
 TEST_F(MenuFixture, ExitCommunicationRightAfterEntryCommunication)
 {
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
     menu.acao("miteComEntrada")->trigger();
     menu.acao("miteComSaida")->trigger();
     ASSERT_EQ(diario.size(), 2);
@@ -591,10 +614,7 @@ TEST_F(MenuFixture, ExitCommunicationRightAfterEntryCommunication)
 
 TEST_F(MenuFixture, WriteOffsUnlockAfterTheSessionsCloseWeighingsDoNot)
 {
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
 
     menu.acao("im0002d3")->trigger(); // Baixas
     EXPECT_TRUE(diario.last().principalTravado);
@@ -613,9 +633,7 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     teste::Gravadores gravadores;
     QTemporaryDir pasta;
     PastaPrograma = pasta.path() + "/";
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    menu.construir();
+    MenuPrincipal &menu = menuSemJanelas();
     QDir(pasta.path()).mkdir("manuais");
     const QString pt = pasta.filePath("manuais/manual_bovanta_pt_br.pdf");
     const QString es = pasta.filePath("manuais/manual_bovanta_es.pdf");
@@ -664,9 +682,7 @@ TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)
     teste::Gravadores gravadores;
     QTemporaryDir pasta;
     PastaPrograma = pasta.path() + "/";
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    menu.construir();
+    MenuPrincipal &menu = menuSemJanelas();
 
     menu.acao("miLEI")->trigger();
     ASSERT_EQ(gravadores.desktop->textos.size(), 1);
@@ -681,10 +697,7 @@ TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)
 TEST_F(MenuFixture, AndroidImportRefusesAllFarmsAndRefreshesTheList)
 {
     teste::Gravadores gravadores;
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
 
     fazenda->setCurrentText("Todas");
     menu.acao("miteImpAndroid")->trigger();
@@ -707,10 +720,7 @@ TEST_F(MenuFixture, AndroidImportRefusesAllFarmsAndRefreshesTheList)
 TEST_F(MenuFixture, WindowsWithWorkAfterTheyClose)
 {
     teste::Gravadores gravadores;
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro, true, QDialog::Rejected);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto(true, QDialog::Rejected);
     principal.show();
 
     // Parameters: shown on page 1; then the main window takes the new label.
@@ -740,10 +750,7 @@ TEST_F(MenuFixture, WindowsWithWorkAfterTheyClose)
 TEST_F(MenuFixture, NewDatabaseLocationConfirmedEndsTheProgram)
 {
     teste::Gravadores gravadores;
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro, true, QDialog::Accepted);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto(true, QDialog::Accepted);
     principal.show();
 
     menu.acao("im0006i")->trigger();
@@ -755,10 +762,7 @@ TEST_F(MenuFixture, NewDatabaseLocationConfirmedEndsTheProgram)
 // Opening the import menu downloads nothing: only its items do.
 TEST_F(MenuFixture, OpeningTheImportMenuStartsNothing)
 {
-    RegistroJanelas registro;
-    MenuPrincipal menu(principal.menuBar(), registro);
-    registrarTudo(registro);
-    menu.construir();
+    MenuPrincipal &menu = menuCompleto();
     emit menu.submenu("im0002f6")->aboutToShow();
     EXPECT_TRUE(rotinas.isEmpty());
 }

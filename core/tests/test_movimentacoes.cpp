@@ -2,7 +2,7 @@
 // fills exactly its pair, the animal follows the row, the weighing copy
 // repeats the weight the animal had at the reference date, and nothing is
 // written outside the caller's transaction.
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/dados/dmselects.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
@@ -13,9 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -35,18 +33,16 @@ const QStringList ColunasValor = {
     u"NUMERO_DE_GUIA"_qs,
 };
 
-class Movimentacoes : public ::testing::Test
+class Movimentacoes : public TesteBanco
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_CATEGORIA, FG_ID_LOTE, FG_ID_LOCAL, "
                  "FG_ID_REGIME_ALIMENTAR, FG_ID_REBANHO, FG_ID_FAZENDA) VALUES (?, 'B1', 3, 11, 21, 31, 41, 1)"_qs,
                  {Boi});
     }
 
-    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
     QVariant valor(const QString &sql) { return valorUnico(bd.banco(), sql); }
 
     void pesagem(int id, const char *data, const char *hora, QVariant peso, int categoria = 3, int lote = 11)
@@ -57,8 +53,6 @@ protected:
                                          : QVariant(QMetaType(QMetaType::QTime)),
                   peso, categoria, lote});
     }
-
-    BancoTeste bd;
 };
 
 TEST_F(Movimentacoes, EachKindFillsExactlyItsPair)

@@ -1,4 +1,4 @@
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/tests/mensagens_registro.h"
 #include "tests/support/meiocheio.h"
 #include "core/base/variaveis.h"
@@ -24,8 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -45,11 +44,7 @@ QString senhaAdmin(const QString &arquivo)
     const QString nome = QStringLiteral("senha-nova-fazenda");
     QString senha;
     {
-        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        ParametrosConexao p;
-        p.arquivo = arquivo;
-        p.usuario = QStringLiteral("SYSDBA");
-        ConfigurarConexao(banco, p);
+        QSqlDatabase banco = ConexaoArquivoBanco(nome, arquivo);
         EXPECT_TRUE(banco.open()) << banco.lastError().text().toStdString();
         senha = teste::valorUnico(banco, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'ADMIN'")).toString();
         banco.close();
@@ -58,11 +53,9 @@ QString senhaAdmin(const QString &arquivo)
     return senha;
 }
 
-class NovaFazenda : public ::testing::Test
+class NovaFazenda : public TesteBanco
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(bd.ok()) << bd.erro().toStdString(); }
-    BancoTeste bd;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/tests/mensagens_registro.h"
 #include "core/base/arquivoini.h"
 #include "core/base/configuracoes.h"
@@ -21,18 +21,15 @@
 #include <memory>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
-class Parametros : public ::testing::Test
+class Parametros : public TesteBanco
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         CarregarConfiguracoes(bd.pasta());
         Pais = QStringLiteral("br");
         MinimoManejo = 0;
@@ -75,7 +72,6 @@ protected:
         relogio->start(10);
     }
 
-    BancoTeste bd;
     TdmBovanta dm{bd.nomeConexao()};
     int encerramentos = 0;
 };

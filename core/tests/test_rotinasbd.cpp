@@ -1,5 +1,5 @@
 // The shared database routines on a farm database made from the template.
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/consulta.h"
 
@@ -9,19 +9,13 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
-class RotinasBanco : public ::testing::Test
+class RotinasBanco : public TesteBanco
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(bd.ok()) << bd.erro().toStdString(); }
-
-    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }
-
     void animal(int id, const QVariant &nome, const QVariant &categoria)
     {
         executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA) VALUES (?, ?, ?, ?)"),
@@ -33,8 +27,6 @@ protected:
     {
         return valorUnico(bd.banco(), QStringLiteral("SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = %1").arg(id)).toString();
     }
-
-    BancoTeste bd;
 };
 
 TEST_F(RotinasBanco, RegistroEmUso)

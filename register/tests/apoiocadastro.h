@@ -2,7 +2,7 @@
 // Fixture of the register's database tests: a fresh farm database, the
 // central data module and the card's data module as the program makes them,
 // the register's windows registered, and message boxes answered by a recorder.
-#include "tests/support/bancoteste.h"
+#include "tests/support/testebanco.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 #include "tests/support/gravadormensagens.h"
@@ -17,12 +17,11 @@
 
 namespace bovanta::teste {
 
-class CadastroTeste : public ::testing::Test
+class CadastroTeste : public TesteBanco
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
         PastaPrograma = banco.pasta();
         Pais = QStringLiteral("br");
         RetornoDialogo = 0;
@@ -37,10 +36,9 @@ protected:
     }
 
     QVariant valor(const QString &sql) { return valorUnico(banco.banco(), sql); }
-    void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(banco.banco(), sql, valores); }
     int contar(const QString &sql) { return valor(sql).toInt(); }
 
-    BancoTeste banco;
+    BancoTeste &banco = bd;
     TdmBovanta dm{banco.nomeConexao()};
     TdmCadAnimal cad{dm};
     GravadorMensagens gravador;

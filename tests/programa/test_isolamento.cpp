@@ -2,6 +2,7 @@
 // committed with record versions (the library tests/programa/isolamentoteste
 // preloaded into it changes the parameters the program passes): it says why
 // and stops before the login, and no main window is ever shown.
+#include "tests/support/arquivoteste.h"
 #include "tests/support/bancoteste.h"
 #include "core/base/textos.h"
 
@@ -13,18 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
+using bovanta::teste::AcrescentarArquivoTeste;
 using bovanta::teste::BancoTeste;
-
-namespace {
-
-void escrever(const QString &caminho, const QByteArray &texto)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
-    f.write(texto);
-}
-
-} // namespace
 
 // What the preloaded library saw on the screen, one line a window or box.
 QStringList lerTela(const QString &relatorio)
@@ -54,7 +45,7 @@ TEST(ProgramaIsolamento, TransactionsThatAreNotReadCommittedWithRecordVersionsSt
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         ASSERT_TRUE(bd.definirSenhaAdmin(QStringLiteral("boi123")));
         const QString pasta = bd.pasta();
-        escrever(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
+        AcrescentarArquivoTeste(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
         if (!BancoTeste::modoServidor()) {
             // The embedded engine opens a database file for one process at a time.
             QSqlDatabase b = bd.banco();

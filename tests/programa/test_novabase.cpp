@@ -75,11 +75,7 @@ TEST(NovaBasePrograma, FirstPasswordMustFitTheLoginsPasswordBox)
         // The new user logs in with it, typed into the login's password box.
         const QString nome = QStringLiteral("novabase-programa");
         {
-            QSqlDatabase bd = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-            ParametrosConexao p;
-            p.arquivo = banco;
-            p.usuario = QStringLiteral("SYSDBA");
-            ConfigurarConexao(bd, p);
+            QSqlDatabase bd = ConexaoArquivoBanco(nome, banco);
             ASSERT_TRUE(bd.open());
             GravadorMensagens mensagens;
             TfmLOGIN login(bd, pasta);

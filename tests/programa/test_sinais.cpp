@@ -2,6 +2,7 @@
 // Ctrl+C in its terminal (SIGINT) reach the real Bovanta, started headless on
 // a program folder and farm database of its own, once the database engine is
 // loaded (the engine installs handlers of its own for both signals).
+#include "tests/support/arquivoteste.h"
 #include "tests/support/bancoteste.h"
 #include "core/base/arquivoini.h"
 
@@ -17,17 +18,11 @@
 #include <sys/syscall.h>
 
 using namespace bovanta;
+using bovanta::teste::AcrescentarArquivoTeste;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::valorUnico;
 
 namespace {
-
-void escrever(const QString &caminho, const QByteArray &texto)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
-    f.write(texto);
-}
 
 QByteArray ler(const QString &caminho)
 {
@@ -80,10 +75,10 @@ TEST(ProgramaSinais, SignalClosesTheProgramWithItsCloseSteps)
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         ASSERT_TRUE(bd.definirSenhaAdmin(QStringLiteral("boi123")));
         const QString pasta = bd.pasta();
-        escrever(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
-        escrever(pasta + QStringLiteral("configuracoes.ini"), "[janelas]\nlegenda=3\n");
+        AcrescentarArquivoTeste(pasta + QStringLiteral("Pradelinko.Ini"), "PortaSerial=1\r\n");
+        AcrescentarArquivoTeste(pasta + QStringLiteral("configuracoes.ini"), "[janelas]\nlegenda=3\n");
         const QString campos = pasta + QStringLiteral("cfg_grids/fmanimais_fieldsinsearch_grid.cfg");
-        escrever(campos, "ANIMAIS.NOME\r\nLT.CODIGO\r\n");
+        AcrescentarArquivoTeste(campos, "ANIMAIS.NOME\r\nLT.CODIGO\r\n");
         if (!BancoTeste::modoServidor()) {
             // The embedded engine opens a database file for one process at a time.
             QSqlDatabase b = bd.banco();

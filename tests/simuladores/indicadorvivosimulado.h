@@ -19,16 +19,11 @@ namespace bovanta::simulador {
 // The model 0 frame of a weight (tenths rounded) and stability byte.
 QByteArray quadroPesoIndicador(double peso, int estabilidade);
 
-class IndicadorVivoSimulado
+class IndicadorVivoSimulado : public SimuladorDeTerminal
 {
 public:
     IndicadorVivoSimulado();
     ~IndicadorVivoSimulado();
-    IndicadorVivoSimulado(const IndicadorVivoSimulado &) = delete;
-    IndicadorVivoSimulado &operator=(const IndicadorVivoSimulado &) = delete;
-
-    bool valido() const { return m_terminal.valido(); }
-    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
 
     // A new animal on the scale: `polls` unstable answers on the way to
     // peso, then stable ones. 0 polls: stable at once.
@@ -47,7 +42,6 @@ private:
     void laco();
     QByteArray resposta();
 
-    TerminalSimulado m_terminal;
     mutable std::mutex m_mutex;
     double m_alvo = 0;
     int m_polls = 0, m_respondidos = 0;

@@ -14,12 +14,9 @@
 
 namespace bovanta::simulador {
 
-class LeitorLinhaSimulado
+class LeitorLinhaSimulado : public SimuladorDeTerminal
 {
 public:
-    bool valido() const { return m_terminal.valido(); }
-    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
-
     // Writes the bytes now; false when the line refused them.
     bool enviar(const QByteArray &bytes) { return m_terminal.escrever(bytes); }
     // A tag as the reader sends it: its digits and CR LF.
@@ -45,7 +42,6 @@ public:
     int enviadas() const { return m_enviadas; }
 
 private:
-    TerminalSimulado m_terminal;
     std::atomic<int> m_enviadas{0};
 };
 

@@ -8,11 +8,6 @@ namespace bovanta::simulador {
 
 namespace {
 
-char bcd(int v)
-{
-    return static_cast<char>(((v / 10) % 10) * 16 + v % 10);
-}
-
 void palavra(QByteArray &b, unsigned v)
 {
     b.append(static_cast<char>(v & 0xFF));
@@ -24,11 +19,7 @@ void palavra(QByteArray &b, unsigned v)
 QByteArray registroArquivoIndicador(int dia, int mes, int hora, int minuto, const QByteArray &nome,
                                     int primeira, int quantidade)
 {
-    QByteArray r;
-    r.append(bcd(dia));
-    r.append(bcd(mes));
-    r.append(bcd(hora));
-    r.append(bcd(minuto));
+    QByteArray r = carimboBcd(dia, mes, hora, minuto);
     r.append(nome.leftJustified(4, ' ', true));
     palavra(r, static_cast<unsigned>(primeira));
     palavra(r, static_cast<unsigned>(quantidade));
@@ -38,11 +29,7 @@ QByteArray registroArquivoIndicador(int dia, int mes, int hora, int minuto, cons
 QByteArray registroPesagemIndicador(int dia, int mes, int hora, int minuto, const QByteArray &tag,
                                     unsigned bruto)
 {
-    QByteArray r;
-    r.append(bcd(dia));
-    r.append(bcd(mes));
-    r.append(bcd(hora));
-    r.append(bcd(minuto));
+    QByteArray r = carimboBcd(dia, mes, hora, minuto);
     r.append(tag.leftJustified(15, '\0', true));
     r.append('\x01');          // code byte
     palavra(r, bruto);

@@ -45,16 +45,11 @@ struct ComandoIndicador
     std::int64_t instanteUs = 0;// when the packet was complete (steady clock)
 };
 
-class SimuladorIndicador
+class SimuladorIndicador : public SimuladorDeTerminal
 {
 public:
     explicit SimuladorIndicador(ConteudoIndicador conteudo = {});
     ~SimuladorIndicador();
-    SimuladorIndicador(const SimuladorIndicador &) = delete;
-    SimuladorIndicador &operator=(const SimuladorIndicador &) = delete;
-
-    bool valido() const { return m_terminal.valido(); }
-    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
 
     // Settings; call before iniciar().
     void definirCabeca(std::uint8_t cabeca) { m_cabeca = cabeca; }
@@ -74,7 +69,6 @@ private:
     void despachar(const QByteArray &pacote);
     void enviar(const QByteArray &bytes);
 
-    TerminalSimulado m_terminal;
     std::uint8_t m_cabeca;
     std::set<char> m_silenciosos;
     std::set<std::pair<char, int>> m_registrosSilenciosos;

@@ -13,12 +13,8 @@
 int main()
 {
     bovanta::simulador::IndicadorVivoSimulado indicador;
-    if (!indicador.valido()) {
-        std::fprintf(stderr, "no pseudo-terminal could be opened\n");
+    if (!bovanta::simulador::AnunciarTerminal(indicador))
         return 1;
-    }
-    std::printf("%s\n", indicador.caminhoEscravo().toLocal8Bit().constData());
-    std::fflush(stdout);
     indicador.iniciar();
     std::string linha;
     while (std::getline(std::cin, linha)) {

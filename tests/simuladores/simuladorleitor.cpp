@@ -20,11 +20,6 @@ void dormirAte(std::int64_t us)
         std::this_thread::sleep_for(std::chrono::microseconds(falta));
 }
 
-std::uint8_t bcd(int v)
-{
-    return static_cast<std::uint8_t>(((v / 10) % 10) * 16 + v % 10);
-}
-
 void bigEndian(QByteArray &b, std::uint64_t v, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
@@ -52,11 +47,7 @@ QByteArray registroEvento(std::uint16_t pais, std::uint64_t id, std::uint8_t tip
 QByteArray registroLeitura(int dia, int mes, int hora, int minuto, std::uint16_t pais,
                            std::uint64_t id, const QByteArray &dados, const QByteArray &tipos)
 {
-    QByteArray r;
-    r.append(static_cast<char>(bcd(dia)));
-    r.append(static_cast<char>(bcd(mes)));
-    r.append(static_cast<char>(bcd(hora)));
-    r.append(static_cast<char>(bcd(minuto)));
+    QByteArray r = carimboBcd(dia, mes, hora, minuto);
     bigEndian(r, pais, 2);
     bigEndian(r, id, 5);
     QByteArray d = dados.left(10);

@@ -68,16 +68,11 @@ struct ComandoRecebido
     bool comCabeca = false;// the head byte came right before it
 };
 
-class SimuladorLeitor
+class SimuladorLeitor : public SimuladorDeTerminal
 {
 public:
     explicit SimuladorLeitor(ConteudoLeitor conteudo = {});
     ~SimuladorLeitor();
-    SimuladorLeitor(const SimuladorLeitor &) = delete;
-    SimuladorLeitor &operator=(const SimuladorLeitor &) = delete;
-
-    bool valido() const { return m_terminal.valido(); }
-    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
 
     // Settings; call before iniciar().
     void definirCabeca(std::uint8_t cabeca) { m_cabeca = cabeca; }
@@ -114,7 +109,6 @@ private:
     const FalhaRoteiro *falhaPara(char letra, int ocorrencia) const;
     void esperarChegada();
 
-    TerminalSimulado m_terminal;
     std::uint8_t m_cabeca;
     bool m_respondeCabeca = true;
     int m_baud = 0;

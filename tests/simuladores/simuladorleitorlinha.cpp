@@ -18,12 +18,8 @@
 int main(int argc, char **argv)
 {
     bovanta::simulador::LeitorLinhaSimulado leitor;
-    if (!leitor.valido()) {
-        std::fprintf(stderr, "no pseudo-terminal could be opened\n");
+    if (!bovanta::simulador::AnunciarTerminal(leitor))
         return 1;
-    }
-    std::printf("%s\n", leitor.caminhoEscravo().toLocal8Bit().constData());
-    std::fflush(stdout);
     if (argc > 2) {
         QList<QByteArray> tags;
         for (int i = 2; i < argc; ++i)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <sys/types.h>
@@ -24,6 +25,16 @@ inline std::int64_t agoraUs()
 inline QByteArray quadro(const QByteArray &payload)
 {
     return static_cast<char>(payload.size() + 1) + payload;
+}
+
+// A record's date stamp as the devices write it: day, month, hour and minute,
+// one BCD byte each.
+inline QByteArray carimboBcd(int dia, int mes, int hora, int minuto)
+{
+    QByteArray r;
+    for (int v : {dia, mes, hora, minuto})
+        r.append(static_cast<char>(((v / 10) % 10) * 16 + v % 10));
+    return r;
 }
 
 class TerminalSimulado
@@ -57,5 +68,35 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_parar{false};
 };
+
+// What every device simulator shows of its terminal (not copied: the
+// terminal is its own). A simulator stops the terminal's thread in its own
+// destructor, before the members its loop uses are gone.
+class SimuladorDeTerminal
+{
+public:
+    bool valido() const { return m_terminal.valido(); }
+    QString caminhoEscravo() const { return m_terminal.caminhoEscravo(); }
+
+protected:
+    SimuladorDeTerminal() = default;
+    ~SimuladorDeTerminal() = default;
+
+    TerminalSimulado m_terminal;
+};
+
+// A simulator program's first line: the slave end's path on stdout (flushed
+// at once, for the test that reads it), or why there is none on stderr.
+// False when there is none.
+inline bool AnunciarTerminal(const SimuladorDeTerminal &simulador)
+{
+    if (!simulador.valido()) {
+        std::fprintf(stderr, "no pseudo-terminal could be opened\n");
+        return false;
+    }
+    std::printf("%s\n", simulador.caminhoEscravo().toLocal8Bit().constData());
+    std::fflush(stdout);
+    return true;
+}
 
 } // namespace bovanta::simulador
