@@ -2,6 +2,7 @@
 // run, what the scripts leave, and how failures are reported.
 #include "maintenance/herdlift/arquivoupdate.h"
 #include "maintenance/herdlift/atualizador.h"
+#include "tests/support/apoiochute.h"
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "maintenance/herdlift/passos.h"
@@ -54,21 +55,10 @@ QByteArray ler(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The rows of sql, each "v1|v2|..." trimmed, a null as empty.
 QStringList consultar(const QSqlDatabase &banco, const QString &sql)
 {
-    QStringList linhas;
-    QSqlQuery q(banco);
-    if (!q.exec(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    while (q.next()) {
-        QStringList campos;
-        for (int i = 0; i < q.record().count(); ++i)
-            campos << q.value(i).toString().trimmed();
-        linhas << campos.join(QLatin1Char('|'));
-    }
-    return linhas;
+    return LinhasConsulta(banco, sql, QString(), true);
 }
 
 // Tables, columns (type, size, character set, null flag, default), indexes,
@@ -104,19 +94,14 @@ QStringList Esquema(const QSqlDatabase &banco)
 QStringList Linhas(const QSqlDatabase &banco, const QString &tabela, const QString &ordem)
 {
     QStringList linhas;
-    QSqlQuery q(banco);
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, ordem))) {
-        ADD_FAILURE() << tabela.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    while (q.next()) {
+    ParaCadaLinha(banco, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, ordem), [&](const QSqlQuery &q) {
         QStringList campos;
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
             campos << r.fieldName(i) + QLatin1Char('=') + (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
         campos.sort();
         linhas << campos.join(QLatin1Char(';'));
-    }
+    });
     return linhas;
 }
 
