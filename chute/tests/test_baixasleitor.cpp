@@ -33,11 +33,7 @@
 
 using namespace bovanta;
 using namespace bovanta::simulador;
-using bovanta::teste::AmbienteCompanheiro;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::LinhasConsulta;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 

@@ -22,10 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BaixaNoBanco;
-using bovanta::teste::CasoDefeito;
-using bovanta::teste::Desfecho;
-using bovanta::teste::executarSql;
+using namespace bovanta::teste;
 
 namespace {
 

@@ -1,7 +1,10 @@
 #pragma once
 // Helpers for the tests of the download paths, the upgrade program and the
 // companion programs: the rows a query gives as text, to compare what a
-// routine wrote, and the environment a companion program runs in under test.
+// routine wrote; a whole file written and read; and the environment a
+// companion program runs in under test.
+#include <QByteArray>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -42,6 +45,21 @@ inline QStringList LinhasConsulta(const QSqlDatabase &banco, const QString &sql,
         linhas << v.join(QLatin1Char('|'));
     });
     return linhas;
+}
+
+// Writes conteudo as the whole file (a failure to open it fails the test).
+inline void EscreverArquivo(const QString &caminho, const QByteArray &conteudo)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+    f.write(conteudo);
+}
+
+// The whole file; empty when it cannot be read.
+inline QByteArray LerArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The environment of a companion program started by a test: the protocol
