@@ -522,17 +522,23 @@ std::optional<QString> ReceberArquivoDados(const QString &pasta, const std::func
     return dados;
 }
 
+std::optional<QString> IniciarBaixa(QSqlDatabase banco, const QString &pasta, bool arquivo, const std::function<bool()> &fonte,
+                                    const std::function<bool()> &padrao)
+{
+    if (!PrepararBaixa(banco, pasta))
+        return std::nullopt;
+    return ReceberArquivoDados(pasta, fonte ? fonte : padrao, arquivo);
+}
+
 void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro, const FontesBaixaLeitor &fontes)
 {
     const TravaPrincipal trava;
     const QString pasta = PastaPrograma;
-    if (!PrepararBaixa(banco, pasta))
-        return;
-    const auto importa = fontes.importarArquivo ? fontes.importarArquivo
-                                                : [&filtro] { return EscolherEImportarArquivoLeitor(JanelaPrincipal(), filtro); };
-    const auto executa = fontes.executarPrograma ? fontes.executarPrograma
-                                                 : [] { return ExecutarProgramaBaixa(QLatin1String(ProgramaBaixaLeitor)); };
-    const std::optional<QString> recebido = ReceberArquivoDados(pasta, importar ? importa : executa, importar);
+    const std::optional<QString> recebido =
+        IniciarBaixa(banco, pasta, importar, importar ? fontes.importarArquivo : fontes.executarPrograma, [&] {
+            return importar ? EscolherEImportarArquivoLeitor(JanelaPrincipal(), filtro)
+                            : ExecutarProgramaBaixa(QLatin1String(ProgramaBaixaLeitor));
+        });
     if (!recebido)
         return;
     const QString dados = *recebido;

@@ -157,6 +157,11 @@ bool PrepararBaixa(QSqlDatabase banco, const QString &pasta);
 // dados.txt, or nothing.
 std::optional<QString> ReceberArquivoDados(const QString &pasta, const std::function<bool()> &fonte, bool arquivo);
 
+// PrepararBaixa, then ReceberArquivoDados from fonte, or from padrao when
+// the caller gave no source of its own (tests give theirs).
+std::optional<QString> IniciarBaixa(QSqlDatabase banco, const QString &pasta, bool arquivo, const std::function<bool()> &fonte,
+                                    const std::function<bool()> &padrao);
+
 // The download into the program folder, in order: the farm "Todas" is
 // refused (265); the notice while the farm asks for it; the exchange files
 // deleted; the reader program run (or the file imported); 69 when the

@@ -462,13 +462,11 @@ void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDados
 {
     const TravaPrincipal trava;
     const QString pasta = PastaPrograma;
-    if (!PrepararBaixa(banco, pasta))
-        return;
-    const auto importa = fontes.importarArquivo ? fontes.importarArquivo
-                                                : [] { return EscolherEImportarArquivoLeitor(JanelaPrincipal()); };
-    const auto executa = fontes.executarBalanca ? fontes.executarBalanca
-                                                : [] { return ExecutarProgramaBaixa(QLatin1String(ProgramaBalanca)); };
-    const std::optional<QString> recebido = ReceberArquivoDados(pasta, arquivo ? importa : executa, arquivo);
+    const std::optional<QString> recebido =
+        IniciarBaixa(banco, pasta, arquivo, arquivo ? fontes.importarArquivo : fontes.executarBalanca, [arquivo] {
+            return arquivo ? EscolherEImportarArquivoLeitor(JanelaPrincipal())
+                           : ExecutarProgramaBaixa(QLatin1String(ProgramaBalanca));
+        });
     if (!recebido)
         return;
     const QString dados = *recebido;

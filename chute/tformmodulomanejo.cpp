@@ -130,6 +130,21 @@ void DialogoManejo::keyPressEvent(QKeyEvent *evento)
         QDialog::keyPressEvent(evento);
 }
 
+QHBoxLayout *DialogoManejo::botoesEntrada(TformModuloManejo *modulo, std::function<void()> confirmar, QPushButton *&ok,
+                                          QPushButton *&fechar, const char *nomeFechar)
+{
+    aoF1 = [modulo, confirmar = std::move(confirmar)] { modulo->emSequencia(confirmar); };
+    aoF2 = [this] { reject(); };
+    aoCtrlF = [modulo] { modulo->fechar(); };
+    m_escFecha = false;
+    ok = botao(this, "butnOk", TextoIdioma(152), {}, aoF1);
+    fechar = botao(this, nomeFechar, TextoIdioma(3), {}, aoF2);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(ok);
+    linha->addWidget(fechar);
+    return linha;
+}
+
 // ---- the event dialog ------------------------------------------------------------------
 
 TformModuloManejoEvento::TformModuloManejoEvento(TformModuloManejo *modulo)
@@ -154,16 +169,7 @@ TformModuloManejoEvento::TformModuloManejoEvento(TformModuloManejo *modulo)
     grade->addWidget(labeObsA, 4, 0, 1, 2);
     grade->addWidget(labeObs1, 5, 0, 1, 2);
     grade->addWidget(labeObs2, 6, 0, 1, 2);
-    auto *linha = new QHBoxLayout;
-    aoF1 = [this] { m_modulo->emSequencia([this] { confirmar(); }); };
-    aoF2 = [this] { reject(); };
-    aoCtrlF = [this] { m_modulo->fechar(); };
-    m_escFecha = false;
-    butnOk = botao(this, "butnOk", TextoIdioma(152), {}, aoF1);
-    butnCancelar = botao(this, "butnCancelar", TextoIdioma(3), {}, aoF2);
-    linha->addWidget(butnOk);
-    linha->addWidget(butnCancelar);
-    grade->addLayout(linha, 7, 0, 1, 2);
+    grade->addLayout(botoesEntrada(m_modulo, [this] { confirmar(); }, butnOk, butnCancelar, "butnCancelar"), 7, 0, 1, 2);
     connect(edit[2], &QLineEdit::textEdited, this, [this] { atualizarNota(); });
     connect(this, &QDialog::finished, m_modulo, [this] {
         m_modulo->atualizarHistorico();
@@ -250,16 +256,7 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     };
     for (const auto &[texto, campo] : campos)
         form->addRow(texto, campo);
-    auto *linha = new QHBoxLayout;
-    aoF1 = [this] { m_modulo->emSequencia([this] { confirmar(); }); };
-    aoF2 = [this] { reject(); };
-    aoCtrlF = [this] { m_modulo->fechar(); };
-    m_escFecha = false;
-    butnOk = botao(this, "butnOk", TextoIdioma(152), {}, aoF1);
-    butnFechar = botao(this, "butnFechar", TextoIdioma(3), {}, aoF2);
-    linha->addWidget(butnOk);
-    linha->addWidget(butnFechar);
-    form->addRow(linha);
+    form->addRow(botoesEntrada(m_modulo, [this] { confirmar(); }, butnOk, butnFechar, "butnFechar"));
     // The module takes the tags again.
     connect(this, &QDialog::finished, m_modulo, [this] { m_modulo->activateWindow(); });
     // "." is the decimal comma; one comma; digits only.

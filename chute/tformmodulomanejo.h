@@ -43,6 +43,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
+    // The keys and buttons of a dialog that enters a task for the current
+    // animal (the event and the weighing): F1 and butnOk run confirmar in
+    // the module's sequence, F2 and the second button (named nomeFechar)
+    // cancel, Ctrl+F closes the module, Esc does nothing. Gives the row
+    // holding the two buttons.
+    QHBoxLayout *botoesEntrada(TformModuloManejo *modulo, std::function<void()> confirmar, QPushButton *&ok,
+                               QPushButton *&fechar, const char *nomeFechar);
     std::function<void()> aoF1, aoF2, aoCtrlF;
     bool m_escFecha = true;
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace bovanta {
@@ -125,6 +126,17 @@ QString DialogoComposicao::descricaoEscolhida() const
 {
     const int i = m_combo->currentIndex();
     return i >= 0 ? m_combo->itemData(i, PapelDescricao).toString() : QString();
+}
+
+QTableView *CriarGradeComposicao(QWidget *pai, QAbstractItemModel *modelo)
+{
+    auto *grade = new QTableView(pai);
+    grade->setObjectName(QStringLiteral("gdCPR"));
+    grade->setModel(modelo);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    return grade;
 }
 
 } // namespace bovanta

@@ -7,10 +7,16 @@
 #include <QVariant>
 #include "core/base/classesqt.h"
 
+class QAbstractItemModel;
+
 namespace bovanta {
 
 class Consulta;
 class PreVisualizacaoTeclas;
+
+// The grid of a composition's rows in its owner's window (gdCPR over
+// modelo): read only, whole rows, one at a time.
+QTableView *CriarGradeComposicao(QWidget *pai, QAbstractItemModel *modelo);
 
 class DialogoComposicao : public QDialog
 {

@@ -89,12 +89,7 @@ TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
     lbCUS = CriarRotulo(pnCAD, "lbCUS", TextoIdioma(772), edCusto);
 
     m_modelo = new ModeloComposicao(&m_composicao, this);
-    gdCPR = new QTableView(pnCAD);
-    gdCPR->setObjectName(QStringLiteral("gdCPR"));
-    gdCPR->setModel(m_modelo);
-    gdCPR->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gdCPR->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gdCPR->setSelectionMode(QAbstractItemView::SingleSelection);
+    gdCPR = CriarGradeComposicao(pnCAD, m_modelo);
     lbCOM = CriarRotulo(pnCAD, "lbCOM", TextoIdioma(771), gdCPR);
     btINC = CriarBotao(pnCAD, "btINC", QStringLiteral("F5 - Incluir"));
     btEDT = CriarBotao(pnCAD, "btEDT", QStringLiteral("F6 - Editar"));

@@ -135,6 +135,8 @@ private:
     bool verificarComposicao();
     void habilitarComandosComposicao(bool habilitar);
     int linhaComposicaoAtual() const;
+    // The row editor on row indice (-1: a new row), the composition's
+    // commands off while it is open.
     bool editarLinhaComposicao(int indice);
 
     TdmBovanta &m_dm;

@@ -37,12 +37,7 @@ void TfmCADANIMAIS::criarComposicao()
 {
     m_composicao = std::make_unique<ComposicaoRacialAnimal>(m_ani->conexao());
     m_modeloComposicao = new ModeloComposicaoRacial(*m_composicao, this);
-    gdCPR = new QTableView(pnRAC);
-    gdCPR->setObjectName(QStringLiteral("gdCPR"));
-    gdCPR->setModel(m_modeloComposicao);
-    gdCPR->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gdCPR->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gdCPR->setSelectionMode(QAbstractItemView::SingleSelection);
+    gdCPR = CriarGradeComposicao(pnRAC, m_modeloComposicao);
     gdCPR->verticalHeader()->setDefaultSectionSize(20);
     gdCPR->horizontalHeader()->setStretchLastSection(true);
     gdCPR->setColumnWidth(0, 220);
@@ -113,12 +108,14 @@ bool TfmCADANIMAIS::verificarComposicao()
 
 bool TfmCADANIMAIS::editarLinhaComposicao(int indice)
 {
+    habilitarComandosComposicao(false);
     TfmCOMPOSICAO_RACIAL editor(*m_composicao, m_ani->conexao(), this);
     editor.preparar(indice);
     const bool gravou = editor.exec() == QDialog::Accepted;
     m_modeloComposicao->recarregar();
     if (gravou && !m_composicao->animalNovo())
         m_cad.atualizarLookup(QStringLiteral("qrCPR"));
+    habilitarComandosComposicao(true);
     return gravou;
 }
 
@@ -126,9 +123,7 @@ bool TfmCADANIMAIS::incluirComposicao()
 {
     if (!verificarComposicao())
         return false;
-    habilitarComandosComposicao(false);
     editarLinhaComposicao(-1);
-    habilitarComandosComposicao(true);
     return true;
 }
 
@@ -139,9 +134,7 @@ bool TfmCADANIMAIS::editarComposicao()
         MostrarMensagem(false, 62);
         return false;
     }
-    habilitarComandosComposicao(false);
     editarLinhaComposicao(linha);
-    habilitarComandosComposicao(true);
     return true;
 }
 

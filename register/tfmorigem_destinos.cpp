@@ -31,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
+
+#include <utility>
 #include <QTableView>
 
 namespace bovanta {
@@ -163,27 +165,18 @@ TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
 
     const Paineis paineis = montarPaineis({.aDireita = true});
     QWidget *pnCAD = paineis.pnCAD;
-    const auto edit = [pnCAD](const char *nome) { return CriarEdit(pnCAD, nome); };
-    edCOD = edit("edCOD");
-    edNOME = edit("edNOME");
-    edEND = edit("edEND");
-    edBAI = edit("edBAI");
-    edCID = edit("edCID");
-    edUF = edit("edUF");
-    edCEP = edit("edCEP");
-    edTEL = edit("edTEL");
-    edEMAIL = edit("edEMAIL");
+    // The plain edits, each named as its member.
+    const std::pair<QLineEdit **, const char *> edits[] = {
+        {&edCOD, "edCOD"},     {&edNOME, "edNOME"},   {&edEND, "edEND"},   {&edBAI, "edBAI"},     {&edCID, "edCID"},
+        {&edUF, "edUF"},       {&edCEP, "edCEP"},     {&edTEL, "edTEL"},   {&edEMAIL, "edEMAIL"}, {&edCNPJ, "edCNPJ"},
+        {&edIE, "edIE"},       {&edINCRA, "edINCRA"}, {&edNIRF, "edNIRF"}, {&edPR, "edPR"},       {&edCUSTO, "edCUSTO"},
+        {&edMEDIA, "edMEDIA"}, {&edCERT, "edCERT"},
+    };
+    for (const auto &[campo, nome] : edits)
+        *campo = CriarEdit(pnCAD, nome);
     edEMAIL->setValidator(new ValidadorCaixa(false, edEMAIL));
-    edCNPJ = edit("edCNPJ");
-    edIE = edit("edIE");
-    edINCRA = edit("edINCRA");
-    edNIRF = edit("edNIRF");
-    edPR = edit("edPR");
-    edCUSTO = edit("edCUSTO");
-    edMEDIA = edit("edMEDIA");
     InstalarFiltroNumerico(edCUSTO);
     InstalarFiltroNumerico(edMEDIA);
-    edCERT = edit("edCERT");
     edCustoDiario = CriarEditLeitura(pnCAD, "edCustoDiario");
     edCustoDiario->setText(QStringLiteral("0,00"));
     mmOBS = CriarWidget<QPlainTextEdit>(pnCAD, "mmOBS");

@@ -5,8 +5,7 @@
 #include "chute/blocosleitor.h"
 #include "chute/tarefas.h"
 
-#include "tests/support/bancoteste.h"
-#include "chute/tests/cartoesteste.h"
+#include "chute/tests/baixanobanco.h"
 
 #include "core/base/variaveis.h"
 
@@ -17,21 +16,20 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
 const QDateTime agora(QDate(2026, 6, 15), QTime(12, 0));
 
-class AplicacaoBloco : public ::testing::Test
+class AplicacaoBloco : public BaixaNoBanco
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
+        BaixaNoBanco::SetUp();
+        if (HasFatalFailure())
+            return;
         // The farm's cards: lot 7, location 3, weighings, vaccine 21 of
         // laboratory 4, death cause 2, exit to establishment 9, entry from
         // 8, a measure, milk, a covering by bull "TOURO1", diagnoses, birth,
@@ -58,17 +56,9 @@ protected:
                                                "FG_ID_LOCAL, FG_ID_FAZENDA) VALUES (500, 'TOURO0000000001', 'TOURO1', 'M', "
                                                "1, 3, 1)"));
         cartao("C_COBRE", tarefa::Cobertura, 500, "TOURO1");
-        auto t = TabelaCartoes::Carregar(bd.banco());
-        ASSERT_TRUE(t.has_value());
-        cartoes = *t;
+        carregarCartoes();
         opcoes.idFazenda = 1;
         opcoes.agora = agora;
-    }
-
-    void cartao(const char *tag, int tarefa, int opcao, const char *texto, int opcao2 = 0, const char *opcao3 = "",
-                double custo = 0)
-    {
-        bovanta::teste::InserirCartao(bd.banco(), tag, tarefa, opcao, texto, opcao2, opcao3, custo);
     }
 
     ResultadoAplicacao aplicar(const QStringList &linhas, const QString &descricao = QStringLiteral("DADOS - 1"))
@@ -76,25 +66,14 @@ protected:
         return AplicarBlocoLeitor(bd.banco(), VarrerBloco(linhas, cartoes), cartoes, descricao, opcoes);
     }
 
-    int contar(const QString &tabela, const QString &condicao = QStringLiteral("1 = 1"))
-    {
-        return valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao)).toInt();
-    }
-    QVariant valor(const QString &sql) { return valorUnico(bd.banco(), sql); }
-
     // Counts of every table a block writes.
     QList<int> contagens()
     {
-        QList<int> r;
-        for (const char *t : {"SESSOES_TRABALHO", "ANIMAIS", "PESAGENS", "MOVIMENTACOES", "MOVIMENTACOES_EXTERNAS",
-                              "DADOS_SANITARIOS", "DADOS_MEDIDAS", "PRODUCAO_LEITE", "COBERTURAS", "DIAGNOSTICOS",
-                              "PARTOS"})
-            r << contar(QLatin1String(t));
-        return r;
+        return contagensDe({"SESSOES_TRABALHO", "ANIMAIS", "PESAGENS", "MOVIMENTACOES", "MOVIMENTACOES_EXTERNAS",
+                            "DADOS_SANITARIOS", "DADOS_MEDIDAS", "PRODUCAO_LEITE", "COBERTURAS", "DIAGNOSTICOS",
+                            "PARTOS"});
     }
 
-    BancoTeste bd;
-    TabelaCartoes cartoes;
     OpcoesAplicacao opcoes;
 };
 
@@ -316,37 +295,10 @@ TEST_F(AplicacaoBloco, RecusasNaoGravamNada)
     EXPECT_EQ(contagens(), antes);
 }
 
-// Rows of a query, each "v1|v2|..." (null as "-").
-QStringList Linhas(const QSqlDatabase &banco, const QString &sql)
-{
-    QStringList r;
-    QSqlQuery q(banco);
-    if (!q.exec(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return r;
-    }
-    while (q.next()) {
-        QStringList v;
-        for (int i = 0; i < q.record().count(); ++i)
-            v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString());
-        r << v.join(QLatin1Char('|'));
-    }
-    return r;
-}
-
 // The block's mended faults, one case each: the rows before, the block, what
 // the apply says and the rows after. Every case is applied twice: the second
 // apply changes no table.
-struct CasoBloco
-{
-    const char *nome;
-    QStringList antes;
-    QStringList linhas;
-    ResultadoAplicacao::Situacao situacao;
-    QString aviso;                                    // a notice holding this text; empty: none
-    QList<std::pair<QString, QStringList>> depois;   // query and its rows
-    bool liberar = false;
-};
+using CasoBloco = CasoDefeito<ResultadoAplicacao::Situacao>;
 
 TEST_F(AplicacaoBloco, DefeitosDoBloco)
 {
@@ -450,24 +402,12 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
         "DELETE FROM SESSOES_TRABALHO", "DELETE FROM ANIMAIS WHERE ID_ANIMAL <> 500"};
     for (const CasoBloco &c : casos) {
         SCOPED_TRACE(c.nome);
-        for (const QString &sql : limpar + c.antes)
-            executarSql(bd.banco(), sql);
         opcoes.liberarNumero = c.liberar;
-        const ResultadoAplicacao r = aplicar(c.linhas);
-        EXPECT_EQ(r.situacao, c.situacao) << r.erro.toStdString() << r.recusa.toStdString();
-        const QString avisos = r.avisos.join(QLatin1Char('\n'));
-        if (c.aviso.isEmpty())
-            EXPECT_TRUE(r.avisos.isEmpty()) << avisos.toStdString();
-        else
-            EXPECT_TRUE(avisos.contains(c.aviso)) << avisos.toStdString();
-        for (const auto &[sql, linhas] : c.depois)
-            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << sql.toStdString();
-        const QList<int> depois = contagens();
-        const ResultadoAplicacao outra = aplicar(c.linhas);
+        const Desfecho outra = aplicarDuasVezes(limpar, c, [&] {
+            const ResultadoAplicacao r = aplicar(c.linhas);
+            return Desfecho{r.situacao, r.erro + QLatin1Char(' ') + r.recusa, r.avisos};
+        }, [this] { return contagens(); });
         EXPECT_NE(outra.situacao, ResultadoAplicacao::Aplicado) << "a second apply wrote something";
-        EXPECT_EQ(contagens(), depois);
-        for (const auto &[sql, linhas] : c.depois)
-            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << "again: " << sql.toStdString();
     }
 }
 
@@ -494,8 +434,8 @@ TEST_F(AplicacaoBloco, PesagemDoDiaJaGravada)
                                                "TIPO_LANCAMENTO) VALUES (1, 500, %1, 280, 'M')").arg(QLatin1String(c.gravada)));
         aplicar({l("01/06", "07:59", QStringLiteral("TOURO0000000001")),
                  l("01/06", "08:00", QStringLiteral("C_PESO"), QStringLiteral("300"))});
-        EXPECT_EQ(Linhas(bd.banco(), QStringLiteral("SELECT DATA, HORA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 500 "
-                                                    "ORDER BY DATA")),
+        EXPECT_EQ(LinhasConsulta(bd.banco(), QStringLiteral("SELECT DATA, HORA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 500 "
+                                                            "ORDER BY DATA")),
                   c.esperado);
     }
 }

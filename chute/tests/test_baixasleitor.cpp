@@ -15,6 +15,7 @@
 #include "chute/verificacaotarefas.h"
 
 #include "tests/simuladores/simuladorleitor.h"
+#include "tests/support/apoiochute.h"
 #include "tests/support/bancoteste.h"
 
 #include "core/base/codificacao.h"
@@ -32,9 +33,7 @@
 
 using namespace bovanta;
 using namespace bovanta::simulador;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -122,19 +121,8 @@ QStringList Rebanho(const QSqlDatabase &bd)
                        "WHERE TIPO = '5' ORDER BY 2").arg(cod),
     };
     QStringList r;
-    for (const QString &sql : consultas) {
-        QSqlQuery q(bd);
-        if (!q.exec(sql)) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            continue;
-        }
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < q.record().count(); ++i)
-                v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString().trimmed());
-            r << v.join(QLatin1Char('|'));
-        }
-    }
+    for (const QString &sql : consultas)
+        r << LinhasConsulta(bd, sql, QStringLiteral("-"), true);
     return r;
 }
 
@@ -175,10 +163,7 @@ protected:
         ini.close();
         QProcess p;
         p.setWorkingDirectory(pasta.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
-        env.remove(QStringLiteral("BOVANTA_PASTA"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(AmbienteCompanheiro());
         p.start(programa, {});
         ASSERT_TRUE(p.waitForFinished(120000));
     }

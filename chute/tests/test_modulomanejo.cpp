@@ -74,6 +74,20 @@ protected:
         return valorUnico(bd.banco(), sql).toInt();
     }
 
+    // The corral panel on: each animal leaves the farm (1) for establishment
+    // 90 with the animal transit document 91.
+    void saidaDoCurral()
+    {
+        executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
+                                "(90, 'VIZ', 'VIZINHO', 'N')");
+        executarSql(bd.banco(), "INSERT INTO GTAS (ID_GTA, NR_GTA) VALUES (91, '12345')");
+        modulo.curral.ativo = true;
+        modulo.curral.tipo = 1;
+        modulo.curral.gta = 91;
+        modulo.curral.origem = 1;
+        modulo.curral.destino = 90;
+    }
+
     BancoTeste bd;
     GravadorMensagens mensagens;
     ModuloManejo modulo{bd.banco(), Sessao, 1};
@@ -200,14 +214,7 @@ TEST_F(ModuloManejoTeste, TagLidaDeNovoNaoRepeteEventoGlobalNemSaida)
 {
     // A global vaccination and a global covering, and a corral exit.
     cartao("COB", tarefa::Cobertura);
-    executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
-                            "(90, 'VIZ', 'VIZINHO', 'N')");
-    executarSql(bd.banco(), "INSERT INTO GTAS (ID_GTA, NR_GTA) VALUES (91, '12345')");
-    modulo.curral.ativo = true;
-    modulo.curral.tipo = 1;
-    modulo.curral.gta = 91;
-    modulo.curral.origem = 1;
-    modulo.curral.destino = 90;
+    saidaDoCurral();
     const int a = vaca(QStringLiteral("982000000000100"));
     const int b = vaca(QStringLiteral("982000000000101"));
     for (const char *tag : {"VAC", "COB"})
@@ -239,14 +246,7 @@ TEST_F(ModuloManejoTeste, TagLidaDeNovoNaoRepeteEventoGlobalNemSaida)
 
 TEST_F(ModuloManejoTeste, CurralGravaUmaMovimentacaoExternaPorAnimal)
 {
-    executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
-                            "(90, 'VIZ', 'VIZINHO', 'N')");
-    executarSql(bd.banco(), "INSERT INTO GTAS (ID_GTA, NR_GTA) VALUES (91, '12345')");
-    modulo.curral.ativo = true;
-    modulo.curral.tipo = 1;
-    modulo.curral.gta = 91;
-    modulo.curral.origem = 1;
-    modulo.curral.destino = 90;
+    saidaDoCurral();
     const int a = vaca(QStringLiteral("982000000000040"));
     const int b = vaca(QStringLiteral("982000000000041"));
     ASSERT_EQ(modulo.processarTag(QStringLiteral("982000000000040")).acao, AcaoTag::Animal);

@@ -9,8 +9,7 @@
 #include "chute/revisaobaixa.h"
 #include "chute/tarefas.h"
 
-#include "tests/support/bancoteste.h"
-#include "chute/tests/cartoesteste.h"
+#include "chute/tests/baixanobanco.h"
 
 #include "core/base/rotinas.h"
 #include "core/base/variaveis.h"
@@ -23,9 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -76,13 +73,14 @@ struct Baixa
     }
 };
 
-class ProcessadorLeitor : public ::testing::Test
+class ProcessadorLeitor : public BaixaNoBanco
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        Pais = QStringLiteral("br");
+        BaixaNoBanco::SetUp();
+        if (HasFatalFailure())
+            return;
         sql("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (7, '7', 'Lote 7')");
         sql("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (8, '8', 'Lote 8')");
         sql("INSERT INTO EVENTOS_MEDIDAS (ID_EVENTO_MEDIDA, DESCRICAO) VALUES (5, 'Perimetro')");
@@ -109,9 +107,7 @@ protected:
         cartao("C_LEITE", tarefa::ProducaoLeite, 0, "");
         cartao("C_SAIDA", tarefa::SaidaFazenda, 0, "");
         cartao("C_REMARCA", tarefa::Remarcacao, 0, "");
-        auto t = TabelaCartoes::Carregar(bd.banco());
-        ASSERT_TRUE(t.has_value());
-        cartoes = *t;
+        carregarCartoes();
         opcoes.idFazenda = 1;
         opcoes.pais = QStringLiteral("br");
         opcoes.modoTouro = QStringLiteral("m");
@@ -122,11 +118,6 @@ protected:
     }
 
     void sql(const char *texto, const QVariantList &v = {}) { executarSql(bd.banco(), QString::fromUtf8(texto), v); }
-    void cartao(const char *tag, int tarefa, int opcao, const char *texto, int opcao2 = 0, const char *opcao3 = "",
-                double custo = 0)
-    {
-        bovanta::teste::InserirCartao(bd.banco(), tag, tarefa, opcao, texto, opcao2, opcao3, custo);
-    }
     // An animal of the farm; its key.
     int animal(int id, const QString &cod, const char *sexo = "F", const QVariant &lote = QVariant(),
                const QVariant &raca = QVariant(), const char *nome = nullptr)
@@ -138,22 +129,12 @@ protected:
     }
 
     ResultadoProcessamento aplicar(const Baixa &b) { return ProcessarDadosLeitor(bd.banco(), b.g, 700, cartoes, opcoes); }
-    int contar(const QString &tabela, const QString &condicao = QStringLiteral("1 = 1"))
-    {
-        return valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, condicao)).toInt();
-    }
-    QVariant valor(const QString &texto) { return valorUnico(bd.banco(), texto); }
     QList<int> contagens()
     {
-        QList<int> r;
-        for (const char *t : {"ANIMAIS", "PESAGENS", "MOVIMENTACOES", "DADOS_SANITARIOS", "DADOS_MEDIDAS", "PRODUCAO_LEITE",
-                              "COBERTURAS", "DIAGNOSTICOS", "PARTOS", "APONTAMENTOS", "COMPOSICOES_RACIAIS"})
-            r << contar(QLatin1String(t));
-        return r;
+        return contagensDe({"ANIMAIS", "PESAGENS", "MOVIMENTACOES", "DADOS_SANITARIOS", "DADOS_MEDIDAS", "PRODUCAO_LEITE",
+                            "COBERTURAS", "DIAGNOSTICOS", "PARTOS", "APONTAMENTOS", "COMPOSICOES_RACIAIS"});
     }
 
-    BancoTeste bd;
-    TabelaCartoes cartoes;
     OpcoesProcessamento opcoes;
 };
 
@@ -545,40 +526,12 @@ TEST_F(ProcessadorLeitor, DatasDosRegistros)
     EXPECT_EQ(r.datasInvalidas, QStringList{QStringLiteral("01/01 25:61")});
 }
 
-// Rows of a query, each "v1|v2|..." (null as "-").
-QStringList Linhas(const QSqlDatabase &banco, const QString &sql)
-{
-    QStringList r;
-    QSqlQuery q(banco);
-    if (!q.exec(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return r;
-    }
-    while (q.next()) {
-        QStringList v;
-        for (int i = 0; i < q.record().count(); ++i)
-            v << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString());
-        r << v.join(QLatin1Char('|'));
-    }
-    return r;
-}
-
 // The older path's mended faults, one case each: the rows before, the lines
 // of dados.txt as the download program writes them (values padded with
 // blanks), reviewed and applied as the review window does, and the rows
 // after. Every case is reviewed and applied twice: the second changes no
 // table.
-struct CasoRevisao
-{
-    const char *nome;
-    QStringList antes;
-    QStringList linhas;
-    ResultadoProcessamento::Situacao situacao;
-    QString nota;                                     // a notice holding this text; empty: none
-    QList<std::pair<QString, QStringList>> depois;   // query and its rows
-    bool liberar = false;                            // free the numbers of the dead and gone
-    bool vacinaParaFemeas = false;                   // every vaccine ticked for all females
-};
+using CasoRevisao = CasoDefeito<ResultadoProcessamento::Situacao>;
 
 TEST_F(ProcessadorLeitor, DefeitosDoCaminhoAntigo)
 {
@@ -673,8 +626,6 @@ TEST_F(ProcessadorLeitor, DefeitosDoCaminhoAntigo)
         "WHERE ID_FUNCIONARIO = 300", "DELETE FROM ANIMAIS"};
     for (const CasoRevisao &c : casos) {
         SCOPED_TRACE(c.nome);
-        for (const QString &sql : limpar + c.antes)
-            executarSql(bd.banco(), sql);
         const auto aplicarRevisao = [&] {
             MontagemGrades m = MontarGradesBaixa(c.linhas, cartoes, Pais, agora.date().year(), [] { return qint64(0); });
             PreencherSanitarios(bd.banco(), m.grades);
@@ -685,28 +636,15 @@ TEST_F(ProcessadorLeitor, DefeitosDoCaminhoAntigo)
             MarcarRemarcacoes(m.grades, [this](const QString &nome) { return BuscarAnimalPorNome(bd.banco(), nome); });
             ContextoProcessamento contexto;
             contexto.agora = agora;
-            return AplicarRevisao(bd.banco(), m.grades, c.liberar,
-                                  [this](const GradesBaixa &g, const ContextoProcessamento &x) {
-                                      return ProcessarDadosLeitor(x.banco, g, x.idSessao, cartoes, opcoes);
-                                  },
-                                  contexto);
+            const ResultadoRevisao r = AplicarRevisao(bd.banco(), m.grades, c.liberar,
+                                                      [this](const GradesBaixa &g, const ContextoProcessamento &x) {
+                                                          return ProcessarDadosLeitor(x.banco, g, x.idSessao, cartoes, opcoes);
+                                                      },
+                                                      contexto);
+            return Desfecho{r.situacao, r.erro, r.notas};
         };
-        const ResultadoRevisao r = aplicarRevisao();
-        EXPECT_EQ(r.situacao, c.situacao) << r.erro.toStdString();
-        const QString notas = r.notas.join(QLatin1Char('\n'));
-        if (c.nota.isEmpty())
-            EXPECT_TRUE(r.notas.isEmpty()) << notas.toStdString();
-        else
-            EXPECT_TRUE(notas.contains(c.nota)) << notas.toStdString();
-        for (const auto &[sql, linhas] : c.depois)
-            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << sql.toStdString();
-        const QList<int> depois = contagens();
-        const int sessoes = contar(QStringLiteral("SESSOES_TRABALHO"));
-        aplicarRevisao();
-        EXPECT_EQ(contagens(), depois);
-        EXPECT_EQ(contar(QStringLiteral("SESSOES_TRABALHO")), sessoes);
-        for (const auto &[sql, linhas] : c.depois)
-            EXPECT_EQ(Linhas(bd.banco(), sql), linhas) << "again: " << sql.toStdString();
+        // The second apply opens no session either.
+        aplicarDuasVezes(limpar, c, aplicarRevisao, [this] { return contagens() << contar(QStringLiteral("SESSOES_TRABALHO")); });
     }
 }
 

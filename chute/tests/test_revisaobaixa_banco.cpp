@@ -479,6 +479,28 @@ protected:
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     }
     QStringList backups() const { return QDir(bd.pasta() + QStringLiteral("tmp")).entryList({QStringLiteral("*.tag")}); }
+    // The real Scalepull copied into the program folder.
+    void copiarScalepull()
+    {
+        const QString origem = simulador::PastaProgramaTeste::pastaProgramas() + QStringLiteral("/Scalepull");
+        ASSERT_TRUE(QFile::copy(origem, arquivo("Scalepull"))) << origem.toStdString();
+        QFile(arquivo("Scalepull")).setPermissions(QFile(origem).permissions());
+    }
+    // The indicator's file of lot LT01 with two weighings: 56,7 for tag1 and 123,4 for tag2.
+    static simulador::ConteudoIndicador duasPesagens(const char *tag1, const char *tag2)
+    {
+        simulador::ConteudoIndicador conteudo;
+        conteudo.arquivos = {simulador::registroArquivoIndicador(1, 3, 8, 0, "LT01", 0, 2)};
+        conteudo.pesagens = {simulador::registroPesagemIndicador(1, 3, 8, 5, tag1, 567),
+                             simulador::registroPesagemIndicador(1, 3, 8, 6, tag2, 1234)};
+        return conteudo;
+    }
+    // Scalepull's device settings: the indicator on port 7.
+    void portaDoIndicador(const simulador::SimuladorIndicador &indicador)
+    {
+        escrever("pradelinko.ini", {QStringLiteral("PORTASERIAL2=7"), QStringLiteral("COM7=") + indicador.caminhoEscravo(),
+                                    QStringLiteral("WAITONCONNECT=0"), QStringLiteral("INTERFACE=0")});
+    }
 };
 
 TEST_F(HandlerRevisao, EachFailureHasItsMessage)
@@ -537,17 +559,10 @@ TEST_F(HandlerRevisao, ScaleDownloadIsBackedUpAndReviewed)
 // simulated indicator's weighings, the review shows them and F1 applies them.
 TEST_F(HandlerRevisao, ScaleSimulatorWeighingsReachTheProcessor)
 {
-    simulador::ConteudoIndicador conteudo;
-    conteudo.arquivos = {simulador::registroArquivoIndicador(1, 3, 8, 0, "LT01", 0, 2)};
-    conteudo.pesagens = {simulador::registroPesagemIndicador(1, 3, 8, 5, "982000000000001", 567),
-                         simulador::registroPesagemIndicador(1, 3, 8, 6, "982000000000002", 1234)};
-    simulador::SimuladorIndicador indicador(conteudo);
+    simulador::SimuladorIndicador indicador(duasPesagens("982000000000001", "982000000000002"));
     ASSERT_TRUE(indicador.valido());
-    const QString origem = simulador::PastaProgramaTeste::pastaProgramas() + QStringLiteral("/Scalepull");
-    ASSERT_TRUE(QFile::copy(origem, arquivo("Scalepull"))) << origem.toStdString();
-    QFile(arquivo("Scalepull")).setPermissions(QFile(origem).permissions());
-    escrever("pradelinko.ini", {QStringLiteral("PORTASERIAL2=7"), QStringLiteral("COM7=") + indicador.caminhoEscravo(),
-                                QStringLiteral("WAITONCONNECT=0"), QStringLiteral("INTERFACE=0")});
+    ASSERT_NO_FATAL_FAILURE(copiarScalepull());
+    portaDoIndicador(indicador);
     qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(simulador::EscalaTeste));
     qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
     indicador.iniciar();
@@ -575,22 +590,15 @@ TEST_F(HandlerRevisao, ScaleDownloadAppliedTwiceWritesItsAnimalsAndWeighingsOnce
 {
     const int fazenda = IdFazenda;
     IdFazenda = 1;
-    const QString origem = simulador::PastaProgramaTeste::pastaProgramas() + QStringLiteral("/Scalepull");
-    ASSERT_TRUE(QFile::copy(origem, arquivo("Scalepull"))) << origem.toStdString();
-    QFile(arquivo("Scalepull")).setPermissions(QFile(origem).permissions());
+    ASSERT_NO_FATAL_FAILURE(copiarScalepull());
     qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(simulador::EscalaTeste));
     qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
     GravadorMensagens mensagens;
     Respondedor<TfmBAIXAR_DADOS> revisao([](TfmBAIXAR_DADOS *j) { QTest::keyClick(j, Qt::Key_F1); });
     for (int vez = 0; vez < 2; ++vez) {
-        simulador::ConteudoIndicador conteudo;
-        conteudo.arquivos = {simulador::registroArquivoIndicador(1, 3, 8, 0, "LT01", 0, 2)};
-        conteudo.pesagens = {simulador::registroPesagemIndicador(1, 3, 8, 5, "982000000000011", 567),
-                             simulador::registroPesagemIndicador(1, 3, 8, 6, "982000000000012", 1234)};
-        simulador::SimuladorIndicador indicador(conteudo);
+        simulador::SimuladorIndicador indicador(duasPesagens("982000000000011", "982000000000012"));
         ASSERT_TRUE(indicador.valido());
-        escrever("pradelinko.ini", {QStringLiteral("PORTASERIAL2=7"), QStringLiteral("COM7=") + indicador.caminhoEscravo(),
-                                    QStringLiteral("WAITONCONNECT=0"), QStringLiteral("INTERFACE=0")});
+        portaDoIndicador(indicador);
         indicador.iniciar();
         BaixarDadosRevisao(bd.banco(), false, ProcessadorRevisao());
         indicador.parar();

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,18 @@ protected:
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     }
     QString arquivo(const char *nome) const { return QDir(bd.pasta()).filePath(QLatin1String(nome)); }
+    // The re-tag window for the placeholder 982000000000999: "MIMO" typed
+    // in its search, then F1.
+    std::unique_ptr<TformRemarcar> remarcarPelaJanela()
+    {
+        RotuloBrinco = QStringLiteral("Manejo");
+        auto janela = std::make_unique<TformRemarcar>(bd.nomeConexao());
+        janela->preparar(QStringLiteral("982000000000999"));
+        janela->show();
+        QTest::keyClicks(janela->edPesquisa, QStringLiteral("MIMO"));
+        QTest::keyClick(janela.get(), Qt::Key_F1);
+        return janela;
+    }
 
     BancoTeste bd;
     TdmBovanta dm{bd.nomeConexao()};
@@ -225,13 +238,8 @@ TEST_F(TabelaPeao, RemarcacaoPelaJanelaEOProvisorioEscolhidoComoEleMesmo)
     EXPECT_EQ(RemarcarAnimal(bd.banco(), QStringLiteral("982000000000999"), 20), ResultadoRemarcacao::SemMudanca);
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 2);
 
-    RotuloBrinco = QStringLiteral("Manejo");
-    TformRemarcar janela(bd.nomeConexao());
-    janela.preparar(QStringLiteral("982000000000999"));
-    janela.show();
-    QTest::keyClicks(janela.edPesquisa, QStringLiteral("MIMO"));
-    QTest::keyClick(&janela, Qt::Key_F1);
-    EXPECT_EQ(janela.result(), QDialog::Accepted);
+    const auto janela = remarcarPelaJanela();
+    EXPECT_EQ(janela->result(), QDialog::Accepted);
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COD_ANIMAL || '/' || TAG FROM ANIMAIS WHERE ID_ANIMAL = 10")).toString(),
               QStringLiteral("982000000000999/076000000000010"));
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE ID_ANIMAL = 20")).toInt(), 0);
@@ -268,14 +276,9 @@ TEST_F(TabelaPeao, RemarcacaoRecusaProvisorioComRegistros)
     EXPECT_EQ(estado(), antes);
 
     GravadorMensagens gravador;
-    RotuloBrinco = QStringLiteral("Manejo");
-    TformRemarcar janela(bd.nomeConexao());
-    janela.preparar(QStringLiteral("982000000000999"));
-    janela.show();
-    QTest::keyClicks(janela.edPesquisa, QStringLiteral("MIMO"));
-    QTest::keyClick(&janela, Qt::Key_F1);
+    const auto janela = remarcarPelaJanela();
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{3});
-    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(estado(), antes);
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_ANIMAL = 20")).toInt(), 1);
 }

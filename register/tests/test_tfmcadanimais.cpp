@@ -2,6 +2,7 @@
 // through a group move, a sale and the freed number; refusals that keep the
 // card open; the view-only card that never posts; the card's own marks.
 #include "register/tests/apoiocadastro.h"
+#include "register/tests/cartaoanimalteste.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/janelas/registrojanelas.h"
 #include "register/tfmcadanimais.h"
@@ -42,21 +43,9 @@ protected:
         CadastroTeste::TearDown();
     }
 
-    TfmCADANIMAIS *cartao()
-    {
-        return qobject_cast<TfmCADANIMAIS *>(RegistroJanelas::global().obter(QLatin1String(ClasseCartaoAnimal)));
-    }
+    TfmCADANIMAIS *cartao() { return CartaoAnimalRegistrado(); }
     // Runs `acao` on the card once it is shown by a command.
-    void aoMostrar(std::function<void(TfmCADANIMAIS &)> acao)
-    {
-        QTimer::singleShot(0, [this, acao] {
-            TfmCADANIMAIS *c = cartao();
-            ASSERT_NE(c, nullptr);
-            acao(*c);
-            if (c->isVisible())
-                c->cancelar();
-        });
-    }
+    void aoMostrar(std::function<void(TfmCADANIMAIS &)> acao) { AoMostrarCartaoAnimal(std::move(acao)); }
 };
 
 TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)

@@ -4,6 +4,7 @@
 // a work session up to the calf registered on the animal card with its birth
 // weight.
 #include "register/tests/apoiocadastro.h"
+#include "register/tests/cartaoanimalteste.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/janelas/registrojanelas.h"
 #include "repro/janelasreproducao.h"
@@ -280,21 +281,9 @@ protected:
             return r;
         };
     }
-    TfmCADANIMAIS *cartao()
-    {
-        return qobject_cast<TfmCADANIMAIS *>(RegistroJanelas::global().obter(QLatin1String(ClasseCartaoAnimal)));
-    }
+    TfmCADANIMAIS *cartao() { return CartaoAnimalRegistrado(); }
     // Runs `acao` on the animal card once the birth entry shows it.
-    void noCartao(std::function<void(TfmCADANIMAIS &)> acao)
-    {
-        QTimer::singleShot(0, [this, acao] {
-            TfmCADANIMAIS *c = cartao();
-            ASSERT_NE(c, nullptr);
-            acao(*c);
-            if (c->isVisible())
-                c->cancelar();
-        });
-    }
+    void noCartao(std::function<void(TfmCADANIMAIS &)> acao) { AoMostrarCartaoAnimal(std::move(acao)); }
 
     QDate hoje = QDate::currentDate();
 };

@@ -2,6 +2,7 @@
 // against the reader simulator, with protocol waits 50 times shorter.
 #include "companions/serial/copiaunica.h"
 #include "tests/simuladores/simuladorleitor.h"
+#include "tests/support/apoiochute.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,10 +85,7 @@ protected:
     {
         QProcess p;
         p.setWorkingDirectory(pasta.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
-        env.remove(QStringLiteral("BOVANTA_PASTA"));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(bovanta::teste::AmbienteCompanheiro());
         QElapsedTimer t;
         t.start();
         p.start(programa, argumentos);
@@ -158,9 +156,7 @@ TEST_F(Readerpull, PastaPelaOpcaoECabecaDoArquivo)
     QTemporaryDir outra;
     QProcess p;
     p.setWorkingDirectory(outra.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(bovanta::teste::AmbienteCompanheiro());
     p.start(programa, {QStringLiteral("--pasta=") + pasta.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(ler("Dados.txt"), DadosEsperados);
@@ -271,9 +267,7 @@ TEST_F(Readerpull, SegundaCopiaRecusada)
     f.close();
     QProcess primeira;
     primeira.setWorkingDirectory(pasta.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QStringLiteral("0.1"));
-    primeira.setProcessEnvironment(env);
+    primeira.setProcessEnvironment(bovanta::teste::AmbienteCompanheiro());
     primeira.start(programa, {});
     ASSERT_TRUE(primeira.waitForStarted());
     // Wait until the first copy holds its lock.

@@ -1,6 +1,7 @@
 #include "companions/serial/configdispositivo.h"
 #include "companions/serial/copiaunica.h"
 #include "companions/serial/protocololeitor.h"
+#include "tests/support/apoiochute.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,15 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta::serial;
+using namespace bovanta::teste;
 
 namespace {
-
-void gravar(const QString &caminho, const QByteArray &texto)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(texto);
-}
 
 struct CasoConfig
 {
@@ -62,7 +57,7 @@ TEST(ConfigDispositivo, TabelaDeChaves)
         SCOPED_TRACE(c.nome);
         QTemporaryDir dir;
         if (c.arquivo)
-            gravar(QDir(dir.path()).filePath(c.arquivo), c.conteudo);
+            EscreverArquivo(QDir(dir.path()).filePath(c.arquivo), c.conteudo);
         const ConfigDispositivo cfg = ConfigDispositivo::carregar(dir.path());
         EXPECT_EQ(cfg.arquivoEncontrado(), c.arquivo != nullptr);
         EXPECT_EQ(cfg.cabeca(), c.cabeca);
@@ -77,8 +72,8 @@ TEST(ConfigDispositivo, TabelaDeChaves)
 TEST(ConfigDispositivo, PradelinkoTemPrecedenciaEPortasMapeadas)
 {
     QTemporaryDir dir;
-    gravar(QDir(dir.path()).filePath("prdk.ini"), "PORTASERIAL=9\n");
-    gravar(QDir(dir.path()).filePath("PRADELINKO.INI"), "PORTASERIAL=4\ncom4=/dev/ttyUSB0\n");
+    EscreverArquivo(QDir(dir.path()).filePath("prdk.ini"), "PORTASERIAL=9\n");
+    EscreverArquivo(QDir(dir.path()).filePath("PRADELINKO.INI"), "PORTASERIAL=4\ncom4=/dev/ttyUSB0\n");
     const ConfigDispositivo cfg = ConfigDispositivo::carregar(dir.path());
     EXPECT_EQ(cfg.portaSerial(), 4);
     EXPECT_EQ(cfg.caminhoPorta(4), "/dev/ttyUSB0");
@@ -87,7 +82,7 @@ TEST(ConfigDispositivo, PradelinkoTemPrecedenciaEPortasMapeadas)
 
     // Only pradelinko.ini for the programs that look for nothing else.
     QTemporaryDir so;
-    gravar(QDir(so.path()).filePath("prdk.ini"), "PORTASERIAL2=5\nPRECISAO=x\n");
+    EscreverArquivo(QDir(so.path()).filePath("prdk.ini"), "PORTASERIAL2=5\nPRECISAO=x\n");
     EXPECT_FALSE(ConfigDispositivo::carregar(so.path(), true).arquivoEncontrado());
     const ConfigDispositivo outro = ConfigDispositivo::carregar(so.path());
     EXPECT_EQ(outro.portaSerial2(), 5);

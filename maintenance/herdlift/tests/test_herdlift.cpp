@@ -2,6 +2,7 @@
 // run, what the scripts leave, and how failures are reported.
 #include "maintenance/herdlift/arquivoupdate.h"
 #include "maintenance/herdlift/atualizador.h"
+#include "tests/support/apoiochute.h"
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "maintenance/herdlift/passos.h"
@@ -41,34 +42,11 @@ void instalarRoteiros(const QString &pasta)
         QFile::copy(origem.filePath(nome), QDir(pasta).filePath(nome));
 }
 
-void escrever(const QString &caminho, const QByteArray &conteudo)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-}
 
-QByteArray ler(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
+// The rows of sql, each "v1|v2|..." trimmed, a null as empty.
 QStringList consultar(const QSqlDatabase &banco, const QString &sql)
 {
-    QStringList linhas;
-    QSqlQuery q(banco);
-    if (!q.exec(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    while (q.next()) {
-        QStringList campos;
-        for (int i = 0; i < q.record().count(); ++i)
-            campos << q.value(i).toString().trimmed();
-        linhas << campos.join(QLatin1Char('|'));
-    }
-    return linhas;
+    return LinhasConsulta(banco, sql, QString(), true);
 }
 
 // Tables, columns (type, size, character set, null flag, default), indexes,
@@ -104,19 +82,14 @@ QStringList Esquema(const QSqlDatabase &banco)
 QStringList Linhas(const QSqlDatabase &banco, const QString &tabela, const QString &ordem)
 {
     QStringList linhas;
-    QSqlQuery q(banco);
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, ordem))) {
-        ADD_FAILURE() << tabela.toStdString() << ": " << q.lastError().text().toStdString();
-        return linhas;
-    }
-    while (q.next()) {
+    ParaCadaLinha(banco, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, ordem), [&](const QSqlQuery &q) {
         QStringList campos;
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
             campos << r.fieldName(i) + QLatin1Char('=') + (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
         campos.sort();
         linhas << campos.join(QLatin1Char(';'));
-    }
+    });
     return linhas;
 }
 
@@ -474,7 +447,7 @@ TEST(HerdliftBanco, AMissingOrFailingScriptStopsTheUpgradeAtItsStep)
         if (c.apagar)
             QFile::remove(roteiro);
         else
-            escrever(roteiro, c.conteudo);
+            EscreverArquivo(roteiro, c.conteudo);
         executarTodos(banco.banco(), {QStringLiteral("DROP TABLE INVENTARIO"),
                                       QStringLiteral("ALTER TABLE ANIMAIS DROP LISTAR"),
                                       QStringLiteral("DELETE FROM ERAS")});
@@ -496,7 +469,7 @@ TEST(HerdliftBanco, ScriptsAreReadFromTheProgramFolderNotTheWorkingFolder)
     instalarRoteiros(banco.pasta());
     executarSql(banco.banco(), QStringLiteral("DROP TABLE INVENTARIO"));
     QTemporaryDir outra;
-    escrever(outra.filePath(QStringLiteral("create_inventario.sql")), "CREATE TABLE INVENTARIO (X TIPO_RUIM);");
+    EscreverArquivo(outra.filePath(QStringLiteral("create_inventario.sql")), "CREATE TABLE INVENTARIO (X TIPO_RUIM);");
     const QString antes = QDir::currentPath();
     QDir::setCurrent(outra.path());
     const ResultadoAtualizacao r = AtualizarEsquema(banco.pasta(), true);
@@ -510,7 +483,7 @@ TEST(HerdliftBanco, WindowShowsTheFinishedTextAndWritesTheConfiguredAddress)
     BancoTeste banco;
     ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
     instalarRoteiros(banco.pasta());
-    escrever(banco.pasta() + QStringLiteral("Pradelinko.Ini"), "PORTASERIAL=3\r\n");
+    EscreverArquivo(banco.pasta() + QStringLiteral("Pradelinko.Ini"), "PORTASERIAL=3\r\n");
     GravadorMensagens gravador;
     {
         TfmUPDATE janela(banco.pasta());
@@ -521,16 +494,16 @@ TEST(HerdliftBanco, WindowShowsTheFinishedTextAndWritesTheConfiguredAddress)
         EXPECT_EQ(janela.mmMSG->toPlainText(), TextoFinalizado());
         EXPECT_TRUE(janela.btPRO->isEnabled());
         EXPECT_FALSE(janela.btINI->isEnabled());
-        EXPECT_EQ(ler(banco.pasta() + QStringLiteral("Pradelinko.Ini")), QByteArray("PORTASERIAL=3\r\n"))
+        EXPECT_EQ(LerArquivo(banco.pasta() + QStringLiteral("Pradelinko.Ini")), QByteArray("PORTASERIAL=3\r\n"))
             << "no address configured: the file is not touched";
     }
 
-    escrever(banco.pasta() + QStringLiteral("update.ini"), "2.3.4\r\nbr\r\n192.0.2.10\r\n");
+    EscreverArquivo(banco.pasta() + QStringLiteral("update.ini"), "2.3.4\r\nbr\r\n192.0.2.10\r\n");
     TfmUPDATE janela(banco.pasta());
     EXPECT_EQ(janela.labeVersao->text(), QStringLiteral("BOVANTA 2.3.4"));
     janela.iniciar();
     EXPECT_EQ(janela.mmMSG->toPlainText(), TextoFinalizado());
-    EXPECT_EQ(ler(banco.pasta() + QStringLiteral("Pradelinko.Ini")), QByteArray("PORTASERIAL=3\r\nIP=192.0.2.10\r\n"));
+    EXPECT_EQ(LerArquivo(banco.pasta() + QStringLiteral("Pradelinko.Ini")), QByteArray("PORTASERIAL=3\r\nIP=192.0.2.10\r\n"));
     EXPECT_TRUE(gravador.textos.empty());
 }
 
@@ -553,7 +526,7 @@ TEST(HerdliftBanco, WindowReportsAFailedConnectionOrStepInsteadOfSuccess)
     }
 
     gravador.limpar();
-    escrever(banco.pasta() + QStringLiteral("configuracoes.ini"),
+    EscreverArquivo(banco.pasta() + QStringLiteral("configuracoes.ini"),
              "[bdbanco]\ndatabasename=" + (banco.pasta() + QStringLiteral("nao_existe")).toUtf8() + "\nserver=\n");
     TfmUPDATE janela(banco.pasta());
     janela.iniciar();

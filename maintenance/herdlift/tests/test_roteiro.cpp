@@ -2,6 +2,7 @@
 // statements, update.ini, and the address written to the device settings file.
 #include "maintenance/herdlift/arquivoupdate.h"
 #include "maintenance/herdlift/roteiro.h"
+#include "tests/support/apoiochute.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,23 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta::herdlift;
-
-namespace {
-
-void escrever(const QString &caminho, const QByteArray &conteudo)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-}
-
-QByteArray ler(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using namespace bovanta::teste;
 
 TEST(HerdliftRoteiro, StatementsEndAtSemicolonsOutsideQuotesAndComments)
 {
@@ -67,7 +52,7 @@ TEST(HerdliftArquivoUpdate, VersionCountryAndAddress)
         {" 2.2 \n br \n", "2.2", true, ""},
     };
     for (const Caso &c : casos) {
-        escrever(dir.filePath(QStringLiteral("update.ini")), c.conteudo);
+        EscreverArquivo(dir.filePath(QStringLiteral("update.ini")), c.conteudo);
         a = LerArquivoUpdate(dir.path());
         EXPECT_TRUE(a.existe);
         EXPECT_EQ(a.versao, QString::fromUtf8(c.versao)) << c.conteudo;
@@ -79,18 +64,18 @@ TEST(HerdliftArquivoUpdate, VersionCountryAndAddress)
 TEST(HerdliftArquivoUpdate, AddressReplacesTheFirstIpLineAndKeepsTheRest)
 {
     QTemporaryDir dir;
-    escrever(dir.filePath(QStringLiteral("pradelinko.ini")), "PORTASERIAL=3\r\nip = 10.0.0.1\r\nIP=5\r\nBAUD=19200");
+    EscreverArquivo(dir.filePath(QStringLiteral("pradelinko.ini")), "PORTASERIAL=3\r\nip = 10.0.0.1\r\nIP=5\r\nBAUD=19200");
     ASSERT_TRUE(GravarEnderecoServidor(dir.path(), QStringLiteral("192.0.2.10")));
-    EXPECT_EQ(ler(dir.filePath(QStringLiteral("pradelinko.ini"))),
+    EXPECT_EQ(LerArquivo(dir.filePath(QStringLiteral("pradelinko.ini"))),
               QByteArray("PORTASERIAL=3\r\nIP=192.0.2.10\r\nIP=5\r\nBAUD=19200\n"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Pradelinko.Ini"))));
 
     QTemporaryDir semIp;
-    escrever(semIp.filePath(QStringLiteral("Pradelinko.Ini")), "PORTASERIAL=3\r\n");
+    EscreverArquivo(semIp.filePath(QStringLiteral("Pradelinko.Ini")), "PORTASERIAL=3\r\n");
     ASSERT_TRUE(GravarEnderecoServidor(semIp.path(), QStringLiteral("192.0.2.11")));
-    EXPECT_EQ(ler(semIp.filePath(QStringLiteral("Pradelinko.Ini"))), QByteArray("PORTASERIAL=3\r\nIP=192.0.2.11\r\n"));
+    EXPECT_EQ(LerArquivo(semIp.filePath(QStringLiteral("Pradelinko.Ini"))), QByteArray("PORTASERIAL=3\r\nIP=192.0.2.11\r\n"));
 
     QTemporaryDir vazio;
     ASSERT_TRUE(GravarEnderecoServidor(vazio.path(), QStringLiteral("192.0.2.12")));
-    EXPECT_EQ(ler(vazio.filePath(QStringLiteral("Pradelinko.Ini"))), QByteArray("IP=192.0.2.12\r\n"));
+    EXPECT_EQ(LerArquivo(vazio.filePath(QStringLiteral("Pradelinko.Ini"))), QByteArray("IP=192.0.2.12\r\n"));
 }
