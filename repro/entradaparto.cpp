@@ -45,12 +45,7 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
                                          + QStringLiteral(" AND COALESCE(ORIGEM, '') <> 'E'")
                                   : QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 5 AND COALESCE(ORIGEM, '') <> 'E'"),
                            QStringLiteral("ORDER BY COD_ANIMAL")});
-    qrTIP_PAR = new Consulta(qrPAR->conexao(), this);
-    qrTIP_PAR->setObjectName(QStringLiteral("qrTIP_PAR"));
-    qrTIP_PAR->definirSQL({QStringLiteral("SELECT ID_PARTO, CODIGO, DESCRICAO FROM TIPOS_DE_PARTOS"),
-                           QStringLiteral("ORDER BY CODIGO")});
-    if (!qrTIP_PAR->abrir())
-        TratarErroBD(qrTIP_PAR->ultimoErro(), qrTIP_PAR);
+    qrTIP_PAR = abrirCodigos("qrTIP_PAR", QStringLiteral("SELECT ID_PARTO, CODIGO, DESCRICAO FROM TIPOS_DE_PARTOS"));
 
     pedirTouro = [this](const QDate &) -> std::optional<int> {
         if (!TfmTMPGESTACAO::perguntar(qrPAR->conexao(), this, qrPAR->valor(QStringLiteral("DATA")).toDate(), 1))
@@ -151,6 +146,14 @@ bool EntradaParto::tecla(QKeyEvent *e)
 {
     return TeclasF1F2(e, AcaoDoBotao(btGRA, [this] { gravar(); }), AcaoDoBotao(btCAN, [this] { cancelar(); }),
                       AcaoDoBotao(btFEC, [this] { btFEC->click(); }, false));
+}
+
+Consulta *EntradaParto::abrirCodigos(const char *nome, const QString &selecao)
+{
+    Consulta *c = NovaConsultaDoModulo(qrPAR->conexao(), this, nome, {selecao, QStringLiteral("ORDER BY CODIGO")});
+    if (!c->abrir())
+        TratarErroBD(c->ultimoErro(), c);
+    return c;
 }
 
 int EntradaParto::mae() const

@@ -34,6 +34,16 @@ namespace bovanta {
 
 namespace {
 
+// A look-up data set of the entry, searched by its first ordering.
+Consulta *consultaOrdenada(const QString &conexao, QObject *dono, const char *nome, const QStringList &sql,
+                           const QStringList &ordenacoes)
+{
+    Consulta *c = NovaConsultaDoModulo(conexao, dono, nome, sql);
+    c->definirOrdenacoes(ordenacoes);
+    c->selecionarOrdenacao(1);
+    return c;
+}
+
 const QString MascaraData = QStringLiteral("99/99/9999");
 const QString MascaraHora = QStringLiteral("99:99");
 
@@ -73,34 +83,27 @@ TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *
     CarregarConfiguracoes();
 
     const QString conexao = qrCOB->conexao();
-    qrANI_COB = new Consulta(conexao, this);
-    qrANI_COB->setObjectName(QStringLiteral("qrANI_COB"));
-    qrANI_COB->definirSQL({QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO,"),
-                           QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
-                           QStringLiteral("FROM ANIMAIS A"),
-                           QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
-                           QStringLiteral("WHERE A.SEXO = 'F' AND ") + CondicaoAnimalAtivo(u"A"_qs)});
-    qrANI_COB->definirOrdenacoes({QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
+    qrANI_COB = consultaOrdenada(conexao, this, "qrANI_COB",
+                                 {QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO,"),
+                                  QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
+                                  QStringLiteral("FROM ANIMAIS A"),
+                                  QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
+                                  QStringLiteral("WHERE A.SEXO = 'F' AND ") + CondicaoAnimalAtivo(u"A"_qs)},
+                                 {QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
                                   QStringLiteral("NOME=lpad(A.NOME,30,'0');lpad(A.NOME,30,'0') DESC")});
-    qrANI_COB->selecionarOrdenacao(1);
-
-    qrTOU = new Consulta(conexao, this);
-    qrTOU->setObjectName(QStringLiteral("qrTOU"));
-    qrTOU->definirSQL({QStringLiteral("SELECT T.ID_ANIMAL, T.COD_ANIMAL, T.NOME, T.ORIGEM, T.FG_ID_ORIGEM_DESTINO,"),
-                       QStringLiteral("  T.FG_ID_CATEGORIA, CT.DESCRICAO AS CATEGORIA"),
-                       QStringLiteral("FROM ANIMAIS T"),
-                       QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = T.FG_ID_CATEGORIA"),
-                       QStringLiteral("WHERE T.SEXO = 'M'")});
-    qrTOU->definirOrdenacoes({QStringLiteral("COD_ANIMAL=T.COD_ANIMAL;T.COD_ANIMAL DESC"),
+    qrTOU = consultaOrdenada(conexao, this, "qrTOU",
+                             {QStringLiteral("SELECT T.ID_ANIMAL, T.COD_ANIMAL, T.NOME, T.ORIGEM, T.FG_ID_ORIGEM_DESTINO,"),
+                              QStringLiteral("  T.FG_ID_CATEGORIA, CT.DESCRICAO AS CATEGORIA"),
+                              QStringLiteral("FROM ANIMAIS T"),
+                              QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = T.FG_ID_CATEGORIA"),
+                              QStringLiteral("WHERE T.SEXO = 'M'")},
+                             {QStringLiteral("COD_ANIMAL=T.COD_ANIMAL;T.COD_ANIMAL DESC"),
                               QStringLiteral("NOME=T.NOME;T.NOME DESC")});
-    qrTOU->selecionarOrdenacao(1);
-
-    qrFUN = new Consulta(conexao, this);
-    qrFUN->setObjectName(QStringLiteral("qrFUN"));
-    qrFUN->definirSQL({QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS"),
-                       QStringLiteral("WHERE INSEMINADOR = 'S'")});
-    qrFUN->definirOrdenacoes({QStringLiteral("LOGIN=LOGIN;LOGIN DESC")});
-    qrFUN->selecionarOrdenacao(1);
+    qrFUN = consultaOrdenada(conexao, this, "qrFUN",
+                             {QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS"),
+                              QStringLiteral("WHERE INSEMINADOR = 'S'")},
+                             {QStringLiteral("LOGIN=LOGIN;LOGIN DESC")});
+    cancelarAoFechar(qrCOB);
 
     montar();
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
@@ -334,13 +337,6 @@ void TfmCADCOBERTURAS::showEvent(QShowEvent *evento)
     atualizarInseminador();
     atualizarAnterior();
     EditorRegistro::showEvent(evento);
-}
-
-void TfmCADCOBERTURAS::closeEvent(QCloseEvent *evento)
-{
-    if (qrCOB->editando())
-        cancelar();
-    EditorRegistro::closeEvent(evento);
 }
 
 void TfmCADCOBERTURAS::hideEvent(QHideEvent *evento)

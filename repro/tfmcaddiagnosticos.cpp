@@ -41,6 +41,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     setObjectName(QStringLiteral("fmCADDIAGNOSTICOS"));
     setWindowTitle(TextoIdioma(218));
     CarregarConfiguracoes();
+    cancelarAoFechar(qrDIA);
 
     qrANI_DIA = new Consulta(qrDIA->conexao(), this);
     qrANI_DIA->setObjectName(QStringLiteral("qrANI_DIA"));
@@ -171,13 +172,6 @@ void TfmCADDIAGNOSTICOS::showEvent(QShowEvent *evento)
     atualizarNome();
     atualizarHistorico();
     EditorRegistro::showEvent(evento);
-}
-
-void TfmCADDIAGNOSTICOS::closeEvent(QCloseEvent *evento)
-{
-    if (qrDIA->editando())
-        cancelar();
-    EditorRegistro::closeEvent(evento);
 }
 
 bool TfmCADDIAGNOSTICOS::eventFilter(QObject *objeto, QEvent *evento)

@@ -21,12 +21,7 @@ TfmCADPARTOS::TfmCADPARTOS(Consulta *qrPAR_, Consulta *qrSPE_, Consulta *qrANI, 
 {
     setObjectName(QStringLiteral("fmCADPARTOS"));
     setWindowTitle(TextoIdioma(219));
-    qrSIT_PAR = new Consulta(qrPAR->conexao(), this);
-    qrSIT_PAR->setObjectName(QStringLiteral("qrSIT_PAR"));
-    qrSIT_PAR->definirSQL({QStringLiteral("SELECT ID_SITUACAO, CODIGO, DESCRICAO FROM SITUACOES_PARTOS"),
-                           QStringLiteral("ORDER BY CODIGO")});
-    if (!qrSIT_PAR->abrir())
-        TratarErroBD(qrSIT_PAR->ultimoErro(), qrSIT_PAR);
+    qrSIT_PAR = abrirCodigos("qrSIT_PAR", QStringLiteral("SELECT ID_SITUACAO, CODIGO, DESCRICAO FROM SITUACOES_PARTOS"));
 
     auto *grade = new QGridLayout(pnCRIA);
     grade->setContentsMargins(0, 0, 0, 0);

@@ -173,11 +173,7 @@ void TfmCAD_MOV_EVENTOS_SANITARIOS::focar(CampoSanitario campo)
 
 bool TfmCAD_MOV_EVENTOS_SANITARIOS::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !campos())
-        return false;
-    if (m_consulta->estado() == Consulta::Inserindo && animal->edANIMAL->isModified())
-        animal->confirmarCodigo();
-    if (!campos()->validar())
+    if (!animal->prontaParaGravar(m_consulta, campos()))
         return false;
     Consulta &q = *m_consulta;
     const EntradaSanitaria entrada{m_tipo,
@@ -220,12 +216,10 @@ TfmMOV_EVENTOS_SANITARIOS::TfmMOV_EVENTOS_SANITARIOS(QWidget *pai)
     pnFUN->layout()->addWidget(btFIL);
     connect(btFIL, &QPushButton::clicked, this, &TfmMOV_EVENTOS_SANITARIOS::filtrar);
     Consulta *q = consulta();
-    const std::pair<const char *, int> titulos[] = {
+    titularColunas({
         {"ANIMAL", 64}, {"DNOME", 304}, {"NOME_LAB", 761}, {"SERIE", 763}, {"CARENCIA", 765},
         {"DATA", 4}, {"HORA", 224}, {"OBSERVACAO", 136}, {"OCORRENCIA", 175},
-    };
-    for (const auto &[coluna, texto] : titulos)
-        q->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
+    });
     q->definirTitulo(QStringLiteral("CUSTO"), TextoIdioma(799) + QStringLiteral(" ($)"));
     preparar(TipoEventoSanitario);
 }
@@ -263,8 +257,7 @@ void TfmMOV_EVENTOS_SANITARIOS::preparar(int tipoEventoSanitario)
     else
         visiveis << QStringLiteral("EVENTO") << QStringLiteral("NOME_LAB") << QStringLiteral("SERIE")
                  << QStringLiteral("CARENCIA") << QStringLiteral("CUSTO");
-    for (const QString &c : q->colunas())
-        q->definirVisivel(c, visiveis.contains(c));
+    mostrarSomente(visiveis);
     // A write-off is entered and changed in the death entry only.
     const bool podeEditar = !baixa || entradaBaixaDisponivel();
     btINC->setEnabled(podeEditar);
@@ -367,27 +360,23 @@ void TfmMOV_EVENTOS_SANITARIOS::abrirBaixa(bool inclusao)
 
 void TfmMOV_EVENTOS_SANITARIOS::incluir()
 {
-    if (!btINC->isEnabled())
-        return;
-    HabilitarBotoes(this, false);
-    if (m_tipo == RegistroBaixa)
-        abrirBaixa(true);
-    else
-        abrirEntrada(true);
-    HabilitarBotoes(this, true);
-    if (!consulta()->editando())
-        consulta()->atualizar();
+    if (btINC->isEnabled())
+        abrir(true);
 }
 
 void TfmMOV_EVENTOS_SANITARIOS::editar()
 {
-    if (!btEDT->isEnabled())
-        return;
+    if (btEDT->isEnabled())
+        abrir(false);
+}
+
+void TfmMOV_EVENTOS_SANITARIOS::abrir(bool inclusao)
+{
     HabilitarBotoes(this, false);
     if (m_tipo == RegistroBaixa)
-        abrirBaixa(false);
+        abrirBaixa(inclusao);
     else
-        abrirEntrada(false);
+        abrirEntrada(inclusao);
     HabilitarBotoes(this, true);
     if (!consulta()->editando())
         consulta()->atualizar();

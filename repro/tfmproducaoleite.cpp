@@ -136,11 +136,7 @@ void TformProducaoLeiteCadastro::mostrarAnterior()
 
 bool TformProducaoLeiteCadastro::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !campos())
-        return false;
-    if (m_consulta->estado() == Consulta::Inserindo && vaca->edANIMAL->isModified())
-        vaca->confirmarCodigo();
-    if (!campos()->validar())
+    if (!vaca->prontaParaGravar(m_consulta, campos()))
         return false;
     Consulta &q = *m_consulta;
     if (const unsigned recusa = RecusaGravarProducao(q.banco(), q.valor(QStringLiteral("FG_ANIMAL")),
@@ -189,18 +185,12 @@ TformProducaoLeite::TformProducaoLeite(QWidget *pai)
     };
     Consulta *q = querProducaoLeite;
     definirOrdenacoes(OrdenacoesProducaoLeite(), 3, 2);
-    const std::pair<const char *, int> titulos[] = {
-        {"COD_ANIMAL", 64}, {"NOME", 304}, {"DATA", 4}, {"HORA", 224}, {"PRODUCAO", 754}, {"CODIGO", 251}};
-    QStringList visiveis;
-    for (const auto &[coluna, texto] : titulos) {
-        q->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
-        visiveis << QLatin1String(coluna);
-    }
+    const QStringList visiveis = titularColunas(
+        {{"COD_ANIMAL", 64}, {"NOME", 304}, {"DATA", 4}, {"HORA", 224}, {"PRODUCAO", 754}, {"CODIGO", 251}});
     if (QSqlDatabase::database(conexaoPrograma(), false).isOpen()) {
         if (!q->abrir() && q->ultimoErro().isValid())
             TratarErroBD(q->ultimoErro(), q);
-        for (const QString &c : q->colunas())
-            q->definirVisivel(c, visiveis.contains(c));
+        mostrarSomente(visiveis);
     }
     sincronizarCombo();
 }

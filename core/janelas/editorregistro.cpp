@@ -385,6 +385,19 @@ void EditorRegistro::reject()
     cancelar();
 }
 
+void EditorRegistro::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    aoMostrar();
+}
+
+void EditorRegistro::closeEvent(QCloseEvent *evento)
+{
+    if (m_cancelarAoFechar && m_cancelarAoFechar->editando())
+        cancelar();
+    QDialog::closeEvent(evento);
+}
+
 void EditorRegistro::ligarBotoes(bool ligados)
 {
     for (const QPointer<QAbstractButton> &b : std::as_const(m_botoesEscolha))

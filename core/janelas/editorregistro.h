@@ -222,10 +222,20 @@ protected:
     // of the condition (without WHERE; empty: all); the ID_ANIMAL chosen.
     QVariant escolherAnimal(const QString &condicao, const QVariantMap &parametros = {});
 
+    // Each showing, once the dialog is on the screen: what the editor
+    // prepares for the row it opens on. Nothing by default.
+    virtual void aoMostrar() {}
+    void showEvent(QShowEvent *evento) override;
+    // The data set whose pending row a close of the window drops through
+    // cancelar() (null: none).
+    void cancelarAoFechar(Consulta *dados) { m_cancelarAoFechar = dados; }
+    void closeEvent(QCloseEvent *evento) override;
+
 private:
     void ligarBotoes(bool ligados);
 
     bool m_encerrando = false;
+    QPointer<Consulta> m_cancelarAoFechar;
     QPointer<LigacaoCampos> m_campos;
     QList<QPointer<QAbstractButton>> m_botoesEscolha;
 };
