@@ -66,28 +66,19 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     const auto colunas = *ColunasDoTipo(config.tipo);
     const QString conexao = qrMOV->conexao();
 
-    qrANIMAL = new Consulta(conexao, this);
-    qrANIMAL->setObjectName(QLatin1String(config.consultaAnimal));
-    qrANIMAL->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, %1, FG_ID_CATEGORIA FROM ANIMAIS")
-                              .arg(colunaAnimal(config.tipo) == QLatin1String("FG_ID_CATEGORIA")
-                                       ? QStringLiteral("FG_ID_CATEGORIA AS VALOR_ATUAL")
-                                       : colunaAnimal(config.tipo)),
-                          QStringLiteral("WHERE 1 = 0")});
-    qrANIMAL->definirOrdenacoes({QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
-    qrANIMAL->selecionarOrdenacao(1);
+    qrANIMAL = criarConsulta(conexao, config.consultaAnimal,
+                             {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, %1, FG_ID_CATEGORIA FROM ANIMAIS")
+                                  .arg(colunaAnimal(config.tipo) == QLatin1String("FG_ID_CATEGORIA")
+                                           ? QStringLiteral("FG_ID_CATEGORIA AS VALOR_ATUAL")
+                                           : colunaAnimal(config.tipo)),
+                              QStringLiteral("WHERE 1 = 0")},
+                             {QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
     const QStringList referencia{QStringLiteral("SELECT %1, CODIGO, DESCRICAO FROM %2")
                                      .arg(QLatin1String(config.chave), QLatin1String(config.tabela))};
-    qrANT = new Consulta(conexao, this);
-    qrANT->setObjectName(QStringLiteral("qrANT"));
-    qrANT->definirSQL(referencia);
-    qrATU = new Consulta(conexao, this);
-    qrATU->setObjectName(QStringLiteral("qrATU"));
-    qrATU->definirSQL(referencia);
-    for (Consulta *c : {qrANT, qrATU}) {
-        c->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC"),
-                              QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")});
-        c->selecionarOrdenacao(1);
-    }
+    const QStringList ordenacoesReferencia{QStringLiteral("Código=CODIGO;CODIGO DESC"),
+                                           QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")};
+    qrANT = criarConsulta(conexao, "qrANT", referencia, ordenacoesReferencia);
+    qrATU = criarConsulta(conexao, "qrATU", referencia, ordenacoesReferencia);
 
     const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
     QWidget *pnCAD = paineis.pnCAD;
@@ -128,8 +119,7 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     btFEC = paineis.btFEC;
 
     ligarCampos(qrMOV, {
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.referencia = qrANIMAL, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANIMAL),
         {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
         {QStringLiteral("edDATA"), QStringLiteral("DATA")},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
@@ -180,12 +170,6 @@ void TfmCad_Mov_Interna::preparar()
     atualizarDescricoes();
     if (inserindo)
         cbANI->setFocus();
-}
-
-void TfmCad_Mov_Interna::showEvent(QShowEvent *evento)
-{
-    EditorRegistro::showEvent(evento);
-    preparar();
 }
 
 void TfmCad_Mov_Interna::aoMudarLinha()

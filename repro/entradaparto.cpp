@@ -128,9 +128,7 @@ EntradaParto::~EntradaParto() = default;
 void EntradaParto::ligarCampos(const QList<CampoLigado> &proprios)
 {
     QList<CampoLigado> campos{
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.obrigatorio = true, .referencia = qrANI_PAR, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_PAR, true),
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
         {QStringLiteral("edNROPARTO"), QStringLiteral("NROPARTO")},

@@ -34,16 +34,6 @@ namespace bovanta {
 
 namespace {
 
-// A look-up data set of the entry, searched by its first ordering.
-Consulta *consultaOrdenada(const QString &conexao, QObject *dono, const char *nome, const QStringList &sql,
-                           const QStringList &ordenacoes)
-{
-    Consulta *c = NovaConsultaDoModulo(conexao, dono, nome, sql);
-    c->definirOrdenacoes(ordenacoes);
-    c->selecionarOrdenacao(1);
-    return c;
-}
-
 const QString MascaraData = QStringLiteral("99/99/9999");
 const QString MascaraHora = QStringLiteral("99:99");
 
@@ -52,21 +42,20 @@ QString textoHora(const QTime &t)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
-// A box of a covering: the label's name and text, the field.
-struct CampoColuna
+// The boxes of a covering group side by side, each labelled above it, in
+// this order: covering date and time, heat date and time, the female's age
+// and (the current covering only) the covering's number. A box "edX" is
+// labelled by "lbX".
+void colocarCobertura(QWidget *grupo, QGridLayout *grade, std::initializer_list<QLineEdit *> campos)
 {
-    const char *rotulo;
-    QString texto;
-    QWidget *campo;
-};
-
-// The fields side by side, each labelled above it.
-void colocarEmColunas(QWidget *grupo, QGridLayout *grade, std::initializer_list<CampoColuna> campos)
-{
+    const QString textos[] = {TextoIdioma(4),   TextoIdioma(224), TextoIdioma(823) + QLatin1Char(':'),
+                              TextoIdioma(224), TextoIdioma(197) + QLatin1Char(':'),
+                              TextoIdioma(822) + QLatin1Char(':')};
     int coluna = 0;
-    for (const CampoColuna &c : campos) {
-        grade->addWidget(CriarRotulo(grupo, c.rotulo, c.texto, c.campo), 0, coluna);
-        grade->addWidget(c.campo, 1, coluna);
+    for (QLineEdit *campo : campos) {
+        const QByteArray rotulo = "lb" + campo->objectName().mid(2).toLatin1();
+        grade->addWidget(CriarRotulo(grupo, rotulo.constData(), textos[coluna], campo), 0, coluna);
+        grade->addWidget(campo, 1, coluna);
         ++coluna;
     }
 }
@@ -83,26 +72,26 @@ TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *
     CarregarConfiguracoes();
 
     const QString conexao = qrCOB->conexao();
-    qrANI_COB = consultaOrdenada(conexao, this, "qrANI_COB",
-                                 {QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO,"),
-                                  QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
-                                  QStringLiteral("FROM ANIMAIS A"),
-                                  QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
-                                  QStringLiteral("WHERE A.SEXO = 'F' AND ") + CondicaoAnimalAtivo(u"A"_qs)},
-                                 {QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
-                                  QStringLiteral("NOME=lpad(A.NOME,30,'0');lpad(A.NOME,30,'0') DESC")});
-    qrTOU = consultaOrdenada(conexao, this, "qrTOU",
-                             {QStringLiteral("SELECT T.ID_ANIMAL, T.COD_ANIMAL, T.NOME, T.ORIGEM, T.FG_ID_ORIGEM_DESTINO,"),
-                              QStringLiteral("  T.FG_ID_CATEGORIA, CT.DESCRICAO AS CATEGORIA"),
-                              QStringLiteral("FROM ANIMAIS T"),
-                              QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = T.FG_ID_CATEGORIA"),
-                              QStringLiteral("WHERE T.SEXO = 'M'")},
-                             {QStringLiteral("COD_ANIMAL=T.COD_ANIMAL;T.COD_ANIMAL DESC"),
-                              QStringLiteral("NOME=T.NOME;T.NOME DESC")});
-    qrFUN = consultaOrdenada(conexao, this, "qrFUN",
-                             {QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS"),
-                              QStringLiteral("WHERE INSEMINADOR = 'S'")},
-                             {QStringLiteral("LOGIN=LOGIN;LOGIN DESC")});
+    qrANI_COB = criarConsulta(conexao, "qrANI_COB",
+                              {QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO,"),
+                               QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
+                               QStringLiteral("FROM ANIMAIS A"),
+                               QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
+                               QStringLiteral("WHERE A.SEXO = 'F' AND ") + CondicaoAnimalAtivo(u"A"_qs)},
+                              {QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
+                               QStringLiteral("NOME=lpad(A.NOME,30,'0');lpad(A.NOME,30,'0') DESC")});
+    qrTOU = criarConsulta(conexao, "qrTOU",
+                          {QStringLiteral("SELECT T.ID_ANIMAL, T.COD_ANIMAL, T.NOME, T.ORIGEM, T.FG_ID_ORIGEM_DESTINO,"),
+                           QStringLiteral("  T.FG_ID_CATEGORIA, CT.DESCRICAO AS CATEGORIA"),
+                           QStringLiteral("FROM ANIMAIS T"),
+                           QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = T.FG_ID_CATEGORIA"),
+                           QStringLiteral("WHERE T.SEXO = 'M'")},
+                          {QStringLiteral("COD_ANIMAL=T.COD_ANIMAL;T.COD_ANIMAL DESC"),
+                           QStringLiteral("NOME=T.NOME;T.NOME DESC")});
+    qrFUN = criarConsulta(conexao, "qrFUN",
+                          {QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS"),
+                           QStringLiteral("WHERE INSEMINADOR = 'S'")},
+                          {QStringLiteral("LOGIN=LOGIN;LOGIN DESC")});
     cancelarAoFechar(qrCOB);
 
     montar();
@@ -166,13 +155,7 @@ void TfmCADCOBERTURAS::montar()
     edHRCIO1->setInputMask(MascaraHora);
     edIDADE1 = CriarEditLeitura(gbATU, "edIDADE1");
     edCOBNRO = CriarEditLeitura(gbATU, "edCOBNRO");
-    colocarEmColunas(gbATU, atu,
-                     {{"lbDTCOB1", TextoIdioma(4), edDTCOB1},
-                      {"lbHRCOB1", TextoIdioma(224), edHRCOB1},
-                      {"lbDTCIO1", TextoIdioma(823) + QLatin1Char(':'), edDTCIO1},
-                      {"lbHRCIO1", TextoIdioma(224), edHRCIO1},
-                      {"lbIDADE1", TextoIdioma(197) + QLatin1Char(':'), edIDADE1},
-                      {"lbCOBNRO", TextoIdioma(822) + QLatin1Char(':'), edCOBNRO}});
+    colocarCobertura(gbATU, atu, {edDTCOB1, edHRCOB1, edDTCIO1, edHRCIO1, edIDADE1, edCOBNRO});
     grade->addWidget(gbATU, 2, 0, 1, 5);
 
     // ---- previous covering ----
@@ -184,12 +167,7 @@ void TfmCADCOBERTURAS::montar()
     edDTCIO2 = CriarEditLeitura(gbANT, "edDTCIO2");
     edHRCIO2 = CriarEditLeitura(gbANT, "edHRCIO2");
     edIDADE2 = CriarEditLeitura(gbANT, "edIDADE2");
-    colocarEmColunas(gbANT, ant,
-                     {{"lbDTCOB2", TextoIdioma(4), edDTCOB2},
-                      {"lbHRCOB2", TextoIdioma(224), edHRCOB2},
-                      {"lbDTCIO2", TextoIdioma(823) + QLatin1Char(':'), edDTCIO2},
-                      {"lbHRCIO2", TextoIdioma(224), edHRCIO2},
-                      {"lbIDADE2", TextoIdioma(197) + QLatin1Char(':'), edIDADE2}});
+    colocarCobertura(gbANT, ant, {edDTCOB2, edHRCOB2, edDTCIO2, edHRCIO2, edIDADE2});
     if (!m_inseminacao) {
         edIDADE2->hide();
         gbANT->findChild<QLabel *>(QStringLiteral("lbIDADE2"))->hide();
@@ -231,17 +209,13 @@ void TfmCADCOBERTURAS::montar()
     empilharFuncoes(pnCAD, {btGRA, btCAN, btFEC});
 
     QList<CampoLigado> tabela = {
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.obrigatorio = true, .referencia = qrANI_COB, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_COB, true),
         {QStringLiteral("edDTCOB1"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHRCOB1"), QStringLiteral("HORA")},
         {QStringLiteral("edDTCIO1"), QStringLiteral("DATACIO")},
         {QStringLiteral("edHRCIO1"), QStringLiteral("HORACIO")},
         {QStringLiteral("edCOBNRO"), QStringLiteral("NROCOBERTURA")},
-        {QStringLiteral("cbTOU"), QStringLiteral("FG_ID_TOURO"),
-         {.referencia = qrTOU, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrTOU, false, QStringLiteral("cbTOU"), QStringLiteral("FG_ID_TOURO")),
     };
     if (m_inseminacao) {
         tabela.append({QStringLiteral("edIDADE1"), QStringLiteral("IDADE")});
@@ -521,15 +495,7 @@ bool TfmCADCOBERTURAS::sairData()
 
 bool TfmCADCOBERTURAS::gravar()
 {
-    if (!qrCOB->editando())
-        return false;
-    setFocus();   // a pending exit check runs first
-    if (femea() <= 0) {
-        MostrarMensagem(false, 11);
-        cbANI->setFocus();
-        return false;
-    }
-    if (!campos()->validar())
+    if (!prontoParaGravar(*qrCOB, [this] { return femea(); }, cbANI))
         return false;
     const QDate data = qrCOB->valor(QStringLiteral("DATA")).toDate();
     if (m_nova && (m_dataVerificada != data || !data.isValid()) && !sairData())

@@ -102,9 +102,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     empilharFuncoes(pnCAD, {btGRA, btCAN});
 
     ligarCampos(qrDIA, {
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.obrigatorio = true, .referencia = qrANI_DIA, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_DIA, true),
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
         {QStringLiteral("edOBS"), QStringLiteral("OBSERVACAO")},
@@ -288,15 +286,7 @@ bool TfmCADDIAGNOSTICOS::verificarData()
 
 bool TfmCADDIAGNOSTICOS::gravar()
 {
-    if (!qrDIA->editando())
-        return false;
-    setFocus();
-    if (femea() <= 0) {
-        MostrarMensagem(false, 11);
-        cbANI->setFocus();
-        return false;
-    }
-    if (!campos()->validar())
+    if (!prontoParaGravar(*qrDIA, [this] { return femea(); }, cbANI))
         return false;
     const QDate data = qrDIA->valor(QStringLiteral("DATA")).toDate();
     if (m_nova && (!m_confirmado || m_dataVerificada != data)) {

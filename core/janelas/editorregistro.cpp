@@ -7,6 +7,7 @@
 #include "core/dados/dmbovanta.h"
 #include "core/dados/edicaoregistro.h"
 #include "core/dados/errobd.h"
+#include "core/dados/rotinasbd.h"
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/janelas/rotinasjanela.h"
@@ -383,6 +384,30 @@ void EditorRegistro::reject()
         return;
     }
     cancelar();
+}
+
+Consulta *EditorRegistro::criarConsulta(const QString &conexao, const char *nome, const QStringList &sql,
+                                        const QStringList &ordenacoes)
+{
+    Consulta *c = NovaConsultaDoModulo(conexao, this, nome, sql);
+    if (!ordenacoes.isEmpty()) {
+        c->definirOrdenacoes(ordenacoes);
+        c->selecionarOrdenacao(1);
+    }
+    return c;
+}
+
+bool EditorRegistro::prontoParaGravar(const Consulta &dados, const std::function<int()> &animal, QWidget *campoAnimal)
+{
+    if (!dados.editando())
+        return false;
+    setFocus();
+    if (animal() <= 0) {
+        MostrarMensagem(false, 11);
+        campoAnimal->setFocus();
+        return false;
+    }
+    return m_campos && m_campos->validar();
 }
 
 void EditorRegistro::showEvent(QShowEvent *evento)

@@ -222,6 +222,16 @@ protected:
     // of the condition (without WHERE; empty: all); the ID_ANIMAL chosen.
     QVariant escolherAnimal(const QString &condicao, const QVariantMap &parametros = {});
 
+    // A look-up data set of the editor (owned by it) on `conexao`, named
+    // `nome`, with its statement and, when given, its orderings, the first
+    // one chosen.
+    Consulta *criarConsulta(const QString &conexao, const char *nome, const QStringList &sql,
+                            const QStringList &ordenacoes = {});
+    // The first checks of the save of a row about one animal: the row being
+    // edited, the field being left checked first (the window takes the
+    // focus), then an animal chosen (`animal()` above 0; otherwise message
+    // 11 and the focus to `campoAnimal`) and the bound fields valid.
+    bool prontoParaGravar(const Consulta &dados, const std::function<int()> &animal, QWidget *campoAnimal);
     // Each showing, once the dialog is on the screen: what the editor
     // prepares for the row it opens on. Nothing by default.
     virtual void aoMostrar() {}
