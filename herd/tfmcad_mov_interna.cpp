@@ -280,11 +280,7 @@ void TfmCad_Mov_Interna::closeEvent(QCloseEvent *evento)
 
 void TfmCad_Mov_Interna::escolherAnimal()
 {
-    if (qrMOV->estado() != Consulta::Inserindo)
-        return;
-    const QVariant id = EditorRegistro::escolherAnimal(CondicaoAnimaisMovimentoInterno());
-    if (!id.isNull())
-        qrMOV->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+    escolherAnimalDaLinha(*qrMOV, CondicaoAnimaisMovimentoInterno());
 }
 
 void TfmCad_Mov_Interna::escolherValor()

@@ -211,13 +211,8 @@ void TfmCADMORTES::cancelar()
 
 void TfmCADMORTES::escolherAnimal()
 {
-    if (qrDAD_SAN->estado() != Consulta::Inserindo)
-        return;
-    const QVariant id = EditorRegistro::escolherAnimal(CondicaoAnimaisMorte());
-    if (id.isNull())
-        return;
-    qrDAD_SAN->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
-    cbCAU->setFocus();
+    if (escolherAnimalDaLinha(*qrDAD_SAN, CondicaoAnimaisMorte()))
+        cbCAU->setFocus();
 }
 
 } // namespace bovanta

@@ -10,6 +10,7 @@
 #include "core/janelas/registrojanelas.h"
 #include "core/janelas/rotinasjanela.h"
 #include "core/janelas/teclas.h"
+#include "core/janelas/auxiliarjanelas.h"
 #include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
@@ -175,12 +176,8 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     auto *pnORD = new QWidget(this);
     auto *ordem = new QHBoxLayout(pnORD);
     ordem->setContentsMargins(4, 2, 4, 2);
-    auto *lbORD = new QLabel(TextoIdioma(78), pnORD);
-    lbORD->setObjectName(QStringLiteral("lbORD"));
-    cbPES = new QComboBox(pnORD);
-    cbPES->setObjectName(QStringLiteral("cbPES"));
-    lbORD->setBuddy(cbPES);
-    ordem->addWidget(lbORD);
+    cbPES = CriarWidget<QComboBox>(pnORD, "cbPES");
+    ordem->addWidget(CriarRotulo(pnORD, "lbORD", TextoIdioma(78), cbPES));
     ordem->addWidget(cbPES);
     ordem->addStretch(1);
 

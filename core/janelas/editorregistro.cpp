@@ -463,4 +463,15 @@ QVariant EditorRegistro::escolherAnimal(const QString &condicao, const QVariantM
     return id;
 }
 
+bool EditorRegistro::escolherAnimalDaLinha(Consulta &linha, const QString &condicao)
+{
+    if (linha.estado() != Consulta::Inserindo)
+        return false;
+    const QVariant id = escolherAnimal(condicao);
+    if (id.isNull())
+        return false;
+    linha.definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+    return true;
+}
+
 } // namespace bovanta

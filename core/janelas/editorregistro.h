@@ -221,6 +221,10 @@ protected:
     // The same with the animal picker (TfmPESQANIMAL) offering the animals
     // of the condition (without WHERE; empty: all); the ID_ANIMAL chosen.
     QVariant escolherAnimal(const QString &condicao, const QVariantMap &parametros = {});
+    // The same for the animal of a row being inserted (nothing otherwise):
+    // the ID_ANIMAL chosen goes into the row's FG_ID_ANIMAL. True when one
+    // was chosen.
+    bool escolherAnimalDaLinha(Consulta &linha, const QString &condicao);
 
     // A look-up data set of the editor (owned by it) on `conexao`, named
     // `nome`, with its statement and, when given, its orderings, the first
