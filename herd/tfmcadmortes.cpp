@@ -162,13 +162,7 @@ void TfmCADMORTES::preparar()
 
 void TfmCADMORTES::atualizarCausa()
 {
-    QString descricao;
-    const QVariant causa = qrDAD_SAN->valor(QStringLiteral("FG_ID_CAUSA_MORTIS"));
-    if (!causa.isNull() && qrCAU->ativa())
-        for (int i = 0; i < qrCAU->quantidadeCarregada(); ++i)
-            if (qrCAU->valorEm(i, 0).toInt() == causa.toInt())
-                descricao = qrCAU->valorEm(i, 2).toString();
-    edDESC_CAU->setText(descricao);
+    edDESC_CAU->setText(textoDaReferencia(*qrCAU, qrDAD_SAN->valor(QStringLiteral("FG_ID_CAUSA_MORTIS")), 2));
 }
 
 bool TfmCADMORTES::gravar()

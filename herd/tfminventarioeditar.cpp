@@ -145,8 +145,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     qrInvAni->selecionarOrdenacao(1);
 
     // ---- counts and reader state ----
-    auto *pnCON = new QWidget(this);
-    pnCON->setObjectName(QStringLiteral("pnCON"));
+    auto *pnCON = CriarWidget<QWidget>(this, "pnCON");
     Colorir(pnCON, CorPainelSuperior);
     auto *contagens = new QGridLayout(pnCON);
     const auto contagem = [&](int coluna, int texto, const char *nome, QLabel *&valor) {
@@ -167,8 +166,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     contagem(3, 855, "lbEXC", lbEXCv);
     lbConexao = new QLabel(QStringLiteral("Conexão Leitor :"), pnCON);
     lbConexao->setObjectName(QStringLiteral("lbConexao"));
-    lbEstado = new QLabel(pnCON);
-    lbEstado->setObjectName(QStringLiteral("lbEstado"));
+    lbEstado = CriarWidget<QLabel>(pnCON, "lbEstado");
     contagens->addWidget(lbConexao, 0, 4, Qt::AlignRight);
     contagens->addWidget(lbEstado, 1, 4, Qt::AlignRight);
     contagens->setColumnStretch(4, 1);
@@ -182,8 +180,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     ordem->addStretch(1);
 
     // ---- grid ----
-    gdGRID = new QTableView(this);
-    gdGRID->setObjectName(QStringLiteral("gdGRID"));
+    gdGRID = CriarWidget<QTableView>(this, "gdGRID");
     gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
     gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
     gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -199,12 +196,10 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     connect(cbPES, &QComboBox::activated, this, [this](int i) { qrInvAni->selecionarOrdenacao(i + 1); });
 
     // ---- test panel (Ctrl+F10) ----
-    pnTeste = new QWidget(this);
-    pnTeste->setObjectName(QStringLiteral("pnTeste"));
+    pnTeste = CriarWidget<QWidget>(this, "pnTeste");
     auto *teste = new QHBoxLayout(pnTeste);
     teste->setContentsMargins(4, 2, 4, 2);
-    edCod = new QLineEdit(pnTeste);
-    edCod->setObjectName(QStringLiteral("edCod"));
+    edCod = CriarWidget<QLineEdit>(pnTeste, "edCod");
     btLer = new QPushButton(QStringLiteral("Ler"), pnTeste);
     btLer->setObjectName(QStringLiteral("btLer"));
     btLer->setAutoDefault(false);
@@ -215,8 +210,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     connect(btLer, &QPushButton::clicked, this, &TfmInventarioEditar::lerTeste);
 
     // ---- commands ----
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    auto *pnFUN = CriarWidget<QWidget>(this, "pnFUN");
     Colorir(pnFUN, CorFuncoes);
     auto *funcoes = new QHBoxLayout(pnFUN);
     btINC = botao(pnFUN, "btINC", TextoIdioma(90), TextoIdioma(91));

@@ -132,13 +132,7 @@ void TfmCAD_MOV_ENT_SAI::religarCampos()
 
 void TfmCAD_MOV_ENT_SAI::atualizarNota()
 {
-    QString nota;
-    const QVariant guia = qrEXT->valor(QStringLiteral("FG_ID_GTA"));
-    if (!guia.isNull() && qrGuia->ativa())
-        for (int i = 0; i < qrGuia->quantidadeCarregada(); ++i)
-            if (qrGuia->valorEm(i, 0).toInt() == guia.toInt())
-                nota = qrGuia->valorEm(i, 2).toString();
-    edNFS->setText(nota);
+    edNFS->setText(textoDaReferencia(*qrGuia, qrEXT->valor(QStringLiteral("FG_ID_GTA")), 2));
 }
 
 void TfmCAD_MOV_ENT_SAI::preparar()

@@ -53,8 +53,7 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
         return TouroEscolhido;
     };
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *pnCAD = CriarWidget<QWidget>(this, "pnCAD");
     auto *grade = new QGridLayout(pnCAD);
     const CamposAnimal femea = criarCamposAnimal(pnCAD, "btPESQ_ANI", "lbNOME",
                                                  TextoIdioma(64) + (aborto ? QString() : QStringLiteral(" *")),
@@ -86,14 +85,12 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
     m_cobertura = std::make_unique<CamposCobertura>(pnCAD, grade, 4);
     edULTCOB = m_cobertura->edULTCOB;
     edTEMPO = m_cobertura->edTEMPO;
-    cbTIPO = new QComboBox(pnCAD);
-    cbTIPO->setObjectName(QStringLiteral("cbTIPO"));
+    cbTIPO = CriarWidget<QComboBox>(pnCAD, "cbTIPO");
     grade->addWidget(CriarRotulo(pnCAD, "lbTIPO", TextoIdioma(222), cbTIPO), 6, 0);
     grade->addWidget(cbTIPO, 7, 0);
     if (aborto)
         cbTIPO->setEnabled(false);
-    pnCRIA = new QWidget(pnCAD);
-    pnCRIA->setObjectName(QStringLiteral("pnCRIA"));
+    pnCRIA = CriarWidget<QWidget>(pnCAD, "pnCRIA");
     grade->addWidget(pnCRIA, 8, 0, 1, 4);
     Colorir(pnCAD, CorCadastro);
 

@@ -1,4 +1,5 @@
 #include "repro/tfmcadcoberturas.h"
+#include "core/janelas/widgetsjanela.h"
 #include "core/dados/rotinasbd.h"
 
 #include "core/janelas/auxiliarjanelas.h"
@@ -104,23 +105,19 @@ TfmCADINSEMINACOES::TfmCADINSEMINACOES(Consulta *qrCOB_, QWidget *pai) : TfmCADC
 
 void TfmCADCOBERTURAS::montar()
 {
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *pnCAD = CriarWidget<QWidget>(this, "pnCAD");
     auto *grade = new QGridLayout(pnCAD);
 
     // ---- female ----
-    cbANI = new QComboBox(pnCAD);
-    cbANI->setObjectName(QStringLiteral("cbANI"));
+    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     QFont grande = cbANI->font();
     grande.setPointSize(grande.pointSize() + 4);
     cbANI->setFont(grande);
     cbANI->setMinimumWidth(180);
-    cbNome = new QComboBox(pnCAD);
-    cbNome->setObjectName(QStringLiteral("cbNome"));
+    cbNome = CriarWidget<QComboBox>(pnCAD, "cbNome");
     btPESQ1 = CriarBotao(pnCAD, "btPESQ1", QStringLiteral("..."));
     edCOD = CriarEditLeitura(pnCAD, "edCOD");
-    lbINA = new QLabel(pnCAD);
-    lbINA->setObjectName(QStringLiteral("lbINA"));
+    lbINA = CriarWidget<QLabel>(pnCAD, "lbINA");
     edNOME = CriarEditLeitura(pnCAD, "edNOME");
     edCATA = CriarEditLeitura(pnCAD, "edCATA");
     grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 0, 0);
@@ -175,8 +172,7 @@ void TfmCADCOBERTURAS::montar()
     grade->addWidget(gbANT, 3, 0, 1, 5);
 
     // ---- bull ----
-    cbTOU = new QComboBox(pnCAD);
-    cbTOU->setObjectName(QStringLiteral("cbTOU"));
+    cbTOU = CriarWidget<QComboBox>(pnCAD, "cbTOU");
     btPESQ2 = CriarBotao(pnCAD, "btPESQ2", QStringLiteral("..."));
     edREG = CriarEditLeitura(pnCAD, "edREG");
     edCATT = CriarEditLeitura(pnCAD, "edCATT");
@@ -188,8 +184,7 @@ void TfmCADCOBERTURAS::montar()
     grade->addWidget(edCATT, 5, 4);
 
     // ---- inseminator (inseminations only) ----
-    cbFUN = new QComboBox(pnCAD);
-    cbFUN->setObjectName(QStringLiteral("cbFUN"));
+    cbFUN = CriarWidget<QComboBox>(pnCAD, "cbFUN");
     btPESQ3 = CriarBotao(pnCAD, "btPESQ3", QStringLiteral("..."));
     edFUN = CriarEditLeitura(pnCAD, "edFUN");
     auto *lbFUN = CriarRotulo(pnCAD, "lbFUN", TextoIdioma(208), cbFUN);

@@ -1,4 +1,5 @@
 #include "repro/tfmcaddiagnosticos.h"
+#include "core/janelas/widgetsjanela.h"
 #include "core/dados/rotinasbd.h"
 
 #include "core/janelas/auxiliarjanelas.h"
@@ -55,8 +56,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
         return RespostaGestacao{DiasGestacaoTexto.toInt(), DiasGestacaoTexto, TouroEscolhido};
     };
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *pnCAD = CriarWidget<QWidget>(this, "pnCAD");
     auto *grade = new QGridLayout(pnCAD);
     const CamposAnimal femea = criarCamposAnimal(pnCAD, "btPESQ1", "lbNOME", TextoIdioma(64),
                                                  RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, 180);
@@ -89,8 +89,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     grade->addWidget(edULTIMO_TOQUE, 8, 0);
     grade->addWidget(CriarRotulo(pnCAD, "lbULTIMA_PRENHEZ", TextoIdioma(358), edULTIMA_PRENHEZ), 7, 2);
     grade->addWidget(edULTIMA_PRENHEZ, 8, 2);
-    edOBS = new QPlainTextEdit(pnCAD);
-    edOBS->setObjectName(QStringLiteral("edOBS"));
+    edOBS = CriarWidget<QPlainTextEdit>(pnCAD, "edOBS");
     edOBS->setTabChangesFocus(true);
     edOBS->setMaximumHeight(70);
     grade->addWidget(CriarRotulo(pnCAD, "lbOBS", TextoIdioma(136), edOBS), 9, 0);

@@ -1,4 +1,5 @@
 #include "repro/tfmmoveventossanitarios.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/configuracoes.h"
@@ -52,17 +53,14 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     const Paineis p = montarPaineis({.comFechar = true});
     QWidget *pnCAD = p.pnCAD;
     animal = new EscolhaAnimal(pnCAD, conexao, ChamadorPesquisaAnimal::Sanitario);
-    cbEVENTO = new QComboBox(pnCAD);
-    cbEVENTO->setObjectName(QStringLiteral("cbEVENTO"));
-    cbLAB = new QComboBox(pnCAD);
-    cbLAB->setObjectName(QStringLiteral("cbLAB"));
+    cbEVENTO = CriarWidget<QComboBox>(pnCAD, "cbEVENTO");
+    cbLAB = CriarWidget<QComboBox>(pnCAD, "cbLAB");
     const DataHora momento = criarDataHora(pnCAD);
     edDATA = momento.edDATA;
     edHORA = momento.edHORA;
     edSERIE = CriarEdit(pnCAD, "edSERIE");
     edCUSTO = CriarEdit(pnCAD, "edCUSTO");
-    mmOBSERVACAO = new QPlainTextEdit(pnCAD);
-    mmOBSERVACAO->setObjectName(QStringLiteral("mmOBSERVACAO"));
+    mmOBSERVACAO = CriarWidget<QPlainTextEdit>(pnCAD, "mmOBSERVACAO");
     mmOBSERVACAO->setMaximumHeight(70);
     lbANIMAL = CriarRotulo(pnCAD, "lbANIMAL", TextoIdioma(64), animal->edANIMAL);
     lbEVENTO = CriarRotulo(pnCAD, "lbEVENTO", TextoIdioma(260), cbEVENTO);

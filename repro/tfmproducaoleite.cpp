@@ -1,4 +1,5 @@
 #include "repro/tfmproducaoleite.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/configuracoes.h"
@@ -61,8 +62,7 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     edDATA = momento.edDATA;
     edHORA = momento.edHORA;
     edPRODUCAO = CriarEdit(pnCAD, "edPRODUCAO");
-    cbSITUACAO = new QComboBox(pnCAD);
-    cbSITUACAO->setObjectName(QStringLiteral("cbSITUACAO"));
+    cbSITUACAO = CriarWidget<QComboBox>(pnCAD, "cbSITUACAO");
     edDATA_ANTERIOR = CriarEdit(pnCAD, "edDATA_ANTERIOR");
     edPRODUCAO_ANTERIOR = CriarEdit(pnCAD, "edPRODUCAO_ANTERIOR");
     edDATA_ANTERIOR->setReadOnly(true);

@@ -1,4 +1,5 @@
 #include "repro/tfmtmpgestacao.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/configuracoes.h"
@@ -46,10 +47,8 @@ TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : EditorReg
     grade->addWidget(edTEMPO, 0, 1);
     grade->addWidget(lbDIAS, 0, 2);
 
-    pnTOURO = new QWidget(pnCAD);
-    pnTOURO->setObjectName(QStringLiteral("pnTOURO"));
-    cbANI = new QComboBox(pnTOURO);
-    cbANI->setObjectName(QStringLiteral("cbANI"));
+    pnTOURO = CriarWidget<QWidget>(pnCAD, "pnTOURO");
+    cbANI = CriarWidget<QComboBox>(pnTOURO, "cbANI");
     cbANI->setToolTip(QStringLiteral("Escolha o animal ou pressione DEL para nenhum"));
     edNOME = CriarEdit(pnTOURO, "edNOME");
     edNOME->setReadOnly(true);

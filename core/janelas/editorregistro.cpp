@@ -397,6 +397,16 @@ Consulta *EditorRegistro::criarConsulta(const QString &conexao, const char *nome
     return c;
 }
 
+QString EditorRegistro::textoDaReferencia(const Consulta &referencia, const QVariant &chave, int coluna)
+{
+    QString texto;
+    if (!chave.isNull() && referencia.ativa())
+        for (int i = 0; i < referencia.quantidadeCarregada(); ++i)
+            if (referencia.valorEm(i, 0).toInt() == chave.toInt())
+                texto = referencia.valorEm(i, coluna).toString();
+    return texto;
+}
+
 bool EditorRegistro::prontoParaGravar(const Consulta &dados, const std::function<int()> &animal, QWidget *campoAnimal)
 {
     if (!dados.editando())

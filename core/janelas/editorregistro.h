@@ -231,6 +231,10 @@ protected:
     // one chosen.
     Consulta *criarConsulta(const QString &conexao, const char *nome, const QStringList &sql,
                             const QStringList &ordenacoes = {});
+    // The text in column `coluna` of the loaded row of the look-up
+    // `referencia` whose key (its first column) is `chave`; empty when the
+    // key is null, the look-up closed or the row not there.
+    static QString textoDaReferencia(const Consulta &referencia, const QVariant &chave, int coluna);
     // The first checks of the save of a row about one animal: the row being
     // edited, the field being left checked first (the window takes the
     // focus), then an animal chosen (`animal()` above 0; otherwise message

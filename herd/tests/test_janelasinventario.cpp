@@ -2,6 +2,7 @@
 // commands as the keys run them, a closed inventory, and the animal picker
 // and report filter reached through the window registry.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/tfminventarioeditar.h"
 #include "herd/tfminventarios.h"
@@ -25,19 +26,11 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
 constexpr int Vaca = 301, Novilha = 302, Boi = 303;
-
-void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(alvo, &e);
-}
 
 // A picker that "chooses" the animal it was given, as a user would, among
 // the animals of the condition it is asked with (as the register's picker).
@@ -94,10 +87,7 @@ class JanelasInventario : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
-        PastaPrograma = bd.pasta();
-        dmBovanta = &dm;
+        ASSERT_NO_FATAL_FAILURE(AbrirProgramaTeste(bd, dm));
         for (const auto &[id, cod] : {std::pair{Vaca, "076000000000301"}, std::pair{Novilha, "076000000000302"},
                                       std::pair{Boi, "076000000000303"}})
             executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) "
@@ -106,8 +96,7 @@ protected:
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
-        qunsetenv("BOVANTA_PASTA");
+        FecharProgramaTeste();
     }
 
     // An inventory written directly, with its lines "animal:state".

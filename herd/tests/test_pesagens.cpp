@@ -4,6 +4,7 @@
 // gain stored by the session's entry, and the list's refusals, search and
 // kept layout.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/layoutgrade.h"
 #include "herd/servicopesagem.h"
@@ -29,17 +30,9 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
-
-void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(alvo, &e);
-}
 
 constexpr int Sessao = 1, OutraSessao = 2;
 const QDate Hoje = QDate::currentDate();
@@ -49,12 +42,9 @@ class Pesagens : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
-        PastaPrograma = bd.pasta();
+        ASSERT_NO_FATAL_FAILURE(AbrirProgramaTeste(bd, dm));
         Pais = QStringLiteral("br");
         IdFazenda = 3;
-        dmBovanta = &dm;
         dmSELECTS = &selects;
         for (const char *sql : {
                  "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L1', 'LOTE 1')",
@@ -80,9 +70,8 @@ protected:
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
         dmSELECTS = nullptr;
-        qunsetenv("BOVANTA_PASTA");
+        FecharProgramaTeste();
     }
 
     void pesagem(int id, QVariant sessao, int animal, const QDate &data, double peso)

@@ -3,6 +3,7 @@
 // gestation dialog, driven as the keys drive them, with the message boxes
 // answered by a recorder.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
 #include "repro/tfmcadcoberturas.h"
 #include "repro/tfmcaddiagnosticos.h"
@@ -31,9 +32,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using bovanta::teste::BancoTeste;
-using bovanta::teste::executarSql;
-using bovanta::teste::valorUnico;
+using namespace bovanta::teste;
 
 namespace {
 
@@ -44,11 +43,8 @@ class JanelasReproducao : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
-        PastaPrograma = bd.pasta();
+        ASSERT_NO_FATAL_FAILURE(AbrirProgramaTeste(bd, dm));
         Pais = QStringLiteral("br");
-        dmBovanta = &dm;
         executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, DATA_NASCIMENTO) "
                                 "VALUES (?, 'V501', 'MIMOSA', 'F', 17, ?)"),
                  {Vaca, hoje.addYears(-5)});
@@ -67,8 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
-        qunsetenv("BOVANTA_PASTA");
+        FecharProgramaTeste();
     }
 
     void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }

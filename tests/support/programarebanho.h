@@ -1,0 +1,42 @@
+#pragma once
+// The program as the herd and reproduction window tests run it on a test
+// farm database: the database's folder as the program folder (BOVANTA_PASTA
+// and PastaPrograma) and the central data module over that database as
+// dmBovanta; and a key pressed on a widget.
+#include "tests/support/bancoteste.h"
+
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace bovanta::teste {
+
+// In a fixture's SetUp, under ASSERT_NO_FATAL_FAILURE: fails the test when
+// the database did not open.
+inline void AbrirProgramaTeste(const BancoTeste &bd, TdmBovanta &dm)
+{
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
+    PastaPrograma = bd.pasta();
+    dmBovanta = &dm;
+}
+
+// In the fixture's TearDown.
+inline void FecharProgramaTeste()
+{
+    dmBovanta = nullptr;
+    qunsetenv("BOVANTA_PASTA");
+}
+
+// The key `k` (with `m`) pressed on `alvo`.
+inline void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(alvo, &e);
+}
+
+} // namespace bovanta::teste
