@@ -302,39 +302,22 @@ void TfmCad_Mov_Interna::escolherValor()
 
 // ---- the editors --------------------------------------------------------------
 
-TfmCADMOVIMENTACOES_CATEGORIAS::TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoCategoria, "fmCADMOVIMENTACOES_CATEGORIAS", true, 25, 354, 238, "CATEGORIAS",
-                          "ID_CATEGORIA", "qrANI_CAT", "btCAT", 5, 84, 76},
-                         q, pai)
-{
-}
+namespace {
 
-TfmCADMOVIMENTACOES_LOTES::TfmCADMOVIMENTACOES_LOTES(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoLote, "fmCADMOVIMENTACOES_LOTES", false, 18, 230, 774, "LOTES", "ID_LOTE",
-                          "qrANI_MOV_LOT", "btLOT", 4, 81, 76},
-                         q, pai)
-{
-}
+// Each editor's kind, names and texts (see ConfiguracaoEditorMovimento).
+using Config = ConfiguracaoEditorMovimento;
+const Config Categorias{MovimentoCategoria, "fmCADMOVIMENTACOES_CATEGORIAS", true, 25, 354, 238, "CATEGORIAS", "ID_CATEGORIA", "qrANI_CAT", "btCAT", 5, 84, 76};
+const Config Lotes{MovimentoLote, "fmCADMOVIMENTACOES_LOTES", false, 18, 230, 774, "LOTES", "ID_LOTE", "qrANI_MOV_LOT", "btLOT", 4, 81, 76};
+const Config LocaisAlteracao{MovimentoLocal, "fmCADMOVIMENTACOES_LOCAIS", true, 17, 227, 228, "LOCAIS", "ID_LOCAL", "qrANI_MOV_LOC", "btLOC", 3, 82, 75};
+const Config Locais{MovimentoLocal, "fmCad_Mov_Interna_Locais", false, 17, 228, 775, "LOCAIS", "ID_LOCAL", "qrANI", "btLOC", 3, 82, 76};
+const Config Rebanhos{MovimentoRebanho, "fmCad_Mov_Interna_Rebanhos", false, 26, 816, 818, "REBANHOS", "ID_REBANHO", "qrANI", "btREB", 9, 26, 76};
 
-TfmCADMOVIMENTACOES_LOCAIS::TfmCADMOVIMENTACOES_LOCAIS(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoLocal, "fmCADMOVIMENTACOES_LOCAIS", true, 17, 227, 228, "LOCAIS", "ID_LOCAL",
-                          "qrANI_MOV_LOC", "btLOC", 3, 82, 75},
-                         q, pai)
-{
-}
+} // namespace
 
-TfmCad_Mov_Interna_Locais::TfmCad_Mov_Interna_Locais(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoLocal, "fmCad_Mov_Interna_Locais", false, 17, 228, 775, "LOCAIS", "ID_LOCAL",
-                          "qrANI", "btLOC", 3, 82, 76},
-                         q, pai)
-{
-}
-
-TfmCad_Mov_Interna_Rebanhos::TfmCad_Mov_Interna_Rebanhos(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoRebanho, "fmCad_Mov_Interna_Rebanhos", false, 26, 816, 818, "REBANHOS",
-                          "ID_REBANHO", "qrANI", "btREB", 9, 26, 76},
-                         q, pai)
-{
-}
+TfmCADMOVIMENTACOES_CATEGORIAS::TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Categorias, q, pai) {}
+TfmCADMOVIMENTACOES_LOTES::TfmCADMOVIMENTACOES_LOTES(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Lotes, q, pai) {}
+TfmCADMOVIMENTACOES_LOCAIS::TfmCADMOVIMENTACOES_LOCAIS(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(LocaisAlteracao, q, pai) {}
+TfmCad_Mov_Interna_Locais::TfmCad_Mov_Interna_Locais(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Locais, q, pai) {}
+TfmCad_Mov_Interna_Rebanhos::TfmCad_Mov_Interna_Rebanhos(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Rebanhos, q, pai) {}
 
 } // namespace bovanta

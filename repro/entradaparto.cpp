@@ -38,13 +38,12 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
 
     // Dams offered: live females of the farm's own herd. An empty ORIGEM is
     // not an outside animal.
-    qrANI_PAR = new Consulta(qrPAR->conexao(), this);
-    qrANI_PAR->setObjectName(QStringLiteral("qrANI_PAR"));
-    qrANI_PAR->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO, FG_ID_CATEGORIA FROM ANIMAIS"),
-                           aborto ? QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo()
-                                         + QStringLiteral(" AND COALESCE(ORIGEM, '') <> 'E'")
-                                  : QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 5 AND COALESCE(ORIGEM, '') <> 'E'"),
-                           QStringLiteral("ORDER BY COD_ANIMAL")});
+    qrANI_PAR = criarConsulta(qrPAR->conexao(), "qrANI_PAR",
+                              {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO, FG_ID_CATEGORIA FROM ANIMAIS"),
+                               aborto ? QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo()
+                                             + QStringLiteral(" AND COALESCE(ORIGEM, '') <> 'E'")
+                                      : QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 5 AND COALESCE(ORIGEM, '') <> 'E'"),
+                               QStringLiteral("ORDER BY COD_ANIMAL")});
     qrTIP_PAR = abrirCodigos("qrTIP_PAR", QStringLiteral("SELECT ID_PARTO, CODIGO, DESCRICAO FROM TIPOS_DE_PARTOS"));
 
     pedirTouro = [this](const QDate &) -> std::optional<int> {
@@ -145,7 +144,7 @@ bool EntradaParto::tecla(QKeyEvent *e)
 
 Consulta *EntradaParto::abrirCodigos(const char *nome, const QString &selecao)
 {
-    Consulta *c = NovaConsultaDoModulo(qrPAR->conexao(), this, nome, {selecao, QStringLiteral("ORDER BY CODIGO")});
+    Consulta *c = criarConsulta(qrPAR->conexao(), nome, {selecao, QStringLiteral("ORDER BY CODIGO")});
     if (!c->abrir())
         TratarErroBD(c->ultimoErro(), c);
     return c;

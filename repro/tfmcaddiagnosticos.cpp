@@ -44,11 +44,10 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     CarregarConfiguracoes();
     cancelarAoFechar(qrDIA);
 
-    qrANI_DIA = new Consulta(qrDIA->conexao(), this);
-    qrANI_DIA->setObjectName(QStringLiteral("qrANI_DIA"));
-    qrANI_DIA->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
-                           QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo(),
-                           QStringLiteral("ORDER BY COD_ANIMAL")});
+    qrANI_DIA = criarConsulta(qrDIA->conexao(), "qrANI_DIA",
+                              {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
+                               QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo(),
+                               QStringLiteral("ORDER BY COD_ANIMAL")});
 
     pedirGestacao = [this](const QDate &data) -> std::optional<RespostaGestacao> {
         if (!TfmTMPGESTACAO::perguntar(qrDIA->conexao(), this, data, 2))

@@ -41,14 +41,12 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     setObjectName(QStringLiteral("fmCAD_MOV_EVENTOS_SANITARIOS"));
     CarregarConfiguracoes();
     const QString conexao = conexaoPrograma();
-    qrEVE_ENT = new Consulta(conexao, this);
-    qrEVE_ENT->setObjectName(QStringLiteral("qrEVE_SAN"));
-    qrEVE_ENT->definirSQL({QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS"),
-                           CondicaoDefinicoesSanitarias(), QStringLiteral("ORDER BY CODIGO")});
-    qrLAB_ENT = new Consulta(conexao, this);
-    qrLAB_ENT->setObjectName(QStringLiteral("qrLAB"));
-    qrLAB_ENT->definirSQL({QStringLiteral("SELECT ID_LABORATORIO, CODIGO, DESCRICAO FROM LABORATORIOS"),
-                           QStringLiteral("ORDER BY DESCRICAO")});
+    qrEVE_ENT = criarConsulta(conexao, "qrEVE_SAN",
+                              {QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS"),
+                               CondicaoDefinicoesSanitarias(), QStringLiteral("ORDER BY CODIGO")});
+    qrLAB_ENT = criarConsulta(conexao, "qrLAB",
+                              {QStringLiteral("SELECT ID_LABORATORIO, CODIGO, DESCRICAO FROM LABORATORIOS"),
+                               QStringLiteral("ORDER BY DESCRICAO")});
 
     const Paineis p = montarPaineis({.comFechar = true});
     QWidget *pnCAD = p.pnCAD;

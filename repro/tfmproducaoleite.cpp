@@ -48,10 +48,9 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     setObjectName(QStringLiteral("formProducaoLeiteCadastro"));
     setWindowTitle(TextoIdioma(755));
     CarregarConfiguracoes();
-    qrSIT_PES = new Consulta(conexaoPrograma(), this);
-    qrSIT_PES->setObjectName(QStringLiteral("qrSIT_PES"));
-    qrSIT_PES->definirSQL({QStringLiteral("SELECT ID_SITUACAO_PESAGEM, CODIGO, DESCRICAO FROM SITUACOES_PESAGENS"),
-                           QStringLiteral("ORDER BY CODIGO")});
+    qrSIT_PES = criarConsulta(conexaoPrograma(), "qrSIT_PES",
+                              {QStringLiteral("SELECT ID_SITUACAO_PESAGEM, CODIGO, DESCRICAO FROM SITUACOES_PESAGENS"),
+                               QStringLiteral("ORDER BY CODIGO")});
 
     const Paineis p = montarPaineis();
     QWidget *pnCAD = p.pnCAD;

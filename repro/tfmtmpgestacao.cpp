@@ -31,10 +31,9 @@ TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : EditorReg
 {
     setObjectName(QStringLiteral("fmTMPGESTACAO"));
     CarregarConfiguracoes();
-    qrANI_GES = new Consulta(conexao, this);
-    qrANI_GES->setObjectName(QStringLiteral("qrANI_GES"));
-    qrANI_GES->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
-                           QStringLiteral("WHERE SEXO = 'M'"), QStringLiteral("ORDER BY COD_ANIMAL")});
+    qrANI_GES = criarConsulta(conexao, "qrANI_GES",
+                              {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
+                               QStringLiteral("WHERE SEXO = 'M'"), QStringLiteral("ORDER BY COD_ANIMAL")});
 
     auto *pnCAD = new QWidget(this);
     auto *grade = new QGridLayout(pnCAD);
