@@ -82,6 +82,17 @@ protected:
                     {id, sessao, animal, data, peso});
     }
     int contar(const char *sql) { return valorUnico(bd.banco(), QString::fromLatin1(sql)).toInt(); }
+    // A new weighing of today in the entry, whose offer to edit the animal's
+    // weighing of the session is accepted, the row it edits kept in `editada`.
+    void novaPesagemAceitandoEdicao(TfmCAD_PESAGENS &janela, QVariant &editada)
+    {
+        janela.editarExistente = [this, &editada](QWidget *) {
+            editada = dm.qrPES->estado() == Consulta::Editando ? dm.qrPES->valor(QStringLiteral("ID_PESAGENS")) : QVariant();
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(dm.qrPES->inserir());
+        dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+    }
     QStringList movimentos()
     {
         QSqlQuery q(bd.banco());
@@ -257,12 +268,7 @@ TEST_F(Pesagens, NaSessaoUmaPesagemPorAnimalOfereceAEdicao)
         SCOPED_TRACE(resposta);
         TfmCAD_PESAGENS janela(dm.qrPES, dm.qrSPE);
         QVariant editada;
-        janela.editarExistente = [&](QWidget *) {
-            editada = dm.qrPES->estado() == Consulta::Editando ? dm.qrPES->valor(QStringLiteral("ID_PESAGENS")) : QVariant();
-            return int(QDialog::Accepted);
-        };
-        ASSERT_TRUE(dm.qrPES->inserir());
-        dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+        ASSERT_NO_FATAL_FAILURE(novaPesagemAceitandoEdicao(janela, editada));
         janela.show();
         ASSERT_TRUE(janela.escolherAnimal(10));
         dm.qrPES->definirValor(QStringLiteral("PESO"), 320);
@@ -293,12 +299,7 @@ TEST_F(Pesagens, PesagemExistenteAbreMesmoForaDaPesquisaDaLista)
     ASSERT_TRUE(dm.qrPES->atualizar());
     TfmCAD_PESAGENS janela(dm.qrPES, dm.qrSPE);
     QVariant editada;
-    janela.editarExistente = [&](QWidget *) {
-        editada = dm.qrPES->estado() == Consulta::Editando ? dm.qrPES->valor(QStringLiteral("ID_PESAGENS")) : QVariant();
-        return int(QDialog::Accepted);
-    };
-    ASSERT_TRUE(dm.qrPES->inserir());
-    dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+    ASSERT_NO_FATAL_FAILURE(novaPesagemAceitandoEdicao(janela, editada));
     janela.show();
     QTest::keyClicks(janela.edANIMAL, QStringLiteral("000000000000010"));
     QTest::keyClick(janela.edANIMAL, Qt::Key_Return);

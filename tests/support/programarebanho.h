@@ -2,13 +2,14 @@
 // The program as the herd and reproduction window tests run it on a test
 // farm database: the database's folder as the program folder (BOVANTA_PASTA
 // and PastaPrograma) and the central data module over that database as
-// dmBovanta; and a key pressed on a widget.
+// dmBovanta; a key pressed on a widget; and a date written in a test.
 #include "tests/support/bancoteste.h"
 
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,12 @@ inline void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier
 {
     QKeyEvent e(QEvent::KeyPress, k, m);
     QApplication::sendEvent(alvo, &e);
+}
+
+// A date written yyyy-MM-dd ("2024-03-01"); invalid otherwise.
+inline QDate DataIso(const char *texto)
+{
+    return QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace bovanta::teste
