@@ -114,18 +114,7 @@ protected:
         return id;
     }
 
-    QStringList linhas(int id)
-    {
-        QSqlQuery q(bd.banco());
-        q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, PRESENTE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? "
-                                 "ORDER BY FG_ID_ANIMAL"));
-        q.addBindValue(id);
-        EXPECT_TRUE(q.exec());
-        QStringList r;
-        while (q.next())
-            r << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toString());
-        return r;
-    }
+    QStringList linhas(int id) { return LinhasInventario(bd.banco(), id); }
 
     // The list shown, on the inventory of that id.
     void mostrarLista(TfmInventarios &lista, int id)

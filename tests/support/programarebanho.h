@@ -2,7 +2,8 @@
 // The program as the herd and reproduction window tests run it on a test
 // farm database: the database's folder as the program folder (BOVANTA_PASTA
 // and PastaPrograma) and the central data module over that database as
-// dmBovanta; a key pressed on a widget; and a date written in a test.
+// dmBovanta; a key pressed on a widget; a date written in a test; and
+// the lines of an inventory as stored.
 #include "tests/support/bancoteste.h"
 
 #include "core/base/variaveis.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QSqlQuery>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,20 @@ inline void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier
 inline QDate DataIso(const char *texto)
 {
     return QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
+}
+
+// "animal:state" of every line of the inventory `id`, by animal.
+inline QStringList LinhasInventario(const QSqlDatabase &banco, int id)
+{
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, PRESENTE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? "
+                             "ORDER BY FG_ID_ANIMAL"));
+    q.addBindValue(id);
+    EXPECT_TRUE(q.exec());
+    QStringList r;
+    while (q.next())
+        r << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toString());
+    return r;
 }
 
 } // namespace bovanta::teste
