@@ -46,16 +46,15 @@ protected:
         Pais = QStringLiteral("br");
         IdFazenda = 3;
         dmSELECTS = &selects;
-        for (const char *sql : {
-                 "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L1', 'LOTE 1')",
-                 "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L2', 'LOTE 2')",
-                 "INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (1, 'P1', 'PASTO 1')",
-                 "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (1, 'D1', 'DIETA 1')",
-                 "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (2, 'D2', 'DIETA 2')",
-                 "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, CURRENT_DATE, 'HOJE')",
-                 "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (2, CURRENT_DATE - 30, 'MES PASSADO')",
-             })
-            executarSql(bd.banco(), QString::fromLatin1(sql));
+        ExecutarSqls(bd.banco(), {
+            "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L1', 'LOTE 1')",
+            "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L2', 'LOTE 2')",
+            "INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (1, 'P1', 'PASTO 1')",
+            "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (1, 'D1', 'DIETA 1')",
+            "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (2, 'D2', 'DIETA 2')",
+            "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, CURRENT_DATE, 'HOJE')",
+            "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (2, CURRENT_DATE - 30, 'MES PASSADO')",
+        });
         // 10 and 11 live, 12 dead; all in group 1, location 1, diet 1.
         for (const auto &[id, categoria] : {std::pair{10, 3}, std::pair{11, 3}, std::pair{12, 5}})
             executarSql(bd.banco(),

@@ -2,8 +2,8 @@
 // The program as the herd and reproduction window tests run it on a test
 // farm database: the database's folder as the program folder (BOVANTA_PASTA
 // and PastaPrograma) and the central data module over that database as
-// dmBovanta; a key pressed on a widget; a date written in a test; and
-// the lines of an inventory as stored.
+// dmBovanta; a key pressed on a widget; a date written in a test; a list
+// of statements run; and the lines of an inventory as stored.
 #include "tests/support/bancoteste.h"
 
 #include "core/base/variaveis.h"
@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,13 @@ inline void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier
 inline QDate DataIso(const char *texto)
 {
     return QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
+}
+
+// The statements (Latin-1 text), run in order; each failure fails the test.
+inline void ExecutarSqls(const QSqlDatabase &banco, std::initializer_list<const char *> sqls)
+{
+    for (const char *sql : sqls)
+        executarSql(banco, QString::fromLatin1(sql));
 }
 
 // "animal:state" of every line of the inventory `id`, by animal.
