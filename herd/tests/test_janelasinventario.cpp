@@ -26,11 +26,15 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using namespace bovanta::teste;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
 
 namespace {
 
 constexpr int Vaca = 301, Novilha = 302, Boi = 303;
+
+using teste::tecla;
 
 // A picker that "chooses" the animal it was given, as a user would, among
 // the animals of the condition it is asked with (as the register's picker).
@@ -87,7 +91,8 @@ class JanelasInventario : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(AbrirProgramaTeste(bd, dm));
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        teste::PrepararProgramaTeste(bd, dm);
         for (const auto &[id, cod] : {std::pair{Vaca, "076000000000301"}, std::pair{Novilha, "076000000000302"},
                                       std::pair{Boi, "076000000000303"}})
             executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) "
@@ -96,7 +101,7 @@ protected:
     }
     void TearDown() override
     {
-        FecharProgramaTeste();
+        teste::FecharProgramaTeste();
     }
 
     // An inventory written directly, with its lines "animal:state".
@@ -114,7 +119,7 @@ protected:
         return id;
     }
 
-    QStringList linhas(int id) { return LinhasInventario(bd.banco(), id); }
+    QStringList linhas(int id) { return teste::LinhasInventario(bd.banco(), id); }
 
     // The list shown, on the inventory of that id.
     void mostrarLista(TfmInventarios &lista, int id)

@@ -30,23 +30,28 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using namespace bovanta::teste;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
 
 namespace {
 
 constexpr int Sessao = 1, OutraSessao = 2;
 const QDate Hoje = QDate::currentDate();
 
+using teste::tecla;
+
 class Pesagens : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(AbrirProgramaTeste(bd, dm));
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        teste::PrepararProgramaTeste(bd, dm);
         Pais = QStringLiteral("br");
         IdFazenda = 3;
         dmSELECTS = &selects;
-        ExecutarSqls(bd.banco(), {
+        teste::ExecutarSqls(bd.banco(), {
             "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L1', 'LOTE 1')",
             "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L2', 'LOTE 2')",
             "INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (1, 'P1', 'PASTO 1')",
@@ -70,7 +75,7 @@ protected:
     void TearDown() override
     {
         dmSELECTS = nullptr;
-        FecharProgramaTeste();
+        teste::FecharProgramaTeste();
     }
 
     void pesagem(int id, QVariant sessao, int animal, const QDate &data, double peso)

@@ -11,7 +11,6 @@
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
-using bovanta::teste::LinhasInventario;
 using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
@@ -69,7 +68,7 @@ protected:
     }
 
     // "animal:state" of every line of the inventory, by animal.
-    QStringList linhas(int idInventario) { return LinhasInventario(bd.banco(), idInventario); }
+    QStringList linhas(int idInventario) { return teste::LinhasInventario(bd.banco(), idInventario); }
     QStringList linhas() { return linhas(inv); }
 
     QDateTime quando(int minuto) const { return QDateTime(QDate(2024, 6, 15), QTime(9, minuto)); }

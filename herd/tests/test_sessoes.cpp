@@ -29,16 +29,21 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using namespace bovanta::teste;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
 
 namespace {
+
+using teste::tecla;
 
 class Sessoes : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(AbrirProgramaTeste(bd, dm));
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        teste::PrepararProgramaTeste(bd, dm);
         Pais = QStringLiteral("br");
         RotuloBrinco = QStringLiteral("Manejo");
         for (int id : {10, 11, 12})
@@ -47,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        FecharProgramaTeste();
+        teste::FecharProgramaTeste();
     }
 
     void sessao(int id, const char *descricao, const char *data = "2026-03-01")

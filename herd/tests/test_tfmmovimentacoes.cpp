@@ -19,7 +19,6 @@
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
-using bovanta::teste::ExecutarSqls;
 using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
@@ -33,7 +32,7 @@ protected:
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         Pais = QStringLiteral("br");
         dmBovanta = &dm;
-        ExecutarSqls(bd.banco(), {
+        teste::ExecutarSqls(bd.banco(), {
             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE) VALUES (1, 'BR001', '0001', 12)",
             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE) VALUES (2, 'BR002', '0002', 13)",
             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE) VALUES (3, 'XX003', '0103', 11)",

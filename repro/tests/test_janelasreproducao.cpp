@@ -32,7 +32,9 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
-using namespace bovanta::teste;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
 
 namespace {
 
@@ -43,7 +45,8 @@ class JanelasReproducao : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(AbrirProgramaTeste(bd, dm));
+        ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+        teste::PrepararProgramaTeste(bd, dm);
         Pais = QStringLiteral("br");
         executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, DATA_NASCIMENTO) "
                                 "VALUES (?, 'V501', 'MIMOSA', 'F', 17, ?)"),
@@ -63,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        FecharProgramaTeste();
+        teste::FecharProgramaTeste();
     }
 
     void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }

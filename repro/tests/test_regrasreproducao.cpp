@@ -19,11 +19,15 @@
 #include <deque>
 
 using namespace bovanta;
-using namespace bovanta::teste;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
 
 namespace {
 
 constexpr int Vaca = 501, Touro = 601;
+
+using teste::DataIso;
 
 class RegrasReproducao : public ::testing::Test
 {

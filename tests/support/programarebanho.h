@@ -21,11 +21,9 @@
 
 namespace bovanta::teste {
 
-// In a fixture's SetUp, under ASSERT_NO_FATAL_FAILURE: fails the test when
-// the database did not open.
-inline void AbrirProgramaTeste(const BancoTeste &bd, TdmBovanta &dm)
+// In a fixture's SetUp, once the database opened.
+inline void PrepararProgramaTeste(const BancoTeste &bd, TdmBovanta &dm)
 {
-    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
     qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
     PastaPrograma = bd.pasta();
     dmBovanta = &dm;
