@@ -66,28 +66,19 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     const auto colunas = *ColunasDoTipo(config.tipo);
     const QString conexao = qrMOV->conexao();
 
-    qrANIMAL = new Consulta(conexao, this);
-    qrANIMAL->setObjectName(QLatin1String(config.consultaAnimal));
-    qrANIMAL->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, %1, FG_ID_CATEGORIA FROM ANIMAIS")
-                              .arg(colunaAnimal(config.tipo) == QLatin1String("FG_ID_CATEGORIA")
-                                       ? QStringLiteral("FG_ID_CATEGORIA AS VALOR_ATUAL")
-                                       : colunaAnimal(config.tipo)),
-                          QStringLiteral("WHERE 1 = 0")});
-    qrANIMAL->definirOrdenacoes({QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
-    qrANIMAL->selecionarOrdenacao(1);
+    qrANIMAL = criarConsulta(conexao, config.consultaAnimal,
+                             {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, %1, FG_ID_CATEGORIA FROM ANIMAIS")
+                                  .arg(colunaAnimal(config.tipo) == QLatin1String("FG_ID_CATEGORIA")
+                                           ? QStringLiteral("FG_ID_CATEGORIA AS VALOR_ATUAL")
+                                           : colunaAnimal(config.tipo)),
+                              QStringLiteral("WHERE 1 = 0")},
+                             {QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
     const QStringList referencia{QStringLiteral("SELECT %1, CODIGO, DESCRICAO FROM %2")
                                      .arg(QLatin1String(config.chave), QLatin1String(config.tabela))};
-    qrANT = new Consulta(conexao, this);
-    qrANT->setObjectName(QStringLiteral("qrANT"));
-    qrANT->definirSQL(referencia);
-    qrATU = new Consulta(conexao, this);
-    qrATU->setObjectName(QStringLiteral("qrATU"));
-    qrATU->definirSQL(referencia);
-    for (Consulta *c : {qrANT, qrATU}) {
-        c->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC"),
-                              QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")});
-        c->selecionarOrdenacao(1);
-    }
+    const QStringList ordenacoesReferencia{QStringLiteral("Código=CODIGO;CODIGO DESC"),
+                                           QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")};
+    qrANT = criarConsulta(conexao, "qrANT", referencia, ordenacoesReferencia);
+    qrATU = criarConsulta(conexao, "qrATU", referencia, ordenacoesReferencia);
 
     const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
     QWidget *pnCAD = paineis.pnCAD;
@@ -128,8 +119,7 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
     btFEC = paineis.btFEC;
 
     ligarCampos(qrMOV, {
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.referencia = qrANIMAL, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANIMAL),
         {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
         {QStringLiteral("edDATA"), QStringLiteral("DATA")},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
@@ -180,12 +170,6 @@ void TfmCad_Mov_Interna::preparar()
     atualizarDescricoes();
     if (inserindo)
         cbANI->setFocus();
-}
-
-void TfmCad_Mov_Interna::showEvent(QShowEvent *evento)
-{
-    EditorRegistro::showEvent(evento);
-    preparar();
 }
 
 void TfmCad_Mov_Interna::aoMudarLinha()
@@ -296,11 +280,7 @@ void TfmCad_Mov_Interna::closeEvent(QCloseEvent *evento)
 
 void TfmCad_Mov_Interna::escolherAnimal()
 {
-    if (qrMOV->estado() != Consulta::Inserindo)
-        return;
-    const QVariant id = EditorRegistro::escolherAnimal(CondicaoAnimaisMovimentoInterno());
-    if (!id.isNull())
-        qrMOV->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+    escolherAnimalDaLinha(*qrMOV, CondicaoAnimaisMovimentoInterno());
 }
 
 void TfmCad_Mov_Interna::escolherValor()
@@ -322,39 +302,22 @@ void TfmCad_Mov_Interna::escolherValor()
 
 // ---- the editors --------------------------------------------------------------
 
-TfmCADMOVIMENTACOES_CATEGORIAS::TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoCategoria, "fmCADMOVIMENTACOES_CATEGORIAS", true, 25, 354, 238, "CATEGORIAS",
-                          "ID_CATEGORIA", "qrANI_CAT", "btCAT", 5, 84, 76},
-                         q, pai)
-{
-}
+namespace {
 
-TfmCADMOVIMENTACOES_LOTES::TfmCADMOVIMENTACOES_LOTES(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoLote, "fmCADMOVIMENTACOES_LOTES", false, 18, 230, 774, "LOTES", "ID_LOTE",
-                          "qrANI_MOV_LOT", "btLOT", 4, 81, 76},
-                         q, pai)
-{
-}
+// Each editor's kind, names and texts (see ConfiguracaoEditorMovimento).
+using Config = ConfiguracaoEditorMovimento;
+const Config Categorias{MovimentoCategoria, "fmCADMOVIMENTACOES_CATEGORIAS", true, 25, 354, 238, "CATEGORIAS", "ID_CATEGORIA", "qrANI_CAT", "btCAT", 5, 84, 76};
+const Config Lotes{MovimentoLote, "fmCADMOVIMENTACOES_LOTES", false, 18, 230, 774, "LOTES", "ID_LOTE", "qrANI_MOV_LOT", "btLOT", 4, 81, 76};
+const Config LocaisAlteracao{MovimentoLocal, "fmCADMOVIMENTACOES_LOCAIS", true, 17, 227, 228, "LOCAIS", "ID_LOCAL", "qrANI_MOV_LOC", "btLOC", 3, 82, 75};
+const Config Locais{MovimentoLocal, "fmCad_Mov_Interna_Locais", false, 17, 228, 775, "LOCAIS", "ID_LOCAL", "qrANI", "btLOC", 3, 82, 76};
+const Config Rebanhos{MovimentoRebanho, "fmCad_Mov_Interna_Rebanhos", false, 26, 816, 818, "REBANHOS", "ID_REBANHO", "qrANI", "btREB", 9, 26, 76};
 
-TfmCADMOVIMENTACOES_LOCAIS::TfmCADMOVIMENTACOES_LOCAIS(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoLocal, "fmCADMOVIMENTACOES_LOCAIS", true, 17, 227, 228, "LOCAIS", "ID_LOCAL",
-                          "qrANI_MOV_LOC", "btLOC", 3, 82, 75},
-                         q, pai)
-{
-}
+} // namespace
 
-TfmCad_Mov_Interna_Locais::TfmCad_Mov_Interna_Locais(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoLocal, "fmCad_Mov_Interna_Locais", false, 17, 228, 775, "LOCAIS", "ID_LOCAL",
-                          "qrANI", "btLOC", 3, 82, 76},
-                         q, pai)
-{
-}
-
-TfmCad_Mov_Interna_Rebanhos::TfmCad_Mov_Interna_Rebanhos(Consulta *q, QWidget *pai)
-    : TfmCad_Mov_Interna({MovimentoRebanho, "fmCad_Mov_Interna_Rebanhos", false, 26, 816, 818, "REBANHOS",
-                          "ID_REBANHO", "qrANI", "btREB", 9, 26, 76},
-                         q, pai)
-{
-}
+TfmCADMOVIMENTACOES_CATEGORIAS::TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Categorias, q, pai) {}
+TfmCADMOVIMENTACOES_LOTES::TfmCADMOVIMENTACOES_LOTES(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Lotes, q, pai) {}
+TfmCADMOVIMENTACOES_LOCAIS::TfmCADMOVIMENTACOES_LOCAIS(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(LocaisAlteracao, q, pai) {}
+TfmCad_Mov_Interna_Locais::TfmCad_Mov_Interna_Locais(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Locais, q, pai) {}
+TfmCad_Mov_Interna_Rebanhos::TfmCad_Mov_Interna_Rebanhos(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Rebanhos, q, pai) {}
 
 } // namespace bovanta

@@ -59,7 +59,7 @@ public:
     void done(int resultado) override;
 
 protected:
-    void showEvent(QShowEvent *evento) override;
+    void aoMostrar() override { preparar(); }
     void closeEvent(QCloseEvent *evento) override;
 
 private:

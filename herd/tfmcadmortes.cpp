@@ -65,24 +65,20 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     setWindowTitle(TextoIdioma(242) + QStringLiteral(" - ") + TextoIdioma(796));
     lerConfiguracoes();
     const QString conexao = qrDAD_SAN->conexao();
-    qrANI_MORTE = new Consulta(conexao, this);
-    qrANI_MORTE->setObjectName(QStringLiteral("qrANI_MORTE"));
-    qrANI_MORTE->definirSQL({
-        QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.SEXO, A.DATA_NASCIMENTO, A.FG_ID_CATEGORIA,"),
-        QStringLiteral("  CT.CODIGO AS CATEG, LT.CODIGO AS LOTE, LC.CODIGO AS LOCAL"),
-        QStringLiteral("FROM ANIMAIS A"),
-        QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
-        QStringLiteral("LEFT JOIN LOTES LT ON LT.ID_LOTE = A.FG_ID_LOTE"),
-        QStringLiteral("LEFT JOIN LOCAIS LC ON LC.ID_LOCAL = A.FG_ID_LOCAL"),
-        QStringLiteral("WHERE 1 = 0"),
-    });
-    qrANI_MORTE->definirOrdenacoes({QStringLiteral("Código=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
-    qrANI_MORTE->selecionarOrdenacao(1);
-    qrCAU = new Consulta(conexao, this);
-    qrCAU->setObjectName(QStringLiteral("qrCAU"));
-    qrCAU->definirSQL({QStringLiteral("SELECT ID_CAUSAS_MORTIS, CODIGO, DESCRICAO FROM CAUSAS_MORTIS")});
-    qrCAU->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
-    qrCAU->selecionarOrdenacao(1);
+    qrANI_MORTE = criarConsulta(
+        conexao, "qrANI_MORTE",
+        {
+            QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.SEXO, A.DATA_NASCIMENTO, A.FG_ID_CATEGORIA,"),
+            QStringLiteral("  CT.CODIGO AS CATEG, LT.CODIGO AS LOTE, LC.CODIGO AS LOCAL"),
+            QStringLiteral("FROM ANIMAIS A"),
+            QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
+            QStringLiteral("LEFT JOIN LOTES LT ON LT.ID_LOTE = A.FG_ID_LOTE"),
+            QStringLiteral("LEFT JOIN LOCAIS LC ON LC.ID_LOCAL = A.FG_ID_LOCAL"),
+            QStringLiteral("WHERE 1 = 0"),
+        },
+        {QStringLiteral("Código=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
+    qrCAU = criarConsulta(conexao, "qrCAU", {QStringLiteral("SELECT ID_CAUSAS_MORTIS, CODIGO, DESCRICAO FROM CAUSAS_MORTIS")},
+                          {QStringLiteral("Código=CODIGO;CODIGO DESC")});
 
     const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
     QWidget *pnCAD = paineis.pnCAD;
@@ -118,8 +114,7 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
     ligarCampos(qrDAD_SAN, {
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.referencia = qrANI_MORTE, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_MORTE),
         {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
         {QStringLiteral("cbCAU"), QStringLiteral("FG_ID_CAUSA_MORTIS"),
          {.referencia = qrCAU, .chaveReferencia = QStringLiteral("ID_CAUSAS_MORTIS"), .exibicaoReferencia = QStringLiteral("CODIGO")}},
@@ -165,21 +160,9 @@ void TfmCADMORTES::preparar()
         cbANI->setFocus();
 }
 
-void TfmCADMORTES::showEvent(QShowEvent *evento)
-{
-    QDialog::showEvent(evento);
-    preparar();
-}
-
 void TfmCADMORTES::atualizarCausa()
 {
-    QString descricao;
-    const QVariant causa = qrDAD_SAN->valor(QStringLiteral("FG_ID_CAUSA_MORTIS"));
-    if (!causa.isNull() && qrCAU->ativa())
-        for (int i = 0; i < qrCAU->quantidadeCarregada(); ++i)
-            if (qrCAU->valorEm(i, 0).toInt() == causa.toInt())
-                descricao = qrCAU->valorEm(i, 2).toString();
-    edDESC_CAU->setText(descricao);
+    edDESC_CAU->setText(textoDaReferencia(*qrCAU, qrDAD_SAN->valor(QStringLiteral("FG_ID_CAUSA_MORTIS")), 2));
 }
 
 bool TfmCADMORTES::gravar()
@@ -222,13 +205,8 @@ void TfmCADMORTES::cancelar()
 
 void TfmCADMORTES::escolherAnimal()
 {
-    if (qrDAD_SAN->estado() != Consulta::Inserindo)
-        return;
-    const QVariant id = EditorRegistro::escolherAnimal(CondicaoAnimaisMorte());
-    if (id.isNull())
-        return;
-    qrDAD_SAN->definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
-    cbCAU->setFocus();
+    if (escolherAnimalDaLinha(*qrDAD_SAN, CondicaoAnimaisMorte()))
+        cbCAU->setFocus();
 }
 
 } // namespace bovanta

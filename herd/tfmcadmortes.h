@@ -38,7 +38,7 @@ public:
     void escolherAnimal();
 
 protected:
-    void showEvent(QShowEvent *evento) override;
+    void aoMostrar() override { preparar(); }
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "herd/tfmcadpesagens.h"
+#include "core/janelas/widgetsjanela.h"
 #include "core/dados/rotinasbd.h"
 
 #include "core/janelas/auxiliarjanelas.h"
@@ -101,8 +102,7 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
     qrLOT_PES = referencia(this, conexao, "qrLOT_PES", "LOTES", "ID_LOTE");
     qrSIT_PES = referencia(this, conexao, "qrSIT_PES", "SITUACOES_PESAGENS", "ID_SITUACAO_PESAGEM");
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *pnCAD = CriarWidget<QWidget>(this, "pnCAD");
     Colorir(pnCAD, CorCadastro);
     auto *g = new QGridLayout(pnCAD);
     const QString asterisco = m_sessao ? QString() : QStringLiteral(" *");

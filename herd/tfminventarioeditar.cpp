@@ -10,6 +10,7 @@
 #include "core/janelas/registrojanelas.h"
 #include "core/janelas/rotinasjanela.h"
 #include "core/janelas/teclas.h"
+#include "core/janelas/auxiliarjanelas.h"
 #include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
@@ -144,8 +145,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     qrInvAni->selecionarOrdenacao(1);
 
     // ---- counts and reader state ----
-    auto *pnCON = new QWidget(this);
-    pnCON->setObjectName(QStringLiteral("pnCON"));
+    auto *pnCON = CriarWidget<QWidget>(this, "pnCON");
     Colorir(pnCON, CorPainelSuperior);
     auto *contagens = new QGridLayout(pnCON);
     const auto contagem = [&](int coluna, int texto, const char *nome, QLabel *&valor) {
@@ -166,8 +166,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     contagem(3, 855, "lbEXC", lbEXCv);
     lbConexao = new QLabel(QStringLiteral("Conexão Leitor :"), pnCON);
     lbConexao->setObjectName(QStringLiteral("lbConexao"));
-    lbEstado = new QLabel(pnCON);
-    lbEstado->setObjectName(QStringLiteral("lbEstado"));
+    lbEstado = CriarWidget<QLabel>(pnCON, "lbEstado");
     contagens->addWidget(lbConexao, 0, 4, Qt::AlignRight);
     contagens->addWidget(lbEstado, 1, 4, Qt::AlignRight);
     contagens->setColumnStretch(4, 1);
@@ -175,18 +174,13 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     auto *pnORD = new QWidget(this);
     auto *ordem = new QHBoxLayout(pnORD);
     ordem->setContentsMargins(4, 2, 4, 2);
-    auto *lbORD = new QLabel(TextoIdioma(78), pnORD);
-    lbORD->setObjectName(QStringLiteral("lbORD"));
-    cbPES = new QComboBox(pnORD);
-    cbPES->setObjectName(QStringLiteral("cbPES"));
-    lbORD->setBuddy(cbPES);
-    ordem->addWidget(lbORD);
+    cbPES = CriarWidget<QComboBox>(pnORD, "cbPES");
+    ordem->addWidget(CriarRotulo(pnORD, "lbORD", TextoIdioma(78), cbPES));
     ordem->addWidget(cbPES);
     ordem->addStretch(1);
 
     // ---- grid ----
-    gdGRID = new QTableView(this);
-    gdGRID->setObjectName(QStringLiteral("gdGRID"));
+    gdGRID = CriarWidget<QTableView>(this, "gdGRID");
     gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
     gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
     gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -202,12 +196,10 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     connect(cbPES, &QComboBox::activated, this, [this](int i) { qrInvAni->selecionarOrdenacao(i + 1); });
 
     // ---- test panel (Ctrl+F10) ----
-    pnTeste = new QWidget(this);
-    pnTeste->setObjectName(QStringLiteral("pnTeste"));
+    pnTeste = CriarWidget<QWidget>(this, "pnTeste");
     auto *teste = new QHBoxLayout(pnTeste);
     teste->setContentsMargins(4, 2, 4, 2);
-    edCod = new QLineEdit(pnTeste);
-    edCod->setObjectName(QStringLiteral("edCod"));
+    edCod = CriarWidget<QLineEdit>(pnTeste, "edCod");
     btLer = new QPushButton(QStringLiteral("Ler"), pnTeste);
     btLer->setObjectName(QStringLiteral("btLer"));
     btLer->setAutoDefault(false);
@@ -218,8 +210,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     connect(btLer, &QPushButton::clicked, this, &TfmInventarioEditar::lerTeste);
 
     // ---- commands ----
-    auto *pnFUN = new QWidget(this);
-    pnFUN->setObjectName(QStringLiteral("pnFUN"));
+    auto *pnFUN = CriarWidget<QWidget>(this, "pnFUN");
     Colorir(pnFUN, CorFuncoes);
     auto *funcoes = new QHBoxLayout(pnFUN);
     btINC = botao(pnFUN, "btINC", TextoIdioma(90), TextoIdioma(91));

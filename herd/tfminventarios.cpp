@@ -34,7 +34,6 @@ namespace bovanta {
 
 namespace {
 
-constexpr unsigned MensagemNadaSelecionado = 62;
 constexpr unsigned MensagemEncerrado = 264;
 constexpr unsigned MensagemConfirmar = 140;
 constexpr int TamanhoDescricao = 100;
@@ -50,13 +49,8 @@ public:
         auto *pnCAD = new QWidget(this);
         Colorir(pnCAD, CorCadastro);
         auto *cad = new QVBoxLayout(pnCAD);
-        auto *lbDES = new QLabel(TextoIdioma(247), pnCAD);
-        lbDES->setObjectName(QStringLiteral("lbDES"));
-        edDES = new QLineEdit(pnCAD);
-        edDES->setObjectName(QStringLiteral("edDES"));
-        edDES->setMaxLength(TamanhoDescricao);
-        lbDES->setBuddy(edDES);
-        cad->addWidget(lbDES);
+        edDES = CriarEdit(pnCAD, "edDES", TamanhoDescricao);
+        cad->addWidget(CriarRotulo(pnCAD, "lbDES", TextoIdioma(247), edDES));
         cad->addWidget(edDES);
         auto *pnFUN = new QWidget(this);
         Colorir(pnFUN, CorFuncoes);

@@ -56,6 +56,36 @@ QTableWidget *Grade(const QString &nome, QWidget *pai)
     return g;
 }
 
+// A page of the tabs (titled with text `titulo`): its grid above a form.
+struct PaginaManejo
+{
+    QWidget *pagina;
+    QTableWidget *grade;
+    QFormLayout *form;
+};
+
+PaginaManejo NovaPagina(QTabWidget *abas, const QString &nomeGrade, int titulo)
+{
+    auto *pagina = new QWidget(abas);
+    auto *coluna = new QVBoxLayout(pagina);
+    QTableWidget *grade = Grade(nomeGrade, pagina);
+    coluna->addWidget(grade);
+    auto *form = new QFormLayout;
+    coluna->addLayout(form);
+    abas->addTab(pagina, TextoIdioma(titulo));
+    return {pagina, grade, form};
+}
+
+// Rows of a form: each field after its label (a numbered text).
+void AdicionarLinhas(QFormLayout *form, QWidget *pagina, std::initializer_list<std::pair<int, QWidget *>> campos)
+{
+    for (const auto &[texto, campo] : campos) {
+        auto *l = new QLabel(TextoIdioma(texto), pagina);
+        l->setBuddy(campo);
+        form->addRow(l, campo);
+    }
+}
+
 // A masked box left blank holds only its separators.
 bool EmBranco(const QLineEdit *e)
 {
@@ -91,11 +121,10 @@ TfmMANEJO::TfmMANEJO(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     setAttribute(Qt::WA_DeleteOnClose);
     pgManejo = Novo<QTabWidget>(QStringLiteral("pgManejo"), this);
 
-    auto *pagina0 = new QWidget(pgManejo);
-    auto *p0 = new QVBoxLayout(pagina0);
-    gdMAN = Grade(QStringLiteral("gdMAN"), pagina0);
-    p0->addWidget(gdMAN);
-    auto *form = new QFormLayout;
+    const PaginaManejo manejo = NovaPagina(pgManejo, QStringLiteral("gdMAN"), 362);
+    QWidget *pagina0 = manejo.pagina;
+    QFormLayout *form = manejo.form;
+    gdMAN = manejo.grade;
     cbATU = Novo<QComboBox>(QStringLiteral("cbATU"), pagina0);
     lbATU = Novo<QLabel>(QStringLiteral("lbATU"), pagina0);
     lbATU->setBuddy(cbATU);
@@ -103,12 +132,7 @@ TfmMANEJO::TfmMANEJO(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     edDATA = Data(QStringLiteral("edDATA"), pagina0);
     edHORA = Novo<QTimeEdit>(QStringLiteral("edHORA"), pagina0);
     edHORA->setDisplayFormat(QStringLiteral("HH:mm"));
-    auto *lbDATA = new QLabel(TextoIdioma(4), pagina0);
-    lbDATA->setBuddy(edDATA);
-    form->addRow(lbDATA, edDATA);
-    auto *lbHORA = new QLabel(TextoIdioma(224), pagina0);
-    lbHORA->setBuddy(edHORA);
-    form->addRow(lbHORA, edHORA);
+    AdicionarLinhas(form, pagina0, {{4, edDATA}, {224, edHORA}});
     rgAparte = Novo<QGroupBox>(QStringLiteral("rgAparte"), pagina0);
     rgAparte->setTitle(TextoIdioma(133));
     auto *ap = new QVBoxLayout(rgAparte);
@@ -121,14 +145,10 @@ TfmMANEJO::TfmMANEJO(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     ap->addWidget(rbCancelarAparte);
     connect(rbCancelarAparte, &QRadioButton::toggled, cbATU, [this](bool m) { cbATU->setEnabled(!m); });
     form->addRow(rgAparte);
-    p0->addLayout(form);
-    pgManejo->addTab(pagina0, TextoIdioma(362));
 
-    auto *pagina1 = new QWidget(pgManejo);
-    auto *p1 = new QVBoxLayout(pagina1);
-    gdREPR = Grade(QStringLiteral("gdREPR"), pagina1);
-    p1->addWidget(gdREPR);
-    auto *cob = new QFormLayout;
+    const PaginaManejo reproducao = NovaPagina(pgManejo, QStringLiteral("gdREPR"), 821);
+    QWidget *pagina1 = reproducao.pagina;
+    gdREPR = reproducao.grade;
     edDtCio = Novo<QLineEdit>(QStringLiteral("edDtCio"), pagina1);
     edDtCio->setInputMask(QStringLiteral("99/99/9999;_"));
     edHrCio = Novo<QLineEdit>(QStringLiteral("edHrCio"), pagina1);
@@ -140,15 +160,8 @@ TfmMANEJO::TfmMANEJO(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     }
     cbTOU = Novo<QComboBox>(QStringLiteral("cbTOU"), pagina1);
     cbFUN = Novo<QComboBox>(QStringLiteral("cbFUN"), pagina1);
-    const std::pair<int, QWidget *> campos[] = {{202, edDtCio}, {203, edHrCio}, {4, edDtCob},
-                                               {224, edHrCob}, {206, cbTOU},  {208, cbFUN}};
-    for (const auto &[texto, campo] : campos) {
-        auto *l = new QLabel(TextoIdioma(texto), pagina1);
-        l->setBuddy(campo);
-        cob->addRow(l, campo);
-    }
-    p1->addLayout(cob);
-    pgManejo->addTab(pagina1, TextoIdioma(821));
+    AdicionarLinhas(reproducao.form, pagina1,
+                    {{202, edDtCio}, {203, edHrCio}, {4, edDtCob}, {224, edHrCob}, {206, cbTOU}, {208, cbFUN}});
 
     lbTOTAL = Novo<QLabel>(QStringLiteral("lbTOTAL"), this);
     btMOV = Novo<QPushButton>(QStringLiteral("btMOV"), this);

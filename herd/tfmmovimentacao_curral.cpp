@@ -58,23 +58,15 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
     setObjectName(QStringLiteral("fmCAD_MOV_ENT_SAI"));
     lerConfiguracoes();
     const QString conexao = qrEXT->conexao();
-    qrANI_MOV = new Consulta(conexao, this);
-    qrANI_MOV->setObjectName(QStringLiteral("qrANI_MOV"));
-    qrANI_MOV->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE, FG_ID_CATEGORIA, "
-                                          "FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, DATA_REIDENTIFICACAO FROM ANIMAIS"),
-                           QStringLiteral("WHERE 1 = 0")});
-    qrANI_MOV->definirOrdenacoes({QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
-    qrANI_MOV->selecionarOrdenacao(1);
-    qrOri_Des = new Consulta(conexao, this);
-    qrOri_Des->setObjectName(QStringLiteral("qrOri_Des"));
-    qrOri_Des->definirSQL({QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO, NOME FROM ORIGEM_DESTINOS")});
-    qrOri_Des->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
-    qrOri_Des->selecionarOrdenacao(1);
-    qrGuia = new Consulta(conexao, this);
-    qrGuia->setObjectName(QStringLiteral("qrGuia"));
-    qrGuia->definirSQL({QStringLiteral("SELECT ID_GTA, NR_GTA, NR_NFS FROM GTAS")});
-    qrGuia->definirOrdenacoes({QStringLiteral("GTA=NR_GTA;NR_GTA DESC")});
-    qrGuia->selecionarOrdenacao(1);
+    qrANI_MOV = criarConsulta(conexao, "qrANI_MOV",
+                              {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE, FG_ID_CATEGORIA, "
+                                              "FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, DATA_REIDENTIFICACAO FROM ANIMAIS"),
+                               QStringLiteral("WHERE 1 = 0")},
+                              {QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
+    qrOri_Des = criarConsulta(conexao, "qrOri_Des", {QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO, NOME FROM ORIGEM_DESTINOS")},
+                              {QStringLiteral("Código=CODIGO;CODIGO DESC")});
+    qrGuia = criarConsulta(conexao, "qrGuia", {QStringLiteral("SELECT ID_GTA, NR_GTA, NR_NFS FROM GTAS")},
+                           {QStringLiteral("GTA=NR_GTA;NR_GTA DESC")});
 
     const Paineis paineis = montarPaineis({.aDireita = true});
     QWidget *pnCAD = paineis.pnCAD;
@@ -126,8 +118,7 @@ void TfmCAD_MOV_ENT_SAI::religarCampos()
     // destination of an exit.
     m_ligadoEntrada = m_entrada;
     ligarCampos(qrEXT, {
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.referencia = qrANI_MOV, .chaveReferencia = QStringLiteral("ID_ANIMAL"), .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_MOV),
         {QStringLiteral("edNOME"), QStringLiteral("DNOME")},
         {QStringLiteral("edDATA"), QStringLiteral("DATA")},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
@@ -141,13 +132,7 @@ void TfmCAD_MOV_ENT_SAI::religarCampos()
 
 void TfmCAD_MOV_ENT_SAI::atualizarNota()
 {
-    QString nota;
-    const QVariant guia = qrEXT->valor(QStringLiteral("FG_ID_GTA"));
-    if (!guia.isNull() && qrGuia->ativa())
-        for (int i = 0; i < qrGuia->quantidadeCarregada(); ++i)
-            if (qrGuia->valorEm(i, 0).toInt() == guia.toInt())
-                nota = qrGuia->valorEm(i, 2).toString();
-    edNFS->setText(nota);
+    edNFS->setText(textoDaReferencia(*qrGuia, qrEXT->valor(QStringLiteral("FG_ID_GTA")), 2));
 }
 
 void TfmCAD_MOV_ENT_SAI::preparar()
@@ -170,12 +155,6 @@ void TfmCAD_MOV_ENT_SAI::preparar()
     atualizarNota();
     if (inserindo)
         cbANI->setFocus();
-}
-
-void TfmCAD_MOV_ENT_SAI::showEvent(QShowEvent *evento)
-{
-    EditorRegistro::showEvent(evento);
-    preparar();
 }
 
 bool TfmCAD_MOV_ENT_SAI::gravar()

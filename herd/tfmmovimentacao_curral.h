@@ -45,7 +45,7 @@ public:
     void escolherGuia();
 
 protected:
-    void showEvent(QShowEvent *evento) override;
+    void aoMostrar() override { preparar(); }
 
 private:
     void religarCampos();

@@ -177,15 +177,12 @@ void TfmPESAGENS::incluir()
     HabilitarBotoes(this, false);
     {
         TfmCAD_PESAGENS janela(m_qrPES, m_qrSPE, this);
-        if (m_qrPES->inserir()) {
+        const bool comecou = m_qrPES->inserir();
+        if (comecou) {
             janela.setWindowTitle(TextoIdioma(35) + QStringLiteral(" - ") + TextoIdioma(190));
             m_qrPES->definirValor(QStringLiteral("DATA"), QDate::currentDate());
-            mostrarEditor(&janela);
-            if (m_qrPES->editando())
-                CancelarRegistro(*m_qrPES);
-        } else {
-            TratarErroBD(m_qrPES->ultimoErro());
         }
+        editarNaJanela(&janela, comecou);
     }
     HabilitarBotoes(this, true);
 }
@@ -204,14 +201,19 @@ void TfmPESAGENS::editar()
         return;
     HabilitarBotoes(this, false);
     janela->setWindowTitle(TextoIdioma(35) + QStringLiteral(" - ") + TextoIdioma(289));
-    if (m_qrPES->editar()) {
-        mostrarEditor(janela);
-        if (m_qrPES->editando())
-            CancelarRegistro(*m_qrPES);
-    } else {
-        TratarErroBD(m_qrPES->ultimoErro());
-    }
+    editarNaJanela(janela, m_qrPES->editar());
     HabilitarBotoes(this, true);
+}
+
+void TfmPESAGENS::editarNaJanela(QDialog *janela, bool comecou)
+{
+    if (!comecou) {
+        TratarErroBD(m_qrPES->ultimoErro());
+        return;
+    }
+    mostrarEditor(janela);
+    if (m_qrPES->editando())
+        CancelarRegistro(*m_qrPES);
 }
 
 void TfmPESAGENS::excluir()

@@ -44,6 +44,9 @@ private:
     bool haPesagem() const;
     void aplicarFiltro(const QString &condicao, const QVariantMap &parametros);
     void ordenarColunasPadrao();
+    // The weighing window over the row put in insert or edit mode (`comecou`;
+    // otherwise the database error is shown), a row it left pending dropped.
+    void editarNaJanela(QDialog *janela, bool comecou);
 
     Consulta *m_qrPES;
     Consulta *m_qrSPE;

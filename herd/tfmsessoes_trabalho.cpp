@@ -36,7 +36,6 @@ namespace bovanta {
 
 namespace {
 
-constexpr unsigned MensagemNadaSelecionado = 62;
 constexpr unsigned MensagemJanelaIndisponivel = 930;
 constexpr unsigned MensagemArquivoNaoGravado = 931;
 constexpr unsigned MensagemCaracteresSemCodificacao = 974;
@@ -148,10 +147,8 @@ void TfmSESSOES_TRABALHO::atualizarLista()
 
 void TfmSESSOES_TRABALHO::editarDescricao(bool novo)
 {
-    if (!novo && !haSessao()) {
-        MostrarMensagem(false, MensagemNadaSelecionado);
+    if (!novo && !linhaEscolhida(haSessao()))
         return;
-    }
     HabilitarBotoes(this, false);
     const bool comecou = novo ? m_qrSPE->inserir() : m_qrSPE->editar();
     if (!comecou) {

@@ -38,19 +38,13 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
 
     // Dams offered: live females of the farm's own herd. An empty ORIGEM is
     // not an outside animal.
-    qrANI_PAR = new Consulta(qrPAR->conexao(), this);
-    qrANI_PAR->setObjectName(QStringLiteral("qrANI_PAR"));
-    qrANI_PAR->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO, FG_ID_CATEGORIA FROM ANIMAIS"),
-                           aborto ? QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo()
-                                         + QStringLiteral(" AND COALESCE(ORIGEM, '') <> 'E'")
-                                  : QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 5 AND COALESCE(ORIGEM, '') <> 'E'"),
-                           QStringLiteral("ORDER BY COD_ANIMAL")});
-    qrTIP_PAR = new Consulta(qrPAR->conexao(), this);
-    qrTIP_PAR->setObjectName(QStringLiteral("qrTIP_PAR"));
-    qrTIP_PAR->definirSQL({QStringLiteral("SELECT ID_PARTO, CODIGO, DESCRICAO FROM TIPOS_DE_PARTOS"),
-                           QStringLiteral("ORDER BY CODIGO")});
-    if (!qrTIP_PAR->abrir())
-        TratarErroBD(qrTIP_PAR->ultimoErro(), qrTIP_PAR);
+    qrANI_PAR = criarConsulta(qrPAR->conexao(), "qrANI_PAR",
+                              {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO, FG_ID_CATEGORIA FROM ANIMAIS"),
+                               aborto ? QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo()
+                                             + QStringLiteral(" AND COALESCE(ORIGEM, '') <> 'E'")
+                                      : QStringLiteral("WHERE SEXO = 'F' AND FG_ID_CATEGORIA <> 5 AND COALESCE(ORIGEM, '') <> 'E'"),
+                               QStringLiteral("ORDER BY COD_ANIMAL")});
+    qrTIP_PAR = abrirCodigos("qrTIP_PAR", QStringLiteral("SELECT ID_PARTO, CODIGO, DESCRICAO FROM TIPOS_DE_PARTOS"));
 
     pedirTouro = [this](const QDate &) -> std::optional<int> {
         if (!TfmTMPGESTACAO::perguntar(qrPAR->conexao(), this, qrPAR->valor(QStringLiteral("DATA")).toDate(), 1))
@@ -58,8 +52,7 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
         return TouroEscolhido;
     };
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *pnCAD = CriarWidget<QWidget>(this, "pnCAD");
     auto *grade = new QGridLayout(pnCAD);
     const CamposAnimal femea = criarCamposAnimal(pnCAD, "btPESQ_ANI", "lbNOME",
                                                  TextoIdioma(64) + (aborto ? QString() : QStringLiteral(" *")),
@@ -91,14 +84,12 @@ EntradaParto::EntradaParto(bool aborto, Consulta *partos, Consulta *sessoes, QWi
     m_cobertura = std::make_unique<CamposCobertura>(pnCAD, grade, 4);
     edULTCOB = m_cobertura->edULTCOB;
     edTEMPO = m_cobertura->edTEMPO;
-    cbTIPO = new QComboBox(pnCAD);
-    cbTIPO->setObjectName(QStringLiteral("cbTIPO"));
+    cbTIPO = CriarWidget<QComboBox>(pnCAD, "cbTIPO");
     grade->addWidget(CriarRotulo(pnCAD, "lbTIPO", TextoIdioma(222), cbTIPO), 6, 0);
     grade->addWidget(cbTIPO, 7, 0);
     if (aborto)
         cbTIPO->setEnabled(false);
-    pnCRIA = new QWidget(pnCAD);
-    pnCRIA->setObjectName(QStringLiteral("pnCRIA"));
+    pnCRIA = CriarWidget<QWidget>(pnCAD, "pnCRIA");
     grade->addWidget(pnCRIA, 8, 0, 1, 4);
     Colorir(pnCAD, CorCadastro);
 
@@ -133,9 +124,7 @@ EntradaParto::~EntradaParto() = default;
 void EntradaParto::ligarCampos(const QList<CampoLigado> &proprios)
 {
     QList<CampoLigado> campos{
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.obrigatorio = true, .referencia = qrANI_PAR, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_PAR, true),
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
         {QStringLiteral("edNROPARTO"), QStringLiteral("NROPARTO")},
@@ -151,6 +140,14 @@ bool EntradaParto::tecla(QKeyEvent *e)
 {
     return TeclasF1F2(e, AcaoDoBotao(btGRA, [this] { gravar(); }), AcaoDoBotao(btCAN, [this] { cancelar(); }),
                       AcaoDoBotao(btFEC, [this] { btFEC->click(); }, false));
+}
+
+Consulta *EntradaParto::abrirCodigos(const char *nome, const QString &selecao)
+{
+    Consulta *c = criarConsulta(qrPAR->conexao(), nome, {selecao, QStringLiteral("ORDER BY CODIGO")});
+    if (!c->abrir())
+        TratarErroBD(c->ultimoErro(), c);
+    return c;
 }
 
 int EntradaParto::mae() const

@@ -67,6 +67,9 @@ protected:
     void ligarCampos(const QList<CampoLigado> &proprios);
     bool nova() const { return m_nova; }
     int mae() const;
+    // A table of codes for a combo of the entry (`selecao`: its key, CODIGO
+    // and DESCRICAO), in code order, read at once (a database error shown).
+    Consulta *abrirCodigos(const char *nome, const QString &selecao);
 
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -3,6 +3,8 @@
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/conversoes.h"
 #include "core/base/textos.h"
+#include "core/dados/consulta.h"
+#include "core/janelas/ligacaocampos.h"
 #include "core/janelas/registrojanelas.h"
 #include "register/tfmpesqanimal.h"
 
@@ -75,6 +77,15 @@ void EscolhaAnimal::mostrar(const QVariant &id)
         const QSignalBlocker b(edANIMAL);
         edANIMAL->clear();
     }
+}
+
+bool EscolhaAnimal::prontaParaGravar(const Consulta *linha, LigacaoCampos *campos)
+{
+    if (!linha || !linha->editando() || !campos)
+        return false;
+    if (linha->estado() == Consulta::Inserindo && edANIMAL->isModified())
+        confirmarCodigo();
+    return campos->validar();
 }
 
 bool EscolhaAnimal::confirmarCodigo()

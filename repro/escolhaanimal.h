@@ -17,6 +17,9 @@ class QGridLayout;
 
 namespace bovanta {
 
+class Consulta;
+class LigacaoCampos;
+
 class EscolhaAnimal : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,10 @@ public:
     // Looks the typed number up among those offered; false (and nothing
     // chosen) when it is none of them.
     bool confirmarCodigo();
+    // Before the save of `linha`: a number typed into a new row and not yet
+    // looked up is looked up now; then whether `linha` is being edited and
+    // its bound fields (`campos`) hold valid values.
+    bool prontaParaGravar(const Consulta *linha, LigacaoCampos *campos);
     // The animal picker with the caller's condition; true when one was chosen.
     bool escolherNoPicker();
     // Enabled for a new record only.

@@ -30,16 +30,12 @@ FabricaJanela fabrica(F criar)
 void RegistrarJanelasReproducao()
 {
     RegistroJanelas &r = RegistroJanelas::global();
-    r.registrar(QStringLiteral("TfmCOBERTURAS"),
-                fabrica([](QWidget *p) { return new TfmCOBERTURAS(dmBovanta->qrCOB, p); }));
-    r.registrar(QStringLiteral("TfmINSEMINACOES"),
-                fabrica([](QWidget *p) { return new TfmINSEMINACOES(dmBovanta->qrCOB, p); }));
+    r.registrar<TfmCOBERTURAS>(QStringLiteral("TfmCOBERTURAS"), &TdmBovanta::qrCOB);
+    r.registrar<TfmINSEMINACOES>(QStringLiteral("TfmINSEMINACOES"), &TdmBovanta::qrCOB);
     r.registrar(QStringLiteral("TfmDIAGNOSTICOS"),
                 fabrica([](QWidget *p) { return new TfmDIAGNOSTICOS(dmBovanta->qrDIA, dmBovanta->qrSPE, p); }));
-    r.registrar(QStringLiteral("TfmCADCOBERTURAS"),
-                fabrica([](QWidget *p) { return new TfmCADCOBERTURAS(dmBovanta->qrCOB, p); }));
-    r.registrar(QStringLiteral("TfmCADINSEMINACOES"),
-                fabrica([](QWidget *p) { return new TfmCADINSEMINACOES(dmBovanta->qrCOB, p); }));
+    r.registrar<TfmCADCOBERTURAS>(QStringLiteral("TfmCADCOBERTURAS"), &TdmBovanta::qrCOB);
+    r.registrar<TfmCADINSEMINACOES>(QStringLiteral("TfmCADINSEMINACOES"), &TdmBovanta::qrCOB);
     r.registrar(QStringLiteral("TfmCADDIAGNOSTICOS"),
                 fabrica([](QWidget *p) { return new TfmCADDIAGNOSTICOS(dmBovanta->qrDIA, dmBovanta->qrSPE, p); }));
     r.registrar(QStringLiteral("TfmTMPGESTACAO"),

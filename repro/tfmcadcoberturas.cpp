@@ -1,4 +1,5 @@
 #include "repro/tfmcadcoberturas.h"
+#include "core/janelas/widgetsjanela.h"
 #include "core/dados/rotinasbd.h"
 
 #include "core/janelas/auxiliarjanelas.h"
@@ -42,21 +43,20 @@ QString textoHora(const QTime &t)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
-// A box of a covering: the label's name and text, the field.
-struct CampoColuna
+// The boxes of a covering group side by side, each labelled above it, in
+// this order: covering date and time, heat date and time, the female's age
+// and (the current covering only) the covering's number. A box "edX" is
+// labelled by "lbX".
+void colocarCobertura(QWidget *grupo, QGridLayout *grade, std::initializer_list<QLineEdit *> campos)
 {
-    const char *rotulo;
-    QString texto;
-    QWidget *campo;
-};
-
-// The fields side by side, each labelled above it.
-void colocarEmColunas(QWidget *grupo, QGridLayout *grade, std::initializer_list<CampoColuna> campos)
-{
+    const QString textos[] = {TextoIdioma(4),   TextoIdioma(224), TextoIdioma(823) + QLatin1Char(':'),
+                              TextoIdioma(224), TextoIdioma(197) + QLatin1Char(':'),
+                              TextoIdioma(822) + QLatin1Char(':')};
     int coluna = 0;
-    for (const CampoColuna &c : campos) {
-        grade->addWidget(CriarRotulo(grupo, c.rotulo, c.texto, c.campo), 0, coluna);
-        grade->addWidget(c.campo, 1, coluna);
+    for (QLineEdit *campo : campos) {
+        const QByteArray rotulo = "lb" + campo->objectName().mid(2).toLatin1();
+        grade->addWidget(CriarRotulo(grupo, rotulo.constData(), textos[coluna], campo), 0, coluna);
+        grade->addWidget(campo, 1, coluna);
         ++coluna;
     }
 }
@@ -73,34 +73,27 @@ TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *
     CarregarConfiguracoes();
 
     const QString conexao = qrCOB->conexao();
-    qrANI_COB = new Consulta(conexao, this);
-    qrANI_COB->setObjectName(QStringLiteral("qrANI_COB"));
-    qrANI_COB->definirSQL({QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO,"),
-                           QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
-                           QStringLiteral("FROM ANIMAIS A"),
-                           QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
-                           QStringLiteral("WHERE A.SEXO = 'F' AND ") + CondicaoAnimalAtivo(u"A"_qs)});
-    qrANI_COB->definirOrdenacoes({QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
-                                  QStringLiteral("NOME=lpad(A.NOME,30,'0');lpad(A.NOME,30,'0') DESC")});
-    qrANI_COB->selecionarOrdenacao(1);
-
-    qrTOU = new Consulta(conexao, this);
-    qrTOU->setObjectName(QStringLiteral("qrTOU"));
-    qrTOU->definirSQL({QStringLiteral("SELECT T.ID_ANIMAL, T.COD_ANIMAL, T.NOME, T.ORIGEM, T.FG_ID_ORIGEM_DESTINO,"),
-                       QStringLiteral("  T.FG_ID_CATEGORIA, CT.DESCRICAO AS CATEGORIA"),
-                       QStringLiteral("FROM ANIMAIS T"),
-                       QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = T.FG_ID_CATEGORIA"),
-                       QStringLiteral("WHERE T.SEXO = 'M'")});
-    qrTOU->definirOrdenacoes({QStringLiteral("COD_ANIMAL=T.COD_ANIMAL;T.COD_ANIMAL DESC"),
-                              QStringLiteral("NOME=T.NOME;T.NOME DESC")});
-    qrTOU->selecionarOrdenacao(1);
-
-    qrFUN = new Consulta(conexao, this);
-    qrFUN->setObjectName(QStringLiteral("qrFUN"));
-    qrFUN->definirSQL({QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS"),
-                       QStringLiteral("WHERE INSEMINADOR = 'S'")});
-    qrFUN->definirOrdenacoes({QStringLiteral("LOGIN=LOGIN;LOGIN DESC")});
-    qrFUN->selecionarOrdenacao(1);
+    qrANI_COB = criarConsulta(conexao, "qrANI_COB",
+                              {QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO,"),
+                               QStringLiteral("  A.FG_ID_CATEGORIA, CT.CODIGO AS CODCATEG, CT.DESCRICAO AS DESCATEG"),
+                               QStringLiteral("FROM ANIMAIS A"),
+                               QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = A.FG_ID_CATEGORIA"),
+                               QStringLiteral("WHERE A.SEXO = 'F' AND ") + CondicaoAnimalAtivo(u"A"_qs)},
+                              {QStringLiteral("COD_ANIMAL=A.COD_ANIMAL;A.COD_ANIMAL DESC"),
+                               QStringLiteral("NOME=lpad(A.NOME,30,'0');lpad(A.NOME,30,'0') DESC")});
+    qrTOU = criarConsulta(conexao, "qrTOU",
+                          {QStringLiteral("SELECT T.ID_ANIMAL, T.COD_ANIMAL, T.NOME, T.ORIGEM, T.FG_ID_ORIGEM_DESTINO,"),
+                           QStringLiteral("  T.FG_ID_CATEGORIA, CT.DESCRICAO AS CATEGORIA"),
+                           QStringLiteral("FROM ANIMAIS T"),
+                           QStringLiteral("LEFT JOIN CATEGORIAS CT ON CT.ID_CATEGORIA = T.FG_ID_CATEGORIA"),
+                           QStringLiteral("WHERE T.SEXO = 'M'")},
+                          {QStringLiteral("COD_ANIMAL=T.COD_ANIMAL;T.COD_ANIMAL DESC"),
+                           QStringLiteral("NOME=T.NOME;T.NOME DESC")});
+    qrFUN = criarConsulta(conexao, "qrFUN",
+                          {QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN, NOME FROM FUNCIONARIOS"),
+                           QStringLiteral("WHERE INSEMINADOR = 'S'")},
+                          {QStringLiteral("LOGIN=LOGIN;LOGIN DESC")});
+    cancelarAoFechar(qrCOB);
 
     montar();
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) { return tecla(e); });
@@ -112,23 +105,19 @@ TfmCADINSEMINACOES::TfmCADINSEMINACOES(Consulta *qrCOB_, QWidget *pai) : TfmCADC
 
 void TfmCADCOBERTURAS::montar()
 {
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *pnCAD = CriarWidget<QWidget>(this, "pnCAD");
     auto *grade = new QGridLayout(pnCAD);
 
     // ---- female ----
-    cbANI = new QComboBox(pnCAD);
-    cbANI->setObjectName(QStringLiteral("cbANI"));
+    cbANI = CriarWidget<QComboBox>(pnCAD, "cbANI");
     QFont grande = cbANI->font();
     grande.setPointSize(grande.pointSize() + 4);
     cbANI->setFont(grande);
     cbANI->setMinimumWidth(180);
-    cbNome = new QComboBox(pnCAD);
-    cbNome->setObjectName(QStringLiteral("cbNome"));
+    cbNome = CriarWidget<QComboBox>(pnCAD, "cbNome");
     btPESQ1 = CriarBotao(pnCAD, "btPESQ1", QStringLiteral("..."));
     edCOD = CriarEditLeitura(pnCAD, "edCOD");
-    lbINA = new QLabel(pnCAD);
-    lbINA->setObjectName(QStringLiteral("lbINA"));
+    lbINA = CriarWidget<QLabel>(pnCAD, "lbINA");
     edNOME = CriarEditLeitura(pnCAD, "edNOME");
     edCATA = CriarEditLeitura(pnCAD, "edCATA");
     grade->addWidget(CriarRotulo(pnCAD, "lbANI", TextoIdioma(64), cbANI), 0, 0);
@@ -163,13 +152,7 @@ void TfmCADCOBERTURAS::montar()
     edHRCIO1->setInputMask(MascaraHora);
     edIDADE1 = CriarEditLeitura(gbATU, "edIDADE1");
     edCOBNRO = CriarEditLeitura(gbATU, "edCOBNRO");
-    colocarEmColunas(gbATU, atu,
-                     {{"lbDTCOB1", TextoIdioma(4), edDTCOB1},
-                      {"lbHRCOB1", TextoIdioma(224), edHRCOB1},
-                      {"lbDTCIO1", TextoIdioma(823) + QLatin1Char(':'), edDTCIO1},
-                      {"lbHRCIO1", TextoIdioma(224), edHRCIO1},
-                      {"lbIDADE1", TextoIdioma(197) + QLatin1Char(':'), edIDADE1},
-                      {"lbCOBNRO", TextoIdioma(822) + QLatin1Char(':'), edCOBNRO}});
+    colocarCobertura(gbATU, atu, {edDTCOB1, edHRCOB1, edDTCIO1, edHRCIO1, edIDADE1, edCOBNRO});
     grade->addWidget(gbATU, 2, 0, 1, 5);
 
     // ---- previous covering ----
@@ -181,12 +164,7 @@ void TfmCADCOBERTURAS::montar()
     edDTCIO2 = CriarEditLeitura(gbANT, "edDTCIO2");
     edHRCIO2 = CriarEditLeitura(gbANT, "edHRCIO2");
     edIDADE2 = CriarEditLeitura(gbANT, "edIDADE2");
-    colocarEmColunas(gbANT, ant,
-                     {{"lbDTCOB2", TextoIdioma(4), edDTCOB2},
-                      {"lbHRCOB2", TextoIdioma(224), edHRCOB2},
-                      {"lbDTCIO2", TextoIdioma(823) + QLatin1Char(':'), edDTCIO2},
-                      {"lbHRCIO2", TextoIdioma(224), edHRCIO2},
-                      {"lbIDADE2", TextoIdioma(197) + QLatin1Char(':'), edIDADE2}});
+    colocarCobertura(gbANT, ant, {edDTCOB2, edHRCOB2, edDTCIO2, edHRCIO2, edIDADE2});
     if (!m_inseminacao) {
         edIDADE2->hide();
         gbANT->findChild<QLabel *>(QStringLiteral("lbIDADE2"))->hide();
@@ -194,8 +172,7 @@ void TfmCADCOBERTURAS::montar()
     grade->addWidget(gbANT, 3, 0, 1, 5);
 
     // ---- bull ----
-    cbTOU = new QComboBox(pnCAD);
-    cbTOU->setObjectName(QStringLiteral("cbTOU"));
+    cbTOU = CriarWidget<QComboBox>(pnCAD, "cbTOU");
     btPESQ2 = CriarBotao(pnCAD, "btPESQ2", QStringLiteral("..."));
     edREG = CriarEditLeitura(pnCAD, "edREG");
     edCATT = CriarEditLeitura(pnCAD, "edCATT");
@@ -207,8 +184,7 @@ void TfmCADCOBERTURAS::montar()
     grade->addWidget(edCATT, 5, 4);
 
     // ---- inseminator (inseminations only) ----
-    cbFUN = new QComboBox(pnCAD);
-    cbFUN->setObjectName(QStringLiteral("cbFUN"));
+    cbFUN = CriarWidget<QComboBox>(pnCAD, "cbFUN");
     btPESQ3 = CriarBotao(pnCAD, "btPESQ3", QStringLiteral("..."));
     edFUN = CriarEditLeitura(pnCAD, "edFUN");
     auto *lbFUN = CriarRotulo(pnCAD, "lbFUN", TextoIdioma(208), cbFUN);
@@ -228,17 +204,13 @@ void TfmCADCOBERTURAS::montar()
     empilharFuncoes(pnCAD, {btGRA, btCAN, btFEC});
 
     QList<CampoLigado> tabela = {
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.obrigatorio = true, .referencia = qrANI_COB, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_COB, true),
         {QStringLiteral("edDTCOB1"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHRCOB1"), QStringLiteral("HORA")},
         {QStringLiteral("edDTCIO1"), QStringLiteral("DATACIO")},
         {QStringLiteral("edHRCIO1"), QStringLiteral("HORACIO")},
         {QStringLiteral("edCOBNRO"), QStringLiteral("NROCOBERTURA")},
-        {QStringLiteral("cbTOU"), QStringLiteral("FG_ID_TOURO"),
-         {.referencia = qrTOU, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrTOU, false, QStringLiteral("cbTOU"), QStringLiteral("FG_ID_TOURO")),
     };
     if (m_inseminacao) {
         tabela.append({QStringLiteral("edIDADE1"), QStringLiteral("IDADE")});
@@ -334,13 +306,6 @@ void TfmCADCOBERTURAS::showEvent(QShowEvent *evento)
     atualizarInseminador();
     atualizarAnterior();
     EditorRegistro::showEvent(evento);
-}
-
-void TfmCADCOBERTURAS::closeEvent(QCloseEvent *evento)
-{
-    if (qrCOB->editando())
-        cancelar();
-    EditorRegistro::closeEvent(evento);
 }
 
 void TfmCADCOBERTURAS::hideEvent(QHideEvent *evento)
@@ -525,15 +490,7 @@ bool TfmCADCOBERTURAS::sairData()
 
 bool TfmCADCOBERTURAS::gravar()
 {
-    if (!qrCOB->editando())
-        return false;
-    setFocus();   // a pending exit check runs first
-    if (femea() <= 0) {
-        MostrarMensagem(false, 11);
-        cbANI->setFocus();
-        return false;
-    }
-    if (!campos()->validar())
+    if (!prontoParaGravar(*qrCOB, [this] { return femea(); }, cbANI))
         return false;
     const QDate data = qrCOB->valor(QStringLiteral("DATA")).toDate();
     if (m_nova && (m_dataVerificada != data || !data.isValid()) && !sairData())

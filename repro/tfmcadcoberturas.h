@@ -58,7 +58,6 @@ protected:
     // inseminacao: the insemination entry's layout and rules.
     TfmCADCOBERTURAS(Consulta *qrCOB, bool inseminacao, QWidget *pai);
     void showEvent(QShowEvent *evento) override;
-    void closeEvent(QCloseEvent *evento) override;
     void hideEvent(QHideEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 

@@ -1,4 +1,5 @@
 #include "repro/tfmcaddiagnosticos.h"
+#include "core/janelas/widgetsjanela.h"
 #include "core/dados/rotinasbd.h"
 
 #include "core/janelas/auxiliarjanelas.h"
@@ -41,12 +42,12 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     setObjectName(QStringLiteral("fmCADDIAGNOSTICOS"));
     setWindowTitle(TextoIdioma(218));
     CarregarConfiguracoes();
+    cancelarAoFechar(qrDIA);
 
-    qrANI_DIA = new Consulta(qrDIA->conexao(), this);
-    qrANI_DIA->setObjectName(QStringLiteral("qrANI_DIA"));
-    qrANI_DIA->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
-                           QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo(),
-                           QStringLiteral("ORDER BY COD_ANIMAL")});
+    qrANI_DIA = criarConsulta(qrDIA->conexao(), "qrANI_DIA",
+                              {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
+                               QStringLiteral("WHERE SEXO = 'F' AND ") + CondicaoAnimalAtivo(),
+                               QStringLiteral("ORDER BY COD_ANIMAL")});
 
     pedirGestacao = [this](const QDate &data) -> std::optional<RespostaGestacao> {
         if (!TfmTMPGESTACAO::perguntar(qrDIA->conexao(), this, data, 2))
@@ -54,8 +55,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
         return RespostaGestacao{DiasGestacaoTexto.toInt(), DiasGestacaoTexto, TouroEscolhido};
     };
 
-    auto *pnCAD = new QWidget(this);
-    pnCAD->setObjectName(QStringLiteral("pnCAD"));
+    auto *pnCAD = CriarWidget<QWidget>(this, "pnCAD");
     auto *grade = new QGridLayout(pnCAD);
     const CamposAnimal femea = criarCamposAnimal(pnCAD, "btPESQ1", "lbNOME", TextoIdioma(64),
                                                  RotuloBrinco.isEmpty() ? TextoIdioma(304) : RotuloBrinco, 180);
@@ -88,8 +88,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     grade->addWidget(edULTIMO_TOQUE, 8, 0);
     grade->addWidget(CriarRotulo(pnCAD, "lbULTIMA_PRENHEZ", TextoIdioma(358), edULTIMA_PRENHEZ), 7, 2);
     grade->addWidget(edULTIMA_PRENHEZ, 8, 2);
-    edOBS = new QPlainTextEdit(pnCAD);
-    edOBS->setObjectName(QStringLiteral("edOBS"));
+    edOBS = CriarWidget<QPlainTextEdit>(pnCAD, "edOBS");
     edOBS->setTabChangesFocus(true);
     edOBS->setMaximumHeight(70);
     grade->addWidget(CriarRotulo(pnCAD, "lbOBS", TextoIdioma(136), edOBS), 9, 0);
@@ -101,9 +100,7 @@ TfmCADDIAGNOSTICOS::TfmCADDIAGNOSTICOS(Consulta *qrDIA_, Consulta *qrSPE_, QWidg
     empilharFuncoes(pnCAD, {btGRA, btCAN});
 
     ligarCampos(qrDIA, {
-        {QStringLiteral("cbANI"), QStringLiteral("FG_ID_ANIMAL"),
-         {.obrigatorio = true, .referencia = qrANI_DIA, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
-          .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}},
+        CampoAnimalLigado(qrANI_DIA, true),
         {QStringLiteral("edDATA"), QStringLiteral("DATA"), {.obrigatorio = true}},
         {QStringLiteral("edHORA"), QStringLiteral("HORA")},
         {QStringLiteral("edOBS"), QStringLiteral("OBSERVACAO")},
@@ -171,13 +168,6 @@ void TfmCADDIAGNOSTICOS::showEvent(QShowEvent *evento)
     atualizarNome();
     atualizarHistorico();
     EditorRegistro::showEvent(evento);
-}
-
-void TfmCADDIAGNOSTICOS::closeEvent(QCloseEvent *evento)
-{
-    if (qrDIA->editando())
-        cancelar();
-    EditorRegistro::closeEvent(evento);
 }
 
 bool TfmCADDIAGNOSTICOS::eventFilter(QObject *objeto, QEvent *evento)
@@ -294,15 +284,7 @@ bool TfmCADDIAGNOSTICOS::verificarData()
 
 bool TfmCADDIAGNOSTICOS::gravar()
 {
-    if (!qrDIA->editando())
-        return false;
-    setFocus();
-    if (femea() <= 0) {
-        MostrarMensagem(false, 11);
-        cbANI->setFocus();
-        return false;
-    }
-    if (!campos()->validar())
+    if (!prontoParaGravar(*qrDIA, [this] { return femea(); }, cbANI))
         return false;
     const QDate data = qrDIA->valor(QStringLiteral("DATA")).toDate();
     if (m_nova && (!m_confirmado || m_dataVerificada != data)) {

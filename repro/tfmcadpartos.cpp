@@ -1,4 +1,5 @@
 #include "repro/tfmcadpartos.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/textos.h"
@@ -21,20 +22,13 @@ TfmCADPARTOS::TfmCADPARTOS(Consulta *qrPAR_, Consulta *qrSPE_, Consulta *qrANI, 
 {
     setObjectName(QStringLiteral("fmCADPARTOS"));
     setWindowTitle(TextoIdioma(219));
-    qrSIT_PAR = new Consulta(qrPAR->conexao(), this);
-    qrSIT_PAR->setObjectName(QStringLiteral("qrSIT_PAR"));
-    qrSIT_PAR->definirSQL({QStringLiteral("SELECT ID_SITUACAO, CODIGO, DESCRICAO FROM SITUACOES_PARTOS"),
-                           QStringLiteral("ORDER BY CODIGO")});
-    if (!qrSIT_PAR->abrir())
-        TratarErroBD(qrSIT_PAR->ultimoErro(), qrSIT_PAR);
+    qrSIT_PAR = abrirCodigos("qrSIT_PAR", QStringLiteral("SELECT ID_SITUACAO, CODIGO, DESCRICAO FROM SITUACOES_PARTOS"));
 
     auto *grade = new QGridLayout(pnCRIA);
     grade->setContentsMargins(0, 0, 0, 0);
-    cbSEXO_CRIA = new QComboBox(pnCRIA);
-    cbSEXO_CRIA->setObjectName(QStringLiteral("cbSEXO_CRIA"));
+    cbSEXO_CRIA = CriarWidget<QComboBox>(pnCRIA, "cbSEXO_CRIA");
     edPESO_CRIA = CriarEdit(pnCRIA, "edPESO_CRIA");
-    cbSITUACAO = new QComboBox(pnCRIA);
-    cbSITUACAO->setObjectName(QStringLiteral("cbSITUACAO"));
+    cbSITUACAO = CriarWidget<QComboBox>(pnCRIA, "cbSITUACAO");
     grade->addWidget(CriarRotulo(pnCRIA, "lbSEXO_CRIA", TextoIdioma(83), cbSEXO_CRIA), 0, 0);
     grade->addWidget(cbSEXO_CRIA, 1, 0);
     grade->addWidget(CriarRotulo(pnCRIA, "lbPESO_CRIA", TextoIdioma(196), edPESO_CRIA), 0, 1);

@@ -44,11 +44,7 @@ void TfmDIAGNOSTICOS::incluir()
 {
     if (!dados()->ativa())
         reabrir();
-    HabilitarBotoes(this, false);
-    std::unique_ptr<TfmCADDIAGNOSTICOS> entrada(new TfmCADDIAGNOSTICOS(dados(), m_sessoes, this));
-    entrada->setWindowTitle(TextoIdioma(218) + QStringLiteral(" - ") + TextoIdioma(190));
-    abrirEntrada(ModoEntrada::Inserir, [&] { mostrar(entrada.get()); });
-    HabilitarBotoes(this, true);
+    abrir(ModoEntrada::Inserir, 190);
 }
 
 void TfmDIAGNOSTICOS::editar()
@@ -67,10 +63,15 @@ void TfmDIAGNOSTICOS::editar()
         MostrarMensagem(false, *recusa);
         return;
     }
+    abrir(ModoEntrada::Editar, 289);
+}
+
+void TfmDIAGNOSTICOS::abrir(ModoEntrada modo, int textoAcao)
+{
     HabilitarBotoes(this, false);
     std::unique_ptr<TfmCADDIAGNOSTICOS> entrada(new TfmCADDIAGNOSTICOS(dados(), m_sessoes, this));
-    entrada->setWindowTitle(TextoIdioma(218) + QStringLiteral(" - ") + TextoIdioma(289));
-    abrirEntrada(ModoEntrada::Editar, [&] { mostrar(entrada.get()); });
+    entrada->setWindowTitle(TextoIdioma(218) + QStringLiteral(" - ") + TextoIdioma(textoAcao));
+    abrirEntrada(modo, [&] { mostrar(entrada.get()); });
     HabilitarBotoes(this, true);
 }
 

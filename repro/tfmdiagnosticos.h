@@ -28,6 +28,9 @@ public:
 
 private:
     int mostrar(TfmCADDIAGNOSTICOS *entrada);
+    // The entry opened for `modo`, titled with the action's text, the
+    // buttons off meanwhile.
+    void abrir(ModoEntrada modo, int textoAcao);
     Consulta *m_sessoes;
 };
 

@@ -189,23 +189,15 @@ void TfmEVENTOS_MEDIDAS::aplicarBusca(const QString &texto, TipoBusca tipo, int,
 
 void TfmEVENTOS_MEDIDAS::abrirEditor(bool inclusao)
 {
-    Consulta *q = consulta();
-    if (!(inclusao ? q->inserir() : q->editar())) {
-        if (q->ultimoErro().isValid())
-            TratarErroBD(q->ultimoErro(), q);
-        return;
-    }
-    if (auto *e = qobject_cast<TfmCADEVENTOS_MEDIDAS *>(RegistroJanelas::global().obter(QStringLiteral("TfmCADEVENTOS_MEDIDAS"))))
-        e->executar(q, false);
-    if (q->editando())
-        q->cancelar();
+    editarNaJanela(inclusao, QStringLiteral("TfmCADEVENTOS_MEDIDAS"), [](QDialog *janela, Consulta *q) {
+        if (auto *e = qobject_cast<TfmCADEVENTOS_MEDIDAS *>(janela))
+            e->executar(q, false);
+    });
 }
 
 void TfmEVENTOS_MEDIDAS::incluir()
 {
-    HabilitarBotoes(this, false);
     abrirEditor(true);
-    HabilitarBotoes(this, true);
 }
 
 void TfmEVENTOS_MEDIDAS::editar()
@@ -214,9 +206,7 @@ void TfmEVENTOS_MEDIDAS::editar()
         MostrarMensagem(false, recusa);
         return;
     }
-    HabilitarBotoes(this, false);
     abrirEditor(false);
-    HabilitarBotoes(this, true);
 }
 
 void TfmEVENTOS_MEDIDAS::excluir()
@@ -438,15 +428,8 @@ TfmMOV_EVENTOS_MEDIDAS::TfmMOV_EVENTOS_MEDIDAS(QWidget *pai)
     definirOrdenacoes(OrdenacoesMedidas(), 1, 3);
     if (!q->abrir() && q->ultimoErro().isValid())
         TratarErroBD(q->ultimoErro(), q);
-    const std::pair<const char *, int> titulos[] = {
-        {"ANIMAL", 64}, {"DNOME", 304}, {"EVENTO", 31}, {"DATA", 4}, {"HORA", 224}, {"RESPOSTA", 401}};
-    QStringList visiveis;
-    for (const auto &[coluna, texto] : titulos) {
-        q->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
-        visiveis << QLatin1String(coluna);
-    }
-    for (const QString &c : q->colunas())
-        q->definirVisivel(c, visiveis.contains(c));
+    mostrarSomente(titularColunas(
+        {{"ANIMAL", 64}, {"DNOME", 304}, {"EVENTO", 31}, {"DATA", 4}, {"HORA", 224}, {"RESPOSTA", 401}}));
     sincronizarCombo();
 }
 

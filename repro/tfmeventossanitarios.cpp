@@ -176,25 +176,15 @@ void TfmEVENTOS_SANITARIOS::aplicarBusca(const QString &texto, TipoBusca tipo, i
 
 void TfmEVENTOS_SANITARIOS::abrirEditor(bool inclusao)
 {
-    Consulta *q = consulta();
-    if (!(inclusao ? q->inserir() : q->editar())) {
-        if (q->ultimoErro().isValid())
-            TratarErroBD(q->ultimoErro(), q);
-        return;
-    }
-    auto *editor = qobject_cast<TfmCADEVENTOS_SANITARIOS *>(
-        RegistroJanelas::global().obter(QStringLiteral("TfmCADEVENTOS_SANITARIOS")));
-    if (editor)
-        editor->executar(q, m_tipo, false);
-    if (q->editando())
-        q->cancelar();
+    editarNaJanela(inclusao, QStringLiteral("TfmCADEVENTOS_SANITARIOS"), [this](QDialog *janela, Consulta *q) {
+        if (auto *editor = qobject_cast<TfmCADEVENTOS_SANITARIOS *>(janela))
+            editor->executar(q, m_tipo, false);
+    });
 }
 
 void TfmEVENTOS_SANITARIOS::incluir()
 {
-    HabilitarBotoes(this, false);
     abrirEditor(true);
-    HabilitarBotoes(this, true);
 }
 
 void TfmEVENTOS_SANITARIOS::editar()
@@ -204,9 +194,7 @@ void TfmEVENTOS_SANITARIOS::editar()
         MostrarMensagem(false, recusa);
         return;
     }
-    HabilitarBotoes(this, false);
     abrirEditor(false);
-    HabilitarBotoes(this, true);
 }
 
 void TfmEVENTOS_SANITARIOS::excluir()

@@ -3,6 +3,9 @@
 #include "core/base/conversoes.h"
 #include "core/base/textos.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/auxiliarjanelas.h"
+#include "core/janelas/registrojanelas.h"
 #include "core/janelas/menuprincipal.h"
 #include "core/janelas/rotinasjanela.h"
 
@@ -134,6 +137,40 @@ void TfmListaSaude::definirBusca(bool porPeriodo, const QString &condicaoData, c
         q->substituirCondicao(condicaoTexto);
         q->definirParametro(QStringLiteral("P00"), texto);
     }
+}
+
+void TfmListaSaude::editarNaJanela(bool inclusao, const QString &classe,
+                                   const std::function<void(QDialog *, Consulta *)> &executar)
+{
+    HabilitarBotoes(this, false);
+    Consulta *q = consulta();
+    if (!(inclusao ? q->inserir() : q->editar())) {
+        if (q->ultimoErro().isValid())
+            TratarErroBD(q->ultimoErro(), q);
+    } else {
+        if (QDialog *editor = RegistroJanelas::global().obter(classe))
+            executar(editor, q);
+        if (q->editando())
+            q->cancelar();
+    }
+    HabilitarBotoes(this, true);
+}
+
+QStringList TfmListaSaude::titularColunas(std::initializer_list<std::pair<const char *, int>> titulos)
+{
+    QStringList colunas;
+    for (const auto &[coluna, texto] : titulos) {
+        consulta()->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
+        colunas << QLatin1String(coluna);
+    }
+    return colunas;
+}
+
+void TfmListaSaude::mostrarSomente(const QStringList &visiveis)
+{
+    Consulta *q = consulta();
+    for (const QString &c : q->colunas())
+        q->definirVisivel(c, visiveis.contains(c));
 }
 
 } // namespace bovanta

@@ -7,6 +7,11 @@
 #include "core/janelas/listaregistros.h"
 
 #include <QDate>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
 #include "core/base/classesqt.h"
 
 namespace bovanta {
@@ -45,6 +50,18 @@ protected:
     // condicaoTexto.
     void definirBusca(bool porPeriodo, const QString &condicaoData, const QString &condicaoTexto,
                       const QString &texto, const QDate &de, const QDate &ate);
+
+    // The grid's titles: each column with its numbered text. Returns the
+    // columns titled, in this order.
+    QStringList titularColunas(std::initializer_list<std::pair<const char *, int>> titulos);
+    // Of the data set's columns only `visiveis` show in the grid.
+    void mostrarSomente(const QStringList &visiveis);
+    // Include (a new row) or edit (the current one) in the editor of window
+    // class `classe` from the window registry: the buttons off meanwhile,
+    // the row put in insert or edit mode (a database error shown, nothing
+    // opened), `executar` run with the editor and the data set, and a row
+    // the editor left pending dropped.
+    void editarNaJanela(bool inclusao, const QString &classe, const std::function<void(QDialog *, Consulta *)> &executar);
 
 private:
     int m_itemData = 0;

@@ -1,4 +1,5 @@
 #include "repro/tfmmoveventossanitarios.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/configuracoes.h"
@@ -40,29 +41,24 @@ TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
     setObjectName(QStringLiteral("fmCAD_MOV_EVENTOS_SANITARIOS"));
     CarregarConfiguracoes();
     const QString conexao = conexaoPrograma();
-    qrEVE_ENT = new Consulta(conexao, this);
-    qrEVE_ENT->setObjectName(QStringLiteral("qrEVE_SAN"));
-    qrEVE_ENT->definirSQL({QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS"),
-                           CondicaoDefinicoesSanitarias(), QStringLiteral("ORDER BY CODIGO")});
-    qrLAB_ENT = new Consulta(conexao, this);
-    qrLAB_ENT->setObjectName(QStringLiteral("qrLAB"));
-    qrLAB_ENT->definirSQL({QStringLiteral("SELECT ID_LABORATORIO, CODIGO, DESCRICAO FROM LABORATORIOS"),
-                           QStringLiteral("ORDER BY DESCRICAO")});
+    qrEVE_ENT = criarConsulta(conexao, "qrEVE_SAN",
+                              {QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS"),
+                               CondicaoDefinicoesSanitarias(), QStringLiteral("ORDER BY CODIGO")});
+    qrLAB_ENT = criarConsulta(conexao, "qrLAB",
+                              {QStringLiteral("SELECT ID_LABORATORIO, CODIGO, DESCRICAO FROM LABORATORIOS"),
+                               QStringLiteral("ORDER BY DESCRICAO")});
 
     const Paineis p = montarPaineis({.comFechar = true});
     QWidget *pnCAD = p.pnCAD;
     animal = new EscolhaAnimal(pnCAD, conexao, ChamadorPesquisaAnimal::Sanitario);
-    cbEVENTO = new QComboBox(pnCAD);
-    cbEVENTO->setObjectName(QStringLiteral("cbEVENTO"));
-    cbLAB = new QComboBox(pnCAD);
-    cbLAB->setObjectName(QStringLiteral("cbLAB"));
+    cbEVENTO = CriarWidget<QComboBox>(pnCAD, "cbEVENTO");
+    cbLAB = CriarWidget<QComboBox>(pnCAD, "cbLAB");
     const DataHora momento = criarDataHora(pnCAD);
     edDATA = momento.edDATA;
     edHORA = momento.edHORA;
     edSERIE = CriarEdit(pnCAD, "edSERIE");
     edCUSTO = CriarEdit(pnCAD, "edCUSTO");
-    mmOBSERVACAO = new QPlainTextEdit(pnCAD);
-    mmOBSERVACAO->setObjectName(QStringLiteral("mmOBSERVACAO"));
+    mmOBSERVACAO = CriarWidget<QPlainTextEdit>(pnCAD, "mmOBSERVACAO");
     mmOBSERVACAO->setMaximumHeight(70);
     lbANIMAL = CriarRotulo(pnCAD, "lbANIMAL", TextoIdioma(64), animal->edANIMAL);
     lbEVENTO = CriarRotulo(pnCAD, "lbEVENTO", TextoIdioma(260), cbEVENTO);
@@ -173,11 +169,7 @@ void TfmCAD_MOV_EVENTOS_SANITARIOS::focar(CampoSanitario campo)
 
 bool TfmCAD_MOV_EVENTOS_SANITARIOS::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !campos())
-        return false;
-    if (m_consulta->estado() == Consulta::Inserindo && animal->edANIMAL->isModified())
-        animal->confirmarCodigo();
-    if (!campos()->validar())
+    if (!animal->prontaParaGravar(m_consulta, campos()))
         return false;
     Consulta &q = *m_consulta;
     const EntradaSanitaria entrada{m_tipo,
@@ -220,12 +212,10 @@ TfmMOV_EVENTOS_SANITARIOS::TfmMOV_EVENTOS_SANITARIOS(QWidget *pai)
     pnFUN->layout()->addWidget(btFIL);
     connect(btFIL, &QPushButton::clicked, this, &TfmMOV_EVENTOS_SANITARIOS::filtrar);
     Consulta *q = consulta();
-    const std::pair<const char *, int> titulos[] = {
+    titularColunas({
         {"ANIMAL", 64}, {"DNOME", 304}, {"NOME_LAB", 761}, {"SERIE", 763}, {"CARENCIA", 765},
         {"DATA", 4}, {"HORA", 224}, {"OBSERVACAO", 136}, {"OCORRENCIA", 175},
-    };
-    for (const auto &[coluna, texto] : titulos)
-        q->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
+    });
     q->definirTitulo(QStringLiteral("CUSTO"), TextoIdioma(799) + QStringLiteral(" ($)"));
     preparar(TipoEventoSanitario);
 }
@@ -263,8 +253,7 @@ void TfmMOV_EVENTOS_SANITARIOS::preparar(int tipoEventoSanitario)
     else
         visiveis << QStringLiteral("EVENTO") << QStringLiteral("NOME_LAB") << QStringLiteral("SERIE")
                  << QStringLiteral("CARENCIA") << QStringLiteral("CUSTO");
-    for (const QString &c : q->colunas())
-        q->definirVisivel(c, visiveis.contains(c));
+    mostrarSomente(visiveis);
     // A write-off is entered and changed in the death entry only.
     const bool podeEditar = !baixa || entradaBaixaDisponivel();
     btINC->setEnabled(podeEditar);
@@ -367,27 +356,23 @@ void TfmMOV_EVENTOS_SANITARIOS::abrirBaixa(bool inclusao)
 
 void TfmMOV_EVENTOS_SANITARIOS::incluir()
 {
-    if (!btINC->isEnabled())
-        return;
-    HabilitarBotoes(this, false);
-    if (m_tipo == RegistroBaixa)
-        abrirBaixa(true);
-    else
-        abrirEntrada(true);
-    HabilitarBotoes(this, true);
-    if (!consulta()->editando())
-        consulta()->atualizar();
+    if (btINC->isEnabled())
+        abrir(true);
 }
 
 void TfmMOV_EVENTOS_SANITARIOS::editar()
 {
-    if (!btEDT->isEnabled())
-        return;
+    if (btEDT->isEnabled())
+        abrir(false);
+}
+
+void TfmMOV_EVENTOS_SANITARIOS::abrir(bool inclusao)
+{
     HabilitarBotoes(this, false);
     if (m_tipo == RegistroBaixa)
-        abrirBaixa(false);
+        abrirBaixa(inclusao);
     else
-        abrirEntrada(false);
+        abrirEntrada(inclusao);
     HabilitarBotoes(this, true);
     if (!consulta()->editando())
         consulta()->atualizar();

@@ -79,6 +79,9 @@ protected:
     void aplicarBusca(const QString &texto, TipoBusca tipo, int ordenacao, const QDate &de, const QDate &ate) override;
 
 private:
+    // The entry of the row (a new one or the current), the buttons off
+    // meanwhile, then the list read again.
+    void abrir(bool inclusao);
     void abrirBaixa(bool inclusao);
     void abrirEntrada(bool inclusao);
     QString titulo(int modo) const;

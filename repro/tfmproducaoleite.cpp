@@ -1,4 +1,5 @@
 #include "repro/tfmproducaoleite.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/configuracoes.h"
@@ -47,10 +48,9 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     setObjectName(QStringLiteral("formProducaoLeiteCadastro"));
     setWindowTitle(TextoIdioma(755));
     CarregarConfiguracoes();
-    qrSIT_PES = new Consulta(conexaoPrograma(), this);
-    qrSIT_PES->setObjectName(QStringLiteral("qrSIT_PES"));
-    qrSIT_PES->definirSQL({QStringLiteral("SELECT ID_SITUACAO_PESAGEM, CODIGO, DESCRICAO FROM SITUACOES_PESAGENS"),
-                           QStringLiteral("ORDER BY CODIGO")});
+    qrSIT_PES = criarConsulta(conexaoPrograma(), "qrSIT_PES",
+                              {QStringLiteral("SELECT ID_SITUACAO_PESAGEM, CODIGO, DESCRICAO FROM SITUACOES_PESAGENS"),
+                               QStringLiteral("ORDER BY CODIGO")});
 
     const Paineis p = montarPaineis();
     QWidget *pnCAD = p.pnCAD;
@@ -61,8 +61,7 @@ TformProducaoLeiteCadastro::TformProducaoLeiteCadastro(QWidget *pai)
     edDATA = momento.edDATA;
     edHORA = momento.edHORA;
     edPRODUCAO = CriarEdit(pnCAD, "edPRODUCAO");
-    cbSITUACAO = new QComboBox(pnCAD);
-    cbSITUACAO->setObjectName(QStringLiteral("cbSITUACAO"));
+    cbSITUACAO = CriarWidget<QComboBox>(pnCAD, "cbSITUACAO");
     edDATA_ANTERIOR = CriarEdit(pnCAD, "edDATA_ANTERIOR");
     edPRODUCAO_ANTERIOR = CriarEdit(pnCAD, "edPRODUCAO_ANTERIOR");
     edDATA_ANTERIOR->setReadOnly(true);
@@ -136,11 +135,7 @@ void TformProducaoLeiteCadastro::mostrarAnterior()
 
 bool TformProducaoLeiteCadastro::gravar()
 {
-    if (!m_consulta || !m_consulta->editando() || !campos())
-        return false;
-    if (m_consulta->estado() == Consulta::Inserindo && vaca->edANIMAL->isModified())
-        vaca->confirmarCodigo();
-    if (!campos()->validar())
+    if (!vaca->prontaParaGravar(m_consulta, campos()))
         return false;
     Consulta &q = *m_consulta;
     if (const unsigned recusa = RecusaGravarProducao(q.banco(), q.valor(QStringLiteral("FG_ANIMAL")),
@@ -189,18 +184,12 @@ TformProducaoLeite::TformProducaoLeite(QWidget *pai)
     };
     Consulta *q = querProducaoLeite;
     definirOrdenacoes(OrdenacoesProducaoLeite(), 3, 2);
-    const std::pair<const char *, int> titulos[] = {
-        {"COD_ANIMAL", 64}, {"NOME", 304}, {"DATA", 4}, {"HORA", 224}, {"PRODUCAO", 754}, {"CODIGO", 251}};
-    QStringList visiveis;
-    for (const auto &[coluna, texto] : titulos) {
-        q->definirTitulo(QLatin1String(coluna), TextoIdioma(texto));
-        visiveis << QLatin1String(coluna);
-    }
+    const QStringList visiveis = titularColunas(
+        {{"COD_ANIMAL", 64}, {"NOME", 304}, {"DATA", 4}, {"HORA", 224}, {"PRODUCAO", 754}, {"CODIGO", 251}});
     if (QSqlDatabase::database(conexaoPrograma(), false).isOpen()) {
         if (!q->abrir() && q->ultimoErro().isValid())
             TratarErroBD(q->ultimoErro(), q);
-        for (const QString &c : q->colunas())
-            q->definirVisivel(c, visiveis.contains(c));
+        mostrarSomente(visiveis);
     }
     sincronizarCombo();
 }

@@ -1,4 +1,5 @@
 #include "repro/tfmtmpgestacao.h"
+#include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/configuracoes.h"
@@ -30,10 +31,9 @@ TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : EditorReg
 {
     setObjectName(QStringLiteral("fmTMPGESTACAO"));
     CarregarConfiguracoes();
-    qrANI_GES = new Consulta(conexao, this);
-    qrANI_GES->setObjectName(QStringLiteral("qrANI_GES"));
-    qrANI_GES->definirSQL({QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
-                           QStringLiteral("WHERE SEXO = 'M'"), QStringLiteral("ORDER BY COD_ANIMAL")});
+    qrANI_GES = criarConsulta(conexao, "qrANI_GES",
+                              {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
+                               QStringLiteral("WHERE SEXO = 'M'"), QStringLiteral("ORDER BY COD_ANIMAL")});
 
     auto *pnCAD = new QWidget(this);
     auto *grade = new QGridLayout(pnCAD);
@@ -46,10 +46,8 @@ TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : EditorReg
     grade->addWidget(edTEMPO, 0, 1);
     grade->addWidget(lbDIAS, 0, 2);
 
-    pnTOURO = new QWidget(pnCAD);
-    pnTOURO->setObjectName(QStringLiteral("pnTOURO"));
-    cbANI = new QComboBox(pnTOURO);
-    cbANI->setObjectName(QStringLiteral("cbANI"));
+    pnTOURO = CriarWidget<QWidget>(pnCAD, "pnTOURO");
+    cbANI = CriarWidget<QComboBox>(pnTOURO, "cbANI");
     cbANI->setToolTip(QStringLiteral("Escolha o animal ou pressione DEL para nenhum"));
     edNOME = CriarEdit(pnTOURO, "edNOME");
     edNOME->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include "core/dados/dmbovanta.h"
 #include "core/dados/edicaoregistro.h"
 #include "core/dados/errobd.h"
+#include "core/dados/rotinasbd.h"
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/janelas/rotinasjanela.h"
@@ -385,6 +386,53 @@ void EditorRegistro::reject()
     cancelar();
 }
 
+Consulta *EditorRegistro::criarConsulta(const QString &conexao, const char *nome, const QStringList &sql,
+                                        const QStringList &ordenacoes)
+{
+    Consulta *c = NovaConsultaDoModulo(conexao, this, nome, sql);
+    if (!ordenacoes.isEmpty()) {
+        c->definirOrdenacoes(ordenacoes);
+        c->selecionarOrdenacao(1);
+    }
+    return c;
+}
+
+QString EditorRegistro::textoDaReferencia(const Consulta &referencia, const QVariant &chave, int coluna)
+{
+    QString texto;
+    if (!chave.isNull() && referencia.ativa())
+        for (int i = 0; i < referencia.quantidadeCarregada(); ++i)
+            if (referencia.valorEm(i, 0).toInt() == chave.toInt())
+                texto = referencia.valorEm(i, coluna).toString();
+    return texto;
+}
+
+bool EditorRegistro::prontoParaGravar(const Consulta &dados, const std::function<int()> &animal, QWidget *campoAnimal)
+{
+    if (!dados.editando())
+        return false;
+    setFocus();
+    if (animal() <= 0) {
+        MostrarMensagem(false, 11);
+        campoAnimal->setFocus();
+        return false;
+    }
+    return m_campos && m_campos->validar();
+}
+
+void EditorRegistro::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    aoMostrar();
+}
+
+void EditorRegistro::closeEvent(QCloseEvent *evento)
+{
+    if (m_cancelarAoFechar && m_cancelarAoFechar->editando())
+        cancelar();
+    QDialog::closeEvent(evento);
+}
+
 void EditorRegistro::ligarBotoes(bool ligados)
 {
     for (const QPointer<QAbstractButton> &b : std::as_const(m_botoesEscolha))
@@ -423,6 +471,17 @@ QVariant EditorRegistro::escolherAnimal(const QString &condicao, const QVariantM
     if (!chamou || id.isNull() || RetornoDialogo <= 0)
         return {};
     return id;
+}
+
+bool EditorRegistro::escolherAnimalDaLinha(Consulta &linha, const QString &condicao)
+{
+    if (linha.estado() != Consulta::Inserindo)
+        return false;
+    const QVariant id = escolherAnimal(condicao);
+    if (id.isNull())
+        return false;
+    linha.definirValor(QStringLiteral("FG_ID_ANIMAL"), id);
+    return true;
 }
 
 } // namespace bovanta

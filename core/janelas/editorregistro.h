@@ -221,11 +221,39 @@ protected:
     // The same with the animal picker (TfmPESQANIMAL) offering the animals
     // of the condition (without WHERE; empty: all); the ID_ANIMAL chosen.
     QVariant escolherAnimal(const QString &condicao, const QVariantMap &parametros = {});
+    // The same for the animal of a row being inserted (nothing otherwise):
+    // the ID_ANIMAL chosen goes into the row's FG_ID_ANIMAL. True when one
+    // was chosen.
+    bool escolherAnimalDaLinha(Consulta &linha, const QString &condicao);
+
+    // A look-up data set of the editor (owned by it) on `conexao`, named
+    // `nome`, with its statement and, when given, its orderings, the first
+    // one chosen.
+    Consulta *criarConsulta(const QString &conexao, const char *nome, const QStringList &sql,
+                            const QStringList &ordenacoes = {});
+    // The text in column `coluna` of the loaded row of the look-up
+    // `referencia` whose key (its first column) is `chave`; empty when the
+    // key is null, the look-up closed or the row not there.
+    static QString textoDaReferencia(const Consulta &referencia, const QVariant &chave, int coluna);
+    // The first checks of the save of a row about one animal: the row being
+    // edited, the field being left checked first (the window takes the
+    // focus), then an animal chosen (`animal()` above 0; otherwise message
+    // 11 and the focus to `campoAnimal`) and the bound fields valid.
+    bool prontoParaGravar(const Consulta &dados, const std::function<int()> &animal, QWidget *campoAnimal);
+    // Each showing, once the dialog is on the screen: what the editor
+    // prepares for the row it opens on. Nothing by default.
+    virtual void aoMostrar() {}
+    void showEvent(QShowEvent *evento) override;
+    // The data set whose pending row a close of the window drops through
+    // cancelar() (null: none).
+    void cancelarAoFechar(Consulta *dados) { m_cancelarAoFechar = dados; }
+    void closeEvent(QCloseEvent *evento) override;
 
 private:
     void ligarBotoes(bool ligados);
 
     bool m_encerrando = false;
+    QPointer<Consulta> m_cancelarAoFechar;
     QPointer<LigacaoCampos> m_campos;
     QList<QPointer<QAbstractButton>> m_botoesEscolha;
 };

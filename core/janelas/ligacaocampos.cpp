@@ -26,6 +26,13 @@
 
 namespace bovanta {
 
+CampoLigado CampoAnimalLigado(Consulta *animais, bool obrigatorio, const QString &objeto, const QString &coluna)
+{
+    return {objeto, coluna,
+            {.obrigatorio = obrigatorio, .referencia = animais, .chaveReferencia = QStringLiteral("ID_ANIMAL"),
+             .exibicaoReferencia = QStringLiteral("COD_ANIMAL")}};
+}
+
 namespace {
 
 constexpr unsigned MensagemNumeroInvalido = 972;

@@ -72,6 +72,13 @@ struct CampoLigado
     OpcoesCampo opcoes = {};
 };
 
+// The animal combo of a row about one animal: `objeto` (cbANI) bound to
+// `coluna` (FG_ID_ANIMAL), offering the rows of `animais`, whose ID_ANIMAL
+// is stored and COD_ANIMAL shown; `obrigatorio` as in OpcoesCampo.
+CampoLigado CampoAnimalLigado(Consulta *animais, bool obrigatorio = false,
+                              const QString &objeto = QStringLiteral("cbANI"),
+                              const QString &coluna = QStringLiteral("FG_ID_ANIMAL"));
+
 class LigacaoCampos : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // commands as the keys run them, a closed inventory, and the animal picker
 // and report filter reached through the window registry.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/tfminventarioeditar.h"
 #include "herd/tfminventarios.h"
@@ -33,11 +34,7 @@ namespace {
 
 constexpr int Vaca = 301, Novilha = 302, Boi = 303;
 
-void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(alvo, &e);
-}
+using teste::tecla;
 
 // A picker that "chooses" the animal it was given, as a user would, among
 // the animals of the condition it is asked with (as the register's picker).
@@ -95,9 +92,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
-        PastaPrograma = bd.pasta();
-        dmBovanta = &dm;
+        teste::PrepararProgramaTeste(bd, dm);
         for (const auto &[id, cod] : {std::pair{Vaca, "076000000000301"}, std::pair{Novilha, "076000000000302"},
                                       std::pair{Boi, "076000000000303"}})
             executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) "
@@ -106,8 +101,7 @@ protected:
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
-        qunsetenv("BOVANTA_PASTA");
+        teste::FecharProgramaTeste();
     }
 
     // An inventory written directly, with its lines "animal:state".
@@ -125,18 +119,7 @@ protected:
         return id;
     }
 
-    QStringList linhas(int id)
-    {
-        QSqlQuery q(bd.banco());
-        q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, PRESENTE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? "
-                                 "ORDER BY FG_ID_ANIMAL"));
-        q.addBindValue(id);
-        EXPECT_TRUE(q.exec());
-        QStringList r;
-        while (q.next())
-            r << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toString());
-        return r;
-    }
+    QStringList linhas(int id) { return teste::LinhasInventario(bd.banco(), id); }
 
     // The list shown, on the inventory of that id.
     void mostrarLista(TfmInventarios &lista, int id)

@@ -4,6 +4,7 @@
 // gain stored by the session's entry, and the list's refusals, search and
 // kept layout.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/layoutgrade.h"
 #include "herd/servicopesagem.h"
@@ -35,14 +36,10 @@ using bovanta::teste::valorUnico;
 
 namespace {
 
-void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(alvo, &e);
-}
-
 constexpr int Sessao = 1, OutraSessao = 2;
 const QDate Hoje = QDate::currentDate();
+
+using teste::tecla;
 
 class Pesagens : public ::testing::Test
 {
@@ -50,22 +47,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
-        PastaPrograma = bd.pasta();
+        teste::PrepararProgramaTeste(bd, dm);
         Pais = QStringLiteral("br");
         IdFazenda = 3;
-        dmBovanta = &dm;
         dmSELECTS = &selects;
-        for (const char *sql : {
-                 "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L1', 'LOTE 1')",
-                 "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L2', 'LOTE 2')",
-                 "INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (1, 'P1', 'PASTO 1')",
-                 "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (1, 'D1', 'DIETA 1')",
-                 "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (2, 'D2', 'DIETA 2')",
-                 "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, CURRENT_DATE, 'HOJE')",
-                 "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (2, CURRENT_DATE - 30, 'MES PASSADO')",
-             })
-            executarSql(bd.banco(), QString::fromLatin1(sql));
+        teste::ExecutarSqls(bd.banco(), {
+            "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'L1', 'LOTE 1')",
+            "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'L2', 'LOTE 2')",
+            "INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (1, 'P1', 'PASTO 1')",
+            "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (1, 'D1', 'DIETA 1')",
+            "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (2, 'D2', 'DIETA 2')",
+            "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, CURRENT_DATE, 'HOJE')",
+            "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (2, CURRENT_DATE - 30, 'MES PASSADO')",
+        });
         // 10 and 11 live, 12 dead; all in group 1, location 1, diet 1.
         for (const auto &[id, categoria] : {std::pair{10, 3}, std::pair{11, 3}, std::pair{12, 5}})
             executarSql(bd.banco(),
@@ -80,9 +74,8 @@ protected:
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
         dmSELECTS = nullptr;
-        qunsetenv("BOVANTA_PASTA");
+        teste::FecharProgramaTeste();
     }
 
     void pesagem(int id, QVariant sessao, int animal, const QDate &data, double peso)
@@ -93,6 +86,17 @@ protected:
                     {id, sessao, animal, data, peso});
     }
     int contar(const char *sql) { return valorUnico(bd.banco(), QString::fromLatin1(sql)).toInt(); }
+    // A new weighing of today in the entry, whose offer to edit the animal's
+    // weighing of the session is accepted, the row it edits kept in `editada`.
+    void novaPesagemAceitandoEdicao(TfmCAD_PESAGENS &janela, QVariant &editada)
+    {
+        janela.editarExistente = [this, &editada](QWidget *) {
+            editada = dm.qrPES->estado() == Consulta::Editando ? dm.qrPES->valor(QStringLiteral("ID_PESAGENS")) : QVariant();
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(dm.qrPES->inserir());
+        dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+    }
     QStringList movimentos()
     {
         QSqlQuery q(bd.banco());
@@ -268,12 +272,7 @@ TEST_F(Pesagens, NaSessaoUmaPesagemPorAnimalOfereceAEdicao)
         SCOPED_TRACE(resposta);
         TfmCAD_PESAGENS janela(dm.qrPES, dm.qrSPE);
         QVariant editada;
-        janela.editarExistente = [&](QWidget *) {
-            editada = dm.qrPES->estado() == Consulta::Editando ? dm.qrPES->valor(QStringLiteral("ID_PESAGENS")) : QVariant();
-            return int(QDialog::Accepted);
-        };
-        ASSERT_TRUE(dm.qrPES->inserir());
-        dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+        ASSERT_NO_FATAL_FAILURE(novaPesagemAceitandoEdicao(janela, editada));
         janela.show();
         ASSERT_TRUE(janela.escolherAnimal(10));
         dm.qrPES->definirValor(QStringLiteral("PESO"), 320);
@@ -304,12 +303,7 @@ TEST_F(Pesagens, PesagemExistenteAbreMesmoForaDaPesquisaDaLista)
     ASSERT_TRUE(dm.qrPES->atualizar());
     TfmCAD_PESAGENS janela(dm.qrPES, dm.qrSPE);
     QVariant editada;
-    janela.editarExistente = [&](QWidget *) {
-        editada = dm.qrPES->estado() == Consulta::Editando ? dm.qrPES->valor(QStringLiteral("ID_PESAGENS")) : QVariant();
-        return int(QDialog::Accepted);
-    };
-    ASSERT_TRUE(dm.qrPES->inserir());
-    dm.qrPES->definirValor(QStringLiteral("DATA"), Hoje);
+    ASSERT_NO_FATAL_FAILURE(novaPesagemAceitandoEdicao(janela, editada));
     janela.show();
     QTest::keyClicks(janela.edANIMAL, QStringLiteral("000000000000010"));
     QTest::keyClick(janela.edANIMAL, Qt::Key_Return);

@@ -1,6 +1,7 @@
 // Inventories on a farm database made from the template: the line states
 // when animals are read, the counts, and what a closed inventory refuses.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "herd/servicoinventario.h"
 
 #include <QDateTime>
@@ -67,18 +68,7 @@ protected:
     }
 
     // "animal:state" of every line of the inventory, by animal.
-    QStringList linhas(int idInventario)
-    {
-        QSqlQuery q(bd.banco());
-        q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, PRESENTE FROM INVENTARIOANIMAIS "
-                                 "WHERE FG_ID_INVENTARIO = ? ORDER BY FG_ID_ANIMAL"));
-        q.addBindValue(idInventario);
-        EXPECT_TRUE(q.exec());
-        QStringList r;
-        while (q.next())
-            r << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toString());
-        return r;
-    }
+    QStringList linhas(int idInventario) { return teste::LinhasInventario(bd.banco(), idInventario); }
     QStringList linhas() { return linhas(inv); }
 
     QDateTime quando(int minuto) const { return QDateTime(QDate(2024, 6, 15), QTime(9, minuto)); }

@@ -2,6 +2,7 @@
 // delete a session that holds records, the export's exact bytes, and the
 // list window's commands as its keys run them.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/sessoestrabalho.h"
 #include "register/tfmgeral.h"
@@ -34,11 +35,7 @@ using bovanta::teste::valorUnico;
 
 namespace {
 
-void tecla(QWidget *alvo, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-{
-    QKeyEvent e(QEvent::KeyPress, k, m);
-    QApplication::sendEvent(alvo, &e);
-}
+using teste::tecla;
 
 class Sessoes : public ::testing::Test
 {
@@ -46,19 +43,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
-        PastaPrograma = bd.pasta();
+        teste::PrepararProgramaTeste(bd, dm);
         Pais = QStringLiteral("br");
         RotuloBrinco = QStringLiteral("Manejo");
-        dmBovanta = &dm;
         for (int id : {10, 11, 12})
             executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) VALUES (?, ?, ?, 'M')"),
                         {id, QStringLiteral("0000000000000%1").arg(id), QStringLiteral("BOI %1").arg(id)});
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
-        qunsetenv("BOVANTA_PASTA");
+        teste::FecharProgramaTeste();
     }
 
     void sessao(int id, const char *descricao, const char *data = "2026-03-01")

@@ -1,5 +1,6 @@
 // The movements list of one kind: its searches and the undo from F3.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 #include "tests/support/gravadormensagens.h"
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         Pais = QStringLiteral("br");
         dmBovanta = &dm;
-        const char *linhas[] = {
+        teste::ExecutarSqls(bd.banco(), {
             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE) VALUES (1, 'BR001', '0001', 12)",
             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE) VALUES (2, 'BR002', '0002', 13)",
             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE) VALUES (3, 'XX003', '0103', 11)",
@@ -46,9 +47,7 @@ protected:
             "VALUES (12, 2, '2026-03-09', '08:00', '5', 12, 13)",
             "INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_LOCAL_ANTERIOR, FG_ID_LOCAL_ATUAL) "
             "VALUES (13, 3, '2026-03-05', '08:00', '4', 21, 22)",
-        };
-        for (const char *l : linhas)
-            executarSql(bd.banco(), QString::fromLatin1(l));
+        });
     }
     void TearDown() override { dmBovanta = nullptr; }
 

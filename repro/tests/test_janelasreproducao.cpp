@@ -3,6 +3,7 @@
 // gestation dialog, driven as the keys drive them, with the message boxes
 // answered by a recorder.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
 #include "repro/tfmcadcoberturas.h"
 #include "repro/tfmcaddiagnosticos.h"
@@ -45,10 +46,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
-        PastaPrograma = bd.pasta();
+        teste::PrepararProgramaTeste(bd, dm);
         Pais = QStringLiteral("br");
-        dmBovanta = &dm;
         executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, DATA_NASCIMENTO) "
                                 "VALUES (?, 'V501', 'MIMOSA', 'F', 17, ?)"),
                  {Vaca, hoje.addYears(-5)});
@@ -67,8 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        dmBovanta = nullptr;
-        qunsetenv("BOVANTA_PASTA");
+        teste::FecharProgramaTeste();
     }
 
     void executar(const QString &sql, const QVariantList &valores = {}) { executarSql(bd.banco(), sql, valores); }

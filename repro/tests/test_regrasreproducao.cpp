@@ -3,6 +3,7 @@
 // composition, the gestation days and the covering service's saves and
 // deletes as the windows use them.
 #include "tests/support/bancoteste.h"
+#include "tests/support/programarebanho.h"
 #include "repro/consultasreproducao.h"
 #include "repro/regrascobertura.h"
 #include "repro/regrasdiagnostico.h"
@@ -24,12 +25,9 @@ using bovanta::teste::valorUnico;
 
 namespace {
 
-QDate d(const char *texto)
-{
-    return QDate::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd"));
-}
-
 constexpr int Vaca = 501, Touro = 601;
+
+using teste::DataIso;
 
 class RegrasReproducao : public ::testing::Test
 {
@@ -39,7 +37,7 @@ protected:
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, "
                                 "DATA_NASCIMENTO, FG_ID_RACA) VALUES (?, 'V501', 'MIMOSA', 'F', 17, ?, 1)"),
-                 {Vaca, d("2020-01-01")});
+                 {Vaca, DataIso("2020-01-01")});
         executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO) VALUES (?, 'T601', 'TOURO', 'M')"),
                  {Touro});
     }
@@ -50,7 +48,7 @@ protected:
         const int id = ++ultimo;
         executar(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE, TIPO) "
                                 "VALUES (?, ?, ?, ?, ?, '0')"),
-                 {id, Vaca, d(data), numero, QString(QLatin1Char(controle))});
+                 {id, Vaca, DataIso(data), numero, QString(QLatin1Char(controle))});
         return id;
     }
     int diagnostico(const char *data, const char *dataCobertura, char prenha)
@@ -58,13 +56,13 @@ protected:
         const int id = ++ultimo;
         executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
                                 "VALUES (?, ?, ?, ?, ?)"),
-                 {id, Vaca, d(data), d(dataCobertura), QString(QLatin1Char(prenha))});
+                 {id, Vaca, DataIso(data), DataIso(dataCobertura), QString(QLatin1Char(prenha))});
         return id;
     }
     void parto(const char *data)
     {
         executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, FG_ID_TIPO_PARTO) VALUES (?, ?, ?, 1)"),
-                 {++ultimo, Vaca, d(data)});
+                 {++ultimo, Vaca, DataIso(data)});
     }
     QString controle(const char *data)
     {
@@ -84,7 +82,7 @@ TEST_F(RegrasReproducao, CoveringSaveChecksInTheirOrder)
     executar(QStringLiteral("UPDATE FAZENDAS SET DESCANSO_REPRODUTIVO = 45"));
     parto("2025-01-10");
     cobertura("2024-03-01", 1, '3');
-    const QDate hoje = d("2025-06-30");
+    const QDate hoje = DataIso("2025-06-30");
     struct Caso
     {
         const char *nome;
@@ -106,46 +104,46 @@ TEST_F(RegrasReproducao, CoveringSaveChecksInTheirOrder)
     const auto f = LerFatosCobertura(bd.banco(), Vaca);
     ASSERT_TRUE(f);
     for (const Caso &c : casos) {
-        CoberturaAGravar g{c.animal, c.data != nullptr, c.data ? d(c.data) : QDate(), c.nova, c.inseminacao};
+        CoberturaAGravar g{c.animal, c.data != nullptr, c.data ? DataIso(c.data) : QDate(), c.nova, c.inseminacao};
         EXPECT_EQ(RecusaGravarCobertura(*f, g, hoje), c.recusa) << c.nome;
     }
 
     // Without a rest period any day after the calving passes.
     executar(QStringLiteral("UPDATE FAZENDAS SET DESCANSO_REPRODUTIVO = 0"));
     const auto semDescanso = LerFatosCobertura(bd.banco(), Vaca);
-    EXPECT_EQ(RecusaGravarCobertura(*semDescanso, {Vaca, true, d("2025-01-11"), true, false}, hoje), 0u);
+    EXPECT_EQ(RecusaGravarCobertura(*semDescanso, {Vaca, true, DataIso("2025-01-11"), true, false}, hoje), 0u);
 
     // An open covering: the same date is refused for a covering (42) but not
     // for an insemination; a date before the latest covering gives 13.
     cobertura("2025-03-01", 1, '0');
     const auto comAberta = LerFatosCobertura(bd.banco(), Vaca);
     ASSERT_TRUE(comAberta && comAberta->aberta.existe);
-    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, d("2025-03-01"), true, false}, hoje), 42u);
-    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, d("2025-03-01"), true, true}, hoje), 0u);
-    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, d("2025-02-28"), true, false}, hoje), 13u);
-    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, d("2025-02-28"), false, false}, hoje), 0u);
+    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, DataIso("2025-03-01"), true, false}, hoje), 42u);
+    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, DataIso("2025-03-01"), true, true}, hoje), 0u);
+    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, DataIso("2025-02-28"), true, false}, hoje), 13u);
+    EXPECT_EQ(RecusaGravarCobertura(*comAberta, {Vaca, true, DataIso("2025-02-28"), false, false}, hoje), 0u);
 }
 
 TEST_F(RegrasReproducao, DateExitNumbersARepeatOnTheOpenCovering)
 {
     const auto primeira = LerFatosCobertura(bd.banco(), Vaca);
-    auto v = VerificarDataCobertura(*primeira, d("2025-03-01"));
+    auto v = VerificarDataCobertura(*primeira, DataIso("2025-03-01"));
     EXPECT_EQ(v.recusa, 0u);
     EXPECT_FALSE(v.perguntarRepeticao);
     EXPECT_EQ(v.numeracao.numero, 1);
     EXPECT_EQ(VerificarDataCobertura(*primeira, QDate()).recusa, 12u);
 
     cobertura("2025-03-01", 2, '0');
-    v = VerificarDataCobertura(*LerFatosCobertura(bd.banco(), Vaca), d("2025-03-22"));
+    v = VerificarDataCobertura(*LerFatosCobertura(bd.banco(), Vaca), DataIso("2025-03-22"));
     EXPECT_TRUE(v.perguntarRepeticao);
     EXPECT_EQ(v.numeracao.numero, 3);
-    EXPECT_EQ(v.numeracao.dataAberta, d("2025-03-01"));
+    EXPECT_EQ(v.numeracao.dataAberta, DataIso("2025-03-01"));
 }
 
 TEST_F(RegrasReproducao, AgeTextAndWeightQuestion)
 {
-    EXPECT_EQ(TextoIdade(d("2020-01-01"), d("2020-01-01").addDays(800)), QStringLiteral("26m 20d"));
-    EXPECT_EQ(TextoIdade(QDate(), d("2020-01-01")), QString());
+    EXPECT_EQ(TextoIdade(DataIso("2020-01-01"), DataIso("2020-01-01").addDays(800)), QStringLiteral("26m 20d"));
+    EXPECT_EQ(TextoIdade(QDate(), DataIso("2020-01-01")), QString());
 
     struct Caso
     {
@@ -164,9 +162,9 @@ TEST_F(RegrasReproducao, AgeTextAndWeightQuestion)
 
     // The latest weighing date counts, not the heaviest weighing.
     executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO) VALUES (1, ?, ?, 350)"),
-             {Vaca, d("2025-01-01")});
+             {Vaca, DataIso("2025-01-01")});
     executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO) VALUES (2, ?, ?, 280)"),
-             {Vaca, d("2025-02-01")});
+             {Vaca, DataIso("2025-02-01")});
     const auto p = LerPesoFemea(bd.banco(), Vaca);
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(p->ultimoPeso.toDouble(), 280.0);
@@ -207,18 +205,18 @@ FatosDiagnostico fatos(std::optional<std::pair<const char *, const char *>> cobe
                        int minimo = 30)
 {
     FatosDiagnostico f;
-    f.nascimento = d("2020-01-01");
+    f.nascimento = DataIso("2020-01-01");
     f.parametros.diagnosticoGestacao = minimo;
     if (cobertura) {
         f.ultimaCobertura.existe = true;
-        f.ultimaCobertura.data = d(cobertura->first);
+        f.ultimaCobertura.data = DataIso(cobertura->first);
         f.ultimaCobertura.controle = QString::fromLatin1(cobertura->second);
         f.temCoberturaAberta = f.ultimaCobertura.controle == QLatin1String("0");
     }
     if (diagnostico) {
         f.ultimoDiagnostico.existe = true;
-        f.ultimoDiagnostico.data = d(std::get<0>(*diagnostico));
-        f.ultimoDiagnostico.dataCobertura = d(std::get<1>(*diagnostico));
+        f.ultimoDiagnostico.data = DataIso(std::get<0>(*diagnostico));
+        f.ultimoDiagnostico.dataCobertura = DataIso(std::get<1>(*diagnostico));
         f.ultimoDiagnostico.controle = QString::fromLatin1(std::get<2>(*diagnostico));
     }
     return f;
@@ -226,7 +224,7 @@ FatosDiagnostico fatos(std::optional<std::pair<const char *, const char *>> cobe
 
 TEST(VerificacaoDiagnostico, DateCheckTable)
 {
-    const QDate hoje = d("2025-12-31");
+    const QDate hoje = DataIso("2025-12-31");
     struct Caso
     {
         const char *nome;
@@ -285,11 +283,11 @@ TEST(VerificacaoDiagnostico, DateCheckTable)
         Roteiro roteiro;
         roteiro.respostas = c.respostas;
         roteiro.dias = c.dias;
-        const ResultadoDiagnostico r = VerificarDataDiagnostico(c.f, d(c.data), hoje, roteiro.perguntasDiagnostico());
+        const ResultadoDiagnostico r = VerificarDataDiagnostico(c.f, DataIso(c.data), hoje, roteiro.perguntasDiagnostico());
         EXPECT_EQ(r.confirmado, c.confirmado) << c.nome;
         EXPECT_EQ(roteiro.avisos, c.avisos) << c.nome;
         EXPECT_EQ(roteiro.perguntas, c.perguntas) << c.nome;
-        EXPECT_EQ(r.coberturaJulgada, c.julgada ? d(c.julgada) : QDate()) << c.nome;
+        EXPECT_EQ(r.coberturaJulgada, c.julgada ? DataIso(c.julgada) : QDate()) << c.nome;
         EXPECT_EQ(r.estimada, c.estimada) << c.nome;
         EXPECT_EQ(r.marcarPrenhe, c.prenhe) << c.nome;
         if (r.estimada) {
@@ -303,16 +301,16 @@ TEST(VerificacaoDiagnostico, YoungFemaleWithoutOpenCovering)
     // An empty covering, no diagnosis, her breed's reproduction age not yet
     // reached: question 7, then the estimate question.
     FatosDiagnostico f = fatos(std::pair{"2025-03-01", "1"});
-    f.nascimento = d("2024-06-01");
+    f.nascimento = DataIso("2024-06-01");
     f.idadeReproducao = 730;
     Roteiro nao;
     nao.respostas = {false};
-    EXPECT_FALSE(VerificarDataDiagnostico(f, d("2025-05-01"), d("2025-12-31"), nao.perguntasDiagnostico()).confirmado);
+    EXPECT_FALSE(VerificarDataDiagnostico(f, DataIso("2025-05-01"), DataIso("2025-12-31"), nao.perguntasDiagnostico()).confirmado);
     EXPECT_EQ(nao.perguntas, std::vector<unsigned>{7});
 
     Roteiro sim;
     sim.respostas = {true, false};
-    EXPECT_FALSE(VerificarDataDiagnostico(f, d("2025-05-01"), d("2025-12-31"), sim.perguntasDiagnostico()).confirmado);
+    EXPECT_FALSE(VerificarDataDiagnostico(f, DataIso("2025-05-01"), DataIso("2025-12-31"), sim.perguntasDiagnostico()).confirmado);
     EXPECT_EQ(sim.perguntas, (std::vector<unsigned>{7, 43}));
 }
 
@@ -387,10 +385,10 @@ TEST_F(RegrasReproducao, LatestRecordsOfAFemale)
     diagnostico("2025-02-15", "2025-01-01", 'S');
     diagnostico("2025-03-15", "2024-10-01", 'N');   // its covering no longer exists
     auto u = AbrirUltimoDiagnostico(bd.banco(), Vaca, 2);
-    EXPECT_EQ(u->data, d("2025-03-15"));
+    EXPECT_EQ(u->data, DataIso("2025-03-15"));
     EXPECT_TRUE(u->controle.isEmpty());
-    EXPECT_EQ(AbrirUltimaPrenhez(bd.banco(), Vaca)->data, d("2025-02-15"));
-    EXPECT_EQ(AbrirUltimaCobertura(bd.banco(), Vaca)->data, d("2025-04-01"));
+    EXPECT_EQ(AbrirUltimaPrenhez(bd.banco(), Vaca)->data, DataIso("2025-02-15"));
+    EXPECT_EQ(AbrirUltimaCobertura(bd.banco(), Vaca)->data, DataIso("2025-04-01"));
     EXPECT_FALSE(AbrirUltimoDiagnostico(bd.banco(), Vaca, 3)->existe);
 }
 
@@ -401,20 +399,20 @@ TEST_F(RegrasReproducao, LatestRecordsOfAFemale)
 TEST_F(RegrasReproducao, DiagnosisChecksOnTheJudgedCovering)
 {
     cobertura("2025-01-01", 1, '2');
-    EXPECT_EQ(AvisoCoberturaNoDia(bd.banco(), Vaca, d("2025-01-01")), 20u);
-    EXPECT_EQ(AvisoCoberturaNoDia(bd.banco(), Vaca, d("2025-01-02")), 0u);
-    EXPECT_EQ(CoberturaJulgada(bd.banco(), Vaca, d("2025-01-01")), d("2025-01-01"));
-    EXPECT_FALSE(CoberturaJulgada(bd.banco(), Vaca, d("2024-12-01")).isValid());
+    EXPECT_EQ(AvisoCoberturaNoDia(bd.banco(), Vaca, DataIso("2025-01-01")), 20u);
+    EXPECT_EQ(AvisoCoberturaNoDia(bd.banco(), Vaca, DataIso("2025-01-02")), 0u);
+    EXPECT_EQ(CoberturaJulgada(bd.banco(), Vaca, DataIso("2025-01-01")), DataIso("2025-01-01"));
+    EXPECT_FALSE(CoberturaJulgada(bd.banco(), Vaca, DataIso("2024-12-01")).isValid());
     EXPECT_FALSE(CoberturaJulgada(bd.banco(), Vaca, QDate()).isValid());
 
-    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2025-01-01")), 0u);
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, DataIso("2025-01-01")), 0u);
     executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, FG_ID_TIPO_PARTO, DATA_COBERTURA) "
                             "VALUES (?, ?, ?, 1, ?)"),
-             {++ultimo, Vaca, d("2025-10-10"), d("2025-01-01")});
-    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2025-01-01")), 130u);
-    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2024-06-01")), 0u);
+             {++ultimo, Vaca, DataIso("2025-10-10"), DataIso("2025-01-01")});
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, DataIso("2025-01-01")), 130u);
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, DataIso("2024-06-01")), 0u);
     executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = 14 WHERE ID_ANIMAL = ?"), {Vaca});
-    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, d("2024-06-01")), 51u);
+    EXPECT_EQ(RecusaEditarDiagnostico(bd.banco(), Vaca, DataIso("2024-06-01")), 51u);
 }
 
 // ---- the covering service as the windows use it ------------------------------
@@ -447,18 +445,18 @@ TEST_F(RegrasReproducao, DiagnosisSaveNeverReopensACalvedCovering)
     cobertura("2024-11-01", 1, '3');
     diagnostico("2025-02-01", "2024-11-01", 'S');
     ServicoCoberturas servico(bd.banco());
-    DiagnosticoAGravar g{Vaca, d("2025-10-15"), true, d("2025-08-16"), true, Touro, QVariant()};
+    DiagnosticoAGravar g{Vaca, DataIso("2025-10-15"), true, DataIso("2025-08-16"), true, Touro, QVariant()};
     ASSERT_TRUE(servico.GravarDiagnostico(g, [](QString &) { return true; })) << servico.ultimoErro().toStdString();
     EXPECT_EQ(controle("2024-11-01"), QStringLiteral("3"));
     EXPECT_EQ(controle("2025-08-16"), QStringLiteral("2"));
 
     // Judging the calved covering directly changes nothing either.
-    DiagnosticoAGravar direto{Vaca, d("2025-10-20"), false, d("2024-11-01"), false, QVariant(), QVariant()};
+    DiagnosticoAGravar direto{Vaca, DataIso("2025-10-20"), false, DataIso("2024-11-01"), false, QVariant(), QVariant()};
     ASSERT_TRUE(servico.GravarDiagnostico(direto, [](QString &) { return true; }));
     EXPECT_EQ(controle("2024-11-01"), QStringLiteral("3"));
 
     // A diagnosis row that cannot be posted leaves no estimated covering.
-    DiagnosticoAGravar falha{Vaca, d("2025-11-15"), true, d("2025-09-01"), true, QVariant(), QVariant()};
+    DiagnosticoAGravar falha{Vaca, DataIso("2025-11-15"), true, DataIso("2025-09-01"), true, QVariant(), QVariant()};
     EXPECT_FALSE(servico.GravarDiagnostico(falha, [](QString &e) {
         e = QStringLiteral("x");
         return false;
