@@ -28,6 +28,11 @@ void RegistroTiposRelatorio::registrar(const QString &tipoListagem, Fabrica fabr
     m_fabricas[tipoListagem] = std::move(fabrica);
 }
 
+void RegistroTiposRelatorio::remover(const QString &tipoListagem)
+{
+    m_fabricas.erase(tipoListagem);
+}
+
 bool RegistroTiposRelatorio::existe(const QString &tipoListagem) const
 {
     return m_fabricas.count(tipoListagem) > 0;

@@ -126,6 +126,7 @@ public:
     static RegistroTiposRelatorio &global();
 
     void registrar(const QString &tipoListagem, Fabrica fabrica);
+    void remover(const QString &tipoListagem);
     bool existe(const QString &tipoListagem) const;
     std::unique_ptr<TipoRelatorio> criar(const QString &tipoListagem) const;
     QStringList tipos() const;

@@ -1,6 +1,6 @@
 #pragma once
 // The kinds that print nothing: they select animals and hand them on.
-//   "MANEJO": the batch window TfmMANEJO (subsystem 4) receives the rows
+//   "MANEJO": the batch window TfmMANEJO (herd) receives the rows
 //     (its dynamic property "LinhasManejo", a list of maps by column, and
 //     "PorManejo": the animal shown by management number) and is shown
 //     modally; the filter window then closes. ModoOperacao "Entrada" keeps

@@ -136,8 +136,14 @@ public:
 
 TEST_F(LeituraRelatorioTeste, TheFrameShowsWhatCameOr63OrTheErrorAndNoPreview)
 {
+    // The test's kind lives as long as the test: the tests that go through
+    // every kind of the program must not find it.
     RegistroTiposRelatorio::global().registrar(QStringLiteral("NUMEROS_EM_LEITURA"),
                                                [] { return std::make_unique<TipoNumeros>(); });
+    struct Remover
+    {
+        ~Remover() { RegistroTiposRelatorio::global().remover(QStringLiteral("NUMEROS_EM_LEITURA")); }
+    } remover;
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
     ExecucaoRelatorio e;
