@@ -31,7 +31,12 @@ protected:
     }
     void TearDown() override
     {
-        // Windows that free themselves when closed go before the data modules.
+        // A window a test left open is closed: the registry would hand it,
+        // on this test's database, to the next test. Windows that free
+        // themselves when closed go before the data modules.
+        for (QWidget *janela : QApplication::topLevelWidgets())
+            if (janela->isVisible())
+                janela->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -476,8 +476,11 @@ TEST_F(EstabelecimentosTeste, TheEditorsNoticeIsShownWhole)
     QPointer<TfmORIGEM_DESTINOS> janela = abrir<TfmORIGEM_DESTINOS>("TfmORIGEM_DESTINOS");
     noEditor<TfmCADORIGEM>(janela, Qt::Key_F1, [&](TfmCADORIGEM *e) {
         e->lbINFO->setText(aviso);
-        QTest::qWait(20);
         const QLabel *l = e->lbINFO;
+        // The window lays itself out again once the events of the new text are
+        // handled; give it that time on a busy machine.
+        for (int i = 0; i < 100 && l->height() < l->heightForWidth(l->width()); ++i)
+            QTest::qWait(20);
         EXPECT_EQ(l->text(), aviso);
         // Tall enough for every line at its width, and inside the window.
         EXPECT_GE(l->height(), l->heightForWidth(l->width()));
