@@ -44,6 +44,7 @@ TfmListaSaude::TfmListaSaude(const QString &objeto, Consulta *consulta, QWidget 
     botoesEdicao();
     btSEL = botaoFuncao("btSEL", TextoIdioma(244), TextoIdioma(308));
     btSEL->setVisible(false);
+    usarModoEscolha(btSEL);
     btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97), Qt::Key_F5, [this] {
         if (m_exporta)
             exportar();
@@ -74,18 +75,6 @@ void TfmListaSaude::usarExportacao(const QString &legenda, const QString &dica)
     btIMP->setText(legenda);
     btIMP->setToolTip(dica);
     btIMP->setVisible(true);
-}
-
-bool TfmListaSaude::modoSelecao() const
-{
-    return etiqueta() == 1;
-}
-
-void TfmListaSaude::showEvent(QShowEvent *evento)
-{
-    ListaRegistros::showEvent(evento);
-    btSEL->setVisible(modoSelecao());
-    m_pesquisa->texto->setFocus();
 }
 
 bool TfmListaSaude::porData() const

@@ -26,6 +26,7 @@ public:
 
     Consulta *consulta() const { return dados(); }
 
+    // btSEL shows in pick mode (Tag 1) only; it has no action of its own.
     QPushButton *btSEL, *btIMP;
 
     virtual void exportar() {}  // F5 when btIMP is the export button
@@ -33,16 +34,12 @@ public:
     void buscar() override;
     void mudarOrdenacao(int indice) override;
 
-    // Select mode (Tag 1) shows btSEL; it has no action of its own.
-    bool modoSelecao() const;
-
 protected:
     // The ordering items ("{text}=clause;descending"), the one chosen first,
     // and the item (1-based) that searches by two dates instead of a text; 0 none.
     void definirOrdenacoes(const QStringList &itens, int inicial, int itemData = 0);
     // Export in place of print: F5 runs exportar().
     void usarExportacao(const QString &legenda, const QString &dica);
-    void showEvent(QShowEvent *evento) override;
     void atualizarCriterio() override;
     bool porData() const override;
     // The condition of a search and its parameters: a period (`de` as :P00,

@@ -326,6 +326,10 @@ void ListaRegistros::showEvent(QShowEvent *evento)
 {
     m_fechada = false;
     QDialog::showEvent(evento);
+    if (m_botaoEscolha) {
+        m_botaoEscolha->setVisible(modoEscolha());
+        m_pesquisa->texto->setFocus();
+    }
 }
 
 void ListaRegistros::done(int resultado)

@@ -87,6 +87,8 @@ public:
     TipoBusca tipoBusca() const;
     // The Tag the menu or a picker set (dynamic property "Tag").
     int etiqueta() const;
+    // Whether a picker opened the list (Tag 1).
+    bool modoEscolha() const { return etiqueta() == 1; }
 
     void done(int resultado) override;
 
@@ -117,6 +119,9 @@ protected:
     void botaoFechar();
     // Adds a key that clicks a button made elsewhere.
     void ligarTecla(int tecla, QPushButton *botao);
+    // A list a picker may open: each showing shows `selecionar` in pick
+    // mode only (modoEscolha) and puts the cursor in the search box.
+    void usarModoEscolha(QPushButton *selecionar) { m_botaoEscolha = selecionar; }
 
     // The grid's columns: titles, only these shown and in this order, and
     // the texts of coded values. Applied again after each reopening.
@@ -172,6 +177,7 @@ private:
     QVBoxLayout *m_coluna;
     QList<std::pair<int, QPushButton *>> m_teclas;
     QList<ColunaLista> m_colunas;
+    QPushButton *m_botaoEscolha = nullptr;
     bool m_fechada = false;
 };
 

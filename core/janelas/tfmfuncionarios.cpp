@@ -64,6 +64,7 @@ TfmFUNCIONARIOS::TfmFUNCIONARIOS(TdmBovanta *dm, QWidget *pai)
     btIMP = botaoFuncao("btIMP", TextoIdioma(96), TextoIdioma(97));
     btSEL = botaoFuncao("btSEL", QStringLiteral("F5 - ") + TextoIdioma(244), TextoIdioma(308), Qt::Key_F5,
                         [this] { selecionar(); });
+    usarModoEscolha(btSEL);
     botaoFechar();
     btIMP->setVisible(false);
     resize(800, 500);
@@ -91,18 +92,6 @@ TfmFUNCIONARIOS::~TfmFUNCIONARIOS()
         m_fun->cancelar();
     m_fun->substituirCondicao(CondicaoTodosFuncionarios());
     m_fun->limparParametros();
-}
-
-bool TfmFUNCIONARIOS::modoEscolha() const
-{
-    return etiqueta() == 1;
-}
-
-void TfmFUNCIONARIOS::showEvent(QShowEvent *evento)
-{
-    ListaRegistros::showEvent(evento);
-    btSEL->setVisible(modoEscolha());
-    m_pesquisa->texto->setFocus();
 }
 
 void TfmFUNCIONARIOS::aoFechar()

@@ -35,12 +35,10 @@ public:
     void mudarOrdenacao(int indice) override;
 
 protected:
-    void showEvent(QShowEvent *evento) override;
     void aoFechar() override;
     void atualizarCriterio() override;
 
 private:
-    bool modoEscolha() const;
     void habilitarBotoes(bool habilitar);
 
     TdmBovanta *m_dm;

@@ -261,6 +261,8 @@ TEST_F(Funcionarios, SelectOnlyInPickerMode)
     lista->setProperty("Tag", 1);
     lista->show();
     EXPECT_TRUE(lista->btSEL->isVisible());
+    // Each showing puts the cursor in the search box.
+    EXPECT_EQ(lista->focusWidget(), lista->pesquisa()->texto);
     lista->selecionar();
     EXPECT_EQ(RetornoDialogo, 102);
     EXPECT_EQ(lista->result(), QDialog::Accepted);
