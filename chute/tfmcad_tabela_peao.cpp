@@ -28,26 +28,15 @@
 
 namespace bovanta {
 
-namespace {
-
-Consulta *consulta(QObject *dono, const QString &conexao, const char *nome)
-{
-    auto *c = new Consulta(conexao, dono);
-    c->setObjectName(QLatin1String(nome));
-    return c;
-}
-
-} // namespace
-
 TfmCAD_TABELA_PEAO::TfmCAD_TABELA_PEAO(Consulta *qrTAB, QWidget *pai)
     : DialogoEdicao(pai), m_qrTAB(qrTAB)
 {
     setObjectName(QStringLiteral("fmCAD_TABELA_PEAO"));
     RecarregarConfiguracoes();
     const QString conexao = qrTAB->conexao();
-    qrTAR = consulta(this, conexao, "qrTAR");
-    qrOPC = consulta(this, conexao, "qrOPC");
-    qrOPC2 = consulta(this, conexao, "qrOPC2");
+    qrTAR = criarConsulta(conexao, "qrTAR", {});
+    qrOPC = criarConsulta(conexao, "qrOPC", {});
+    qrOPC2 = criarConsulta(conexao, "qrOPC2", {});
 
     auto *pnCAD = new QWidget(this);
     pnCAD->setObjectName(QStringLiteral("pnCAD"));

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace bovanta {
 
@@ -118,11 +117,7 @@ TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
 
     btGRA = CriarBotao(this, "btGRA", TextoIdioma(2));
     btCAN = CriarBotao(this, "btCAN", TextoIdioma(3));
-    pnFUN = PainelFuncoes(this, {btGRA, btCAN});
-
-    auto *coluna = new QVBoxLayout(this);
-    coluna->addWidget(pnCAD);
-    coluna->addWidget(pnFUN);
+    pnFUN = ColunaComFuncoes(this, pnCAD, {btGRA, btCAN});
     resize(520, 420);
 
     connect(btINC, &QPushButton::clicked, this, &TfmCAD_REGIME_ALIMENTAR::incluirLinha);

@@ -38,6 +38,25 @@ inline void LigarTeclasFuncao(QWidget *janela, QPushButton *f1, QPushButton *f2,
     });
 }
 
+// A button of a window's function row and what a click on it does.
+struct BotaoAcao
+{
+    QPushButton *botao = nullptr;
+    std::function<void()> acao;
+};
+
+// The wiring of a window's function row: a click on a button runs its
+// action, F1 and F2 click the first two (LigarTeclasFuncao), and the close
+// button's action, when there is one, also runs on Ctrl+F.
+inline void LigarBotoesFuncao(QWidget *janela, const BotaoAcao &f1, const BotaoAcao &f2, const BotaoAcao &fechar = {})
+{
+    for (const BotaoAcao *b : {&f1, &f2, &fechar}) {
+        if (b->botao)
+            QObject::connect(b->botao, &QPushButton::clicked, janela, b->acao);
+    }
+    LigarTeclasFuncao(janela, f1.botao, f2.botao, fechar.acao);
+}
+
 // A read-only box under its label (the label's buddy); `texto` starts it.
 inline QLineEdit *CaixaLeitura(QWidget *pai, QLabel *rotulo, const char *nome, const QString &texto = {})
 {

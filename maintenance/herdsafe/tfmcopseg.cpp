@@ -85,10 +85,8 @@ TfmCOPSEG::TfmCOPSEG(const QString &pastaPrograma, QWidget *pai)
     coluna->addWidget(pnFUN);
     resize(720, 480);
 
-    connect(btCOP, &QPushButton::clicked, this, &TfmCOPSEG::backup);
-    connect(btRES, &QPushButton::clicked, this, &TfmCOPSEG::restaurar);
-    connect(btFEC, &QPushButton::clicked, this, &QWidget::close);
-    LigarTeclasFuncao(this, btCOP, btRES, [this] { close(); });
+    LigarBotoesFuncao(this, {btCOP, [this] { backup(); }}, {btRES, [this] { restaurar(); }},
+                      {btFEC, [this] { close(); }});
 }
 
 TfmCOPSEG::~TfmCOPSEG()

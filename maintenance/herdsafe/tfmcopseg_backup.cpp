@@ -53,10 +53,8 @@ TfmCOPSEG_BACKUP::TfmCOPSEG_BACKUP(const ServicoCopiaSeguranca &servico, QWidget
     coluna->addWidget(funcoes);
     resize(560, 200);
 
-    connect(btPATH, &QPushButton::clicked, this, &TfmCOPSEG_BACKUP::escolherPasta);
-    connect(btINI, &QPushButton::clicked, this, &TfmCOPSEG_BACKUP::iniciar);
-    connect(btFEC, &QPushButton::clicked, this, &QDialog::reject);
-    LigarTeclasFuncao(this, btPATH, btINI, [this] { reject(); });
+    LigarBotoesFuncao(this, {btPATH, [this] { escolherPasta(); }}, {btINI, [this] { iniciar(); }},
+                      {btFEC, [this] { reject(); }});
     preparar();
 }
 

@@ -47,9 +47,7 @@ TfmCOPSEG_LOCAL::TfmCOPSEG_LOCAL(const QString &inicial, QWidget *pai)
     connect(cbUNI, &QComboBox::textActivated, this, &TfmCOPSEG_LOCAL::mostrarVolume);
     connect(tvPASTAS, &QTreeView::clicked, this,
             [this](const QModelIndex &i) { m_pasta = m_modelo->filePath(i); });
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
-    LigarTeclasFuncao(this, btOK, btCAN);
+    LigarBotoesFuncao(this, {btOK, [this] { accept(); }}, {btCAN, [this] { reject(); }});
 
     definirPasta(m_pasta);
 }

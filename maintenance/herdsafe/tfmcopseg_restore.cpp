@@ -93,9 +93,7 @@ TfmCOPSEG_RESTORE::TfmCOPSEG_RESTORE(const ServicoCopiaSeguranca &servico, QWidg
             [this](const QModelIndex &i) { abrirPasta(m_pastas->filePath(i)); });
     connect(lvARQ, &QListView::clicked, this,
             [this](const QModelIndex &i) { selecionarArquivo(m_arquivos->filePath(i)); });
-    connect(btINI, &QPushButton::clicked, this, &TfmCOPSEG_RESTORE::iniciar);
-    connect(btCAN, &QPushButton::clicked, this, &QDialog::reject);
-    LigarTeclasFuncao(this, btINI, btCAN);
+    LigarBotoesFuncao(this, {btINI, [this] { iniciar(); }}, {btCAN, [this] { reject(); }});
 
     abrirPasta(servico.pastaPadraoBackups());
 }
