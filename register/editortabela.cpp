@@ -1,6 +1,11 @@
 #include "register/editortabela.h"
 
+#include "core/base/textos.h"
 #include "core/base/variaveis.h"
+#include "core/janelas/auxiliarjanelas.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 namespace bovanta {
 
@@ -48,6 +53,17 @@ bool EditorTabela::camposValidos(bool terminarCampo)
     if (terminarCampo && focusWidget())
         focusWidget()->clearFocus();   // the field being typed gives its value
     return campos()->validar();
+}
+
+EditorTabela::CodigoDescricao EditorTabela::criarCodigoDescricao(QWidget *painel, int tamanhoDescricao)
+{
+    QLineEdit *edCOD = CriarEdit(painel, "edCOD", 20);
+    QLineEdit *edDES = CriarEdit(painel, "edDES", tamanhoDescricao);
+    TornarMaiusculo(edCOD);
+    TornarMaiusculo(edDES);
+    ColorirEdit(edCOD, CorObrigatorio);
+    return {edCOD, edDES, CriarRotulo(painel, "lbCOD", TextoIdioma(79) + QStringLiteral(" *"), edCOD),
+            CriarRotulo(painel, "lbDES", TextoIdioma(247), edDES)};
 }
 
 } // namespace bovanta

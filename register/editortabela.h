@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <tuple>
 
 namespace bovanta {
 
@@ -35,6 +36,12 @@ protected:
     // The same, the field being typed giving its value first (when
     // `terminarCampo`), and every bound field valid.
     bool camposValidos(bool terminarCampo = true);
+    // The code and the description of a reference row on `painel`, both
+    // typed in capitals: edCOD (20 characters, on the required colour,
+    // labelled lbCOD with the required mark) and edDES (`tamanhoDescricao`
+    // characters, labelled lbDES). The caller lays them out.
+    using CodigoDescricao = std::tuple<QLineEdit *, QLineEdit *, QLabel *, QLabel *>;   // edCOD, edDES, lbCOD, lbDES
+    static CodigoDescricao criarCodigoDescricao(QWidget *painel, int tamanhoDescricao);
 
     QPointer<Consulta> m_tabela;
 };

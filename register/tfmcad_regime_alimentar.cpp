@@ -1,7 +1,6 @@
 #include "register/tfmcad_regime_alimentar.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
@@ -70,21 +69,12 @@ private:
 };
 
 TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
-    : EditorTabela(pai)
+    : EditorTabela(QStringLiteral("fmCAD_REGIME_ALIMENTAR"), pai)
 {
-    setObjectName(QStringLiteral("fmCAD_REGIME_ALIMENTAR"));
-    CarregarConfiguracoes();
-
     pnCAD = new QWidget(this);
-    edCOD = CriarEdit(pnCAD, "edCOD", 20);
-    edDES = CriarEdit(pnCAD, "edDES", 60);
+    std::tie(edCOD, edDES, lbCOD, lbDES) = criarCodigoDescricao(pnCAD, 60);
     edCusto = CriarEdit(pnCAD, "edCusto", 16);
     InstalarFiltroNumerico(edCusto);
-    TornarMaiusculo(edCOD);
-    TornarMaiusculo(edDES);
-    ColorirEdit(edCOD, CorObrigatorio);
-    lbCOD = CriarRotulo(pnCAD, "lbCOD", TextoIdioma(79) + QStringLiteral(" *"), edCOD);
-    lbDES = CriarRotulo(pnCAD, "lbDES", TextoIdioma(247), edDES);
     lbCUS = CriarRotulo(pnCAD, "lbCUS", TextoIdioma(772), edCusto);
 
     m_modelo = new ModeloComposicao(&m_composicao, this);

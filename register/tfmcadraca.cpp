@@ -1,7 +1,6 @@
 #include "register/tfmcadraca.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/edicaoregistro.h"
@@ -35,19 +34,10 @@ QLineEdit *numerico(QWidget *pai, const char *nome)
 } // namespace
 
 TfmCADRACA::TfmCADRACA(QWidget *pai)
-    : EditorTabela(pai)
+    : EditorTabela(QStringLiteral("fmCADRACA"), pai)
 {
-    setObjectName(QStringLiteral("fmCADRACA"));
-    CarregarConfiguracoes();
-
     pnCAD = new QWidget(this);
-    edCOD = CriarEdit(pnCAD, "edCOD", 20);
-    edDES = CriarEdit(pnCAD, "edDES", 30);
-    TornarMaiusculo(edCOD);
-    TornarMaiusculo(edDES);
-    ColorirEdit(edCOD, CorObrigatorio);
-    lbCOD = CriarRotulo(pnCAD, "lbCOD", TextoIdioma(79) + QStringLiteral(" *"), edCOD);
-    lbDES = CriarRotulo(pnCAD, "lbDES", TextoIdioma(247), edDES);
+    std::tie(edCOD, edDES, lbCOD, lbDES) = criarCodigoDescricao(pnCAD, 30);
     edTP1 = numerico(pnCAD, "edTP1");
     edTP2 = numerico(pnCAD, "edTP2");
     edTP3 = numerico(pnCAD, "edTP3");

@@ -1,7 +1,6 @@
 #include "register/tfmgeral.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/edicaoregistro.h"
@@ -45,11 +44,8 @@ unsigned RecusaGravarGeral(const QString &textoCodigo)
 }
 
 TfmGERAL::TfmGERAL(QWidget *pai)
-    : EditorRegistro(pai)
+    : EditorRegistro(QStringLiteral("fmGERAL"), pai)
 {
-    setObjectName(QStringLiteral("fmGERAL"));
-    CarregarConfiguracoes();
-
     pnCAD = new QWidget(this);
     pnCAD->setObjectName(QStringLiteral("pnCAD"));
     edCOD = CriarEdit(pnCAD, "edCOD", 20);

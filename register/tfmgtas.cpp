@@ -3,7 +3,6 @@
 #include "core/janelas/auxiliarjanelas.h"
 #include "register/estabelecimentos.h"
 
-#include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
@@ -48,11 +47,8 @@ void TfmGTAS::executarEditor(Consulta *dados, const QString &titulo, bool)
 }
 
 TfmCAD_GTAS::TfmCAD_GTAS(QWidget *pai)
-    : EditorTabela(pai)
+    : EditorTabela(QStringLiteral("fmCAD_GTAS"), pai)
 {
-    setObjectName(QStringLiteral("fmCAD_GTAS"));
-    CarregarConfiguracoes();
-
     const Paineis paineis = montarPaineis({.aDireita = true});
     QWidget *pnCAD = paineis.pnCAD;
     // The edits are named after their columns (edNR_GTA ...), in the captions' order.

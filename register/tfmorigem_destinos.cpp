@@ -4,7 +4,6 @@
 #include "register/estabelecimentos.h"
 #include "register/tdmcadanimal.h"
 
-#include "core/base/configuracoes.h"
 #include "core/base/erros.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -158,11 +157,8 @@ void TfmORIGEM_DESTINOS::done(int resultado)
 // ---- editor ---------------------------------------------------------------------
 
 TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
-    : EditorTabela(pai)
+    : EditorTabela(QStringLiteral("fmCADORIGEM"), pai)
 {
-    setObjectName(QStringLiteral("fmCADORIGEM"));
-    CarregarConfiguracoes();
-
     const Paineis paineis = montarPaineis({.aDireita = true});
     QWidget *pnCAD = paineis.pnCAD;
     // The plain edits, each named as its member.

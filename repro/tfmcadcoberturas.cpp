@@ -3,7 +3,6 @@
 #include "core/dados/rotinasbd.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/conversoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -61,16 +60,44 @@ void colocarCobertura(QWidget *grupo, QGridLayout *grade, std::initializer_list<
     }
 }
 
+// A field chosen from a list, on `linha` of the grid: the combo labelled
+// above it, below them the picker button "..." (column 1) and the read-only
+// box of the choice (column 3).
+struct CampoEscolha
+{
+    QComboBox *combo;
+    QPushButton *botao;
+    QLineEdit *exibicao;
+    QLabel *rotulo;
+};
+struct NomesEscolha
+{
+    const char *combo, *botao, *exibicao, *rotulo;
+};
+CampoEscolha colocarEscolha(QWidget *painel, QGridLayout *grade, int linha, const NomesEscolha &nomes,
+                            const QString &texto)
+{
+    CampoEscolha c;
+    c.combo = CriarWidget<QComboBox>(painel, nomes.combo);
+    c.botao = CriarBotao(painel, nomes.botao, QStringLiteral("..."));
+    c.exibicao = CriarEditLeitura(painel, nomes.exibicao);
+    c.rotulo = CriarRotulo(painel, nomes.rotulo, texto, c.combo);
+    grade->addWidget(c.rotulo, linha, 0);
+    grade->addWidget(c.combo, linha + 1, 0);
+    grade->addWidget(c.botao, linha + 1, 1);
+    grade->addWidget(c.exibicao, linha + 1, 3);
+    return c;
+}
+
 } // namespace
 
 TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, QWidget *pai) : TfmCADCOBERTURAS(qrCOB_, false, pai) {}
 
 TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *pai)
-    : EditorRegistro(pai), qrCOB(qrCOB_), m_inseminacao(inseminacao)
+    : EditorRegistro(inseminacao ? QStringLiteral("fmCADINSEMINACOES") : QStringLiteral("fmCADCOBERTURAS"), pai),
+      qrCOB(qrCOB_), m_inseminacao(inseminacao)
 {
-    setObjectName(inseminacao ? QStringLiteral("fmCADINSEMINACOES") : QStringLiteral("fmCADCOBERTURAS"));
     setWindowTitle(inseminacao ? QStringLiteral("<Cadastro de Inseminações>") : QStringLiteral("<Cadastro de Coberturas>"));
-    CarregarConfiguracoes();
 
     const QString conexao = qrCOB->conexao();
     qrANI_COB = criarConsulta(conexao, "qrANI_COB",
@@ -172,27 +199,22 @@ void TfmCADCOBERTURAS::montar()
     grade->addWidget(gbANT, 3, 0, 1, 5);
 
     // ---- bull ----
-    cbTOU = CriarWidget<QComboBox>(pnCAD, "cbTOU");
-    btPESQ2 = CriarBotao(pnCAD, "btPESQ2", QStringLiteral("..."));
-    edREG = CriarEditLeitura(pnCAD, "edREG");
+    const CampoEscolha touro =
+        colocarEscolha(pnCAD, grade, 4, {"cbTOU", "btPESQ2", "edREG", "lbTOU"}, TextoIdioma(206));
+    cbTOU = touro.combo;
+    btPESQ2 = touro.botao;
+    edREG = touro.exibicao;
     edCATT = CriarEditLeitura(pnCAD, "edCATT");
-    grade->addWidget(CriarRotulo(pnCAD, "lbTOU", TextoIdioma(206), cbTOU), 4, 0);
-    grade->addWidget(cbTOU, 5, 0);
-    grade->addWidget(btPESQ2, 5, 1);
-    grade->addWidget(edREG, 5, 3);
     grade->addWidget(CriarRotulo(pnCAD, "lbCATT", TextoIdioma(84), edCATT), 4, 4);
     grade->addWidget(edCATT, 5, 4);
 
     // ---- inseminator (inseminations only) ----
-    cbFUN = CriarWidget<QComboBox>(pnCAD, "cbFUN");
-    btPESQ3 = CriarBotao(pnCAD, "btPESQ3", QStringLiteral("..."));
-    edFUN = CriarEditLeitura(pnCAD, "edFUN");
-    auto *lbFUN = CriarRotulo(pnCAD, "lbFUN", TextoIdioma(208), cbFUN);
-    grade->addWidget(lbFUN, 6, 0);
-    grade->addWidget(cbFUN, 7, 0);
-    grade->addWidget(btPESQ3, 7, 1);
-    grade->addWidget(edFUN, 7, 3);
-    for (QWidget *w : std::initializer_list<QWidget *>{cbFUN, btPESQ3, edFUN, lbFUN})
+    const CampoEscolha inseminador =
+        colocarEscolha(pnCAD, grade, 6, {"cbFUN", "btPESQ3", "edFUN", "lbFUN"}, TextoIdioma(208));
+    cbFUN = inseminador.combo;
+    btPESQ3 = inseminador.botao;
+    edFUN = inseminador.exibicao;
+    for (QWidget *w : std::initializer_list<QWidget *>{cbFUN, btPESQ3, edFUN, inseminador.rotulo})
         w->setVisible(m_inseminacao);
     btPESQ3->setEnabled(RegistroJanelas::global().disponivel(QStringLiteral("TfmFUNCIONARIOS")));
     Colorir(pnCAD, CorCadastro);
@@ -589,10 +611,7 @@ void TfmCADCOBERTURAS::pesquisarTouro()
     if (!escolherAnimalDe(int(m_inseminacao ? ChamadorPesquisaAnimal::InseminacaoTouro : ChamadorPesquisaAnimal::GestacaoTouro),
                         id))
         return;
-    if (!qrTOU->atualizar())
-        TratarErroBD(qrTOU->ultimoErro(), qrTOU);
-    qrCOB->definirValor(QStringLiteral("FG_ID_TOURO"), id);
-    campos()->carregar();
+    aplicarEscolha(qrTOU, QStringLiteral("FG_ID_TOURO"), id);
     atualizarTouro();
 }
 
@@ -603,11 +622,16 @@ void TfmCADCOBERTURAS::pesquisarInseminador()
     const QVariant id = escolherNaLista(QStringLiteral("TfmFUNCIONARIOS"));
     if (id.isNull())
         return;
-    if (!qrFUN->atualizar())
-        TratarErroBD(qrFUN->ultimoErro(), qrFUN);
-    qrCOB->definirValor(QStringLiteral("FG_ID_FUNCIONARIO"), id);
-    campos()->carregar();
+    aplicarEscolha(qrFUN, QStringLiteral("FG_ID_FUNCIONARIO"), id);
     atualizarInseminador();
+}
+
+void TfmCADCOBERTURAS::aplicarEscolha(Consulta *lista, const QString &coluna, const QVariant &id)
+{
+    if (!lista->atualizar())
+        TratarErroBD(lista->ultimoErro(), lista);
+    qrCOB->definirValor(coluna, id);
+    campos()->carregar();
 }
 
 } // namespace bovanta

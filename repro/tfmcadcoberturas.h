@@ -71,6 +71,10 @@ private:
     void atualizarFemea();
     void atualizarInseminador();
     bool escolherAnimalDe(int chamador, int &id);
+    // The key chosen in a picker into the row's `coluna`: the look-up
+    // `lista` read again first (the picker may have added its row), then
+    // the fields shown again.
+    void aplicarEscolha(Consulta *lista, const QString &coluna, const QVariant &id);
 
     bool m_inseminacao = false;
     bool m_nova = false;

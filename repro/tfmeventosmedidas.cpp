@@ -1,7 +1,6 @@
 #include "repro/tfmeventosmedidas.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/conversoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -56,10 +55,8 @@ public:
 // ---- shared editor shape ----------------------------------------------------------
 
 EditorSaude::EditorSaude(const QString &objeto, QWidget *pai)
-    : EditorRegistro(pai)
+    : EditorRegistro(objeto, pai)
 {
-    setObjectName(objeto);
-    CarregarConfiguracoes();
     const Paineis p = montarPaineis(true);
     pnCAD = p.pnCAD;
     btGRA = p.btGRA;

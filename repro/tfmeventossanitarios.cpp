@@ -1,7 +1,6 @@
 #include "repro/tfmeventossanitarios.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
@@ -30,10 +29,8 @@ namespace bovanta {
 // ---- editor -----------------------------------------------------------------
 
 TfmCADEVENTOS_SANITARIOS::TfmCADEVENTOS_SANITARIOS(QWidget *pai)
-    : EditorRegistro(pai)
+    : EditorRegistro(QStringLiteral("fmCADEVENTOS_SANITARIOS"), pai)
 {
-    setObjectName(QStringLiteral("fmCADEVENTOS_SANITARIOS"));
-    CarregarConfiguracoes();
     const Paineis p = montarPaineis();
     QWidget *pnCAD = p.pnCAD;
     btGRA = p.btGRA;

@@ -36,10 +36,8 @@ namespace bovanta {
 // ---- entry --------------------------------------------------------------------
 
 TfmCAD_MOV_EVENTOS_SANITARIOS::TfmCAD_MOV_EVENTOS_SANITARIOS(QWidget *pai)
-    : EditorRegistro(pai)
+    : EditorRegistro(QStringLiteral("fmCAD_MOV_EVENTOS_SANITARIOS"), pai)
 {
-    setObjectName(QStringLiteral("fmCAD_MOV_EVENTOS_SANITARIOS"));
-    CarregarConfiguracoes();
     const QString conexao = conexaoPrograma();
     qrEVE_ENT = criarConsulta(conexao, "qrEVE_SAN",
                               {QStringLiteral("SELECT ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA FROM EVENTOS_SANITARIOS"),

@@ -2,7 +2,6 @@
 #include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "register/condicaopesquisaanimal.h"
@@ -27,10 +26,9 @@
 
 namespace bovanta {
 
-TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai) : EditorRegistro(pai)
+TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai)
+    : EditorRegistro(QStringLiteral("fmTMPGESTACAO"), pai)
 {
-    setObjectName(QStringLiteral("fmTMPGESTACAO"));
-    CarregarConfiguracoes();
     qrANI_GES = criarConsulta(conexao, "qrANI_GES",
                               {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS"),
                                QStringLiteral("WHERE SEXO = 'M'"), QStringLiteral("ORDER BY COD_ANIMAL")});

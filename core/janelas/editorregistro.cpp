@@ -30,6 +30,13 @@
 
 namespace bovanta {
 
+EditorRegistro::EditorRegistro(const QString &objeto, QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(objeto);
+    CarregarConfiguracoes();
+}
+
 LigacaoCampos *EditorRegistro::ligarCampos(Consulta *dados, const QList<CampoLigado> &tabela)
 {
     delete m_campos;

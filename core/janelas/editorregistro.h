@@ -33,6 +33,9 @@ class EditorRegistro : public QDialog
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    // The editor named `objeto`, with the settings file read as it is now
+    // (CarregarConfiguracoes; an error it throws goes to the caller).
+    EditorRegistro(const QString &objeto, QWidget *pai);
 
     // How an editor ends (its exec() result).
     enum Resultado {
