@@ -2,7 +2,6 @@
 #include "core/janelas/widgetsjanela.h"
 
 #include "core/janelas/auxiliarjanelas.h"
-#include "core/base/configuracoes.h"
 #include "core/base/conversoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
