@@ -12,6 +12,7 @@
 // pictures folder. A chapter or a picture that cannot be read ends the
 // program with status 2 and the PDF is not written.
 #include "core/base/gravacaoarquivo.h"
+#include "docs/manual/programas/opcoes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -53,13 +54,7 @@ void erro(const QString &texto)
 bool lerOpcoes(const QStringList &argumentos, Opcoes &o)
 {
     for (const QString &a : argumentos.mid(1)) {
-        const auto valor = [&a](const char *nome, QString &destino) {
-            const QString prefixo = QStringLiteral("--") + QLatin1String(nome) + QLatin1Char('=');
-            if (!a.startsWith(prefixo))
-                return false;
-            destino = a.mid(prefixo.size());
-            return true;
-        };
+        const auto valor = [&a](const char *nome, QString &destino) { return bovanta::manual::ValorOpcao(a, nome, destino); };
         if (valor("saida", o.saida) || valor("imagens", o.imagens) || valor("titulo", o.titulo)
             || valor("sumario", o.sumario) || valor("pagina", o.pagina) || valor("versao", o.versao))
             continue;

@@ -20,6 +20,7 @@
 #include "core/mensagens/tratadorerros.h"
 #include "docs/manual/programas/fazendaexemplo.h"
 #include "docs/manual/programas/roteiro.h"
+#include "docs/manual/programas/opcoes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,13 +49,7 @@ bool lerOpcoes(int argc, char **argv, Opcoes &o)
 {
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        const auto valor = [&a](const char *nome, QString &destino) {
-            const QString prefixo = QStringLiteral("--") + QLatin1String(nome) + QLatin1Char('=');
-            if (!a.startsWith(prefixo))
-                return false;
-            destino = a.mid(prefixo.size());
-            return true;
-        };
+        const auto valor = [&a](const char *nome, QString &destino) { return manual::ValorOpcao(a, nome, destino); };
         if (!valor("pais", o.pais) && !valor("pasta-programa", o.pastaPrograma) && !valor("saida", o.saida))
             return false;
     }
