@@ -9,6 +9,7 @@
 // the reproduction history, a semen bull in the bull report, and the
 // appointments report from its menu item.
 #include "reports/tests/bancorelatorios.h"
+#include "reports/tests/cartaorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/tfmlstani.h"
@@ -96,38 +97,17 @@ protected:
     // A new animal saved on the card, at the login farm it is registered in.
     int cadastrar(const Registro &r)
     {
-        Consulta &a = *dm.qrANI;
-        EXPECT_TRUE(a.inserir());
-        const int id = a.valor(QStringLiteral("ID_ANIMAL")).toInt();
-        a.definirValor(QStringLiteral("COD_ANIMAL"), QString::fromLatin1(r.codigo));
-        a.definirValor(QStringLiteral("NOME"), QString::fromLatin1(r.codigo));
-        a.definirValor(QStringLiteral("SEXO"), QString::fromLatin1(r.sexo));
-        a.definirValor(QStringLiteral("DATA_NASCIMENTO"), r.nascimento);
-        a.definirValor(QStringLiteral("DATA_ENTRADA"), r.cadastro);
-        a.definirValor(QStringLiteral("ORIGEM"), QString::fromLatin1(r.origem));
-        a.definirValor(QStringLiteral("FG_ID_CATEGORIA"), r.categoria);
-        a.definirValor(QStringLiteral("FG_ID_LOTE"), 1);
-        a.definirValor(QStringLiteral("FG_ID_FAZENDA"), r.fazenda);
-        if (r.estabelecimento.isValid())
-            a.definirValor(QStringLiteral("FG_ID_ORIGEM_DESTINO"), r.estabelecimento);
-        if (r.compra.isValid())
-            a.definirValor(QStringLiteral("DATA_COMPRA"), r.compra);
-        ServicoGravacaoAnimal s(bd.banco());
-        EXPECT_TRUE(s.gravar(a, LerValoresAbertura(a), {r.fazenda, r.cadastro, QTime(9, 0)}, false))
-            << s.erro().toStdString();
-        return id;
+        return teste::CadastrarNoCartao(bd.banco(), *dm.qrANI,
+                                        {QString::fromLatin1(r.codigo), QString::fromLatin1(r.sexo), r.nascimento,
+                                         r.categoria, r.fazenda, r.cadastro, QString::fromLatin1(r.origem), 1,
+                                         r.estabelecimento, r.compra},
+                                        r.cadastro);
     }
     // The card opened on the animal, one column changed and saved on `dia`
     // at the login farm.
     void editar(int animal, const char *coluna, const QVariant &valor, const QDate &dia)
     {
-        Consulta &a = *dm.qrANI;
-        ASSERT_TRUE(a.localizar(QStringLiteral("ID_ANIMAL"), animal));
-        ASSERT_TRUE(a.editar());
-        const ValoresAbertura abertura = LerValoresAbertura(a);
-        a.definirValor(QString::fromLatin1(coluna), valor);
-        ServicoGravacaoAnimal s(bd.banco());
-        ASSERT_TRUE(s.gravar(a, abertura, {Fazenda, dia, QTime(10, 0)}, false)) << s.erro().toStdString();
+        teste::EditarNoCartao(bd.banco(), *dm.qrANI, animal, coluna, valor, Fazenda, dia);
     }
     // A covering (MC) or an insemination (IA) as its entry saves it.
     void cobrir(int vaca, const QDate &data, int touro, char tipo = TipoInseminacao)

@@ -2,6 +2,7 @@
 // the present count and the events, the period's columns, the rows listed,
 // the weights, and the page model the selection window previews.
 #include "reports/tests/bancorelatorios.h"
+#include "reports/tests/cartaorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "tests/support/impressaoqt.h"
@@ -375,37 +376,17 @@ protected:
     // A new animal saved on the card at the login farm `fazenda`.
     int cadastrar(const Registro &r)
     {
-        Consulta &a = *dm.qrANI;
-        EXPECT_TRUE(a.inserir());
-        const int id = a.valor(QStringLiteral("ID_ANIMAL")).toInt();
-        a.definirValor(QStringLiteral("COD_ANIMAL"), QString::fromLatin1(r.codigo));
-        a.definirValor(QStringLiteral("NOME"), QString::fromLatin1(r.codigo));
-        a.definirValor(QStringLiteral("SEXO"), QStringLiteral("F"));
-        a.definirValor(QStringLiteral("DATA_NASCIMENTO"), d(r.nascimento));
-        a.definirValor(QStringLiteral("ORIGEM"), QString::fromLatin1(r.origem));
-        a.definirValor(QStringLiteral("FG_ID_CATEGORIA"), r.categoria);
-        a.definirValor(QStringLiteral("FG_ID_LOTE"), r.lote);
-        a.definirValor(QStringLiteral("FG_ID_FAZENDA"), r.fazenda);
-        if (r.estabelecimento.isValid())
-            a.definirValor(QStringLiteral("FG_ID_ORIGEM_DESTINO"), r.estabelecimento);
-        if (r.compra)
-            a.definirValor(QStringLiteral("DATA_COMPRA"), d(r.compra));
-        ServicoGravacaoAnimal s(bd.banco());
-        EXPECT_TRUE(s.gravar(a, LerValoresAbertura(a), {r.fazenda, d(r.nascimento), QTime(9, 0)}, false))
-            << s.erro().toStdString();
-        return id;
+        return teste::CadastrarNoCartao(bd.banco(), *dm.qrANI,
+                                        {QString::fromLatin1(r.codigo), QStringLiteral("F"), d(r.nascimento),
+                                         r.categoria, r.fazenda, {}, QString::fromLatin1(r.origem), r.lote,
+                                         r.estabelecimento, r.compra ? d(r.compra) : QDate()},
+                                        d(r.nascimento));
     }
     // The card opened on the animal, one column changed and saved on `dia`
     // at the login farm 1.
     void editar(int animal, const char *coluna, const QVariant &valor, const char *dia)
     {
-        Consulta &a = *dm.qrANI;
-        ASSERT_TRUE(a.localizar(QStringLiteral("ID_ANIMAL"), animal));
-        ASSERT_TRUE(a.editar());
-        const ValoresAbertura abertura = LerValoresAbertura(a);
-        a.definirValor(QString::fromLatin1(coluna), valor);
-        ServicoGravacaoAnimal s(bd.banco());
-        ASSERT_TRUE(s.gravar(a, abertura, {Fazenda, d(dia), QTime(10, 0)}, false)) << s.erro().toStdString();
+        teste::EditarNoCartao(bd.banco(), *dm.qrANI, animal, coluna, valor, Fazenda, d(dia));
     }
     // A weighing saved in the work session, under the animal's category and group.
     void pesar(int animal, const char *dia, double peso)
