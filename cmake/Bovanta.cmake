@@ -69,12 +69,12 @@ function(bovanta_test name)
             set(automoc ON)
         endif()
     endforeach()
-    # Test files define helpers of the same names in their unnamed
-    # namespaces (a fixture's "executar", "valorUnico", ...), so they are
-    # compiled one by one.
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests-bin"
-                                             AUTOMOC ${automoc} UNITY_BUILD OFF)
-    target_compile_options(${name} PRIVATE -O1)
+                                             AUTOMOC ${automoc})
+    # Test files are compiled in batches like the libraries'. A fixture in a
+    # file's unnamed namespace is, inside a batch, a type of another file's
+    # unit: the warning for that is meant for headers and says nothing here.
+    target_compile_options(${name} PRIVATE -O1 -Wno-subobject-linkage)
     # Qt's test library types keys and clicks into the windows as a user does.
     target_link_libraries(${name} PRIVATE ${T_LIBS} bovanta_testmain GTest::gtest Qt6::Test
                                           Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql)
@@ -88,6 +88,20 @@ function(bovanta_test name)
         set(propriedades PROPERTIES LABELS banco)
     endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST ${propriedades})
+endfunction()
+
+# Test files are compiled in batches as the libraries' are. A test file that
+# defines, in its unnamed namespace, a helper of the same name as another
+# file of its batch ("ler", a fixture, a constant "Vaca") is compiled on its
+# own instead: bovanta_testes_a_parte(<folder of the CMakeLists.txt that makes
+# its program> <paths from that folder>...), listed in cmake/testes_a_parte.cmake.
+function(bovanta_testes_a_parte pasta)
+    set(arquivos "")
+    foreach(arquivo IN LISTS ARGN)
+        list(APPEND arquivos "${PROJECT_SOURCE_DIR}/${pasta}/${arquivo}")
+    endforeach()
+    set_source_files_properties(${arquivos} DIRECTORY "${PROJECT_SOURCE_DIR}/${pasta}"
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # Every include names the header's path from the repository root

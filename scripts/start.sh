@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
-# First README command: install what is missing, build, assemble the program
-# folder and start Bovanta on it.
+# First README command: install what is missing, build the programs, the
+# program folder and the manuals (not the test programs nor the benchmarks:
+# scripts/test.sh builds those), and start Bovanta on the program folder.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
 build="${BOVANTA_BUILD_DIR:-$root/build}"
 pasta="$build/programa"
+inicio=$SECONDS
+passo() { echo "==> $*" >&2; }
+feito() { echo "    done ($((SECONDS - inicio)) s so far)" >&2; }
+
+passo "Checking the Debian packages the build needs (scripts/packages.txt)"
+"$root/scripts/install-deps.sh"
+feito
+nucleos="$(nproc)"
+if [ -f "$build/programa/Bovanta" ]; then
+    passo "Building what changed since the last build into $build (usually seconds)"
+else
+    # Measured: about 4 minutes of wall time on 8 idle cores, most of it the
+    # compile (about 25 minutes of CPU), the rest the manuals' screenshots.
+    passo "First build of the programs, the program folder and the manuals into $build:" \
+          "about $(( (8 * 4 + nucleos - 1) / nucleos )) minutes on $nucleos cores (longer on a busy machine)." \
+          "The tests are built by scripts/test.sh."
+fi
+"$root/scripts/build.sh" --target programa
+feito
 # a new program folder gets the default settings files
 for f in Pradelinko.Ini configuracoes.ini; do
     [ -e "$pasta/$f" ] || cp "$root/scripts/padrao/$f" "$pasta/$f"
@@ -33,11 +51,21 @@ if [ ! -f "$pasta/bd/BOVANTA.FDB" ]; then
             exit 1
         fi
     fi
+    passo "Making the farm database $pasta/bd/BOVANTA.FDB"
     BOVANTA_ADMIN_SENHA="$BOVANTA_ADMIN_SENHA" "$pasta/NovaBase" --pasta="$pasta"
     unset BOVANTA_ADMIN_SENHA
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found: starting under a virtual X server (xvfb-run)." >&2
+    cat >&2 <<FIM
+==> No display: DISPLAY and WAYLAND_DISPLAY are empty in this terminal.
+    Bovanta now runs on a virtual screen (xvfb-run) that nobody can see: the
+    login waits there, and this terminal stays busy until you press Ctrl+C.
+    To see the window, end it with Ctrl+C and run this script again from a
+    terminal of a desktop session, or with DISPLAY set to a screen you can
+    reach (for example DISPLAY=:0 bash scripts/start.sh on the machine's own
+    desktop, or log in with ssh -X).
+FIM
     exec xvfb-run -a "$pasta/Bovanta" --pasta="$pasta" "$@"
 fi
+passo "Starting Bovanta (took $((SECONDS - inicio)) s to get here)"
 exec "$pasta/Bovanta" --pasta="$pasta" "$@"
