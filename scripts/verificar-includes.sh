@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Every quoted include names a file by its path from the repository root.
 # Prints each one that does not and exits 1; files made by the build (moc) are
-# left out.
+# left out. One pass: the tree's file list and every include line go through
+# a single awk, which looks each path up in the list (well under a second).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-falhas=0
-while IFS= read -r linha; do
-    arquivo="${linha%%:*}"
-    resto="${linha#*:}"
-    caminho="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<<"$resto")"
-    case "$caminho" in
-        *.moc|moc_*|ui_*) continue ;;
-    esac
-    if [ ! -f "$caminho" ]; then
-        echo "$arquivo: \"$caminho\" is not a file from the repository root"
-        falhas=1
-    fi
-done < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' | xargs grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' || true)
-exit "$falhas"
+arvore="$(mktemp)"
+trap 'rm -f "$arvore"' EXIT
+git ls-files -co --exclude-standard >"$arvore"
+git ls-files -z -co --exclude-standard -- '*.cpp' '*.h' \
+    | xargs -0 grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
+    | awk -v arvore="$arvore" '
+        BEGIN { while ((getline f < arvore) > 0) existe[f] = 1 }
+        {
+            arquivo = $0; sub(/:.*/, "", arquivo)
+            caminho = substr($0, length(arquivo) + 2)
+            sub(/^[^"]*"/, "", caminho); sub(/".*/, "", caminho)
+            if (caminho ~ /\.moc$/ || caminho ~ /^(moc|ui)_/) next
+            if (!(caminho in existe)) {
+                printf "%s: \"%s\" is not a file from the repository root\n", arquivo, caminho
+                falhas = 1
+            }
+        }
+        END { exit falhas }'
