@@ -9,10 +9,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+
+static bool escreverInteiro(const QString &nome, const QByteArray &conteudo)
+{
+    QSaveFile arquivo(nome);
+    return arquivo.open(QIODevice::WriteOnly) && arquivo.write(conteudo) == conteudo.size() && arquivo.commit();
+}
 
 int main(int argc, char **argv)
 {
@@ -35,14 +41,14 @@ int main(int argc, char **argv)
         args = args.mid(2);
     }
 
-    QFile pasta(QStringLiteral("pasta_trabalho.txt"));
-    if (!pasta.open(QIODevice::WriteOnly))
-        return 2;
-    pasta.write(QDir::currentPath().toUtf8());
-    QFile argumentos(QStringLiteral("argumentos.txt"));
-    if (!argumentos.open(QIODevice::WriteOnly))
-        return 2;
+    // Each file appears whole or not at all (written under another name and
+    // renamed), and the working folder comes last: a test that waits for
+    // pasta_trabalho.txt of a program it started detached reads both whole.
+    QByteArray linhas;
     for (const QString &a : args)
-        argumentos.write(a.toUtf8() + '\n');
+        linhas += a.toUtf8() + '\n';
+    if (!escreverInteiro(QStringLiteral("argumentos.txt"), linhas)
+        || !escreverInteiro(QStringLiteral("pasta_trabalho.txt"), QDir::currentPath().toUtf8()))
+        return 2;
     return 0;
 }

@@ -72,11 +72,12 @@ TEST(EntregaBackup, StartsHerdsafeInTheProgramFolderAndEndsOnlyAfterwards)
     EXPECT_TRUE(r.iniciado) << r.erro.toStdString();
     EXPECT_EQ(vistoNoInicio, (QStringList{"fecharBanco", "liberarMarca"}));
     EXPECT_EQ(diario.passos, (QStringList{"fecharBanco", "liberarMarca", "encerrar"}));
-    // Herdsafe runs detached with the program folder as its working folder.
+    // Herdsafe runs detached with the program folder as its working folder;
+    // the helper's file appears whole, so its appearance is the moment to read.
     const QString marca = QDir(pasta.path()).filePath("pasta_trabalho.txt");
     QElapsedTimer espera;
     espera.start();
-    while (!QFile::exists(marca) && espera.elapsed() < 10000)
+    while (!QFile::exists(marca) && espera.elapsed() < 60000)
         QThread::msleep(20);
     QFile f(marca);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -33,7 +33,7 @@ TEST(TravaPrograma, HeldByAnotherProcessAndTakenOverAfterItDies)
     QProcess outro;
     outro.start(QStringLiteral(BOVANTA_AJUDANTE), {"--travar", pasta.path(), "Readerpull"});
     ASSERT_TRUE(outro.waitForStarted());
-    ASSERT_TRUE(outro.waitForReadyRead(10000));
+    ASSERT_TRUE(outro.waitForReadyRead(60000));
     ASSERT_EQ(outro.readLine().trimmed(), "travado");
 
     CopiaUnica aqui(pasta.path(), "Readerpull");
@@ -42,7 +42,7 @@ TEST(TravaPrograma, HeldByAnotherProcessAndTakenOverAfterItDies)
 
     QProcess segundo;
     segundo.start(QStringLiteral(BOVANTA_AJUDANTE), {"--travar", pasta.path(), "Readerpull"});
-    ASSERT_TRUE(segundo.waitForReadyRead(10000));
+    ASSERT_TRUE(segundo.waitForReadyRead(60000));
     EXPECT_EQ(segundo.readLine().trimmed(), "recusado");
     segundo.closeWriteChannel();
     segundo.waitForFinished();

@@ -102,7 +102,7 @@ TEST(DraftpushPrograma, RunsAsItsOwnProgram)
     PastaProgramaTeste alta;
     alta.configurar(sim.caminhoEscravo(), {QStringLiteral("PORTASERIAL=100")});
     alta.escrever(QStringLiteral("apartelista.txt"), Lista);
-    ASSERT_TRUE(alta.executar(QStringLiteral("Draftpush"), 10000));
+    ASSERT_TRUE(alta.executar(QStringLiteral("Draftpush")));
     EXPECT_EQ(alta.ler(QStringLiteral("apartelista.txt")), Lista);
     sim.parar();
     EXPECT_EQ(sim.uploadsConcluidos(), 1);

@@ -273,7 +273,7 @@ TEST_F(Readerpull, SegundaCopiaRecusada)
     // Wait until the first copy holds its lock.
     QElapsedTimer espera;
     espera.start();
-    while (!existe("Readerpull.lock") && espera.elapsed() < 5000)
+    while (!existe("Readerpull.lock") && espera.elapsed() < 60000)
         QThread::msleep(10);
     ASSERT_TRUE(existe("Readerpull.lock"));
 

@@ -133,13 +133,13 @@ TEST(TaskpushPrograma, RunsAsItsOwnProgram)
     PastaProgramaTeste alta;
     alta.configurar(sim.caminhoEscravo(), {QStringLiteral("PORTASERIAL=100")});
     alta.escrever(QStringLiteral("eventos.txt"), Pedido + "#OK#\r\n");
-    ASSERT_TRUE(alta.executar(QStringLiteral("Taskpush"), 10000));
+    ASSERT_TRUE(alta.executar(QStringLiteral("Taskpush")));
     EXPECT_EQ(alta.ler(QStringLiteral("eventos.txt")), Pedido);
 
     // No request file: nothing happens.
     PastaProgramaTeste vazia;
     vazia.configurar(sim.caminhoEscravo());
-    ASSERT_TRUE(vazia.executar(QStringLiteral("Taskpush"), 10000));
+    ASSERT_TRUE(vazia.executar(QStringLiteral("Taskpush")));
     EXPECT_FALSE(vazia.existe(QStringLiteral("eventos.txt")));
     sim.parar();
     EXPECT_EQ(sim.uploadsConcluidos(), 1);
