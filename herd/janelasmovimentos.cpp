@@ -13,11 +13,10 @@ namespace bovanta {
 void RegistrarJanelasMovimentos()
 {
     RegistroJanelas &r = RegistroJanelas::global();
-    r.registrar<TfmCADMOVIMENTACOES_CATEGORIAS>(QStringLiteral("TfmCADMOVIMENTACOES_CATEGORIAS"), &TdmBovanta::qrMOV);
-    r.registrar<TfmCADMOVIMENTACOES_LOTES>(QStringLiteral("TfmCADMOVIMENTACOES_LOTES"), &TdmBovanta::qrMOV);
-    r.registrar<TfmCADMOVIMENTACOES_LOCAIS>(QStringLiteral("TfmCADMOVIMENTACOES_LOCAIS"), &TdmBovanta::qrMOV);
-    r.registrar<TfmCad_Mov_Interna_Locais>(QStringLiteral("TfmCad_Mov_Interna_Locais"), &TdmBovanta::qrMOV);
-    r.registrar<TfmCad_Mov_Interna_Rebanhos>(QStringLiteral("TfmCad_Mov_Interna_Rebanhos"), &TdmBovanta::qrMOV);
+    for (const ConfiguracaoEditorMovimento &editor : EditoresMovimentoInterno())
+        r.registrar(QLatin1String(editor.janela), [config = &editor](QWidget *pai) -> QDialog * {
+            return dmBovanta ? new TfmCad_Mov_Interna(*config, dmBovanta->qrMOV, pai) : nullptr;
+        });
     r.registrar<TfmMOVIMENTACAO_CURRAL>(QStringLiteral("TfmMOVIMENTACAO_CURRAL"), &TdmBovanta::qrEXT);
     r.registrar<TfmCAD_MOV_ENT_SAI>(QStringLiteral("TfmCAD_MOV_ENT_SAI"), &TdmBovanta::qrEXT);
     r.registrar<TfmCADMORTES>(QStringLiteral("TfmCADMORTES"), &TdmBovanta::qrDAD_SAN);

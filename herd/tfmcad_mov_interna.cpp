@@ -304,20 +304,29 @@ void TfmCad_Mov_Interna::escolherValor()
 
 namespace {
 
-// Each editor's kind, names and texts (see ConfiguracaoEditorMovimento).
+// Each editor's name, kind and texts (see ConfiguracaoEditorMovimento).
 using Config = ConfiguracaoEditorMovimento;
-const Config Categorias{MovimentoCategoria, "fmCADMOVIMENTACOES_CATEGORIAS", true, 25, 354, 238, "CATEGORIAS", "ID_CATEGORIA", "qrANI_CAT", "btCAT", 5, 84, 76};
-const Config Lotes{MovimentoLote, "fmCADMOVIMENTACOES_LOTES", false, 18, 230, 774, "LOTES", "ID_LOTE", "qrANI_MOV_LOT", "btLOT", 4, 81, 76};
-const Config LocaisAlteracao{MovimentoLocal, "fmCADMOVIMENTACOES_LOCAIS", true, 17, 227, 228, "LOCAIS", "ID_LOCAL", "qrANI_MOV_LOC", "btLOC", 3, 82, 75};
-const Config Locais{MovimentoLocal, "fmCad_Mov_Interna_Locais", false, 17, 228, 775, "LOCAIS", "ID_LOCAL", "qrANI", "btLOC", 3, 82, 76};
-const Config Rebanhos{MovimentoRebanho, "fmCad_Mov_Interna_Rebanhos", false, 26, 816, 818, "REBANHOS", "ID_REBANHO", "qrANI", "btREB", 9, 26, 76};
+const Config Editores[] = {
+    {"TfmCADMOVIMENTACOES_CATEGORIAS", MovimentoCategoria, "fmCADMOVIMENTACOES_CATEGORIAS", true, 25, 354, 238, "CATEGORIAS", "ID_CATEGORIA", "qrANI_CAT", "btCAT", 5, 84, 76},
+    {"TfmCADMOVIMENTACOES_LOTES", MovimentoLote, "fmCADMOVIMENTACOES_LOTES", false, 18, 230, 774, "LOTES", "ID_LOTE", "qrANI_MOV_LOT", "btLOT", 4, 81, 76},
+    {"TfmCADMOVIMENTACOES_LOCAIS", MovimentoLocal, "fmCADMOVIMENTACOES_LOCAIS", true, 17, 227, 228, "LOCAIS", "ID_LOCAL", "qrANI_MOV_LOC", "btLOC", 3, 82, 75},
+    {"TfmCad_Mov_Interna_Locais", MovimentoLocal, "fmCad_Mov_Interna_Locais", false, 17, 228, 775, "LOCAIS", "ID_LOCAL", "qrANI", "btLOC", 3, 82, 76},
+    {"TfmCad_Mov_Interna_Rebanhos", MovimentoRebanho, "fmCad_Mov_Interna_Rebanhos", false, 26, 816, 818, "REBANHOS", "ID_REBANHO", "qrANI", "btREB", 9, 26, 76},
+};
 
 } // namespace
 
-TfmCADMOVIMENTACOES_CATEGORIAS::TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Categorias, q, pai) {}
-TfmCADMOVIMENTACOES_LOTES::TfmCADMOVIMENTACOES_LOTES(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Lotes, q, pai) {}
-TfmCADMOVIMENTACOES_LOCAIS::TfmCADMOVIMENTACOES_LOCAIS(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(LocaisAlteracao, q, pai) {}
-TfmCad_Mov_Interna_Locais::TfmCad_Mov_Interna_Locais(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Locais, q, pai) {}
-TfmCad_Mov_Interna_Rebanhos::TfmCad_Mov_Interna_Rebanhos(Consulta *q, QWidget *pai) : TfmCad_Mov_Interna(Rebanhos, q, pai) {}
+std::span<const ConfiguracaoEditorMovimento> EditoresMovimentoInterno()
+{
+    return Editores;
+}
+
+const ConfiguracaoEditorMovimento &EditorMovimentoInterno(QStringView janela)
+{
+    for (const Config &c : Editores)
+        if (janela == QLatin1String(c.janela))
+            return c;
+    qFatal("no internal movement editor named %s", qPrintable(janela.toString()));
+}
 
 } // namespace bovanta

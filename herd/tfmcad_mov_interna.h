@@ -2,13 +2,17 @@
 // The internal movement editors: one animal's change of category, location,
 // group or herd on the current row of the shared movement data set, which
 // the movements list has put into insert or edit before showing the editor.
-// The base window holds every control and behaviour; each editor gives its
-// kind, captions, tables and picker. Before showing an existing movement the
+// One window holds every control and behaviour; each editor is a
+// configuration of it (kind, captions, tables and picker), registered under
+// its own window name. Before showing an existing movement the
 // list sets the property "EdicaoPermitida" (false: viewing only, Ctrl+F closes).
 #include "core/janelas/editorregistro.h"
 #include "core/base/classesqt.h"
 
 #include <QSqlError>
+#include <QStringView>
+
+#include <span>
 
 namespace bovanta {
 
@@ -16,6 +20,7 @@ class Consulta;
 
 struct ConfiguracaoEditorMovimento
 {
+    const char *janela = "";       // the name the movements list opens it by
     int tipo = 0;                  // 1, 4, 5, 8
     const char *objeto = "";       // object name of the window
     bool alteracao = false;        // the view/change window of an older kind (labels "anterior"/"atual")
@@ -73,37 +78,13 @@ private:
     bool m_ativo = false;   // between showing and closing: only then does it follow qrMOV
 };
 
-// The editors, by the names the movements list opens them with.
-class TfmCADMOVIMENTACOES_CATEGORIAS : public TfmCad_Mov_Interna
-{
-    Q_OBJECT
-public:
-    explicit TfmCADMOVIMENTACOES_CATEGORIAS(Consulta *qrMOV, QWidget *pai = nullptr);
-};
-class TfmCADMOVIMENTACOES_LOTES : public TfmCad_Mov_Interna
-{
-    Q_OBJECT
-public:
-    explicit TfmCADMOVIMENTACOES_LOTES(Consulta *qrMOV, QWidget *pai = nullptr);
-};
-class TfmCADMOVIMENTACOES_LOCAIS : public TfmCad_Mov_Interna
-{
-    Q_OBJECT
-public:
-    explicit TfmCADMOVIMENTACOES_LOCAIS(Consulta *qrMOV, QWidget *pai = nullptr);
-};
-class TfmCad_Mov_Interna_Locais : public TfmCad_Mov_Interna
-{
-    Q_OBJECT
-public:
-    explicit TfmCad_Mov_Interna_Locais(Consulta *qrMOV, QWidget *pai = nullptr);
-};
-class TfmCad_Mov_Interna_Rebanhos : public TfmCad_Mov_Interna
-{
-    Q_OBJECT
-public:
-    explicit TfmCad_Mov_Interna_Rebanhos(Consulta *qrMOV, QWidget *pai = nullptr);
-};
+// The editors, by the names the movements list opens them with
+// ("TfmCADMOVIMENTACOES_CATEGORIAS", "TfmCADMOVIMENTACOES_LOTES", the view or
+// change "TfmCADMOVIMENTACOES_LOCAIS", "TfmCad_Mov_Interna_Locais",
+// "TfmCad_Mov_Interna_Rebanhos"); each is registered as that window.
+std::span<const ConfiguracaoEditorMovimento> EditoresMovimentoInterno();
+// The editor of that name (one of the above).
+const ConfiguracaoEditorMovimento &EditorMovimentoInterno(QStringView janela);
 
 // The condition (without WHERE, on ANIMAIS) of the animals a new internal
 // movement is offered for: own animals (an empty origin is own), neither dead

@@ -121,7 +121,7 @@ TEST_F(JanelasMovimentos, MudaLoteELocalPelosEditores)
     // group follows the chosen animal.
     listaDoTipo(5);
     ASSERT_TRUE(dm.qrMOV->inserir());
-    TfmCADMOVIMENTACOES_LOTES lotes(dm.qrMOV);
+    TfmCad_Mov_Interna lotes(EditorMovimentoInterno(u"TfmCADMOVIMENTACOES_LOTES"), dm.qrMOV);
     lotes.setAttribute(Qt::WA_DeleteOnClose, false);
     lotes.preparar();
     EXPECT_EQ(itens(lotes.cbANI), (QStringList{"076000000000501", "076000000000502", "076000000000504"}));
@@ -146,7 +146,7 @@ TEST_F(JanelasMovimentos, MudaLoteELocalPelosEditores)
     // Location, added in its own editor.
     listaDoTipo(4);
     ASSERT_TRUE(dm.qrMOV->inserir());
-    TfmCad_Mov_Interna_Locais locais(dm.qrMOV);
+    TfmCad_Mov_Interna locais(EditorMovimentoInterno(u"TfmCad_Mov_Interna_Locais"), dm.qrMOV);
     locais.setAttribute(Qt::WA_DeleteOnClose, false);
     locais.preparar();
     ASSERT_TRUE(escolher(locais.cbANI, QStringLiteral("076000000000501")));
@@ -158,7 +158,7 @@ TEST_F(JanelasMovimentos, MudaLoteELocalPelosEditores)
     EXPECT_EQ(dm.qrMOV->valor(QStringLiteral("LOCAL_ATUAL")).toString(), QStringLiteral("PASTO2"));
 
     // Viewing a movement of a dead animal: no save, no cancel, Ctrl+F closes.
-    TfmCADMOVIMENTACOES_LOCAIS vista(dm.qrMOV);
+    TfmCad_Mov_Interna vista(EditorMovimentoInterno(u"TfmCADMOVIMENTACOES_LOCAIS"), dm.qrMOV);
     vista.setAttribute(Qt::WA_DeleteOnClose, false);
     vista.setProperty("EdicaoPermitida", false);
     vista.preparar();
@@ -167,6 +167,35 @@ TEST_F(JanelasMovimentos, MudaLoteELocalPelosEditores)
     EXPECT_FALSE(vista.cbANI->isEnabled());
     EXPECT_EQ(itens(vista.cbANI), QStringList{"076000000000501"});
     EXPECT_EQ(dm.qrMOV->estado(), Consulta::Navegando);
+}
+
+// The movements list opens each editor by its own name: each name gives the
+// window of its kind, table and caption.
+TEST_F(JanelasMovimentos, CadaNomeAbreOEditorDoSeuTipo)
+{
+    struct Caso
+    {
+        const char *nome, *objeto, *tabela;
+        int tipo;
+    };
+    const Caso casos[] = {
+        {"TfmCADMOVIMENTACOES_CATEGORIAS", "fmCADMOVIMENTACOES_CATEGORIAS", "CATEGORIAS", 1},
+        {"TfmCADMOVIMENTACOES_LOTES", "fmCADMOVIMENTACOES_LOTES", "LOTES", 5},
+        {"TfmCADMOVIMENTACOES_LOCAIS", "fmCADMOVIMENTACOES_LOCAIS", "LOCAIS", 4},
+        {"TfmCad_Mov_Interna_Locais", "fmCad_Mov_Interna_Locais", "LOCAIS", 4},
+        {"TfmCad_Mov_Interna_Rebanhos", "fmCad_Mov_Interna_Rebanhos", "REBANHOS", 8},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QPointer<QDialog> janela = RegistroJanelas::global().obter(QLatin1String(c.nome));
+        auto *editor = qobject_cast<TfmCad_Mov_Interna *>(janela.data());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->objectName(), QLatin1String(c.objeto));
+        EXPECT_EQ(editor->configuracao().tipo, c.tipo);
+        EXPECT_STREQ(editor->configuracao().tabela, c.tabela);
+        EXPECT_EQ(editor->qrMOV, dm.qrMOV);
+        delete janela;
+    }
 }
 
 TEST_F(JanelasMovimentos, NovoMovimentoComecaNaHoraAtualEMudaOAnimal)
@@ -179,7 +208,7 @@ TEST_F(JanelasMovimentos, NovoMovimentoComecaNaHoraAtualEMudaOAnimal)
     executarSql(bd.banco(), QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = 12 WHERE ID_ANIMAL = ?"), {Vaca});
     listaDoTipo(5);
     ASSERT_TRUE(dm.qrMOV->inserir());
-    TfmCADMOVIMENTACOES_LOTES lotes(dm.qrMOV);
+    TfmCad_Mov_Interna lotes(EditorMovimentoInterno(u"TfmCADMOVIMENTACOES_LOTES"), dm.qrMOV);
     lotes.setAttribute(Qt::WA_DeleteOnClose, false);
     lotes.preparar();
     const QTime hora = QTime::fromString(lotes.edHORA->text(), QStringLiteral("HH:mm"));

@@ -1,6 +1,7 @@
 #include "docs/manual/programas/roteiro.h"
 
 #include "core/janelas/botoes.h"
+#include "core/janelas/registrojanelas.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -158,6 +159,12 @@ QWidget *JanelaNoTopo()
 
 QString ClasseDe(const QWidget *janela)
 {
+    // A window the registry made goes by the name it was opened by (one class
+    // may serve several names, e.g. the internal movement editors).
+    RegistroJanelas &registro = RegistroJanelas::global();
+    for (const QString &classe : registro.classes())
+        if (registro.janela(classe) == janela)
+            return classe;
     const QString nome = QString::fromLatin1(janela->metaObject()->className());
     return nome.mid(nome.lastIndexOf(QLatin1Char(':')) + 1);
 }

@@ -27,8 +27,8 @@ public:
     // Photographs go to pastaFotos as <name>.png.
     explicit Roteiro(const QString &pastaFotos, QObject *pai = nullptr);
 
-    // A step: wait for the window of class `classe` (the class name without
-    // its namespace) to be on top and settled, then run the actions in order.
+    // A step: wait for the window of class `classe` (see ClasseDe) to be on
+    // top and settled, then run the actions in order.
     // An action that opens a window must be the step's last.
     Roteiro &quando(const QString &classe, std::vector<Acao> acoes);
 
@@ -70,7 +70,8 @@ private:
 
 // The window on top: the modal window on top, or else the active window.
 QWidget *JanelaNoTopo();
-// The class of a window without its namespace ("TfmPESAGENS").
+// The name the window registry opened a window by ("TfmCADMOVIMENTACOES_LOTES"),
+// else its class without its namespace ("TfmPESAGENS").
 QString ClasseDe(const QWidget *janela);
 
 // Actions.
