@@ -11,6 +11,15 @@ else
 fi
 build="${BOVANTA_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
+# ctest starts the tests that take longest first, by the times it keeps of
+# earlier runs; a build folder that has run none starts from the times kept
+# in tests/custos-ctest.txt (the slow tests, mostly ones that wait on a
+# device's or a program's clock), so they do not start last and hold up the end.
+custos="$build/Testing/Temporary/CTestCostData.txt"
+if [ ! -s "$custos" ]; then
+    mkdir -p "$(dirname "$custos")"
+    cp "$root/tests/custos-ctest.txt" "$custos"
+fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 # the database tests once more, against a Firebird server on 127.0.0.1
