@@ -3,9 +3,15 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+# One query for all of them (one dpkg-query a package took seconds on a busy machine).
+mapfile -t installed < <(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null \
+                             | awk '/ install ok installed$/ {print $1}')
 missing=()
 for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    case " ${installed[*]} " in
+        *" $p "*) ;;
+        *) missing+=("$p") ;;
+    esac
 done
 if [ "${#missing[@]}" -eq 0 ]; then
     exit 0
