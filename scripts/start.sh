@@ -17,10 +17,10 @@ nucleos="$(nproc)"
 if [ -f "$build/programa/Bovanta" ]; then
     passo "Building what changed since the last build into $build (usually seconds)"
 else
-    # Measured: about 4 minutes of wall time on 8 idle cores, most of it the
-    # compile (about 25 minutes of CPU), the rest the manuals' screenshots.
+    # About 80 build steps, most of them compiles; ninja's [step/total]
+    # counter below shows how far it is.
     passo "First build of the programs, the program folder and the manuals into $build:" \
-          "about $(( (8 * 4 + nucleos - 1) / nucleos )) minutes on $nucleos cores (longer on a busy machine)." \
+          "some minutes with $nucleos cores (about 80 steps; much longer on a busy machine)." \
           "The tests are built by scripts/test.sh."
 fi
 "$root/scripts/build.sh" --target programa
