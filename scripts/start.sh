@@ -17,10 +17,10 @@ nucleos="$(nproc)"
 if [ -f "$build/programa/Bovanta" ]; then
     passo "Building what changed since the last build into $build (usually seconds)"
 else
-    # About 80 build steps, most of them compiles; ninja's [step/total]
+    # About 200 build steps, most of them compiles; ninja's [step/total]
     # counter below shows how far it is.
     passo "First build of the programs, the program folder and the manuals into $build:" \
-          "some minutes with $nucleos cores (about 80 steps; much longer on a busy machine)." \
+          "some minutes with $nucleos cores (about 200 steps; much longer on a busy machine)." \
           "The tests are built by scripts/test.sh."
 fi
 "$root/scripts/build.sh" --target programa
