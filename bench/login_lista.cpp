@@ -17,9 +17,14 @@
 // semear_rebanho. N runs (default 9), alternating path and direct query;
 // the medians are printed.
 //
-// The floor: the list's statement run raw (forward-only query, the first 50
-// rows with every column, the index serving the order) plus the password
-// hash's own verification (libsodium alone, no database).
+// The password check is reported apart from the rest of the path: its fixed
+// cost (a memory-hard hash) is many times the rest and would hide it. Two
+// comparisons: the login's check of farm, user and password beside the
+// password hash's own verification (libsodium alone, no database); and the
+// path after the check (IdFazenda, head count, list to its first screen)
+// beside the list's statement run raw (forward-only query, the first 50 rows
+// with every column, the index serving the order). Each round runs the path
+// and the floor's two parts, taking turns at going first.
 #include "bench/apoio_bench.h"
 #include "core/dados/consulta.h"
 #include "core/regras/controlelista.h"
@@ -161,7 +166,7 @@ int main(int argc, char **argv)
         falhar(QStringLiteral("no own farm with the code %1").arg(fazenda));
     const QVariantMap parametrosContagem{{QStringLiteral(":P00"), idFazenda}};
 
-    Tempos senha, senhaSo, login, quantidade, listaCaminho, total, semQuantidade, cru, contagemCrua;
+    Tempos senha, senhaSo, login, quantidade, listaCaminho, depois, total, semQuantidade, cru, contagemCrua;
     int vivos = 0;
     const auto direto = [&](const QString &sql, const QVariantMap &parametros, int linhas) {
         return LerDireto(bd, sql, parametros, linhas).ms;
@@ -175,33 +180,34 @@ int main(int argc, char **argv)
             login << t.login;
             quantidade << t.quantidade;
             listaCaminho << t.lista;
+            depois << t.login + t.quantidade + t.lista;
             total << t.total();
-            semQuantidade << t.senha + t.login + t.lista;
+            semQuantidade << t.login + t.lista;
         };
-        EmTurnos(i, [&] { cru << direto(sqlLista, parametrosLista, primeiraTela); }, medirCaminho);
+        const auto medirPiso = [&] {
+            cru << direto(sqlLista, parametrosLista, primeiraTela);
+            senhaSo << verificarSenhaSo(hash);
+        };
+        EmTurnos(i, medirPiso, medirCaminho);
         contagemCrua << direto(sqlContagem, parametrosContagem, 1);
-        senhaSo << verificarSenhaSo(hash);
     }
 
     const double mCru = cru.mediana();
     const double mSenha = senhaSo.mediana();
-    const double piso = mCru + mSenha;
     std::printf("live animals of the farm: %d\n", vivos);
     std::printf("login OK to first %d rows, farm %s, median of %d runs, milliseconds\n", primeiraTela,
                 qPrintable(fazenda), vezes);
-    std::printf("floor: the list's statement raw (first 50 rows, every column) + the password hash verified alone\n");
-    const Tabela tabela(52, 10);
-    std::printf("%-52s %10s %7s\n", "step", "ms", "/ floor");
-    tabela.passo("raw list query (same condition, first 50 rows)", mCru);
-    tabela.passo("password check alone (Argon2id verify)", mSenha);
-    tabela.passo("floor", piso, 1.0);
-    tabela.passo("whole path: login OK -> first screen", total.mediana(), total.mediana() / piso);
-    tabela.passo("  login check (farm, user row, password)", senha.mediana());
-    tabela.passo("  IdFazenda lookup", login.mediana());
-    tabela.passo("  head count (kept count, history row, average)", quantidade.mediana());
-    tabela.passo("  list (controller to first screen)", listaCaminho.mediana());
-    tabela.passo("whole path without the head count", semQuantidade.mediana(), semQuantidade.mediana() / piso);
-    tabela.passo("a fresh count of the farm's live animals (not run)", contagemCrua.mediana(),
-                 contagemCrua.mediana() / piso);
+    const Tabela tabela(56, 10);
+    tabela.cabecalho("case", "floor", "path");
+    tabela.linha("password check (floor: Argon2id verify alone)", mSenha, senha.mediana());
+    tabela.linha("after the check (floor: raw list query, first 50 rows)", mCru, depois.mediana());
+    tabela.linha("  the same without the head count", mCru, semQuantidade.mediana());
+    std::printf("\nsteps of the path\n");
+    tabela.passo("login check (farm, user row, password)", senha.mediana());
+    tabela.passo("IdFazenda lookup", login.mediana());
+    tabela.passo("head count (kept count, history row, average)", quantidade.mediana());
+    tabela.passo("list (controller to first screen)", listaCaminho.mediana());
+    tabela.passo("whole path: login OK -> first screen", total.mediana());
+    tabela.passo("a fresh count of the farm's live animals (not run)", contagemCrua.mediana());
     return 0;
 }
