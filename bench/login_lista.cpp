@@ -23,8 +23,9 @@
 // password hash's own verification (libsodium alone, no database); and the
 // path after the check (IdFazenda, head count, list to its first screen)
 // beside the list's statement run raw (forward-only query, the first 50 rows
-// with every column, the index serving the order). Each round runs the path
-// and the floor's two parts, taking turns at going first.
+// with every column, the index serving the order) and the head count's own
+// statements run raw (the fold, the history row, the average). Each round
+// runs the path and the floor, taking turns at going first.
 #include "bench/apoio_bench.h"
 #include "core/dados/consulta.h"
 #include "core/regras/controlelista.h"
@@ -50,6 +51,41 @@ double verificarSenhaSo(const QString &hash)
         if (!VerificarSenha(senhaBench, hash))
             falhar(QStringLiteral("the benchmark's password does not verify"));
     });
+}
+
+// The floor's head count: the same statements as plain queries, each in a
+// transaction of its own as the path runs them: the farm's kept rows folded,
+// today's history row, the farm's automatic-average flag, its history read
+// and the average written. Milliseconds.
+double contagemCrua(QSqlDatabase &bd, int idFazenda)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("EXECUTE PROCEDURE QTD_VIVOS_JUNTAR(?)"));
+    Executar(q, {idFazenda});
+    if (!q.next())
+        falhar(QStringLiteral("the fold gave no count"));
+    const int vivos = q.value(0).toInt();
+    q.finish();
+    const QDate hoje = QDate::currentDate();
+    Executar(bd, QStringLiteral("UPDATE OR INSERT INTO HIST_QTD (FG_ID_FAZENDA, DATA, QUANTIDADE) VALUES (?, ?, ?) "
+                                "MATCHING (FG_ID_FAZENDA, DATA)"),
+             {idFazenda, hoje, vivos});
+    QSqlQuery f = Preparar(bd, QStringLiteral("SELECT AUTO_CALC_MEDIA FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = ?"));
+    Executar(f, {idFazenda});
+    if (f.next() && f.value(0).toString().trimmed() == QLatin1String("T")) {
+        QSqlQuery h = Preparar(bd, QStringLiteral("SELECT DATA, QUANTIDADE FROM HIST_QTD WHERE FG_ID_FAZENDA = ? ORDER BY DATA"));
+        Executar(h, {idFazenda});
+        QList<QPair<QDate, int>> historico;
+        while (h.next())
+            historico.append({h.value(0).toDate(), h.value(1).toInt()});
+        if (const auto media = MediaAnimais(historico, hoje))
+            Executar(bd, QStringLiteral("UPDATE ORIGEM_DESTINOS SET MEDIA_ANIMAIS = ? WHERE ID_ORIGEM_DESTINO = ?"),
+                     {*media, idFazenda});
+    }
+    return msDesde(t);
 }
 
 struct Etapas
@@ -166,7 +202,8 @@ int main(int argc, char **argv)
         falhar(QStringLiteral("no own farm with the code %1").arg(fazenda));
     const QVariantMap parametrosContagem{{QStringLiteral(":P00"), idFazenda}};
 
-    Tempos senha, senhaSo, login, quantidade, listaCaminho, depois, total, semQuantidade, cru, contagemCrua;
+    Tempos senha, senhaSo, login, quantidade, listaCaminho, depois, total, semQuantidade, cru, quantidadeCrua,
+        contagemNova;
     int vivos = 0;
     const auto direto = [&](const QString &sql, const QVariantMap &parametros, int linhas) {
         return LerDireto(bd, sql, parametros, linhas).ms;
@@ -186,10 +223,11 @@ int main(int argc, char **argv)
         };
         const auto medirPiso = [&] {
             cru << direto(sqlLista, parametrosLista, primeiraTela);
+            quantidadeCrua << contagemCrua(bd, idFazenda);
             senhaSo << verificarSenhaSo(hash);
         };
         EmTurnos(i, medirPiso, medirCaminho);
-        contagemCrua << direto(sqlContagem, parametrosContagem, 1);
+        contagemNova << direto(sqlContagem, parametrosContagem, 1);
     }
 
     const double mCru = cru.mediana();
@@ -200,14 +238,16 @@ int main(int argc, char **argv)
     const Tabela tabela(56, 10);
     tabela.cabecalho("case", "floor", "path");
     tabela.linha("password check (floor: Argon2id verify alone)", mSenha, senha.mediana());
-    tabela.linha("after the check (floor: raw list query, first 50 rows)", mCru, depois.mediana());
-    tabela.linha("  the same without the head count", mCru, semQuantidade.mediana());
+    tabela.linha("after the check (floor: raw head count and list query)", mCru + quantidadeCrua.mediana(),
+                 depois.mediana());
+    tabela.linha("  head count (floor: its statements raw)", quantidadeCrua.mediana(), quantidade.mediana());
+    tabela.linha("  the rest (floor: raw list query, first 50 rows)", mCru, semQuantidade.mediana());
     std::printf("\nsteps of the path\n");
     tabela.passo("login check (farm, user row, password)", senha.mediana());
     tabela.passo("IdFazenda lookup", login.mediana());
     tabela.passo("head count (kept count, history row, average)", quantidade.mediana());
     tabela.passo("list (controller to first screen)", listaCaminho.mediana());
     tabela.passo("whole path: login OK -> first screen", total.mediana());
-    tabela.passo("a fresh count of the farm's live animals (not run)", contagemCrua.mediana());
+    tabela.passo("a fresh count of the farm's live animals (not run)", contagemNova.mediana());
     return 0;
 }
