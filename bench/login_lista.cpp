@@ -17,9 +17,15 @@
 // semear_rebanho. N runs (default 9), alternating path and direct query;
 // the medians are printed.
 //
-// The floor: the list's statement run raw (forward-only query, the first 50
-// rows with every column, the index serving the order) plus the password
-// hash's own verification (libsodium alone, no database).
+// The password check is reported apart from the rest of the path: its fixed
+// cost (a memory-hard hash) is many times the rest and would hide it. Two
+// comparisons: the login's check of farm, user and password beside the
+// password hash's own verification (libsodium alone, no database); and the
+// path after the check (IdFazenda, head count, list to its first screen)
+// beside the list's statement run raw (forward-only query, the first 50 rows
+// with every column, the index serving the order) and the head count's own
+// statements run raw (the fold, the history row, the average). Each round
+// runs the path and the floor, taking turns at going first.
 #include "bench/apoio_bench.h"
 #include "core/dados/consulta.h"
 #include "core/regras/controlelista.h"
@@ -45,6 +51,41 @@ double verificarSenhaSo(const QString &hash)
         if (!VerificarSenha(senhaBench, hash))
             falhar(QStringLiteral("the benchmark's password does not verify"));
     });
+}
+
+// The floor's head count: the same statements as plain queries, each in a
+// transaction of its own as the path runs them: the farm's kept rows folded,
+// today's history row, the farm's automatic-average flag, its history read
+// and the average written. Milliseconds.
+double contagemCrua(QSqlDatabase &bd, int idFazenda)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("EXECUTE PROCEDURE QTD_VIVOS_JUNTAR(?)"));
+    Executar(q, {idFazenda});
+    if (!q.next())
+        falhar(QStringLiteral("the fold gave no count"));
+    const int vivos = q.value(0).toInt();
+    q.finish();
+    const QDate hoje = QDate::currentDate();
+    Executar(bd, QStringLiteral("UPDATE OR INSERT INTO HIST_QTD (FG_ID_FAZENDA, DATA, QUANTIDADE) VALUES (?, ?, ?) "
+                                "MATCHING (FG_ID_FAZENDA, DATA)"),
+             {idFazenda, hoje, vivos});
+    QSqlQuery f = Preparar(bd, QStringLiteral("SELECT AUTO_CALC_MEDIA FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = ?"));
+    Executar(f, {idFazenda});
+    if (f.next() && f.value(0).toString().trimmed() == QLatin1String("T")) {
+        QSqlQuery h = Preparar(bd, QStringLiteral("SELECT DATA, QUANTIDADE FROM HIST_QTD WHERE FG_ID_FAZENDA = ? ORDER BY DATA"));
+        Executar(h, {idFazenda});
+        QList<QPair<QDate, int>> historico;
+        while (h.next())
+            historico.append({h.value(0).toDate(), h.value(1).toInt()});
+        if (const auto media = MediaAnimais(historico, hoje))
+            Executar(bd, QStringLiteral("UPDATE ORIGEM_DESTINOS SET MEDIA_ANIMAIS = ? WHERE ID_ORIGEM_DESTINO = ?"),
+                     {*media, idFazenda});
+    }
+    return msDesde(t);
 }
 
 struct Etapas
@@ -161,7 +202,8 @@ int main(int argc, char **argv)
         falhar(QStringLiteral("no own farm with the code %1").arg(fazenda));
     const QVariantMap parametrosContagem{{QStringLiteral(":P00"), idFazenda}};
 
-    Tempos senha, senhaSo, login, quantidade, listaCaminho, total, semQuantidade, cru, contagemCrua;
+    Tempos senha, senhaSo, login, quantidade, listaCaminho, depois, total, semQuantidade, cru, quantidadeCrua,
+        contagemNova;
     int vivos = 0;
     const auto direto = [&](const QString &sql, const QVariantMap &parametros, int linhas) {
         return LerDireto(bd, sql, parametros, linhas).ms;
@@ -175,33 +217,37 @@ int main(int argc, char **argv)
             login << t.login;
             quantidade << t.quantidade;
             listaCaminho << t.lista;
+            depois << t.login + t.quantidade + t.lista;
             total << t.total();
-            semQuantidade << t.senha + t.login + t.lista;
+            semQuantidade << t.login + t.lista;
         };
-        EmTurnos(i, [&] { cru << direto(sqlLista, parametrosLista, primeiraTela); }, medirCaminho);
-        contagemCrua << direto(sqlContagem, parametrosContagem, 1);
-        senhaSo << verificarSenhaSo(hash);
+        const auto medirPiso = [&] {
+            cru << direto(sqlLista, parametrosLista, primeiraTela);
+            quantidadeCrua << contagemCrua(bd, idFazenda);
+            senhaSo << verificarSenhaSo(hash);
+        };
+        EmTurnos(i, medirPiso, medirCaminho);
+        contagemNova << direto(sqlContagem, parametrosContagem, 1);
     }
 
     const double mCru = cru.mediana();
     const double mSenha = senhaSo.mediana();
-    const double piso = mCru + mSenha;
     std::printf("live animals of the farm: %d\n", vivos);
     std::printf("login OK to first %d rows, farm %s, median of %d runs, milliseconds\n", primeiraTela,
                 qPrintable(fazenda), vezes);
-    std::printf("floor: the list's statement raw (first 50 rows, every column) + the password hash verified alone\n");
-    const Tabela tabela(52, 10);
-    std::printf("%-52s %10s %7s\n", "step", "ms", "/ floor");
-    tabela.passo("raw list query (same condition, first 50 rows)", mCru);
-    tabela.passo("password check alone (Argon2id verify)", mSenha);
-    tabela.passo("floor", piso, 1.0);
-    tabela.passo("whole path: login OK -> first screen", total.mediana(), total.mediana() / piso);
-    tabela.passo("  login check (farm, user row, password)", senha.mediana());
-    tabela.passo("  IdFazenda lookup", login.mediana());
-    tabela.passo("  head count (kept count, history row, average)", quantidade.mediana());
-    tabela.passo("  list (controller to first screen)", listaCaminho.mediana());
-    tabela.passo("whole path without the head count", semQuantidade.mediana(), semQuantidade.mediana() / piso);
-    tabela.passo("a fresh count of the farm's live animals (not run)", contagemCrua.mediana(),
-                 contagemCrua.mediana() / piso);
+    const Tabela tabela(56, 10);
+    tabela.cabecalho("case", "floor", "path");
+    tabela.linha("password check (floor: Argon2id verify alone)", mSenha, senha.mediana());
+    tabela.linha("after the check (floor: raw head count and list query)", mCru + quantidadeCrua.mediana(),
+                 depois.mediana());
+    tabela.linha("  head count (floor: its statements raw)", quantidadeCrua.mediana(), quantidade.mediana());
+    tabela.linha("  the rest (floor: raw list query, first 50 rows)", mCru, semQuantidade.mediana());
+    std::printf("\nsteps of the path\n");
+    tabela.passo("login check (farm, user row, password)", senha.mediana());
+    tabela.passo("IdFazenda lookup", login.mediana());
+    tabela.passo("head count (kept count, history row, average)", quantidade.mediana());
+    tabela.passo("list (controller to first screen)", listaCaminho.mediana());
+    tabela.passo("whole path: login OK -> first screen", total.mediana());
+    tabela.passo("a fresh count of the farm's live animals (not run)", contagemNova.mediana());
     return 0;
 }

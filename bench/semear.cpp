@@ -347,6 +347,24 @@ int main(int argc, char **argv)
     executar(bd, QStringLiteral("EXECUTE BLOCK AS DECLARE f INTEGER; DECLARE n INTEGER; BEGIN "
                                 "FOR SELECT DISTINCT FG_ID_FAZENDA FROM QTD_VIVOS INTO :f DO "
                                 "EXECUTE PROCEDURE QTD_VIVOS_JUNTAR(:f) RETURNING_VALUES :n; END"));
+    // The fold deletes every row it sums (one per animal written). A full
+    // read of the table in a transaction begun after the fold's commit clears
+    // those dead rows and their index entries now, instead of leaving them to
+    // the first login or benchmark that reads a farm's count.
+    {
+        QSqlQuery q(bd);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM QTD_VIVOS")) || !q.next())
+            falhar(QStringLiteral("sweep of QTD_VIVOS"), q.lastError());
+        const int vivas = q.value(0).toInt();
+        q.finish();
+        // The read's own count of rows removed (this connection's statistics).
+        if (!q.exec(QStringLiteral("SELECT R.MON$RECORD_EXPUNGES FROM MON$ATTACHMENTS A "
+                                   "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                   "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")) || !q.next())
+            falhar(QStringLiteral("statistics"), q.lastError());
+        std::printf("head-count rows: %d kept, %lld dead rows cleared\n", vivas, q.value(0).toLongLong());
+    }
     bd.close();
     std::printf("done: %s in %.1f s\n", qPrintable(destino), relogio.elapsed() / 1000.0);
     return 0;

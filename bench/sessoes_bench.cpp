@@ -4,16 +4,18 @@
 //
 // 1. Opening the session list with its totals: the sessions window made and
 //    shown (its list opened, the totals computed by the database) until its
-//    grid holds every session's row, beside the floor: the records the
-//    totals are made of (weighings, sanitary records, coverings, external
-//    movements), each table read once and grouped by session in the engine
-//    (count and sum), every row read, and the sessions themselves.
+//    grid holds every session's row; and the list's own statement, as the
+//    window runs it, read directly. Both beside the floor: one grouped read
+//    of each table the totals are made of (weighings, sanitary records,
+//    coverings, external movements; each read once in storage order and
+//    grouped by session in the engine, count and sum), and the sessions
+//    themselves; every row read. The three take turns at going first.
 // 2. Saving one weighing with a group change: the weighing's save (update of
 //    the weighing and re-read of its row, the animal's new group and the
 //    movement row, one transaction), beside the same rows written by plain
 //    statements (update of the weighing, update of the animal, insert of the
-//    movement row, one transaction).
-// The two sides alternate; the medians of N runs (default 7) are printed.
+//    movement row, one transaction); the two take turns at going first.
+// The medians of N runs (default 7) are printed.
 // The program writes weighings and movements: run it on a copy.
 #include "bench/apoio_bench.h"
 #include "core/dados/consulta.h"
@@ -156,36 +158,62 @@ int main(int argc, char **argv)
     dmBovanta = &dm;
 
     // ---- 1. the session list ----
-    Comparacao lista;
-    int linhasDireto = 0, linhasJanela = 0;
     if (!soGravacao) {
-        // Every record kept in a session read once, grouped by session: the
-        // tables are read in storage order and sorted ("+ 0" keeps the engine
-        // off the session index, which would visit the records one by one).
-        QStringList partes;
+        // One grouped read of each table kept in a session: read in storage
+        // order and sorted ("+ 0" keeps the engine off the session index,
+        // which would visit the records one by one).
+        QStringList grupos;
         for (const char *tabela : {"PESAGENS", "DADOS_SANITARIOS", "COBERTURAS", "MOVIMENTACOES_EXTERNAS"})
-            partes << QStringLiteral("SELECT FG_ID_SESSAO + 0, COUNT(*), %2 FROM %1 WHERE FG_ID_SESSAO IS NOT NULL GROUP BY 1")
+            grupos << QStringLiteral("SELECT FG_ID_SESSAO + 0, COUNT(*), %2 FROM %1 WHERE FG_ID_SESSAO IS NOT NULL GROUP BY 1")
                           .arg(QLatin1String(tabela),
                                QLatin1String(qstrcmp(tabela, "PESAGENS") == 0 ? "SUM(PESO)" : "NULL"));
-        partes << QStringLiteral("SELECT ID_SESSAO, CAST(0 AS BIGINT), NULL FROM SESSOES_TRABALHO");
-        const QString sql = partes.join(QStringLiteral(" UNION ALL "));
-        const auto listaDireta = [&] {
-            const Leitura l = LerDireto(bd, sql);
-            linhasDireto = l.linhas;
+        grupos << QStringLiteral("SELECT ID_SESSAO, DATA, HORA, DESCRICAO FROM SESSOES_TRABALHO");
+        int linhasPiso = 0, linhasDeclaracao = 0, linhasJanela = 0;
+        const auto piso = [&] {
+            double ms = 0;
+            linhasPiso = 0;
+            for (const QString &sql : grupos) {
+                const Leitura l = LerDireto(bd, sql);
+                ms += l.ms;
+                linhasPiso += l.linhas;
+            }
+            return ms;
+        };
+        // The list's statement as the window runs it (its condition and
+        // first ordering), taken from a window made once.
+        QString sqlLista;
+        {
+            TfmSESSOES_TRABALHO janela(dm.qrSPE, dm.curExportarSessao);
+            sqlLista = dm.qrSPE->textoSQL();
+            janela.reject();
+        }
+        const auto declaracao = [&] {
+            const Leitura l = LerDireto(bd, sqlLista);
+            linhasDeclaracao = l.linhas;
             return l.ms;
         };
-        listaDireta();   // warm the cache once
+        piso();   // warm the cache once
+        declaracao();
+        Tempos tPiso, tDeclaracao, tJanela;
         for (int i = 0; i < vezes; ++i) {
-            lista.piso << listaDireta();
-            lista.medido << listaJanela(dm, linhasJanela);
-            std::printf("  list run %d: floor %.1f ms, window %.1f ms\n", i + 1, lista.piso.ultimo(), lista.medido.ultimo());
+            // The floor first on even runs, last on odd ones; statement and
+            // window swap places every second run.
+            EmTurnos(i, [&] { tPiso << piso(); }, [&] {
+                EmTurnos(i / 2, [&] { tDeclaracao << declaracao(); }, [&] { tJanela << listaJanela(dm, linhasJanela); });
+            });
+            std::printf("  list run %d: floor %.1f ms, statement %.1f ms, window %.1f ms\n", i + 1, tPiso.ultimo(),
+                        tDeclaracao.ultimo(), tJanela.ultimo());
             std::fflush(stdout);
         }
+        std::printf("session list: %d sessions in the window, %d from the statement; floor: each record table "
+                    "grouped by session and the sessions, %d rows\n",
+                    linhasJanela, linhasDeclaracao, linhasPiso);
+        const Tabela tabela(44, 10);
+        tabela.cabecalho("session list, median of the runs (ms)", "floor", "measured");
+        tabela.linha("the list's statement read directly", tPiso.mediana(), tDeclaracao.mediana());
+        tabela.linha("the window to its last row", tPiso.mediana(), tJanela.mediana());
+        tabela.linha("the window beside its own statement", tDeclaracao.mediana(), tJanela.mediana());
     }
-    if (!soGravacao)
-        std::printf("session list (window rows %d; floor: each record table read once, grouped by session, "
-                    "%d rows): floor %.1f ms, window %.1f ms, ratio %.2f\n",
-                    linhasJanela, linhasDireto, lista.piso.mediana(), lista.medido.mediana(), lista.razao());
 
     // ---- 2. one weighing saved with a group change ----
     if (!dm.qrSPE->ativa() && !dm.qrSPE->abrir())
@@ -201,8 +229,8 @@ int main(int argc, char **argv)
     gravarDireto(bd, escolherAlvo(bd, sessao, 0), 399);
     gravarServico(dm, escolherAlvo(bd, sessao, 1), 399);
     for (int i = 1; i <= vezes; ++i) {
-        gravacao.piso << gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i);
-        gravacao.medido << gravarServico(dm, escolherAlvo(bd, sessao, 2 * i + 1), 400 + i);
+        EmTurnos(i, [&] { gravacao.piso << gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i); },
+                 [&] { gravacao.medido << gravarServico(dm, escolherAlvo(bd, sessao, 2 * i + 1), 400 + i); });
         std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i, gravacao.piso.ultimo(), gravacao.medido.ultimo());
         std::fflush(stdout);
     }

@@ -259,37 +259,41 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     }), QStringLiteral("ESTOQUE_SEMENS"), QStringLiteral("ID_ESTOQSEMEN"), QStringLiteral("GEN_ESTOQUE_SEMEN"));
 
     // ---- work sessions and what is recorded in them ------------------------------
-    // Totals are computed as the sessions are read, from one row per animal
-    // and kind of record in each session: the animals with any record, per
-    // kind, and the weight of each animal's latest weighing date in the
-    // session (its largest weight on that date; empty without weighings).
-    // Every table is read once from start to end and grouped, instead of
-    // being looked up session by session: on a large farm the look-ups jump
-    // across the whole table for each session.
+    // Totals are computed as the sessions are read: the animals with any
+    // record, per kind and over all kinds, each counted once, and the weight
+    // of each animal's latest weighing date in the session (its largest
+    // weight on that date; empty without weighings). Every record kept in a
+    // session is read once, table after table from start to end, and sorted
+    // by session in one pass; the animals are counted inside each session.
+    // Looking the records up session by session instead would jump across
+    // the whole table for each session. When every weighing of a session
+    // belongs to an animal weighed once there (the usual session), its weight
+    // is the sum of its weighings; only a session with an animal weighed more
+    // than once, or a weighing without its animal, picks each animal's
+    // weighing again from that session's own weighings.
     qrSPE = criar("qrSPE", LinhasSQL({
-        "SELECT S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO, T.TOTAL_ANIMAIS, T.TOTAL_PESO,",
+        "SELECT S.ID_SESSAO, S.DATA, S.HORA, S.DESCRICAO, T.TOTAL_ANIMAIS,",
+        "  CASE WHEN T.PESAGENS = T.TOTAL_PES THEN T.PESO ELSE (",
+        "    SELECT SUM(W.PESO) FROM (",
+        "      SELECT P.PESO, ROW_NUMBER() OVER (PARTITION BY P.FG_ID_ANIMAL ORDER BY P.DATA DESC, P.PESO DESC) AS N",
+        "      FROM PESAGENS P WHERE P.FG_ID_SESSAO = S.ID_SESSAO) W",
+        "    WHERE W.N = 1) END AS TOTAL_PESO,",
         "  T.TOTAL_PES, T.TOTAL_SANIT, T.TOTAL_REP, T.TOTAL_MOV",
         "FROM (",
-        "  SELECT U.SESSAO, COUNT(U.ANIMAL) AS TOTAL_ANIMAIS, SUM(U.PESO) AS TOTAL_PESO,",
-        "    SUM(U.P) AS TOTAL_PES, SUM(U.S) AS TOTAL_SANIT, SUM(U.R) AS TOTAL_REP, SUM(U.M) AS TOTAL_MOV",
+        "  SELECT V.SESSAO, COUNT(DISTINCT V.ANIMAL) AS TOTAL_ANIMAIS, SUM(V.PESO) AS PESO,",
+        "    SUM(IIF(V.K = 1, 1, 0)) AS PESAGENS,",
+        "    COUNT(DISTINCT IIF(V.K = 1, V.ANIMAL, NULL)) AS TOTAL_PES,",
+        "    COUNT(DISTINCT IIF(V.K = 2, V.ANIMAL, NULL)) AS TOTAL_SANIT,",
+        "    COUNT(DISTINCT IIF(V.K = 3, V.ANIMAL, NULL)) AS TOTAL_REP,",
+        "    COUNT(DISTINCT IIF(V.K = 4, V.ANIMAL, NULL)) AS TOTAL_MOV",
         "  FROM (",
-        "    SELECT V.SESSAO, V.ANIMAL, MAX(V.PESO) AS PESO,",
-        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.P) END AS P,",
-        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.S) END AS S,",
-        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.R) END AS R,",
-        "      CASE WHEN V.ANIMAL IS NULL THEN 0 ELSE MAX(V.M) END AS M",
-        "    FROM (",
-        "      SELECT W.FG_ID_SESSAO AS SESSAO, W.FG_ID_ANIMAL AS ANIMAL, W.PESO, 1 AS P, 0 AS S, 0 AS R, 0 AS M",
-        "      FROM (SELECT FG_ID_SESSAO, FG_ID_ANIMAL, PESO, ROW_NUMBER() OVER (PARTITION BY FG_ID_SESSAO, FG_ID_ANIMAL",
-        "        ORDER BY DATA DESC, PESO DESC) AS N FROM PESAGENS WHERE FG_ID_SESSAO IS NOT NULL) W WHERE W.N = 1",
-        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 1, 0, 0 FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO IS NOT NULL",
-        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 0, 1, 0 FROM COBERTURAS WHERE FG_ID_SESSAO IS NOT NULL",
-        "      UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, NULL, 0, 0, 0, 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_SESSAO IS NOT NULL",
-        "      UNION ALL SELECT ID_SESSAO, NULL, NULL, 0, 0, 0, 0 FROM SESSOES_TRABALHO",
-        "    ) V",
-        "    GROUP BY V.SESSAO, V.ANIMAL",
-        "  ) U",
-        "  GROUP BY U.SESSAO",
+        "    SELECT FG_ID_SESSAO AS SESSAO, FG_ID_ANIMAL AS ANIMAL, 1 AS K, PESO FROM PESAGENS WHERE FG_ID_SESSAO IS NOT NULL",
+        "    UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 2, NULL FROM DADOS_SANITARIOS WHERE FG_ID_SESSAO IS NOT NULL",
+        "    UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 3, NULL FROM COBERTURAS WHERE FG_ID_SESSAO IS NOT NULL",
+        "    UNION ALL SELECT FG_ID_SESSAO, FG_ID_ANIMAL, 4, NULL FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_SESSAO IS NOT NULL",
+        "    UNION ALL SELECT ID_SESSAO, NULL, 0, NULL FROM SESSOES_TRABALHO",
+        "  ) V",
+        "  GROUP BY V.SESSAO",
         ") T",
         "JOIN SESSOES_TRABALHO S ON S.ID_SESSAO = T.SESSAO",
         "WHERE 1 = 1",

@@ -129,6 +129,66 @@ TEST_F(Sessoes, TotaisContamCadaAnimalUmaVezComOPesoDaUltimaData)
     EXPECT_EQ(vazia.value("TOTAL_PES").toInt(), 0);
 }
 
+// The weight of a session is one weighing per animal; the cases where an
+// animal is weighed more than once, or a weighing lacks its animal, date or
+// weight, against sessions holding each animal once or no weighing at all.
+TEST_F(Sessoes, TotaisComPesagensRepetidasIncompletasOuAusentes)
+{
+    struct Pesagem { int sessao; QVariant animal; const char *data; QVariant peso; };
+    const QVariant nulo;
+    const Pesagem pesagens[] = {
+        // 1: the latest date has no weight: the animal adds nothing; another adds 200.
+        {1, 10, "2026-02-01", 500}, {1, 10, "2026-03-01", nulo}, {1, 11, "2026-03-01", 200},
+        // 2: weighings without an animal count as one more animal's weight, never as an animal.
+        {2, nulo, "2026-03-01", 100}, {2, nulo, "2026-03-01", 150}, {2, 10, "2026-03-01", 300},
+        // 3: an undated weighing loses to a dated one; with no date at all the greatest weight.
+        {3, 10, nullptr, 900}, {3, 10, "2026-03-01", 300}, {3, 11, nullptr, 100}, {3, 11, nullptr, 120},
+        // 4: the same weighing typed twice counts once.
+        {4, 12, "2026-03-01", 300}, {4, 12, "2026-03-01", 300},
+        // 6: one weighing per animal (the common case).
+        {6, 10, "2026-03-01", 410.25}, {6, 11, "2026-03-01", 380}, {6, 12, "2026-03-02", 0},
+    };
+    for (int s = 1; s <= 7; ++s)
+        sessao(s, "S");
+    int id = 0;
+    for (const Pesagem &p : pesagens)
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, PESO, "
+                                               "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) VALUES (?, ?, ?, ?, ?, 'M', 1)"),
+                    {++id, p.sessao, p.animal,
+                     p.data ? QVariant(QDate::fromString(QLatin1String(p.data), Qt::ISODate)) : QVariant(), p.peso});
+    // 5: sanitary records only, one animal twice; 6 and 7: an animal in every kind.
+    sanitario(1, 5, 10, "2");
+    sanitario(2, 5, 10, "1");
+    sanitario(3, 5, 11, "2");
+    sanitario(4, 6, 10, "2");
+    externa(1, 6, 10);
+    externa(2, 7, 12);
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_SESSAO, FG_ID_ANIMAL) VALUES (1, 6, 10)"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_SESSAO, FG_ID_ANIMAL) VALUES (2, 7, 12)"));
+    sanitario(5, 7, 12, "2");
+
+    struct Caso { int sessao; QVariant peso; int pes, sanit, rep, mov, animais; };
+    const Caso casos[] = {
+        {1, 200.0, 2, 0, 0, 0, 2},
+        {2, 450.0, 1, 0, 0, 0, 1},
+        {3, 420.0, 2, 0, 0, 0, 2},
+        {4, 300.0, 1, 0, 0, 0, 1},
+        {5, nulo, 0, 2, 0, 0, 2},
+        {6, 790.25, 3, 1, 1, 1, 3},
+        {7, nulo, 0, 1, 1, 1, 1},
+    };
+    for (const Caso &c : casos) {
+        const QVariantMap t = totais(c.sessao);
+        EXPECT_EQ(t.value("TOTAL_PESO").isNull(), c.peso.isNull()) << c.sessao;
+        EXPECT_DOUBLE_EQ(t.value("TOTAL_PESO").toDouble(), c.peso.toDouble()) << c.sessao;
+        EXPECT_EQ(t.value("TOTAL_PES").toInt(), c.pes) << c.sessao;
+        EXPECT_EQ(t.value("TOTAL_SANIT").toInt(), c.sanit) << c.sessao;
+        EXPECT_EQ(t.value("TOTAL_REP").toInt(), c.rep) << c.sessao;
+        EXPECT_EQ(t.value("TOTAL_MOV").toInt(), c.mov) << c.sessao;
+        EXPECT_EQ(t.value("TOTAL_ANIMAIS").toInt(), c.animais) << c.sessao;
+    }
+}
+
 TEST_F(Sessoes, ExclusaoRecusadaComORelatorioDoQueASessaoGuarda)
 {
     sessao(1, "A");
