@@ -75,7 +75,7 @@ for my $pagina ("README.md", sort grep { m{^docs/.*\.md$} } @arquivos) {
             } elsif ($nome =~ m{^([^/\s=:]+)/[^\s=:]*$}) {
                 next if $feitos{$1} || !$raiz{$1};
                 $falta = "path" unless existe_caminho($nome);
-            } elsif ($nome =~ /^[\w.+-]+$/ && $nome =~ $fonte) {
+            } elsif ($nome =~ /^\w[\w.+-]*$/ && $nome =~ $fonte) {
                 $falta = "file" unless $nomes{$nome};
             }
             if ($falta) {

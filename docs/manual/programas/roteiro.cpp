@@ -1,6 +1,7 @@
 #include "docs/manual/programas/roteiro.h"
 
 #include "core/janelas/botoes.h"
+#include "docs/manual/programas/pagina.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -165,6 +166,10 @@ QString ClasseDe(const QWidget *janela)
 Acao Foto(const QString &nome)
 {
     return [nome](Roteiro &r, QWidget *janela) {
+        // A window wider than the page's text is narrowed to it (as far as
+        // its layout lets it), so the picture is drawn at its own size.
+        if (janela->width() + 2 > LarguraTextoPx)
+            janela->resize(LarguraTextoPx - 2, janela->height());
         QApplication::processEvents();
         Salvar(r, Moldura(janela->grab(), janela->windowTitle()), nome);
     };
@@ -211,7 +216,8 @@ Acao FotoMenu(const QString &nome, const QStringList &caminho)
         for (auto m = abertos.rbegin(); m != abertos.rend(); ++m)
             (*m)->hide();
         // The menus and the window around them.
-        Salvar(r, imagem.copy(usado.adjusted(0, 0, 60, 40) & imagem.rect()), nome);
+        const QRect pagina(0, 0, LarguraTextoPx, imagem.height());
+        Salvar(r, imagem.copy(usado.adjusted(0, 0, 60, 40) & imagem.rect() & pagina), nome);
     };
 }
 
