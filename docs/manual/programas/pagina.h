@@ -7,7 +7,7 @@ namespace bovanta::manual {
 
 // A4, in millimetres.
 constexpr double LarguraPaginaMm = 210;
-constexpr double MargemLadoMm = 15, MargemTopoMm = 18, MargemBaseMm = 14;
+constexpr double MargemLadoMm = 10, MargemTopoMm = 18, MargemBaseMm = 14;
 
 // The width of the text, in pixels of 96 to the inch: the widest picture
 // drawn at its own size.

@@ -175,6 +175,24 @@ Acao Foto(const QString &nome)
     };
 }
 
+Acao FotoEmPartes(const QString &nome, const QStringList &divisas)
+{
+    return [nome, divisas](Roteiro &r, QWidget *janela) {
+        QApplication::processEvents();
+        const QImage imagem = Moldura(janela->grab(), janela->windowTitle());
+        // The room left of a group box holds its label.
+        constexpr int Folga = 14;
+        QList<int> cortes{0};
+        for (const QString &objeto : divisas)
+            if (auto *w = Filho<QWidget>(r, janela, objeto))
+                cortes << qMax(cortes.last() + 1, w->mapTo(janela, QPoint(0, 0)).x() + 1 - Folga);
+        cortes << imagem.width();
+        for (int i = 0; i + 1 < cortes.size(); ++i)
+            Salvar(r, imagem.copy(cortes[i], 0, cortes[i + 1] - cortes[i], imagem.height()),
+                   nome + QStringLiteral("_%1").arg(i + 1));
+    };
+}
+
 Acao FotoMenu(const QString &nome, const QStringList &caminho)
 {
     return [nome, caminho](Roteiro &r, QWidget *janela) {

@@ -152,7 +152,9 @@ void montarRoteiro(Roteiro &r)
 
     // A report: the filter and the preview.
     r.quando(QStringLiteral("TfmANIMAIS"), {Menu(QStringLiteral("im0004a"))});
-    r.quando(QStringLiteral("TfmLSTANI"), {Foto(QStringLiteral("filtro_relatorio")), Tecla(Qt::Key_F1)});
+    // The filter is wider than a page: its third column of ranges apart.
+    r.quando(QStringLiteral("TfmLSTANI"),
+             {FotoEmPartes(QStringLiteral("filtro_relatorio"), {QStringLiteral("gbLOC")}), Tecla(Qt::Key_F1)});
     r.quando(QStringLiteral("TfmTIPOREL"), {Tecla(Qt::Key_F1)});
     r.quando(QStringLiteral("TfmVisualizacao"), {Foto(QStringLiteral("visualizacao")), Tecla(Qt::Key_Escape)});
     r.quando(QStringLiteral("TfmLSTANI"), {Tecla(Qt::Key_F2)});

@@ -158,7 +158,9 @@ TEST(Manual, EveryScreenshotIsDrawnAtItsOwnSize)
                 continue;
             ++imagens;
             const int x = c[12].toInt(), y = c[13].toInt();
-            EXPECT_TRUE(x >= 90 && x <= 100 && y >= 90 && y <= 100)
+            // A window a little wider than the text (at most a tenth) is drawn
+            // that much smaller.
+            EXPECT_TRUE(x >= 90 && x <= 106 && y >= 90 && y <= 106)
                 << "page " << c[0].toStdString() << ", a picture " << c[3].toStdString() << " pixels wide drawn at "
                 << x << "x" << y << " ppi";
         }
