@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace bovanta;
 
@@ -192,4 +194,25 @@ TEST_F(AbridorFalso, NoOpenerOnTheDesktopAnswersNotOpened)
     ServicosDesktop().abrirArquivo(pasta.filePath("manual.pdf"), [&resposta](bool aberto) { resposta = aberto; });
     ASSERT_TRUE(esperar(resposta));
     EXPECT_FALSE(*resposta);
+}
+
+// Openings one after the other while the earlier openers still run (a user
+// pressing Sobre > Manual again): each gets its own answer, once.
+TEST_F(AbridorFalso, OpeningsWhileOthersRunAnswerEachOnce)
+{
+    fazerAbridor(3);
+    constexpr int Vezes = 20;
+    std::vector<int> respostas(Vezes, 0);
+    for (int i = 0; i < Vezes; ++i)
+        ServicosDesktop().abrirArquivo(pasta.filePath(QStringLiteral("manual%1.pdf").arg(i)),
+                                       [&respostas, i](bool aberto) { respostas[i] += aberto ? 100 : 1; });
+    QFile(pasta.filePath("seguir")).open(QIODevice::WriteOnly);
+    QDeadlineTimer prazo(120000);
+    const auto todas = [&respostas] {
+        return std::all_of(respostas.begin(), respostas.end(), [](int r) { return r != 0; });
+    };
+    while (!todas() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(respostas, std::vector<int>(Vezes, 1)) << "every opening answered once, not opened";
 }
