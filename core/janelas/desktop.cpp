@@ -5,12 +5,45 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 
 namespace bovanta {
 
 bool ServicosDesktop::abrirUrl(const QUrl &endereco)
 {
     return QDesktopServices::openUrl(endereco);
+}
+
+void ServicosDesktop::abrirArquivo(const QString &caminho, std::function<void(bool aberto)> resposta)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // QDesktopServices answers true as soon as the desktop's opener has
+    // started, even when it then finds no program for the file; the opener's
+    // own exit status says whether one took it. The process has no parent:
+    // the opener may wait for the viewer it started, and closing the program
+    // must not end that viewer.
+    auto *abridor = new QProcess;
+    abridor->setProgram(QStringLiteral("xdg-open"));
+    abridor->setArguments({caminho});
+    abridor->setStandardInputFile(QProcess::nullDevice());
+    abridor->setStandardOutputFile(QProcess::nullDevice());
+    abridor->setStandardErrorFile(QProcess::nullDevice());
+    // A start that fails gives no finished signal, so each path answers once.
+    QObject::connect(abridor, &QProcess::finished, abridor,
+                     [abridor, resposta](int codigo, QProcess::ExitStatus estado) {
+        abridor->deleteLater();
+        resposta(estado == QProcess::NormalExit && codigo == 0);
+    });
+    QObject::connect(abridor, &QProcess::errorOccurred, abridor, [abridor, resposta](QProcess::ProcessError erro) {
+        if (erro != QProcess::FailedToStart)
+            return;
+        abridor->deleteLater();
+        resposta(false);
+    });
+    abridor->start();
+#else
+    resposta(QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)));
+#endif
 }
 
 void ServicosDesktop::mostrarTexto(const QString &texto)

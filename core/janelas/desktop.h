@@ -1,10 +1,11 @@
 #pragma once
-// What the program asks of the desktop: open a document or a web address with
+// What the program asks of the desktop: open a file or a web address with
 // the desktop's default program, show a plain text in an OK box, ask a
 // plain Yes/No question, and ask for the file a save goes to. The
 // program uses the desktop; tests install a recorder that never blocks.
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include "core/base/classesqt.h"
 
@@ -16,6 +17,10 @@ public:
     virtual ~ServicosDesktop() = default;
     // Opens the address with the desktop's default program; false when none took it.
     virtual bool abrirUrl(const QUrl &endereco);
+    // Opens the file with the desktop's program for its kind. The window goes
+    // on working meanwhile; resposta comes later: false when no program took
+    // the file (no viewer for the kind, no opener at all).
+    virtual void abrirArquivo(const QString &caminho, std::function<void(bool aberto)> resposta);
     // A plain OK box with the text.
     virtual void mostrarTexto(const QString &texto);
     // A plain Yes/No question; true for Yes.

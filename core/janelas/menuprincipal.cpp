@@ -565,9 +565,12 @@ void MenuPrincipal::abrirManual()
     const QString caminho = QDir(PastaPrograma).absoluteFilePath(manual);
     if (manual.isEmpty() || !QFileInfo(caminho).isFile())
         Desktop().mostrarTexto(TextoIdioma(928));
-    else if (!Desktop().abrirUrl(QUrl::fromLocalFile(caminho)))
-        // A desktop without a PDF viewer: the user is told where the manual is.
-        Desktop().mostrarTexto(TextoIdioma(1106).arg(QDir::toNativeSeparators(caminho)));
+    else
+        Desktop().abrirArquivo(caminho, [caminho](bool aberto) {
+            // A desktop without a PDF viewer: the user is told where the manual is.
+            if (!aberto)
+                Desktop().mostrarTexto(TextoIdioma(1106).arg(QDir::toNativeSeparators(caminho)));
+        });
 }
 
 } // namespace bovanta

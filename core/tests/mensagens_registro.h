@@ -22,6 +22,12 @@ public:
         abertos.append(endereco);
         return abreUrl;
     }
+    // Files are recorded as their addresses and answered at once.
+    void abrirArquivo(const QString &caminho, std::function<void(bool)> resposta) override
+    {
+        abertos.append(QUrl::fromLocalFile(caminho));
+        resposta(abreUrl);
+    }
     void mostrarTexto(const QString &texto) override { textos.append(texto); }
     // Questions asked, and the answers given in order (then No).
     QStringList perguntas;

@@ -1,14 +1,19 @@
 #include "core/janelas/executar.h"
+#include "core/janelas/desktop.h"
 #include "core/tests/mensagens_registro.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 using namespace bovanta;
 
@@ -104,4 +109,110 @@ TEST(AbrirPaginaWeb, OpensTheAddressAsHttp)
     AbrirPaginaWeb("www.exemplo.com.br/suporte");
     ASSERT_EQ(gravadores.desktop->abertos.size(), 1);
     EXPECT_EQ(gravadores.desktop->abertos[0], QUrl("http://www.exemplo.com.br/suporte"));
+}
+
+namespace {
+
+// The desktop's opener replaced, through PATH, by a script that records the
+// file it was given, waits until the test lets it go and ends with the code
+// it was made with.
+class AbridorFalso : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        caminhoAnterior = qgetenv("PATH");
+        qputenv("PATH", pasta.path().toLocal8Bit() + ":" + caminhoAnterior);
+    }
+    void TearDown() override { qputenv("PATH", caminhoAnterior); }
+
+    void fazerAbridor(int codigo)
+    {
+        QFile script(pasta.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "printf '%s' \"$1\" > '%1/arquivo.tmp' && mv '%1/arquivo.tmp' '%1/arquivo.txt'\n"
+                                    "while [ ! -e '%1/seguir' ]; do sleep 0.05; done\n"
+                                    "exit %2\n")
+                         .arg(pasta.path())
+                         .arg(codigo)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Waits, with a deadline a loaded machine meets, until the answer came.
+    static bool esperar(const std::optional<bool> &resposta)
+    {
+        QDeadlineTimer prazo(60000);
+        while (!resposta && !prazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return resposta.has_value();
+    }
+
+    QTemporaryDir pasta;
+    QByteArray caminhoAnterior;
+};
+
+} // namespace
+
+// The answer is the opener's own exit status, given later: the window is
+// not held while the opener looks for a program.
+TEST_F(AbridorFalso, AnswersWhetherTheOpenerFoundAProgram)
+{
+    const QString manual = pasta.filePath("manuais/manual bovanta.pdf");
+    struct Caso
+    {
+        int codigo;
+        bool aberto;
+    };
+    for (const Caso c : {Caso{0, true}, Caso{3, false}, Caso{4, false}}) {
+        QFile::remove(pasta.filePath("seguir"));
+        QFile::remove(pasta.filePath("arquivo.txt"));
+        fazerAbridor(c.codigo);
+        std::optional<bool> resposta;
+        ServicosDesktop().abrirArquivo(manual, [&resposta](bool aberto) { resposta = aberto; });
+        QDeadlineTimer prazo(60000);
+        while (!QFile::exists(pasta.filePath("arquivo.txt")) && !prazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QFile recebido(pasta.filePath("arquivo.txt"));
+        ASSERT_TRUE(recebido.open(QIODevice::ReadOnly)) << "exit " << c.codigo;
+        EXPECT_EQ(QString::fromUtf8(recebido.readAll()), manual) << "one argument, blanks kept";
+        EXPECT_FALSE(resposta.has_value()) << "answered before the opener ended";
+
+        QFile(pasta.filePath("seguir")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(esperar(resposta)) << "exit " << c.codigo;
+        EXPECT_EQ(*resposta, c.aberto) << "exit " << c.codigo;
+    }
+}
+
+TEST_F(AbridorFalso, NoOpenerOnTheDesktopAnswersNotOpened)
+{
+    qputenv("PATH", pasta.path().toLocal8Bit());
+    std::optional<bool> resposta;
+    ServicosDesktop().abrirArquivo(pasta.filePath("manual.pdf"), [&resposta](bool aberto) { resposta = aberto; });
+    ASSERT_TRUE(esperar(resposta));
+    EXPECT_FALSE(*resposta);
+}
+
+// Openings one after the other while the earlier openers still run (a user
+// pressing Sobre > Manual again): each gets its own answer, once.
+TEST_F(AbridorFalso, OpeningsWhileOthersRunAnswerEachOnce)
+{
+    fazerAbridor(3);
+    constexpr int Vezes = 20;
+    std::vector<int> respostas(Vezes, 0);
+    for (int i = 0; i < Vezes; ++i)
+        ServicosDesktop().abrirArquivo(pasta.filePath(QStringLiteral("manual%1.pdf").arg(i)),
+                                       [&respostas, i](bool aberto) { respostas[i] += aberto ? 100 : 1; });
+    QFile(pasta.filePath("seguir")).open(QIODevice::WriteOnly);
+    QDeadlineTimer prazo(120000);
+    const auto todas = [&respostas] {
+        return std::all_of(respostas.begin(), respostas.end(), [](int r) { return r != 0; });
+    };
+    while (!todas() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(respostas, std::vector<int>(Vezes, 1)) << "every opening answered once, not opened";
 }

@@ -645,7 +645,7 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     menu.acao("miteManual")->trigger();
     EXPECT_TRUE(gravadores.desktop->abertos.isEmpty());
     ASSERT_EQ(gravadores.desktop->textos.size(), 1);
-    EXPECT_EQ(gravadores.desktop->textos[0], TextoIdioma(928));
+    EXPECT_EQ(gravadores.desktop->textos[0], "¡No se encontró el archivo!");
     EXPECT_TRUE(gravadores.mensagens.chamadas.empty()) << "a plain text, not a numbered message";
 
     Pais = "br";
@@ -659,12 +659,13 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     ASSERT_EQ(gravadores.desktop->abertos.size(), 2);
     EXPECT_EQ(gravadores.desktop->abertos[1], QUrl::fromLocalFile(es));
 
-    // Another country setting has no manual of its own.
+    // Another country setting has no manual of its own, and its (older)
+    // text table still says why.
     Pais = "";
     menu.acao("miteManual")->trigger();
     EXPECT_EQ(gravadores.desktop->abertos.size(), 2);
     ASSERT_EQ(gravadores.desktop->textos.size(), 2);
-    EXPECT_EQ(gravadores.desktop->textos[1], TextoIdioma(928));
+    EXPECT_EQ(gravadores.desktop->textos[1], "Arquivo não foi localizado!");
 
     // A desktop without a PDF viewer: the manual is there, and the user is
     // told where instead of nothing happening.

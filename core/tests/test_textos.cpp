@@ -88,6 +88,8 @@ TEST_F(Textos, RowsComeFromTheTableOfTheLanguage)
         {"br", 937, "Deseja liberar o brinco do animal?"},
         {"co", 190, "INCLUCION"},
         {"us", 892, "Frigorífico"},
+        // Past its own rows the legacy table still says why a file is missing.
+        {"us", 928, "Arquivo não foi localizado!"},
         {"br", 893, "Deseja salvar as alterações?"},
         // Rows the tables leave out, and indexes outside a table, are empty.
         {"br", 395, ""},

@@ -13,6 +13,7 @@
 // program with status 2 and the PDF is not written.
 #include "core/base/gravacaoarquivo.h"
 #include "docs/manual/programas/opcoes.h"
+#include "docs/manual/programas/pagina.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -95,7 +96,9 @@ bool colocarImagens(QTextDocument &doc, const QString &pasta, const QSizeF &maxi
             continue;
         }
         doc.addResource(QTextDocument::ImageResource, QUrl(nome), imagem);
-        qreal largura = imagem.width() * 0.8;
+        // Its own size (one pixel of the picture at 1/96 inch), smaller only
+        // when it would not fit the page.
+        qreal largura = imagem.width();
         largura = qMin(largura, maximo.width());
         largura = qMin(largura, maximo.height() * imagem.width() / imagem.height());
         i.formato.setWidth(largura);
@@ -252,7 +255,8 @@ int main(int argc, char **argv)
     saida.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&saida);
     pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(20, 18, 20, 14), QPageLayout::Millimeter);
+    using namespace bovanta::manual;
+    pdf.setPageMargins(QMarginsF(MargemLadoMm, MargemTopoMm, MargemLadoMm, MargemBaseMm), QPageLayout::Millimeter);
     pdf.setResolution(300);
     pdf.setTitle(o.titulo);
     pdf.setCreator(QStringLiteral("Bovanta"));
@@ -267,7 +271,8 @@ int main(int argc, char **argv)
     corpo.setDefaultFont(fonte);
     corpo.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     const qreal escala = 96.0 / pdf.resolution();
-    if (!colocarImagens(corpo, o.imagens, area.size() * escala * 0.9))
+    // The whole width of the text; of its height, room for the caption too.
+    if (!colocarImagens(corpo, o.imagens, QSizeF(area.width() * escala, area.height() * escala * 0.9)))
         return 2;
     std::vector<Titulo> lista = titulos(corpo);
     corpo.documentLayout()->setPaintDevice(&pdf);

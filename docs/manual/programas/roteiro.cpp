@@ -2,6 +2,7 @@
 
 #include "core/janelas/botoes.h"
 #include "core/janelas/registrojanelas.h"
+#include "docs/manual/programas/pagina.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -172,8 +173,30 @@ QString ClasseDe(const QWidget *janela)
 Acao Foto(const QString &nome)
 {
     return [nome](Roteiro &r, QWidget *janela) {
+        // A window wider than the page's text is narrowed to it (as far as
+        // its layout lets it), so the picture is drawn at its own size.
+        if (janela->width() + 2 > LarguraTextoPx)
+            janela->resize(LarguraTextoPx - 2, janela->height());
         QApplication::processEvents();
         Salvar(r, Moldura(janela->grab(), janela->windowTitle()), nome);
+    };
+}
+
+Acao FotoEmPartes(const QString &nome, const QStringList &divisas)
+{
+    return [nome, divisas](Roteiro &r, QWidget *janela) {
+        QApplication::processEvents();
+        const QImage imagem = Moldura(janela->grab(), janela->windowTitle());
+        // The room left of a group box holds its label.
+        constexpr int Folga = 14;
+        QList<int> cortes{0};
+        for (const QString &objeto : divisas)
+            if (auto *w = Filho<QWidget>(r, janela, objeto))
+                cortes << qMax(cortes.last() + 1, w->mapTo(janela, QPoint(0, 0)).x() + 1 - Folga);
+        cortes << imagem.width();
+        for (int i = 0; i + 1 < cortes.size(); ++i)
+            Salvar(r, imagem.copy(cortes[i], 0, cortes[i + 1] - cortes[i], imagem.height()),
+                   nome + QStringLiteral("_%1").arg(i + 1));
     };
 }
 
@@ -218,7 +241,8 @@ Acao FotoMenu(const QString &nome, const QStringList &caminho)
         for (auto m = abertos.rbegin(); m != abertos.rend(); ++m)
             (*m)->hide();
         // The menus and the window around them.
-        Salvar(r, imagem.copy(usado.adjusted(0, 0, 60, 40) & imagem.rect()), nome);
+        const QRect pagina(0, 0, LarguraTextoPx, imagem.height());
+        Salvar(r, imagem.copy(usado.adjusted(0, 0, 60, 40) & imagem.rect() & pagina), nome);
     };
 }
 

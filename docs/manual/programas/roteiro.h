@@ -77,6 +77,10 @@ QString ClasseDe(const QWidget *janela);
 // Actions.
 // The window as a picture <name>.png.
 Acao Foto(const QString &nome);
+// A window too wide for the page even when narrowed, as pictures
+// <name>_1.png, <name>_2.png ... side by side in the window: each cut starts
+// a little left of the child widget named (a group box with its label).
+Acao FotoEmPartes(const QString &nome, const QStringList &divisas);
 // The window with its menu bar's menus open along a path of menu object
 // names (the last may be an item, shown highlighted), as one picture.
 Acao FotoMenu(const QString &nome, const QStringList &caminho);

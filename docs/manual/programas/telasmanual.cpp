@@ -21,10 +21,12 @@
 #include "docs/manual/programas/fazendaexemplo.h"
 #include "docs/manual/programas/roteiro.h"
 #include "docs/manual/programas/opcoes.h"
+#include "docs/manual/programas/pagina.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,9 +38,10 @@ using namespace bovanta::manual;
 
 namespace {
 
-// The screen the windows are shown on: a desktop's, at a size whose pictures
-// read well on an A4 page.
-constexpr int LarguraTela = 1024, AlturaTela = 700;
+// The screen the windows are shown on: as wide as the page's text (less the
+// drawn frame), so the maximised main window's picture is drawn at its own
+// size.
+constexpr int LarguraTela = LarguraTextoPx - 2, AlturaTela = 540;
 
 struct Opcoes
 {
@@ -136,12 +139,22 @@ void montarRoteiro(Roteiro &r)
     r.quando(QStringLiteral("TfmTABELA_PEAO"), {Foto(QStringLiteral("tabela_peao")), fechar});
     r.quando(QStringLiteral("TfmANIMAIS"), {Menu(QStringLiteral("im0002h"))});
     r.quando(QStringLiteral("TfmSESSOES_TRABALHO"), {sessao(1002), Tecla(Qt::Key_F2)});
-    r.quando(QStringLiteral("TformModuloManejo"), {Foto(QStringLiteral("modulo_manejo")), fechar});
+    // The module with an animal on it: its tag typed as the reader would send it.
+    r.quando(QStringLiteral("TformModuloManejo"),
+             {Digitar(QStringLiteral("edTAG"), QStringLiteral("076000000010004"), true),
+              [](Roteiro &roteiro, QWidget *janela) {
+                  auto *codigo = janela->findChild<QLineEdit *>(QStringLiteral("edCOD_ANIMAL"));
+                  if (!codigo || codigo->text().isEmpty())
+                      roteiro.falhar(QStringLiteral("the handling module shows no animal after its tag"));
+              },
+              Foto(QStringLiteral("modulo_manejo")), fechar});
     r.quando(QStringLiteral("TfmSESSOES_TRABALHO"), {fechar});
 
     // A report: the filter and the preview.
     r.quando(QStringLiteral("TfmANIMAIS"), {Menu(QStringLiteral("im0004a"))});
-    r.quando(QStringLiteral("TfmLSTANI"), {Foto(QStringLiteral("filtro_relatorio")), Tecla(Qt::Key_F1)});
+    // The filter is wider than a page: its third column of ranges apart.
+    r.quando(QStringLiteral("TfmLSTANI"),
+             {FotoEmPartes(QStringLiteral("filtro_relatorio"), {QStringLiteral("gbLOC")}), Tecla(Qt::Key_F1)});
     r.quando(QStringLiteral("TfmTIPOREL"), {Tecla(Qt::Key_F1)});
     r.quando(QStringLiteral("TfmVisualizacao"), {Foto(QStringLiteral("visualizacao")), Tecla(Qt::Key_Escape)});
     r.quando(QStringLiteral("TfmLSTANI"), {Tecla(Qt::Key_F2)});

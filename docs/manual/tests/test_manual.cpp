@@ -141,4 +141,31 @@ TEST(Manual, EveryScreenshotNamedIsInThePdf)
     }
 }
 
+// At 100 % a PDF viewer shows 96 pixels to the inch: a picture drawn at its
+// own size there reads as the window did on the screen; one squeezed into
+// fewer inches has letters too small to read.
+TEST(Manual, EveryScreenshotIsDrawnAtItsOwnSize)
+{
+    for (const Idioma &i : idiomas) {
+        SCOPED_TRACE(i.pasta);
+        int imagens = 0;
+        // pdfimages -list columns: page num type width height color comp bpc
+        // enc interp object ID x-ppi y-ppi size ratio.
+        for (const QString &linha : executar(QStringLiteral("pdfimages"), {QStringLiteral("-list"), arquivoPdf(i)})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList c = linha.simplified().split(QLatin1Char(' '));
+            if (c.size() < 14 || c[2] != QLatin1String("image"))
+                continue;
+            ++imagens;
+            const int x = c[12].toInt(), y = c[13].toInt();
+            // A window a little wider than the text (at most a tenth) is drawn
+            // that much smaller.
+            EXPECT_TRUE(x >= 90 && x <= 106 && y >= 90 && y <= 106)
+                << "page " << c[0].toStdString() << ", a picture " << c[3].toStdString() << " pixels wide drawn at "
+                << x << "x" << y << " ppi";
+        }
+        EXPECT_GT(imagens, 0);
+    }
+}
+
 } // namespace
