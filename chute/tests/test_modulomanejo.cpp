@@ -297,8 +297,9 @@ TEST_F(ModuloManejoTeste, AnimalMortoOuMachoRecusaOCartaoSemGravarNada)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.tag) + " " + c.cartao);
-        if (modulo.animal().id != c.id)
+        if (modulo.animal().id != c.id) {
             ASSERT_EQ(modulo.processarTag(QString::fromLatin1(c.tag)).acao, AcaoTag::Animal);
+        }
         const ResultadoTag r = modulo.processarTag(QString::fromLatin1(c.cartao));
         const bool recusado = c.mensagem || c.texto;
         EXPECT_EQ(r.acao == AcaoTag::Recusada, recusado);

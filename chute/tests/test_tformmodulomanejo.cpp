@@ -220,11 +220,17 @@ protected:
         QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
         ASSERT_FALSE(janela->pesagem()->isVisible());
     }
-    // Ctrl+F, then the module shown again on the same session, connected.
+    // Ctrl+F (in the weighing dialog when it is open), then the module shown
+    // again on the same session, connected.
     void fecharEReabrir()
     {
-        ativar();
-        QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+        if (janela->pesagem()->isVisible()) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+            QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F, Qt::ControlModifier);
+        } else {
+            ativar();
+            QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+        }
         ASSERT_FALSE(janela->isVisible());
         janela->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
@@ -959,7 +965,8 @@ TEST_F(ModuloNaMangueira, MachoEMortoRecusamOCartaoComUmaNota)
 // neighbours 3 kg apart, the scale emptying between them; an animal
 // shifting on the scale while the next one's card is read; questions
 // answered while the reader reads; the module closed and opened again half
-// way; a male with a covering card and a dead animal in the line. At the
+// way, an animal coming back through the chute after it; a male with a
+// covering card and a dead animal in the line. At the
 // end each live animal has exactly one weighing at the weight it settled
 // at, one vaccination and one exit; the male no covering, the dead animal
 // nothing.
@@ -1055,6 +1062,8 @@ TEST_F(ModuloNaMangueira, QuarentaAnimaisNoCurralComPesosIguaisPerguntasEReabert
             esperadas.push_back(158);
             fecharEReabrir();
             escolherSaida(90);
+            // An animal comes back through the chute.
+            ASSERT_TRUE(lerAnimal(tag(i - 1)));
         } else if (i % 3 == 0) {
             salvarPesagem();
         }
