@@ -237,7 +237,7 @@ public:
     ModeloNovoAnimal modelo;
 
     // A new showing: no animal current, no corral choice, no animal seen yet
-    // (the template, the global list and the last weight saved are kept).
+    // (the template and the global list are kept).
     void reiniciar();
 
     // The whole processing of a tag but the dialogs: a card for the current
