@@ -21,13 +21,19 @@
 //       row saved.
 //    The floor is the weighing row's insert with its commit, prepared once.
 //    Goal for a): within the poll period plus 2 times the floor.
-// 3. With --minutos=M, a soak: every 2 seconds the next animal (its tag,
-//    the weighing card, the indicator settling at its own weight); every
-//    fifth animal's weighing is saved with F1 and its card read again, and
-//    message 263 stays open for a second while the reader goes on; at the
+// 3. With --minutos=M, a soak: an animal every 2 seconds (its tag, the
+//    weighing card, the indicator settling at its own weight after reading
+//    the empty scale), three in a row of the same weight and neighbours
+//    1.5 kg apart; every fifth animal's weighing is saved with F1 and its
+//    card read again, and message 263 stays open 2.5 s while the next
+//    animal's tag and card are read and it settles (they wait behind the
+//    question); every seventh animal stays on the scale, shifts and settles
+//    again 0.8 kg higher while the next one's tag and card are read, then
+//    makes room (the scale never empty) and the next one settles. At the
 //    end the animals saved with one weighing at their settled weight are
-//    counted against those read.
-// The medians of N runs (default 7) are printed; with BENCH_DETALHE set,
+//    counted against those read, and the ones saved at another weight.
+// Cases 1 and 2 run their floor and the module taking turns at going first,
+// round by round. The medians of N runs (default 7) are printed; with BENCH_DETALHE set,
 // each floor run's statements are timed one by one on stderr. The program
 // writes weighings and animals: run it on a copy.
 #include "bench/apoio_bench.h"
@@ -255,14 +261,20 @@ int main(int argc, char **argv)
     PisoTag piso(bd);
     Comparacao leituraTag;
     for (int vez = 0; vez < args.vezes; ++vez) {
-        const QString tag = tags.at(proxima++);
-        const double t0 = agoraMs();
-        lerAnimal(tag);
-        leituraTag.medido << agoraMs() - t0;
-        // The floor on other animals, with the module's current animal as
-        // the previous one saved.
-        const AnimalManejo anterior = janela.modulo().animal();
-        leituraTag.piso << piso.rodar(anterior.colunas, anterior.id, tags.at(tags.size() - 1 - vez));
+        EmTurnos(
+            vez,
+            [&] {
+                // On other animals, with the module's current animal as the
+                // previous one saved.
+                const AnimalManejo anterior = janela.modulo().animal();
+                leituraTag.piso << piso.rodar(anterior.colunas, anterior.id, tags.at(tags.size() - 1 - vez));
+            },
+            [&] {
+                const QString tag = tags.at(proxima++);
+                const double t0 = agoraMs();
+                lerAnimal(tag);
+                leituraTag.medido << agoraMs() - t0;
+            });
     }
     constexpr double LinhaMs = 17 * 10 * 1000.0 / 19200;
     std::printf("tag read to card, last weight and history: module %.2f ms; floor %.2f ms (ratio %.1f); "
@@ -310,12 +322,16 @@ int main(int argc, char **argv)
         leitor.enviarTag(cartaoPeso);
         if (!esperar([&] { return janela.pesagem()->isVisible(); }))
             bench::falhar(QStringLiteral("no weighing dialog"));
-        // It settles at any moment between two polls.
-        esperarMs(100 + static_cast<int>(acaso.bounded(IntervaloPesoMs)));
-        const double assenta = agoraMs();
-        indicador.pesar(peso, 0);
-        assentado << salvar(peso) - assenta;
-        pesagemCrua << inserirCru(peso);
+        // It settles at any moment between two polls; the floor's insert
+        // goes before or after, by turns.
+        EmTurnos(
+            vez, [&] { pesagemCrua << inserirCru(peso); },
+            [&] {
+                esperarMs(100 + static_cast<int>(acaso.bounded(IntervaloPesoMs)));
+                const double assenta = agoraMs();
+                indicador.pesar(peso, 0);
+                assentado << salvar(peso) - assenta;
+            });
 
         // b) The weight settled before the card is read.
         peso = 420 + vez + 0.5;
@@ -337,65 +353,99 @@ int main(int argc, char **argv)
 
     // 3. The soak.
     if (minutos > 0) {
-        caixas->segurarMs = 1000;
-        // A line the reader sends (with the weight the next animal settles
-        // at), or F1 on the weighing dialog when the line is empty.
-        struct Passo { QByteArray linha; double peso = 0; };
+        caixas->segurarMs = 2500;
+        const int perguntasAntes = caixas->perguntas;
+        // Each step runs esperaMs after the one before it.
+        struct Passo { int esperaMs; std::function<void()> acao; };
         std::deque<Passo> roteiro;
         QList<std::pair<QString, double>> lidos;
         const int animais = minutos * 30;
+        int iguais = 0, mexidos = 0, atras = 0;
+        bool semEsvaziar = false;
+        const auto lerLinha = [&leitor](const QByteArray &linha) {
+            return std::function<void()>([&leitor, linha] { leitor.enviarTag(linha); });
+        };
+        const auto teclar = [&] {
+            if (janela.pesagem()->isVisible())
+                teclarF1(janela.pesagem());
+        };
         for (int i = 0; i < animais; ++i) {
             const QString tag = tags.at(proxima++);
-            const double peso = 250 + (i % 200) + 0.5;
+            // Three in a row of one weight; the next three 1.5 kg heavier.
+            // After a shifting animal, one well apart from it: of a weight
+            // close to it, with the scale never empty between them, the
+            // scale cannot tell them apart.
+            const double peso = 250 + ((i / 3) % 150) * 1.5 + 0.5 + (semEsvaziar ? 60 : 0);
+            iguais += !lidos.isEmpty() && lidos.last().second == peso ? 1 : 0;
             lidos.append({tag, peso});
-            roteiro.push_back({tag.toLatin1(), peso});
-            roteiro.push_back({cartaoPeso, 0});
+            if (semEsvaziar) {
+                // The previous one, shifting, makes room as this one steps on.
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({900, [&] { indicador.mexer(200); }});
+                roteiro.push_back({300, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({900, [] {}});
+                ++mexidos;
+            } else {
+                // The previous one leaves (the scale reads 0), this one steps on.
+                roteiro.push_back({0, [&, peso] { indicador.pesar(peso, 2); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({1400, [] {}});
+            }
+            semEsvaziar = false;
             if (i % 5 == 4) {
-                roteiro.push_back({QByteArray(), 0});   // F1
-                roteiro.push_back({cartaoPeso, 0});     // read again: 263
+                // Saved, its card read again: 263 stays open while the next
+                // animal's tag and card are read and it settles.
+                roteiro.push_back({0, teclar});
+                roteiro.push_back({200, lerLinha(cartaoPeso)});
+                ++atras;
+            } else if (i % 7 == 3) {
+                // It stays, shifts and settles 0.8 kg higher.
+                roteiro.push_back({0, [&, peso] { indicador.mexer(peso + 3); }});
+                roteiro.push_back({500, [&, peso] { indicador.pesar(peso + 0.8, 0); }});
+                semEsvaziar = true;
             }
         }
         // The last weighing is confirmed by one more animal's tag.
-        roteiro.push_back({tags.at(proxima++).toLatin1(), 240.5});
-        const double passoMs = 2000.0 * animais / static_cast<double>(roteiro.size());
+        roteiro.push_back({0, [&] { indicador.pesar(240.5, 2); }});
+        roteiro.push_back({300, lerLinha(tags.at(proxima++).toLatin1())});
         QTimer relogio;
-        relogio.setInterval(static_cast<int>(passoMs));
+        relogio.setSingleShot(true);
+        relogio.setTimerType(Qt::PreciseTimer);
         QObject::connect(&relogio, &QTimer::timeout, [&] {
-            if (roteiro.empty()) {
-                relogio.stop();
-                return;
-            }
             const Passo p = roteiro.front();
             roteiro.pop_front();
-            if (p.linha.isEmpty()) {
-                if (janela.pesagem()->isVisible())
-                    teclarF1(janela.pesagem());
-                return;
-            }
-            if (p.peso > 0)
-                indicador.pesar(p.peso, 0);
-            leitor.enviarTag(p.linha);
+            p.acao();
+            if (!roteiro.empty())
+                relogio.start(roteiro.front().esperaMs);
         });
-        relogio.start();
-        while (relogio.isActive())
+        relogio.start(roteiro.front().esperaMs);
+        while (!roteiro.empty())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         esperar([&] { return janela.tagsNaFila() == 0; }, 5000);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
-        int salvos = 0;
+        int salvos = 0, errados = 0;
         QSqlQuery p(bd);
-        p.prepare(QStringLiteral("SELECT COUNT(*) FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE "
-                                 "P.FG_ID_SESSAO = :P00 AND A.COD_ANIMAL = :P01 AND P.PESO = :P02"));
+        p.prepare(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN P.PESO = :P02 THEN 1 ELSE 0 END) FROM PESAGENS P JOIN "
+                                 "ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE P.FG_ID_SESSAO = :P00 AND "
+                                 "A.COD_ANIMAL = :P01"));
         for (const auto &[tag, peso] : lidos) {
             p.bindValue(QStringLiteral(":P00"), sessao);
             p.bindValue(QStringLiteral(":P01"), tag);
             p.bindValue(QStringLiteral(":P02"), peso);
-            if (p.exec() && p.next() && p.value(0).toInt() == 1)
-                ++salvos;
+            if (!p.exec() || !p.next())
+                bench::falhar(p.lastError().text());
+            const int linhas = p.value(0).toInt(), certas = p.value(1).toInt();
+            salvos += linhas == 1 && certas == 1 ? 1 : 0;
+            errados += linhas > certas ? 1 : 0;
             p.finish();
         }
-        std::printf("soak of %d minutes: %d animals read with their weighing card (%d questions held open 1 s), "
-                    "%d saved with one weighing at their settled weight, %d lost\n",
-                    minutos, animais, caixas->perguntas, salvos, animais - salvos);
+        std::printf("soak of %d minutes: %d animals read with their weighing card (%d of the weight of the one before, "
+                    "%d after a shifting animal, %d behind question 263 held 2.5 s, %d questions), %d saved with one "
+                    "weighing at their settled weight, %d saved at another weight, %d without it\n",
+                    minutos, animais, iguais, mexidos, atras, caixas->perguntas - perguntasAntes, salvos, errados,
+                    animais - salvos - errados);
     }
     janela.fechar();
     return 0;

@@ -55,6 +55,32 @@ QVariant nulo(QMetaType::Type t)
 
 } // namespace
 
+bool TarefaDeFemea(int tarefa)
+{
+    switch (tarefa) {
+    case tarefa::Inseminacao:
+    case tarefa::Cobertura:
+    case tarefa::Diagnostico:
+    case tarefa::Parto:
+    case tarefa::Aborto:
+        return true;
+    default:
+        return false;
+    }
+}
+
+RecusaEvento RecusarCartaoManejo(const AnimalManejo &animal, int tarefa)
+{
+    RecusaEvento r;
+    if (animal.id <= 0 || tarefa == 0)
+        return r;
+    if (CategoriaInativa(animal.valor("FG_ID_CATEGORIA")))
+        r.mensagem = 51;
+    else if (TarefaDeFemea(tarefa) && animal.valor("SEXO").toString() == QLatin1String("M"))
+        r.texto = 918;
+    return r;
+}
+
 QString IdadeTextoEvento(const QDate &a, const QDate &b)
 {
     const QDate antes = a < b ? a : b;
@@ -279,6 +305,11 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     ResultadoEvento r;
     if (!temAnimal() || cartao.tarefa == 0)
         return r;
+    if (const RecusaEvento recusa = RecusarCartaoManejo(m_animal, cartao.tarefa)) {
+        r.mensagem = recusa.mensagem;
+        r.texto = recusa.texto;
+        return r;
+    }
     const QDate hoje = entrada.hoje;
     const QDateTime agora(hoje, QTime::currentTime());
     const auto coluna = [&](const char *nome, const QVariant &v) {
@@ -508,7 +539,51 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     return r;
 }
 
-QStringList ModuloManejo::aplicarEventosGlobais()
+bool ModuloManejo::eventoNaSessao(const CartaoManejo &cartao, QString *erro) const
+{
+    QString sql;
+    QVariantList valores{m_animal.id, IdOuNulo(m_sessao)};
+    switch (cartao.tarefa) {
+    case tarefa::Vacina:
+    case tarefa::Medicamento:
+        sql = QStringLiteral("SELECT FIRST 1 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO IS NOT "
+                             "DISTINCT FROM :P01 AND FG_ID_EVENTO IS NOT DISTINCT FROM :P02 AND TIPO = :P03");
+        valores << IdOuNulo(cartao.opcao)
+                << (cartao.tarefa == tarefa::Vacina ? QStringLiteral("2") : QStringLiteral("1"));
+        break;
+    case tarefa::Inseminacao:
+    case tarefa::Cobertura:
+        sql = QStringLiteral("SELECT FIRST 1 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO IS NOT "
+                             "DISTINCT FROM :P01");
+        break;
+    case tarefa::SaidaFazenda:
+    case tarefa::EntradaFazenda:
+        sql = QStringLiteral("SELECT FIRST 1 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO "
+                             "IS NOT DISTINCT FROM :P01 AND TIPO = :P02");
+        valores << (cartao.tarefa == tarefa::EntradaFazenda ? QStringLiteral("E") : QStringLiteral("S"));
+        break;
+    case tarefa::Diagnostico:
+    case tarefa::Parto:
+    case tarefa::Aborto:
+        // Rows without a session: the module dates them today.
+        sql = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE FG_ID_ANIMAL = :P00 AND DATA = CURRENT_DATE")
+                  .arg(cartao.tarefa == tarefa::Diagnostico ? QStringLiteral("DIAGNOSTICOS") : QStringLiteral("PARTOS"));
+        valores = {m_animal.id};
+        break;
+    default:
+        return false;
+    }
+    QSqlQuery q(m_banco);
+    q.setForwardOnly(true);
+    if (!ExecutarComValores(q, sql, valores)) {
+        if (erro)
+            *erro = q.lastError().text();
+        return false;
+    }
+    return q.next();
+}
+
+QStringList ModuloManejo::aplicarEventosGlobais(RecusaEvento *recusa)
 {
     QStringList erros;
     QStringList &aplicados = m_globaisAplicados[m_animal.id];
@@ -520,6 +595,20 @@ QStringList ModuloManejo::aplicarEventosGlobais()
         if (!cartao) {
             if (!erro.isEmpty())
                 erros << tag + QStringLiteral(": ") + erro;
+            continue;
+        }
+        if (const RecusaEvento r = RecusarCartaoManejo(m_animal, cartao->tarefa)) {
+            if (recusa && !recusa->mensagem)
+                *recusa = r;
+            continue;
+        }
+        const bool feito = eventoNaSessao(*cartao, &erro);
+        if (!erro.isEmpty()) {
+            erros << tag + QStringLiteral(": ") + erro;
+            continue;
+        }
+        if (feito) {
+            aplicados << tag;
             continue;
         }
         // A global card has no dialog to type in: its default values.
@@ -592,6 +681,10 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
     ResultadoEvento r;
     if (!temAnimal())
         return r;
+    if (CategoriaInativa(m_animal.valor("FG_ID_CATEGORIA"))) {
+        r.mensagem = 51;
+        return r;
+    }
     if (peso <= 0) {
         r.mensagem = 24;
         return r;
@@ -660,7 +753,6 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
         return falhou(r, q.lastError().text()), r;
     if (!transacao.confirmar())
         return falhou(r, transacao.erro().text()), r;
-    m_ultimoPesoGravado = peso;
     r.aplicado = true;
     return r;
 }

@@ -6,6 +6,8 @@
 
 #include "core/base/variaveis.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace bovanta {
@@ -39,29 +41,59 @@ std::optional<QuadroIndicador> LerQuadroIndicador(const QByteArray &resposta)
     return q;
 }
 
-void TravaPesoIndicador::reiniciar(std::optional<double> pesoAnterior)
+qint64 InstanteUs()
 {
-    m_anterior = pesoAnterior;
-    m_moveu = false;
-    m_travada = false;
-    m_peso = 0;
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool TravaPesoIndicador::receber(const QuadroIndicador &quadro)
+void PesoIndicador::receber(qint64 us, const QuadroIndicador &quadro)
 {
-    if (m_travada || !quadro.valido)
-        return false;
-    if (!quadro.estavel || quadro.peso <= 0) {
-        m_moveu = true;
-        return false;
+    if (!quadro.valido)
+        return;
+    if (quadro.peso <= LimiteVazia)
+        m_vaziaAte = us;
+    m_leituras.push_back({us, quadro.peso, quadro.estavel, m_vaziaAte});
+    while (m_leituras.size() > static_cast<std::size_t>(MaximoLeituras)) {
+        if (m_leituras.front().peso <= LimiteVazia)
+            m_vaziaDescartada = std::max(m_vaziaDescartada, m_leituras.front().us);
+        m_leituras.pop_front();
     }
+}
+
+bool PesoIndicador::esvaziouEntre(qint64 depoisDe, qint64 antesDe) const
+{
+    // The last reading before antesDe carries the latest empty moment up to it.
+    const auto fim = std::lower_bound(m_leituras.begin(), m_leituras.end(), antesDe,
+                                      [](const LeituraIndicador &l, qint64 us) { return l.us < us; });
+    if (fim == m_leituras.begin())
+        return m_vaziaDescartada > depoisDe && m_vaziaDescartada < antesDe;
+    return std::prev(fim)->vaziaAte > depoisDe;
+}
+
+std::optional<LeituraIndicador> PesoIndicador::pesoDoAnimal(int animal, qint64 desde, qint64 ate) const
+{
     // Half a tenth of slack for the binary fraction of the weights.
-    const bool doAnterior = m_anterior && std::fabs(quadro.peso - *m_anterior) <= Resolucao + Resolucao / 2;
-    if (doAnterior && !m_moveu)
-        return false;
-    m_travada = true;
-    m_peso = quadro.peso;
-    return true;
+    constexpr double folga = 0.05;
+    const auto inicio = std::lower_bound(m_leituras.begin(), m_leituras.end(), desde,
+                                         [](const LeituraIndicador &l, qint64 us) { return l.us < us; });
+    for (auto it = inicio; it != m_leituras.end() && it->us <= ate; ++it) {
+        if (!it->estavel || it->peso <= LimiteVazia)
+            continue;
+        const bool doAnterior = m_anterior && m_anterior->animal != animal
+                                && std::fabs(it->peso - m_anterior->peso) <= ToleranciaAnterior + folga
+                                && !esvaziouEntre(m_anterior->us, it->us);
+        if (!doAnterior)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+std::optional<LeituraIndicador> PesoIndicador::ultima() const
+{
+    if (m_leituras.empty())
+        return std::nullopt;
+    return m_leituras.back();
 }
 
 LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
@@ -69,6 +101,9 @@ LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
 {
     m_timer.setInterval(IntervaloPesoMs);
     m_timer.setSingleShot(true);
+    // A coarse timer may fire 5 % (25 ms) late: a weight settling just
+    // after a poll would wait that much longer for the next one.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_pausa.setInterval(PausaQuadroMs);
     m_pausa.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LigacaoDispositivos::tick);
@@ -182,6 +217,7 @@ void LigacaoDispositivos::tick()
 void LigacaoDispositivos::lerLeitor()
 {
     const QByteArray bloco = m_leitor.readAll();
+    const qint64 us = InstanteUs();
     // Each tag is handed over from the event loop once this handler has
     // returned: a receiver that opens a modal box does not hold up the port
     // (whose data signal is not raised again while its handler runs), and
@@ -189,9 +225,9 @@ void LigacaoDispositivos::lerLeitor()
     for (const QString &tag : m_separador.acrescentar(bloco)) {
         QMetaObject::invokeMethod(
             this,
-            [this, tag] {
+            [this, tag, us] {
                 TagLida = tag;
-                emit tagLida(tag);
+                emit tagLida(tag, us);
             },
             Qt::QueuedConnection);
     }
@@ -204,6 +240,7 @@ void LigacaoDispositivos::lerIndicador()
     // together are no frame). A frame is never read from the middle of an
     // answer with noise.
     const QByteArray bloco = m_indicador.readAll();
+    m_chegadaResposta = InstanteUs();
     const bool inteiro = m_bufferIndicador.isEmpty() && bloco.size() == TamanhoQuadroIndicador;
     m_bufferIndicador += bloco;
     if (inteiro) {
@@ -218,20 +255,46 @@ void LigacaoDispositivos::fecharResposta()
 {
     const QByteArray resposta = m_bufferIndicador;
     m_bufferIndicador.clear();
-    tratarQuadro(resposta);
+    tratarQuadro(resposta, m_chegadaResposta);
 }
 
-void LigacaoDispositivos::tratarQuadro(const QByteArray &resposta)
+void LigacaoDispositivos::tratarQuadro(const QByteArray &resposta, qint64 us)
 {
     if (m_modelo != ModeloIndicadorFrames)
         return;
     const std::optional<QuadroIndicador> quadro = LerQuadroIndicador(resposta);
     if (!quadro || !quadro->valido)
         return;
-    if (m_trava.travada())
+    // Every reading is kept, weighing open or not: the scale emptying
+    // between two animals is seen whenever it happens.
+    m_pesos.receber(us, *quadro);
+    if (m_pesoAvisado || !m_pesagemAberta)
         return;
-    const bool travou = m_trava.receber(*quadro);
-    emit pesoLido(quadro->peso, travou);
+    if (const auto peso = pesoAte(us)) {
+        m_pesoAvisado = true;
+        emit pesoLido(peso->peso, true);
+        return;
+    }
+    emit pesoLido(quadro->peso, false);
+}
+
+void LigacaoDispositivos::iniciarPesagem(int animal, qint64 desdeUs)
+{
+    m_animalPesagem = animal;
+    m_desdePesagem = desdeUs;
+    m_pesoAvisado = false;
+    m_pesagemAberta = true;
+}
+
+std::optional<LeituraIndicador> LigacaoDispositivos::pesoAte(qint64 ateUs) const
+{
+    return m_pesos.pesoDoAnimal(m_animalPesagem, m_desdePesagem, ateUs);
+}
+
+double LigacaoDispositivos::pesoTravado() const
+{
+    const auto p = pesoAte(InstanteUs());
+    return p ? p->peso : 0;
 }
 
 void LigacaoDispositivos::falhaPorta(QSerialPort &porta, Estado &estado, QSerialPort::SerialPortError erro)

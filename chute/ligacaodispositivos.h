@@ -21,6 +21,8 @@
 #include <QSerialPort>
 #include <QString>
 #include <QTimer>
+#include <deque>
+#include <limits>
 #include <optional>
 
 namespace bovanta {
@@ -54,32 +56,68 @@ inline constexpr int TamanhoQuadroIndicador = 5;
 // noise around it, which is not guessed at).
 std::optional<QuadroIndicador> LerQuadroIndicador(const QByteArray &resposta);
 
-// The weight the weighing dialog takes from the indicator, reset each time
-// the dialog shows (a weighing card was read). The weight taken is the first
-// stable reading above zero after the reset, except while the indicator
-// still shows, unmoved, the weight saved for the previous animal (the same
-// within the indicator's resolution of a tenth): that one is taken only once
-// the scale has moved (an unstable reading, an impossible frame aside, or a
-// stable reading of another weight or of an empty scale). A zero, a negative
-// weight or an impossible frame is never taken. Once taken, the weight stays
-// until the next reset.
-class TravaPesoIndicador
+// Microseconds of the steady clock: the moment a reader line or an
+// indicator answer came in, or a tag was typed.
+qint64 InstanteUs();
+
+// One valid answer of the indicator and the moment it came in.
+struct LeituraIndicador
+{
+    qint64 us = 0;
+    double peso = 0;
+    bool estavel = false;
+    // The moment of the latest empty reading up to this one (min: none).
+    qint64 vaziaAte = std::numeric_limits<qint64>::min();
+};
+
+// The weight last saved at the chute: for which animal, and the moment it
+// was read on the indicator (for a typed weight, the moment it was saved).
+struct PesoGravadoAnimal
+{
+    int animal = 0;
+    double peso = 0;
+    qint64 us = 0;
+};
+
+// What the indicator showed, followed all the time (not only while a
+// weighing is open), and the weight each animal takes from it:
+//  - the weight of an animal whose weighing card was read at `desde` is the
+//    first stable reading above the empty scale (LimiteVazia) read after
+//    `desde` and up to `ate` (the next tag read, F1 or the close);
+//  - except a stable reading within ToleranciaAnterior of the weight saved
+//    for the previous animal, when the scale has not read empty (at or
+//    below LimiteVazia, stable or not) since that weight was read: that is
+//    the previous animal still standing, or shifting on the scale, and it
+//    is passed over. Once the scale has emptied, an equal weight is the new
+//    animal's. The same animal weighed again is not its own previous one.
+// Zero, negative and impossible readings are never a weight. The readings
+// are kept with their moments, so a card or a tag processed late (behind a
+// question) is judged by what the scale showed when it was read.
+class PesoIndicador
 {
 public:
-    static constexpr double Resolucao = 0.1;
+    // In the farm's weight unit.
+    static constexpr double LimiteVazia = 10.0;
+    static constexpr double ToleranciaAnterior = 5.0;
+    // About 2 h 45 min of answers at one each 500 ms.
+    static constexpr int MaximoLeituras = 20000;
 
-    void reiniciar(std::optional<double> pesoAnterior = std::nullopt);
-    // Takes one frame; true when it is the frame that sets the weight.
-    bool receber(const QuadroIndicador &quadro);
-    bool travada() const { return m_travada; }
-    // The weight taken (0 while none).
-    double peso() const { return m_travada ? m_peso : 0; }
+    void receber(qint64 us, const QuadroIndicador &quadro);
+    void gravado(const PesoGravadoAnimal &peso) { m_anterior = peso; }
+    const std::optional<PesoGravadoAnimal> &anterior() const { return m_anterior; }
+    std::optional<LeituraIndicador> pesoDoAnimal(int animal, qint64 desde, qint64 ate) const;
+    // The scale read empty after `depoisDe` and before `antesDe`.
+    bool esvaziouEntre(qint64 depoisDe, qint64 antesDe) const;
+    // The latest valid reading, when any; the readings kept, oldest first.
+    std::optional<LeituraIndicador> ultima() const;
+    const std::deque<LeituraIndicador> &leituras() const { return m_leituras; }
 
 private:
-    std::optional<double> m_anterior;
-    bool m_moveu = false;
-    bool m_travada = false;
-    double m_peso = 0;
+    std::deque<LeituraIndicador> m_leituras;
+    // The latest empty reading so far, and among those dropped for room.
+    qint64 m_vaziaAte = std::numeric_limits<qint64>::min();
+    qint64 m_vaziaDescartada = std::numeric_limits<qint64>::min();
+    std::optional<PesoGravadoAnimal> m_anterior;
 };
 
 class LigacaoDispositivos : public QObject
@@ -111,30 +149,38 @@ public:
     QString dispositivoLeitor() const { return m_leitor.portName(); }
     QString dispositivoIndicador() const { return m_indicador.portName(); }
 
-    // The weighing dialog was shown: a weight is taken again (see
-    // TravaPesoIndicador), not the previous animal's saved weight while the
-    // scale has not moved.
-    void reiniciarPeso(std::optional<double> pesoAnterior = std::nullopt) { m_trava.reiniciar(pesoAnterior); }
-    // A weight was taken since the reset, and which.
-    bool pesoEstavel() const { return m_trava.travada(); }
-    double pesoTravado() const { return m_trava.peso(); }
+    // The weighing card of `animal` was read at `desdeUs`: its weight is
+    // looked for from then on (see PesoIndicador) until the weighing ends.
+    // Until a first weighing starts, the first weight since the port opened.
+    void iniciarPesagem(int animal, qint64 desdeUs);
+    void encerrarPesagem() { m_pesagemAberta = false; }
+    // A weight was saved: the previous animal of the next weighing.
+    void pesoGravado(const PesoGravadoAnimal &peso) { m_pesos.gravado(peso); }
+    // The open weighing's weight among the readings up to `ateUs`.
+    std::optional<LeituraIndicador> pesoAte(qint64 ateUs) const;
+    // The open weighing has a weight by now, and which (0 while none).
+    bool pesoEstavel() const { return pesoAte(InstanteUs()).has_value(); }
+    double pesoTravado() const;
+    const PesoIndicador &pesos() const { return m_pesos; }
     // The reader input of a line not finished yet.
     const QByteArray &pendenteLeitor() const { return m_separador.pendente(); }
 
-    // Decodes one whole answer of the indicator (public for the tests).
-    void tratarQuadro(const QByteArray &resposta);
+    // Decodes one whole answer of the indicator, come in at `us` (public
+    // for the tests).
+    void tratarQuadro(const QByteArray &resposta, qint64 us = InstanteUs());
 
     // "Desconectado", "Conectado", "Falha" (texts 914, 913, 915).
     static int NumeroTextoEstado(Estado estado);
 
 signals:
-    // A 15-digit tag read by the reader, one a line, in the order read. It
-    // is raised from the event loop after the port's handler has returned,
+    // A 15-digit tag read by the reader, one a line, in the order read,
+    // with the moment its line came in. It is raised from the event loop after the port's handler has returned,
     // never inside it, so a receiver may open a modal box and the port keeps
     // reading meanwhile.
-    void tagLida(const QString &tag);
-    // A weight for the live weight box: every valid frame until a weight is
-    // taken, then the frame that set it (estavel true); nothing after it.
+    void tagLida(const QString &tag, qint64 lidaUs);
+    // A weight for the live weight box: every valid frame until the open
+    // weighing has a weight, then that weight once (estavel true); nothing
+    // after it until the next weighing.
     void pesoLido(double peso, bool estavel);
     void estadoMudou();
 
@@ -153,7 +199,14 @@ private:
     SeparadorLinhasLeitor m_separador{SeparadorLinhasLeitor::Regra::Exata};
     Estado m_estadoLeitor = Estado::Desconectado, m_estadoIndicador = Estado::Desconectado;
     int m_modelo = ModeloIndicadorFrames;
-    TravaPesoIndicador m_trava;
+    PesoIndicador m_pesos;
+    // The open weighing: its animal and the moment its card was read; and
+    // whether its weight was announced.
+    int m_animalPesagem = 0;
+    qint64 m_desdePesagem = std::numeric_limits<qint64>::min();
+    bool m_pesoAvisado = false;
+    bool m_pesagemAberta = true;
+    qint64 m_chegadaResposta = 0;
 };
 
 } // namespace bovanta

@@ -396,7 +396,20 @@ bool ModuloManejo::gravarAnimal(QString *erro)
             mudancas.append({colunas[i].first, carregados[i], atual});
     }
     const int chaveCurral = a.id * 2 + curral.tipo;
-    const bool gravarCurral = curral.ativo && curral.tipo >= 0 && !m_curralGravado.contains(chaveCurral);
+    bool gravarCurral = curral.ativo && curral.tipo >= 0 && !m_curralGravado.contains(chaveCurral)
+                        && !CategoriaInativa(a.valor("FG_ID_CATEGORIA"));
+    if (gravarCurral) {
+        // The session's own rows are the guard: a showing closed and opened
+        // again remembers nothing.
+        QSqlQuery *q = executarPreparada(
+            QStringLiteral("SELECT FIRST 1 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO "
+                           "IS NOT DISTINCT FROM :P01 AND TIPO = :P02"),
+            {a.id, IdOuNulo(m_sessao), curral.letraTipo()}, true, erro);
+        if (!q)
+            return false;
+        gravarCurral = !q->next();
+        q->finish();
+    }
 
     QStringList atribuicoes;
     QVariantList valores;
@@ -503,6 +516,11 @@ ResultadoTag ModuloManejo::processarTag(const QString &tag)
     if (cartao && temAnimal()) {
         r.cartao = cartao;
         cartaoAtual = cartao;
+        if (const RecusaEvento recusa = RecusarCartaoManejo(m_animal, cartao->tarefa)) {
+            r.acao = AcaoTag::Recusada;
+            r.recusa = recusa;
+            return r;
+        }
         switch (cartao->tarefa) {
         case tarefa::PesagemManual:
         case tarefa::PesagemEletronica:
@@ -548,7 +566,7 @@ ResultadoTag ModuloManejo::processarTag(const QString &tag)
     r.acao = AcaoTag::Animal;
     // The corral row is written once, with the animal's save.
     if (aplicarGlobais)
-        r.globaisAplicados = aplicarEventosGlobais();
+        r.globaisAplicados = aplicarEventosGlobais(&r.recusa);
     return r;
 }
 

@@ -107,9 +107,25 @@ struct EntradaEvento
 struct ResultadoEvento
 {
     bool aplicado = false;
-    unsigned mensagem = 0;   // a refusal by a numbered message (258, 24)
+    unsigned mensagem = 0;   // a refusal by a numbered message (258, 24, 51)
+    int texto = 0;           // a refusal by a text (918: not a female)
     QString erro;            // a database error: nothing of the task was written
 };
+
+// Why a task card is refused for an animal, as the office entries refuse
+// it: a dead, sold or gone animal (category 5 or 14) takes no event at all
+// (message 51); a male takes no covering, insemination, diagnosis, birth or
+// abortion (text 918, "Este animal não é fêmea"). An animal of unknown sex
+// is not refused. Nothing is written for a refused card.
+struct RecusaEvento
+{
+    unsigned mensagem = 0;
+    int texto = 0;
+    explicit operator bool() const { return mensagem != 0 || texto != 0; }
+};
+RecusaEvento RecusarCartaoManejo(const AnimalManejo &animal, int tarefa);
+// The tasks only a female takes.
+bool TarefaDeFemea(int tarefa);
 
 // The event dialog's boxes for a card.
 struct PreparacaoEvento
@@ -177,6 +193,7 @@ enum class AcaoTag {
     PerguntarRepesagem,  // message 263 first (this session weighed the animal)
     ProgramaExterno,     // weighing by the outside program (model 1): left out
     Evento,              // show the event dialog for the card
+    Recusada,            // the card is refused for this animal (recusa says why)
     Remarcacao,          // show the re-tag dialog
     RemarcacaoRecusada,  // the animal has history: the refusal box
     Animal,              // the next animal is current (found or created)
@@ -191,6 +208,8 @@ struct ResultadoTag
     QString erro;
     // Global events applied to the new animal (each the card and any error).
     QStringList globaisAplicados;
+    // A card refused for the animal, or global cards passed over for it.
+    RecusaEvento recusa;
 };
 
 class ModuloManejo
@@ -218,7 +237,7 @@ public:
     ModeloNovoAnimal modelo;
 
     // A new showing: no animal current, no corral choice, no animal seen yet
-    // (the template, the global list and the last weight saved are kept).
+    // (the template and the global list are kept).
     void reiniciar();
 
     // The whole processing of a tag but the dialogs: a card for the current
@@ -244,9 +263,10 @@ public:
     // group (5), location (4) and herd (8) that changed, the initial
     // category and group when empty, and in corral mode the animal's entry
     // or exit row with its farm set to the destination (once an animal and
-    // kind in a showing: an animal that comes back through the chute gets no
-    // second row), all in one transaction. False with erro; nothing is
-    // written then.
+    // kind in the session: an animal that comes back through the chute, in
+    // this showing or after the module was closed and opened again, gets no
+    // second row; a dead, sold or gone animal gets none), all in one
+    // transaction. False with erro; nothing is written then.
     bool gravarAnimal(QString *erro = nullptr);
     // Creates the animal of a tag from the template (key from GEN_ANIMAL).
     bool incluirAnimal(const QString &tag, QString *erro = nullptr);
@@ -276,11 +296,22 @@ public:
     // Applies a card's task to the current animal: column changes (tasks 1
     // to 13) stay with the animal until it is saved; event rows are written
     // now, each task in one transaction with the animal's columns it sets.
+    // A card refused for the animal (RecusarCartaoManejo) writes nothing.
     ResultadoEvento aplicarEvento(const CartaoManejo &cartao, const EntradaEvento &entrada = {});
     // Every card of the global list applied with its default values, each
-    // card once an animal in a showing (an animal read again later in the
-    // session gets no second vaccination); the errors, one a card.
-    QStringList aplicarEventosGlobais();
+    // card once an animal: a card whose row the animal already has in this
+    // session (eventoNaSessao) is passed over, so an animal read again later
+    // in the session, in this showing or after the module was closed and
+    // opened again, gets no second vaccination; a column card once an
+    // animal in a showing. Cards refused for the animal are passed over and
+    // the refusal goes into `recusa`. The errors, one a card.
+    QStringList aplicarEventosGlobais(RecusaEvento *recusa = nullptr);
+    // The current animal has the row of the card's task in this session
+    // already: the sanitary record of the same event and kind, a covering,
+    // an exit or entry of the same kind (in this session); a diagnosis or a
+    // birth (rows without a session) dated today. False for the tasks that
+    // change columns.
+    bool eventoNaSessao(const CartaoManejo &cartao, QString *erro = nullptr) const;
     // What the event dialog shows for the card.
     PreparacaoEvento prepararEvento(const CartaoManejo &cartao) const;
     // The animal's latest covering.
@@ -289,7 +320,8 @@ public:
     // ---- the weighing dialog (eventosmanejo.cpp) ----
     // The previous and first weighings and the farm's parameters.
     bool lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QString *erro = nullptr) const;
-    // Saves the weight: 24 when it is not above 0; this session's weighing
+    // Saves the weight: 24 when it is not above 0, 51 for a dead, sold or
+    // gone animal; this session's weighing
     // of the animal is overwritten, otherwise one is inserted. Its age
     // (IDADE) is the shared age text (IdadeEntreDatas) of today and the
     // birth date.
@@ -297,9 +329,6 @@ public:
     // when null).
     ResultadoEvento gravarPesagem(double peso, const QVariant &situacao, bool eletronica,
                                   const ReferenciasPesagemManejo *ref = nullptr);
-    // The last weight saved here (for any animal): the indicator may still
-    // show it when the next animal's weighing card is read.
-    std::optional<double> ultimoPesoGravado() const { return m_ultimoPesoGravado; }
 
     // The card of a tag (LerCartaoManejo, through the module's prepared read).
     std::optional<CartaoManejo> lerCartao(const QString &tag, QString *erro = nullptr) const;
@@ -325,10 +354,10 @@ private:
     AnimalManejo m_animal;
     QStringList m_globais;
     // This showing: the global cards applied to each animal, and the
-    // animals (key * 2 + kind) whose corral row is written.
+    // animals (key * 2 + kind) whose corral row is written (the session's
+    // rows in the database are the guard that outlives the showing).
     QHash<int, QStringList> m_globaisAplicados;
     QSet<int> m_curralGravado;
-    std::optional<double> m_ultimoPesoGravado;
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
     mutable std::unique_ptr<QSqlQuery> m_avulsa;
 };

@@ -14,6 +14,7 @@
 #include "core/dados/motorbd.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/mensagens/mensagens.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,16 @@ QLabel *rotuloDe(const QString &texto, QWidget *campo)
     auto *l = new QLabel(texto, campo->parentWidget());
     l->setBuddy(campo);
     return l;
+}
+
+// A card refused for the animal: message 51, or the text of the refusal
+// in a plain box.
+void MostrarRecusa(unsigned mensagem, int texto)
+{
+    if (mensagem)
+        MostrarMensagem(false, mensagem);
+    else if (texto)
+        MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(texto));
 }
 
 } // namespace
@@ -222,8 +233,8 @@ void TformModuloManejoEvento::confirmar()
     accept();
     if (!r.erro.isEmpty())
         MostrarErro(r.erro);
-    else if (r.mensagem)
-        MostrarMensagem(false, r.mensagem);
+    else
+        MostrarRecusa(r.mensagem, r.texto);
     m_modulo->mostrarAnimal();
 }
 
@@ -257,8 +268,12 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     for (const auto &[texto, campo] : campos)
         form->addRow(texto, campo);
     form->addRow(botoesEntrada(m_modulo, [this] { confirmar(); }, butnOk, butnFechar, "butnFechar"));
-    // The module takes the tags again.
-    connect(this, &QDialog::finished, m_modulo, [this] { m_modulo->activateWindow(); });
+    // The module takes the tags again; the indicator's readings are no
+    // longer looked at for a weight.
+    connect(this, &QDialog::finished, m_modulo, [this] {
+        m_modulo->ligacao().encerrarPesagem();
+        m_modulo->activateWindow();
+    });
     // "." is the decimal comma; one comma; digits only.
     connect(editPesoAtu, &QLineEdit::textEdited, this, [this](const QString &t) {
         QString limpo;
@@ -277,7 +292,7 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     });
 }
 
-void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao)
+void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao, qint64 lidoUs)
 {
     m_cartao = cartao;
     edTAREFA->setText(cartao.descricao);
@@ -307,14 +322,24 @@ void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao)
     editPesoAtu->setStyleSheet(QStringLiteral("background-color: #FF8080;"));
     editPesoAtu->setFocus();
     editPesoAtu->selectAll();
-    // The indicator may still show the weight saved for the previous animal.
-    m_modulo->ligacao().reiniciarPeso(m_modulo->modulo().ultimoPesoGravado());
+    // The indicator may still show the previous animal; a card processed
+    // late may find its animal's weight settled already.
+    m_modulo->ligacao().iniciarPesagem(m_modulo->modulo().animal().id, lidoUs);
+    if (eletronica()) {
+        if (const auto p = m_modulo->ligacao().pesoAte(InstanteUs())) {
+            editPesoAtu->setText(FormatarReal(p->peso, 1));
+            editPesoAtu->setStyleSheet(QString());
+            calcular();
+        }
+    }
 }
 
-double TformModuloManejoPesagem::peso() const
+double TformModuloManejoPesagem::peso(qint64 ateUs) const
 {
-    if (eletronica())
-        return m_modulo->ligacao().pesoTravado();
+    if (eletronica()) {
+        const auto p = m_modulo->ligacao().pesoAte(ateUs);
+        return p ? p->peso : 0;
+    }
     try {
         return TextoParaReal(editPesoAtu->text());
     } catch (...) {
@@ -348,15 +373,19 @@ void TformModuloManejoPesagem::calcular()
     edEstimativa->setText(c.estimativa);
 }
 
-void TformModuloManejoPesagem::confirmar()
+void TformModuloManejoPesagem::confirmar(qint64 ateUs)
 {
     if (!isVisible())
         return;
-    const ResultadoEvento r = m_modulo->modulo().gravarPesagem(peso(), cobbSituacao->currentData(), eletronica(), &m_ref);
+    const double p = peso(ateUs);
+    const auto leitura = eletronica() ? m_modulo->ligacao().pesoAte(ateUs) : std::nullopt;
+    const ResultadoEvento r = m_modulo->modulo().gravarPesagem(p, cobbSituacao->currentData(), eletronica(), &m_ref);
     if (r.mensagem) {
         MostrarMensagem(false, r.mensagem);
         return;
     }
+    if (r.aplicado)
+        m_modulo->ligacao().pesoGravado({m_modulo->modulo().animal().id, p, leitura ? leitura->us : InstanteUs()});
     accept();
     if (!r.erro.isEmpty())
         MostrarErro(r.erro);
@@ -579,6 +608,7 @@ TformModuloManejo::TformModuloManejo(QSqlDatabase banco, const QString &pasta, Q
     connect(&m_ligacao, &LigacaoDispositivos::tagLida, this, &TformModuloManejo::receberTag);
     connect(&m_ligacao, &LigacaoDispositivos::pesoLido, m_pesagem, &TformModuloManejoPesagem::mostrarPeso);
     connect(&m_ligacao, &LigacaoDispositivos::estadoMudou, this, &TformModuloManejo::mostrarEstados);
+    m_ligacao.encerrarPesagem();
     resize(1000, 650);
 }
 
@@ -617,12 +647,20 @@ void TformModuloManejo::showEvent(QShowEvent *evento)
     edTAG->setFocus();
 }
 
-void TformModuloManejo::receberTag(const QString &tag)
+void TformModuloManejo::receberTag(const QString &tag, qint64 lidaUs)
 {
     if (!m_mostrando || tag.trimmed().isEmpty())
         return;
-    m_fila << tag.trimmed();
+    m_fila.append({tag.trimmed(), lidaUs});
     processarFila();
+}
+
+void TformModuloManejo::processarLidas()
+{
+    while (m_mostrando && !m_fila.isEmpty()) {
+        const TagNaFila lida = m_fila.takeFirst();
+        ProcessarTag(lida.tag, lida.lidaUs);
+    }
 }
 
 void TformModuloManejo::processarFila()
@@ -630,8 +668,7 @@ void TformModuloManejo::processarFila()
     if (m_ocupado)
         return;
     m_ocupado = true;
-    while (m_mostrando && !m_fila.isEmpty())
-        ProcessarTag(m_fila.takeFirst());
+    processarLidas();
     m_ocupado = false;
 }
 
@@ -658,14 +695,17 @@ void TformModuloManejo::fechar()
         return;
     emSequencia([this] {
         // What the reader read before the close key goes in first.
-        while (!m_fila.isEmpty())
-            ProcessarTag(m_fila.takeFirst());
+        processarLidas();
         if (haPendencias()
             && MostrarMensagem(true, 158,
                                QStringLiteral("Há lançamentos em aberto (pesagem, evento ou alterações do animal). "
                                               "Ao fechar o módulo eles serão gravados com a data de hoje."))
                    != RespostaSim)
             return;
+        // The reader went on while the question was open: what it read is
+        // processed (and saved with the rest) before the module closes.
+        // "Não" leaves them queued, processed as the question ends.
+        processarLidas();
         done(QDialog::Accepted);
     });
 }
@@ -830,7 +870,7 @@ void TformModuloManejo::atualizarHistorico()
     q.finish();
 }
 
-void TformModuloManejo::ProcessarTag(const QString &tagLida)
+void TformModuloManejo::ProcessarTag(const QString &tagLida, qint64 lidaUs)
 {
     const QString tag = tagLida.trimmed();
     if (tag.isEmpty())
@@ -841,9 +881,11 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida)
         || (m_evento->isVisible() && tag == m_evento->cartao().tag) || m_modulo->tagDoAnimalAtual(tag))
         return;
     // The next tag confirms what is open; a weighing without a weight says so.
+    // The weight is the one the indicator settled on before this tag was
+    // read, however late the tag is processed.
     if (m_pesagem->isVisible()) {
-        if (m_pesagem->peso() > 0)
-            m_pesagem->confirmar();
+        if (m_pesagem->peso(lidaUs) > 0)
+            m_pesagem->confirmar(lidaUs);
         else
             m_pesagem->terminarSemPeso();
     }
@@ -864,7 +906,7 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida)
             break;
         [[fallthrough]];
     case AcaoTag::Pesagem:
-        m_pesagem->preparar(*r.cartao);
+        m_pesagem->preparar(*r.cartao, lidaUs);
         m_pesagem->show();
         m_pesagem->activateWindow();
         break;
@@ -883,6 +925,9 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida)
     case AcaoTag::Remarcacao:
         remarcar();
         break;
+    case AcaoTag::Recusada:
+        MostrarRecusa(r.recusa.mensagem, r.recusa.texto);
+        break;
     case AcaoTag::RemarcacaoRecusada:
         MostrarErro(QStringLiteral("Animal com eventos não pode ser remarcado"));
         break;
@@ -890,6 +935,7 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida)
         if (!r.globaisAplicados.isEmpty())
             MostrarErro(r.globaisAplicados.join(QLatin1Char('\n')));
         mostrarAnimal();
+        MostrarRecusa(r.recusa.mensagem, r.recusa.texto);
         break;
     case AcaoTag::Nenhuma:
     case AcaoTag::MesmoAnimal:
@@ -943,8 +989,7 @@ void TformModuloManejo::escolherParente(const CartaoManejo &cartao)
     EntradaEvento e;
     e.escolhido = id;
     const ResultadoEvento r = m_modulo->aplicarEvento(cartao, e);
-    if (r.mensagem)
-        MostrarMensagem(false, r.mensagem);
+    MostrarRecusa(r.mensagem, r.texto);
     mostrarAnimal();
 }
 

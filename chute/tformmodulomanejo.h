@@ -90,15 +90,18 @@ public:
     QLineEdit *edArroba, *edGanho, *edCarcaca, *edDias, *edEstimativa;
     QPushButton *butnOk, *butnFechar;
 
-    void preparar(const CartaoManejo &cartao);
+    // The card was read at lidoUs: an electronic weighing takes the first
+    // weight the indicator settled on from then (see PesoIndicador).
+    void preparar(const CartaoManejo &cartao, qint64 lidoUs = InstanteUs());
     const CartaoManejo &cartao() const { return m_cartao; }
     // The weight to save: the one typed (manual weighing) or the one the
-    // indicator settled on (electronic weighing; 0 while it has not).
-    double peso() const;
+    // indicator settled on by ateUs (electronic weighing; 0 while none).
+    double peso(qint64 ateUs = InstanteUs()) const;
     // The indicator's weight while the card is the electronic weighing.
     void mostrarPeso(double peso, bool estavel);
-    // F1: saves (24 without a weight), then closed.
-    void confirmar();
+    // F1, or the next tag read at ateUs: saves the weight taken by then (24
+    // without a weight), then closed.
+    void confirmar(qint64 ateUs = InstanteUs());
     // The weighing ends without a weight (the next tag came first): closed,
     // nothing saved, and message 24 says so.
     void terminarSemPeso();
@@ -152,19 +155,23 @@ public:
     ModuloManejo &modulo() { return *m_modulo; }
     LigacaoDispositivos &ligacao() { return m_ligacao; }
 
-    // A tag read, typed or picked, processed now.
-    void ProcessarTag(const QString &tag);
-    // A tag read or typed: queued, and processed at once unless a tag's
-    // question or a picker is still open, then after it, in order.
-    void receberTag(const QString &tag);
+    // A tag read, typed or picked, processed now; lidaUs is the moment it
+    // was read: an open weighing takes its weight from the readings before
+    // it, a weighing card from the readings after it.
+    void ProcessarTag(const QString &tag, qint64 lidaUs = InstanteUs());
+    // A tag read or typed: queued with the moment it was read, and
+    // processed at once unless a tag's question or a picker is still open,
+    // then after it, in order.
+    void receberTag(const QString &tag, qint64 lidaUs = InstanteUs());
     int tagsNaFila() const { return static_cast<int>(m_fila.size()); }
     // Runs an action that may open a modal box (a picker, a question, a
     // save's message): tags read meanwhile wait for it, then are processed.
     void emSequencia(const std::function<void()> &acao);
     // Ctrl+F: the tags already read are processed, then, when a weighing,
     // an event or changes of the animal are still open, message 158 asks;
-    // on yes (or with nothing open) they are saved, dated today, and the
-    // module closes.
+    // on yes (or with nothing open) the tags read while it asked are
+    // processed too, what is open is saved, dated today, and the module
+    // closes.
     void fechar();
     // F3: connect or disconnect both ports.
     void alternarConexao();
@@ -207,9 +214,15 @@ private:
     TformModuloManejoPesagem *m_pesagem;
     TformModuloManejoGlobal *m_global;
     bool m_mostrando = false;
-    // Tags read and not processed yet, and whether one is being processed
-    // (or a picker is open).
-    QStringList m_fila;
+    // Tags read and not processed yet, each with the moment it was read,
+    // and whether one is being processed (or a picker is open).
+    struct TagNaFila
+    {
+        QString tag;
+        qint64 lidaUs = 0;
+    };
+    QList<TagNaFila> m_fila;
+    void processarLidas();
     bool m_ocupado = false;
 };
 

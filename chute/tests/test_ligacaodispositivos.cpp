@@ -1,5 +1,5 @@
 // The chute's live devices over pseudo-terminal pairs: the indicator frames
-// of the models, the stable-weight latch, the reader's lines cut anywhere,
+// of the models, the weight an animal takes from the readings, the reader's lines cut anywhere,
 // and a port that fails while the other opens.
 #include "chute/ligacaodispositivos.h"
 
@@ -69,35 +69,75 @@ TEST(LerQuadroIndicador, TabelaDeQuadros)
     EXPECT_TRUE(ComandoInicioIndicador(0).isEmpty());
 }
 
-// The weight a weighing takes from the frames that follow its card.
-TEST(TravaPesoIndicador, PrimeiroEstavelAcimaDeZeroQueNaoSejaOAnteriorParado)
+// The weight an animal takes from the indicator's readings: the first stable
+// one above the empty scale after its card and before the next tag, unless
+// it is the previous animal still standing (close to its saved weight, the
+// scale not emptied since that weight was read).
+TEST(PesoIndicador, PrimeiroEstavelDoAnimalEntreOCartaoEATagSeguinte)
 {
-    const auto estavel = [](double p) { return QuadroIndicador{true, p, true}; };
-    const auto instavel = [](double p) { return QuadroIndicador{true, p, false}; };
-    const QuadroIndicador impossivel{false, 0, false};
-    struct Caso { const char *nome; std::optional<double> anterior; QList<QuadroIndicador> quadros; double peso; };
+    // Readings one a second: the moment is the reading's place (1, 2, ...).
+    struct Leitura { double peso; bool estavel; };
+    const auto e = [](double p) { return Leitura{p, true}; };
+    const auto i = [](double p) { return Leitura{p, false}; };
+    // The previous animal's weight, read at moment `lidoEm` (0: none).
+    struct Caso
+    {
+        const char *nome;
+        double anterior; int lidoEm;
+        QList<Leitura> leituras;
+        int cartao, tagSeguinte;   // moments; the weight is looked for in [cartao, tagSeguinte]
+        double peso;
+        int animalAnterior = 1;
+    };
     const Caso casos[] = {
-        {"balança vazia, depois 420", std::nullopt, {estavel(0), estavel(0), instavel(210), estavel(420)}, 420},
-        {"330 do anterior parado, depois 410", 330.0, {estavel(330), estavel(330), instavel(380), estavel(410)}, 410},
-        {"o anterior com um décimo a mais ainda é ele", 330.0, {estavel(330.1), estavel(330)}, 0},
-        {"mesmo peso do anterior depois de a balança mexer", 330.0, {estavel(330), instavel(200), estavel(330)}, 330},
-        {"mesmo peso depois de a balança esvaziar", 330.0, {estavel(330), estavel(0), estavel(330)}, 330},
-        {"sem pesagem anterior, o primeiro estável", std::nullopt, {estavel(330)}, 330},
-        {"outro peso estável de saída", 330.0, {estavel(415)}, 415},
-        {"negativo e quadros impossíveis nunca", std::nullopt, {estavel(-5), impossivel, impossivel}, 0},
-        {"quadro impossível não conta como movimento", 330.0, {impossivel, estavel(330)}, 0},
-        {"depois de tomado, nada muda", std::nullopt, {estavel(400), instavel(10), estavel(500)}, 400},
+        {"balança vazia, depois 420", 0, 0, {e(0), e(0), i(210), e(420)}, 1, 99, 420},
+        {"330 do anterior parado, depois 410", 330, 1, {e(330), e(330), i(380), e(410)}, 2, 99, 410},
+        {"mesmo peso depois de a balança esvaziar", 330, 1, {e(330), e(0), i(150), e(330)}, 2, 99, 330},
+        {"esvaziou antes do cartão: conta", 330, 1, {e(330), e(0), e(330), e(330)}, 4, 99, 330},
+        {"mesmo peso sem esvaziar: ainda o anterior", 330, 1, {e(330), i(200), e(330)}, 2, 99, 0},
+        {"o anterior mexe e assenta 0,8 acima", 333.3, 1, {e(333.3), i(336), e(334.1)}, 2, 99, 0},
+        {"o anterior mexe, sai, e o novo assenta em 410", 333.3, 1, {e(333.3), e(334.1), i(390), e(410)}, 2, 99, 410},
+        {"5 kg acima do anterior ainda é ele", 330, 1, {e(330), e(335)}, 2, 99, 0},
+        {"mais de 5 kg acima é outro animal", 330, 1, {e(330), e(335.2)}, 2, 99, 335.2},
+        {"um quase vazio (8 kg) esvazia", 330, 1, {e(330), i(8), e(330)}, 2, 99, 330},
+        {"um estável de 8 kg não é peso", 0, 0, {e(8), e(8)}, 1, 99, 0},
+        {"negativo nunca", 0, 0, {e(-5), e(-50)}, 1, 99, 0},
+        {"antes do cartão não conta", 0, 0, {e(400), i(400)}, 2, 99, 0},
+        {"depois da tag seguinte não conta", 0, 0, {i(100), i(300), e(400)}, 1, 2, 0},
+        {"o 400 entre o cartão e a tag seguinte", 0, 0, {i(100), e(400), e(400), e(520)}, 1, 3, 400},
+        {"o mesmo animal pesado de novo não é seu anterior", 330, 1, {e(330), e(330)}, 2, 99, 330, 2},
     };
     for (const Caso &c : casos) {
-        TravaPesoIndicador trava;
-        trava.reiniciar(c.anterior);
-        int travaram = 0;
-        for (const QuadroIndicador &q : c.quadros)
-            travaram += trava.receber(q) ? 1 : 0;
-        EXPECT_EQ(trava.travada(), c.peso > 0) << c.nome;
-        EXPECT_EQ(travaram, c.peso > 0 ? 1 : 0) << c.nome;
-        EXPECT_DOUBLE_EQ(trava.peso(), c.peso) << c.nome;
+        PesoIndicador pesos;
+        for (int n = 0; n < c.leituras.size(); ++n)
+            pesos.receber(n + 1, QuadroIndicador{true, c.leituras.at(n).peso, c.leituras.at(n).estavel});
+        // An impossible frame is no reading at all.
+        pesos.receber(c.leituras.size() + 1, QuadroIndicador{false, 0, true});
+        if (c.lidoEm > 0)
+            pesos.gravado({c.animalAnterior, c.anterior, c.lidoEm});
+        const auto peso = pesos.pesoDoAnimal(2, c.cartao, c.tagSeguinte);
+        EXPECT_EQ(peso.has_value(), c.peso > 0) << c.nome;
+        EXPECT_DOUBLE_EQ(peso ? peso->peso : 0, c.peso) << c.nome;
     }
+}
+
+TEST(PesoIndicador, VazioLembradoQuandoAsLeiturasAntigasSaem)
+{
+    // The previous animal's weight read at 1, the scale empty at 2, then a
+    // whole day of one animal standing still: the emptying is remembered
+    // when its reading leaves the kept ones.
+    PesoIndicador pesos;
+    pesos.receber(1, QuadroIndicador{true, 330, true});
+    pesos.receber(2, QuadroIndicador{true, 0, true});
+    for (int n = 0; n < PesoIndicador::MaximoLeituras; ++n)
+        pesos.receber(3 + n, QuadroIndicador{true, 330, true});
+    pesos.gravado({1, 330, 1});
+    const qint64 fim = 3 + PesoIndicador::MaximoLeituras;
+    EXPECT_TRUE(pesos.esvaziouEntre(1, fim));
+    EXPECT_FALSE(pesos.esvaziouEntre(2, fim));
+    const auto peso = pesos.pesoDoAnimal(2, 10, fim);
+    ASSERT_TRUE(peso.has_value());
+    EXPECT_DOUBLE_EQ(peso->peso, 330);
 }
 
 class LigacaoTeste : public ::testing::Test
@@ -185,9 +225,11 @@ TEST_F(LigacaoTeste, IndicadorPesaAteOPrimeiroQuadroEstavel)
     const auto quantos = pesos.size();
     QTest::qWait(1200);
     EXPECT_EQ(pesos.size(), quantos);
-    // The next animal: the dialog shows again and the latch starts over.
+    // The weight saved; the next animal's card: its weight is looked for
+    // again.
+    ligacao.pesoGravado({1, 412.5, InstanteUs()});
     indicador.pesar(380.0, 1);
-    ligacao.reiniciarPeso(412.5);
+    ligacao.iniciarPesagem(2, InstanteUs());
     ASSERT_TRUE(esperar([&] { return ligacao.pesoEstavel(); }));
     EXPECT_EQ(pesos.last(), std::make_pair(380.0, true));
     const QList<QByteArray> comandos = indicador.comandos();

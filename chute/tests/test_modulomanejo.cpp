@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -238,10 +240,111 @@ TEST_F(ModuloManejoTeste, TagLidaDeNovoNaoRepeteEventoGlobalNemSaida)
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = %1 AND TIPO = 'S'")
                              .arg(id)), 1) << id;
     }
-    // A new showing of the module is another pass through the chute.
+    // The module closed and opened again on the same session, and another
+    // program run on it: the session's rows say what each animal has.
+    const auto contagens = [&](int id) {
+        return std::array<int, 3>{
+            contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1").arg(id)),
+            contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = %1").arg(id)),
+            contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = %1").arg(id))};
+    };
+    const auto umDeCada = std::array<int, 3>{1, 1, 1};
     modulo.reiniciar();
+    modulo.curral = {true, 1, 91, 1, 90};
+    for (const char *tag : {"982000000000100", "982000000000101"})
+        ASSERT_EQ(modulo.processarTag(QString::fromLatin1(tag)).acao, AcaoTag::Animal) << tag;
+    ASSERT_TRUE(modulo.gravarAnimal());
+    ModuloManejo outraExecucao{bd.banco(), Sessao, 1};
+    outraExecucao.curral = {true, 1, 91, 1, 90};
+    for (const char *tag : {"VAC", "COB", "982000000000100", "982000000000101"})
+        outraExecucao.processarTag(QString::fromLatin1(tag));
+    ASSERT_TRUE(outraExecucao.gravarAnimal());
+    for (int id : {a, b})
+        EXPECT_EQ(contagens(id), umDeCada) << id;
+
+    // Another session is another pass through the chute.
+    executarSql(bd.banco(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, 'OUTRA')",
+                {Sessao + 1});
+    modulo.reiniciar();
+    modulo.definirSessao(Sessao + 1);
+    modulo.curral = {true, 1, 91, 1, 90};
     ASSERT_EQ(modulo.processarTag(QStringLiteral("982000000000100")).acao, AcaoTag::Animal);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1").arg(a)), 2);
+    ASSERT_TRUE(modulo.gravarAnimal());
+    EXPECT_EQ(contagens(a), (std::array<int, 3>{2, 2, 2}));
+}
+
+// Dead, sold or gone animals take no event, males no female task: the card
+// is refused as the office entries refuse it, and nothing is written.
+TEST_F(ModuloManejoTeste, AnimalMortoOuMachoRecusaOCartaoSemGravarNada)
+{
+    cartao("COB", tarefa::Cobertura);
+    cartao("DIAG", tarefa::Diagnostico, 4);
+    cartao("PESOE", tarefa::PesagemEletronica);
+    cartao("MORTE", tarefa::Morte);
+    saidaDoCurral();
+    const int macho = animal(QStringLiteral("982000000000200"), {QStringLiteral("M"), 7, LoteA, LocalA, QDate(2020, 1, 1)});
+    const int morto = animal(QStringLiteral("982000000000201"), {QStringLiteral("F"), 5, LoteA, LocalA, QDate(2020, 1, 1)});
+    const int vendido = animal(QStringLiteral("982000000000202"), {QStringLiteral("F"), 14, LoteA, LocalA, QDate(2020, 1, 1)});
+    const int semSexo = animal(QStringLiteral("982000000000203"), {QVariant(QMetaType::fromType<QString>()), 6, LoteA,
+                                                                  LocalA, QDate(2020, 1, 1)});
+    struct Caso { const char *tag; int id; const char *cartao; unsigned mensagem; int texto; };
+    const Caso casos[] = {
+        {"982000000000200", macho, "COB", 0, 918},     {"982000000000200", macho, "DIAG", 0, 918},
+        {"982000000000200", macho, "VAC", 0, 0},        {"982000000000201", morto, "VAC", 51, 0},
+        {"982000000000201", morto, "PESO", 51, 0},      {"982000000000201", morto, "PESOE", 51, 0},
+        {"982000000000201", morto, "LOTEB", 51, 0},     {"982000000000201", morto, "MORTE", 51, 0},
+        {"982000000000202", vendido, "COB", 51, 0},     {"982000000000203", semSexo, "COB", 0, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.cartao);
+        if (modulo.animal().id != c.id) {
+            ASSERT_EQ(modulo.processarTag(QString::fromLatin1(c.tag)).acao, AcaoTag::Animal);
+        }
+        const ResultadoTag r = modulo.processarTag(QString::fromLatin1(c.cartao));
+        const bool recusado = c.mensagem || c.texto;
+        EXPECT_EQ(r.acao == AcaoTag::Recusada, recusado);
+        EXPECT_EQ(r.recusa.mensagem, c.mensagem);
+        EXPECT_EQ(r.recusa.texto, c.texto);
+        // Applied anyway (a dialog left open, a global): refused the same way.
+        const ResultadoEvento e = modulo.aplicarEvento(*LerCartaoManejo(bd.banco(), QString::fromLatin1(c.cartao)));
+        EXPECT_EQ(e.aplicado, !recusado);
+        EXPECT_EQ(e.mensagem, c.mensagem);
+        EXPECT_EQ(e.texto, c.texto);
+    }
+    EXPECT_EQ(modulo.gravarPesagem(380, QVariant(), true).mensagem, 0u);   // the animal without sex
+    ASSERT_EQ(modulo.processarTag(QStringLiteral("982000000000201")).acao, AcaoTag::Animal);
+    EXPECT_EQ(modulo.gravarPesagem(380, QVariant(), true).mensagem, 51u);
+
+    // Global cards: the dead animal and the male are passed over, with the
+    // refusal; what an animal has in the session already is not repeated.
+    modulo.adicionarGlobal(QStringLiteral("COB"));
+    modulo.adicionarGlobal(QStringLiteral("VAC"));
+    const ResultadoTag rMacho = modulo.processarTag(QStringLiteral("982000000000200"));
+    EXPECT_EQ(rMacho.recusa.texto, 918);
+    EXPECT_EQ(rMacho.recusa.mensagem, 0u);
+    const ResultadoTag rMorto = modulo.processarTag(QStringLiteral("982000000000201"));
+    EXPECT_EQ(rMorto.recusa.mensagem, 51u);
+    const ResultadoTag rSemSexo = modulo.processarTag(QStringLiteral("982000000000203"));
+    EXPECT_FALSE(rSemSexo.recusa);
+    EXPECT_TRUE(rSemSexo.globaisAplicados.isEmpty());
+    ASSERT_TRUE(modulo.gravarAnimal());
+
+    for (int id : {morto, vendido}) {
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1").arg(id)), 0) << id;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_ANIMAL = %1").arg(id)), 0) << id;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = %1").arg(id)), 0) << id;
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = %1").arg(morto)), LoteA);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL IN (%1, %2, %3)")
+                         .arg(macho).arg(morto).arg(vendido)), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = %1").arg(macho)), 0);
+    // The male's one vaccination; the animal without sex's covering and
+    // vaccination; one exit of each live animal.
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1").arg(macho)), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1").arg(semSexo)), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = %1").arg(semSexo)), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL IN (%1, %2)")
+                         .arg(macho).arg(semSexo)), 2);
 }
 
 TEST_F(ModuloManejoTeste, CurralGravaUmaMovimentacaoExternaPorAnimal)

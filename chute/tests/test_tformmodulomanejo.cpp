@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -82,6 +84,32 @@ public:
 
 private:
     std::function<void(unsigned)> m_enquanto;
+};
+
+// A numbered message (a question or a notice) that stays open while the
+// chute goes on: `enquanto` runs with the event loop turning when message
+// `numero` is shown, then the recorder under it answers.
+class CaixaAberta : public ApresentadorMensagens
+{
+public:
+    CaixaAberta(unsigned numero, std::function<void()> enquanto) : m_numero(numero), m_enquanto(std::move(enquanto))
+    {
+        m_gravador = InstalarApresentador(std::shared_ptr<ApresentadorMensagens>(this, [](ApresentadorMensagens *) {}));
+    }
+    ~CaixaAberta() override { InstalarApresentador(m_gravador); }
+    int mostrar(bool pergunta, unsigned numero, const QString &extra) override
+    {
+        if (numero == m_numero && m_enquanto) {
+            const auto enquanto = std::exchange(m_enquanto, {});
+            enquanto();
+        }
+        return m_gravador->mostrar(pergunta, numero, extra);
+    }
+
+private:
+    unsigned m_numero;
+    std::function<void()> m_enquanto;
+    std::shared_ptr<ApresentadorMensagens> m_gravador;
 };
 
 // Installed over the message recorder while it lives.
@@ -173,6 +201,55 @@ protected:
         return leitor.enviarTag(cartao.toLatin1()) && esperar([&] { return janela->pesagem()->isVisible(); });
     }
     bool pesoTomado() { return esperar([&] { return janela->ligacao().pesoEstavel(); }, 5000); }
+    // The module has read `vezes` answers of the indicator at this weight
+    // (stable or not) since the call.
+    bool leu(double peso, bool estavel, int vezes = 1)
+    {
+        const qint64 desde = InstanteUs();
+        return esperar([&] {
+            int n = 0;
+            for (const LeituraIndicador &l : janela->ligacao().pesos().leituras())
+                n += l.us >= desde && qAbs(l.peso - peso) < 0.05 && l.estavel == estavel ? 1 : 0;
+            return n >= vezes;
+        }, 3000 + vezes * 1000);
+    }
+    // F1 on the open weighing.
+    void salvarPesagem()
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+        QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
+        ASSERT_FALSE(janela->pesagem()->isVisible());
+    }
+    // Ctrl+F (in the weighing dialog when it is open), then the module shown
+    // again on the same session, connected.
+    void fecharEReabrir()
+    {
+        if (janela->pesagem()->isVisible()) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+            QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F, Qt::ControlModifier);
+        } else {
+            ativar();
+            QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+        }
+        ASSERT_FALSE(janela->isVisible());
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        conectar();
+    }
+    // The corral panel: exit to establishment `destino`, chosen with keys.
+    void escolherSaida(int destino)
+    {
+        QTest::keyClick(janela->cobbTipoMov, Qt::Key_Down);
+        QTest::keyClick(janela->cobbTipoMov, Qt::Key_Down);
+        ASSERT_EQ(janela->cobbTipoMov->currentText(), TextoIdioma(857));
+        for (int i = 0; i < janela->cobbDestino->count() && janela->cobbDestino->currentData() != destino; ++i)
+            QTest::keyClick(janela->cobbDestino, Qt::Key_Down);
+        ASSERT_EQ(janela->cobbDestino->currentData(), QVariant(destino));
+    }
+    int idAnimal(const QString &codigo)
+    {
+        return contar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(codigo));
+    }
     // Polls of the indicator go by (it answers every 500 ms).
     static void deixarPassarLeituras(int leituras = 2) { QTest::qWait(leituras * 500 + 200); }
     // The session's weighings of an animal: weight by weight.
@@ -620,4 +697,394 @@ TEST_F(ModuloNaMangueira, VinteAnimaisNoCurralComPesagemVacinaESaida)
                              .arg(animalDaTag).arg(Sessao)), 1) << i;
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(Sessao)), Animais);
+}
+
+// Two animals of the same weight in a row: the first leaves (the scale reads
+// empty), the next steps on and settles at exactly its weight; and again
+// after the module was closed and opened on the same session.
+TEST_F(ModuloNaMangueira, MesmoPesoEmSeguidaDepoisDeABalancaEsvaziar)
+{
+    for (int n = 601; n <= 604; ++n)
+        animal(brinco(n));
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+
+    ASSERT_TRUE(lerAnimal(brinco(601)));
+    indicador.pesar(330, 2);
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    salvarPesagem();
+    // It leaves; the next one steps on and settles at 330 before its tag.
+    indicador.pesar(0, 0);
+    ASSERT_TRUE(leu(0, true));
+    indicador.pesar(330, 2);
+    ASSERT_TRUE(leu(330, true));
+    ASSERT_TRUE(lerAnimal(brinco(602)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("330,0"));
+    EXPECT_TRUE(janela->pesagem()->editPesoAtu->styleSheet().isEmpty());
+    // The next tag confirms it; the third also weighs 330 and settles while
+    // its card waits.
+    ASSERT_TRUE(lerAnimal(brinco(603)));
+    indicador.pesar(330, 2);
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    salvarPesagem();
+
+    // Closed and opened again; the fourth steps on at 330 once the third left.
+    fecharEReabrir();
+    indicador.pesar(330, 3);
+    ASSERT_TRUE(lerAnimal(brinco(604)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    salvarPesagem();
+
+    for (int n = 601; n <= 604; ++n)
+        EXPECT_EQ(pesagens(brinco(n)), QList<double>{330}) << n;
+    EXPECT_TRUE(mensagens.chamadas.empty());
+}
+
+// The previous animal stays on the scale, shifts and settles again 0,8 kg
+// above its saved weight: that is not the next animal's weight; the next
+// one's is the 410 it settles at once the other has made room.
+TEST_F(ModuloNaMangueira, AnteriorMexendoNaBalancaNaoDaSeuPesoAoSeguinte)
+{
+    animal(brinco(701));
+    animal(brinco(702));
+    indicador.pesar(333.3, 2);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    ASSERT_TRUE(lerAnimal(brinco(701)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    salvarPesagem();
+
+    indicador.mexer(337);
+    ASSERT_TRUE(leu(337, false));
+    indicador.pesar(334.1, 0);
+    ASSERT_TRUE(leu(334.1, true));
+    ASSERT_TRUE(lerAnimal(brinco(702)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(leu(334.1, true, 3));
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    // Shown as it reads, in red: not taken.
+    EXPECT_FALSE(janela->pesagem()->editPesoAtu->styleSheet().isEmpty());
+    // The first steps off while the second steps on: never empty.
+    indicador.mexer(250);
+    ASSERT_TRUE(leu(250, false));
+    indicador.pesar(410, 0);
+    ASSERT_TRUE(pesoTomado());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("410,0"));
+    salvarPesagem();
+
+    EXPECT_EQ(pesagens(brinco(701)), QList<double>{333.3});
+    EXPECT_EQ(pesagens(brinco(702)), QList<double>{410});
+    EXPECT_TRUE(mensagens.chamadas.empty());
+}
+
+// Readings behind a box the farm hand has not answered yet: the next
+// animal's card, its weight settled for 3 s, and the tag after it are
+// processed once the box is answered, and judged by what the scale showed
+// when each was read: the weighing takes the 400 between its card and the
+// next tag, not the 520 the scale shows when they are processed.
+TEST_F(ModuloNaMangueira, LeiturasAtrasDeUmaCaixaJulgadasPeloQueABalancaMostravaAoLer)
+{
+    struct Caso { const char *nome; unsigned caixa; int base; };
+    const Caso casos[] = {
+        {"atrás do 24 de uma pesagem sem peso", 24, 800},
+        {"atrás do 263 respondido Não", 263, 900},
+    };
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString a = brinco(c.base + 1), b = brinco(c.base + 2), cc = brinco(c.base + 3);
+        ASSERT_TRUE(lerAnimal(a));
+        ASSERT_TRUE(lerCartaoDePeso());
+        if (c.caixa == 24) {
+            // A never settles: the next tag ends its weighing with message 24.
+            indicador.mexer(250);
+        } else {
+            indicador.pesar(350, 1);
+            ASSERT_TRUE(pesoTomado());
+            salvarPesagem();
+        }
+        ASSERT_TRUE(leu(c.caixa == 24 ? 250 : 350, c.caixa != 24));
+        const auto mensagensAntes = mensagens.chamadas.size();
+        CaixaAberta caixa(c.caixa, [&] {
+            if (c.caixa == 263)
+                leitor.enviarTag(b.toLatin1());
+            indicador.pesar(0, 0);
+            EXPECT_TRUE(leu(0, true));
+            leitor.enviarTag(CartaoPesoEletronico.toLatin1());
+            indicador.pesar(400, 1);
+            EXPECT_TRUE(leu(400, true, 6));
+            leitor.enviarTag(cc.toLatin1());
+            indicador.pesar(520, 0);
+            EXPECT_TRUE(leu(520, true));
+            EXPECT_TRUE(esperar([&] { return janela->tagsNaFila() == (c.caixa == 263 ? 3 : 2); }));
+        });
+        mensagens.respostas = {c.caixa == 263 ? RespostaNao : RespostaOK};
+        if (c.caixa == 24)
+            ASSERT_TRUE(leitor.enviarTag(b.toLatin1()));
+        else
+            ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+        ASSERT_TRUE(esperar([&] { return janela->edCOD_ANIMAL->text() == cc && janela->tagsNaFila() == 0; }));
+        EXPECT_FALSE(janela->pesagem()->isVisible());
+        // The box itself, and no message 24 for the weighing processed late.
+        const std::vector<unsigned> numeros = mensagens.numeros();
+        EXPECT_EQ(std::vector<unsigned>(numeros.begin() + static_cast<std::ptrdiff_t>(mensagensAntes), numeros.end()),
+                  std::vector<unsigned>{c.caixa});
+        EXPECT_EQ(pesagens(a), c.caixa == 24 ? QList<double>{} : QList<double>{350});
+        EXPECT_EQ(pesagens(b), QList<double>{400});
+        EXPECT_TRUE(pesagens(cc).isEmpty());
+        indicador.pesar(0, 0);
+        ASSERT_TRUE(leu(0, true));
+    }
+}
+
+// A corral session with a global vaccination and an exit, closed and opened
+// again on the same session: the animals read again get neither a second
+// vaccination nor a second exit.
+TEST_F(ModuloNaMangueira, ReabertoNaMesmaSessaoNaoRepeteVacinaNemSaida)
+{
+    executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
+                            "(90, 'VIZ', 'VIZINHO', 'N')");
+    for (int n = 1101; n <= 1103; ++n)
+        animal(brinco(n));
+    indicador.iniciar();
+    const auto saida = [&] { escolherSaida(90); };
+    abrir(true);
+    saida();
+    conectar();
+    ASSERT_TRUE(leitor.enviarTag(CartaoVacina.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return janela->labeGlobais->text() == QStringLiteral("001"); }));
+    for (int n : {1101, 1102})
+        ASSERT_TRUE(lerAnimal(brinco(n))) << n;
+    fecharEReabrir();
+    saida();
+    EXPECT_EQ(janela->labeGlobais->text(), QStringLiteral("001"));
+    for (int n : {1101, 1102, 1103})
+        ASSERT_TRUE(lerAnimal(brinco(n))) << n;
+    ativar();
+    QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(janela->isVisible());
+    for (int n = 1101; n <= 1103; ++n) {
+        const int id = idAnimal(brinco(n));
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1 AND FG_ID_SESSAO = %2")
+                             .arg(id).arg(Sessao)), 1) << n;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = %1 AND TIPO = 'S' "
+                                        "AND FG_ID_SESSAO = %2").arg(id).arg(Sessao)), 1) << n;
+    }
+    for (const auto &t : mensagens.textos)
+        ADD_FAILURE() << t.texto.toStdString();
+}
+
+// A tag read while the close question is open: "Sim" processes it before the
+// module closes (the new animal is created, the open weighing saved).
+TEST_F(ModuloNaMangueira, TagLidaDuranteAPerguntaDeFecharEProcessadaAntes)
+{
+    animal(brinco(1201));
+    indicador.iniciar();
+    abrir();
+    conectar();
+    ASSERT_TRUE(lerAnimal(brinco(1201)));
+    ASSERT_TRUE(lerCartaoDePeso(CartaoPesoManual));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+    janela->pesagem()->editPesoAtu->selectAll();
+    QTest::keyClicks(janela->pesagem()->editPesoAtu, QStringLiteral("288"));
+    InstalarPergunta pergunta([&](unsigned numero) {
+        if (numero != 158)
+            return;
+        leitor.enviarTag(brinco(1202).toLatin1());
+        EXPECT_TRUE(esperar([&] { return janela->tagsNaFila() == 1; }));
+    });
+    mensagens.respostas = {RespostaSim};
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{158});
+    EXPECT_EQ(pesagens(brinco(1201)), QList<double>{288});
+    EXPECT_GT(idAnimal(brinco(1202)), 0);
+    EXPECT_EQ(janela->tagsNaFila(), 0);
+}
+
+// A covering card on a male, a vaccination, a weighing and a global
+// vaccination on a dead animal: each refused with its note, nothing written.
+TEST_F(ModuloNaMangueira, MachoEMortoRecusamOCartaoComUmaNota)
+{
+    const QString cobertura = QStringLiteral("900000000000103");
+    cartao(cobertura, 103);
+    const int macho = animal(brinco(1301));
+    const int morto = animal(brinco(1302));
+    executarSql(bd.banco(), "UPDATE ANIMAIS SET SEXO = 'M' WHERE ID_ANIMAL = ?", {macho});
+    executarSql(bd.banco(), "UPDATE ANIMAIS SET FG_ID_CATEGORIA = 5 WHERE ID_ANIMAL = ?", {morto});
+    indicador.pesar(420, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    ASSERT_TRUE(lerAnimal(brinco(1301)));
+    ASSERT_TRUE(leitor.enviarTag(cobertura.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return mensagens.textos.size() == 1; }));
+    EXPECT_EQ(mensagens.textos.at(0).texto, TextoIdioma(918));
+    EXPECT_FALSE(janela->evento()->isVisible());
+    ASSERT_TRUE(lerAnimal(brinco(1302)));
+    for (const QString &c : {CartaoVacina, CartaoPesoEletronico, CartaoPesoManual})
+        ASSERT_TRUE(leitor.enviarTag(c.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return mensagens.chamadas.size() == 3; }));
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{51, 51, 51}));
+    EXPECT_FALSE(janela->pesagem()->isVisible());
+    EXPECT_FALSE(janela->evento()->isVisible());
+    // The vaccination as a global card: the dead animal read again is passed over, with its note.
+    ASSERT_TRUE(lerAnimal(brinco(1301)));
+    ativar();
+    QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(janela->isVisible());
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    conectar();
+    ASSERT_TRUE(leitor.enviarTag(CartaoVacina.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return janela->labeGlobais->text() == QStringLiteral("001"); }));
+    ASSERT_TRUE(lerAnimal(brinco(1302)));
+    ASSERT_TRUE(esperar([&] { return mensagens.chamadas.size() == 4; }));
+    EXPECT_EQ(mensagens.chamadas.back().numero, 51u);
+
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = %1").arg(macho)), 0);
+    for (const char *tabela : {"DADOS_SANITARIOS", "PESAGENS", "COBERTURAS"})
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FG_ID_ANIMAL = %2").arg(QLatin1String(tabela)).arg(morto)),
+                  0) << tabela;
+}
+
+// Forty animals through a corral session as a crew works them: a global
+// vaccination and an exit; three animals of the same weight in a row and
+// neighbours 3 kg apart, the scale emptying between them; an animal
+// shifting on the scale while the next one's card is read; questions
+// answered while the reader reads; the module closed and opened again half
+// way, an animal coming back through the chute after it; a male with a
+// covering card and a dead animal in the line. At the
+// end each live animal has exactly one weighing at the weight it settled
+// at, one vaccination and one exit; the male no covering, the dead animal
+// nothing.
+TEST_F(ModuloNaMangueira, QuarentaAnimaisNoCurralComPesosIguaisPerguntasEReabertura)
+{
+    constexpr int Animais = 40, Macho = 13, Morto = 27, Mexe = 15;
+    const QString cobertura = QStringLiteral("900000000000103");
+    cartao(cobertura, 103);
+    executarSql(bd.banco(), "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
+                            "(90, 'VIZ', 'VIZINHO', 'N')");
+    const auto tag = [](int i) { return brinco(1500 + i); };
+    for (int i = 1; i <= Animais; ++i)
+        animal(tag(i));
+    executarSql(bd.banco(), "UPDATE ANIMAIS SET SEXO = 'M' WHERE COD_ANIMAL = ?", {tag(Macho)});
+    executarSql(bd.banco(), "UPDATE ANIMAIS SET FG_ID_CATEGORIA = 5 WHERE COD_ANIMAL = ?", {tag(Morto)});
+    const auto peso = [](int i) {
+        if (i >= 5 && i <= 7)
+            return 330.0;                 // the same weight three times in a row
+        if (i == Mexe + 1)
+            return 410.5;
+        return 280.0 + 3 * i + 0.5;       // neighbours 3 kg apart
+    };
+    const auto texto = [](double p) { return QString::number(p, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir(true);
+    escolherSaida(90);
+    conectar();
+    ASSERT_TRUE(leitor.enviarTag(CartaoVacina.toLatin1()));
+    ASSERT_TRUE(esperar([&] { return janela->labeGlobais->text() == QStringLiteral("001"); }));
+
+    std::vector<unsigned> esperadas;
+    bool proximoJaLido = false;
+    for (int i = 1; i <= Animais; ++i) {
+        SCOPED_TRACE(i);
+        if (i == Mexe + 1) {
+            // The previous animal shifts and settles again 0,8 kg higher
+            // while this one's tag and card are read; it steps off as this
+            // one steps on, the scale never empty.
+            indicador.mexer(peso(Mexe) + 3);
+            ASSERT_TRUE(leu(peso(Mexe) + 3, false));
+            indicador.pesar(peso(Mexe) + 0.8, 0);
+            ASSERT_TRUE(leu(peso(Mexe) + 0.8, true));
+            ASSERT_TRUE(lerAnimal(tag(i)));
+            ASSERT_TRUE(lerCartaoDePeso());
+            ASSERT_TRUE(leu(peso(Mexe) + 0.8, true, 2));
+            EXPECT_FALSE(janela->ligacao().pesoEstavel());
+            indicador.mexer(200);
+            ASSERT_TRUE(leu(200, false));
+            indicador.pesar(peso(i), 0);
+        } else if (i == Morto) {
+            esperadas.push_back(51);   // the global vaccination passed over
+            ASSERT_TRUE(lerAnimal(tag(i)));
+            ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+            esperadas.push_back(51);
+            ASSERT_TRUE(esperar([&] { return mensagens.numeros() == esperadas; }));
+            EXPECT_FALSE(janela->pesagem()->isVisible());
+            continue;
+        } else {
+            if (!proximoJaLido) {
+                indicador.pesar(peso(i), 2);
+                ASSERT_TRUE(lerAnimal(tag(i)));
+            }
+            proximoJaLido = false;
+            if (i == Macho) {
+                ASSERT_TRUE(leitor.enviarTag(cobertura.toLatin1()));
+                ASSERT_TRUE(esperar([&] { return !mensagens.textos.empty(); }));
+                EXPECT_EQ(mensagens.textos.back().texto, TextoIdioma(918));
+            }
+            ASSERT_TRUE(lerCartaoDePeso());
+        }
+        ASSERT_TRUE(pesoTomado());
+        EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), texto(peso(i)));
+        if (i == 10 || i == 30) {
+            // Saved, then its card read again: 263 asks, and while it is
+            // open this one leaves and the next steps on and is read. "Não".
+            salvarPesagem();
+            InstalarPergunta pergunta([&](unsigned numero) {
+                if (numero != 263)
+                    return;
+                indicador.pesar(peso(i + 1), 2);
+                leitor.enviarTag(tag(i + 1).toLatin1());
+                EXPECT_TRUE(esperar([&] { return janela->tagsNaFila() == 1; }));
+            });
+            mensagens.respostas = {RespostaNao};
+            esperadas.push_back(263);
+            ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+            ASSERT_TRUE(esperar([&] { return janela->edCOD_ANIMAL->text() == tag(i + 1); }));
+            proximoJaLido = true;
+        } else if (i == 20) {
+            // Closed with its weighing open: asked, saved; opened again.
+            mensagens.respostas = {RespostaSim};
+            esperadas.push_back(158);
+            fecharEReabrir();
+            escolherSaida(90);
+            // An animal comes back through the chute.
+            ASSERT_TRUE(lerAnimal(tag(i - 1)));
+        } else if (i % 3 == 0) {
+            salvarPesagem();
+        }
+    }
+    mensagens.respostas = {RespostaSim};
+    esperadas.push_back(158);
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(janela->isVisible());
+    EXPECT_EQ(mensagens.numeros(), esperadas);
+    ASSERT_EQ(mensagens.textos.size(), 1u);
+
+    for (int i = 1; i <= Animais; ++i) {
+        const int id = idAnimal(tag(i));
+        const int linhas = i == Morto ? 0 : 1;
+        EXPECT_EQ(pesagens(tag(i)), i == Morto ? QList<double>{} : QList<double>{peso(i)}) << i;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1 AND FG_ID_EVENTO = %2")
+                             .arg(id).arg(Vacina)), linhas) << i;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = %1 AND TIPO = 'S' "
+                                        "AND FG_ID_DESTINO = 90 AND FG_ID_SESSAO = %2").arg(id).arg(Sessao)), linhas) << i;
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(Sessao)), Animais - 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE PESO <= 0")), 0);
 }

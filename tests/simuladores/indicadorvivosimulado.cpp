@@ -30,6 +30,15 @@ void IndicadorVivoSimulado::pesar(double peso, int polls)
     m_polls = polls;
     m_respondidos = 0;
     m_estavelUs = 0;
+    m_mexendo = false;
+}
+
+void IndicadorVivoSimulado::mexer(double peso)
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_alvo = peso;
+    m_mexendo = true;
+    m_estavelUs = 0;
 }
 
 void IndicadorVivoSimulado::responderSempre(const QByteArray &bytes)
@@ -65,9 +74,11 @@ QByteArray IndicadorVivoSimulado::resposta()
     std::lock_guard<std::mutex> g(m_mutex);
     if (!m_fixo.isEmpty())
         return m_fixo;
+    if (m_mexendo)
+        return quadroPesoIndicador(m_alvo, 0);
     const int passo = m_respondidos++;
     if (passo < m_polls) {
-        const double fracao = static_cast<double>(passo + 1) / (m_polls + 1);
+        const double fracao = static_cast<double>(passo) / m_polls;
         return quadroPesoIndicador(m_alvo * fracao, 0);
     }
     if (m_estavelUs == 0)
