@@ -249,21 +249,8 @@ public:
                 return recusa;
             globais << p;
         }
-        bool pulando = false;
         for (const LinhaBloco &l : bloco.linhas) {
             ++r;
-            if (l.tipo == LinhaBloco::Animal) {
-                // A reading whose tag is no reader tag (a line cut short)
-                // is no animal: it and the cards read for it are left out
-                // with a notice naming its line, and the rest applies.
-                pulando = !l.animal.trimmed().isEmpty() && !TagDoLeitor(l.animal);
-                if (pulando) {
-                    m_avisosLeitura << TextoLeituraRecusada(l.linhaArquivo > 0 ? l.linhaArquivo : r, l.animal);
-                    continue;
-                }
-            } else if (pulando) {
-                continue;
-            }
             Passo p;
             if (auto recusa = preparar(l, r, p))
                 return recusa;
@@ -286,15 +273,26 @@ public:
         planejarPesagens(linhas, globais);
         lerAnimaisDoBloco(linhas);
         const int n = linhas.size();
+        bool pulando = false;
         for (const Passo &p : linhas) {
             m_linha = p.linha;
             if (m_op.progresso)
                 m_op.progresso(p.linha, n);
             if (p.origem->tipo == LinhaBloco::Animal) {
+                // A reading whose tag is no reader tag (a line cut short) and
+                // no animal's number is no animal: it and the cards read for
+                // it are left out with a notice naming its line; the rest
+                // applies.
+                const QString &tag = p.origem->animal;
+                pulando = !TagDoLeitor(tag) && !m_doBloco.contains(tag);
+                if (pulando) {
+                    m_avisosLeitura << TextoLeituraRecusada(p.origem->linhaArquivo > 0 ? p.origem->linhaArquivo : p.linha, tag);
+                    continue;
+                }
                 tornarAtual(p);
                 for (const Passo &g : globais)
                     aplicarTarefa(g);
-            } else {
+            } else if (!pulando) {
                 aplicarTarefa(p);
             }
         }

@@ -117,8 +117,21 @@ QString LegendaCartao(const CartaoBaixa &c, const QString &pais)
     return pais == QLatin1String("br") ? c.descricao : c.descricaoEs;
 }
 
+std::function<bool(const QString &)> AnimalRegistrado(const QSqlDatabase &banco)
+{
+    return [banco](const QString &codigo) {
+        if (codigo.trimmed().isEmpty())
+            return false;
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ANIMAIS WHERE COD_ANIMAL = ?)"));
+        q.addBindValue(codigo);
+        return q.exec() && q.next();
+    };
+}
+
 MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoes, const QString &pais,
-                                 int anoAtual)
+                                 int anoAtual, const std::function<bool(const QString &)> &registrado)
 {
     MontagemGrades m;
     GradeTexto &ani = m.grades.gdANI;
@@ -143,9 +156,9 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
         const CartaoBaixa *cartao = cartoes.buscar(tag);
         if (!cartao) {
             // A reading whose tag is not the reader's 15 digits (cut short,
-            // blank) is no animal: it and the cards read after it are left
+            // blank) nor a registered animal's number is no animal: it and the cards read after it are left
             // out with a notice naming its line.
-            pulando = !TagDoLeitor(tag);
+            pulando = !TagDoLeitor(tag) && !(registrado && registrado(tag));
             if (pulando) {
                 m.recusadas << TextoLeituraRecusada(numeroLinha, tag);
                 continue;

@@ -301,7 +301,7 @@ bool TfmBAIXAR_DADOS::preparar(const QStringList &linhas, const QDate &hoje)
         MostrarErro(erro);
         return false;
     }
-    MontagemGrades m = MontarGradesBaixa(linhas, *cartoes, Pais, m_ano);
+    MontagemGrades m = MontarGradesBaixa(linhas, *cartoes, Pais, m_ano, AnimalRegistrado(m_banco));
     if (!PreencherSanitarios(m_banco, m.grades, &erro)) {
         MostrarErro(erro);
         return false;

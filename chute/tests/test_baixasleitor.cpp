@@ -217,7 +217,8 @@ protected:
     Revisao aplicarAntigo(const ProcessadorDadosLeitor &processador = {})
     {
         const auto cartoes = TabelaCartoes::Carregar(antigo.banco());
-        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(antigo.banco()));
         EXPECT_TRUE(m.invalidas.isEmpty()) << m.invalidas.join(QLatin1Char(' ')).toStdString();
         PreencherSanitarios(antigo.banco(), m.grades);
         AgruparRemarcacoes(m.grades.gdTAR);
@@ -429,10 +430,15 @@ TEST_F(DuasBaixas, MorteVendaDuasOrdenhasELinhasQuebradasAplicadasDuasVezes)
     const int categoria = valorUnico(novo.banco(), QStringLiteral("SELECT MIN(ID_CATEGORIA) FROM CATEGORIAS "
                                                                   "WHERE ID_CATEGORIA NOT IN (5, 6, 14, 18)")).toInt();
     ASSERT_GT(categoria, 0);
+    // The card's option as the register names it: the older path finds the category by it.
+    const QByteArray nomeCategoria =
+        valorUnico(novo.banco(), QStringLiteral("SELECT DESCRICAO FROM CATEGORIAS WHERE ID_CATEGORIA = %1").arg(categoria))
+            .toString()
+            .toUtf8();
     const QList<Cartao> cartoes{
         {112, tarefa::Morte, 2, "ACIDENTE", 0},
         {113, venda, 9, "VIZ", 0},
-        {120, tarefa::Categoria, categoria, "Categoria", 0},
+        {120, tarefa::Categoria, categoria, nomeCategoria.constData(), 0},
         {121, tarefa::ProducaoLeite, 0, "", 0},
     };
     Semear(novo.banco(), cartoes);
@@ -471,6 +477,9 @@ TEST_F(DuasBaixas, MorteVendaDuasOrdenhasELinhasQuebradasAplicadasDuasVezes)
     EXPECT_EQ(antigo1.resultado.situacao, ResultadoProcessamento::Aplicado) << antigo1.resultado.erro.toStdString();
     EXPECT_EQ(antigo1.recusadas, QStringList{recusa});
     EXPECT_TRUE(antigo1.resultado.notas.isEmpty()) << antigo1.resultado.notas.join(QLatin1Char('\n')).toStdString();
+    // The category cards were applied, before the death and the sale.
+    EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE FG_ID_ANIMAL IN (101, 102) "
+                                                        "AND FG_ID_CATEGORIA_ATUAL = %1").arg(categoria)).toInt(), 2);
 
     const QString d = Dia.toString(Qt::ISODate);
     for (BancoTeste *banco : {&novo, &antigo}) {
