@@ -1,17 +1,27 @@
 // baixa_bench: applying a reader download block of 10 000 records (a
 // weighing and a group card for each of 5 000 animals) beside the raw
-// inserts and updates of the same rows in one transaction.
+// inserts and updates of the same rows in one transaction; then a large
+// download file (--arquivo-animais=N readings, 257 000 by default, about
+// 20 MB) stepped through block by block: the time from one block to the next
+// shown, beside the plain split of the same block's lines.
 //
 //   baixa_bench <copy of a farm database file> [--vezes=N] [--animais=N]
+//               [--arquivo-animais=N] [--passos=N]
 //
 // Each run uses a day and a group of its own, so every run writes new rows.
+// The two sides take turns at going first, run by run.
 #include "bench/apoio_bench.h"
 
 #include "chute/aplicacaobloco.h"
+#include "chute/arquivotroca.h"
+#include "chute/baixaleitor.h"
 #include "chute/blocosleitor.h"
 #include "chute/tarefas.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace bovanta;
 using namespace bovanta::bench;
@@ -50,11 +60,78 @@ double cru(QSqlDatabase &bd, const QList<int> &ids, const QDate &data, int lote)
     });
 }
 
+// The large file: each block a run of readings (an animal and its weighing
+// card) closed by the end card, as a day of chute work comes off the reader.
+void passosArquivoGrande(Bancada &bancada, int leituras, int passos)
+{
+    QSqlDatabase &bd = bancada.bd;
+    cartao(bd, QStringLiteral("BENCH_FIM"), tarefa::FimBloco, 0);
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        falhar(QStringLiteral("temporary folder"));
+    constexpr int PorBloco = 25;
+    QStringList linhas;
+    linhas.reserve(leituras * 2 + leituras / PorBloco + 1);
+    for (int i = 0; i < leituras; ++i) {
+        const QString hora = QStringLiteral("%1:%2").arg(6 + (i / 60) % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        linhas << QStringLiteral("12/12;") + hora + QStringLiteral(";982%1;          ").arg(i, 12, 10, QLatin1Char('0'));
+        linhas << QStringLiteral("12/12;") + hora + QStringLiteral(";BENCH_PESO;%1       ").arg(300 + i % 200);
+        if ((i + 1) % PorBloco == 0)
+            linhas << QStringLiteral("12/12;") + hora + QStringLiteral(";BENCH_FIM;          ");
+    }
+    const QString dados = QDir(pasta.path()).absoluteFilePath(QStringLiteral("dados.txt"));
+    if (!GravarArquivoTroca(dados, linhas))
+        falhar(QStringLiteral("dados.txt"));
+    std::printf("\nfile of %d readings, %.1f MB, %d blocks\n", leituras, QFileInfo(dados).size() / 1e6,
+                int(linhas.size() / (PorBloco * 2 + 1)));
+
+    ControleBaixaLeitor controle(bd, pasta.path());
+    if (!controle.iniciar())
+        falhar(QStringLiteral("cards"));
+    const double carga = Cronometrar([&] {
+        if (!controle.carregarArquivo(dados))
+            falhar(QStringLiteral("load"));
+    });
+    // The floor: the block's own lines split into their fields, nothing else.
+    int inicio = PorBloco * 2 + 1;
+    Comparacao passo;
+    for (int vez = 0; vez < passos; ++vez) {
+        bool proximo = false;
+        EmTurnos(
+            vez,
+            [&] {
+                passo.piso << Cronometrar([&] {
+                    int campos = 0;
+                    for (int i = inicio; i < inicio + PorBloco * 2 + 1 && i < linhas.size(); ++i)
+                        campos += int(linhas.at(i).split(QLatin1Char(';')).size());
+                    if (campos == 0)
+                        falhar(QStringLiteral("floor"));
+                });
+            },
+            [&] { passo.medido << Cronometrar([&] { proximo = controle.proximoBloco(); }); });
+        if (!proximo || controle.bloco().linhas.size() != PorBloco * 2)
+            falhar(QStringLiteral("block %1").arg(vez + 2));
+        inicio += PorBloco * 2 + 1;
+    }
+    // The earlier way, once, for reference: the rest of the file read again,
+    // the block cut off and the rest written back to Temp.txt.
+    const double antes = Cronometrar([&] {
+        const QString resto = controle.arquivoResto();
+        const BlocoLeitor b = VarrerBloco(LerArquivoTroca(resto), *TabelaCartoes::Carregar(bd));
+        GravarArquivoTroca(QDir(pasta.path()).absoluteFilePath(QStringLiteral("resto_bench.txt")), b.resto);
+    });
+    std::printf("load (read once, rest written once): %.0f ms\n", carga);
+    std::printf("next block over %d steps: median %.2f ms, longest %.2f ms; block split %.3f ms; ratio %.1f "
+                "(goal: shown within 50 ms)\n",
+                passos, passo.medido.mediana(), passo.medido.maximo(), passo.piso.mediana(), passo.razao());
+    std::printf("the rest read and written again, as each step did before: %.0f ms\n", antes);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    Bancada bancada(argc, argv, "baixa_bench", 3, Bancada::Console);
+    Bancada bancada(argc, argv, "baixa_bench", 3, Bancada::Console, "[--animais=N] [--arquivo-animais=N] [--passos=N]");
     QSqlDatabase &bd = bancada.bd;
     const AnimaisBaixa baixados(bancada);
     const int animais = baixados.animais;
@@ -77,19 +154,26 @@ int main(int argc, char **argv)
             linhas << dm + QStringLiteral(";08:01;BENCH_PESO;350");
             linhas << dm + QStringLiteral(";08:02;BENCH_LOTE;");
         }
-        QElapsedTimer t;
-        t.start();
-        const BlocoLeitor bloco = VarrerBloco(linhas, *cartoes);
-        OpcoesAplicacao op;
-        op.idFazenda = 1;
-        const ResultadoAplicacao r = AplicarBlocoLeitor(bd, bloco, *cartoes, QStringLiteral("bench"), op);
-        baixa.medido << msDesde(t);
-        if (r.situacao != ResultadoAplicacao::Aplicado)
-            falhar(QStringLiteral("apply: %1 %2").arg(r.erro, r.recusa));
-        baixa.piso << cru(bd, baixados.ids.mid(animais, animais), data, lote);
-        std::printf("run %d: download %.0f ms, raw %.0f ms\n", vez + 1, baixa.medido.ultimo(), baixa.piso.ultimo());
+        EmTurnos(
+            vez, [&] { baixa.piso << cru(bd, baixados.ids.mid(animais, animais), data, lote); },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                const BlocoLeitor bloco = VarrerBloco(linhas, *cartoes);
+                OpcoesAplicacao op;
+                op.idFazenda = 1;
+                const ResultadoAplicacao r = AplicarBlocoLeitor(bd, bloco, *cartoes, QStringLiteral("bench"), op);
+                baixa.medido << msDesde(t);
+                if (r.situacao != ResultadoAplicacao::Aplicado)
+                    falhar(QStringLiteral("apply: %1 %2").arg(r.erro, r.recusa));
+            });
+        std::printf("run %d (%s first): download %.0f ms, raw %.0f ms\n", vez + 1, vez % 2 == 0 ? "raw" : "download",
+                    baixa.medido.ultimo(), baixa.piso.ultimo());
     }
-    std::printf("%d records over %d animals: download %.0f ms, raw writes %.0f ms, ratio %.2f\n", animais * 2, animais,
-                baixa.medido.mediana(), baixa.piso.mediana(), baixa.razao());
+    std::printf("%d records over %d animals: download %.0f ms, raw writes %.0f ms, ratio %.2f (goal 1.5)\n", animais * 2,
+                animais, baixa.medido.mediana(), baixa.piso.mediana(), baixa.razao());
+
+    passosArquivoGrande(bancada, bancada.args.quantidade("--arquivo-animais=", 257000),
+                        bancada.args.quantidade("--passos=", 200));
     return 0;
 }

@@ -6,6 +6,7 @@
 //   processador_bench <copy of a farm database file> [--vezes=N] [--animais=N]
 //
 // Each run uses a day and a group of its own, so every run writes new rows.
+// The two sides take turns at going first, run by run.
 #include "bench/apoio_bench.h"
 
 #include "chute/blocosleitor.h"
@@ -49,6 +50,23 @@ double cru(QSqlDatabase &bd, const QList<int> &ids, int sessao, const QDate &dat
             Executar(u, {lote, data, id});
         }
     });
+}
+
+// Whether the apply will copy the animal's weight with its group change: it
+// copies the first weighing up to today unless today's copy of that weight
+// is there. The run's own weighing (350, on `data`) is the first when the
+// animal has none before it. All animals of the download share one history,
+// so the first one tells for all; checked after the apply.
+bool preverCopias(QSqlDatabase &bd, int id, const QDate &data)
+{
+    QSqlQuery q = Preparar(bd, QStringLiteral("SELECT FIRST 1 PESO FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA < ? "
+                                              "ORDER BY DATA"));
+    Executar(q, {id, data});
+    const QVariant peso = q.next() ? q.value(0) : QVariant(350.0);
+    QSqlQuery c = Preparar(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND PESO = ? "
+                                              "AND TIPO_LANCAMENTO IS NULL"));
+    Executar(c, {id, QDate::currentDate(), peso});
+    return c.next() && c.value(0).toInt() == 0;
 }
 
 } // namespace
@@ -104,24 +122,33 @@ int main(int argc, char **argv)
             linha(tag, "08:01", QStringLiteral("BENCH_PESO"), QStringLiteral("350"));
             linha(tag, "08:02", QStringLiteral("BENCH_LOTE"), descricao);
         }
-        const int copiasAntes = ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1 "
-                                                                "AND TIPO_LANCAMENTO IS NULL").arg(sessao));
+        const bool copias = preverCopias(bd, baixados.ids.first(), data);
         OpcoesProcessamento op;
         op.idFazenda = 1;
         op.mostrarAvisos = false;
-        QElapsedTimer t;
-        t.start();
-        const ResultadoProcessamento r = ProcessarDadosLeitor(bd, g, sessao, *cartoes, op);
-        baixa.medido << msDesde(t);
-        if (r.situacao != ResultadoProcessamento::Aplicado)
-            falhar(QStringLiteral("apply: %1 (%2)").arg(r.erro, r.animal));
-        const bool copias = ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1 "
-                                                            "AND TIPO_LANCAMENTO IS NULL").arg(sessao)) > copiasAntes;
-        baixa.piso << cru(bd, baixados.ids.mid(animais, animais), sessao, data, lote, copias);
-        std::printf("run %d: download %.0f ms, raw %.0f ms%s\n", vez + 1, baixa.medido.ultimo(), baixa.piso.ultimo(),
-                    copias ? " (with weight copies)" : "");
+        EmTurnos(
+            vez, [&] { baixa.piso << cru(bd, baixados.ids.mid(animais, animais), sessao, data, lote, copias); },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                const ResultadoProcessamento r = ProcessarDadosLeitor(bd, g, sessao, *cartoes, op);
+                baixa.medido << msDesde(t);
+                if (r.situacao != ResultadoProcessamento::Aplicado)
+                    falhar(QStringLiteral("apply: %1 (%2)").arg(r.erro, r.animal));
+            });
+        // The floor writes in the same session: the apply's copy is told by
+        // its first animal.
+        const int copiasDaBaixa =
+            ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS P WHERE P.FG_ID_SESSAO = %1 AND "
+                                            "P.TIPO_LANCAMENTO IS NULL AND P.FG_ID_ANIMAL = %2")
+                                 .arg(sessao)
+                                 .arg(baixados.ids.first())) > 0;
+        if (copiasDaBaixa != copias)
+            std::printf("run %d: the weight copies were not as foreseen; its floor is off\n", vez + 1);
+        std::printf("run %d (%s first): download %.0f ms, raw %.0f ms%s\n", vez + 1, vez % 2 == 0 ? "raw" : "download",
+                    baixa.medido.ultimo(), baixa.piso.ultimo(), copias ? " (with weight copies)" : "");
     }
-    std::printf("%d records over %d animals: download %.0f ms, raw writes %.0f ms, ratio %.2f\n", animais * 2, animais,
+    std::printf("%d records over %d animals: download %.0f ms, raw writes %.0f ms, ratio %.2f (goal 2)\n", animais * 2, animais,
                 baixa.medido.mediana(), baixa.piso.mediana(), baixa.razao());
     return 0;
 }

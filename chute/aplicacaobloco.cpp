@@ -273,15 +273,26 @@ public:
         planejarPesagens(linhas, globais);
         lerAnimaisDoBloco(linhas);
         const int n = linhas.size();
+        bool pulando = false;
         for (const Passo &p : linhas) {
             m_linha = p.linha;
             if (m_op.progresso)
                 m_op.progresso(p.linha, n);
             if (p.origem->tipo == LinhaBloco::Animal) {
+                // A reading whose tag is no reader tag (a line cut short) and
+                // no animal's number is no animal: it and the cards read for
+                // it are left out with a notice naming its line; the rest
+                // applies.
+                const QString &tag = p.origem->animal;
+                pulando = !TagDoLeitor(tag) && !m_doBloco.contains(tag);
+                if (pulando) {
+                    m_avisosLeitura << TextoLeituraRecusada(p.origem->linhaArquivo > 0 ? p.origem->linhaArquivo : p.linha, tag);
+                    continue;
+                }
                 tornarAtual(p);
                 for (const Passo &g : globais)
                     aplicarTarefa(g);
-            } else {
+            } else if (!pulando) {
                 aplicarTarefa(p);
             }
         }
@@ -291,6 +302,7 @@ public:
     int linha() const { return m_linha; }
     int mudancas() const { return m_mudancas; }
     const QStringList &avisos() const { return m_avisos; }
+    const QStringList &avisosLeitura() const { return m_avisosLeitura; }
     void avisar(const QString &texto) { m_avisos << TextoAviso(m_animal.value(QStringLiteral("COD_ANIMAL")).toString(), texto); }
 
 private:
@@ -627,7 +639,14 @@ private:
         case tarefa::Pelagem: atualizarCampo("FG_ID_PELAGEM", idOuNulo(c.idOpcao)); break;
         case tarefa::Raca: atualizarCampo("FG_ID_RACA", idOuNulo(c.idOpcao)); break;
         case tarefa::GrauSangue: atualizarCampo("FG_ID_GRAU_SANGUE", idOuNulo(c.idOpcao)); break;
-        case tarefa::Categoria: atualizarCampo("FG_ID_CATEGORIA", idOuNulo(c.idOpcao)); break;
+        case tarefa::Categoria:
+            if (ForaDoRebanho(campo("FG_ID_CATEGORIA")) &&
+                campo("FG_ID_CATEGORIA").toString() != idOuNulo(c.idOpcao).toString()) {
+                avisar(TextoCategoriaNaoAlterada(campo("FG_ID_CATEGORIA")));
+                break;
+            }
+            atualizarCampo("FG_ID_CATEGORIA", idOuNulo(c.idOpcao));
+            break;
         case tarefa::Castracao: atualizarCampo("CASTRADO", QStringLiteral("S")); break;
         case tarefa::NomeManejo: atualizarCampo("NOME", valor); break;
         case tarefa::Sisbov:
@@ -965,12 +984,15 @@ private:
 
     void leite(const Passo &p)
     {
-        if (existe(QStringLiteral("SELECT 1 FROM PRODUCAO_LEITE WHERE FG_ANIMAL = ? AND DATA = ? AND PRODUCAO = ?"),
-                   {idAnimal(), p.data, p.numero}))
+        // Each milking of the day keeps its time; the same milking read again
+        // (same time and quantity) is not written twice.
+        if (existe(QStringLiteral("SELECT 1 FROM PRODUCAO_LEITE WHERE FG_ANIMAL = ? AND DATA = ? AND HORA = ? "
+                                  "AND PRODUCAO = ?"),
+                   {idAnimal(), p.data, p.hora, p.numero}))
             return;
-        executar(QStringLiteral("INSERT INTO PRODUCAO_LEITE (PK_PRODUCAO_LEITE, FG_ANIMAL, DATA, PRODUCAO) "
-                                "VALUES (GEN_ID(GEN_PRODUCAO_LEITE, 1), ?, ?, ?)"),
-                 {idAnimal(), p.data, p.numero});
+        executar(QStringLiteral("INSERT INTO PRODUCAO_LEITE (PK_PRODUCAO_LEITE, FG_ANIMAL, DATA, HORA, PRODUCAO) "
+                                "VALUES (GEN_ID(GEN_PRODUCAO_LEITE, 1), ?, ?, ?, ?)"),
+                 {idAnimal(), p.data, p.hora, p.numero});
         ++m_mudancas;
     }
 
@@ -1024,6 +1046,7 @@ private:
     int m_linha = -1;
     int m_mudancas = 0;
     QStringList m_avisos;
+    QStringList m_avisosLeitura;   // readings left out (no reader tag)
 };
 
 } // namespace
@@ -1098,7 +1121,7 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         r.avisos.clear();
         return r;
     }
-    r.avisos << aplicador.avisos();
+    r.avisos << aplicador.avisosLeitura() << aplicador.avisos();
     if (aplicador.mudancas() == 0) {
         transacao.desfazer();
         r.situacao = ResultadoAplicacao::NadaNovo;

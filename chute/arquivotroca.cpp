@@ -2,11 +2,18 @@
 
 #include "core/base/codificacao.h"
 #include "core/base/gravacaoarquivo.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace bovanta {
+
+void AvisarArquivoNaoGravado(const QString &caminho, const QString &motivo)
+{
+    MostrarMensagem(false, MensagemArquivoNaoGravado,
+                    QStringLiteral("\r") + QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
+}
 
 bool GravarArquivoTroca(const QString &caminho, const QStringList &linhas, QString *erro)
 {
@@ -21,8 +28,15 @@ QStringList LerArquivoTroca(const QString &caminho)
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString texto = DecodificarTextoArquivo(f.readAll());
+    QByteArray bytes = f.readAll();
+    // A UTF-8 mark leads some files whose later bytes are windows-1252: it is
+    // no part of the first record in either reading.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QString texto = DecodificarTextoArquivo(bytes);
+    // CR LF, LF and a lone CR (older readers' files) each end a line.
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList linhas = texto.split(QLatin1Char('\n'));
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();

@@ -9,11 +9,17 @@
 
 namespace bovanta {
 
+// The numbered message of a file that could not be written; its extra
+// names the file and the system's reason.
+constexpr unsigned MensagemArquivoNaoGravado = 931;
+// Shows it for that file and reason.
+void AvisarArquivoNaoGravado(const QString &caminho, const QString &motivo);
+
 // Writes the lines (each closed by CR LF) as the whole file; an empty list
 // writes an empty file. False with the reason in erro when it cannot.
 bool GravarArquivoTroca(const QString &caminho, const QStringList &linhas, QString *erro = nullptr);
-// The lines of the file (UTF-8 or windows-1252, CR LF or LF); empty when it
-// is missing or unreadable.
+// The lines of the file (UTF-8 or windows-1252, a leading UTF-8 mark dropped;
+// CR LF, LF or CR alone end a line); empty when it is missing or unreadable.
 QStringList LerArquivoTroca(const QString &caminho);
 // The file's last line is "#OK#": the companion program confirmed its job.
 bool ConfirmadoPeloCompanheiro(const QString &caminho);

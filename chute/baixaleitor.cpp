@@ -69,28 +69,73 @@ bool ControleBaixaLeitor::iniciar(QString *erro)
     return true;
 }
 
-bool ControleBaixaLeitor::carregarArquivo(const QString &arquivo)
+void ControleBaixaLeitor::varrer()
 {
+    ++m_numero;
+    int proximo = m_fimDados;
+    m_bloco = VarrerBlocoEm(m_linhas, m_posicao, m_fimDados, m_cartoes, &proximo);
+    m_posicao = proximo;
+    // Blank lines after the last end card are no block.
+    while (m_posicao < m_fimDados && m_linhas.at(m_posicao).trimmed().isEmpty())
+        ++m_posicao;
+}
+
+bool ControleBaixaLeitor::carregarArquivo(const QString &arquivo, QString *erro)
+{
+    if (erro)
+        erro->clear();
     if (!QFile::exists(arquivo))
         return false;
-    ++m_numero;
-    const QStringList linhas = LerArquivoTroca(arquivo);
+    m_linhas = LerArquivoTroca(arquivo);
+    m_fimDados = FimDosDados(m_linhas);
+    m_posicao = 0;
     QFile::remove(arquivoResto());
-    m_bloco = VarrerBloco(linhas, m_cartoes);
-    if (!m_bloco.resto.isEmpty())
-        GravarArquivoTroca(arquivoResto(), m_bloco.resto);
+    varrer();
+    if (!restamBlocos())
+        return true;
+    // The rest waits on disk from the start; a disk that cannot take it
+    // stops the download before anything is applied.
+    QString motivo;
+    if (!GravarArquivoTroca(arquivoResto(), linhasRestantes(), &motivo)) {
+        if (erro)
+            *erro = motivo.isEmpty() ? QStringLiteral("?") : motivo;
+        m_bloco = {};
+        m_linhas.clear();
+        m_fimDados = m_posicao = 0;
+        return false;
+    }
     return true;
+}
+
+QStringList ControleBaixaLeitor::linhasRestantes() const
+{
+    QStringList resto;
+    for (int i = m_posicao; i < m_fimDados; ++i)
+        if (!m_linhas.at(i).trimmed().isEmpty())
+            resto << m_linhas.at(i);
+    return resto;
 }
 
 bool ControleBaixaLeitor::proximoBloco()
 {
     m_bloco = {};
-    while (QFile::exists(arquivoResto())) {
-        carregarArquivo(arquivoResto());
+    while (restamBlocos()) {
+        varrer();
         if (!m_bloco.semAnimal())
             return true;   // a block without an animal is skipped at once
     }
+    m_bloco = {};
+    QFile::remove(arquivoResto());
     return false;
+}
+
+bool ControleBaixaLeitor::guardarResto(QString *erro)
+{
+    if (!restamBlocos()) {
+        QFile::remove(arquivoResto());
+        return true;
+    }
+    return GravarArquivoTroca(arquivoResto(), linhasRestantes(), erro);
 }
 
 bool ControleBaixaLeitor::incluirTarefaGlobal(const QString &tag, const QDateTime &agora)
@@ -347,8 +392,11 @@ bool TformBaixarDadosLeitor::preparar()
         MostrarErro(erro);
         return false;
     }
-    if (!m_controle.carregarArquivo(m_controle.arquivoDados())) {
-        MostrarMensagem(false, 70);
+    if (!m_controle.carregarArquivo(m_controle.arquivoDados(), &erro)) {
+        if (!erro.isEmpty())
+            AvisarArquivoNaoGravado(m_controle.arquivoResto(), erro);
+        else
+            MostrarMensagem(false, 70);
         mostrarBloco();
         return false;
     }
@@ -360,6 +408,17 @@ bool TformBaixarDadosLeitor::preparar()
     }
     mostrarBloco();
     return true;
+}
+
+void TformBaixarDadosLeitor::reject()
+{
+    if (m_aplicando)
+        return;
+    // Closed with blocks left: they wait in Temp.txt.
+    QString erro;
+    if (!m_controle.guardarResto(&erro))
+        AvisarArquivoNaoGravado(m_controle.arquivoResto(), erro);
+    QDialog::reject();
 }
 
 void TformBaixarDadosLeitor::mostrarBloco()
@@ -460,9 +519,9 @@ void TformBaixarDadosLeitor::aplicarBloco()
         MostrarTexto(AcaoErro::TextoSimples, texto);
         QDir(m_pasta).mkpath(QStringLiteral("logs"));
         QString erro;
-        if (!GravarArquivo(QDir(m_pasta).absoluteFilePath(ArquivoAvisos(agora)), texto.toUtf8(), &erro,
-                           PermissoesDadosFazenda))
-            MostrarErro(erro);
+        const QString log = QDir(m_pasta).absoluteFilePath(ArquivoAvisos(agora));
+        if (!GravarArquivo(log, texto.toUtf8(), &erro, PermissoesDadosFazenda))
+            AvisarArquivoNaoGravado(log, erro);
     }
     proximoOuFim();
 }
@@ -547,9 +606,10 @@ void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro,
         return;
     }
     if (!importar) {
+        const QDateTime momento = QDateTime::currentDateTime();
         QString erro;
-        if (!GravarBackupBaixa(pasta, QDateTime::currentDateTime(), &erro))
-            MostrarErro(erro);
+        if (!GravarBackupBaixa(pasta, momento, &erro))
+            AvisarArquivoNaoGravado(QDir(pasta).absoluteFilePath(ArquivoBackupBaixa(momento)), erro);
     }
     TformCorrigirDataHora reparo(JanelaPrincipal());
     if (reparo.verificarDataHora(pasta) && reparo.exec() != QDialog::Accepted)

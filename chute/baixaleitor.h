@@ -33,11 +33,21 @@ public:
 
     // Refreshes the task cards and starts at block 0; false with erro.
     bool iniciar(QString *erro = nullptr);
-    // Loads the first block of the file (Temp.txt deleted, the rest written
-    // to it). False when the file does not exist (message 70 for the caller).
-    bool carregarArquivo(const QString &arquivo);
-    // The next block from Temp.txt: false when none is left (the download is done).
+    // Reads the whole file once and shows its first block; the lines after
+    // that block are written to Temp.txt, where they wait while blocks
+    // remain. False when the file does not exist (erro empty: message 70 for
+    // the caller) or when Temp.txt cannot be written (erro names the file and
+    // the reason; nothing may be applied then).
+    bool carregarArquivo(const QString &arquivo, QString *erro = nullptr);
+    // The next block, from the lines read at the start (a block without an
+    // animal is skipped): false when none is left, and Temp.txt is removed.
+    // It costs the block's own lines, not the rest of the file.
     bool proximoBloco();
+    // The window closes with blocks left: Temp.txt gets the lines not yet
+    // shown, so the next start finds what was left. False with the file and
+    // the reason in erro.
+    bool guardarResto(QString *erro = nullptr);
+    bool restamBlocos() const { return m_posicao < m_fimDados; }
 
     // A global task added by hand: the card's row with today's date and time.
     bool incluirTarefaGlobal(const QString &tag, const QDateTime &agora = QDateTime::currentDateTime());
@@ -56,6 +66,11 @@ private:
     TabelaCartoes m_cartoes;
     BlocoLeitor m_bloco;
     int m_numero = 0;
+    QStringList m_linhas;      // the download file as read once
+    int m_fimDados = 0;        // its records end before this line ("<eventos>")
+    int m_posicao = 0;         // the first line of the next block
+    void varrer();
+    QStringList linhasRestantes() const;
 };
 
 // ---- date and time repair -------------------------------------------------------
@@ -129,6 +144,7 @@ private:
     void mostrarBloco();
     void proximoOuFim();
     void travar(bool travado);
+    void reject() override;
 
     ControleBaixaLeitor m_controle;
     QString m_pasta;

@@ -2,12 +2,46 @@
 
 #include "core/base/conversoes.h"
 #include "chute/tarefas.h"
+#include "herd/morte.h"
 
 #include <QSqlError>
 #include <algorithm>
 #include <QSqlQuery>
 
 namespace bovanta {
+
+bool TagDoLeitor(const QString &tag)
+{
+    if (tag.size() != 15)
+        return false;
+    for (const QChar c : tag)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString TextoLeituraRecusada(int linhaArquivo, const QString &tag)
+{
+    return QStringLiteral("Linha %1 do arquivo: \"%2\" não é um brinco de 15 dígitos; a leitura e os cartões lidos "
+                          "depois dela não foram aplicados.")
+        .arg(linhaArquivo)
+        .arg(tag.trimmed());
+}
+
+bool ForaDoRebanho(const QVariant &categoria)
+{
+    if (categoria.isNull())
+        return false;
+    const int c = categoria.toInt();
+    return c == CategoriaMorto || c == CategoriaVendido;
+}
+
+QString TextoCategoriaNaoAlterada(const QVariant &categoria)
+{
+    return categoria.toInt() == CategoriaMorto
+               ? QStringLiteral("O animal está morto: o cartão de categoria não foi aplicado.")
+               : QStringLiteral("O animal saiu da fazenda: o cartão de categoria não foi aplicado.");
+}
 
 QString ObterCampo(const QString &linha, int n)
 {
@@ -89,32 +123,37 @@ LinhaBloco linhaAnimal(const QString &linha)
 
 } // namespace
 
-BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
+int FimDosDados(const QStringList &linhas)
+{
+    for (int i = 0; i < linhas.size(); ++i)
+        if (linhas.at(i) == QLatin1String(MarcaEventos))
+            return i;
+    return linhas.size();
+}
+
+BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, const TabelaCartoes &cartoes,
+                          int *proximo)
 {
     BlocoLeitor bloco;
     const QString servico = QLatin1String(TagServicoLeitor);
-    // The records end at a "<eventos>" line (the reader's task list of a
-    // backup follows it); a line without a tag (an empty line) is no record.
-    int n = linhas.size();
-    for (int i = 0; i < linhas.size(); ++i)
-        if (linhas.at(i) == QLatin1String(MarcaEventos)) {
-            n = i;
-            break;
-        }
-    // Each line's tag and card read once; the block ends at the first
-    // end-of-block card.
+    inicio = std::max(0, inicio);
+    const int n = std::min<int>(fimDados, linhas.size());
+    // Each line's tag and card read once, from the block's first line to its
+    // end card: the lines after it are not looked at, so a block costs its
+    // own lines whatever the size of the file.
     QStringList tags;
-    tags.reserve(n);
     QList<const CartaoBaixa *> cartaoDaLinha;
-    cartaoDaLinha.reserve(n);
     int fim = -1;
-    for (int i = 0; i < n && fim < 0; ++i) {
+    for (int i = inicio; i < n && fim < 0; ++i) {
         tags << ObterCampo(linhas.at(i), 3);
         cartaoDaLinha << cartoes.buscar(tags.last());
         if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
-            fim = i;
+            fim = i - inicio;
     }
-    const int limite = fim >= 0 ? fim : n;
+    const int limite = fim >= 0 ? fim : tags.size();
+    if (proximo)
+        *proximo = fim >= 0 ? inicio + fim + 1 : n;
+    const auto linha = [&](int k) -> const QString & { return linhas.at(inicio + k); };
     // The readings of each animal in the block, in order.
     QHash<QString, QList<int>> leituras;
     for (int i = 0; i < limite; ++i)
@@ -128,8 +167,10 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
             continue;
         if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
             // A card read before any animal holds for every animal of the block.
-            if (antesDoPrimeiroAnimal)
-                bloco.globais << linhaCartao(linhas.at(i), *cartao, LinhaBloco::Global);
+            if (antesDoPrimeiroAnimal) {
+                bloco.globais << linhaCartao(linha(i), *cartao, LinhaBloco::Global);
+                bloco.globais.last().linhaArquivo = inicio + i + 1;
+            }
             continue;
         }
         antesDoPrimeiroAnimal = false;
@@ -140,7 +181,8 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
         // readings (up to the reading of another animal, the service tag or
         // the end of the block).
         const int linhaAnimalNaGrade = bloco.linhas.size();
-        bloco.linhas << linhaAnimal(linhas.at(i));
+        bloco.linhas << linhaAnimal(linha(i));
+        bloco.linhas.last().linhaArquivo = inicio + i + 1;
         for (const int k : doAnimal) {
             for (int j = k + 1; j < limite; ++j) {
                 const QString &t2 = tags.at(j);
@@ -149,19 +191,27 @@ BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
                 const CartaoBaixa *cartao = cartaoDaLinha.at(j);
                 if (!cartao)
                     break;
-                bloco.linhas << linhaCartao(linhas.at(j), *cartao, LinhaBloco::Cartao);
+                bloco.linhas << linhaCartao(linha(j), *cartao, LinhaBloco::Cartao);
+                bloco.linhas.last().linhaArquivo = inicio + j + 1;
                 if (cartao->tarefa == tarefa::Remarcacao)
-                    bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linhas.at(j), 4).trimmed();
+                    bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linha(j), 4).trimmed();
             }
         }
     }
+    return bloco;
+}
 
+BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes)
+{
+    // The records end at a "<eventos>" line (the reader's task list of a
+    // backup follows it); a line without a tag (an empty line) is no record.
+    const int n = FimDosDados(linhas);
+    int proximo = n;
+    BlocoLeitor bloco = VarrerBlocoEm(linhas, 0, n, cartoes, &proximo);
     // What follows the end-of-block card waits for the next block.
-    if (fim >= 0) {
-        for (int i = fim + 1; i < n; ++i)
-            if (!linhas.at(i).trimmed().isEmpty())
-                bloco.resto << linhas.at(i);
-    }
+    for (int i = proximo; i < n; ++i)
+        if (!linhas.at(i).trimmed().isEmpty())
+            bloco.resto << linhas.at(i);
     return bloco;
 }
 

@@ -29,6 +29,20 @@ inline constexpr const char *TagServicoLeitor = "999090000000060";
 // The line of a backup file that ends the records (the reader's task list follows).
 inline constexpr const char *MarcaEventos = "<eventos>";
 
+// A reading's tag as the stick reader writes it: 15 digits (country or
+// maker code and number). A line whose tag is anything else (cut short, a
+// blank) is no animal.
+bool TagDoLeitor(const QString &tag);
+// The notice for such a line (its line of the file, from 1): nothing of it
+// nor of the cards read after it is applied.
+QString TextoLeituraRecusada(int linhaArquivo, const QString &tag);
+// A dead (5) or gone (14) animal: no card changes its category, so a card
+// read before its death or exit, or the same download applied again, never
+// brings it back into the herd.
+bool ForaDoRebanho(const QVariant &categoria);
+// The notice for a category card on such an animal.
+QString TextoCategoriaNaoAlterada(const QVariant &categoria);
+
 // Field n (1-based) of a download line: the text between the (n-1)-th and
 // the n-th ";"; n = 0 gives field 1; empty when the line has fewer fields.
 QString ObterCampo(const QString &linha, int n);
@@ -78,6 +92,7 @@ struct LinhaBloco
     QString opcao;         // option text (cards)
     QString valor;         // the value keyed with the card
     QString remarcacao;    // animal row: the value of a re-tag card read for it
+    int linhaArquivo = 0;  // the line of the download file, from 1 (0: added by hand)
     // The tag of the card (card and global rows) or of the animal.
     QString tag() const { return tipo == Animal ? animal : microchip; }
 };
@@ -105,6 +120,17 @@ struct BlocoLeitor
 // backup) ends the data. The rest is what follows the end-of-block card, up
 // to a "<eventos>" line, without its empty lines.
 BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes);
+
+// The index of the "<eventos>" line, or the number of lines: the records
+// lie before it.
+int FimDosDados(const QStringList &linhas);
+// The same scan over the block that starts at line inicio of a whole file
+// (the records ending before fimDados), reading no line past its end card;
+// rest is left empty, and proximo gets the first line of the next block
+// (fimDados when no end card closed this one). Rows keep their line of the
+// file (linhaArquivo).
+BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, const TabelaCartoes &cartoes,
+                          int *proximo);
 
 // The one-grid view: each row in order and, after each animal row, a copy
 // of every global row.

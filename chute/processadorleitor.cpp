@@ -559,6 +559,17 @@ private:
             return;
         const int novoId = novo.toInt();
         const QString coluna = ColunasDoTipo(tipo)->animal;
+        if (tipo == MovimentoCategoria) {
+            // A dead or gone animal keeps its category: neither a card read
+            // before its death or exit nor the same download applied again
+            // brings it back into the herd.
+            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
+            const QVariant categoria = q.next() ? q.value(0) : QVariant();
+            if (ForaDoRebanho(categoria) && categoria.toInt() != novoId) {
+                notas << TextoAviso(m_a.chave, TextoCategoriaNaoAlterada(categoria));
+                return;
+            }
+        }
         if (!m_a.novo) {
             QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_LOTE, FG_ID_CATEGORIA, %1 FROM ANIMAIS "
                                                          "WHERE ID_ANIMAL = ?").arg(coluna),

@@ -1,4 +1,6 @@
 #include "chute/revisaobaixa.h"
+
+#include "core/dados/transacaobd.h"
 #include "core/mensagens/mensagens.h"
 
 #include "chute/aplicacaobloco.h"
@@ -115,8 +117,21 @@ QString LegendaCartao(const CartaoBaixa &c, const QString &pais)
     return pais == QLatin1String("br") ? c.descricao : c.descricaoEs;
 }
 
+std::function<bool(const QString &)> AnimalRegistrado(const QSqlDatabase &banco)
+{
+    return [banco](const QString &codigo) {
+        if (codigo.trimmed().isEmpty())
+            return false;
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ANIMAIS WHERE COD_ANIMAL = ?)"));
+        q.addBindValue(codigo);
+        return q.exec() && q.next();
+    };
+}
+
 MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoes, const QString &pais,
-                                 int anoAtual, const std::function<qint64()> &valorGerador)
+                                 int anoAtual, const std::function<bool(const QString &)> &registrado)
 {
     MontagemGrades m;
     GradeTexto &ani = m.grades.gdANI;
@@ -127,12 +142,30 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
                        QStringLiteral("E/D"), QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("Remarcar"),
                        QStringLiteral("Cód. a Remarcar"), QStringLiteral("TAG Anterior")});
     QSet<QString> vistos;
-    qint64 contador = -1;
     QString atual;
+    bool pulando = false;
+    int numeroLinha = 0;
     for (const QString &linha : linhas) {
+        ++numeroLinha;
+        // A line with no field written (an empty line) is no record.
+        if (QString(linha).remove(QLatin1Char(';')).trimmed().isEmpty())
+            continue;
         const QString diaMes = ObterCampo(linha, 1);
         const QString hora = ObterCampo(linha, 2);
-        QString tag = ObterCampo(linha, 3);
+        const QString tag = ObterCampo(linha, 3);
+        const CartaoBaixa *cartao = cartoes.buscar(tag);
+        if (!cartao) {
+            // A reading whose tag is not the reader's 15 digits (cut short,
+            // blank) nor a registered animal's number is no animal: it and the cards read after it are left
+            // out with a notice naming its line.
+            pulando = !TagDoLeitor(tag) && !(registrado && registrado(tag));
+            if (pulando) {
+                m.recusadas << TextoLeituraRecusada(numeroLinha, tag);
+                continue;
+            }
+        } else if (pulando) {
+            continue;
+        }
         // The download program pads a value with blanks to ten characters.
         const QString lido = ObterCampo(linha, 4);
         const QString valor = lido.trimmed();
@@ -150,11 +183,7 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
             m.invalidas << linhaInvalida(hora, 1, r);
             l[coltar::HoraInvalida] = QStringLiteral("H");
         }
-        if (tag.trimmed().isEmpty()) {
-            contador = contador < 0 ? (valorGerador ? valorGerador() : 0) + 1 : contador + 1;
-            tag = QStringLiteral("ANIMAL") + QStringLiteral("%1").arg(contador, 9, 10, QLatin1Char('0'));
-        }
-        if (const CartaoBaixa *c = cartoes.buscar(tag)) {
+        if (const CartaoBaixa *c = cartao) {
             l[coltar::Animal] = QChar(0x2022);
             l[coltar::Tag] = tag;
             l[coltar::Tarefa] = LegendaCartao(*c, pais);
@@ -445,6 +474,21 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
     }
     if (!contexto.agora.isValid())
         contexto.agora = QDateTime::currentDateTime();
+    // The session, the processor's rows, the numbers freed and the removal
+    // of an empty session are one transaction: a stop at any point (an
+    // error, a cancel, the program killed) leaves neither rows nor session.
+    TransacaoBD transacao(banco);
+    if (!transacao.iniciar()) {
+        r.erro = transacao.erro();
+        return r;
+    }
+    const auto desfazer = [&](ResultadoProcessamento::Situacao situacao) {
+        transacao.desfazer();
+        r.situacao = situacao;
+        r.idSessao = 0;
+        r.numerosLiberados = 0;
+        return r;
+    };
     try {
         ComandosPreparados c(banco);
         const QTime hora = contexto.agora.time();
@@ -452,8 +496,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
                                           QTime(hora.hour(), hora.minute(), hora.second()));
     } catch (const FalhaComando &f) {
         r.erro = f.texto;
-        r.idSessao = 0;
-        return r;
+        return desfazer(ResultadoProcessamento::Erro);
     }
     contexto.banco = banco;
     contexto.idSessao = r.idSessao;
@@ -467,7 +510,9 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
     r.mensagem = p.mensagem;
     r.recusa = p.recusa;
     r.notas = p.notas;
-    if (p.situacao == ResultadoProcessamento::Aplicado && liberar) {
+    if (p.situacao != ResultadoProcessamento::Aplicado)
+        return desfazer(p.situacao);
+    if (liberar) {
         const QString fabricante = CodigoFabricanteTags();
         for (int i = 1; i < aplicar.gdANI.numLinhas(); ++i) {
             const QString tag = aplicar.gdANI.celula(i, colani::Tag);
@@ -479,7 +524,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
             a.addBindValue(tag);
             if (!a.exec()) {
                 r.erro = erroConsulta(a);
-                break;
+                return desfazer(ResultadoProcessamento::Erro);
             }
             QList<int> ids;
             while (a.next())
@@ -488,7 +533,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
                 QSqlError e;
                 if (!LiberarNumeroAposBaixa(banco, id, true, fabricante, &e)) {
                     r.erro = e.text();
-                    break;
+                    return desfazer(ResultadoProcessamento::Erro);
                 }
                 ++r.numerosLiberados;
             }
@@ -499,12 +544,18 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
         QSqlQuery d(banco);
         d.prepare(QStringLiteral("DELETE FROM SESSOES_TRABALHO WHERE ID_SESSAO = ?"));
         d.addBindValue(r.idSessao);
-        if (d.exec())
-            r.idSessao = 0;
-        else if (r.erro.isEmpty())
+        if (!d.exec()) {
             r.erro = erroConsulta(d);
-    } else if (!erro.isEmpty() && r.erro.isEmpty()) {
+            return desfazer(ResultadoProcessamento::Erro);
+        }
+        r.idSessao = 0;
+    } else if (!erro.isEmpty()) {
         r.erro = erro;
+        return desfazer(ResultadoProcessamento::Erro);
+    }
+    if (!transacao.confirmar()) {
+        r.erro = transacao.erro();
+        return desfazer(ResultadoProcessamento::Erro);
     }
     return r;
 }

@@ -46,21 +46,32 @@ struct MontagemGrades
     // One line per invalid cell: the text read + ";COL:" + 0 (day/month) or
     // 1 (time) + ";LIN:" + the gdTAR row.
     QStringList invalidas;
+    // The notice of each line left out (TextoLeituraRecusada): a reading
+    // whose tag is not the reader's 15 digits, with the cards read after it.
+    QStringList recusadas;
 };
 
 // gdANI and gdTAR (title rows included) from the lines of dados.txt:
 //  - a day/month that is no date of anoAtual is listed and flagged "D", a
 //    time that is no time listed and flagged "H";
-//  - a blank tag becomes "ANIMAL" + nine digits: the animal generator's
-//    current value (valorGerador, asked at most once) + 1, + 2, ...;
+//  - an empty line is skipped; a reading whose tag is not the reader's 15
+//    digits (a blank one, a line cut short) nor a registered animal's
+//    number is left out with the cards read after it, and listed in
+//    recusadas with its line;
 //  - a tag found among the cards is a card row (task caption, the value or
 //    the card's option, the animal row last seen above it), any other tag
 //    an animal row (its position decoded from the value), each distinct
 //    animal once in gdANI in order of first appearance;
 //  - the value is read without the blanks the download program pads it
 //    with: a blank value is no value (the card's option, no position).
+// registrado: whether a code is an animal's internal number (a reading of
+// a registered animal whose number is no reader tag is kept); none: no code
+// is.
 MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoes, const QString &pais,
-                                 int anoAtual, const std::function<qint64()> &valorGerador);
+                                 int anoAtual, const std::function<bool(const QString &)> &registrado = {});
+
+// Whether a code is the internal number of an animal of the database.
+std::function<bool(const QString &)> AnimalRegistrado(const QSqlDatabase &banco);
 
 // A re-tagging card (the task's caption in either language).
 bool EhRemarcacao(const QString &legenda);

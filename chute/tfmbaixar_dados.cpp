@@ -301,22 +301,16 @@ bool TfmBAIXAR_DADOS::preparar(const QStringList &linhas, const QDate &hoje)
         MostrarErro(erro);
         return false;
     }
-    const auto gerador = [this, &erro]() -> qint64 {
-        QSqlQuery q(m_banco);
-        if (!q.exec(QStringLiteral("SELECT GEN_ID(GEN_ANIMAL, 0) AS ATUALKEY FROM RDB$DATABASE")) || !q.next()) {
-            erro = q.lastError().text();
-            return 0;
-        }
-        return q.value(0).toLongLong();
-    };
-    MontagemGrades m = MontarGradesBaixa(linhas, *cartoes, Pais, m_ano, gerador);
-    if (!erro.isEmpty() || !PreencherSanitarios(m_banco, m.grades, &erro)) {
+    MontagemGrades m = MontarGradesBaixa(linhas, *cartoes, Pais, m_ano, AnimalRegistrado(m_banco));
+    if (!PreencherSanitarios(m_banco, m.grades, &erro)) {
         MostrarErro(erro);
         return false;
     }
     AgruparRemarcacoes(m.grades.gdTAR);
     const QSqlDatabase banco = m_banco;
     MarcarRemarcacoes(m.grades, [banco](const QString &nome) { return BuscarAnimalPorNome(banco, nome); });
+    if (!m.recusadas.isEmpty())
+        MostrarTexto(AcaoErro::TextoSimples, m.recusadas.join(QLatin1Char('\n')));
     m_grades = std::move(m.grades);
     m_invalidas = m.invalidas;
     ListaDataHoraInvalidas = m_invalidas;
@@ -501,7 +495,7 @@ void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDados
     if (!arquivo) {
         QString erro;
         if (!GravarBackupBaixa(pasta, agora, &erro))
-            MostrarErro(erro);
+            AvisarArquivoNaoGravado(QDir(pasta).absoluteFilePath(ArquivoBackupBaixa(agora)), erro);
     }
     {
         TfmBAIXAR_DADOS janela(banco, pasta, processador, JanelaPrincipal());

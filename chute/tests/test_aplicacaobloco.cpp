@@ -316,6 +316,7 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
     cartao("C_COMPRA", tarefaDe("Compra"), 8, "ORI");
     cartao("C_NOME", tarefa::NomeManejo, 0, "");
     cartao("C_REMARCA", tarefa::Remarcacao, 0, "");
+    cartao("C_CATEG", tarefa::Categoria, 3, "Categoria 3");
     cartoes = *TabelaCartoes::Carregar(bd.banco());
 
     const QString vaca = QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, "
@@ -389,6 +390,39 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
            {"610|(A)000000000010|5"}},
           {"SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = 610", {"2"}}},
          true},
+        // A category card read before the death or the sale: she stays
+        // dead (or gone) when the block is applied again.
+        {"categoria_antes_da_morte",
+         {vaca},
+         {l("04/06", "08:00", B), l("04/06", "08:01", QStringLiteral("C_CATEG")), l("04/06", "08:02", QStringLiteral("C_MORTE"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = 600", {"5"}},
+          {"SELECT COUNT(*) FROM SESSOES_TRABALHO", {"1"}}}},
+        {"categoria_antes_da_venda",
+         {vaca},
+         {l("04/06", "08:00", B), l("04/06", "08:01", QStringLiteral("C_CATEG")), l("04/06", "08:02", QStringLiteral("C_VENDA"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = 600", {"14|9"}},
+          {"SELECT COUNT(*) FROM SESSOES_TRABALHO", {"1"}}}},
+        {"categoria_depois_da_morte_e_aviso",
+         {vaca},
+         {l("04/06", "08:00", B), l("04/06", "08:01", QStringLiteral("C_MORTE")), l("04/06", "08:02", QStringLiteral("C_CATEG"))},
+         ResultadoAplicacao::Aplicado, TextoCategoriaNaoAlterada(5),
+         {{"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = 600", {"5"}}}},
+        {"duas_ordenhas_do_dia_com_hora",
+         {vaca},
+         {l("05/06", "06:00", B), l("05/06", "06:01", QStringLiteral("C_LEITE"), QStringLiteral("12")),
+          l("05/06", "16:00", B), l("05/06", "16:01", QStringLiteral("C_LEITE"), QStringLiteral("12"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT DATA, EXTRACT(HOUR FROM HORA), EXTRACT(MINUTE FROM HORA), PRODUCAO FROM PRODUCAO_LEITE ORDER BY HORA",
+           {"2026-06-05|6|1|12", "2026-06-05|16|1|12"}}}},
+        {"linha_cortada_recusada_pela_linha",
+         {vaca},
+         {l("05/06", "08:00", B), l("05/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("300")),
+          QStringLiteral("05/06;08:05;0760000000"), l("05/06", "08:06", QStringLiteral("C_PESO"), QStringLiteral("310"))},
+         ResultadoAplicacao::Aplicado, TextoLeituraRecusada(3, QStringLiteral("0760000000")),
+         {{"SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = '0760000000'", {"0"}},
+          {"SELECT FG_ID_ANIMAL, PESO FROM PESAGENS", {"600|300"}}}},
         {"remarcacao_feita_nao_e_aviso",
          {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA) "
                          "VALUES (620, '%1', '1234', 'F', 2)").arg(B)},
@@ -399,7 +433,7 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
     const QStringList limpar{
         "DELETE FROM DIAGNOSTICOS", "DELETE FROM PARTOS", "DELETE FROM COBERTURAS", "DELETE FROM MOVIMENTACOES",
         "DELETE FROM MOVIMENTACOES_EXTERNAS", "DELETE FROM PESAGENS", "DELETE FROM DADOS_SANITARIOS",
-        "DELETE FROM SESSOES_TRABALHO", "DELETE FROM ANIMAIS WHERE ID_ANIMAL <> 500"};
+        "DELETE FROM PRODUCAO_LEITE", "DELETE FROM SESSOES_TRABALHO", "DELETE FROM ANIMAIS WHERE ID_ANIMAL <> 500"};
     for (const CasoBloco &c : casos) {
         SCOPED_TRACE(c.nome);
         opcoes.liberarNumero = c.liberar;
@@ -468,6 +502,7 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 #include "chute/arquivotroca.h"
 #include "chute/baixaleitor.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/meiocheio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -537,6 +572,100 @@ TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
     EXPECT_EQ(janela.result(), QDialog::Accepted);
     EXPECT_EQ(contar(QStringLiteral("ANIMAIS"), QStringLiteral("COD_ANIMAL = '%1'").arg(B)), 0);
     EXPECT_FALSE(QFile::exists(bd.pasta() + QStringLiteral("Temp.txt")));
+}
+
+// The rest of the download (Temp.txt) cannot be written: the download stops
+// before any block is applied, naming the file and the reason, and never
+// says it finished.
+TEST_F(AplicacaoBloco, RestoNaoGravadoParaABaixaAntesDeAplicar)
+{
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM"));
+    const auto linha = [&hoje](const QString &tag, const QString &valor = QString()) {
+        return hoje + QStringLiteral(";08:00;") + tag + QLatin1Char(';') + valor;
+    };
+    const QStringList dados{linha(A), linha(QStringLiteral("C_PESO"), QStringLiteral("300")), linha(QStringLiteral("C_FIM")),
+                            linha(B), linha(QStringLiteral("C_PESO"), QStringLiteral("310")), linha(QStringLiteral("C_FIM"))};
+    {
+        // A full disk: the system's reason comes back.
+        LimiteTamanho meio;
+        ASSERT_TRUE(GravarArquivoTroca(meio.pasta() + QStringLiteral("/dados.txt"), dados));
+        ControleBaixaLeitor controle(bd.banco(), meio.pasta());
+        ASSERT_TRUE(controle.iniciar());
+        meio.encher();
+        QString erro;
+        const bool carregou = controle.carregarArquivo(controle.arquivoDados(), &erro);
+        meio.esvaziar();
+        EXPECT_FALSE(carregou);
+        EXPECT_TRUE(erro.contains(meio.motivo())) << erro.toStdString();
+        EXPECT_TRUE(controle.bloco().linhas.isEmpty()) << "nothing left to apply";
+        EXPECT_FALSE(controle.proximoBloco());
+    }
+    // The window: Temp.txt cannot take its place (a folder holds the name).
+    GravadorMensagens gravador;
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), dados));
+    ASSERT_TRUE(QDir(bd.pasta()).mkdir(QStringLiteral("Temp.txt")));
+    const QList<int> antes = contagens();
+    {
+        TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
+        EXPECT_FALSE(janela.preparar());
+        EXPECT_EQ(janela.gridDados->rowCount(), 0);
+    }
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemArquivoNaoGravado});
+    ASSERT_FALSE(gravador.chamadas.empty());
+    EXPECT_TRUE(gravador.chamadas.front().extra.contains(QStringLiteral("Temp.txt"))) << gravador.chamadas.front().extra.toStdString();
+    for (const auto &t : gravador.textos)
+        EXPECT_NE(t.texto, QStringLiteral("Finalizado com sucesso!"));
+    EXPECT_EQ(contagens(), antes);
+}
+
+// Stepping through a download costs the block, not the file: the rest is
+// read once; every block comes in order, the blocks without an animal are
+// skipped, Temp.txt holds the rest from the start and goes at the end; a
+// window closed early leaves the blocks not yet shown in it.
+TEST_F(AplicacaoBloco, BlocosDoArquivoLidoUmaVez)
+{
+    const auto linha = [](int n, const QString &tag) {
+        return QStringLiteral("05/06;08:%1;%2;").arg(n % 60, 2, 10, QLatin1Char('0')).arg(tag);
+    };
+    QStringList dados;
+    QStringList animais;
+    for (int b = 0; b < 40; ++b) {
+        if (b % 10 == 9) {
+            dados << linha(b, QStringLiteral("C_FIM"));   // a block with no animal
+            continue;
+        }
+        const QString tag = QStringLiteral("98200000000%1").arg(1000 + b);
+        animais << tag;
+        dados << linha(b, tag) << linha(b, QStringLiteral("C_CASTRA")) << QString() << linha(b, QStringLiteral("C_FIM"));
+    }
+    dados << QString() << QStringLiteral("<eventos>") << QStringLiteral("C_FIM;x");
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), dados));
+    ControleBaixaLeitor controle(bd.banco(), bd.pasta());
+    ASSERT_TRUE(controle.iniciar());
+    ASSERT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+    const QString resto = controle.arquivoResto();
+    QStringList esperado;
+    for (int i = 4; i < dados.indexOf(QStringLiteral("<eventos>")); ++i)
+        if (!dados.at(i).isEmpty())
+            esperado << dados.at(i);
+    EXPECT_EQ(LerArquivoTroca(resto), esperado) << "the rest after the first block, without blanks";
+    QStringList vistos;
+    do {
+        ASSERT_EQ(controle.bloco().linhas.size(), 2);
+        vistos << controle.bloco().linhas.first().animal;
+        const int n = controle.bloco().linhas.first().linhaArquivo;
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(ObterCampo(dados.at(n - 1), 3), vistos.last()) << "its line of the file";
+        if (vistos.size() == 20) {
+            // Closed here: the blocks not yet shown wait in Temp.txt.
+            ASSERT_TRUE(controle.guardarResto());
+            const BlocoLeitor seguinte = VarrerBloco(LerArquivoTroca(resto), cartoes);
+            ASSERT_FALSE(seguinte.linhas.isEmpty());
+            EXPECT_EQ(seguinte.linhas.first().animal, animais.at(20));
+        }
+    } while (controle.proximoBloco());
+    EXPECT_EQ(vistos, animais);
+    EXPECT_FALSE(QFile::exists(resto));
 }
 
 TEST_F(AplicacaoBloco, ReparoDeDataGravaAsCorrecoes)

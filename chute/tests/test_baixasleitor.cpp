@@ -20,9 +20,13 @@
 
 #include "core/base/codificacao.h"
 #include "core/base/variaveis.h"
+#include "core/dados/conexao.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -168,9 +172,85 @@ protected:
         ASSERT_TRUE(p.waitForFinished(120000));
     }
 
+    // The reader's task list as the task file sent the farm's cards.
+    void cartoesNoLeitor(ConteudoLeitor &conteudo, const QList<Cartao> &cartoes)
+    {
+        const auto todos = TabelaCartoes::Carregar(novo.banco());
+        ASSERT_TRUE(todos.has_value());
+        for (const Cartao &c : cartoes) {
+            const CartaoBaixa *b = todos->buscar(tagCartao(c.id));
+            ASSERT_NE(b, nullptr);
+            CartaoTarefa t;
+            t.tag = b->tag;
+            t.tarefa = b->tarefa;
+            t.tarefaPt = b->descricao;
+            t.tarefaEs = b->descricaoEs;
+            t.opcao = b->opcao;
+            t.tipo = QStringLiteral("NORMAL");
+            conteudo.eventos.push_back(registroEvento(76, c.id, 0x02, CodificarWindows1252(ObterCampo(LinhaArquivoTarefas(t, Pais), 2))));
+        }
+    }
+
+    QString arquivoDados() const { return CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados.txt")); }
+
+    // The new path as the block window applies the file: every block.
+    QList<ResultadoAplicacao> aplicarNovo()
+    {
+        QList<ResultadoAplicacao> r;
+        ControleBaixaLeitor controle(novo.banco(), pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        do
+            r << controle.aplicar(QStringLiteral("DADOS - %1").arg(controle.numeroBloco()), op);
+        while (controle.proximoBloco());
+        return r;
+    }
+
+    struct Revisao
+    {
+        ResultadoRevisao resultado;
+        QStringList recusadas;
+    };
+    // The older path: the grids of the file and the record processor.
+    Revisao aplicarAntigo(const ProcessadorDadosLeitor &processador = {})
+    {
+        const auto cartoes = TabelaCartoes::Carregar(antigo.banco());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(antigo.banco()));
+        EXPECT_TRUE(m.invalidas.isEmpty()) << m.invalidas.join(QLatin1Char(' ')).toStdString();
+        PreencherSanitarios(antigo.banco(), m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op;
+        op.idFazenda = 1;
+        op.pais = Pais;
+        op.modoTouro = QStringLiteral("m");
+        op.copiarTagAtivo = false;
+        op.mostrarAvisos = false;
+        op.confirmarDiagnostico = [](const QString &) { return true; };
+        const auto padrao = [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+            return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
+        };
+        return {AplicarRevisao(antigo.banco(), m.grades, false, processador ? processador : ProcessadorDadosLeitor(padrao),
+                               ContextoProcessamento{}),
+                m.recusadas};
+    }
+
     BancoTeste novo, antigo;
     QTemporaryDir pasta;
 };
+
+// Every row of the tables a download writes, as text: what a second apply
+// must leave as it found.
+QStringList TodasAsLinhas(const QSqlDatabase &bd)
+{
+    QStringList r;
+    for (const char *t : {"SESSOES_TRABALHO", "ANIMAIS", "PESAGENS", "MOVIMENTACOES", "MOVIMENTACOES_EXTERNAS",
+                          "DADOS_SANITARIOS", "PRODUCAO_LEITE", "APONTAMENTOS"})
+        r << LinhasConsulta(bd, QStringLiteral("SELECT '%1', T.* FROM %1 T ORDER BY 2").arg(QLatin1String(t)));
+    return r;
+}
 
 } // namespace
 
@@ -271,7 +351,7 @@ TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
     EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
     const auto aplicarAntigo = [&] {
         const auto cartoesAntigo = TabelaCartoes::Carregar(antigo.banco());
-        MontagemGrades m = MontarGradesBaixa(linhas, *cartoesAntigo, Pais, QDate::currentDate().year(), [] { return qint64(0); });
+        MontagemGrades m = MontarGradesBaixa(linhas, *cartoesAntigo, Pais, QDate::currentDate().year());
         EXPECT_TRUE(m.invalidas.isEmpty());
         PreencherSanitarios(antigo.banco(), m.grades);
         AgruparRemarcacoes(m.grades.gdTAR);
@@ -336,4 +416,231 @@ TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
     EXPECT_EQ(Rebanho(antigo.banco()), rebanho);
     EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT TAG_ANTERIOR FROM ANIMAIS WHERE ID_ANIMAL = 113")).toString(),
               QStringLiteral("OLD000000000013"));
+}
+
+// A day with a category card read before a death and before a sale, two
+// milkings of one cow, then (as a reader cut off mid-write leaves it) an
+// empty line and a last line whose tag is cut short. Applied twice on each
+// path: the dead and the sold cow stay so, both milkings keep their time,
+// the broken line is refused by its line number and creates nothing, and
+// the second apply changes no row of any table.
+TEST_F(DuasBaixas, MorteVendaDuasOrdenhasELinhasQuebradasAplicadasDuasVezes)
+{
+    const int venda = valorUnico(novo.banco(), QStringLiteral("SELECT ID_TAREFA FROM TAREFAS WHERE DESCRICAO = 'Venda'")).toInt();
+    const int categoria = valorUnico(novo.banco(), QStringLiteral("SELECT MIN(ID_CATEGORIA) FROM CATEGORIAS "
+                                                                  "WHERE ID_CATEGORIA NOT IN (5, 6, 14, 18)")).toInt();
+    ASSERT_GT(categoria, 0);
+    // The card's option as the register names it: the older path finds the category by it.
+    const QByteArray nomeCategoria =
+        valorUnico(novo.banco(), QStringLiteral("SELECT DESCRICAO FROM CATEGORIAS WHERE ID_CATEGORIA = %1").arg(categoria))
+            .toString()
+            .toUtf8();
+    const QList<Cartao> cartoes{
+        {112, tarefa::Morte, 2, "ACIDENTE", 0},
+        {113, venda, 9, "VIZ", 0},
+        {120, tarefa::Categoria, categoria, nomeCategoria.constData(), 0},
+        {121, tarefa::ProducaoLeite, 0, "", 0},
+    };
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    const auto ler = [&](int hora, int minuto, std::uint16_t pais, int id, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), hora, minuto, pais, id, valor));
+    };
+    ler(6, 0, 999, 3);
+    ler(6, 1, 76, 121, "12");
+    ler(8, 0, 999, 1);
+    ler(8, 1, 76, 120);
+    ler(8, 2, 76, 112);
+    ler(8, 3, 999, 2);
+    ler(8, 4, 76, 120);
+    ler(8, 5, 76, 113);
+    ler(16, 0, 999, 3);
+    ler(16, 1, 76, 121, "12");
+    baixar(conteudo);
+    QByteArray bytes = LerArquivo(arquivoDados());
+    const int linhasDoLeitor = int(conteudo.registros.size());
+    ASSERT_EQ(LerArquivoTroca(arquivoDados()).size(), linhasDoLeitor);
+    const QString dm = Dia.toString(QStringLiteral("dd/MM"));
+    bytes += "\r\n" + dm.toLatin1() + ";08:05;0760000000";
+    EscreverArquivo(arquivoDados(), bytes);
+    const QString recusa = TextoLeituraRecusada(linhasDoLeitor + 2, QStringLiteral("0760000000"));
+    const int animaisAntes = valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt();
+
+    // ---- first apply ----
+    const QList<ResultadoAplicacao> primeiro = aplicarNovo();
+    ASSERT_EQ(primeiro.size(), 1);
+    EXPECT_EQ(primeiro.first().situacao, ResultadoAplicacao::Aplicado) << primeiro.first().erro.toStdString();
+    EXPECT_EQ(primeiro.first().avisos, QStringList{recusa});
+    const Revisao antigo1 = aplicarAntigo();
+    EXPECT_EQ(antigo1.resultado.situacao, ResultadoProcessamento::Aplicado) << antigo1.resultado.erro.toStdString();
+    EXPECT_EQ(antigo1.recusadas, QStringList{recusa});
+    EXPECT_TRUE(antigo1.resultado.notas.isEmpty()) << antigo1.resultado.notas.join(QLatin1Char('\n')).toStdString();
+    // The category cards were applied, before the death and the sale.
+    EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE FG_ID_ANIMAL IN (101, 102) "
+                                                        "AND FG_ID_CATEGORIA_ATUAL = %1").arg(categoria)).toInt(), 2);
+
+    const QString d = Dia.toString(Qt::ISODate);
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        SCOPED_TRACE(banco == &novo ? "novo" : "antigo");
+        const QSqlDatabase bd = banco->banco();
+        EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT ID_ANIMAL, FG_ID_CATEGORIA FROM ANIMAIS "
+                                                    "WHERE ID_ANIMAL IN (101, 102) ORDER BY 1")),
+                  (QStringList{QStringLiteral("101|5"), QStringLiteral("102|14")}));
+        EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT DATA, EXTRACT(HOUR FROM HORA), EXTRACT(MINUTE FROM HORA), "
+                                                    "PRODUCAO FROM PRODUCAO_LEITE WHERE FG_ANIMAL = 103 ORDER BY HORA")),
+                  (QStringList{QStringLiteral("%1|6|1|12").arg(d), QStringLiteral("%1|16|1|12").arg(d)}));
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), animaisAntes);
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL LIKE '076%' "
+                                                "OR COD_ANIMAL LIKE 'ANIMAL%'")).toInt(), 0);
+    }
+
+    // ---- the same file again: nothing added or changed, nobody alive again ----
+    const QStringList novoAntes = TodasAsLinhas(novo.banco()), antigoAntes = TodasAsLinhas(antigo.banco());
+    const QList<ResultadoAplicacao> segundo = aplicarNovo();
+    ASSERT_EQ(segundo.size(), 1);
+    EXPECT_EQ(segundo.first().situacao, ResultadoAplicacao::NadaNovo);
+    EXPECT_TRUE(segundo.first().avisos.contains(recusa));
+    EXPECT_EQ(segundo.first().avisos.filter(TextoCategoriaNaoAlterada(5)).size(), 1) << segundo.first().avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(segundo.first().avisos.filter(TextoCategoriaNaoAlterada(14)).size(), 1);
+    const Revisao antigo2 = aplicarAntigo();
+    EXPECT_EQ(antigo2.resultado.situacao, ResultadoProcessamento::Aplicado) << antigo2.resultado.erro.toStdString();
+    EXPECT_EQ(antigo2.resultado.idSessao, 0) << "no session for a download that wrote nothing";
+    EXPECT_EQ(antigo2.resultado.notas.filter(TextoCategoriaNaoAlterada(5)).size(), 1) << antigo2.resultado.notas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(antigo2.resultado.notas.filter(TextoCategoriaNaoAlterada(14)).size(), 1);
+    EXPECT_EQ(TodasAsLinhas(novo.banco()), novoAntes);
+    EXPECT_EQ(TodasAsLinhas(antigo.banco()), antigoAntes);
+}
+
+// The same file with its lines ended by CR alone, or led by a UTF-8 mark
+// while a value holds a windows-1252 byte: read as the same records, no
+// record lost, and no mark in the first date for the repair dialog.
+TEST_F(DuasBaixas, FimDeLinhaSoComCREMarcaUtf8)
+{
+    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0}};
+    Semear(novo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    for (int i = 1; i <= 4; ++i) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 9, i * 2, 999, i, {}));
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 9, i * 2 + 1, 76, 101, QByteArray::number(300 + i)));
+    }
+    baixar(conteudo);
+    QByteArray lido = LerArquivo(arquivoDados());
+    ASSERT_TRUE(lido.contains("\r\n"));
+    // A value holding "ç" as windows-1252 writes it.
+    const int branco = lido.indexOf("          ");
+    ASSERT_GT(branco, 0);
+    lido[branco + 9] = char(0xE7);
+    EscreverArquivo(arquivoDados(), lido);
+    const QStringList esperadas = LerArquivoTroca(arquivoDados());
+    ASSERT_EQ(esperadas.size(), 8);
+    ASSERT_TRUE(esperadas.first().contains(QStringLiteral("ç"))) << esperadas.first().toStdString();
+    QByteArray soCR = lido;
+    soCR.replace("\r\n", "\r");
+    QByteArray soLF = lido;
+    soLF.replace("\r\n", "\n");
+    const struct
+    {
+        const char *nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"CR", soCR},
+        {"LF", soLF},
+        {"marca e CR LF", "\xEF\xBB\xBF" + lido},
+        {"marca e CR", "\xEF\xBB\xBF" + soCR},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EscreverArquivo(arquivoDados(), c.bytes);
+        const QStringList linhas = LerArquivoTroca(arquivoDados());
+        EXPECT_EQ(linhas, esperadas);
+        EXPECT_TRUE(CarimbosInvalidos(linhas, QDateTime::currentDateTime()).isEmpty());
+        const auto t = TabelaCartoes::Carregar(novo.banco());
+        EXPECT_EQ(MontarGradesBaixa(linhas, *t, Pais, QDate::currentDate().year()).grades.gdANI.numLinhas(), 5);
+    }
+}
+
+// The older path killed (kill -9) in the middle of its apply: the child
+// below stops inside the record processor, after half the animals; the work
+// session and the rows are one transaction, so nothing of it is left.
+TEST_F(DuasBaixas, MortoNoMeioDaAplicacaoNaoDeixaNadaNemSessao)
+{
+    if (BancoTeste::modoServidor())
+        GTEST_SKIP() << "the child opens the database file itself";
+    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0}, {102, tarefa::Lote, 8, "Lote 8", 0}};
+    Semear(antigo.banco(), cartoes);
+    Semear(novo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    for (int i = 1; i <= 8; ++i) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 10, i * 3, 999, i, {}));
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 10, i * 3 + 1, 76, 101, QByteArray::number(300 + i)));
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 10, i * 3 + 2, 76, 102, {}));
+    }
+    baixar(conteudo);
+    const QStringList antes = TodasAsLinhas(antigo.banco());
+    const QString marca = QDir(pasta.path()).filePath(QStringLiteral("no_meio"));
+    // The embedded engine opens the file for one process at a time.
+    QSqlDatabase bd = antigo.banco();
+    bd.close();
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BOVANTA_FILHO_BANCO"), antigo.arquivo());
+    env.insert(QStringLiteral("BOVANTA_FILHO_PASTA"), pasta.path());
+    env.insert(QStringLiteral("BOVANTA_FILHO_MARCA"), marca);
+    filho.setProcessEnvironment(env);
+    filho.setProcessChannelMode(QProcess::ForwardedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AplicacaoNoFilho.ParaNoMeioDoProcessador")});
+    ASSERT_TRUE(filho.waitForStarted());
+    QDeadlineTimer prazo(180000);
+    while (!QFile::exists(marca) && filho.state() == QProcess::Running && !prazo.hasExpired())
+        filho.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(marca)) << "the child never reached the middle of its apply";
+    filho.kill();   // SIGKILL
+    ASSERT_TRUE(filho.waitForFinished(60000));
+    ASSERT_TRUE(antigo.reconectar());
+    EXPECT_EQ(TodasAsLinhas(antigo.banco()), antes);
+    EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO")).toInt(),
+              valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO")).toInt());
+    // And the download applies whole afterwards.
+    const Revisao r = aplicarAntigo();
+    EXPECT_EQ(r.resultado.situacao, ResultadoProcessamento::Aplicado) << r.resultado.erro.toStdString();
+    EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE TIPO = '5'")).toInt(), 8);
+}
+
+// The child of the test above: runs only when started by it.
+TEST(AplicacaoNoFilho, ParaNoMeioDoProcessador)
+{
+    const QString arquivo = qEnvironmentVariable("BOVANTA_FILHO_BANCO");
+    if (arquivo.isEmpty())
+        GTEST_SKIP() << "started by MortoNoMeioDaAplicacaoNaoDeixaNadaNemSessao";
+    const QString pasta = qEnvironmentVariable("BOVANTA_FILHO_PASTA");
+    const QString marca = qEnvironmentVariable("BOVANTA_FILHO_MARCA");
+    Pais = QStringLiteral("br");
+    QSqlDatabase bd = ConexaoArquivoBanco(QStringLiteral("filho"), arquivo);
+    ASSERT_TRUE(bd.open()) << bd.lastError().text().toStdString();
+    const auto cartoes = TabelaCartoes::Carregar(bd);
+    ASSERT_TRUE(cartoes.has_value());
+    MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(CaminhoArquivoTroca(pasta, QStringLiteral("dados.txt"))), *cartoes,
+                                         Pais, QDate::currentDate().year());
+    OpcoesProcessamento op;
+    op.idFazenda = 1;
+    op.pais = Pais;
+    op.mostrarAvisos = false;
+    op.progresso = [&](int r, int n) {
+        if (r <= n / 2)
+            return;
+        // Half the animals written, uncommitted: say so and wait to be killed.
+        EscreverArquivo(marca, "meio");
+        for (;;)
+            QThread::msleep(100);
+    };
+    AplicarRevisao(
+        bd, m.grades, false,
+        [&](const GradesBaixa &g, const ContextoProcessamento &c) { return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op); },
+        ContextoProcessamento{});
+    FAIL() << "the apply ended without reaching its middle";
 }

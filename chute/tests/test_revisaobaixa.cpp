@@ -39,27 +39,26 @@ struct Montagem : ::testing::Test
     void SetUp() override { Pais = QStringLiteral("br"); }
     MontagemGrades montar(const QStringList &linhas, int ano = 2027)
     {
-        return MontarGradesBaixa(linhas, cartoes(), Pais, ano, [this] {
-            ++chamadasGerador;
-            return qint64(100);
-        });
+        return MontarGradesBaixa(linhas, cartoes(), Pais, ano);
     }
-    int chamadasGerador = 0;
 };
 
-TEST_F(Montagem, AnimalsCardsBlankTagsAndInvalidStamps)
+TEST_F(Montagem, AnimalsCardsBrokenLinesAndInvalidStamps)
 {
     const MontagemGrades m = montar({
         QStringLiteral("01/03;10:00;CARTAO_LOTE;"),                   // a card before any animal
-        QStringLiteral("01/03;10:01;;**********"),                    // blank tag
+        QStringLiteral("01/03;10:01;;**********"),                    // blank tag: no animal
         QStringLiteral("29/02;10:02;982000000000001;**********"),     // no 29/02 in 2027
         QStringLiteral("29/02;10:02;EVE_PESA_ELETRO;350,00"),
         QStringLiteral("01/03;25:00;CARTAO_MEDIDA;45"),
+        QString(),                                                    // an empty line
         QStringLiteral("01/03;10:04;  ;"),                           // blank again
+        QStringLiteral("01/03;10:04;CARTAO_LOTE;"),                   // read for the blank one: left out
         QStringLiteral("01/03;10:05;982000000000001;"),               // the same animal again
+        QStringLiteral("01/03;10:06;0760000000"),                     // cut short
     });
     const GradeTexto &tar = m.grades.gdTAR;
-    ASSERT_EQ(tar.numLinhas(), 8);   // title + 7
+    ASSERT_EQ(tar.numLinhas(), 6);   // title + 5
     EXPECT_EQ(tar.celula(0, coltar::MicroChip), QStringLiteral("MicroChip"));
     // The card before any animal belongs to none.
     EXPECT_EQ(tar.celula(1, coltar::Animal), QString(QChar(0x2022)));
@@ -67,30 +66,30 @@ TEST_F(Montagem, AnimalsCardsBlankTagsAndInvalidStamps)
     EXPECT_EQ(tar.celula(1, coltar::Tarefa), QStringLiteral("Lote"));
     EXPECT_EQ(tar.celula(1, coltar::Valor), QStringLiteral("Lote 3"));   // no value: the card's option
     EXPECT_EQ(tar.celula(1, coltar::MicroChip), QString());
-    // Blank tags: the generator's value + 1, + 2; it is asked once.
-    EXPECT_EQ(tar.celula(2, coltar::Animal), QStringLiteral("ANIMAL000000101"));
-    EXPECT_EQ(tar.celula(2, coltar::Tag), QStringLiteral("Animal"));
-    EXPECT_EQ(tar.celula(6, coltar::Animal), QStringLiteral("ANIMAL000000102"));
-    EXPECT_EQ(chamadasGerador, 1);
+    // No line without a reader tag becomes an animal; each is named by its line.
+    for (int r = 1; r < tar.numLinhas(); ++r)
+        EXPECT_FALSE(tar.celula(r, coltar::Animal).startsWith(QStringLiteral("ANIMAL"))) << r;
+    EXPECT_EQ(m.recusadas, (QStringList{TextoLeituraRecusada(2, QString()), TextoLeituraRecusada(7, QStringLiteral("  ")),
+                                        TextoLeituraRecusada(10, QStringLiteral("0760000000"))}));
+    EXPECT_TRUE(m.recusadas.first().contains(QStringLiteral("Linha 2 ")));
     // The weighing card belongs to the animal above it, with its value.
-    EXPECT_EQ(tar.celula(4, coltar::MicroChip), QStringLiteral("982000000000001"));
-    EXPECT_EQ(tar.celula(4, coltar::Valor), QStringLiteral("350,00"));
-    EXPECT_EQ(tar.celula(5, coltar::Tarefa), QStringLiteral("Medida:Perimetro"));
-    EXPECT_EQ(tar.celula(5, coltar::Valor), QStringLiteral("45"));
+    EXPECT_EQ(tar.celula(3, coltar::MicroChip), QStringLiteral("982000000000001"));
+    EXPECT_EQ(tar.celula(3, coltar::Valor), QStringLiteral("350,00"));
+    EXPECT_EQ(tar.celula(4, coltar::Tarefa), QStringLiteral("Medida:Perimetro"));
+    EXPECT_EQ(tar.celula(4, coltar::Valor), QStringLiteral("45"));
+    EXPECT_EQ(tar.celula(5, coltar::Animal), QStringLiteral("982000000000001"));
     // 29/02 of a common year and 25:00 are flagged and listed with their row.
+    EXPECT_EQ(tar.celula(2, coltar::DataInvalida), QStringLiteral("D"));
     EXPECT_EQ(tar.celula(3, coltar::DataInvalida), QStringLiteral("D"));
-    EXPECT_EQ(tar.celula(4, coltar::DataInvalida), QStringLiteral("D"));
-    EXPECT_EQ(tar.celula(5, coltar::HoraInvalida), QStringLiteral("H"));
-    EXPECT_EQ(tar.celula(2, coltar::DataInvalida), QString());
-    EXPECT_EQ(m.invalidas, (QStringList{QStringLiteral("29/02;COL:0;LIN:3"), QStringLiteral("29/02;COL:0;LIN:4"),
-                                        QStringLiteral("25:00;COL:1;LIN:5")}));
+    EXPECT_EQ(tar.celula(4, coltar::HoraInvalida), QStringLiteral("H"));
+    EXPECT_EQ(tar.celula(1, coltar::DataInvalida), QString());
+    EXPECT_EQ(m.invalidas, (QStringList{QStringLiteral("29/02;COL:0;LIN:2"), QStringLiteral("29/02;COL:0;LIN:3"),
+                                        QStringLiteral("25:00;COL:1;LIN:4")}));
     // Each animal once, in order of first appearance.
     const GradeTexto &ani = m.grades.gdANI;
-    ASSERT_EQ(ani.numLinhas(), 4);
-    EXPECT_EQ(ani.celula(1, colani::Tag), QStringLiteral("ANIMAL000000101"));
-    EXPECT_EQ(ani.celula(2, colani::Tag), QStringLiteral("982000000000001"));
-    EXPECT_EQ(ani.celula(2, colani::DiaMes), QStringLiteral("29/02"));
-    EXPECT_EQ(ani.celula(3, colani::Tag), QStringLiteral("ANIMAL000000102"));
+    ASSERT_EQ(ani.numLinhas(), 2);
+    EXPECT_EQ(ani.celula(1, colani::Tag), QStringLiteral("982000000000001"));
+    EXPECT_EQ(ani.celula(1, colani::DiaMes), QStringLiteral("29/02"));
 }
 
 // The download program pads each value with blanks to ten characters: a

@@ -1,4 +1,5 @@
 #include "maintenance/herdlift/atualizador.h"
+#include "maintenance/herdlift/legendascontraditorias.h"
 
 #include "core/dados/conexao.h"
 #include "maintenance/herdlift/roteiro.h"
@@ -117,6 +118,10 @@ ResultadoAtualizacao AtualizadorEsquema::executar()
             r.executados.push_back(passo.numero);
     }
     r.concluido = true;
+    QString erro;
+    r.legendasContraditorias = LegendasContraditorias(m_banco, &erro);
+    if (!erro.isEmpty())
+        r.legendasContraditorias << QStringLiteral("As legendas não puderam ser conferidas: ") + erro;
     return r;
 }
 

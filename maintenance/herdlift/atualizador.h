@@ -18,6 +18,9 @@ struct ResultadoAtualizacao
     std::vector<int> executados; // steps whose change was applied, in order
     int passoFalho = 0;          // the step that failed, 0 when none
     QString erro;                // what went wrong (connection or step)
+    // After every step: the farm's captions that say the opposite of what
+    // their card does (LegendasContraditorias), for the log and the screen.
+    QStringList legendasContraditorias;
 
     bool sucesso() const { return conectou && concluido; }
 };

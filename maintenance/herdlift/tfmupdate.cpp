@@ -1,8 +1,12 @@
 #include "maintenance/herdlift/tfmupdate.h"
 
+#include "core/base/gravacaoarquivo.h"
 #include "core/dados/errobd.h"
+#include "maintenance/herdlift/legendascontraditorias.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -101,7 +105,23 @@ void TfmUPDATE::iniciar()
     }
     btPRO->setEnabled(true);
     if (m_resultado.sucesso()) {
-        mmMSG->setPlainText(TextoFinalizado());
+        if (m_resultado.legendasContraditorias.isEmpty()) {
+            mmMSG->setPlainText(TextoFinalizado());
+            return;
+        }
+        // Captions the farm wrote that contradict their card: listed, never
+        // guessed at, on screen and in the upgrade's log.
+        const QString lista = TextoLegendasContraditorias(m_resultado.legendasContraditorias);
+        QString texto = TextoFinalizado() + QStringLiteral("\n\n") + lista;
+        QDir(m_pasta).mkpath(QStringLiteral("logs"));
+        const QString log = QDir(m_pasta).absoluteFilePath(ArquivoLogAtualizacao(QDateTime::currentDateTime()));
+        QString motivo;
+        if (!GravarArquivo(log, lista.toUtf8() + "\n", &motivo, PermissoesDadosFazenda))
+            texto += QStringLiteral("\n\nO registro não pôde ser gravado / No se pudo grabar el registro: ") +
+                     QDir::toNativeSeparators(log) + QStringLiteral(": ") + motivo;
+        else
+            texto += QStringLiteral("\n\n") + QDir::toNativeSeparators(log);
+        mmMSG->setPlainText(texto);
         return;
     }
     mmMSG->setPlainText(textoFalha(m_resultado));

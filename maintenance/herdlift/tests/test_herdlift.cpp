@@ -313,6 +313,7 @@ TEST(HerdliftBanco, CaptionsSeededTheWrongWayRoundAreCorrected)
         QStringList tarefas;   // ID_TAREFA|DESCRICAO|ES_CAPTION of 117 and 118
         QStringList opcoes;    // ID_OPCOES|DESCRICAO|ES_CAPTION of 3 and 4
         QStringList cartoes;   // TAG|FG_ID_OPCAO of the diagnosis cards
+        QStringList legendas = {};   // what each contradicting caption starts with
     };
     const QStringList velhas{
         QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'Compra', ES_CAPTION = 'Compra' WHERE ID_TAREFA = 117"),
@@ -337,7 +338,23 @@ TEST(HerdliftBanco, CaptionsSeededTheWrongWayRoundAreCorrected)
                               QStringLiteral("UPDATE OPCOES SET ES_CAPTION = 'Preñada' WHERE ID_OPCOES = 3")},
          {QStringLiteral("117|Saida p/ vizinho|Venta"), QStringLiteral("118|Compra|Compra")},
          {QStringLiteral("3|Vazia|Preñada"), QStringLiteral("4|Prenhe|Prenada")},
-         {QStringLiteral("C_OUTRA|3"), QStringLiteral("C_PRENHE|4"), QStringLiteral("C_VACIA|3")}},
+         {QStringLiteral("C_OUTRA|3"), QStringLiteral("C_PRENHE|4"), QStringLiteral("C_VACIA|3")},
+         {QStringLiteral("Diagnóstico, opção 3 (ES): \"Preñada\" - o cartão registra a vaca VAZIA")}},
+        // Captions the farm wrote that say the opposite of the card are
+        // listed, not rewritten; a negated or matching caption is not.
+        {"legendas_contrarias_da_fazenda",
+         QStringList{QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Prenhe confirmada' WHERE ID_OPCOES = 3"),
+                     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Não prenhe' WHERE ID_OPCOES = 6"),
+                     QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'Compra de gado' WHERE ID_TAREFA = 117"),
+                     QStringLiteral("UPDATE TAREFAS SET ES_CAPTION = 'Venta a vecino' WHERE ID_TAREFA = 117"),
+                     QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
+                                    "VALUES (904, 'C_VAZIA4', 104, 4, 'Vazia de novo')")},
+         {QStringLiteral("117|Compra de gado|Venta a vecino"), QStringLiteral("118|Compra|Compra")},
+         {QStringLiteral("3|Prenhe confirmada|Vacia"), QStringLiteral("4|Prenhe|Prenada")},
+         {QStringLiteral("C_VAZIA4|4")},
+         {QStringLiteral("Diagnóstico, opção 3: \"Prenhe confirmada\" - o cartão registra a vaca VAZIA"),
+          QStringLiteral("Tarefa 117: \"Compra de gado\" - o cartão registra a SAÍDA do animal"),
+          QStringLiteral("Cartão C_VAZIA4 (Diagnóstico, opção 4): \"Vazia de novo\" - o cartão registra a vaca PRENHE")}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -347,7 +364,12 @@ TEST(HerdliftBanco, CaptionsSeededTheWrongWayRoundAreCorrected)
         executarTodos(banco.banco(), c.antes);
         ResultadoAtualizacao r = atualizar(banco, true);
         ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
-        EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, 31}));
+        if (c.antes.contains(velhas.first())) {
+            EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, 31}));
+        }
+        ASSERT_EQ(r.legendasContraditorias.size(), c.legendas.size()) << r.legendasContraditorias.join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < c.legendas.size(); ++i)
+            EXPECT_TRUE(r.legendasContraditorias.at(i).startsWith(c.legendas.at(i))) << r.legendasContraditorias.at(i).toStdString();
         const QSqlDatabase bd = banco.banco();
         EXPECT_EQ(consultar(bd, QStringLiteral("SELECT ID_TAREFA, DESCRICAO, ES_CAPTION FROM TAREFAS "
                                                "WHERE ID_TAREFA IN (117, 118) ORDER BY 1")),
@@ -504,6 +526,26 @@ TEST(HerdliftBanco, WindowShowsTheFinishedTextAndWritesTheConfiguredAddress)
     janela.iniciar();
     EXPECT_EQ(janela.mmMSG->toPlainText(), TextoFinalizado());
     EXPECT_EQ(LerArquivo(banco.pasta() + QStringLiteral("Pradelinko.Ini")), QByteArray("PORTASERIAL=3\r\nIP=192.0.2.10\r\n"));
+    EXPECT_TRUE(gravador.textos.empty());
+}
+
+TEST(HerdliftBanco, WindowListsTheCaptionsThatContradictTheirCardOnScreenAndInTheLog)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    executarSql(banco.banco(), QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'Compra de gado' WHERE ID_TAREFA = 117"));
+    GravadorMensagens gravador;
+    TfmUPDATE janela(banco.pasta());
+    janela.iniciar();
+    const QString texto = janela.mmMSG->toPlainText();
+    EXPECT_TRUE(texto.startsWith(TextoFinalizado())) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tarefa 117: \"Compra de gado\""))) << texto.toStdString();
+    const QStringList logs = QDir(banco.pasta() + QStringLiteral("logs")).entryList({QStringLiteral("Herdlift_*.log")});
+    ASSERT_EQ(logs.size(), 1);
+    const QString log = QString::fromUtf8(LerArquivo(banco.pasta() + QStringLiteral("logs/") + logs.first()));
+    EXPECT_TRUE(log.contains(QStringLiteral("Tarefa 117: \"Compra de gado\" - o cartão registra a SAÍDA"))) << log.toStdString();
+    EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(QDir(banco.pasta()).absoluteFilePath(QStringLiteral("logs/") + logs.first()))));
     EXPECT_TRUE(gravador.textos.empty());
 }
 
