@@ -1,7 +1,10 @@
 // Readerpull: downloads a stick reader into dados_eventos.txt and Dados.txt
-// in the program folder, then ends. No arguments; --pasta=<folder> (or
-// BOVANTA_PASTA) names the program folder, else the working folder is used.
+// in the program folder, then ends: 0, or SaidaArquivoNaoGravado when a file
+// could not be written (the file and the reason on the standard error). No
+// arguments; --pasta=<folder> (or BOVANTA_PASTA) names the program folder,
+// else the working folder is used.
 #include "companions/serial/copiaunica.h"
+#include "core/base/gravacaoarquivo.h"
 #include "core/base/pastaprograma.h"
 #include "companions/readerpull/recebimento.h"
 #include "companions/readerpull/tfmrec_dados.h"
@@ -62,11 +65,17 @@ int main(int argc, char **argv)
         readerpull::TfmREC_DADOS janela;
         janela.show();
         QCoreApplication::processEvents();
-        readerpull::ExecutarDownload(pasta, config, relogio, &janela);
-        return 0;
+        QString falha;
+        if (readerpull::ExecutarDownload(pasta, config, relogio, &janela, &falha) != readerpull::Desfecho::NaoGravou)
+            return 0;
+        // The window closes with the program: the caller tells the user.
+        std::fprintf(stderr, "Readerpull: %s\n", falha.toLocal8Bit().constData());
+        return SaidaArquivoNaoGravado;
     }
     QCoreApplication app(argc, argv);
     SemJanela semJanela;
-    readerpull::ExecutarDownload(pasta, config, relogio, &semJanela);
-    return 0;
+    // SemJanela has printed the reason as the last line of the standard error.
+    return readerpull::ExecutarDownload(pasta, config, relogio, &semJanela) == readerpull::Desfecho::NaoGravou
+               ? SaidaArquivoNaoGravado
+               : 0;
 }

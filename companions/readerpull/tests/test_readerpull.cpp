@@ -3,6 +3,8 @@
 #include "companions/serial/copiaunica.h"
 #include "tests/simuladores/simuladorleitor.h"
 #include "tests/support/apoiochute.h"
+#include "tests/support/meiocheio.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -193,6 +195,55 @@ TEST_F(Readerpull, SemDefinicoesEContagemZero)
     EXPECT_FALSE(existe("Dados.txt"));
     EXPECT_EQ(ler("dados.txt"), QByteArray());
     EXPECT_EQ(sim.contagem('G'), 0);
+}
+
+// A file that cannot be written (the disk full, here the size limit the
+// program inherits) ends the download with its own exit status and the file
+// and the reason as the last line of the standard error; nothing more is
+// asked of the reader and no file is left, with or without the window.
+TEST_F(Readerpull, ArquivoQueNaoPodeSerGravadoTerminaComErroEMotivo)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *interface;
+        bool comDefinicoes;     // without them only Dados.txt is written
+        const char *arquivo;    // the file refused
+        int comandosW;          // the records asked for after it
+    };
+    const Caso casos[] = {
+        {"eventos_sem_janela", "0", true, "dados_eventos.txt", 0},
+        {"dados_com_janela", "1", false, "Dados.txt", 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ConteudoLeitor conteudo = conteudoPadrao();
+        if (!c.comDefinicoes)
+            conteudo.contagemEventos = 255;
+        SimuladorLeitor sim(conteudo);
+        sim.iniciar();
+        configurar(sim, QByteArray("INTERFACE=") + c.interface + "\r\n");
+        QFile f(arquivo("pradelinko.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("INTERFACE=") + c.interface + "\r\nPORTASERIAL=1\r\nISO=1\r\n"
+                "WAITONCONNECT=0\r\nCOM1=" + sim.caminhoEscravo().toLocal8Bit() + "\r\n");
+        f.close();
+        Execucao e;
+        {
+            bovanta::teste::LimiteTamanho disco(64);
+            disco.encher();
+            e = rodar();
+        }
+        EXPECT_EQ(e.codigo, bovanta::SaidaArquivoNaoGravado);
+        const QList<QByteArray> linhas = e.erro.trimmed().split('\n');
+        EXPECT_EQ(QString::fromLocal8Bit(linhas.last().trimmed()),
+                  QStringLiteral("Readerpull: ") + arquivo(QLatin1String(c.arquivo)) + QStringLiteral(": File too large"))
+            << e.erro.toStdString();
+        EXPECT_FALSE(existe("dados_eventos.txt"));
+        EXPECT_FALSE(existe("Dados.txt"));
+        EXPECT_EQ(sim.contagem('W'), c.comandosW);
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("dados"), Qt::CaseInsensitive), QStringList());
+    }
 }
 
 TEST_F(Readerpull, DefinicaoIncompletaNaoDeixaEventos)
