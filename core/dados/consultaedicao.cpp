@@ -228,6 +228,8 @@ bool Consulta::inserir()
     if (editando() && !gravar())
         return false;
     m_erro = QSqlError();
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     Linha nova(m_colunas.size());
     const auto &m = meta();
     for (int c = 0; c < nova.size(); ++c)
@@ -280,6 +282,8 @@ bool Consulta::editar()
     if (editando())
         return true;
     m_erro = QSqlError();
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     m_linhasDados[size_t(m_atual)];   // in memory, with its version
     const qint64 versao = m_linhasDados.entradas[size_t(m_atual)].versao;
     if (versao == VersaoAusente) {
@@ -304,6 +308,9 @@ bool Consulta::gravar()
     if (!editando())
         return true;
     m_erro = QSqlError();
+    // The row stays as typed when the connection cannot be opened again.
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     if (antesDeGravar)
         antesDeGravar(*this);
     if (m_tabela.isEmpty()) {
