@@ -170,6 +170,13 @@ QString TabelaFazendaFaltante(const QSqlDatabase &banco)
     return QString();
 }
 
+bool BancoSomenteLeitura(const QSqlDatabase &banco)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE")) && q.next() && q.value(0).toInt() == 1;
+}
+
 namespace {
 
 QSet<QString> &conexoesPerdidas()
@@ -198,6 +205,16 @@ bool RestabelecerConexao(const QString &conexao, QSqlError *erro)
     if (!conexoesPerdidas().contains(nome))
         return true;
     QSqlDatabase banco = QSqlDatabase::database(nome, false);
+    // A connection of the program that still answers (another one than the
+    // one that failed) is left as it is.
+    {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        if (banco.isOpen() && q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next()) {
+            conexoesPerdidas().remove(nome);
+            return true;
+        }
+    }
     // What the lost connection held (its transaction, its statements) is
     // gone with the server: closing only lets go of the handles.
     banco.close();

@@ -68,6 +68,10 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
 // Only the database's own catalogue is read, which every Firebird database has.
 QString TabelaFazendaFaltante(const QSqlDatabase &banco);
 
+// The farm database is marked read-only (gfix -mode read_only): it can be
+// read, but every write is refused by the engine.
+bool BancoSomenteLeitura(const QSqlDatabase &banco);
+
 // After a lost connection (the server stopped or restarted, the network
 // cut) every open connection of the program is marked lost; the next action
 // on one opens it again first, with the settings of the program folder
