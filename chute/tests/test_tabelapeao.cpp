@@ -235,7 +235,7 @@ TEST_F(TabelaPeao, ListaDeApartacaoComMotivosEAnimaisMarcados)
     bool enviado = false;
     const auto enviar = [&enviado] { return enviado = true; };
     {
-        LimiteTamanho disco;
+        LimiteTamanho disco(4);   // the reasons' file holds 8 bytes
         disco.encher();
         LeituraCurta soLeitura;
         r = EnviarListaAparte(bd.banco(), bd.pasta(), {enviar, enviar});

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 using namespace bovanta;
@@ -53,8 +54,20 @@ int main(int argc, char **argv)
     QDir::setCurrent(pasta);
 
     serial::CopiaUnica copia(pasta, QStringLiteral("Readerpull"));
-    if (!copia.adquirir())
-        return 0; // another copy is at work: leave the port alone
+    if (!copia.adquirir()) {
+        if (ProgramaEmExecucao(pasta, QStringLiteral("Readerpull")))
+            return 0; // another copy is at work: leave the port alone
+        // No copy holds it: the lock itself could not be written (a full
+        // disk), and no file of the download could be either. The reason
+        // is the one a write beside it gets.
+        QString motivo;
+        const QString prova = copia.arquivo() + QStringLiteral(".prova");
+        if (GravarArquivo(prova, QByteArray(256, '\n'), &motivo))
+            QFile::remove(prova);
+        std::fprintf(stderr, "Readerpull: %s: %s\n", QDir::toNativeSeparators(copia.arquivo()).toLocal8Bit().constData(),
+                     (motivo.isEmpty() ? QStringLiteral("não foi possível gravar") : motivo).toLocal8Bit().constData());
+        return SaidaArquivoNaoGravado;
+    }
 
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
     const serial::Relogio &relogio = serial::Relogio::padrao();

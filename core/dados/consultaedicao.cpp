@@ -5,6 +5,7 @@
 #include "core/dados/conexao.h"
 #include "core/dados/consultainterna.h"
 #include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
 
 #include <QPointer>
 
@@ -156,8 +157,11 @@ bool Consulta::proximoValorGerador(QVariant &valor)
     q.setForwardOnly(true);
     // The generator name is one of the program's own constants.
     if (!executar(q, "SELECT GEN_ID(" + m_gerador + ", 1) FROM RDB$DATABASE") || !q.next()) {
-        if (!q.lastError().isValid() && !m_erro.isValid())
-            m_erro = QSqlError(u"generator"_qs, u"no value"_qs, QSqlError::StatementError);
+        // The engine refuses the increment when the value is fetched (a
+        // read-only database): that error is the one to tell.
+        if (!m_erro.isValid())
+            m_erro = q.lastError().isValid() ? ComCodigosMotor(q.lastError())
+                                             : QSqlError(u"generator"_qs, u"no value"_qs, QSqlError::StatementError);
         return false;
     }
     valor = q.value(0);

@@ -190,7 +190,7 @@ TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)
         {Consulta::CodigoEdicaoPendente, TipoErroBD::EdicaoPendente, MensagemEdicaoPendente},
         // several codes of a duplicate key still read as one
         {u"335544665,335544838,-803"_qs, TipoErroBD::Duplicidade, 41},
-        {u"335544321,-802"_qs, TipoErroBD::Outro, 0},
+        {u"335544321,-802"_qs, TipoErroBD::Outro, MensagemErroBanco},
     };
     for (const Caso &k : casos) {
         const QSqlError e(u"driver"_qs, u"engine text"_qs, QSqlError::StatementError, k.codigo);

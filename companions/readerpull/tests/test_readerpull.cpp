@@ -207,22 +207,29 @@ TEST_F(Readerpull, ArquivoQueNaoPodeSerGravadoTerminaComErroEMotivo)
     {
         const char *nome;
         const char *interface;
+        rlim_t limite;          // bytes a file may hold
         bool comDefinicoes;     // without them only Dados.txt is written
         const char *arquivo;    // the file refused
         int comandosW;          // the records asked for after it
     };
+    // The lock file takes about a hundred bytes; the download's files more
+    // than 200 here.
     const Caso casos[] = {
-        {"eventos_sem_janela", "0", true, "dados_eventos.txt", 0},
-        {"dados_com_janela", "1", false, "Dados.txt", 1},
+        {"trava", "0", 8, true, "Readerpull.lock", 0},
+        {"eventos_sem_janela", "0", 200, true, "dados_eventos.txt", 0},
+        {"dados_com_janela", "1", 200, false, "Dados.txt", 1},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         ConteudoLeitor conteudo = conteudoPadrao();
+        for (int i = 0; i < 10; ++i) {
+            conteudo.eventos.push_back(registroEvento(76, 10 + i, 0x02, "Lote: " + QByteArray::number(10 + i)));
+            conteudo.registros.push_back(registroLeitura(3, 4, 10, i, 76, 300 + i, "CD", tipos(0x3A)));
+        }
         if (!c.comDefinicoes)
             conteudo.contagemEventos = 255;
         SimuladorLeitor sim(conteudo);
         sim.iniciar();
-        configurar(sim, QByteArray("INTERFACE=") + c.interface + "\r\n");
         QFile f(arquivo("pradelinko.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("INTERFACE=") + c.interface + "\r\nPORTASERIAL=1\r\nISO=1\r\n"
@@ -230,7 +237,7 @@ TEST_F(Readerpull, ArquivoQueNaoPodeSerGravadoTerminaComErroEMotivo)
         f.close();
         Execucao e;
         {
-            bovanta::teste::LimiteTamanho disco(64);
+            bovanta::teste::LimiteTamanho disco(c.limite);
             disco.encher();
             e = rodar();
         }
@@ -242,7 +249,9 @@ TEST_F(Readerpull, ArquivoQueNaoPodeSerGravadoTerminaComErroEMotivo)
         EXPECT_FALSE(existe("dados_eventos.txt"));
         EXPECT_FALSE(existe("Dados.txt"));
         EXPECT_EQ(sim.contagem('W'), c.comandosW);
-        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("dados"), Qt::CaseInsensitive), QStringList());
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("dados"), Qt::CaseInsensitive),
+                  QStringList());
+        EXPECT_FALSE(existe("Readerpull.lock"));
     }
 }
 
