@@ -150,10 +150,22 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
             return {{0, QStringLiteral("Algum campo obrigatório não foi preenchido!")}};
         return {{0, QStringLiteral("O registro não pode ser gravado, o Campo '%1' precisa ter um valor").arg(nome)}};
     }
-    default:
-        // The engine speaks English and in its own terms: its words go to
-        // the log (TratarErroBD), the user gets the program's message.
+    default: {
+        // An exception the farm's database raises by a rule of its own
+        // (335544517, SQL code -836) carries a text written for its users:
+        // that text is shown. Anything else the engine says is English and
+        // in its own terms: its words go to the log (TratarErroBD), the user
+        // gets the program's message.
+        // An error handed on as a text alone (a service that kept no code)
+        // cannot be told apart: its text is shown as it came.
+        QString texto = erro.databaseText().trimmed();
+        if (texto.isEmpty())
+            texto = erro.text().trimmed();
+        const QString codigo = semMarca(erro.nativeErrorCode());
+        if ((codigo.isEmpty() || codigoEm(codigo, {"335544517", "-836"})) && !texto.isEmpty())
+            return {{0, texto}};
         return {{MensagemErroBanco, QString()}};
+    }
     }
 }
 

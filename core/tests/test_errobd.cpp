@@ -128,6 +128,7 @@ TEST(ErroBD, EngineStatusCodesAreUnderstoodToo)
         {"335544347", "validation error for column \"ANIMAIS\".\"SEXO\", value \"Z\"", TipoErroBD::Validacao, ""},
         {"335544466", "violation of FOREIGN KEY constraint", TipoErroBD::ChaveEstrangeira, ""},
         {"335544344", "I/O error", TipoErroBD::Outro, ""},
+        {"335544517", "exception 1\nE_TESTE\nfalha provocada", TipoErroBD::Outro, ""},
         // The server gone (killed, restarted, the network cut), and what
         // every statement gets afterwards.
         {"335544726", "Error reading data from the connection.", TipoErroBD::ConexaoPerdida, ""},
@@ -176,6 +177,14 @@ TEST(ErroBD, TratarErroBDShowsTheMessagesAndRestoresTheCursor)
         EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{c.mensagem}) << c.codigo;
         EXPECT_TRUE(gravador.textos.empty()) << c.codigo;
     }
+    // An exception the farm's database raises by a rule of its own speaks
+    // to its users: its text is shown.
+    gravador.limpar();
+    TratarErroBD(QSqlError(QString(), u"exception 1\nE_TESTE\nfalha provocada"_qs, QSqlError::StatementError,
+                           u"335544517,-836"_qs));
+    EXPECT_TRUE(gravador.numeros().empty());
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    EXPECT_TRUE(gravador.textos[0].texto.contains(u"falha provocada"_qs));
 }
 
 TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)

@@ -206,16 +206,16 @@ TEST_F(DescargaLeitor, RegistrosDoLeitorMarcamOsAnimais)
 TEST_F(DescargaLeitor, DiscoCheioDeixaOsDadosNoLeitorEDizPorque)
 {
     simulador::ConteudoLeitor conteudo;
-    conteudo.registros = {
-        simulador::registroLeitura(15, 6, 9, 30, 76, 201, "AB"),
-        simulador::registroLeitura(15, 6, 9, 32, 76, 203, ""),
-    };
+    // More than the 200 bytes a file may hold below; the program's lock
+    // (about a hundred) fits.
+    for (int minuto = 0; minuto < 8; ++minuto)
+        conteudo.registros.push_back(simulador::registroLeitura(15, 6, 9, minuto, 76, 201, "AB"));
     simulador::SimuladorLeitor leitor(conteudo);
     ASSERT_TRUE(leitor.valido());
     leitor.iniciar();
     configurar(leitor.caminhoEscravo());
     {
-        teste::LimiteTamanho disco(64);
+        teste::LimiteTamanho disco(200);
         disco.encher();
         LeituraCurta soLeitura;
         EXPECT_FALSE(leitura.lerDescarga());

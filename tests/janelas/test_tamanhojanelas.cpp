@@ -9,6 +9,7 @@
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/dialogosopcoes.h"
 #include "reports/filtro/tfmlstani.h"
+#include "reports/impressao/visualizacao.h"
 #include "reports/relatorios/registrorelatorios.h"
 #include "exports/janelasexportacao.h"
 #include "chute/janelaschute.h"
@@ -136,8 +137,11 @@ std::vector<std::pair<QString, QSize>> AbertasPelaTecla(QWidget *janela, int tec
             if (!w->isVisible() || antes.contains(w))
                 continue;
             antes.insert(w);
+            // The report preview takes its size from the screen it opens on
+            // (nine tenths of it): what must fit is the least size it allows.
+            const bool pelaTela = qobject_cast<TfmVisualizacao *>(w) != nullptr;
             abertas.emplace_back(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName(),
-                                 MenorTamanho(w));
+                                 pelaTela ? w->minimumSizeHint().expandedTo(w->minimumSize()) : MenorTamanho(w));
             if (auto *d = qobject_cast<QDialog *>(w))
                 d->reject();
             else
