@@ -1,6 +1,7 @@
 #include "chute/apartacao.h"
 
 #include "chute/arquivotroca.h"
+#include "core/base/textos.h"
 #include "herd/tfmcadpesagens.h"
 
 #include <QDir>
@@ -65,6 +66,20 @@ std::optional<QStringList> LinhasListaAparte(const QSqlDatabase &banco, const QS
     return linhas;
 }
 
+namespace {
+
+// The user's box names the file the reader's program would have read.
+bool gravar(const QString &caminho, const QStringList &linhas, QString &erro)
+{
+    QString motivo;
+    if (GravarArquivoTroca(caminho, linhas, &motivo))
+        return true;
+    erro = TextoArquivoNaoGravado(caminho, motivo);
+    return false;
+}
+
+} // namespace
+
 ResultadoApartacao EnviarListaAparte(const QSqlDatabase &banco, const QString &pasta,
                                      const ProgramasApartacao &programas)
 {
@@ -76,7 +91,7 @@ ResultadoApartacao EnviarListaAparte(const QSqlDatabase &banco, const QString &p
     if (!motivos)
         return r;
     if (!motivos->isEmpty() && programas.motivos) {
-        if (!GravarArquivoTroca(dir.absoluteFilePath(QLatin1String(ArquivoMotivos)), *motivos, &r.erro))
+        if (!gravar(dir.absoluteFilePath(QLatin1String(ArquivoMotivos)), *motivos, r.erro))
             return r;
         if (programas.motivos()
             && !ConfirmadoPeloCompanheiro(CaminhoArquivoTroca(pasta, QLatin1String(ArquivoMotivos)))) {
@@ -87,7 +102,7 @@ ResultadoApartacao EnviarListaAparte(const QSqlDatabase &banco, const QString &p
     const auto linhas = LinhasListaAparte(banco, *motivos, &r.erro);
     if (!linhas)
         return r;
-    if (!GravarArquivoTroca(dir.absoluteFilePath(QLatin1String(ArquivoListaAparte)), *linhas, &r.erro))
+    if (!gravar(dir.absoluteFilePath(QLatin1String(ArquivoListaAparte)), *linhas, r.erro))
         return r;
     if (linhas->isEmpty() || !programas.lista || !programas.lista())
         return r;

@@ -623,20 +623,42 @@ std::optional<DestinoValor> destinoDoValor(const LinhaAndroid &l)
 std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexao, const QVector<LinhaAndroid> &linhas)
 {
     VerificacaoColunas colunas(conexao);
-    const auto verificar = [&colunas](const LinhaAndroid &l, const DestinoValor &d) -> std::optional<RecusaColunaAndroid> {
+    const auto recusa = [](const LinhaAndroid &l, const QString &campo, const QString &motivo) {
+        return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
+                                                       .arg(l.linhaArquivo)
+                                                       .arg(campo, l.cadastro() ? l.animal : l.valor, motivo)};
+    };
+    const auto metadados = [&colunas](const QString &tabela, const QString &coluna) {
+        MetadadosColuna m;
+        m.nome = coluna;
+        if (const MetadadosColuna *c = colunas.coluna(tabela, coluna))
+            m = *c;
+        return m;
+    };
+    const auto verificar = [&](const LinhaAndroid &l, const DestinoValor &d) -> std::optional<RecusaColunaAndroid> {
         const QString tabela = QLatin1String(d.tabela);
         const QString coluna = QLatin1String(d.coluna);
         const ProblemaValor problema = colunas.verificar(tabela, coluna, d.valor);
         if (problema == ProblemaValor::Nenhum)
             return std::nullopt;
-        MetadadosColuna m;
-        m.nome = coluna;
-        if (const MetadadosColuna *c = colunas.coluna(tabela, coluna))
-            m = *c;
-        return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
-                                                       .arg(l.linhaArquivo)
-                                                       .arg(d.campo, l.cadastro() ? l.animal : l.valor,
-                                                            DescreverProblema(problema, m))};
+        return recusa(l, d.campo, DescreverProblema(problema, metadados(tabela, coluna)));
+    };
+    // A weight goes where the weighing window's weight box would have taken
+    // it, and by the same rules: what the box or the window's save refuses
+    // (a minus, more decimals than are kept, nothing above zero) refuses the
+    // file rather than becoming another weighing than the one written.
+    const auto verificarPeso = [&](const LinhaAndroid &l) -> std::optional<RecusaColunaAndroid> {
+        if (!colunas.coluna(QStringLiteral("PESAGENS"), QStringLiteral("PESO")))
+            return std::nullopt;   // said by the column check that follows
+        const MetadadosColuna m = metadados(QStringLiteral("PESAGENS"), QStringLiteral("PESO"));
+        QString digitado = l.valor.trimmed();
+        digitado.replace(QLatin1Char('.'), QLatin1Char(','));
+        const ProblemaValor problema = ProblemaDoNumeroDigitado(m, digitado, false);
+        if (problema != ProblemaValor::Nenhum)
+            return recusa(l, l.tarefa, DescreverProblema(problema, m));
+        if (PesoAndroid(l.valor).value_or(0) <= 0)
+            return recusa(l, l.tarefa, QStringLiteral("o peso precisa ser maior que zero"));
+        return std::nullopt;
     };
     for (const LinhaAndroid &l : linhas) {
         // An event line repeats the number of the registration line above it.
@@ -647,6 +669,9 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
         }
         if (l.valor.isEmpty())
             continue;
+        if (l.evento == QLatin1String("EVE_PESA_ELETRO") || l.evento == QLatin1String("EVE_PESA_MAN"))
+            if (auto r = verificarPeso(l))
+                return r;
         if (const auto destino = destinoDoValor(l))
             if (auto r = verificar(l, *destino))
                 return r;

@@ -569,7 +569,7 @@ std::optional<QString> ReceberArquivoDados(const QString &pasta, const std::func
     if (!produziu) {
         // A cancelled file choice says nothing; the program's answer file
         // means nothing when the program did not run.
-        if (!arquivo)
+        if (!arquivo && !BaixaJaAvisada())
             MostrarMensagem(false, 69);
         return std::nullopt;
     }

@@ -8,12 +8,14 @@
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
 #include "core/janelas/executar.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 namespace bovanta {
 
@@ -143,11 +145,31 @@ bool ImportarArquivoLeitor(const QString &arquivo, const QString &pasta, QString
     return convertidos && GravarArquivosBaixa(pasta, *convertidos, erro);
 }
 
+namespace {
+// The last download program told the user why it wrote nothing.
+bool baixaJaAvisada = false;
+} // namespace
+
 bool ExecutarProgramaBaixa(const QString &programa)
 {
+    baixaJaAvisada = false;
     const QString caminho = CaminhoPrograma(programa);
     const QFileInfo info(caminho);
-    return info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho);
+    QString naoGravado;
+    if (!info.isFile() || !info.isExecutable() || !ExecutarEEsperar(caminho, {}, &naoGravado))
+        return false;
+    if (naoGravado.isEmpty())
+        return true;
+    // Nothing was received into a file, so nothing can have been taken off
+    // the reader: the user is told so, with the file and the reason.
+    MostrarMensagem(false, MensagemBaixaNaoGravada, QLatin1Char(' ') + naoGravado);
+    baixaJaAvisada = true;
+    return false;
+}
+
+bool BaixaJaAvisada()
+{
+    return std::exchange(baixaJaAvisada, false);
 }
 
 QString FiltroImportacao(const QString &item)

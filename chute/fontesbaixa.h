@@ -67,8 +67,13 @@ bool ImportarArquivoLeitor(const QString &arquivo, const QString &pasta, QString
 bool EscolherEImportarArquivoLeitor(QWidget *pai, const QString &filtro = QString());
 
 // Runs a download program of the program folder and waits for it: false
-// when it is not there or did not start (no answer file of it is read then).
+// when it is not there or did not start (no answer file of it is read then),
+// and false when it ended unable to write its files: message
+// MensagemBaixaNaoGravada (the data stays on the reader) with the file and
+// the reason is shown then, and BaixaJaAvisada() says so once.
+inline constexpr unsigned MensagemBaixaNaoGravada = 991;
 bool ExecutarProgramaBaixa(const QString &programa);
+bool BaixaJaAvisada();
 
 // The filters of the three file items, and the dialog's default.
 QString FiltroImportacao(const QString &item);

@@ -81,14 +81,22 @@ QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais)
 }
 
 unsigned EnviarTabelaTarefas(const QString &pasta, const QStringList &linhas,
-                             const std::function<bool()> &executarTaskpush)
+                             const std::function<bool()> &executarTaskpush, QString *erro)
 {
+    if (erro)
+        erro->clear();
     const QString nome = QLatin1String(ArquivoTarefas);
     RemoverArquivoTroca(pasta, nome);
     if (linhas.isEmpty())
         return 196;
-    if (!GravarArquivoTroca(QDir(pasta).absoluteFilePath(nome), linhas))
-        return 197;
+    const QString caminho = QDir(pasta).absoluteFilePath(nome);
+    QString motivo;
+    if (!GravarArquivoTroca(caminho, linhas, &motivo)) {
+        // The reader was never asked: not a connection fault.
+        if (erro)
+            *erro = QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + motivo;
+        return MensagemTarefasNaoGravadas;
+    }
     if (!executarTaskpush || !executarTaskpush())
         return 197;
     return ConfirmadoPeloCompanheiro(CaminhoArquivoTroca(pasta, nome)) ? 198 : 197;

@@ -35,10 +35,12 @@ QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais);
 // Sends the lines: EVENTOS.TXT (in any case) is removed from the folder, the
 // lines are written anew and executarTaskpush runs the sender. The answer is
 // "#OK#" as the file's last line, which only this run can have written.
-// 196: no card to send; 197: not confirmed (not started, reader silent, the
-// file not written); 198: confirmed.
+// 196: no card to send; 197: not confirmed (not started, reader silent);
+// 198: confirmed; MensagemTarefasNaoGravadas: the file could not be written
+// and the sender was not started, with the file and the reason in *erro.
+inline constexpr unsigned MensagemTarefasNaoGravadas = 992;
 unsigned EnviarTabelaTarefas(const QString &pasta, const QStringList &linhas,
-                             const std::function<bool()> &executarTaskpush);
+                             const std::function<bool()> &executarTaskpush, QString *erro = nullptr);
 
 // The card being saved.
 struct DadosCartao

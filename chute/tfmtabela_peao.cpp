@@ -149,9 +149,11 @@ void TfmTABELA_PEAO::excluir()
 void TfmTABELA_PEAO::enviar()
 {
     HabilitarBotoes(this, false);
-    const unsigned mensagem = EnviarTabelaTarefas(PastaPrograma, LinhasArquivoTarefas(*m_qrTAB, Pais), executarTaskpush);
+    QString erro;
+    const unsigned mensagem =
+        EnviarTabelaTarefas(PastaPrograma, LinhasArquivoTarefas(*m_qrTAB, Pais), executarTaskpush, &erro);
     HabilitarBotoes(this, true);
-    MostrarMensagem(false, mensagem);
+    MostrarMensagem(false, mensagem, erro.isEmpty() ? QString() : QLatin1Char(' ') + erro);
 }
 
 void TfmTABELA_PEAO::aoFechar()

@@ -15,6 +15,7 @@ namespace {
 constexpr qsizetype InicioTag = 12;  // character 13
 constexpr qsizetype TamanhoTag = 15;
 constexpr unsigned MensagemSemArquivo = 70;
+constexpr unsigned MensagemLeituraNaoGravada = 991;
 
 // The record file of the folder, whatever the case of its name; empty when none.
 QString arquivoDados(const QString &pasta)
@@ -61,8 +62,14 @@ std::optional<QStringList> BaixarCodigosLeitor()
         if (!QFile::remove(velho))
             break;
     }
-    if (!ExecutarCompanheiro(QStringLiteral("Readerpull"), {QString::fromLatin1(ArquivoDadosLeitor)}))
+    QString naoGravado;
+    if (!ExecutarCompanheiro(QStringLiteral("Readerpull"), {QString::fromLatin1(ArquivoDadosLeitor)}, {}, &naoGravado))
         return std::nullopt;
+    if (!naoGravado.isEmpty()) {
+        // The tags stay on the reader: said with the file and the reason.
+        MostrarMensagem(false, MensagemLeituraNaoGravada, QLatin1Char(' ') + naoGravado);
+        return std::nullopt;
+    }
     const QString arquivo = arquivoDados(pasta);
     const std::optional<QStringList> codigos =
         arquivo.isEmpty() ? std::nullopt : LerArquivoLeitor(arquivo);

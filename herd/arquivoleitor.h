@@ -30,7 +30,8 @@ inline constexpr const char *ArquivoDadosLeitor = "Dados.txt";
 // download left (whatever the case of its name), runs the download program
 // Readerpull through the launcher and reads its record file, all in the
 // program folder (PastaPrograma). Nothing when the program did not start (the
-// launcher said why) or left no file (message 70).
+// launcher said why), could not write its file (message 991 with the file
+// and the reason: the tags stay on the reader) or left no file (message 70).
 std::optional<QStringList> BaixarCodigosLeitor();
 
 } // namespace bovanta

@@ -194,7 +194,8 @@ TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
     lbINFO = CriarAviso(pnCAD, "lbINFO", textoAviso());
 
     auto *g = new QGridLayout(pnCAD);
-    // (label, field, row, column, span) of the two columns of fields.
+    // (label, field, row, column, span): four columns, so that the window
+    // with its notice and its buttons fits a laptop screen.
     const struct
     {
         const char *rotulo;
@@ -204,35 +205,35 @@ TfmCADORIGEM::TfmCADORIGEM(QWidget *pai)
     } campos[] = {
         {"lbCOD", TextoIdioma(79) + QStringLiteral(" *"), edCOD, 0, 0, 1},
         {"lbNOME", TextoIdioma(80), edNOME, 0, 1, 2},
+        {"lbTEL", TextoIdioma(181), edTEL, 0, 3, 1},
         {"lbEND", TextoIdioma(176), edEND, 2, 0, 2},
         {"lbBAI", TextoIdioma(177), edBAI, 2, 2, 1},
-        {"lbCID", TextoIdioma(178), edCID, 4, 0, 1},
-        {"lbUF", TextoIdioma(179), edUF, 4, 1, 1},
-        {"lbCEP", TextoIdioma(180), edCEP, 4, 2, 1},
-        {"lbTEL", TextoIdioma(181), edTEL, 6, 0, 1},
-        {"lbEMAIL", TextoIdioma(182), edEMAIL, 6, 1, 2},
-        {"lbCNPJ", TextoIdioma(319), edCNPJ, 10, 0, 1},
-        {"lbIE", TextoIdioma(440), edIE, 10, 1, 1},
-        {"lbINCRA", TextoIdioma(324), edINCRA, 10, 2, 1},
-        {"lbNIRF", TextoIdioma(322), edNIRF, 12, 0, 1},
-        {"lbPR", TextoIdioma(441), edPR, 12, 1, 1},
-        {"lbOBS", TextoIdioma(136), mmOBS, 14, 0, 3},
-        {"lbCUSTO", TextoIdioma(773), edCUSTO, 16, 0, 1},
-        {"lbMEDIA", TextoIdioma(874), edMEDIA, 16, 1, 1},
-        {"lbCustoDiario", TextoIdioma(876), edCustoDiario, 16, 2, 1},
-        {"lbCERT", QStringLiteral("COD_CERT"), edCERT, 18, 0, 1},
+        {"lbCID", TextoIdioma(178), edCID, 2, 3, 1},
+        {"lbUF", TextoIdioma(179), edUF, 4, 0, 1},
+        {"lbCEP", TextoIdioma(180), edCEP, 4, 0, 1},
+        {"lbEMAIL", TextoIdioma(182), edEMAIL, 4, 1, 2},
+        {"lbCNPJ", TextoIdioma(319), edCNPJ, 4, 3, 1},
+        {"lbIE", TextoIdioma(440), edIE, 8, 0, 1},
+        {"lbINCRA", TextoIdioma(324), edINCRA, 8, 1, 1},
+        {"lbNIRF", TextoIdioma(322), edNIRF, 8, 0, 1},
+        {"lbPR", TextoIdioma(441), edPR, 8, 1, 1},
+        {"lbCUSTO", TextoIdioma(773), edCUSTO, 8, 2, 1},
+        {"lbMEDIA", TextoIdioma(874), edMEDIA, 8, 3, 1},
+        {"lbCustoDiario", TextoIdioma(876), edCustoDiario, 10, 0, 1},
+        {"lbCERT", QStringLiteral("COD_CERT"), edCERT, 10, 1, 1},
+        {"lbOBS", TextoIdioma(136), mmOBS, 10, 2, 2},
     };
     for (const auto &c : campos) {
         g->addWidget(CriarRotulo(pnCAD, c.rotulo, c.texto, c.campo), c.linha, c.coluna, 1, c.largura);
         g->addWidget(c.campo, c.linha + 1, c.coluna, 1, c.largura);
     }
-    g->addWidget(gbPRO, 8, 0, 2, 3);
+    g->addWidget(gbPRO, 6, 0, 2, 4);
     auto *marcas = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{ckFAZ, ckFRIG, ckCalcularAuto, btLimparHist})
         marcas->addWidget(w);
     marcas->addStretch();
-    g->addLayout(marcas, 20, 0, 1, 3);
-    g->addWidget(lbINFO, 21, 0, 1, 3);
+    g->addLayout(marcas, 12, 0, 1, 4);
+    g->addWidget(lbINFO, 13, 0, 1, 4);
     // Kept in the row but not shown.
     for (const char *oculto : {"lbCEP", "lbNIRF", "lbPR"})
         pnCAD->findChild<QWidget *>(QLatin1String(oculto))->setVisible(false);

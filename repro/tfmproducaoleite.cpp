@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -288,7 +289,7 @@ void TformProducaoLeite::exportar()
     if (ok)
         MostrarMensagem(false, 945);
     else
-        MostrarMensagem(false, 946, QLatin1Char(' ') + erro);
+        MostrarMensagem(false, 946, QLatin1Char(' ') + QDir::toNativeSeparators(arquivo) + QStringLiteral(": ") + erro);
 }
 
 } // namespace bovanta

@@ -501,6 +501,7 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 
 #include "chute/arquivotroca.h"
 #include "chute/baixaleitor.h"
+#include "chute/fontesbaixa.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/meiocheio.h"
 
@@ -709,6 +710,23 @@ TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
         BaixarDadosLeitor(bd.banco(), false, QString(), fontes);
         EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{c.mensagem});
     }
+
+    // The download program ran but could not write its file: the user reads
+    // that the data stays on the reader, which file and why, and nothing
+    // about a program that did not start or sent nothing.
+    const QString programa = bd.pasta() + QStringLiteral("Readerpull");
+    {
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho 'Readerpull: /srv/fazenda/Dados.txt: No space left on device' >&2\nexit 3\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+    gravador.limpar();
+    BaixarDadosLeitor(bd.banco(), false, QString());
+    ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBaixaNaoGravada});
+    EXPECT_EQ(gravador.chamadas[0].extra, QStringLiteral(" /srv/fazenda/Dados.txt: No space left on device"));
+    EXPECT_FALSE(BaixaJaAvisada());
 }
 
 } // namespace

@@ -314,6 +314,13 @@ TEST_F(AplicacaoAndroidTeste, AValueItsColumnCannotHoldRefusesTheFileBeforeAnyth
          QStringLiteral("Linha 3, Brinco: \"%1\" (mais de 30 caracteres)").arg(longo33)},
         {"a weight past the column's digits", QStringLiteral("01/06/2024;08:02:00;EVE_PESA_MAN;123456789012.5"),
          QStringLiteral("Linha 3, %1: \"123456789012.5\" (número grande demais para o campo)").arg(TextoIdioma(841))},
+        // What the weighing window's weight box or its save refuses.
+        {"a weight below zero", QStringLiteral("01/06/2024;08:02:00;EVE_PESA_MAN;-5"),
+         QStringLiteral("Linha 3, %1: \"-5\" (número negativo não é aceito)").arg(TextoIdioma(841))},
+        {"a weight with more decimals than are kept", QStringLiteral("01/06/2024;08:02:00;EVE_PESA_ELETRO;12,345678"),
+         QStringLiteral("Linha 3, %1: \"12,345678\" (mais de 4 casas decimais)").arg(TextoIdioma(359))},
+        {"a weight of zero", QStringLiteral("01/06/2024;08:02:00;EVE_PESA_MAN;0,0"),
+         QStringLiteral("Linha 3, %1: \"0,0\" (o peso precisa ser maior que zero)").arg(TextoIdioma(841))},
         {"a bull's number of 16 characters", QStringLiteral("01/06/2024;08:02:00;EVE_COBE;TOURO90123456789"),
          QStringLiteral("Linha 3, %1: \"TOURO90123456789\" (mais de 15 caracteres)").arg(TextoIdioma(206))},
         {"an establishment's name of 31 characters",

@@ -14,11 +14,13 @@
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/impressaoqt.h"
+#include "tests/support/meiocheio.h"
 #include "tests/simuladores/terminalsimulado.h"
 
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
+#include "core/dados/motorbd.h"
 #include "core/janelas/executar.h"
 #include "core/janelas/menuprincipal.h"
 #include "core/janelas/registrojanelas.h"
@@ -38,6 +40,7 @@
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
+using bovanta::teste::LimiteTamanho;
 using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
@@ -226,6 +229,21 @@ TEST_F(TabelaPeao, ListaDeApartacaoComMotivosEAnimaisMarcados)
     EXPECT_FALSE(QFile::exists(arquivo(ArquivoMotivos)));
     r = EnviarListaAparte(bd.banco(), bd.pasta(), {{}, confirmar(ArquivoListaAparte)});
     EXPECT_EQ(r.mensagem, 202u);
+
+    // A file that cannot be written: nothing is sent, and the error names
+    // the file as well as the reason.
+    bool enviado = false;
+    const auto enviar = [&enviado] { return enviado = true; };
+    {
+        LimiteTamanho disco(4);   // the reasons' file holds 8 bytes
+        disco.encher();
+        LeituraCurta soLeitura;
+        r = EnviarListaAparte(bd.banco(), bd.pasta(), {enviar, enviar});
+    }
+    EXPECT_EQ(r.mensagem, 0u);
+    EXPECT_FALSE(enviado);
+    EXPECT_TRUE(r.erro.contains(QDir::toNativeSeparators(arquivo(ArquivoMotivos)) + QStringLiteral(": File too large")))
+        << r.erro.toStdString();
 }
 
 TEST_F(TabelaPeao, RemarcacaoPelaJanelaEOProvisorioEscolhidoComoEleMesmo)
@@ -381,6 +399,22 @@ TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
     QTest::keyClick(lista.pesquisa()->texto, Qt::Key_Return);
     QTest::keyClick(&lista, Qt::Key_F6);
     EXPECT_EQ(LerArquivoTroca(arquivo("EVENTOS.TXT")), (QStringList{"076000000000102;Lote:LOTE12;NORMAL;;19#", "#OK#"}));
+
+    // The task file cannot be written: the sender is never started, and the
+    // box says which file and why rather than blaming the reader.
+    programa("Taskpush", "touch rodou; printf '#OK#\\r\\n' >> EVENTOS.TXT");
+    mensagens.limpar();
+    {
+        LimiteTamanho disco;
+        disco.encher();
+        LeituraCurta soLeitura;
+        QTest::keyClick(&lista, Qt::Key_F6);
+    }
+    ASSERT_EQ(mensagens.numeros(), std::vector<unsigned>{MensagemTarefasNaoGravadas});
+    EXPECT_EQ(mensagens.chamadas[0].extra,
+              QLatin1Char(' ') + QDir::toNativeSeparators(arquivo("EVENTOS.TXT")) + QStringLiteral(": File too large"));
+    EXPECT_FALSE(QFile::exists(arquivo("rodou")));
+    EXPECT_FALSE(QFile::exists(arquivo("EVENTOS.TXT")));
 }
 
 } // namespace

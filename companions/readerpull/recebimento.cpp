@@ -170,12 +170,22 @@ void AplicarCodigos(std::vector<QByteArray> &linhas, const std::vector<CodigoEve
     }
 }
 
-bool GravarLinhas(const QString &caminho, const std::vector<QByteArray> &linhas)
+bool GravarLinhas(const QString &caminho, const std::vector<QByteArray> &linhas, QString *erro)
 {
     QByteArray dados;
     for (const QByteArray &l : linhas)
         dados += l + "\r\n";
-    return GravarArquivo(caminho, dados);
+    return GravarArquivo(caminho, dados, erro);
+}
+
+bool Recebedor::gravar(const char *nome, const std::vector<QByteArray> &linhas)
+{
+    const QString caminho = caminhoResposta(m_pasta, nome);
+    QString motivo;
+    if (GravarLinhas(caminho, linhas, &motivo))
+        return true;
+    m_falhaGravacao = QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + motivo;
+    return false;
 }
 
 Recebedor::Recebedor(PortaSerial &porta, std::uint8_t cabeca, bool iso, QString pasta,
@@ -243,7 +253,7 @@ bool Recebedor::ReceberEventos()
         if (f.open(QIODevice::ReadOnly))
             AplicarCodigos(linhas, LerCodigosEventos(f.readAll()));
     }
-    return GravarLinhas(caminhoResposta(m_pasta, ArquivoEventos), linhas);
+    return gravar(ArquivoEventos, linhas);
 }
 
 bool Recebedor::ReceberRegistros()
@@ -273,12 +283,14 @@ bool Recebedor::ReceberRegistros()
             linhas.push_back(*linha);
         relogio.dormir(PausaPorItem);
     }
-    return GravarLinhas(caminhoResposta(m_pasta, ArquivoDados), linhas);
+    return gravar(ArquivoDados, linhas);
 }
 
 Desfecho ExecutarDownload(const QString &pasta, const serial::ConfigDispositivo &config,
-                          const serial::Relogio &relogio, Acompanhamento *acompanhamento)
+                          const serial::Relogio &relogio, Acompanhamento *acompanhamento, QString *falha)
 {
+    if (falha)
+        falha->clear();
     const auto mensagem = [&](const QString &texto, bool erro) {
         if (acompanhamento)
             acompanhamento->mensagem(texto, erro);
@@ -303,10 +315,17 @@ Desfecho ExecutarDownload(const QString &pasta, const serial::ConfigDispositivo 
         return Desfecho::PortaNaoAbriu;
     }
     Recebedor r(p, *cabeca, config.iso(), pasta, acompanhamento);
-    r.ReceberEventos();
-    r.ReceberRegistros();
+    // A file that cannot be written ends the download: the records stay on
+    // the reader, and what is left of the disk is not spent on the rest.
+    if (r.ReceberEventos() || r.falhaGravacao().isEmpty())
+        r.ReceberRegistros();
     serial::DesconectarLeitor(p);
-    return Desfecho::Concluido;
+    if (r.falhaGravacao().isEmpty())
+        return Desfecho::Concluido;
+    mensagem(r.falhaGravacao(), true);
+    if (falha)
+        *falha = r.falhaGravacao();
+    return Desfecho::NaoGravou;
 }
 
 } // namespace bovanta::readerpull

@@ -64,8 +64,9 @@ std::vector<CodigoEvento> LerCodigosEventos(const QByteArray &conteudo);
 void AplicarCodigos(std::vector<QByteArray> &linhas, const std::vector<CodigoEvento> &codigos);
 
 // Writes the lines, each ended by CR LF, to a temporary file and renames it
-// over caminho; false (and nothing written) on any error.
-bool GravarLinhas(const QString &caminho, const std::vector<QByteArray> &linhas);
+// over caminho; false (and nothing written) on any error, with the reason
+// in *erro.
+bool GravarLinhas(const QString &caminho, const std::vector<QByteArray> &linhas, QString *erro = nullptr);
 
 class Recebedor
 {
@@ -77,8 +78,12 @@ public:
     bool ReceberEventos();
     // 'W' then 'G' for each record: true when Dados.txt was written.
     bool ReceberRegistros();
+    // The file that could not be written and the reason ("<file>: <reason>");
+    // empty while every write worked.
+    const QString &falhaGravacao() const { return m_falhaGravacao; }
 
 private:
+    bool gravar(const char *nome, const std::vector<QByteArray> &linhas);
     bool visivel() const { return m_acomp && m_acomp->visivel(); }
     void semResposta(bool pausaAntes);
 
@@ -87,6 +92,7 @@ private:
     bool m_iso;
     QString m_pasta;
     Acompanhamento *m_acomp;
+    QString m_falhaGravacao;
 };
 
 // What ExecutarDownload did.
@@ -95,10 +101,14 @@ enum class Desfecho {
     PortaRecusada,    // port number of 100 or more: nothing sent
     ConfigInvalida,   // CABECA, PORTASERIAL or BAUD not usable: nothing sent
     PortaNaoAbriu,    // the port did not open after four attempts
+    NaoGravou,        // a file could not be written: nothing more was asked of the reader
 };
 
-// The whole job of the program, the settings already read from pasta.
+// The whole job of the program, the settings already read from pasta. When
+// a file cannot be written the download stops there, the reason is shown
+// as an error and *falha (when given) receives "<file>: <reason>".
 Desfecho ExecutarDownload(const QString &pasta, const serial::ConfigDispositivo &config,
-                          const serial::Relogio &relogio, Acompanhamento *acompanhamento);
+                          const serial::Relogio &relogio, Acompanhamento *acompanhamento,
+                          QString *falha = nullptr);
 
 } // namespace bovanta::readerpull

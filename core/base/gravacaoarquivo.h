@@ -18,6 +18,11 @@ namespace bovanta {
 constexpr QFileDevice::Permissions PermissoesDadosFazenda =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
 
+// The exit code of a companion program that could not write its answer
+// file: the last line of its standard error names the file and the reason,
+// so that the program that started it can tell the user.
+inline constexpr int SaidaArquivoNaoGravado = 3;
+
 // Writes `dados` as the whole content of `caminho`. False on failure, with the
 // reason (the system's words) in *erro. `permissoes` set the new
 // file's permissions; empty keeps those of the earlier file (or the default).

@@ -1,6 +1,8 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
+#include <QDir>
+
 #include <cstddef>
 #include <vector>
 
@@ -74,6 +76,17 @@ QString TextoIdioma(int n)
     if (n < 1 || static_cast<std::size_t>(n) > tabela.size())
         return QString();
     return tabela[static_cast<std::size_t>(n - 1)];
+}
+
+QString TextoArquivoNaoGravado(const QString &arquivo, const QString &motivo)
+{
+    QString texto = TextoIdioma(1141);
+    if (texto.isEmpty())
+        texto = tabelaBrasil()[1141 - 1];
+    QString razao = motivo.trimmed();
+    while (razao.endsWith(QLatin1Char('.')))
+        razao.chop(1);
+    return texto.arg(QDir::toNativeSeparators(arquivo), razao);
 }
 
 } // namespace bovanta

@@ -8,4 +8,8 @@ namespace bovanta {
 // An index outside the table gives an empty text.
 QString TextoIdioma(int n);
 
+// "The file could not be written", naming the file (in the system's
+// separators) and the reason, in the user's language.
+QString TextoArquivoNaoGravado(const QString &arquivo, const QString &motivo);
+
 } // namespace bovanta

@@ -1,10 +1,14 @@
 #include "core/dados/conexao.h"
 
 #include "core/base/arquivoini.h"
+#include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -164,6 +168,86 @@ QString TabelaFazendaFaltante(const QSqlDatabase &banco)
         if (!presentes.contains(QLatin1String(t)))
             return QString::fromLatin1(t);
     return QString();
+}
+
+bool BancoSomenteLeitura(const QSqlDatabase &banco)
+{
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT MON$READ_ONLY FROM MON$DATABASE")) && q.next() && q.value(0).toInt() == 1;
+}
+
+namespace {
+
+QSet<QString> &conexoesPerdidas()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+} // namespace
+
+void MarcarConexoesPerdidas()
+{
+    for (const QString &nome : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(nome, false).isOpen())
+            conexoesPerdidas().insert(nome);
+}
+
+bool ConexaoMarcadaPerdida(const QString &conexao)
+{
+    return conexoesPerdidas().contains(NomeConexao(conexao));
+}
+
+bool RestabelecerConexao(const QString &conexao, QSqlError *erro)
+{
+    const QString nome = NomeConexao(conexao);
+    if (!conexoesPerdidas().contains(nome))
+        return true;
+    QSqlDatabase banco = QSqlDatabase::database(nome, false);
+    // A connection of the program that still answers (another one than the
+    // one that failed) is left as it is.
+    {
+        QSqlQuery q(banco);
+        q.setForwardOnly(true);
+        if (banco.isOpen() && q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next()) {
+            conexoesPerdidas().remove(nome);
+            return true;
+        }
+    }
+    // What the lost connection held (its transaction, its statements) is
+    // gone with the server: closing only lets go of the handles.
+    banco.close();
+    const ParametrosConexao p = LerParametrosConexao(PastaPrograma);
+    ConfigurarConexao(banco, p);
+    LimparCodigosMotor();
+    const bool abriu = banco.open();
+    const QSqlError falha = abriu ? QSqlError() : ComCodigosMotor(banco.lastError());
+    banco.setPassword(QString());   // not kept beyond the connect
+    if (abriu) {
+        conexoesPerdidas().remove(nome);
+        return true;
+    }
+    if (erro) {
+        QString codigos = falha.nativeErrorCode();
+        // A server that still cannot be reached may come back; anything
+        // else (the settings, the file) needs the program started anew.
+        static const QStringList rede = {QStringLiteral("335544721"), QStringLiteral("335544722"),
+                                         QStringLiteral("335544726"), QStringLiteral("335544727"),
+                                         QStringLiteral("335544741"), QStringLiteral("335544648"),
+                                         QStringLiteral("335544528"), QStringLiteral("335544856")};
+        bool deRede = false;
+        for (const QString &c : codigos.split(u','))
+            deRede = deRede || rede.contains(c.trimmed());
+        if (!deRede)
+            codigos = codigos.isEmpty() ? QString::fromLatin1(CodigoReconexaoImpossivel)
+                                        : codigos + u',' + QString::fromLatin1(CodigoReconexaoImpossivel);
+        QString texto = falha.databaseText();
+        if (!p.senha.isEmpty())
+            texto.replace(p.senha, QStringLiteral("****"));
+        *erro = QSqlError(falha.driverText(), texto, QSqlError::ConnectionError, codigos);
+    }
+    return false;
 }
 
 QString NomeConexao(const QString &conexao)

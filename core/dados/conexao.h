@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace bovanta {
@@ -66,6 +67,23 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
 // schema): the first missing table, empty when the database has them all.
 // Only the database's own catalogue is read, which every Firebird database has.
 QString TabelaFazendaFaltante(const QSqlDatabase &banco);
+
+// The farm database is marked read-only (gfix -mode read_only): it can be
+// read, but every write is refused by the engine.
+bool BancoSomenteLeitura(const QSqlDatabase &banco);
+
+// After a lost connection (the server stopped or restarted, the network
+// cut) every open connection of the program is marked lost; the next action
+// on one opens it again first, with the settings of the program folder
+// (PastaPrograma), rather than failing until the program is restarted.
+void MarcarConexoesPerdidas();
+bool ConexaoMarcadaPerdida(const QString &conexao);
+// Opens the connection again when it is marked lost; true when it is usable
+// (it was not marked, or it opened). On failure *erro receives the engine's
+// error when the server still cannot be reached (a lost connection again),
+// otherwise one marked CodigoReconexaoImpossivel (the program must be
+// restarted); the connection stays marked.
+bool RestabelecerConexao(const QString &conexao, QSqlError *erro = nullptr);
 
 // The name Qt knows a connection by: an empty name (the data sets' and
 // transactions' way of naming the default connection) is the default one's.

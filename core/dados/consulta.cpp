@@ -149,6 +149,9 @@ bool Consulta::abrir()
 {
     if (!resolverEdicaoPendente() || !liberarDetalhes())
         return false;
+    // After a lost connection the next action opens it again first.
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     emit aboutToReset();
     m_linhasDados.clear();
     m_atual = -1;
@@ -197,6 +200,8 @@ bool Consulta::executarComando()
 {
     m_erro = QSqlError();
     m_afetadas = 0;
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     QSqlQuery q(banco());
     if (!executar(q, textoSQL()))
         return false;

@@ -5,6 +5,7 @@
 #include "core/dados/conexao.h"
 #include "core/dados/consultainterna.h"
 #include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
 
 #include <QPointer>
 
@@ -156,8 +157,11 @@ bool Consulta::proximoValorGerador(QVariant &valor)
     q.setForwardOnly(true);
     // The generator name is one of the program's own constants.
     if (!executar(q, "SELECT GEN_ID(" + m_gerador + ", 1) FROM RDB$DATABASE") || !q.next()) {
-        if (!q.lastError().isValid() && !m_erro.isValid())
-            m_erro = QSqlError(u"generator"_qs, u"no value"_qs, QSqlError::StatementError);
+        // The engine refuses the increment when the value is fetched (a
+        // read-only database): that error is the one to tell.
+        if (!m_erro.isValid())
+            m_erro = q.lastError().isValid() ? ComCodigosMotor(q.lastError())
+                                             : QSqlError(u"generator"_qs, u"no value"_qs, QSqlError::StatementError);
         return false;
     }
     valor = q.value(0);
@@ -228,6 +232,8 @@ bool Consulta::inserir()
     if (editando() && !gravar())
         return false;
     m_erro = QSqlError();
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     Linha nova(m_colunas.size());
     const auto &m = meta();
     for (int c = 0; c < nova.size(); ++c)
@@ -280,6 +286,8 @@ bool Consulta::editar()
     if (editando())
         return true;
     m_erro = QSqlError();
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     m_linhasDados[size_t(m_atual)];   // in memory, with its version
     const qint64 versao = m_linhasDados.entradas[size_t(m_atual)].versao;
     if (versao == VersaoAusente) {
@@ -304,6 +312,9 @@ bool Consulta::gravar()
     if (!editando())
         return true;
     m_erro = QSqlError();
+    // The row stays as typed when the connection cannot be opened again.
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return false;
     if (antesDeGravar)
         antesDeGravar(*this);
     if (m_tabela.isEmpty()) {

@@ -1,8 +1,13 @@
 #include "core/dados/errobd.h"
 
+#include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/mensagens/tratadorerros.h"
 
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace bovanta {
@@ -79,6 +84,19 @@ TipoErroBD ClassificarErroBD(const QSqlError &erro)
     // 335544466 foreign key; SQL code -530.
     if (codigoEm(codigo, {"335544466", "-530"}))
         return TipoErroBD::ChaveEstrangeira;
+    if (codigoEm(codigo, {CodigoReconexaoImpossivel}))
+        return TipoErroBD::ReconexaoImpossivel;
+    // 335544765 attempted update on read-only database.
+    if (codigoEm(codigo, {"335544765"}))
+        return TipoErroBD::BancoSomenteLeitura;
+    // 335544726/335544727 network read/write error, 335544721 network
+    // request not completed, 335544722 connection refused, 335544741 and
+    // 335544648 connection lost, 335544856 connection shut down, 335544528
+    // database shut down, 335544324 invalid database handle (what every
+    // statement gets once the connection is gone).
+    if (codigoEm(codigo, {"335544726", "335544727", "335544721", "335544722", "335544741", "335544648", "335544856",
+                          "335544528", "335544324"}))
+        return TipoErroBD::ConexaoPerdida;
     return TipoErroBD::Outro;
 }
 
@@ -115,6 +133,12 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
         return {{ErroDeExclusao(erro) ? MensagemExclusaoAlterada : MensagemRegistroAlterado, QString()}};
     case TipoErroBD::EdicaoPendente:
         return {{MensagemEdicaoPendente, QString()}};
+    case TipoErroBD::ConexaoPerdida:
+        return {{MensagemConexaoPerdida, QString()}};
+    case TipoErroBD::ReconexaoImpossivel:
+        return {{MensagemReiniciarPrograma, QString()}};
+    case TipoErroBD::BancoSomenteLeitura:
+        return {{MensagemBancoSomenteLeitura, QString()}};
     case TipoErroBD::RegistroNaoLocalizado:
         return {{0, QStringLiteral("O registro solicitado não está mais disponível, possivelmente foi excluído por outro usuário!")}};
     case TipoErroBD::ValorObrigatorio: {
@@ -127,12 +151,42 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
         return {{0, QStringLiteral("O registro não pode ser gravado, o Campo '%1' precisa ter um valor").arg(nome)}};
     }
     default: {
+        // An exception the farm's database raises by a rule of its own
+        // (335544517, SQL code -836) carries a text written for its users:
+        // that text is shown. Anything else the engine says is English and
+        // in its own terms: its words go to the log (TratarErroBD), the user
+        // gets the program's message.
+        // An error handed on as a text alone (a service that kept no code)
+        // cannot be told apart: its text is shown as it came.
         QString texto = erro.databaseText().trimmed();
         if (texto.isEmpty())
             texto = erro.text().trimmed();
-        return {{0, texto}};
+        const QString codigo = semMarca(erro.nativeErrorCode());
+        if ((codigo.isEmpty() || codigoEm(codigo, {"335544517", "-836"})) && !texto.isEmpty())
+            return {{0, texto}};
+        return {{MensagemErroBanco, QString()}};
     }
     }
+}
+
+void RegistrarErroBD(const QSqlError &erro)
+{
+    if (!erro.isValid())
+        return;
+    const QString linha = QStringLiteral("%1 [%2] %3 | %4")
+                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                   erro.nativeErrorCode(), erro.databaseText().simplified(),
+                                   erro.driverText().simplified());
+    qWarning().noquote() << "banco de dados:" << linha;
+    if (PastaPrograma.isEmpty())
+        return;
+    const QDir pasta(PastaPrograma);
+    if (!pasta.mkpath(QStringLiteral("logs")))
+        return;
+    // A log only grows: a line that cannot be added is not worth a box.
+    QFile log(pasta.filePath(QStringLiteral("logs/banco.log")));
+    if (log.open(QIODevice::Append | QIODevice::Text))
+        log.write(linha.toUtf8() + '\n');
 }
 
 void MostrarErro(const QString &texto)

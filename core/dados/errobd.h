@@ -22,6 +22,9 @@ enum class TipoErroBD {
     RegistroEmUso,         // another user holds the row (lock wait timed out, update conflict)
     RegistroAlterado,      // another user changed the row since it was read
     EdicaoPendente,        // refused: a row of the data set is being inserted or edited
+    ConexaoPerdida,        // the server went away (or cannot be reached): nothing of the action was stored
+    ReconexaoImpossivel,   // the connection was lost and could not be opened again but for a restart
+    BancoSomenteLeitura,   // the farm database is marked read-only: no change can be stored
     Outro,
 };
 
@@ -45,6 +48,22 @@ QSqlError ErroNaExclusao(const QSqlError &erro);
 bool ErroDeExclusao(const QSqlError &erro);
 // Save or cancel the row being edited first (Consulta::CodigoEdicaoPendente).
 inline constexpr unsigned MensagemEdicaoPendente = 975;
+// The connection was lost; the typed values stay and the next action
+// connects again.
+inline constexpr unsigned MensagemConexaoPerdida = 993;
+// The connection was lost and cannot be made again: the program must be restarted.
+inline constexpr unsigned MensagemReiniciarPrograma = 994;
+// The farm database is read-only: said at the login and for each write.
+inline constexpr unsigned MensagemBancoSomenteLeitura = 995;
+// Any other error of the engine: its text goes to the log, not to the user.
+inline constexpr unsigned MensagemErroBanco = 997;
+// The mark an error of a failed reconnection carries in nativeErrorCode.
+inline constexpr char CodigoReconexaoImpossivel[] = "bovanta:reconexao";
+
+// Writes the engine's own account of an error (its texts and codes, never
+// shown to a farm user) to the program's log: logs/banco.log in the program
+// folder, and the standard error.
+void RegistrarErroBD(const QSqlError &erro);
 
 // The column named by a missing-value error (upper case), empty when none.
 QString ColunaDoErro(const QSqlError &erro);
@@ -62,7 +81,10 @@ struct AvisoErroBD
 // being posted (its column titles name the missing column), or null.
 std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *consulta = nullptr);
 
-// Restores the normal cursor and shows the error's messages.
+// Restores the normal cursor and shows the error's messages. A lost
+// connection marks the program's connections lost (MarcarConexoesPerdidas),
+// so that the next action opens them again; an error shown without the
+// engine's words has them written by RegistrarErroBD.
 void TratarErroBD(const QSqlError &erro, const Consulta *consulta = nullptr);
 
 // The error box with the text, through the shower of the application-wide

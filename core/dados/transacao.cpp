@@ -2,6 +2,7 @@
 
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
+#include "core/dados/motorbd.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -25,13 +26,17 @@ Transacao::Transacao(const QString &conexao)
         m_aberta = true;   // joins the outer guard
         return;
     }
+    // After a lost connection the next action opens it again first.
+    if (!RestabelecerConexao(m_conexao, &m_erro))
+        return;
     QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
+    LimparCodigosMotor();
     if (bd.transaction()) {
         m_propria = true;
         m_aberta = true;
         abertas().insert(m_conexao);
     } else {
-        m_erro = bd.lastError();
+        m_erro = ComCodigosMotor(bd.lastError());
     }
 }
 
@@ -56,13 +61,14 @@ bool Transacao::confirmar()
         return false;
     }
     QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
+    LimparCodigosMotor();
     if (bd.commit()) {
         m_aberta = false;
         abertas().remove(m_conexao);
         Consulta::fimDaTransacao(m_conexao, true);
         return true;
     }
-    m_erro = bd.lastError();
+    m_erro = ComCodigosMotor(bd.lastError());
     desfazer();
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -98,6 +99,32 @@ ProblemaValor ProblemaDoValor(const MetadadosColuna &c, const QVariant &valor)
     }
 }
 
+ProblemaValor ProblemaDoNumeroDigitado(const MetadadosColuna &c, const QString &texto, bool negativo)
+{
+    // Exponents and plus signs are never a farm's number.
+    static const QRegularExpression inteiro(QStringLiteral("^\\s*-?\\d+\\s*$"));
+    static const QRegularExpression decimal(QStringLiteral("^\\s*-?(\\d+(,\\d*)?|,\\d+)\\s*$"));
+    const bool comDecimais = c.tipo != TipoColuna::Inteiro;
+    if (!(comDecimais ? decimal : inteiro).match(texto).hasMatch())
+        return ProblemaValor::NaoNumero;
+    if (!negativo && texto.contains(u'-'))
+        return ProblemaValor::Negativo;
+    if (c.tipo == TipoColuna::Decimal && texto.contains(u',')) {
+        QString decimais = texto.section(u',', 1).trimmed();
+        while (decimais.endsWith(u'0'))
+            decimais.chop(1);
+        if (decimais.size() > c.escala)
+            return ProblemaValor::DecimaisDemais;
+    }
+    double n = 0;
+    try {
+        n = TextoParaReal(texto);
+    } catch (const ErroConversao &) {
+        return ProblemaValor::NaoNumero;
+    }
+    return c.cabe(n) ? ProblemaValor::Nenhum : ProblemaValor::NumeroGrande;
+}
+
 QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &c)
 {
     switch (problema) {
@@ -114,6 +141,10 @@ QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &c)
         return c.tipo == TipoColuna::Hora ? QStringLiteral("hora inválida") : QStringLiteral("data inválida");
     case ProblemaValor::ColunaDesconhecida:
         return QStringLiteral("campo %1 não encontrado no banco de dados").arg(c.nome);
+    case ProblemaValor::Negativo:
+        return QStringLiteral("número negativo não é aceito");
+    case ProblemaValor::DecimaisDemais:
+        return QStringLiteral("mais de %1 casas decimais").arg(c.escala);
     }
     return QString();
 }

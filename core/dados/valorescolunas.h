@@ -22,6 +22,8 @@ enum class ProblemaValor {
     NumeroGrande,         // more digits than the column keeps (or out of its range)
     DataInvalida,         // not a date, a time or a date and time the column takes, or out of the engine's years
     ColunaDesconhecida,   // the table or column is not in the database (or its description could not be read)
+    Negativo,             // a number below zero where a number box takes none
+    DecimaisDemais,       // more decimals than the column keeps (it would store another number)
 };
 
 // The problem of the value for the column; Nenhum when it can be stored. A
@@ -30,6 +32,13 @@ enum class ProblemaValor {
 // (TextoParaReal: decimal comma); text given to a date or time column with
 // the short date format and HH:MM.
 ProblemaValor ProblemaDoValor(const MetadadosColuna &coluna, const QVariant &valor);
+
+// A number as the number boxes of the windows take it, thousands dots
+// already taken out: digits and at most one comma (none for a whole
+// number), a leading minus only when `negativo`, no more decimals than the
+// column keeps, within its digits. A file's value that goes where a box
+// would have taken it is checked by the same rule.
+ProblemaValor ProblemaDoNumeroDigitado(const MetadadosColuna &coluna, const QString &texto, bool negativo);
 
 // What is wrong, in the user's words ("mais de 30 caracteres", "não é um
 // número", ...); empty for Nenhum.

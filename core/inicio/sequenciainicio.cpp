@@ -79,6 +79,7 @@ FimInicio ExecutarInicio(const QString &pastaPrograma, const PassosInicio &passo
     if (parar())
         return FimInicio::Interrompido;
     rodar(passos.aplicarLogin, login, fazenda, idFazenda);
+    rodar(passos.avisarSomenteLeitura);
     rodar(passos.registrarQuantidade);
     if (parar())
         return FimInicio::Interrompido;
@@ -90,7 +91,9 @@ FimInicio ExecutarInicio(const QString &pastaPrograma, const PassosInicio &passo
 
 #include "core/dados/conexao.h"
 #include "core/dados/dmbovanta.h"
+#include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
+#include "core/mensagens/mensagens.h"
 
 #include <QSqlQuery>
 
@@ -140,7 +143,15 @@ void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm)
         // for callers that have nothing else.
         IdFazenda = idFazenda > 0 ? idFazenda : IdDaFazenda(dm, fazenda);
     };
-    passos.registrarQuantidade = [&dm] { dm.ExecutarQtdAni(IdFazenda); };
+    passos.avisarSomenteLeitura = [&dm] {
+        if (BancoSomenteLeitura(dm.cnBD()))
+            MostrarMensagem(false, MensagemBancoSomenteLeitura);
+    };
+    passos.registrarQuantidade = [&dm] {
+        // A read-only farm keeps no count; it was said once already.
+        if (!BancoSomenteLeitura(dm.cnBD()))
+            dm.ExecutarQtdAni(IdFazenda);
+    };
 }
 
 } // namespace bovanta

@@ -39,6 +39,9 @@ struct PassosInicio
     std::function<bool(QString &login, QString &fazenda, int &idFazenda)> executarLogin;
     // Login name and farm into the main window; IdFazenda.
     std::function<void(const QString &login, const QString &fazenda, int idFazenda)> aplicarLogin;
+    // Tells the user, right after the login, that the farm database is
+    // read-only and why no change can be saved.
+    std::function<void()> avisarSomenteLeitura;
     // Today's live-animal count of the farm into the head-count history.
     std::function<void()> registrarQuantidade;
     // Opens the animal list (filter, titles, search columns).

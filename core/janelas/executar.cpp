@@ -1,5 +1,6 @@
 #include "core/janelas/executar.h"
 #include "core/janelas/desktop.h"
+#include "core/base/gravacaoarquivo.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
@@ -70,6 +71,38 @@ bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos)
     return IniciarEEsperar(processo);
 }
 
+bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos, QString *naoGravado)
+{
+    if (!naoGravado)
+        return ExecutarEEsperar(programa, argumentos);
+    naoGravado->clear();
+    const QString caminho = CaminhoPrograma(programa);
+    QProcess processo;
+    processo.setProgram(caminho);
+    processo.setArguments(argumentos);
+    processo.setWorkingDirectory(QFileInfo(caminho).absolutePath());
+    processo.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    processo.setStandardInputFile(QProcess::nullDevice());
+    // Read as it comes, so that a talkative program never waits on a full pipe.
+    QByteArray erros;
+    QObject::connect(&processo, &QProcess::readyReadStandardError, &processo,
+                     [&] { erros += processo.readAllStandardError(); });
+    if (!IniciarEEsperar(processo))
+        return false;
+    erros += processo.readAllStandardError();
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != SaidaArquivoNaoGravado)
+        return true;
+    QString ultima;
+    for (const QByteArray &linha : erros.split('\n'))
+        if (!linha.trimmed().isEmpty())
+            ultima = QString::fromLocal8Bit(linha).trimmed();
+    const QString prefixo = QFileInfo(caminho).fileName() + QStringLiteral(": ");
+    if (ultima.startsWith(prefixo))
+        ultima.remove(0, prefixo.size());
+    *naoGravado = ultima.isEmpty() ? QDir::toNativeSeparators(caminho) : ultima;
+    return true;
+}
+
 bool IniciarEEsperar(QProcess &processo)
 {
     QEventLoop espera;
@@ -85,15 +118,17 @@ bool IniciarEEsperar(QProcess &processo)
 }
 
 bool ExecutarCompanheiro(const QString &programa, const QStringList &arquivosResposta,
-                         const QStringList &argumentos)
+                         const QStringList &argumentos, QString *naoGravado)
 {
+    if (naoGravado)
+        naoGravado->clear();
     const QDir pasta(PastaPrograma);
     for (const QString &arquivo : arquivosResposta)
         QFile::remove(pasta.absoluteFilePath(arquivo));
 
     const QString caminho = CaminhoPrograma(programa);
     const QFileInfo info(caminho);
-    const bool iniciou = info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho, argumentos);
+    const bool iniciou = info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho, argumentos, naoGravado);
     if (!iniciou)
         Desktop().mostrarTexto(TextoIdioma(928) + QLatin1Char('\n') + QDir::toNativeSeparators(caminho));
     return iniciou;

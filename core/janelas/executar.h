@@ -18,6 +18,11 @@ QString CaminhoPrograma(const QString &programa);
 // windows by the user are dropped. True when the program started; its exit
 // code is not read.
 bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos = {});
+// The same, reading the program's standard error: when the program ends
+// with SaidaArquivoNaoGravado (core/base/gravacaoarquivo.h), *naoGravado
+// receives the file and the reason from its last line (the program's
+// "<name>: " in front left out); otherwise it is left empty.
+bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos, QString *naoGravado);
 
 // Starts a process the caller has prepared (program, arguments, environment,
 // working folder, channels) and waits for it the same way: no time limit,
@@ -31,9 +36,10 @@ bool IniciarEEsperar(QProcess &processo);
 // only what this run writes is read afterwards; when the program is not in the
 // program folder, or does not start, shows a plain message with text 928 and
 // the program's path. True when it started.
+// naoGravado: as for ExecutarEEsperar.
 bool ExecutarCompanheiro(const QString &programa,
                          const QStringList &arquivosResposta = {},
-                         const QStringList &argumentos = {});
+                         const QStringList &argumentos = {}, QString *naoGravado = nullptr);
 
 // Opens "http://" + endereco with the desktop's default program for web addresses.
 void AbrirPaginaWeb(const QString &endereco);

@@ -4,6 +4,7 @@
 #include "core/janelas/desktop.h"
 #include "core/mensagens/mensagens.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -29,7 +30,7 @@ bool ExportarCSV(Consulta &consulta, QWidget *pai)
     if (ok)
         MostrarMensagem(false, 945);
     else
-        MostrarMensagem(false, 946, QLatin1Char(' ') + erro);
+        MostrarMensagem(false, 946, QLatin1Char(' ') + QDir::toNativeSeparators(arquivo) + QStringLiteral(": ") + erro);
     return ok;
 }
 

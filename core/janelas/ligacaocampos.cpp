@@ -1,4 +1,5 @@
 #include "core/janelas/ligacaocampos.h"
+#include "core/dados/valorescolunas.h"
 
 #include "core/base/conversoes.h"
 #include "core/base/erros.h"
@@ -52,18 +53,6 @@ bool vazioComMascara(const QString &texto)
         if (c.isLetterOrNumber())
             return false;
     return true;
-}
-
-// The shape of a typed number, thousands dots already taken out: digits
-// and at most one comma (none for a whole number), a leading minus only
-// where allowed. Exponents and plus signs are never a farm's number.
-bool formaNumero(const QString &texto, bool decimais, bool negativo)
-{
-    static const QRegularExpression inteiro(QStringLiteral("^\\s*-?\\d+\\s*$"));
-    static const QRegularExpression decimal(QStringLiteral("^\\s*-?(\\d+(,\\d*)?|,\\d+)\\s*$"));
-    if (!(decimais ? decimal : inteiro).match(texto).hasMatch())
-        return false;
-    return negativo || !texto.contains(u'-');
 }
 
 // A keystroke or a paste the field does not take is said beside the field.
@@ -424,20 +413,11 @@ bool LigacaoCampos::converter(const Campo &c, const QString &textoDigitado, QVar
         case TipoColuna::Real: {
             QString t = textoDigitado;
             t.remove(Formatos.separadorMilhar);
-            if (!formaNumero(t, m.tipo != TipoColuna::Inteiro, c.def.opcoes.negativo))
-                return false;
             // More decimals than the column keeps would be stored as
             // another number than the one shown.
-            if (m.tipo == TipoColuna::Decimal && t.contains(u',')) {
-                QString decimais = t.section(u',', 1).trimmed();
-                while (decimais.endsWith(u'0'))
-                    decimais.chop(1);
-                if (decimais.size() > m.escala)
-                    return false;
-            }
-            valor = m.tipo == TipoColuna::Inteiro ? QVariant(TextoParaInteiro(t)) : QVariant(TextoParaReal(t));
-            if (!m.cabe(valor.toDouble()))
+            if (ProblemaDoNumeroDigitado(m, t, c.def.opcoes.negativo) != ProblemaValor::Nenhum)
                 return false;
+            valor = m.tipo == TipoColuna::Inteiro ? QVariant(TextoParaInteiro(t)) : QVariant(TextoParaReal(t));
             break;
         }
         case TipoColuna::Data:

@@ -156,7 +156,7 @@ void GravarListaArquivo(const QString &arquivo, const QStringList &linhas)
         dados += l.toUtf8() + "\r\n";
     QString motivo;
     if (!GravarArquivo(arquivo, dados, &motivo))
-        throw ErroArquivo(motivo, arquivo);
+        throw ErroArquivo(TextoArquivoNaoGravado(arquivo, motivo), arquivo);
 }
 
 ListaAnimaisControle::ListaAnimaisControle(TdmBovanta *dm, QObject *pai)

@@ -537,8 +537,8 @@ TEST_F(ExportacaoCSV, TheChosenFileIsWrittenWholeOrNotAtAll)
     EXPECT_FALSE(gravador.chamadas[0].extra.isEmpty());
     EXPECT_FALSE(QFile::exists(semPasta));
 
-    // A full disk: the earlier file stays, the system's reason follows the
-    // message's last sentence.
+    // A full disk: the earlier file stays, the file and the system's reason
+    // follow the message's last sentence.
     {
         const QByteArray anterior = lerArquivo(arquivo);
         gravador.limpar();
@@ -552,7 +552,7 @@ TEST_F(ExportacaoCSV, TheChosenFileIsWrittenWholeOrNotAtAll)
         disco.esvaziar();
         EXPECT_EQ(lerArquivo(arquivo), anterior);
         ASSERT_EQ(gravador.numeros(), (std::vector<unsigned>{946}));
-        EXPECT_EQ(gravador.chamadas[0].extra, u" File too large"_qs);
+        EXPECT_EQ(gravador.chamadas[0].extra, u' ' + QDir::toNativeSeparators(arquivo) + u": File too large"_qs);
     }
 
     // Rows that cannot be read: the earlier file stays as it was.

@@ -66,10 +66,10 @@ TEST(ErroBD, ProvokedErrorsGiveTheirUserTexts)
         {"insert into FUNCIONARIOS (ID_FUNCIONARIO, LOGIN) values (50, 'JOAO')", TipoErroBD::ValorObrigatorio, manejo, true},
         {"update FUNCIONARIOS set NOME = null where ID_FUNCIONARIO = 1", TipoErroBD::ValorObrigatorio, semTitulo, false},
         {"insert into LOTES (CODIGO) values ('L9')", TipoErroBD::ValorObrigatorio, u"O registro não pode ser gravado, o Campo 'ID_LOTE' precisa ter um valor"_qs, true},
-        {"insert into PESAGENS (ID_PESAGENS, FG_ID_ANIMAL) values (2, 99)", TipoErroBD::ChaveEstrangeira, QString(), false},
-        {"delete from ANIMAIS where ID_ANIMAL = 1", TipoErroBD::ChaveEstrangeira, QString(), false},
-        {"update ANIMAIS set SEXO = 'Z' where ID_ANIMAL = 1", TipoErroBD::Outro, QString(), false},
-        {"insert into ANIMAIS (ID_ANIMAL, DATA_NASCIMENTO) values (9, 'no date')", TipoErroBD::Outro, QString(), false},
+        {"insert into PESAGENS (ID_PESAGENS, FG_ID_ANIMAL) values (2, 99)", TipoErroBD::ChaveEstrangeira, u"#997"_qs, false},
+        {"delete from ANIMAIS where ID_ANIMAL = 1", TipoErroBD::ChaveEstrangeira, u"#997"_qs, false},
+        {"update ANIMAIS set SEXO = 'Z' where ID_ANIMAL = 1", TipoErroBD::Outro, u"#997"_qs, false},
+        {"insert into ANIMAIS (ID_ANIMAL, DATA_NASCIMENTO) values (9, 'no date')", TipoErroBD::Outro, u"#997"_qs, false},
     };
     for (const Caso &k : casos) {
         QSqlQuery q(banco.banco());
@@ -78,10 +78,9 @@ TEST(ErroBD, ProvokedErrorsGiveTheirUserTexts)
         EXPECT_EQ(ClassificarErroBD(e), k.tipo) << k.sql << " code " << e.nativeErrorCode().toStdString();
         const auto avisos = AvisosErroBD(e, k.comConsulta ? &funcionarios : nullptr);
         ASSERT_EQ(avisos.size(), 1u) << k.sql;
-        // With no rule of its own the engine's own text is shown.
-        const QString esperado = k.esperado.isEmpty() ? e.databaseText().trimmed() : k.esperado;
-        EXPECT_FALSE(esperado.isEmpty());
-        EXPECT_EQ(texto(avisos), esperado) << k.sql;
+        // With no rule of its own the program's general message, never the
+        // engine's English.
+        EXPECT_EQ(texto(avisos), k.esperado) << k.sql;
     }
 }
 
@@ -129,6 +128,17 @@ TEST(ErroBD, EngineStatusCodesAreUnderstoodToo)
         {"335544347", "validation error for column \"ANIMAIS\".\"SEXO\", value \"Z\"", TipoErroBD::Validacao, ""},
         {"335544466", "violation of FOREIGN KEY constraint", TipoErroBD::ChaveEstrangeira, ""},
         {"335544344", "I/O error", TipoErroBD::Outro, ""},
+        {"335544517", "exception 1\nE_TESTE\nfalha provocada", TipoErroBD::Outro, ""},
+        // The server gone (killed, restarted, the network cut), and what
+        // every statement gets afterwards.
+        {"335544726", "Error reading data from the connection.", TipoErroBD::ConexaoPerdida, ""},
+        {"335544727", "Error writing data to the connection.", TipoErroBD::ConexaoPerdida, ""},
+        {"335544721,-902", "Unable to complete network request to host", TipoErroBD::ConexaoPerdida, ""},
+        {"335544741", "connection lost to database", TipoErroBD::ConexaoPerdida, ""},
+        {"335544324,-904", "invalid database handle (no active connection)", TipoErroBD::ConexaoPerdida, ""},
+        {"335544528", "database shutdown", TipoErroBD::ConexaoPerdida, ""},
+        {"335544765,-817", "attempted update on read-only database", TipoErroBD::BancoSomenteLeitura, ""},
+        {"335544472,bovanta:reconexao", "Your user name and password are not defined", TipoErroBD::ReconexaoImpossivel, ""},
     };
     for (const Caso &k : casos) {
         const QSqlError e(QString(), QString::fromUtf8(k.texto), QSqlError::StatementError, QString::fromLatin1(k.codigo));
@@ -149,10 +159,32 @@ TEST(ErroBD, TratarErroBDShowsTheMessagesAndRestoresTheCursor)
     ASSERT_EQ(gravador.chamadas.size(), 1u);
     EXPECT_EQ(gravador.chamadas[0].numero, 41u);
     EXPECT_FALSE(gravador.chamadas[0].pergunta);
+    // The engine's English is never shown: its own message, and the text to the log.
     TratarErroBD(QSqlError(QString(), u"I/O error"_qs, QSqlError::StatementError, u"-902"_qs));
+    EXPECT_TRUE(gravador.textos.empty());
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{41, MensagemErroBanco}));
+    // Each of the kinds a user meets on a failing server or farm, by its number.
+    const struct
+    {
+        const char *codigo;
+        unsigned mensagem;
+    } casos[] = {{"335544726", MensagemConexaoPerdida},
+                 {"335544765", MensagemBancoSomenteLeitura},
+                 {"335544721,bovanta:reconexao", MensagemReiniciarPrograma}};
+    for (const auto &c : casos) {
+        gravador.limpar();
+        TratarErroBD(QSqlError(QString(), u"engine text"_qs, QSqlError::ConnectionError, QString::fromLatin1(c.codigo)));
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{c.mensagem}) << c.codigo;
+        EXPECT_TRUE(gravador.textos.empty()) << c.codigo;
+    }
+    // An exception the farm's database raises by a rule of its own speaks
+    // to its users: its text is shown.
+    gravador.limpar();
+    TratarErroBD(QSqlError(QString(), u"exception 1\nE_TESTE\nfalha provocada"_qs, QSqlError::StatementError,
+                           u"335544517,-836"_qs));
+    EXPECT_TRUE(gravador.numeros().empty());
     ASSERT_EQ(gravador.textos.size(), 1u);
-    EXPECT_EQ(gravador.textos[0].tipo, AcaoErro::CaixaErro);
-    EXPECT_EQ(gravador.textos[0].texto, u"I/O error"_qs);
+    EXPECT_TRUE(gravador.textos[0].texto.contains(u"falha provocada"_qs));
 }
 
 TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)
@@ -167,7 +199,7 @@ TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)
         {Consulta::CodigoEdicaoPendente, TipoErroBD::EdicaoPendente, MensagemEdicaoPendente},
         // several codes of a duplicate key still read as one
         {u"335544665,335544838,-803"_qs, TipoErroBD::Duplicidade, 41},
-        {u"335544321,-802"_qs, TipoErroBD::Outro, 0},
+        {u"335544321,-802"_qs, TipoErroBD::Outro, MensagemErroBanco},
     };
     for (const Caso &k : casos) {
         const QSqlError e(u"driver"_qs, u"engine text"_qs, QSqlError::StatementError, k.codigo);

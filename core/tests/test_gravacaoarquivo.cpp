@@ -1,6 +1,7 @@
 #include "core/base/arquivoini.h"
 #include "core/base/erros.h"
 #include "core/base/gravacaoarquivo.h"
+#include "core/regras/controlelista.h"
 
 #include "tests/support/arquivoteste.h"
 #include "tests/support/impressaoqt.h"
@@ -83,6 +84,17 @@ void exercitar(MeioCheio &meio)
         ADD_FAILURE() << "the settings file was written on a full medium";
     } catch (const ErroArquivo &e) {
         EXPECT_TRUE(e.texto().contains(meio.motivo())) << e.texto().toStdString();
+    }
+    EXPECT_EQ(ler(caminho), antes);
+
+    // The main list's layout written at closing: the box names the file
+    // as well as the reason.
+    try {
+        GravarListaArquivo(caminho, {QStringLiteral("COD_ANIMAL"), QStringLiteral("NOME")});
+        ADD_FAILURE() << "the layout was written on a full medium";
+    } catch (const ErroArquivo &e) {
+        EXPECT_TRUE(e.texto().contains(QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + meio.motivo()))
+            << e.texto().toStdString();
     }
     EXPECT_EQ(ler(caminho), antes);
 }

@@ -3,6 +3,8 @@
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/leiturainventario.h"
+#include "tests/support/meiocheio.h"
+#include "core/dados/motorbd.h"
 #include "tests/simuladores/leitorlinhasimulado.h"
 #include "herd/leitorserialinventario.h"
 #include "tests/simuladores/simuladorleitor.h"
@@ -197,6 +199,33 @@ TEST_F(DescargaLeitor, RegistrosDoLeitorMarcamOsAnimais)
     EXPECT_EQ(estado(Novilha), QStringLiteral("A"));
     EXPECT_EQ(estado(Forasteiro), QStringLiteral("E"));
     EXPECT_EQ(leitura.servico().contagens(inv), (ContagensInventario{1, 1, 1}));
+}
+
+// A disk that takes no file: Readerpull says so, and the inventory is told
+// that the tags stay on the reader, which file and why; nothing is marked.
+TEST_F(DescargaLeitor, DiscoCheioDeixaOsDadosNoLeitorEDizPorque)
+{
+    simulador::ConteudoLeitor conteudo;
+    // More than the 200 bytes a file may hold below; the program's lock
+    // (about a hundred) fits.
+    for (int minuto = 0; minuto < 8; ++minuto)
+        conteudo.registros.push_back(simulador::registroLeitura(15, 6, 9, minuto, 76, 201, "AB"));
+    simulador::SimuladorLeitor leitor(conteudo);
+    ASSERT_TRUE(leitor.valido());
+    leitor.iniciar();
+    configurar(leitor.caminhoEscravo());
+    {
+        teste::LimiteTamanho disco(200);
+        disco.encher();
+        LeituraCurta soLeitura;
+        EXPECT_FALSE(leitura.lerDescarga());
+    }
+    leitor.parar();
+    ASSERT_EQ(mensagens.numeros(), std::vector<unsigned>{991});
+    EXPECT_EQ(mensagens.chamadas[0].extra, QLatin1Char(' ')
+                                               + QDir::toNativeSeparators(QDir(bd.pasta()).filePath(QStringLiteral("Dados.txt")))
+                                               + QStringLiteral(": File too large"));
+    EXPECT_EQ(estado(Vaca), QStringLiteral("A"));
 }
 
 } // namespace

@@ -77,6 +77,32 @@ bool mover(const QString &de, const QString &para, QString &erro)
     return false;
 }
 
+// gbak's last lines in its log, when it wrote none there itself (its
+// output is otherwise lost with the run).
+void guardarNoLog(const QString &log, const QStringList &ultimas)
+{
+    if (ultimas.isEmpty() || (QFileInfo(log).isFile() && QFileInfo(log).size() > 0))
+        return;
+    GravarArquivo(log, (ultimas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLocal8Bit(), nullptr,
+                  PermissoesDadosFazenda);
+}
+
+// Why the folder takes no more data, in the system's words; empty when it
+// still does. gbak itself only says that a volume ended, so the folder is
+// asked directly, while the partial backup still holds its space.
+QString semEspaco(const QString &pasta)
+{
+    // More than gbak writes at a time: a disk gbak found full refuses it.
+    constexpr qsizetype Prova = 1024 * 1024;
+    const QString prova = QDir(pasta).filePath(QStringLiteral(".espaco-livre"));
+    QString motivo;
+    if (GravarArquivo(prova, QByteArray(Prova, '\0'), &motivo)) {
+        QFile::remove(prova);
+        return QString();
+    }
+    return motivo;
+}
+
 } // namespace
 
 QString TextoBancoEmUso()
@@ -154,12 +180,19 @@ ResultadoCopia ServicoCopiaSeguranca::backup(const QString &pasta, const QString
                                  BancoParaGbak(m_banco), destino};
     const ResultadoGbak r = ExecutorGbak(m_gbak).executar(argumentos, m_banco.usuario, m_banco.senha, log);
     if (!r.sucesso() || !QFileInfo(destino).isFile()) {
+        const QString motivo = r.iniciou ? semEspaco(QFileInfo(destino).absolutePath()) : QString();
         // what a failed run leaves is no backup: nobody must restore it, and
         // it must not block a new attempt under the same name; a log gbak
         // opened and never wrote to says nothing either
         QFile::remove(destino);
         if (QFileInfo(log).isFile() && QFileInfo(log).size() == 0)
             QFile::remove(log);
+        if (!motivo.isEmpty()) {
+            // gbak's own account (in English, asking for another volume)
+            // is kept for whoever looks into it, not shown.
+            guardarNoLog(log, r.ultimasLinhas);
+            return falha(msg::BackupSemEspaco, QDir::toNativeSeparators(destino) + QStringLiteral(": ") + motivo);
+        }
         return falha(msg::BackupFalhou, linhas(r.ultimasLinhas));
     }
     // also where gbak gives its files a mode of its own

@@ -30,6 +30,7 @@ inline constexpr unsigned RestauracaoFalhou = 902;      // + gbak's last lines
 inline constexpr unsigned GbakNaoEncontrado = 903;
 inline constexpr unsigned RestauracaoNoServidor = 904;  // the file is on another machine
 inline constexpr unsigned RestauracaoNaoSubstituiu = 905;  // + the reason
+inline constexpr unsigned BackupSemEspaco = 996;        // + the file and the system's reason
 } // namespace msg
 
 // The name the main program's running mark carries in the program folder.
@@ -79,7 +80,10 @@ public:
 
     // Backs the database up to <pasta>/<nome>.fbk.
     // Refusals: 126, 125 (name), 127 (main program), 30 (folder not
-    // reachable), 903 (no gbak). Failure: 901 with gbak's last lines.
+    // reachable), 903 (no gbak). Failure: 996 with the file and the
+    // system's reason when the backup's folder takes no more data (a full
+    // disk, a size limit; gbak's own words stay in its log), otherwise 901
+    // with gbak's last lines.
     ResultadoCopia backup(const QString &pasta, const QString &nome) const;
 
     // Restores the database from a backup file.

@@ -372,8 +372,38 @@ bool GravarPDF(const LayoutRelatorio &layout, const FonteDados &dados, const QSt
     });
 }
 
-bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora)
+namespace {
+
+// Pages primeira..ultima (1-based) of another source, for a printer's page
+// range written into a file.
+class IntervaloPaginas final : public FontePaginas
 {
+public:
+    IntervaloPaginas(const FontePaginas &todas, int primeira, int ultima)
+        : m_todas(todas), m_primeira(primeira), m_quantidade(ultima - primeira + 1)
+    {
+    }
+    const ModeloPaginas &modelo() const override { return m_todas.modelo(); }
+    int quantidade() const override { return m_quantidade; }
+    std::shared_ptr<const PaginaImpressa> pagina(int indice) const override
+    {
+        if (indice < 0 || indice >= m_quantidade)
+            return nullptr;
+        return m_todas.pagina(m_primeira - 1 + indice);
+    }
+
+private:
+    const FontePaginas &m_todas;
+    int m_primeira;
+    int m_quantidade;
+};
+
+} // namespace
+
+bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora, QString *erro)
+{
+    if (erro)
+        erro->clear();
     const ModeloPaginas &modelo = paginas.modelo();
     impressora.setFullPage(true);
     impressora.setPageLayout(paginaA4(modelo.orientacao));
@@ -387,6 +417,14 @@ bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora)
     }
     if (primeira > ultima)
         return true;
+    // Printed into a file: the printer's own PDF engine would write the
+    // target in place and stop silently on a full disk, leaving a cut file
+    // where the earlier one was; the file is written beside it and takes
+    // its place only when whole, as a saved PDF is.
+    if (impressora.outputFormat() == QPrinter::PdfFormat && !impressora.outputFileName().isEmpty()) {
+        const IntervaloPaginas intervalo(paginas, primeira, ultima);
+        return GravarPDF(intervalo, impressora.outputFileName(), erro);
+    }
     // Printing on this system goes through the same PDF engine.
     const BuffersDePagina buffers;
     QPainter p;
@@ -408,19 +446,17 @@ bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora)
             AndamentoRelatorio::paginas(n - primeira + 1, ultima - primeira + 1);
         }
     } catch (const RelatorioCancelado &) {
-        // No job of part of the pages; printed into a file, no file of part of them.
+        // No job of part of the pages.
         impressora.abort();
         p.end();
-        if (impressora.outputFormat() == QPrinter::PdfFormat && !impressora.outputFileName().isEmpty())
-            QFile::remove(impressora.outputFileName());
         throw;
     }
     return p.end();
 }
 
-bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora)
+bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora, QString *erro)
 {
-    return ImprimirPaginas(PaginasDoModelo(modelo), impressora);
+    return ImprimirPaginas(PaginasDoModelo(modelo), impressora, erro);
 }
 
 QString NomeArquivoPDF(const QString &titulo)

@@ -105,9 +105,11 @@ bool GravarPDF(const LayoutRelatorio &layout, const FonteDados &dados, const QSt
 // Prints the pages the printer's settings ask for (its page range, else
 // all), one at a time, reporting to the report's wait. False when the
 // printer cannot start (nothing printed). A cancel (RelatorioCancelado)
-// aborts the print job and goes on to the caller.
-bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora);
-bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora);
+// aborts the print job and goes on to the caller. A printer that prints
+// into a PDF file writes it as GravarPDF does: whole or not at all, an
+// earlier file left as it was, the reason in *erro.
+bool ImprimirPaginas(const FontePaginas &paginas, QPrinter &impressora, QString *erro = nullptr);
+bool ImprimirPaginas(const ModeloPaginas &modelo, QPrinter &impressora, QString *erro = nullptr);
 
 // A file name for the report's PDF: its title without the characters file
 // names cannot hold, and ".pdf".

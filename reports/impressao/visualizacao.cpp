@@ -355,20 +355,25 @@ void TfmVisualizacao::imprimir()
 bool TfmVisualizacao::imprimirEm(QPrinter &impressora)
 {
     bool ok = false;
+    QString erro;
     try {
         const AndamentoRelatorio espera(this);
-        ok = ImprimirPaginas(m_fonte, impressora);
+        ok = ImprimirPaginas(m_fonte, impressora, &erro);
     } catch (const RelatorioCancelado &) {
         return false;
     }
-    if (!ok) {
-        QString nome = impressora.outputFormat() == QPrinter::PdfFormat
-                           ? QDir::toNativeSeparators(impressora.outputFileName())
-                           : impressora.printerName();
+    if (ok)
+        return true;
+    const bool arquivo = impressora.outputFormat() == QPrinter::PdfFormat && !impressora.outputFileName().isEmpty();
+    if (arquivo) {
+        // Told as a saved PDF's failure is: the file, then the reason.
+        MostrarErro(QDir::toNativeSeparators(impressora.outputFileName()) + QStringLiteral("\n") + erro);
+    } else {
+        const QString nome = impressora.printerName();
         MostrarErro(legenda("Não foi possível iniciar a impressão", "No fue posible iniciar la impresión")
                     + (nome.isEmpty() ? QString() : QStringLiteral(": ") + nome) + QLatin1Char('.'));
     }
-    return ok;
+    return false;
 }
 
 void TfmVisualizacao::salvarPDF()

@@ -9,8 +9,11 @@
 #include "reports/impressao/renderizador.h"
 #include "reports/impressao/visualizacao.h"
 #include "tests/support/impressaoqt.h"
+#include "tests/support/meiocheio.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -262,8 +265,46 @@ TEST(Renderizador, ThePreviewReadsBackThePagesItStoredAndPrintsAndSavesThemAsLai
     impressora.setOutputFileName(impresso);
     EXPECT_TRUE(previa.imprimirEm(impressora));
     EXPECT_EQ(TextoPdf(impresso), texto);
+    // A page range printed into the file: those pages and no others.
+    impressora.setPrintRange(QPrinter::PageRange);
+    impressora.setFromTo(2, 3);
+    EXPECT_TRUE(previa.imprimirEm(impressora));
+    const QStringList paginas = texto.split(QLatin1Char('\f'));
+    ASSERT_GE(paginas.size(), 4);
+    EXPECT_EQ(TextoPdf(impresso), paginas[1] + QLatin1Char('\f') + paginas[2] + QLatin1Char('\f'));
     EXPECT_TRUE(mensagens.textos.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Print to File on a full disk: the earlier file stays whole and the user
+// is told which file and why, as when the PDF is saved.
+TEST(Renderizador, PrintedIntoAFileOnAFullDiskTheEarlierFileStaysAndTheUserIsToldWhy)
+{
+    const ModeloPaginas m = MontarPaginas(layoutComAcentos(), LotesEPesos(130, 40));
+    teste::LimiteTamanho disco(4096);
+    const QString pdf = QDir(disco.pasta()).filePath(QStringLiteral("relatorio.pdf"));
+    TabelaDados pouco({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+    pouco.adicionar({QStringLiteral("L01"), QStringLiteral("1,00")});
+    ASSERT_TRUE(GravarPDF(MontarPaginas(layoutComAcentos(), pouco), pdf));
+    const auto ler = [](const QString &caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray antes = ler(pdf);
+    ASSERT_FALSE(antes.isEmpty());
+
+    GravadorMensagens mensagens;
+    TfmVisualizacao previa(m);
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pdf);
+    disco.encher();
+    EXPECT_FALSE(previa.imprimirEm(impressora));
+    disco.esvaziar();
+    EXPECT_EQ(ler(pdf), antes);
+    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files), QStringList{QStringLiteral("relatorio.pdf")});
+    ASSERT_EQ(mensagens.textos.size(), 1u);
+    EXPECT_EQ(mensagens.textos[0].texto, QDir::toNativeSeparators(pdf) + QLatin1Char('\n') + disco.motivo());
 }
 
 TEST(Renderizador, CancelledInItsWaitAReportShowsNothingAndLeavesTheFileAsItWas)

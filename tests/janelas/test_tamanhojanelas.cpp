@@ -9,6 +9,7 @@
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/dialogosopcoes.h"
 #include "reports/filtro/tfmlstani.h"
+#include "reports/impressao/visualizacao.h"
 #include "reports/relatorios/registrorelatorios.h"
 #include "exports/janelasexportacao.h"
 #include "chute/janelaschute.h"
@@ -20,12 +21,16 @@
 #include "core/dados/dmbovanta.h"
 #include "core/dados/dmselects.h"
 #include "core/janelas/janelasadministracao.h"
+#include "core/janelas/listaregistros.h"
 #include "core/janelas/registrojanelas.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLayout>
 #include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +120,74 @@ TEST_F(TamanhoJanelas, EveryRegisteredWindowFitsALaptopScreen)
         EXPECT_TRUE(Cabe(s)) << Texto(s) << " does not fit " << Texto(Disponivel);
         delete janela;
     }
+}
+
+// What a key pressed on a window opens: every window that shows meanwhile
+// (a modal editor is measured from within its own run), measured and closed
+// (cancelled) again, with its class name.
+std::vector<std::pair<QString, QSize>> AbertasPelaTecla(QWidget *janela, int tecla)
+{
+    std::vector<std::pair<QString, QSize>> abertas;
+    QSet<QWidget *> antes;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            antes.insert(w);
+    const auto medirEFechar = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || antes.contains(w))
+                continue;
+            antes.insert(w);
+            // The report preview takes its size from the screen it opens on
+            // (nine tenths of it): what must fit is the least size it allows.
+            const bool pelaTela = qobject_cast<TfmVisualizacao *>(w) != nullptr;
+            abertas.emplace_back(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName(),
+                                 pelaTela ? w->minimumSizeHint().expandedTo(w->minimumSize()) : MenorTamanho(w));
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+            else
+                w->close();
+        }
+    };
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, medirEFechar);
+    vigia.start();
+    QTest::keyClick(janela, Qt::Key(tecla));
+    vigia.stop();
+    medirEFechar();
+    return abertas;
+}
+
+// The editors and dialogs the registered list windows open (F1 a new row,
+// F2 the current one where the list has a row) fit the same screen: the
+// window opens whole, its function buttons in reach.
+TEST_F(TamanhoJanelas, EveryEditorTheListWindowsOpenFitsALaptopScreen)
+{
+    RegistroJanelas &registro = RegistroJanelas::global();
+    int medidas = 0;
+    for (const QString &classe : registro.classes()) {
+        QPointer<QDialog> janela = registro.obter(classe);
+        ASSERT_TRUE(janela) << classe.toStdString();
+        if (!qobject_cast<ListaRegistros *>(janela.data())) {
+            delete janela;
+            continue;
+        }
+        janela->show();
+        for (const int tecla : {int(Qt::Key_F1), int(Qt::Key_F2)}) {
+            if (!janela)
+                break;
+            for (const auto &[nome, tamanho] : AbertasPelaTecla(janela, tecla)) {
+                ++medidas;
+                EXPECT_TRUE(Cabe(tamanho)) << classe.toStdString() << " F" << (tecla - Qt::Key_F1 + 1) << ": "
+                                           << nome.toStdString() << ' ' << Texto(tamanho) << " does not fit "
+                                           << Texto(Disponivel);
+            }
+        }
+        delete janela;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The list windows do open editors: the check measured something.
+    EXPECT_GT(medidas, 10);
 }
 
 TEST_F(TamanhoJanelas, TheReportFilterOfEveryKindAndTheOptionDialogsFit)

@@ -3,6 +3,8 @@
 #include "companions/serial/copiaunica.h"
 #include "tests/simuladores/simuladorleitor.h"
 #include "tests/support/apoiochute.h"
+#include "tests/support/meiocheio.h"
+#include "core/base/gravacaoarquivo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -193,6 +195,64 @@ TEST_F(Readerpull, SemDefinicoesEContagemZero)
     EXPECT_FALSE(existe("Dados.txt"));
     EXPECT_EQ(ler("dados.txt"), QByteArray());
     EXPECT_EQ(sim.contagem('G'), 0);
+}
+
+// A file that cannot be written (the disk full, here the size limit the
+// program inherits) ends the download with its own exit status and the file
+// and the reason as the last line of the standard error; nothing more is
+// asked of the reader and no file is left, with or without the window.
+TEST_F(Readerpull, ArquivoQueNaoPodeSerGravadoTerminaComErroEMotivo)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *interface;
+        rlim_t limite;          // bytes a file may hold
+        bool comDefinicoes;     // without them only Dados.txt is written
+        const char *arquivo;    // the file refused
+        int comandosW;          // the records asked for after it
+    };
+    // The lock file takes about a hundred bytes; the download's files more
+    // than 200 here.
+    const Caso casos[] = {
+        {"trava", "0", 8, true, "Readerpull.lock", 0},
+        {"eventos_sem_janela", "0", 200, true, "dados_eventos.txt", 0},
+        {"dados_com_janela", "1", 200, false, "Dados.txt", 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ConteudoLeitor conteudo = conteudoPadrao();
+        for (int i = 0; i < 10; ++i) {
+            conteudo.eventos.push_back(registroEvento(76, 10 + i, 0x02, "Lote: " + QByteArray::number(10 + i)));
+            conteudo.registros.push_back(registroLeitura(3, 4, 10, i, 76, 300 + i, "CD", tipos(0x3A)));
+        }
+        if (!c.comDefinicoes)
+            conteudo.contagemEventos = 255;
+        SimuladorLeitor sim(conteudo);
+        sim.iniciar();
+        QFile f(arquivo("pradelinko.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("INTERFACE=") + c.interface + "\r\nPORTASERIAL=1\r\nISO=1\r\n"
+                "WAITONCONNECT=0\r\nCOM1=" + sim.caminhoEscravo().toLocal8Bit() + "\r\n");
+        f.close();
+        Execucao e;
+        {
+            bovanta::teste::LimiteTamanho disco(c.limite);
+            disco.encher();
+            e = rodar();
+        }
+        EXPECT_EQ(e.codigo, bovanta::SaidaArquivoNaoGravado);
+        const QList<QByteArray> linhas = e.erro.trimmed().split('\n');
+        EXPECT_EQ(QString::fromLocal8Bit(linhas.last().trimmed()),
+                  QStringLiteral("Readerpull: ") + arquivo(QLatin1String(c.arquivo)) + QStringLiteral(": File too large"))
+            << e.erro.toStdString();
+        EXPECT_FALSE(existe("dados_eventos.txt"));
+        EXPECT_FALSE(existe("Dados.txt"));
+        EXPECT_EQ(sim.contagem('W'), c.comandosW);
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("dados"), Qt::CaseInsensitive),
+                  QStringList());
+        EXPECT_FALSE(existe("Readerpull.lock"));
+    }
 }
 
 TEST_F(Readerpull, DefinicaoIncompletaNaoDeixaEventos)

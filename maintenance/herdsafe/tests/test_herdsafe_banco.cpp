@@ -6,6 +6,7 @@
 #include "maintenance/herdsafe/copiaseguranca.h"
 #include "maintenance/herdsafe/tests/gbakfalso.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/meiocheio.h"
 #include "maintenance/herdsafe/tfmcopseg.h"
 #include "maintenance/herdsafe/tfmcopseg_backup.h"
 #include "maintenance/herdsafe/tfmcopseg_restore.h"
@@ -93,6 +94,35 @@ TEST(HerdsafeBanco, BackupAndRestoreRoundTripWithTheMachinesGbak)
     ASSERT_TRUE(banco.reconectar()) << banco.erro().toStdString();
     EXPECT_EQ(contar(banco.banco()), antes);
     EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE ID_ANIMAL > 3000")).toInt(), 0);
+}
+
+// The machine's gbak writing onto a full disk: no partial backup, the user
+// told which file and why in the program's own message, gbak's account of
+// the failure (in English, asking for another volume) kept in its log.
+TEST(HerdsafeBanco, ABackupOnAFullDiskNamesTheFileAndTheReason)
+{
+    DiscoCheio disco;
+    if (!disco.montado())
+        GTEST_SKIP() << "this machine does not let the test mount a small filesystem";
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    CarregarConfiguracoesCopia(banco.pasta());
+    ServicoCopiaSeguranca servico(banco.pasta(), LerParametrosConexao(banco.pasta()), GbakPadrao());
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+    disco.encher();
+    const ResultadoCopia r = servico.backup(disco.pasta(), QStringLiteral("BKP_CHEIO"));
+    EXPECT_FALSE(r.feito());
+    EXPECT_EQ(r.mensagem, msg::BackupSemEspaco) << r.extra.toStdString();
+    EXPECT_EQ(r.extra, QDir::toNativeSeparators(disco.pasta() + QStringLiteral("/BKP_CHEIO.fbk")) + QStringLiteral(": ")
+                           + disco.motivo());
+    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("enchimento")});
+    EXPECT_GT(QFileInfo(servico.logBackup(QStringLiteral("BKP_CHEIO"))).size(), 0);
+
+    // With room again the same name is taken.
+    disco.esvaziar();
+    const QString pasta = servico.pastaPadraoBackups();
+    EXPECT_TRUE(servico.backup(pasta, QStringLiteral("BKP_CHEIO")).feito());
 }
 
 TEST(HerdsafeBanco, RestoreRefusedWhileSomeoneHasTheDatabaseOpen)

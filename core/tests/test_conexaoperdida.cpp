@@ -1,0 +1,184 @@
+// A farm database that stops taking writes under a running program: the
+// server killed and started again during a save, and a database set
+// read-only. The user reads the program's own numbered message, never the
+// engine's English, and the typed row stays.
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/support/servidorfirebird.h"
+
+#include "core/base/variaveis.h"
+#include "core/dados/conexao.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/edicaoregistro.h"
+#include "core/dados/errobd.h"
+#include "core/inicio/sequenciainicio.h"
+#include "core/janelas/comandosanimais.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using bovanta::teste::BancoTeste;
+using bovanta::teste::ServidorFirebird;
+using bovanta::teste::executarSql;
+using bovanta::teste::valorUnico;
+
+namespace {
+
+// The program folder of the test's database while the test runs.
+struct PastaDoBanco
+{
+    explicit PastaDoBanco(const BancoTeste &bd) : antes(PastaPrograma) { PastaPrograma = bd.pasta(); }
+    ~PastaDoBanco() { PastaPrograma = antes; }
+    QString antes;
+};
+
+void abrirLotes(Consulta &lotes)
+{
+    lotes.definirSQL({QStringLiteral("SELECT ID_LOTE, CODIGO, DESCRICAO FROM LOTES")});
+    lotes.definirTabela(QStringLiteral("LOTES"), QStringLiteral("ID_LOTE"), QStringLiteral("GEN_LOTE"));
+    ASSERT_TRUE(lotes.abrir()) << lotes.ultimoErro().text().toStdString();
+}
+
+QByteArray lerLog(const BancoTeste &bd)
+{
+    QFile f(bd.pasta() + QStringLiteral("/logs/banco.log"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The server killed during a save: the user is told in the program's words,
+// the row stays as typed, each try while the server is down says the same,
+// and once the server is back the next save reconnects and stores the row,
+// without a restart.
+TEST(ConexaoPerdida, AServerRestartedUnderARunningProgramIsConnectedAgainAndTheTypedRowIsSaved)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+
+    Consulta lotes(bd.nomeConexao());
+    abrirLotes(lotes);
+    ASSERT_TRUE(lotes.inserir()) << lotes.ultimoErro().text().toStdString();
+    lotes.definirValor(QStringLiteral("CODIGO"), QStringLiteral("L77"));
+    lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("PASTO NOVO"));
+
+    servidor.derrubar();
+    for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+        SCOPED_TRACE(tentativa);
+        EXPECT_FALSE(GravarRegistro(lotes));
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>(size_t(tentativa), MensagemConexaoPerdida));
+        EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+        ASSERT_TRUE(lotes.editando());
+        EXPECT_EQ(lotes.valor(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("PASTO NOVO"));
+    }
+    // The engine's account is in the log.
+    EXPECT_TRUE(lerLog(bd).contains("3355447")) << lerLog(bd).toStdString();
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    gravador.limpar();
+    EXPECT_TRUE(GravarRegistro(lotes)) << lotes.ultimoErro().text().toStdString();
+    EXPECT_TRUE(gravador.numeros().empty());
+    EXPECT_TRUE(gravador.textos.empty());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DESCRICAO FROM LOTES WHERE CODIGO = 'L77'")).toString(),
+              QStringLiteral("PASTO NOVO"));
+    // A list opened afresh reads through the new connection.
+    ASSERT_TRUE(lotes.abrir()) << lotes.ultimoErro().text().toStdString();
+    EXPECT_TRUE(lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L77")));
+}
+
+// A farm database set read-only: said once at the login, and every write
+// is refused with the same message, whatever the engine says in English.
+TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
+{
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (5, 'L5', 'PASTO 5')"));
+    const PastaDoBanco pasta(bd);
+    ASSERT_FALSE(BancoSomenteLeitura(bd.banco()));
+
+    // gfix with the test's connection closed: the embedded engine opens a
+    // file for one process at a time.
+    QSqlDatabase conexao = bd.banco();
+    conexao.close();
+    const QString servidor = qEnvironmentVariable("BOVANTA_TEST_FB_SERVER");
+    QProcess gfix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList argumentos{QStringLiteral("-mode"), QStringLiteral("read_only"), QStringLiteral("-user")};
+    if (servidor.isEmpty()) {
+        argumentos << QStringLiteral("SYSDBA") << bd.arquivo();
+    } else {
+        argumentos << qEnvironmentVariable("BOVANTA_TEST_FB_USER") << servidor + u':' + bd.arquivo();
+        env.insert(QStringLiteral("ISC_PASSWORD"), qEnvironmentVariable("BOVANTA_TEST_FB_PASSWORD"));
+    }
+    gfix.setProcessEnvironment(env);
+    gfix.start(QStringLiteral("gfix"), argumentos);
+    ASSERT_TRUE(gfix.waitForFinished(120000));
+    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+    ASSERT_TRUE(bd.reconectar()) << bd.erro().toStdString();
+    ASSERT_TRUE(BancoSomenteLeitura(bd.banco()));
+
+    GravadorMensagens gravador;
+    TdmBovanta dm(bd.nomeConexao());
+    PassosInicio passos;
+    LigarPassosBanco(passos, dm);
+    passos.avisarSomenteLeitura();
+    passos.registrarQuantidade();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBancoSomenteLeitura});
+
+    Consulta lotes(bd.nomeConexao());
+    abrirLotes(lotes);
+    struct Caso
+    {
+        const char *nome;
+        std::function<bool()> acao;
+    };
+    const Caso casos[] = {
+        {"incluir", [&] {
+             if (lotes.inserir()) {
+                 lotes.definirValor(QStringLiteral("CODIGO"), QStringLiteral("L6"));
+                 return GravarRegistro(lotes);
+             }
+             TratarErroBD(lotes.ultimoErro(), &lotes);
+             return false;
+         }},
+        {"alterar", [&] {
+             if (!lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L5")) || !lotes.editar())
+                 return false;
+             lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("OUTRO"));
+             return GravarRegistro(lotes);
+         }},
+        {"excluir", [&] {
+             CancelarRegistro(lotes);
+             return lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L5")) && ExcluirRegistro(lotes, 0);
+         }},
+        // F1 - Incluir of the main list, which takes the new animal's key first.
+        {"novo animal", [&] {
+             CancelarRegistro(lotes);
+             if (PrepararNovoAnimal(*dm.qrANI, dm.cnBD(), 1, QDate::currentDate()))
+                 return true;
+             TratarErroBD(dm.qrANI->ultimoErro(), dm.qrANI);
+             return false;
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravador.limpar();
+        EXPECT_FALSE(c.acao());
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBancoSomenteLeitura});
+        EXPECT_TRUE(gravador.textos.empty());
+    }
+    CancelarRegistro(lotes);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) || MAX(DESCRICAO) FROM LOTES")).toString(),
+              QStringLiteral("1PASTO 5"));
+}
