@@ -1,5 +1,6 @@
 #include "register/tests/apoiocadastro.h"
 #include "register/configuracaolista.h"
+#include "core/dados/errobd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/janelas/menuprincipal.h"
 #include "register/tfmgeral.h"
@@ -295,9 +296,9 @@ TEST_F(ListasTeste, ADeleteTheDatabaseRefusesShowsItsErrorAndKeepsTheRow)
     ASSERT_TRUE(janela->consulta()->localizar(u"ID_INSUMO"_qs, 1));
     gravador.respostas = {RespostaSim};
     janela->excluir();
-    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{3});
-    ASSERT_FALSE(gravador.textos.empty());
-    EXPECT_FALSE(gravador.textos.front().texto.isEmpty());
+    // The program's own message after the question, not the engine's English.
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{3, MensagemErroBanco}));
+    EXPECT_TRUE(gravador.textos.empty());
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM INSUMOS WHERE ID_INSUMO = 1"_qs), 1);
     EXPECT_EQ(janela->consulta()->valor(u"ID_INSUMO"_qs).toInt(), 1);
     EXPECT_TRUE(janela->btINC->isEnabled());
