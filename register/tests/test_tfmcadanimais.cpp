@@ -250,6 +250,8 @@ TEST_F(CartaoAnimal, EveryBoxShowsItsWholeValueAndTheCardFitsALaptopScreen)
     c.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
     c.pcCadastro->setCurrentWidget(c.tbsDados);
+    // As narrow as the card lets itself be made, as a laptop screen squeezes it.
+    c.resize(c.minimumSizeHint().width(), c.height());
     QApplication::processEvents();
 
     // The text fits when going from its start to its end moves the cursor
