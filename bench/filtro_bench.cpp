@@ -245,40 +245,46 @@ int main(int argc, char **argv)
     Tempos direto, relatorio, comPdf, pdfPrevia;
     int linhas = 0;
     for (int i = 0; i < vezes; ++i) {
-        direto << Cronometrar([&] {
-            linhas = sql.linhas.isEmpty() || !piso ? 0 : LerDireto(bd, sql.texto(), sql.parametros).linhas;
-            if (custos && piso)
-                linhas += LerCustosDireto(bd, ids);
-        });
-        std::printf("run %d: raw %.1f ms (%d rows), peak memory %.0f MB\n", i + 1, direto.ultimo(), linhas,
-                    MemoriaMaximaMB());
-        if (destino == Destino::Pdf) {
-            captura->destino = Destino::Pdf;
+        // The raw read and the report take turns at going first.
+        const auto cru = [&] {
+            direto << Cronometrar([&] {
+                linhas = sql.linhas.isEmpty() || !piso ? 0 : LerDireto(bd, sql.texto(), sql.parametros).linhas;
+                if (custos && piso)
+                    linhas += LerCustosDireto(bd, ids);
+            });
+            std::printf("run %d: raw %.1f ms (%d rows), peak memory %.0f MB\n", i + 1, direto.ultimo(), linhas,
+                        MemoriaMaximaMB());
+        };
+        const auto doRelatorio = [&] {
+            if (destino == Destino::Pdf) {
+                captura->destino = Destino::Pdf;
+                captura->relogio.start();
+                if (janela.imprimir() != FimRelatorio::Entregue)
+                    falhar(QStringLiteral("the report failed"));
+                comPdf << captura->entregue;
+                std::printf("run %d: F1 to PDF %.1f ms (%.1f MB; F1 back %.1f ms), peak memory %.0f MB\n", i + 1,
+                            comPdf.ultimo(), captura->bytesPdf / 1e6, msDesde(captura->relogio), MemoriaMaximaMB());
+                std::fflush(stdout);
+            }
+            captura->destino = destino == Destino::Pdf ? Destino::Modelo : destino;
             captura->relogio.start();
             if (janela.imprimir() != FimRelatorio::Entregue)
                 falhar(QStringLiteral("the report failed"));
-            comPdf << captura->entregue;
-            std::printf("run %d: F1 to PDF %.1f ms (%.1f MB; F1 back %.1f ms), peak memory %.0f MB\n", i + 1,
-                        comPdf.ultimo(), captura->bytesPdf / 1e6, msDesde(captura->relogio), MemoriaMaximaMB());
+            relatorio << captura->entregue;
+            if (destino == Destino::Previa) {
+                pdfPrevia << captura->pdfDaPrevia;
+                std::printf("run %d: F1 to the preview's pages %.1f ms (%d pages, %.1f MB in their file), PDF from them "
+                            "%.1f ms (%.1f MB), peak memory %.0f MB\n",
+                            i + 1, relatorio.ultimo(), captura->paginas, captura->bytesPaginas / 1e6, pdfPrevia.ultimo(),
+                            captura->bytesPdf / 1e6, MemoriaMaximaMB());
+            } else {
+                std::printf("run %d: F1 to page model %.1f ms (%d pages; F1 back, pages let go, %.1f ms), "
+                            "peak memory %.0f MB\n",
+                            i + 1, relatorio.ultimo(), captura->paginas, msDesde(captura->relogio), MemoriaMaximaMB());
+            }
             std::fflush(stdout);
-        }
-        captura->destino = destino == Destino::Pdf ? Destino::Modelo : destino;
-        captura->relogio.start();
-        if (janela.imprimir() != FimRelatorio::Entregue)
-            falhar(QStringLiteral("the report failed"));
-        relatorio << captura->entregue;
-        if (destino == Destino::Previa) {
-            pdfPrevia << captura->pdfDaPrevia;
-            std::printf("run %d: F1 to the preview's pages %.1f ms (%d pages, %.1f MB in their file), PDF from them "
-                        "%.1f ms (%.1f MB), peak memory %.0f MB\n",
-                        i + 1, relatorio.ultimo(), captura->paginas, captura->bytesPaginas / 1e6, pdfPrevia.ultimo(),
-                        captura->bytesPdf / 1e6, MemoriaMaximaMB());
-        } else {
-            std::printf("run %d: F1 to page model %.1f ms (%d pages; F1 back, pages let go, %.1f ms), "
-                        "peak memory %.0f MB\n",
-                        i + 1, relatorio.ultimo(), captura->paginas, msDesde(captura->relogio), MemoriaMaximaMB());
-        }
-        std::fflush(stdout);
+        };
+        EmTurnos(i, cru, doRelatorio);
     }
     // Where the raw read's time goes, once: the statement until its first
     // row (the engine sorts before it hands one), then the rows fetched on

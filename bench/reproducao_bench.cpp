@@ -1,15 +1,19 @@
-// reproducao_bench: the female evaluation and the calving forecast for the
-// whole herd of a large farm.
+// reproducao_bench: the female evaluation, the calving forecast, the
+// reproduction history and the bull follow-up for the whole herd of a large
+// farm.
 //
 //   reproducao_bench <farm database file> [--vezes=N]
 //
 // Each report from F1 of the report filter to the page model handed to the
 // preview (statement, every row read, the kind's own work, the page model
-// with its texts fitted), beside the raw read of the rows it reads (the
-// same statements run directly: prepared QSqlQuery, bound by name, every
-// value read), alternating. The evaluation reads the calvings and the
-// positive diagnoses; the forecast the pregnant coverings with their breed
-// gestation. Only reads. Medians of N runs.
+// with its texts fitted), beside the raw read of the rows it reads, the two
+// sides taking turns at going first, round by round. The raw reads (prepared
+// QSqlQuery, bound by name, every value read): the evaluation's calvings and
+// positive diagnoses and the forecast's pregnant coverings through the
+// reports' own statements; the history's and the bull follow-up's covering
+// rows (every covering of the period with its cow, or with its bull) through
+// a plain join, without what the reports work out per row (the calving, the
+// diagnosis, the bull's counts). Only reads. Medians of N runs.
 #include "bench/apoio_bench.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/paginas.h"
@@ -57,34 +61,61 @@ int main(int argc, char **argv)
     const EscolhaPeriodo previsao{hoje.addYears(-3), hoje.addYears(1), 2};
     e.perguntas.periodo = [previsao](const QString &) { return std::optional<EscolhaPeriodo>(previsao); };
 
+    e.perguntas.tipoRelatorio = [](int) { return std::optional<int>(1); };
+    e.estilo = 1;
+
     TipoAvaliacaoFemeas avaliacao;
     TipoPrevisaoPartos partos;
     const SqlRelatorio sqlAvaliacao = avaliacao.montarSql(e);
     const SqlRelatorio sqlPartos = partos.montarSql(e);
     const QString sqlDiagnosticos =
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'");
+    const QVariantMap periodo{{QStringLiteral("P30"), e.filtro.pesagemInicio},
+                              {QStringLiteral("P31"), e.filtro.pesagemFim}};
+    const QString sqlCoberturasVacas = QStringLiteral(
+        "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO, C.DATA, C.HORA, C.TIPO, C.CONTROLE, "
+        "C.FG_ID_TOURO, C.FG_ID_FUNCIONARIO FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = C.FG_ID_ANIMAL "
+        "WHERE C.DATA BETWEEN :P30 AND :P31");
+    const QString sqlCoberturasTouros = QStringLiteral(
+        "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, B.DATA, B.NROCOBERTURA, B.TIPO, B.CONTROLE, B.FG_ID_ANIMAL "
+        "FROM COBERTURAS B JOIN ANIMAIS A ON A.ID_ANIMAL = B.FG_ID_TOURO WHERE B.DATA BETWEEN :P30 AND :P31");
 
-    Medida medidas[] = {{"AVALIACAO_REPRODUTIVA_FEMEAS", {}}, {"PARTOS", {}}};
-    for (int i = 0; i < vezes; ++i) {
-        for (Medida &m : medidas) {
-            const bool eAvaliacao = &m == &medidas[0];
-            m.tempos.piso << Cronometrar([&] {
-                if (eAvaliacao) {
-                    m.linhas = LerDireto(bd, sqlAvaliacao.texto(), sqlAvaliacao.parametros).linhas;
-                    LerDireto(bd, sqlDiagnosticos);
-                } else {
-                    m.linhas = LerDireto(bd, sqlPartos.texto(), sqlPartos.parametros).linhas;
-                }
+    Medida medidas[] = {{"AVALIACAO_REPRODUTIVA_FEMEAS", {}},
+                        {"PARTOS", {}},
+                        {"REPRODUCAO", {}},
+                        {"ACOMPANHAMENTO_MACHOS", {}}};
+    for (Medida &m : medidas) {
+        const QString nome = QLatin1String(m.nome);
+        int vez = 0;
+        m.tempos = Alternar(
+            vezes,
+            [&] {
+                return Cronometrar([&] {
+                    if (nome == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS")) {
+                        m.linhas = LerDireto(bd, sqlAvaliacao.texto(), sqlAvaliacao.parametros).linhas;
+                        LerDireto(bd, sqlDiagnosticos);
+                    } else if (nome == QLatin1String("PARTOS")) {
+                        m.linhas = LerDireto(bd, sqlPartos.texto(), sqlPartos.parametros).linhas;
+                    } else if (nome == QLatin1String("REPRODUCAO")) {
+                        m.linhas = LerDireto(bd, sqlCoberturasVacas, periodo).linhas;
+                    } else {
+                        m.linhas = LerDireto(bd, sqlCoberturasTouros, periodo).linhas;
+                    }
+                });
+            },
+            [&] {
+                Consulta qrLISTA(QStringLiteral("cnBD"));
+                const double ms = Cronometrar([&] {
+                    if (ExecutarRelatorio(nome, e, qrLISTA) != FimRelatorio::Entregue)
+                        falhar(QStringLiteral("%1 printed nothing").arg(nome));
+                });
+                std::printf("run %d %s: report %.1f ms (%d pages)\n", ++vez, m.nome, ms, captura->paginas);
+                std::fflush(stdout);
+                return ms;
             });
-            Consulta qrLISTA(QStringLiteral("cnBD"));
-            m.tempos.medido << Cronometrar([&] {
-                if (ExecutarRelatorio(QLatin1String(m.nome), e, qrLISTA) != FimRelatorio::Entregue)
-                    falhar(QStringLiteral("%1 printed nothing").arg(QLatin1String(m.nome)));
-            });
-            std::printf("run %d %s: raw %.1f ms, report %.1f ms (%d rows, %d pages)\n", i + 1, m.nome,
-                        m.tempos.piso.ultimo(), m.tempos.medido.ultimo(), m.linhas, captura->paginas);
-            std::fflush(stdout);
-        }
+        std::printf("%s: %d rows; raw read %.1f ms, F1 to page model %.1f ms, ratio %.2f\n", m.nome, m.linhas,
+                    m.tempos.piso.mediana(), m.tempos.medido.mediana(), m.tempos.razao());
+        std::fflush(stdout);
     }
     // Where the evaluation's time goes, once.
     {

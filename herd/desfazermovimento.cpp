@@ -15,7 +15,53 @@ struct LinhaMovimento
     int animal = 0;
     int tipo = 0;
     QVariant anterior;
+    QVariant atual;
+    QVariant data;
+    QVariant hora;
 };
+
+bool Inativa(const QVariant &categoria)
+{
+    return !categoria.isNull() && (categoria.toInt() == 5 || categoria.toInt() == 14);
+}
+
+QVariant InteiroOuNulo(const QVariant &v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v.toInt());
+}
+
+// A category move out of the herd into dead (5) or sold (14) made on the
+// animal card came with the card's exit row (no destination) and its
+// write-off record (no event), all three with the same date and time. They
+// go with the move: otherwise the animal, back in the herd, would still
+// count as gone, its sale as a death.
+bool ApagarSaidaDoCartao(QSqlDatabase banco, const LinhaMovimento &l, QString &erro)
+{
+    if (l.tipo != 1 || !Inativa(l.atual) || Inativa(l.anterior))
+        return true;
+    const QVariantList valores{l.animal, l.data, l.hora};
+    const QString comum = QStringLiteral("FG_ID_ANIMAL = :P00 AND DATA = :P01 AND HORA IS NOT DISTINCT FROM :P02");
+    const QString comandos[] = {
+        QStringLiteral("DELETE FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'S' AND FG_ID_DESTINO IS NULL AND ") + comum,
+        QStringLiteral("DELETE FROM DADOS_SANITARIOS WHERE TIPO = '0' AND FG_ID_EVENTO IS NULL AND "
+                       "ID_CATEGORIA_ANTERIOR IS NOT DISTINCT FROM :P03 AND ")
+            + comum,
+    };
+    for (const QString &c : comandos) {
+        QSqlQuery q(banco);
+        q.prepare(c);
+        q.bindValue(QStringLiteral(":P00"), l.animal);
+        q.bindValue(QStringLiteral(":P01"), l.data);
+        q.bindValue(QStringLiteral(":P02"), l.hora.isNull() ? QVariant(QMetaType(QMetaType::QTime)) : l.hora);
+        if (c.contains(QLatin1String(":P03")))
+            q.bindValue(QStringLiteral(":P03"), InteiroOuNulo(l.anterior));
+        if (!q.exec()) {
+            erro = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
 
 // The row, or nullopt when it is gone; false on a database error.
 bool lerMovimento(QSqlDatabase banco, int id, std::optional<LinhaMovimento> &saida, QString &erro)
@@ -34,8 +80,12 @@ bool lerMovimento(QSqlDatabase banco, int id, std::optional<LinhaMovimento> &sai
     LinhaMovimento l;
     l.animal = q.value(QStringLiteral("FG_ID_ANIMAL")).toInt();
     l.tipo = q.value(QStringLiteral("TIPO")).toString().toInt();
-    if (const auto colunas = ColunasDoTipo(l.tipo))
+    if (const auto colunas = ColunasDoTipo(l.tipo)) {
         l.anterior = q.value(colunas->anterior);
+        l.atual = q.value(colunas->atual);
+    }
+    l.data = q.value(QStringLiteral("DATA"));
+    l.hora = q.value(QStringLiteral("HORA"));
     saida = l;
     return true;
 }
@@ -99,6 +149,8 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
             return r;
         }
     }
+    if (!ApagarSaidaDoCartao(banco, *linha, r.erro))
+        return r;
     QSqlQuery apagar(banco);
     apagar.prepare(QStringLiteral("DELETE FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"));
     apagar.bindValue(QStringLiteral(":P00"), idMovimento);

@@ -2,8 +2,10 @@
 // Undoing a movement from the movements list: only the animal's latest
 // movement of that kind (by date, then time, then key) can be undone; the
 // animal's column of the kind goes back to the movement's previous value
-// and the row is deleted, both in one transaction. The weighing copy the
-// movement added stays.
+// and the row is deleted, both in one transaction. A category move into dead
+// or sold made on the animal card takes the card's exit row and write-off
+// record of that moment with it, in the same transaction. The weighing copy
+// the movement added stays.
 #include <QSqlDatabase>
 #include <QString>
 

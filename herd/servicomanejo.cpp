@@ -3,6 +3,7 @@
 
 #include "repro/registrossanitarios.h"
 #include "core/base/rotinas.h"
+#include "core/dados/motorbd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacaobd.h"
 #include "core/regras/coberturas.h"
@@ -173,9 +174,19 @@ ResultadoManejo ServicoManejo::aplicar(const PedidoManejo &p)
         if (antesDoAnimal)
             antesDoAnimal(i, animais.at(i));
         m_erro.clear();
+        LimparCodigosMotor();
         if (!aplicarAnimal(p, animais.at(i), r)) {
+            // The engine's codes of the failure tell a row another desk
+            // holds from any other error, as the editors tell them.
+            const QList<qint64> codigos = CodigosMotor();
             t.desfazer();
             r.erro = m_erro;
+            if (!codigos.isEmpty()) {
+                QStringList c;
+                for (const qint64 k : codigos)
+                    c << QString::number(k);
+                r.erroBanco = QSqlError(QString(), m_erro, QSqlError::StatementError, c.join(QLatin1Char(',')));
+            }
             r.gravados = r.ignorados = 0;
             return r;
         }

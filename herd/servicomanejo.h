@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -65,6 +66,7 @@ struct ResultadoManejo
 {
     std::optional<unsigned> recusa; // a numbered message; nothing was written
     QString erro;           // a database error; nothing was written
+    QSqlError erroBanco;    // the same error with the engine's codes, when the engine raised it
     int gravados = 0;       // animals that got the operation
     int ignorados = 0;      // vaccines and medications the animal already had on that date
     bool ok() const { return !recusa && erro.isEmpty(); }

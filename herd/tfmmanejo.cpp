@@ -5,6 +5,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
+#include "core/dados/errobd.h"
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
@@ -312,7 +313,12 @@ bool TfmMANEJO::movimentar()
     btMOV->setEnabled(true);
     btFEC->setEnabled(true);
     if (!r.erro.isEmpty()) {
-        MostrarTexto(AcaoErro::CaixaErro, r.erro);
+        // A row another desk holds is told by its numbered message, as the
+        // editors tell it; any other error in the error box.
+        if (r.erroBanco.isValid())
+            TratarErroBD(r.erroBanco);
+        else
+            MostrarTexto(AcaoErro::CaixaErro, r.erro);
         return false;
     }
     if (PerguntaManejo(m_operacao))

@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -88,7 +90,43 @@ QString texto(int n)
     return TextoIdioma(n);
 }
 
+// The width a line box needs to show the whole text (its frame and margins
+// included, as the box measures its own size).
+int LarguraParaTexto(const QLineEdit *e, const QString &t)
+{
+    const QFontMetrics fm(e->font());
+    const QMargins tm = e->textMargins();
+    const QMargins cm = e->contentsMargins();
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+    o.midLineWidth = 0;
+    o.state |= QStyle::State_Sunken;
+    if (e->isReadOnly())
+        o.state |= QStyle::State_ReadOnly;
+    // 2 pixels each side: the box's own margin around its text.
+    const int w = fm.horizontalAdvance(t) + 1 + 2 * 2 + tm.left() + tm.right() + cm.left() + cm.right();
+    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(w, fm.height()), e).width();
+}
+
+// A box never narrower than the text it shows: it only widens.
+void AlargarParaTexto(QLineEdit *e, const QString &t)
+{
+    const int w = LarguraParaTexto(e, t);
+    if (w > e->minimumWidth())
+        e->setMinimumWidth(w);
+}
+
+
 } // namespace
+
+// A box of the card that shows the description of the animal's value in a list.
+struct DescricaoCartao
+{
+    QLineEdit *ed;
+    Consulta *lookup;
+    const char *chave, *coluna, *exibicao;
+};
 
 TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     : EditorRegistro(pai), m_dm(dm), m_cad(cad), m_ani(dm.qrANI)
@@ -322,6 +360,7 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
                         cad.qrREB, cad.qrFPA, cad.qrMTV, cad.qrERA, cad.qrRAC})
         if (!c->ativa())
             c->abrir();
+    ajustarLarguras();
     resize(720, 640);
 }
 
@@ -404,8 +443,34 @@ void TfmCADANIMAIS::atualizarDescricoes()
 {
     if (!m_ani->ativa())
         return;
-    struct Descricao { QLineEdit *ed; Consulta *lookup; const char *chave, *coluna, *exibicao; };
-    const Descricao descricoes[] = {
+    for (const DescricaoCartao &d : descricoes()) {
+        const QVariant chave = m_ani->valor(QLatin1String(d.coluna));
+        QString t;
+        if (!chave.isNull() && (d.lookup->ativa() || d.lookup->abrir())
+            && d.lookup->localizar(QLatin1String(d.chave), chave))
+            t = d.lookup->valor(QLatin1String(d.exibicao)).toString();
+        d.ed->setText(t);
+        AlargarParaTexto(d.ed, t);
+    }
+    // The number and the name as typed or read (a name padded with zeros
+    // may hold more than its column's width of digits would).
+    AlargarParaTexto(edCodigo, edCodigo->text());
+    AlargarParaTexto(edNome, edNome->text());
+    const QString sexo = m_ani->valor(QStringLiteral("SEXO")).toString();
+    edSexo->setText(sexo == QLatin1String("M") ? texto(139) : sexo == QLatin1String("F") ? texto(140) : QString());
+    const QString aptidao = m_ani->valor(QStringLiteral("APTIDAO")).toString();
+    edAptd->setText(aptidao == QLatin1String("C") ? QStringLiteral("CARNE")
+                    : aptidao == QLatin1String("L") ? texto(142)
+                                                    : QString());
+    const QString castrado = m_ani->valor(QStringLiteral("CASTRADO")).toString();
+    edCast->setText(castrado == QLatin1String("S") ? texto(245) : castrado == QLatin1String("N") ? texto(246) : QString());
+    for (QLineEdit *e : {edSexo, edAptd, edCast})
+        AlargarParaTexto(e, e->text());
+}
+
+std::vector<DescricaoCartao> TfmCADANIMAIS::descricoes() const
+{
+    return {
         {edCAT, m_cad.qrCAT, "ID_CATEGORIA", "FG_ID_CATEGORIA", "DESCRICAO"},
         {edERA, m_cad.qrERA, "ID_ERAS", "FG_ID_ERAS", "DESCRICAO"},
         {edRaca, m_cad.qrRAC, "ID_RACA", "FG_ID_RACA", "DESCRICAO"},
@@ -419,22 +484,32 @@ void TfmCADANIMAIS::atualizarDescricoes()
         {edREG, m_cad.qrREG, "ID_REGIME", "FG_ID_REGIME_ALIMENTAR", "DESCRICAO"},
         {edGSangue, m_cad.qrGRS, "ID_GRSANGUE", "FG_ID_GRAU_SANGUE", "DESCRICAO"},
     };
-    for (const Descricao &d : descricoes) {
-        const QVariant chave = m_ani->valor(QLatin1String(d.coluna));
-        QString t;
-        if (!chave.isNull() && (d.lookup->ativa() || d.lookup->abrir())
-            && d.lookup->localizar(QLatin1String(d.chave), chave))
-            t = d.lookup->valor(QLatin1String(d.exibicao)).toString();
-        d.ed->setText(t);
+}
+
+void TfmCADANIMAIS::ajustarLarguras()
+{
+    // A typed box as wide as its column's length in digits (the number is
+    // digits, the name mostly a number padded with zeros).
+    const QFontMetrics fm(edCodigo->font());
+    AlargarParaTexto(edCodigo, QString(15, QLatin1Char('0')));
+    AlargarParaTexto(edNome, QString(30, QLatin1Char('0')));
+    // A box that shows a description as wide as the longest one of its list.
+    for (const DescricaoCartao &d : descricoes()) {
+        Consulta &c = *d.lookup;
+        if (!c.ativa())
+            continue;
+        c.buscarTudo();
+        const int coluna = c.indiceColuna(QLatin1String(d.exibicao));
+        if (coluna < 0)
+            continue;
+        QString maior;
+        for (int i = 0; i < c.quantidadeCarregada(); ++i) {
+            const QString t = c.valorEm(i, coluna).toString();
+            if (fm.horizontalAdvance(t) > fm.horizontalAdvance(maior))
+                maior = t;
+        }
+        AlargarParaTexto(d.ed, maior);
     }
-    const QString sexo = m_ani->valor(QStringLiteral("SEXO")).toString();
-    edSexo->setText(sexo == QLatin1String("M") ? texto(139) : sexo == QLatin1String("F") ? texto(140) : QString());
-    const QString aptidao = m_ani->valor(QStringLiteral("APTIDAO")).toString();
-    edAptd->setText(aptidao == QLatin1String("C") ? QStringLiteral("CARNE")
-                    : aptidao == QLatin1String("L") ? texto(142)
-                                                    : QString());
-    const QString castrado = m_ani->valor(QStringLiteral("CASTRADO")).toString();
-    edCast->setText(castrado == QLatin1String("S") ? texto(245) : castrado == QLatin1String("N") ? texto(246) : QString());
 }
 
 void TfmCADANIMAIS::marcarAparte(bool marcado)

@@ -16,12 +16,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <QVariant>
 #include "core/base/classesqt.h"
 
 namespace bovanta {
 
 class ComposicaoRacialAnimal;
+struct DescricaoCartao;
 class Consulta;
 class LigacaoCampos;
 class ModeloComposicaoRacial;
@@ -114,6 +116,10 @@ protected:
 private:
     bool tecla(QKeyEvent *e);
     void atualizarDescricoes();
+    // The description boxes with the lists they show a value of.
+    std::vector<DescricaoCartao> descricoes() const;
+    // Each box wide enough for its column's width or its longest value.
+    void ajustarLarguras();
     void marcarAparte(bool marcado);
     void marcarListar(bool marcado);
     void preencherZeros();

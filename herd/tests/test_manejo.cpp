@@ -8,6 +8,8 @@
 #include "herd/servicomanejo.h"
 #include "herd/tfmmanejo.h"
 #include "core/base/variaveis.h"
+#include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -18,6 +20,7 @@
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
 using bovanta::teste::executarSql;
+using bovanta::teste::segundaConexao;
 using bovanta::teste::valorUnico;
 
 namespace {
@@ -232,6 +235,51 @@ TEST_F(Manejo, CoveringPageKeepsAHeatDateWithoutItsTimeAndTellsAWrongTimeAsATime
     EXPECT_EQ(contar("SELECT COUNT(*) FROM COBERTURAS WHERE DATACIO = '2024-02-15' AND HORACIO IS NULL"
                      " AND HORA = '07:30:00' AND DATA = CURRENT_DATE"),
               3);
+}
+
+// Another desk holds the second animal: the batch is refused with the
+// editors' numbered message (906), not the engine's text, and no animal of
+// it is changed. Once the other desk is done the same batch goes through.
+TEST_F(Manejo, ABatchRefusedBecauseAnotherDeskHoldsARowShowsMessage906)
+{
+    struct EsperaCurta
+    {
+        int antes = EsperaBloqueio();
+        EsperaCurta() { DefinirEsperaBloqueio(0); }
+        ~EsperaCurta() { DefinirEsperaBloqueio(antes); }
+    } espera;
+    GravadorMensagens mensagens;
+    mensagens.respostaPadraoPergunta = RespostaSim;
+    ModoOperacao = QStringLiteral("Lote");
+    auto *j = new TfmMANEJO(bd.nomeConexao());
+    j->setAttribute(Qt::WA_DeleteOnClose);
+    QVariantList linhas;
+    for (int id = 1; id <= 3; ++id)
+        linhas << QVariantMap{{QStringLiteral("ID_ANIMAL"), id}, {QStringLiteral("COD_ANIMAL"), QStringLiteral("V%1").arg(id)}};
+    j->setProperty("LinhasManejo", linhas);
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    j->cbATU->setCurrentIndex(j->cbATU->findData(12));
+    ASSERT_EQ(j->cbATU->currentData().toInt(), 12);
+
+    QSqlDatabase outro = segundaConexao(bd, QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(outro.isOpen()) << outro.lastError().text().toStdString();
+    ASSERT_TRUE(outro.transaction());
+    executarSql(outro, QStringLiteral("UPDATE ANIMAIS SET NOME = 'OUTRA MESA' WHERE ID_ANIMAL = 2"));
+
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{246, MensagemRegistroEmUso}));
+    EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 12"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES"), 0);
+    EXPECT_TRUE(j->btMOV->isEnabled());
+    EXPECT_TRUE(j->isVisible());
+
+    ASSERT_TRUE(outro.commit());
+    mensagens.limpar();
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{246, 120}));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 12"), 3);
 }
 
 } // namespace

@@ -167,6 +167,11 @@ std::vector<Passo> montar()
                               "AND TRIM(OPCAO) IN ('Prenhe', 'Prenada')) OR (FG_ID_OPCAO = 4 AND TRIM(OPCAO) "
                               "IN ('Vazia', 'Vacia'))))",
                               {QStringLiteral("update_legendas_venda_compra_diagnostico.sql")}));
+    // The coverings' index on their bull, which the bull follow-up report
+    // reads them by.
+    passos.push_back(consulta(32, TipoSonda::SemLinha,
+                              "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_COBERTURAS_TOURO'",
+                              {QStringLiteral("indice_coberturas_touro.sql")}));
     return passos;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The 31 steps of the schema upgrade, in their fixed order: how each one
+// The 32 steps of the schema upgrade, in their fixed order: how each one
 // probes the database and what it runs when the change is missing.
 #include <QString>
 #include <QStringList>

@@ -231,4 +231,58 @@ TEST_F(CartaoAnimal, DraftingAndListingMarksAndTheManagementNumberZeros)
     }
 }
 
+// On a laptop screen every box of the card shows its whole value: the
+// 15-digit internal number, a management name padded with zeros, the farm's
+// and the group's long names; and the card still fits the screen.
+TEST_F(CartaoAnimal, EveryBoxShowsItsWholeValueAndTheCardFitsALaptopScreen)
+{
+    executar(u"INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
+             "(77, 'NDA', 'FAZENDA NOVA ESPERANCA DO SUL', 'S')"_qs);
+    executar(u"INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (13, 'L3', 'NOVILHAS PRENHES DO RETIRO')"_qs);
+    executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_LOTE) VALUES "
+             "(503, '982000123456789', '000000000000000000001-GEMEOS', 'F', 77, 13)"_qs);
+    ASSERT_TRUE(dm.qrANI->atualizar());
+    for (Consulta *q : {cad.qrFAZ, cad.qrLOT})
+        ASSERT_TRUE(q->ativa() ? q->atualizar() : q->abrir());
+    TfmCADANIMAIS c(dm, cad);
+    c.HabilitarCamposAnimal(true);
+    ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 503));
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    c.pcCadastro->setCurrentWidget(c.tbsDados);
+    // As narrow as the card lets itself be made, as a laptop screen squeezes it.
+    c.resize(c.minimumSizeHint().width(), c.height());
+    QApplication::processEvents();
+
+    // The text fits when going from its start to its end moves the cursor
+    // by the whole text's width (a box too narrow scrolls instead).
+    auto inteiro = [](QLineEdit *e) {
+        e->end(false);
+        const int fim = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        e->home(false);
+        const int inicio = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        return fim - inicio >= e->fontMetrics().horizontalAdvance(e->text()) - 1;
+    };
+    struct Caso
+    {
+        QLineEdit *caixa;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {c.edCodigo, "982000123456789"},
+        {c.edNome, "000000000000000000001-GEMEOS"},
+        {c.edFAZ, "FAZENDA NOVA ESPERANCA DO SUL"},
+        {c.edLOT, "NOVILHAS PRENHES DO RETIRO"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.caixa->objectName().toStdString());
+        ASSERT_EQ(k.caixa->text(), QLatin1String(k.texto));
+        EXPECT_TRUE(inteiro(k.caixa)) << k.caixa->width();
+    }
+    // A 1366 x 768 screen less its taskbar and the window's title bar.
+    const QSize menor = c.minimumSizeHint().expandedTo(c.minimumSize());
+    EXPECT_LE(menor.width(), 1366 - 16);
+    EXPECT_LE(menor.height(), 768 - 40 - 40);
+}
+
 } // namespace

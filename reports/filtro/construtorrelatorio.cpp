@@ -1,5 +1,6 @@
 #include "reports/filtro/construtorrelatorio.h"
 
+#include "reports/filtro/esperamotor.h"
 #include "reports/filtro/leiturarelatorio.h"
 #include "reports/impressao/andamento.h"
 #include "core/dados/consulta.h"
@@ -8,6 +9,8 @@
 
 #include <QLoggingCategory>
 #include <QSqlError>
+
+#include <atomic>
 
 namespace bovanta {
 
@@ -146,13 +149,28 @@ bool AbrirListaRelatorio(Consulta &qrLISTA, const SqlRelatorio &sql)
     for (const QString &nome : Consulta::nomesParametros(sql.texto()))
         qrLISTA.definirParametro(nome, sql.parametro(nome));
     RegistrarSql(sql);
-    if (!qrLISTA.abrir())
-        return false;
-    // Every row, a batch at a time: the report's wait shows how many came
-    // and its Cancel answers between two batches.
-    while (qrLISTA.buscarMais(LinhasPorBusca) > 0)
-        AndamentoRelatorio::linhas(qrLISTA.quantidadeCarregada());
-    return !qrLISTA.ultimoErro().isValid();
+    // The statement runs and every row comes, a batch at a time, on a
+    // thread of its own: meanwhile the report's wait shows how many came and
+    // its Cancel answers, also while the engine works before the first row.
+    std::atomic<qint64> lidas{0};
+    bool aberta = false;
+    try {
+        ExecutarEmEspera(
+            qrLISTA.conexao(),
+            [&] {
+                aberta = qrLISTA.abrir();
+                if (!aberta)
+                    return;
+                while (qrLISTA.buscarMais(LinhasPorBusca) > 0)
+                    lidas = qrLISTA.quantidadeCarregada();
+            },
+            &lidas);
+    } catch (const RelatorioCancelado &) {
+        qrLISTA.fechar();
+        throw;
+    }
+    AndamentoRelatorio::linhas(qrLISTA.quantidadeCarregada());
+    return aberta && !qrLISTA.ultimoErro().isValid();
 }
 
 FimRelatorio ExecutarRelatorio(const QString &tipoListagem, ExecucaoRelatorio &e, Consulta &qrLISTA)

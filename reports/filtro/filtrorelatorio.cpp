@@ -234,9 +234,18 @@ QStringList ClausulaWhere(const QStringList &condicoes)
     return linhas;
 }
 
+QString ChaveOrdemIdioma(const QString &coluna)
+{
+    // The text ends in U+FFFF, which the collation puts after every other
+    // character (the grids append the same): that orders a text after a
+    // longer one it begins, and an empty text last.
+    return QStringLiteral("(COALESCE(%1, '') || '\uFFFF') COLLATE UNICODE_CI").arg(coluna);
+}
+
 QString OrdemAnimais(const FiltroRelatorio &f)
 {
-    return f.porManejo ? QStringLiteral("ORDER BY A.NOME,A.ID_ANIMAL") : QStringLiteral("ORDER BY A.COD_ANIMAL,A.ID_ANIMAL");
+    return QStringLiteral("ORDER BY ") + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
+           + QStringLiteral(",A.ID_ANIMAL");
 }
 
 } // namespace bovanta

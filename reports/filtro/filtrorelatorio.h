@@ -135,7 +135,14 @@ QStringList CondicoesPeso(const FiltroRelatorio &f, QVariantMap &parametros, boo
 // "WHERE " + the conditions joined with AND; nothing when there is none.
 QStringList ClausulaWhere(const QStringList &condicoes);
 
-// The ordering of the animal lists: by management name or by internal number.
+// An animal's code or name as a sort item in the order of the program's
+// language, as the report grids sort (OrdenarGrade): accents beside their
+// letter, case ignored, a text that begins a longer one after it ("A10"
+// before "A1"), an empty or missing one after every other.
+QString ChaveOrdemIdioma(const QString &coluna);
+
+// The ordering of the animal lists: by management name or by internal
+// number, in the language's order, then by key.
 QString OrdemAnimais(const FiltroRelatorio &f);
 
 } // namespace bovanta

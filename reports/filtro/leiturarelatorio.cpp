@@ -1,5 +1,7 @@
 #include "reports/filtro/leiturarelatorio.h"
 
+#include "reports/filtro/esperamotor.h"
+#include "reports/impressao/andamento.h"
 #include "reports/impressao/filalotes.h"
 #include "reports/impressao/layoutrelatorio.h"
 #include "core/dados/conexao.h"
@@ -10,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,6 +41,10 @@ struct LeituraRelatorio::Estado
 
     FilaDeLotes<Bloco> fila{BlocosEmEspera};
     std::thread trabalho;
+    std::optional<CancelamentoMotor> cancelamento;
+    std::atomic<bool> terminado{false}; // the reading thread is past its last statement call
+    std::atomic<qint64> lidas{0};
+    std::promise<void> executado; // set by the reading thread once the statement ran (or failed)
 
     // The row being read: a block taken from the queue, the row's place in it.
     Bloco atual;
@@ -51,8 +59,29 @@ struct LeituraRelatorio::Estado
         return v;
     }
 
-    // The reading thread: blocks of rows into the queue until the last row,
-    // an error, or a stop.
+    // The reading thread: runs the statement (the engine's work before the
+    // first row happens here, away from the window), tells abrir() whether
+    // it ran, then reads.
+    void executarELer()
+    {
+        QSqlQuery &q = *consulta;
+        LimparCodigosMotor();
+        if (!q.exec()) {
+            erroAbrir = ComCodigosMotor(q.lastError());
+            terminado = true;
+            executado.set_value();
+            fila.terminar();
+            return;
+        }
+        const QSqlRecord r = q.record();
+        largura = r.count();
+        for (int i = 0; i < largura; ++i)
+            colunas << r.fieldName(i).trimmed();
+        executado.set_value();
+        ler();
+    }
+
+    // Blocks of rows into the queue until the last row, an error, or a stop.
     void ler()
     {
         QSqlQuery &q = *consulta;
@@ -71,6 +100,7 @@ struct LeituraRelatorio::Estado
             if (linha) {
                 for (int i = 0; i < largura; ++i)
                     bloco.push_back(q.value(i));
+                ++lidas;
             } else if (q.lastError().isValid()) {
                 falha = std::make_exception_ptr(FalhaLeituraRelatorio{ComCodigosMotor(q.lastError())});
             }
@@ -89,24 +119,40 @@ struct LeituraRelatorio::Estado
         // transaction end here, on the thread that used them last.
         if (!parado)
             q.finish();
+        terminado = true;
         fila.terminar(falha);
     }
 
+    // Stops the reading thread; a statement still at work in the engine
+    // (before its first row, or between two) is cancelled there.
     void pararLeitura()
     {
         if (!trabalho.joinable())
             return;
         fila.parar();
+        // The thread is past its last statement call once `terminado` is
+        // set; until then the engine is asked to stop what it runs.
+        bool cancelado = false;
+        while (!terminado && cancelamento) {
+            cancelado = cancelamento->cancelar() || cancelado;
+            std::this_thread::sleep_for(IntervaloEspera);
+        }
         trabalho.join();
+        if (cancelado)
+            CancelamentoMotor::descartarPendente(BancoDaConexao(conexao));
     }
 
     // After the last row: the reading thread is done (it has ended the
     // statement and its transaction).
     void encerrar() { pararLeitura(); }
 
-    // Takes the next block; false when there is none left.
+    // Takes the next block; false when there is none left. While it is
+    // still to come the report's wait is told how far the reading got (its
+    // Cancel answers).
     bool proximoBloco()
     {
+        while (!fila.pronto(IntervaloEspera))
+            RelatarEspera(lidas.load());
         std::optional<Bloco> bloco = fila.tomar();
         if (!bloco)
             return false;
@@ -136,7 +182,8 @@ bool LeituraRelatorio::abrir(const SqlRelatorio &sql)
     std::optional<LeituraCurta> leitura;
     if (!Transacao::emTransacao(s.conexao))
         leitura.emplace();
-    s.consulta.emplace(BancoDaConexao(s.conexao));
+    const QSqlDatabase banco = BancoDaConexao(s.conexao);
+    s.consulta.emplace(banco);
     QSqlQuery &q = *s.consulta;
     q.setForwardOnly(true);
     const QString texto = sql.texto();
@@ -147,15 +194,25 @@ bool LeituraRelatorio::abrir(const SqlRelatorio &sql)
     }
     for (const QString &nome : Consulta::nomesParametros(texto))
         q.bindValue(QLatin1Char(':') + nome, sql.parametro(nome));
-    if (!q.exec()) {
-        s.erroAbrir = ComCodigosMotor(q.lastError());
+    s.cancelamento.emplace(banco);
+    s.terminado = false;
+    s.lidas = 0;
+    s.executado = std::promise<void>();
+    std::future<void> pronto = s.executado.get_future();
+    s.trabalho = std::thread([&s] { s.executarELer(); });
+    // The wait shows and Cancel answers while the engine works on the
+    // statement; a Cancel stops it there (pararLeitura).
+    try {
+        while (pronto.wait_for(IntervaloEspera) != std::future_status::ready)
+            RelatarEspera(0);
+    } catch (const RelatorioCancelado &) {
+        s.pararLeitura();
+        throw;
+    }
+    if (s.erroAbrir.isValid()) {
+        s.pararLeitura();
         return false;
     }
-    const QSqlRecord r = q.record();
-    s.largura = r.count();
-    for (int i = 0; i < s.largura; ++i)
-        s.colunas << r.fieldName(i).trimmed();
-    s.trabalho = std::thread([&s] { s.ler(); });
     return true;
 }
 

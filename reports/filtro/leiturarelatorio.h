@@ -2,11 +2,14 @@
 // The rows of a report's statement read on a thread of their own while the
 // report lays out the rows already read.
 //
-// The statement is prepared and run on the calling thread, on the report's
+// The statement is prepared on the calling thread, on the report's
 // connection, in the short read-only transaction of the lists (or in the
-// user action's transaction when one is open). Its rows are then fetched on
-// the reading thread, which has the connection to itself until the reading
-// ends: meanwhile the report runs no other statement on it. The rows come in
+// user action's transaction when one is open). It is run and its rows are
+// fetched on the reading thread, which has the connection to itself until
+// the reading ends: meanwhile the report runs no other statement on it.
+// While the calling thread waits for the statement to run or for rows, the
+// report's wait is told how far it got, so its Cancel answers at any
+// moment: the engine's statement is then cancelled (esperamotor.h). The rows come in
 // order, a block at a time; a row is let go once the next is taken, and only
 // a few blocks wait, so the rows are never held whole.
 #include "reports/filtro/filtrorelatorio.h"
@@ -35,7 +38,8 @@ public:
     LeituraRelatorio &operator=(const LeituraRelatorio &) = delete;
 
     // Prepares and runs the statement (once), every value bound by name, and starts
-    // the reading; false, with erro(), when it does not run.
+    // the reading; false, with erro(), when it does not run. Throws
+    // RelatorioCancelado when the wait is cancelled meanwhile.
     bool abrir(const SqlRelatorio &sql);
     QSqlError erro() const;
 

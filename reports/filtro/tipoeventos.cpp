@@ -209,8 +209,8 @@ SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento 
     parametros.insert(QStringLiteral("P30"), m.inicio);
     parametros.insert(QStringLiteral("P31"), m.fim);
     return MontarSelecaoAnimais(f, {select, de}, condicoes, parametros,
-                                f.porManejo ? QStringLiteral("ORDER BY B.DATA, A.NOME")
-                                            : QStringLiteral("ORDER BY B.DATA, A.COD_ANIMAL"));
+                                QStringLiteral("ORDER BY B.DATA, ")
+                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL")));
 }
 
 TabelaDados LinhasMovimentos(Consulta &qrLISTA, const FiltroRelatorio &f, const EscolhaTipoMovimento &m)
@@ -283,8 +283,9 @@ SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
         condicoes << QStringLiteral("B.TIPO <> '0'");
     }
     return MontarSelecaoAnimais(f, select, condicoes, parametros,
-                                f.porManejo ? QStringLiteral("ORDER BY A.NOME, A.ID_ANIMAL, B.DATA")
-                                            : QStringLiteral("ORDER BY A.COD_ANIMAL, A.ID_ANIMAL, B.DATA"));
+                                QStringLiteral("ORDER BY ")
+                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
+                                    + QStringLiteral(", A.ID_ANIMAL, B.DATA"));
 }
 
 namespace {
@@ -399,8 +400,9 @@ SqlRelatorio SqlApontamentos(const FiltroRelatorio &f)
         QStringLiteral("LEFT JOIN TAREFAS tr ON tr.ID_TAREFA = ap.FG_ID_TAREFA")};
     const QVariantMap parametros{{QStringLiteral("P30"), f.pesagemInicio}, {QStringLiteral("P31"), f.pesagemFim}};
     return MontarSelecaoAnimais(f, select, {QStringLiteral("ap.DATA BETWEEN :P30 AND :P31")}, parametros,
-                                f.porManejo ? QStringLiteral("ORDER BY a.NOME, a.ID_ANIMAL, ap.DATA, ap.HORA")
-                                            : QStringLiteral("ORDER BY a.COD_ANIMAL, a.ID_ANIMAL, ap.DATA, ap.HORA"));
+                                QStringLiteral("ORDER BY ")
+                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("a.NOME") : QStringLiteral("a.COD_ANIMAL"))
+                                    + QStringLiteral(", a.ID_ANIMAL, ap.DATA, ap.HORA"));
 }
 
 TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje)

@@ -57,7 +57,8 @@ SqlRelatorio SqlNascimentos(const FiltroRelatorio &f)
         f, {QStringLiteral("select a.id_animal,a.cod_animal,a.nome,a.data_nascimento,a.sexo from animais a")},
         {QStringLiteral("(a.origem = 'N')"), QStringLiteral("(a.DATA_NASCIMENTO BETWEEN :DTNAS1 AND :DTNAS2)")},
         {{QStringLiteral("DTNAS1"), f.pesagemInicio}, {QStringLiteral("DTNAS2"), f.pesagemFim}},
-        f.porManejo ? QStringLiteral("ORDER BY SEXO,NOME,ID_ANIMAL") : QStringLiteral("ORDER BY SEXO,COD_ANIMAL,ID_ANIMAL"));
+        QStringLiteral("ORDER BY a.SEXO,") + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("a.NOME") : QStringLiteral("a.COD_ANIMAL"))
+            + QStringLiteral(",a.ID_ANIMAL"));
 }
 
 LayoutRelatorio TformPElite(const ExecucaoRelatorio &e)

@@ -56,8 +56,8 @@ QString TabelaPesagens(bool analitico)
 
 QString OrdemPesagens(const FiltroRelatorio &f)
 {
-    return f.porManejo ? QStringLiteral("ORDER BY A.NOME,ID_ANIMAL,B.DATA")
-                       : QStringLiteral("ORDER BY A.COD_ANIMAL,ID_ANIMAL,B.DATA");
+    return QStringLiteral("ORDER BY ") + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
+           + QStringLiteral(",A.ID_ANIMAL,B.DATA");
 }
 
 void ParametrosPeriodoPeso(const FiltroRelatorio &f, QVariantMap &p)

@@ -48,8 +48,10 @@ private:
 // coverings in date order, or by date, the cows of one date by animal.
 QString OrdemPorAnimalOuData(const FiltroRelatorio &f, int ordem)
 {
-    const QString animal = f.porManejo ? QStringLiteral("DNOME,ID_ANIMAL") : QStringLiteral("CODIGO,ID_ANIMAL");
-    return ordem != 1 ? QStringLiteral("ORDER BY DATA,") + animal : QStringLiteral("ORDER BY ") + animal + QStringLiteral(",DATA");
+    const QString animal =
+        ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL")) + QStringLiteral(",A.ID_ANIMAL");
+    return ordem != 1 ? QStringLiteral("ORDER BY B.DATA,") + animal
+                      : QStringLiteral("ORDER BY ") + animal + QStringLiteral(",B.DATA");
 }
 
 } // namespace
@@ -86,8 +88,8 @@ SqlRelatorio SqlCoberturasPrenhes(const ExecucaoRelatorio &e, const EscolhaPerio
 // days, the same for every cow), the cows of one date by animal.
 SqlRelatorio SqlSecagem(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo)
 {
-    const QString animal =
-        e.filtro.porManejo ? QStringLiteral("A.NOME,A.ID_ANIMAL") : QStringLiteral("A.COD_ANIMAL,A.ID_ANIMAL");
+    const QString animal = ChaveOrdemIdioma(e.filtro.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
+                           + QStringLiteral(",A.ID_ANIMAL");
     const QString data = QStringLiteral("B.DATA + ") + QLatin1String(ExpressaoGestacaoMedia);
     return SelecaoCoberturasPrenhes(e, periodo.ordem == 1
                                            ? QStringLiteral("ORDER BY ") + animal + QStringLiteral(",B.DATA")

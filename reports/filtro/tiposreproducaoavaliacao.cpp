@@ -2,6 +2,7 @@
 // "AVALIACAO_REPRODUTIVA_FEMEAS", "ACOMPANHAMENTO_MACHOS".
 #include "reports/filtro/tiposreproducao.h"
 
+#include "reports/filtro/esperamotor.h"
 #include "reports/relatorios/previasreproducao.h"
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
@@ -26,13 +27,13 @@ QVariantMap ParametrosPeriodoCobertura(const FiltroRelatorio &f)
 }
 
 // A cow's calving of one covering: the first birth row (twins recorded as
-// two births on one covering give one line).
-QString PartoDaCobertura(const char *coluna)
-{
-    return QStringLiteral("(SELECT FIRST 1 %1 FROM PARTOS WHERE DATA_COBERTURA = C.DATA AND FG_ID_ANIMAL = "
-                          "C.fg_id_animal ORDER BY ID_PARTO)")
-        .arg(QLatin1String(coluna));
-}
+// two births on one covering give one line). Joined once per covering
+// through the cow's index; "no earlier birth of the covering" picks the
+// first of them without a walk of the births' key.
+constexpr const char *JuncaoPartoDaCobertura =
+    "LEFT JOIN PARTOS P ON P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND P.DATA_COBERTURA = C.DATA AND NOT EXISTS (SELECT 1 "
+    "FROM PARTOS P2 WHERE P2.FG_ID_ANIMAL = P.FG_ID_ANIMAL AND P2.DATA_COBERTURA = P.DATA_COBERTURA AND "
+    "P2.ID_PARTO < P.ID_PARTO)";
 
 // The date of the diagnosis that gave a covering the state printed beside
 // it: its latest diagnosis saying empty for an empty covering, pregnant for
@@ -88,13 +89,12 @@ SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
         QStringLiteral(
             "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO, C.DATA, C.HORA,CASE C.TIPO WHEN '0' THEN "
             "'MC' WHEN '1' THEN 'IA' WHEN '2' THEN 'MO' END AS TIPO,CASE C.CONTROLE WHEN '1' THEN 'V' WHEN '2' THEN "
-            "'P' WHEN '3' THEN 'P' WHEN '4' THEN 'P' END AS DIAG, C.FG_ID_TOURO,(SELECT COD_ANIMAL FROM ANIMAIS WHERE "
-            "ID_ANIMAL = C.FG_ID_TOURO) AS TOURO,(SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = C.FG_ID_TOURO) AS "
+            "'P' WHEN '3' THEN 'P' WHEN '4' THEN 'P' END AS DIAG, C.FG_ID_TOURO,T.COD_ANIMAL AS TOURO,T.NOME AS "
             "DNTOURO,C.FG_ID_FUNCIONARIO,(SELECT LOGIN FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = C.FG_ID_FUNCIONARIO) "
-            "AS INSEMINADOR,%4 AS DTDIAG,%1 AS DTPARTO,(SELECT CODIGO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = %2) AS "
-            "TIPOP,%3 AS SEXO_CRIA FROM COBERTURAS C, ANIMAIS A")
-            .arg(PartoDaCobertura("DATA"), PartoDaCobertura("FG_ID_TIPO_PARTO"), PartoDaCobertura("SEXO_CRIA"),
-                 DiagnosticoDaCobertura());
+            "AS INSEMINADOR,%1 AS DTDIAG,P.DATA AS DTPARTO,(SELECT CODIGO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = "
+            "P.FG_ID_TIPO_PARTO) AS TIPOP,P.SEXO_CRIA AS SEXO_CRIA FROM ANIMAIS A, COBERTURAS C LEFT JOIN ANIMAIS T ON "
+            "T.ID_ANIMAL = C.FG_ID_TOURO %2")
+            .arg(DiagnosticoDaCobertura(), QLatin1String(JuncaoPartoDaCobertura));
     QStringList condicoes{QStringLiteral("C.FG_ID_ANIMAL = A.ID_ANIMAL")};
     if (e.filtro.cobertura == 0)
         condicoes << QStringLiteral("C.CONTROLE = '2'");
@@ -102,8 +102,10 @@ SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
         condicoes << QStringLiteral("C.CONTROLE = '1'");
     condicoes << QStringLiteral("(C.DATA BETWEEN :P30 AND :P31)");
     return MontarSelecaoAnimais(e.filtro, {select}, condicoes, ParametrosPeriodoCobertura(e.filtro),
-                                e.filtro.porManejo ? QStringLiteral("ORDER BY A.NOME,A.ID_ANIMAL,C.DATA")
-                                                   : QStringLiteral("ORDER BY A.COD_ANIMAL,A.ID_ANIMAL,C.DATA"));
+                                QStringLiteral("ORDER BY ")
+                                    + ChaveOrdemIdioma(e.filtro.porManejo ? QStringLiteral("A.NOME")
+                                                                          : QStringLiteral("A.COD_ANIMAL"))
+                                    + QStringLiteral(",A.ID_ANIMAL,C.DATA"));
 }
 
 void TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
@@ -178,7 +180,9 @@ SqlRelatorio TipoAvaliacaoFemeas::montarSql(const ExecucaoRelatorio &e) const
     return MontarSelecaoAnimais(e.filtro, {select},
                                 {QStringLiteral("(B.FG_ID_TIPO_PARTO <> 5)"),
                                  QStringLiteral("(B.DATA_COBERTURA BETWEEN :P30 AND :P31)")},
-                                ParametrosPeriodoCobertura(e.filtro), QStringLiteral("ORDER BY A.COD_ANIMAL,A.ID_ANIMAL,B.DATA"));
+                                ParametrosPeriodoCobertura(e.filtro),
+                                QStringLiteral("ORDER BY ") + ChaveOrdemIdioma(QStringLiteral("A.COD_ANIMAL"))
+                                    + QStringLiteral(",A.ID_ANIMAL,B.DATA"));
 }
 
 QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
@@ -204,8 +208,12 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
         partos.push_back(std::move(p));
     }
     DiagnosticosPositivos diagnosticos;
-    if (const QSqlError erro = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos); erro.isValid())
-        return erro;
+    // Read where the report's wait stays live (its Cancel answers).
+    QSqlError erroDiagnosticos;
+    ExecutarEmEspera(e.conexao,
+                     [&] { erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos); });
+    if (erroDiagnosticos.isValid())
+        return erroDiagnosticos;
     avaliacao = TfmCALCULOS(std::move(partos), [&diagnosticos](long long vaca, const QDate &apos) {
         return diagnosticos.proximo(vaca, apos);
     });
@@ -230,22 +238,24 @@ FimRelatorio TipoAvaliacaoFemeas::entregar(ExecucaoRelatorio &e, Consulta &qrLIS
 
 SqlRelatorio TipoAcompanhamentoMachos::montarSql(const ExecucaoRelatorio &e) const
 {
+    // Each bull's counts of the period in one grouped read of the coverings
+    // (joined by the bull), not six counts for every covering row.
     auto contagem = [](const char *controle, const char *nome) {
-        return QStringLiteral("(SELECT COUNT(TIPO) FROM COBERTURAS WHERE CONTROLE = '%1' AND FG_ID_TOURO = A.ID_ANIMAL "
-                              "AND DATA BETWEEN :P30 AND :P31) AS %2")
+        return QStringLiteral("SUM(CASE WHEN CONTROLE = '%1' AND TIPO IS NOT NULL THEN 1 ELSE 0 END) AS %2")
             .arg(QLatin1String(controle), QLatin1String(nome));
     };
-    const QString select =
-        QStringLiteral("SELECT A.ID_ANIMAL, (SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = B.fg_id_TOURO) AS CODIGO,"
-                       "(SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = B.fg_id_TOURO) AS NOME,(SELECT NOME FROM ANIMAIS "
-                       "WHERE ID_ANIMAL = B.fg_id_animal) AS VACA,B.DATA AS DATA,B.NROCOBERTURA AS NRO,B.TIPO AS TIPO,"
-                       "B.CONTROLE,(SELECT COUNT(FG_ID_TOURO) FROM COBERTURAS WHERE FG_ID_TOURO = A.ID_ANIMAL AND DATA "
-                       "BETWEEN :P30 AND :P31) AS COBERTURAS,")
+    const QString contagens =
+        QStringLiteral("(SELECT FG_ID_TOURO, COUNT(*) AS COBERTURAS,")
         + QStringList{contagem("0", "EM_ABERTO"), contagem("1", "VAZIAS"), contagem("2", "PRENHAS"),
                       contagem("3", "PARIDAS"), contagem("4", "ABORTOS")}
               .join(QLatin1Char(','))
-        + QStringLiteral(",(SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = B.FG_ID_TOURO) AS TOURO FROM ANIMAIS A, "
-                         "COBERTURAS B");
+        + QStringLiteral(" FROM COBERTURAS WHERE DATA BETWEEN :P30 AND :P31 GROUP BY FG_ID_TOURO) K");
+    const QString select =
+        QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL AS CODIGO, A.NOME AS NOME, V.NOME AS VACA, B.DATA AS DATA,"
+                       "B.NROCOBERTURA AS NRO,B.TIPO AS TIPO,B.CONTROLE,K.COBERTURAS,K.EM_ABERTO,K.VAZIAS,K.PRENHAS,"
+                       "K.PARIDAS,K.ABORTOS,A.COD_ANIMAL AS TOURO FROM ANIMAIS A, COBERTURAS B LEFT JOIN ANIMAIS V ON "
+                       "V.ID_ANIMAL = B.FG_ID_ANIMAL JOIN ")
+        + contagens + QStringLiteral(" ON K.FG_ID_TOURO = B.FG_ID_TOURO");
     QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_TOURO"), QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")};
     // "Ignorar mortos/abatidos" leaves out the dead and sold bulls, but not
     // one whose semen served in the period: a bull's semen outlives his stay
@@ -258,7 +268,8 @@ SqlRelatorio TipoAcompanhamentoMachos::montarSql(const ExecucaoRelatorio &e) con
             "FROM COBERTURAS I WHERE I.FG_ID_TOURO = a.ID_ANIMAL AND I.TIPO = '1' AND I.DATA BETWEEN :P30 AND :P31))");
     }
     return MontarSelecaoAnimais(f, {select}, condicoes, ParametrosPeriodoCobertura(e.filtro),
-                                QStringLiteral("ORDER BY A.COD_ANIMAL,A.ID_ANIMAL"));
+                                QStringLiteral("ORDER BY ") + ChaveOrdemIdioma(QStringLiteral("A.COD_ANIMAL"))
+                                    + QStringLiteral(",A.ID_ANIMAL"));
 }
 
 void TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)

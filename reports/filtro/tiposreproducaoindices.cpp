@@ -2,6 +2,7 @@
 // the reproduction kinds.
 #include "reports/filtro/tiposreproducao.h"
 
+#include "reports/filtro/esperamotor.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/relatorios/causasmortis.h"
 #include "reports/relatorios/previasreproducao.h"
@@ -74,9 +75,15 @@ QSqlError ContarIndice(const QString &conexao, const QString &cabeca, const QStr
     q.definirSQL(linhas);
     for (auto i = parametros.cbegin(); i != parametros.cend(); ++i)
         q.definirParametro(i.key(), i.value());
-    if (!q.abrir())
+    // The count runs where the report's wait stays live (its Cancel answers).
+    bool aberta = false;
+    ExecutarEmEspera(conexao, [&] {
+        aberta = q.abrir();
+        if (aberta)
+            q.buscarTudo();
+    });
+    if (!aberta)
         return q.ultimoErro();
-    q.buscarTudo();
     valores.assign(size_t(colunas), 0);
     for (int c = 0; q.quantidadeCarregada() > 0 && c < colunas; ++c)
         valores[size_t(c)] = q.valorEm(0, c).toLongLong();

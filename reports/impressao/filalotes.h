@@ -60,6 +60,15 @@ public:
         return lote;
     }
 
+    // The taker: whether a lot (or the end) is there to take, waiting for
+    // it at most `espera`; tomar() then does not wait.
+    template <typename Duracao>
+    bool pronto(Duracao espera)
+    {
+        std::unique_lock trava(m_mutex);
+        return m_mudou.wait_for(trava, espera, [this] { return m_fim || !m_lotes.empty(); });
+    }
+
     // The taker: the maker is to stop; the lots waiting are dropped.
     void parar()
     {

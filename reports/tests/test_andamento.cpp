@@ -7,6 +7,7 @@
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/cancelarespera.h"
 #include "reports/tests/gravadorvisualizacoes.h"
+#include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/custos.h"
 #include "reports/filtro/tfmlstani.h"
 #include "core/base/conversoes.h"
@@ -14,6 +15,8 @@
 #include "core/dados/dmbovanta.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace bovanta;
+using bovanta::teste::segundaConexao;
 
 namespace {
 
@@ -92,6 +96,128 @@ TEST_F(EsperaRelatorios, EveryKindShowsTheWaitAndItsCancelLeavesNothingBehind)
         // Not cancelled, the same report comes out.
         QTest::keyClick(&j, Qt::Key_F1);
         EXPECT_EQ(previas.modelos.size(), 1u);
+    }
+}
+
+// ---- a cancel while the engine works on the statement ---------------------------
+
+// Every combination of four system tables counted: the engine works on it
+// for as long as it is let, before any row. Read into qrLISTA or as it is
+// laid out.
+class TipoSemFim : public TipoRelatorio
+{
+public:
+    explicit TipoSemFim(bool lendo) : m_lendo(lendo) {}
+    SqlRelatorio montarSql(const ExecucaoRelatorio &) const override
+    {
+        SqlRelatorio s;
+        s.linhas = {QStringLiteral("SELECT COUNT(*) AS SEM_FIM FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, "
+                                   "RDB$FIELDS D")};
+        return s;
+    }
+    bool leEmParalelo(const ExecucaoRelatorio &) const override { return m_lendo; }
+    FimRelatorio entregar(ExecucaoRelatorio &, Consulta &) override
+    {
+        entregue = true;
+        return FimRelatorio::Entregue;
+    }
+    FimRelatorio entregarLendo(ExecucaoRelatorio &, LeituraRelatorio &) override
+    {
+        entregue = true;
+        return FimRelatorio::Entregue;
+    }
+    static inline bool entregue = false;
+
+private:
+    bool m_lendo;
+};
+
+// Whether the engine is running the endless statement, seen from another
+// desk's connection.
+bool SemFimEmCurso(const QSqlDatabase &outra)
+{
+    QSqlQuery q(outra);
+    // Not this statement itself (its own text names the other one).
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> "
+                                 "CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'AS SEM_FIM'"))
+           && q.next() && q.value(0).toInt() > 0;
+}
+
+// F1 of the filter window on a statement the engine would work on for hours:
+// the wait window shows while the engine runs it (the window is not frozen),
+// Cancel pressed then stops it in the engine, no preview comes, F1 and F2 are
+// back and the connection serves the next report. Both ways of reading.
+TEST_F(EsperaRelatorios, CancelPressedWhileTheEngineRunsTheStatementStopsItAndShowsNothing)
+{
+    for (const bool lendo : {false, true}) {
+        SCOPED_TRACE(lendo ? "read as laid out" : "read into qrLISTA");
+        RegistroTiposRelatorio::global().registrar(QStringLiteral("SEM_FIM"),
+                                                   [lendo] { return std::make_unique<TipoSemFim>(lendo); });
+        struct Remover
+        {
+            ~Remover() { RegistroTiposRelatorio::global().remover(QStringLiteral("SEM_FIM")); }
+        } remover;
+        TipoSemFim::entregue = false;
+        const QString nomeOutra = QStringLiteral("outra_mesa_%1").arg(lendo);
+        {
+            QSqlDatabase outra = segundaConexao(bd, nomeOutra);
+            ASSERT_TRUE(outra.isOpen()) << outra.lastError().text().toStdString();
+
+            TipoListagem = QStringLiteral("SEM_FIM");
+            GravadorVisualizacoes previas;
+            TfmLSTANI j(bd.nomeConexao());
+            j.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+
+            // The user: once the wait window is up and the engine is seen at
+            // work on the statement, Cancel.
+            bool janelaComComando = false;
+            QTimer usuario;
+            usuario.setInterval(10);
+            QObject::connect(&usuario, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    auto *espera = qobject_cast<QProgressDialog *>(w);
+                    if (!espera || espera->objectName() != QLatin1String("fmAndamento") || !espera->isVisible())
+                        continue;
+                    if (!SemFimEmCurso(outra))
+                        return;
+                    janelaComComando = true;
+                    usuario.stop();
+                    QTest::mouseClick(espera->findChild<QPushButton *>(), Qt::LeftButton);
+                    return;
+                }
+            });
+            usuario.start();
+            QTest::keyClick(&j, Qt::Key_F1);
+            usuario.stop();
+
+            EXPECT_TRUE(janelaComComando);
+            EXPECT_FALSE(TipoSemFim::entregue);
+            EXPECT_TRUE(previas.modelos.empty());
+            EXPECT_TRUE(mensagens.chamadas.empty());
+            EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            EXPECT_TRUE(j.btIMP->isEnabled());
+            EXPECT_TRUE(j.btCAN->isEnabled());
+            // The engine stopped it (the report is over: nothing of it runs).
+            const QDeadlineTimer prazo(60000);
+            while (SemFimEmCurso(outra) && !prazo.hasExpired())
+                QTest::qWait(20);
+            EXPECT_FALSE(SemFimEmCurso(outra));
+
+            // The connection serves the next report as before.
+            executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (?, ?, 'X', 'F', 1)",
+                     {lendo ? 2 : 1, lendo ? QStringLiteral("B") : QStringLiteral("A")});
+            TipoListagem = QStringLiteral("ANIMAIS");
+            TfmLSTANI lista(bd.nomeConexao());
+            lista.perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
+            lista.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&lista));
+            QTest::keyClick(&lista, Qt::Key_F1);
+            EXPECT_EQ(previas.modelos.size(), 1u);
+            EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+        }
+        QSqlDatabase::removeDatabase(nomeOutra);
     }
 }
 

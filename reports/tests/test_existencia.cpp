@@ -14,7 +14,9 @@
 #include "core/dados/dmbovanta.h"
 #include "core/dados/transacao.h"
 #include "register/gravacaoanimal.h"
+#include "herd/desfazermovimento.h"
 #include "herd/morte.h"
+#include "reports/relatorios/causasmortis.h"
 #include "core/regras/movimentacoes.h"
 #include "herd/servicopesagem.h"
 
@@ -543,6 +545,69 @@ TEST_F(ExistenciaGravada, EveryColumnCountsWhatTheSavesWroteOnceAndTheCountsBala
 
     // The weights take the weighing, not the copy the move added the same day.
     EXPECT_DOUBLE_EQ(SomarExistencia(calcular(Fazenda, Cat, "2024-12-31", true)).pesoFinal, 450);
+}
+
+// A sale or a death on the card, then its category move undone in the
+// movements list (F3): the animal is back in the herd as before the save, so
+// neither report counts it; a sale and a death kept still count.
+TEST_F(ExistenciaGravada, ASaleOrDeathOnTheCardUndoneCountsAsNeitherAndTheKeptOnesDo)
+{
+    const int acidente = cadastrar({"D", "2020-01-01", VAC});
+    const int doenca = cadastrar({"I", "2018-04-01", VAC});
+    const int vendida = cadastrar({"S", "2019-01-01", VAC});
+    const int v7 = cadastrar({"V7", "2019-05-01", VAC});
+    const int w = cadastrar({"W", "2019-06-01", VAC});
+    cadastrar({"K", "2019-07-01", VAC});
+
+    morrer(acidente, "2024-06-15");                   // death entry, cause 2 (ACIDENTE)
+    editar(doenca, "FG_ID_CATEGORIA", MOR, "2024-10-01"); // card death, cause 1 (DOENCA)
+    // S sold at the same moment as V7: its rows are not the undone save's.
+    editar(vendida, "FG_ID_CATEGORIA", VEN, "2024-08-02");
+    editar(v7, "FG_ID_CATEGORIA", VEN, "2024-08-02");
+    editar(w, "FG_ID_CATEGORIA", MOR, "2024-08-03");
+
+    auto linhasDoAnimal = [this](int animal) {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT (SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = "
+                                                     "%1) || ' ' || (SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE "
+                                                     "FG_ID_ANIMAL = %1 AND TIPO = 'S') FROM RDB$DATABASE")
+                                          .arg(animal))
+            .toString();
+    };
+    ASSERT_EQ(linhasDoAnimal(v7), QLatin1String("1 1"));
+    ASSERT_EQ(linhasDoAnimal(w), QLatin1String("1 1"));
+    for (const int animal : {v7, w}) {
+        const int movimento = valorUnico(bd.banco(), QStringLiteral("SELECT ID_MOVIMENTO FROM MOVIMENTACOES WHERE "
+                                                                    "FG_ID_ANIMAL = %1 AND TIPO = '1'")
+                                                         .arg(animal))
+                                  .toInt();
+        const ResultadoDesfazerMovimento r = DesfazerMovimento(bd.banco(), movimento);
+        ASSERT_TRUE(r.desfeito) << r.erro.toStdString();
+        EXPECT_EQ(linhasDoAnimal(animal), QLatin1String("0 0"));
+        EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1")
+                                             .arg(animal))
+                      .toInt(),
+                  VAC);
+        // Undone twice: the move is gone, nothing else is.
+        EXPECT_EQ(DesfazerMovimento(bd.banco(), movimento).recusa, 62u);
+    }
+    // The kept sale and deaths keep their rows.
+    EXPECT_EQ(linhasDoAnimal(vendida), QLatin1String("1 1"));
+    EXPECT_EQ(linhasDoAnimal(doenca), QLatin1String("1 1"));
+
+    // By hand: six cows at the start; S sold; D and I dead; V7, W and K left.
+    EXPECT_EQ(figuras(calcular(Fazenda, AgrupamentoExistencia::Categoria), "VAC"), QLatin1String("6 0 1 0 2 0 3"));
+    EXPECT_EQ(figuras(calcular(Fazenda, AgrupamentoExistencia::Categoria), "VEN"), QLatin1String("0 0 0 0 0 0 0"));
+    CausasMortis causas;
+    QSqlError erro;
+    ASSERT_TRUE(ContarCausasMortis(bd.nomeConexao(), d("2024-01-01"), d("2024-12-31"), Fazenda, causas, &erro))
+        << erro.text().toStdString();
+    QStringList porCausa;
+    for (int k = 0; k < causas.descricoes.size(); ++k)
+        porCausa << causas.descricoes[k].trimmed() + QLatin1Char(' ') + QString::number(causas.totais[k]);
+    porCausa.sort();
+    EXPECT_EQ(porCausa, (QStringList{QStringLiteral("ACIDENTE 1"), QStringLiteral("DOENCA 1")}));
+    EXPECT_EQ(causas.soma, 2);
+    EXPECT_EQ(rebanhoVivo(Fazenda), 3);
 }
 
 TEST_F(ExistenciaGravada, AStartAfterTheEndIsRefusedWithMessage12)

@@ -252,8 +252,9 @@ TEST_F(ExecucaoAnimais, SummaryPreviewListsByManagementNumberWithTheFarmRange)
     EXPECT_EQ(ExecutarRelatorio(QStringLiteral("ANIMAIS"), e, qrLISTA), FimRelatorio::Entregue);
     ASSERT_EQ(previas.modelos.size(), 1u);
     const ModeloPaginas &m = previas.modelos[0];
-    // Ordered by name as the statement says; the dead animal (A04) is out.
-    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbNOME")), (QStringList{"", "100", "12", "3", "ÉLIO"}));
+    // Ordered by name in the language's order, the animal without a name
+    // last, as the grids sort; the dead animal (A04) is out.
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbNOME")), (QStringList{"100", "12", "3", "ÉLIO", ""}));
     const QStringList linhas = TextosDe(m, TipoFaixa::Titulo, QStringLiteral("lbLINHA1"));
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_TRUE(linhas[0].contains(QStringLiteral("OUT")) && linhas[0].contains(QStringLiteral("TAG")));

@@ -9,15 +9,20 @@
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/tfmlstani.h"
+#include "reports/filtro/ordenacaograde.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/renderizador.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -440,6 +445,262 @@ TEST_F(RelatoriosReproducao, FilterWindowSetsUpThePeriodAndTheBoxesOfEachKind)
         EXPECT_TRUE(j->btIMP->isEnabled()) << c.tipo;
         QTest::keyClick(j, Qt::Key_F2);
     }
+}
+
+// Every report ordered by animal sorts the animals as the language does and
+// as the report grids do (OrdenarGrade): accents beside their letter, case
+// ignored, a code that begins a longer one after it; by internal number and
+// by management name alike.
+TEST_F(RelatoriosReproducao, EveryReportByAnimalSortsAsTheLanguageAndTheGridsDo)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    struct Restaurar
+    {
+        QLocale l;
+        ~Restaurar() { QLocale::setDefault(l); }
+    } restaurar{antes};
+
+    const QStringList codigos{"Boi", "abelha", "A1", "Ábaco", "A10"};
+    for (int i = 0; i < codigos.size(); ++i) {
+        const int id = 40 + i;
+        // The management name is the code as well, so both orders can be seen.
+        executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, "
+                                "FG_ID_CATEGORIA) VALUES (?, ?, ?, 'F', 1, 'N', 17)"),
+                 {id, codigos[i], codigos[i]});
+        cobertura(id, "2022-10-01", '3');   // calved before: a cow, not a heifer
+        cobertura(id, "2023-09-20", '2');   // calves 01/07/2024, dries in May
+        cobertura(id, "2024-03-01", '0');   // diagnosis due in April
+    }
+    // The grids' own order of these texts.
+    GradeRelatorio grade{{QStringLiteral("n"), QStringLiteral("codigo")}};
+    for (const QString &c : codigos)
+        grade.append({QString(), c});
+    ASSERT_TRUE(OrdenarGrade(grade, 1));
+    const QStringList esperado = coluna(grade, 1);
+    ASSERT_EQ(esperado, (QStringList{"A10", "A1", "Ábaco", "abelha", "Boi"}));
+
+    // The animals of a grid, each once, in the order they come.
+    auto animais = [](const GradeRelatorio &g, int c) {
+        QStringList r;
+        for (int i = 1; i < g.size(); ++i) {
+            const QString t = g[i].value(c).trimmed();
+            if (!t.isEmpty() && !r.contains(t))
+                r << t;
+        }
+        return r;
+    };
+    for (const bool manejo : {false, true}) {
+        SCOPED_TRACE(manejo ? "by management name" : "by internal number");
+        struct Caso
+        {
+            const char *tipo;
+            EscolhaPeriodo periodo;
+            int coluna;
+        };
+        const Caso casos[] = {
+            {"PARTOS", {D("2024-06-01"), D("2024-07-31"), 1}, 1},
+            {"SECAGEM", {D("2024-04-01"), D("2024-06-30"), 1}, 0},
+            {"DIAGNOSTICOS", {D("2024-04-01"), D("2024-04-30"), 1}, 0},
+            {"COBERTURAS", {D("2024-01-01"), D("2024-12-31"), 1}, 0},
+            // by date: the cows of one date by animal
+            {"COBERTURAS", {D("2024-01-01"), D("2024-12-31"), 2}, 0},
+        };
+        for (const Caso &k : casos) {
+            SCOPED_TRACE(std::string(k.tipo) + (k.periodo.ordem == 1 ? " by animal" : " by date"));
+            ExecucaoRelatorio e = execucao(k.periodo, D("2024-01-01"), D("2024-12-31"));
+            e.filtro.porManejo = manejo;
+            e.filtro.cobertura = 2;
+            std::unique_ptr<TipoRelatorio> tipo = RegistroTiposRelatorio::global().criar(QLatin1String(k.tipo));
+            auto *periodo = dynamic_cast<TipoPeriodoReproducao *>(tipo.get());
+            ASSERT_NE(periodo, nullptr);
+            Consulta q(bd.nomeConexao());
+            abrir(*periodo, e, q);
+            periodo->hoje = D("2024-04-10");
+            periodo->preencher(e, q);
+            EXPECT_EQ(animais(periodo->grade, k.coluna), esperado);
+        }
+        // The reproduction history.
+        TipoReproducao reproducao;
+        ExecucaoRelatorio e = execucao({}, D("2024-01-01"), D("2024-12-31"));
+        e.filtro.porManejo = manejo;
+        e.filtro.cobertura = 2;
+        Consulta q(bd.nomeConexao());
+        abrir(reproducao, e, q);
+        reproducao.preencher(e, q);
+        EXPECT_EQ(animais(reproducao.grade, 1), esperado);
+        // The animal list, as it is read and laid out.
+        ExecucaoRelatorio lista = execucao();
+        lista.filtro.porManejo = manejo;
+        lista.perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
+        ASSERT_EQ(rodar("ANIMAIS", lista), FimRelatorio::Entregue);
+        QStringList impressos;
+        for (const QString &t : TextosDe(previas.modelos.back(), TipoFaixa::Detalhe,
+                                            manejo ? QStringLiteral("lbNOME") : QStringLiteral("lbCOD_ANIMAL")))
+            if (!t.trimmed().isEmpty())
+                impressos << t.trimmed();
+        EXPECT_EQ(impressos, esperado);
+    }
+}
+
+// A farm of 12 bulls (every fourth dead) and 300 cows with three coverings
+// each over three years, of every control and kind (some without a kind),
+// calvings with twins whose second row has the lower key, diagnoses.
+class FazendaSemeada : public RelatoriosReproducao
+{
+protected:
+    void SetUp() override
+    {
+        RelatoriosReproducao::SetUp();
+        executar(
+            "EXECUTE BLOCK AS "
+            "DECLARE i INTEGER = 0; DECLARE j INTEGER; DECLARE k INTEGER = 5000; DECLARE d DATE; DECLARE c INTEGER; "
+            "BEGIN "
+            "  WHILE (i < 12) DO BEGIN "
+            "    INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA) "
+            "    VALUES (1000 + :i, 'T' || LPAD(:i, 3, '0'), 'TN' || :i, 'M', 1, 'N', "
+            "            CASE WHEN MOD(:i, 4) = 3 THEN 5 ELSE 17 END); "
+            "    i = i + 1; "
+            "  END "
+            "  i = 0; "
+            "  WHILE (i < 300) DO BEGIN "
+            "    INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA) "
+            "    VALUES (2000 + :i, 'V' || LPAD(:i, 4, '0'), 'VN' || :i, 'F', 1, 'N', 17); "
+            "    j = 0; "
+            "    WHILE (j < 3) DO BEGIN "
+            "      d = DATEADD(MOD(:i * 37 + :j * 151, 900) DAY TO DATE '2022-01-01'); "
+            "      c = MOD(:i + :j * 7, 5); "
+            "      k = k + 3; "
+            "      INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, CONTROLE, NROCOBERTURA) "
+            "      VALUES (:k, 2000 + :i, :d, CASE WHEN MOD(:i + :j, 4) = 3 THEN NULL ELSE MOD(:i + :j, 3) END, "
+            "              1000 + MOD(:i * 7 + :j, 12), :c, :j + 1); "
+            "      IF (c = 3) THEN BEGIN "
+            "        INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO, "
+            "                            SEXO_CRIA) VALUES (:k, 2000 + :i, :j + 1, DATEADD(285 DAY TO :d), :d, 6, 'M'); "
+            "        IF (MOD(:i, 2) = 0) THEN "
+            "          INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO, "
+            "                              SEXO_CRIA) VALUES (:k - 1, 2000 + :i, :j + 1, DATEADD(286 DAY TO :d), :d, 4, 'F'); "
+            "      END "
+            "      IF (c > 0) THEN "
+            "        INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+            "        VALUES (:k, 2000 + :i, DATEADD(40 DAY TO :d), :d, CASE WHEN :c = 1 THEN 'N' ELSE 'S' END); "
+            "      j = j + 1; "
+            "    END "
+            "    i = i + 1; "
+            "  END "
+            "END");
+    }
+    QStringList linhasSql(const QString &sql, const QVariantList &valores)
+    {
+        QSqlQuery q(bd.banco());
+        q.setForwardOnly(true);
+        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QStringList r;
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i)
+                c << (q.value(i).metaType().id() == QMetaType::QDate ? DataCurta(q.value(i).toDate())
+                                                                       : q.value(i).toString().trimmed());
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+};
+
+// The bull follow-up's figures of every bull against plain counts of his
+// coverings of the period, with and without the dead bulls.
+TEST_F(FazendaSemeada, BullFollowUpCountsAreThePlainCountsOfEachBull)
+{
+    const QDate inicio = D("2022-06-01"), fim = D("2023-12-31");
+    for (const bool semMortos : {false, true}) {
+        SCOPED_TRACE(semMortos ? "dead bulls left out" : "every bull");
+        TipoAcompanhamentoMachos machos;
+        ExecucaoRelatorio e = execucao({}, inicio, fim);
+        e.filtro.semInativos = semMortos;
+        Consulta q(bd.nomeConexao());
+        abrir(machos, e, q);
+        machos.preencher(e, q);
+        QStringList impressos;
+        for (int i = 1; i < machos.touros.size(); ++i)
+            impressos << machos.touros[i].mid(0, 7).join(QLatin1Char('|'));
+        impressos.sort();
+
+        // The bulls with a covering of the period (a dead one only with an
+        // insemination of the period), each with his counts.
+        const QStringList touros = linhasSql(
+            QStringLiteral("SELECT DISTINCT T.ID_ANIMAL FROM COBERTURAS C JOIN ANIMAIS T ON T.ID_ANIMAL = C.FG_ID_TOURO "
+                           "WHERE C.DATA BETWEEN ? AND ? AND (? = 0 OR T.FG_ID_CATEGORIA <> 5 OR EXISTS (SELECT 1 "
+                           "FROM COBERTURAS I WHERE I.FG_ID_TOURO = T.ID_ANIMAL AND I.TIPO = '1' AND I.DATA BETWEEN ? AND ?))"),
+            {inicio, fim, semMortos ? 1 : 0, inicio, fim});
+        ASSERT_GE(touros.size(), 8);
+        QStringList esperados;
+        for (const QString &t : touros) {
+            QStringList figuras = linhasSql(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = ?"), {t});
+            figuras += linhasSql(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_TOURO = ? AND DATA BETWEEN ? AND ?"),
+                                 {t, inicio, fim});
+            for (const char *controle : {"2", "1", "0", "3", "4"})
+                figuras += linhasSql(QStringLiteral("SELECT COUNT(TIPO) FROM COBERTURAS WHERE FG_ID_TOURO = ? AND "
+                                                    "CONTROLE = ? AND DATA BETWEEN ? AND ?"),
+                                     {t, QLatin1String(controle), inicio, fim});
+            esperados << figuras.join(QLatin1Char('|'));
+        }
+        esperados.sort();
+        EXPECT_EQ(impressos, esperados);
+        // One covering row per covering of the listed bulls in the period.
+        int coberturas = 0;
+        for (const QString &t : touros)
+            coberturas += linhasSql(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_TOURO = ? AND DATA "
+                                                   "BETWEEN ? AND ?"),
+                                    {t, inicio, fim})
+                              .value(0)
+                              .toInt();
+        EXPECT_EQ(machos.coberturas.size() - 1, coberturas);
+    }
+}
+
+// The reproduction history's lines against each covering of the period read
+// plainly: its cow, date, and the first birth row of the covering (by key:
+// the twin written second has the lower key), its kind and calf's sex.
+TEST_F(FazendaSemeada, ReproductionHistoryHasEveryCoveringWithItsFirstBirth)
+{
+    const QDate inicio = D("2022-06-01"), fim = D("2023-12-31");
+    TipoReproducao reproducao;
+    ExecucaoRelatorio e = execucao({}, inicio, fim);
+    e.filtro.cobertura = 2;
+    Consulta q(bd.nomeConexao());
+    abrir(reproducao, e, q);
+    reproducao.preencher(e, q);
+    QStringList impressos;
+    QString vaca;
+    for (int i = 1; i < reproducao.grade.size(); ++i) {
+        const QStringList &l = reproducao.grade[i];
+        if (l.value(3).isEmpty())
+            continue;   // the blank line between cows
+        if (l.value(1).trimmed().size())
+            vaca = l.value(1);
+        impressos << QStringList{vaca, l[3], l[9], l[10], l[11]}.join(QLatin1Char('|'));
+    }
+    impressos.sort();
+    QStringList esperados = linhasSql(
+        QStringLiteral("SELECT A.COD_ANIMAL, C.DATA, "
+                       "(SELECT FIRST 1 P.DATA FROM PARTOS P WHERE P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND "
+                       "P.DATA_COBERTURA = C.DATA ORDER BY P.ID_PARTO), "
+                       "(SELECT T.CODIGO FROM TIPOS_DE_PARTOS T WHERE T.ID_PARTO = (SELECT FIRST 1 P.FG_ID_TIPO_PARTO "
+                       "FROM PARTOS P WHERE P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND P.DATA_COBERTURA = C.DATA ORDER BY "
+                       "P.ID_PARTO)), "
+                       "(SELECT FIRST 1 P.SEXO_CRIA FROM PARTOS P WHERE P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND "
+                       "P.DATA_COBERTURA = C.DATA ORDER BY P.ID_PARTO) "
+                       "FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = C.FG_ID_ANIMAL WHERE C.DATA BETWEEN ? AND ?"),
+        {inicio, fim});
+    esperados.sort();
+    ASSERT_GT(esperados.size(), 300);
+    EXPECT_EQ(impressos, esperados);
+    // Twins printed with the sex of the row with the lower key.
+    EXPECT_TRUE(std::any_of(impressos.cbegin(), impressos.cend(),
+                            [](const QString &l) { return l.endsWith(QLatin1String("|F")); }));
 }
 
 } // namespace

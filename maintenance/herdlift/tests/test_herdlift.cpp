@@ -155,12 +155,13 @@ const QStringList Remocoes{
     // the first templates' captions of the diagnosis options, the wrong way round
     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Prenhe', ES_CAPTION = 'Prenada' WHERE ID_OPCOES = 3"),
     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Vazia', ES_CAPTION = 'Vacia' WHERE ID_OPCOES = 4"),
+    QStringLiteral("DROP INDEX IX_COBERTURAS_TOURO"),
 };
 
 std::vector<int> Todos()
 {
     std::vector<int> v;
-    for (int i = 1; i <= 31; ++i)
+    for (int i = 1; i <= 32; ++i)
         v.push_back(i);
     return v;
 }
@@ -223,6 +224,22 @@ TEST(HerdliftBanco, SomeChangesMissingRunOnlyTheirStepsThenOnlyTheAlwaysSteps)
     EXPECT_EQ(r.executados, Sempre);
     EXPECT_EQ(Esquema(banco.banco()), esquema);
     EXPECT_EQ(Dados(banco.banco()), dados);
+}
+
+TEST(HerdliftBanco, AFarmWithoutTheBullIndexOfTheCoveringsGetsIt)
+{
+    BancoTeste modelo;
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    executarTodos(banco.banco(), {QStringLiteral("DROP INDEX IX_COBERTURAS_TOURO")});
+    ASSERT_NE(Esquema(banco.banco()), Esquema(modelo.banco()));
+
+    ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+    EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, 32}));
+    EXPECT_EQ(Esquema(banco.banco()), Esquema(modelo.banco()));
+    EXPECT_EQ(atualizar(banco, true).executados, Sempre);
 }
 
 TEST(HerdliftBanco, EveryChangeMissingRunsEveryStepAndGivesTheCurrentSchema)
