@@ -98,7 +98,10 @@ void montarRoteiro(Roteiro &r)
               FotoMenu(QStringLiteral("menu_pesagens"),
                        {QStringLiteral("mnOperacoes"), QStringLiteral("im0002a"), QStringLiteral("im0002a1")}),
               Tecla(Qt::Key_F2)});
-    r.quando(QStringLiteral("TfmCADANIMAIS"), {Foto(QStringLiteral("ficha_animal")), Tecla(Qt::Key_F2)});
+    // The card's boxes are as wide as their values: photographed in two
+    // parts, cut at its third column.
+    r.quando(QStringLiteral("TfmCADANIMAIS"),
+             {FotoEmPartes(QStringLiteral("ficha_animal"), {QStringLiteral("lbPel")}), Tecla(Qt::Key_F2)});
     r.quando(QStringLiteral("TfmANIMAIS"), {Menu(QStringLiteral("imLOT"))});
     r.quando(QStringLiteral("TfmLOTES"), {Foto(QStringLiteral("lista_lotes")), fechar});
 
