@@ -284,20 +284,9 @@ TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
 
     // The reader holds the cards as the task file sent them, and the day's readings.
     ConteudoLeitor conteudo;
-    const auto todos = TabelaCartoes::Carregar(novo.banco());
-    ASSERT_TRUE(todos.has_value());
-    for (const Cartao &c : cartoes) {
-        const CartaoBaixa *b = todos->buscar(tagCartao(c.id));
-        ASSERT_NE(b, nullptr);
-        CartaoTarefa t;
-        t.tag = b->tag;
-        t.tarefa = b->tarefa;
-        t.tarefaPt = b->descricao;
-        t.tarefaEs = b->descricaoEs;
-        t.opcao = b->opcao;
-        t.tipo = QStringLiteral("NORMAL");
-        conteudo.eventos.push_back(registroEvento(76, c.id, 0x02, CodificarWindows1252(ObterCampo(LinhaArquivoTarefas(t, Pais), 2))));
-    }
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
     int minuto = 0;
     const auto ler = [&](std::uint16_t pais, int id, const QByteArray &valor = {}) {
         conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 8, minuto++, pais, id, valor));

@@ -59,15 +59,26 @@ QString CaminhoPrograma(const QString &programa)
     return QDir::cleanPath(caminho);
 }
 
-bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos)
+namespace {
+
+// A program of the program folder, started in that folder with nothing on
+// its standard input.
+void PrepararPrograma(QProcess &processo, const QString &caminho, const QStringList &argumentos,
+                      QProcess::ProcessChannelMode canais)
 {
-    const QString caminho = CaminhoPrograma(programa);
-    QProcess processo;
     processo.setProgram(caminho);
     processo.setArguments(argumentos);
     processo.setWorkingDirectory(QFileInfo(caminho).absolutePath());
-    processo.setProcessChannelMode(QProcess::ForwardedChannels);
+    processo.setProcessChannelMode(canais);
     processo.setStandardInputFile(QProcess::nullDevice());
+}
+
+} // namespace
+
+bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos)
+{
+    QProcess processo;
+    PrepararPrograma(processo, CaminhoPrograma(programa), argumentos, QProcess::ForwardedChannels);
     return IniciarEEsperar(processo);
 }
 
@@ -78,11 +89,7 @@ bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos, QS
     naoGravado->clear();
     const QString caminho = CaminhoPrograma(programa);
     QProcess processo;
-    processo.setProgram(caminho);
-    processo.setArguments(argumentos);
-    processo.setWorkingDirectory(QFileInfo(caminho).absolutePath());
-    processo.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    processo.setStandardInputFile(QProcess::nullDevice());
+    PrepararPrograma(processo, caminho, argumentos, QProcess::ForwardedOutputChannel);
     // Read as it comes, so that a talkative program never waits on a full pipe.
     QByteArray erros;
     QObject::connect(&processo, &QProcess::readyReadStandardError, &processo,
