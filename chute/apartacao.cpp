@@ -1,4 +1,5 @@
 #include "chute/apartacao.h"
+#include "core/dados/errobd.h"
 
 #include "chute/arquivotroca.h"
 #include "core/base/textos.h"
@@ -25,7 +26,7 @@ std::optional<QStringList> MotivosApartacao(const QSqlDatabase &banco, QString *
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT CODIGO, DESCRICAO FROM MOTIVOS_APARTACOES ORDER BY DESCRICAO"))) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     QStringList codigos;
@@ -39,7 +40,7 @@ std::optional<QStringList> LinhasListaAparte(const QSqlDatabase &banco, const QS
     QStringList linhas;
     const auto falhou = [erro](const QSqlQuery &q) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     };
     QSqlQuery q(banco);

@@ -1,4 +1,5 @@
 #include "chute/aplicacaobloco.h"
+#include "core/dados/errobd.h"
 #include "herd/gravacaorebanho.h"
 
 #include "core/base/conversoes.h"
@@ -1089,7 +1090,7 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         q.prepare(QStringLiteral("SELECT NOME FROM ANIMAIS WHERE COD_ANIMAL = ?"));
         q.addBindValue(l.animal);
         if (!q.exec()) {
-            r.erro = q.lastError().text();
+            r.erro = TextoErroBD(q.lastError());
             r.linha = p.linha;
             return r;
         }

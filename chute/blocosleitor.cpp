@@ -1,4 +1,5 @@
 #include "chute/blocosleitor.h"
+#include "core/dados/errobd.h"
 
 #include "core/base/conversoes.h"
 #include "chute/tarefas.h"
@@ -73,7 +74,7 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
                                "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO, TAR.ES_CAPTION "
                                "FROM TABELA_PEAO TAB LEFT JOIN TAREFAS TAR ON TAB.FG_ID_TAREFA = TAR.ID_TAREFA"))) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     TabelaCartoes t;

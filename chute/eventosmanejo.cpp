@@ -1,6 +1,7 @@
 // The task cards applied at the chute to the current animal, and the
 // weighing dialog's rules: ModuloManejo's event side.
 #include "chute/modulomanejo.h"
+#include "core/dados/errobd.h"
 
 #include "herd/gravacaorebanho.h"
 #include "herd/morte.h"
@@ -143,7 +144,7 @@ std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) cons
                                        "FG_ID_ANIMAL = :P00 ORDER BY DATA DESC, NROCOBERTURA DESC, ID_COBERTURA DESC"),
                         {m_animal.id})) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     if (!q.next())
@@ -159,7 +160,7 @@ bool ModuloManejo::fecharCobertura(int idCobertura, QString *erro)
                        {idCobertura}))
         return true;
     if (erro)
-        *erro = q.lastError().text();
+        *erro = TextoErroBD(q.lastError());
     return false;
 }
 
@@ -346,7 +347,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     // Event rows: each task in one transaction.
     Transacao transacao(m_banco.connectionName());
     if (!transacao.ativa())
-        return falhou(r, transacao.erro().text()), r;
+        return falhou(r, TextoErroBD(transacao.erro())), r;
     QString erro;
     QSqlQuery q(m_banco);
     ServicoMovimentacoes movimentos(m_banco);
@@ -382,7 +383,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         if (!ExecutarComValores(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = :P01 WHERE ID_COBERTURA = :P02"),
                             {prenhe ? QStringLiteral("2") : QStringLiteral("1"), prenhe ? QStringLiteral("1") : QStringLiteral("0"),
                              atual->id}))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         const auto id = ProximoValorGerador(m_banco, "GEN_DIAGNOSTICO", &erro);
         if (!id)
             return falhou(r, erro), r;
@@ -390,7 +391,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
                                               "DATA_COBERTURA, OBSERVACAO) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
                             {*id, m_animal.id, hoje, agora.time(), prenhe ? QStringLiteral("S") : QStringLiteral("N"), atual->data,
                              opcao == 6 ? QVariant(entrada.caixa3) : nulo(QMetaType::QString)}))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         break;
     }
     case tarefa::Parto:
@@ -415,10 +416,10 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         if (!ExecutarComValores(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00, PRENHA = '1', PARIU = 'S' WHERE "
                                               "ID_COBERTURA = :P01"),
                             {aborto ? QStringLiteral("4") : QStringLiteral("3"), atual->id}))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         if (!ExecutarComValores(q, QStringLiteral("SELECT MAX(NROPARTO) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {m_animal.id})
             || !q.next())
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         const int numero = q.value(0).isNull() ? 1 : q.value(0).toInt() + 1;
         const auto id = ProximoValorGerador(m_banco, "GEN_PARTO", &erro);
         if (!id)
@@ -427,7 +428,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
                                               "FG_ID_TIPO_PARTO, DATA_COBERTURA) VALUES (:P00, :P01, :P02, :P03, :P04, :P05, :P06)"),
                             {*id, m_animal.id, hoje, agora.time(), numero,
                              aborto ? QVariant(TipoPartoAborto) : IdOuNulo(cartao.opcao), atual->data}))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         break;
     }
     case tarefa::Vacina:
@@ -447,17 +448,17 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
                              nascimento.isValid() ? QVariant(IdadeTextoEvento(nascimento, hoje)) : nulo(QMetaType::QString),
                              vacina ? QStringLiteral("2") : QStringLiteral("1"),
                              vacina ? QVariant(QStringLiteral("S")) : nulo(QMetaType::QString)}))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         // The withdrawal only ever moves later.
         if (!ExecutarComValores(q, QStringLiteral("SELECT E.CARENCIA, A.DATA_CARENCIA FROM ANIMAIS A LEFT JOIN EVENTOS_SANITARIOS E "
                                               "ON E.ID_EVENTO_SANITARIO = :P00 WHERE A.ID_ANIMAL = :P01"),
                             {IdOuNulo(cartao.opcao), m_animal.id})
             || !q.next())
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         const QDate carencia = CarenciaAtualizada(q.value(1).toDate(), FimCarencia(hoje, q.value(0)));
         if (!ExecutarComValores(q, QStringLiteral("UPDATE ANIMAIS SET DATA_CARENCIA = :P00 WHERE ID_ANIMAL = :P01"),
                             {carencia, m_animal.id}))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         break;
     }
     case tarefa::Morte: {
@@ -472,7 +473,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
                             {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), EventoMorte,
                              IdOuNulo(m_animal.valor("FG_ID_CATEGORIA")), IdOuNulo(cartao.opcao),
                              cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo}))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         if (!movimentos.registrarMovimento(MovimentoAnimal(m_animal.id, MovimentoCategoria, hoje, agora.time(),
                                                            m_animal.valor("FG_ID_CATEGORIA"), CategoriaMorto,
                                                            m_fazenda > 0 ? QVariant(m_fazenda) : QVariant())))
@@ -485,7 +486,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
                 return falhou(r, liberacao.erro), r;
         }
         if (!transacao.confirmar())
-            return falhou(r, transacao.erro().text()), r;
+            return falhou(r, TextoErroBD(transacao.erro())), r;
         m_animal.colunas.insert(QStringLiteral("FG_ID_CATEGORIA"), CategoriaMorto);
         m_animal.categoria = CategoriaMorto;
         if (liberacao.situacao == ResultadoLiberacao::Liberado) {
@@ -522,9 +523,9 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         if (!ExecutarComValores(q, QStringLiteral("UPDATE ANIMAIS SET %1 WHERE ID_ANIMAL = :P%2")
                                    .arg(atribuicoes.join(u", ")).arg(i, 2, 10, QLatin1Char('0')),
                             valores))
-            return falhou(r, q.lastError().text()), r;
+            return falhou(r, TextoErroBD(q.lastError())), r;
         if (!transacao.confirmar())
-            return falhou(r, transacao.erro().text()), r;
+            return falhou(r, TextoErroBD(transacao.erro())), r;
         for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
             m_animal.colunas.insert(it.key(), it.value());
         r.aplicado = true;
@@ -534,7 +535,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         return r;
     }
     if (!transacao.confirmar())
-        return falhou(r, transacao.erro().text()), r;
+        return falhou(r, TextoErroBD(transacao.erro())), r;
     r.aplicado = true;
     return r;
 }
@@ -577,7 +578,7 @@ bool ModuloManejo::eventoNaSessao(const CartaoManejo &cartao, QString *erro) con
     q.setForwardOnly(true);
     if (!ExecutarComValores(q, sql, valores)) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return false;
     }
     return q.next();
@@ -668,7 +669,7 @@ bool ModuloManejo::lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QStrin
     QSqlQuery q(m_banco);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 VALOR_ARROBA FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return false;
     }
     saida.valorArroba = q.next() ? q.value(0).toDouble() : 0;
@@ -706,12 +707,12 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
 
     Transacao transacao(m_banco.connectionName());
     if (!transacao.ativa())
-        return falhou(r, transacao.erro().text()), r;
+        return falhou(r, TextoErroBD(transacao.erro())), r;
     QSqlQuery q(m_banco);
     if (!ExecutarComValores(q, QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
                                           "FG_ID_SESSAO = :P01 ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"),
                         {m_animal.id, m_sessao}))
-        return falhou(r, q.lastError().text()), r;
+        return falhou(r, TextoErroBD(q.lastError())), r;
     const QVariant id = q.next() ? q.value(0) : QVariant();
     QString idade;
     const QDate nascimento = m_animal.valor("DATA_NASCIMENTO").toDate();
@@ -743,16 +744,16 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
                    eletronica ? QStringLiteral("E") : QStringLiteral("M"),
                    ganho, id, IdOuNulo(m_sessao), m_animal.id};
     if (!q.prepare(sql))
-        return falhou(r, q.lastError().text()), r;
+        return falhou(r, TextoErroBD(q.lastError())), r;
     for (int i = 0; i < valores.size(); ++i) {
         const QString nome = QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0'));
         if (sql.contains(nome))
             q.bindValue(nome, valores.at(i));
     }
     if (!q.exec())
-        return falhou(r, q.lastError().text()), r;
+        return falhou(r, TextoErroBD(q.lastError())), r;
     if (!transacao.confirmar())
-        return falhou(r, transacao.erro().text()), r;
+        return falhou(r, TextoErroBD(transacao.erro())), r;
     r.aplicado = true;
     return r;
 }

@@ -1,4 +1,5 @@
 #include "chute/modulomanejo.h"
+#include "core/dados/errobd.h"
 #include "herd/gravacaorebanho.h"
 
 
@@ -87,7 +88,7 @@ std::optional<CartaoManejo> LerCartaoManejo(const QSqlDatabase &banco, const QSt
     q.bindValue(QStringLiteral(":P00"), tag);
     if (!q.exec()) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     return CartaoDaConsulta(q);
@@ -114,7 +115,7 @@ QSqlQuery *ModuloManejo::executarPreparada(const QString &sql, const QVariantLis
         q = m_avulsa.get();
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
-            falhou(erro, q->lastError().text());
+            falhou(erro, TextoErroBD(q->lastError()));
             return nullptr;
         }
     } else {
@@ -126,7 +127,7 @@ QSqlQuery *ModuloManejo::executarPreparada(const QString &sql, const QVariantLis
             auto nova = std::make_shared<QSqlQuery>(m_banco);
             nova->setForwardOnly(true);
             if (!nova->prepare(sql)) {
-                falhou(erro, nova->lastError().text());
+                falhou(erro, TextoErroBD(nova->lastError()));
                 m_preparadas.remove(sql);
                 return nullptr;
             }
@@ -137,7 +138,7 @@ QSqlQuery *ModuloManejo::executarPreparada(const QString &sql, const QVariantLis
     for (int i = 0; i < valores.size(); ++i)
         q->bindValue(i, valores.at(i));
     if (!q->exec()) {
-        falhou(erro, q->lastError().text());
+        falhou(erro, TextoErroBD(q->lastError()));
         return nullptr;
     }
     return q;
@@ -341,7 +342,7 @@ bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
         m.valorCompra > 0 ? QVariant(m.valorCompra) : NuloDoTipo(QMetaType::Double),
         nome.isEmpty() ? NuloDoTipo(QMetaType::QString) : QVariant(nome)};
     if (!ExecutarComValores(q, sql, valores))
-        return falhou(erro, q.lastError().text());
+        return falhou(erro, TextoErroBD(q.lastError()));
     if (!carregarAnimal(tag, erro))
         return falhou(erro, erro && !erro->isEmpty() ? *erro : QStringLiteral("Animal %1 não encontrado.").arg(tag));
     m_animal.criado = true;
@@ -432,10 +433,10 @@ bool ModuloManejo::gravarAnimal(QString *erro)
 
     Transacao transacao(m_banco.connectionName());
     if (!transacao.ativa())
-        return falhou(erro, transacao.erro().text());
+        return falhou(erro, TextoErroBD(transacao.erro()));
     QSqlQuery q(m_banco);
     if (!ExecutarComValores(q, atualizar, valores))
-        return falhou(erro, q.lastError().text());
+        return falhou(erro, TextoErroBD(q.lastError()));
     ServicoMovimentacoes movimentos(m_banco);
     const QDateTime agora = QDateTime::currentDateTime();
     for (const Par &p : mudancas) {
@@ -457,7 +458,7 @@ bool ModuloManejo::gravarAnimal(QString *erro)
             return falhou(erro, movimentos.ultimoErro());
     }
     if (!transacao.confirmar())
-        return falhou(erro, transacao.erro().text());
+        return falhou(erro, TextoErroBD(transacao.erro()));
     if (gravarCurral)
         m_curralGravado.insert(chaveCurral);
     m_animal = a;
@@ -682,7 +683,7 @@ QList<UltimoPeso> LerUltimosPesos(const QSqlDatabase &banco, int animal, QString
     q.bindValue(QStringLiteral(":P00"), animal);
     if (!q.exec()) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return r;
     }
     while (q.next())

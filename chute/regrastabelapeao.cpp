@@ -1,4 +1,5 @@
 #include "chute/regrastabelapeao.h"
+#include "core/dados/errobd.h"
 
 #include "chute/arquivotroca.h"
 #include "core/base/textos.h"
@@ -115,7 +116,7 @@ RecusaCartao RecusaGravarCartao(const QSqlDatabase &banco, const DadosCartao &ca
     };
     const auto falha = [&r](const QSqlQuery &q) {
         r.mensagem = 0;
-        r.erroBanco = q.lastError().text();
+        r.erroBanco = TextoErroBD(q.lastError());
         return r;
     };
     if (tag.isEmpty())

@@ -1,4 +1,5 @@
 #include "chute/remarcacao.h"
+#include "core/dados/errobd.h"
 
 #include "core/dados/transacao.h"
 #include "core/regras/exclusaoanimal.h"
@@ -16,7 +17,7 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
         return ResultadoRemarcacao::SemAnimal;
     const auto falhou = [erro](const QSqlQuery &q) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return ResultadoRemarcacao::Falhou;
     };
     QSqlQuery q(banco);
@@ -33,7 +34,7 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
     Transacao transacao(banco.connectionName());
     if (!transacao.ativa()) {
         if (erro)
-            *erro = transacao.erro().text();
+            *erro = TextoErroBD(transacao.erro());
         return ResultadoRemarcacao::Falhou;
     }
     QSqlQuery escrita(banco);
@@ -80,7 +81,7 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
         return falhou(escrita);
     if (!transacao.confirmar()) {
         if (erro)
-            *erro = transacao.erro().text();
+            *erro = TextoErroBD(transacao.erro());
         return ResultadoRemarcacao::Falhou;
     }
     return ResultadoRemarcacao::Remarcado;

@@ -1,4 +1,5 @@
 #include "chute/revisaobaixa.h"
+#include "core/dados/errobd.h"
 
 #include "core/dados/transacaobd.h"
 #include "core/mensagens/mensagens.h"
@@ -274,7 +275,7 @@ bool PreencherSanitarios(const QSqlDatabase &banco, GradesBaixa &grades, QString
     if (!q.exec(QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO, OPCAO FROM TABELA_PEAO "
                                "WHERE FG_ID_TAREFA = 111 OR FG_ID_TAREFA = 112"))) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return false;
     }
     while (q.next()) {
@@ -440,7 +441,7 @@ namespace {
 
 QString erroConsulta(const QSqlQuery &q)
 {
-    return q.lastError().text();
+    return TextoErroBD(q.lastError());
 }
 
 // Nothing of the session's kinds of records refers to it.

@@ -839,7 +839,7 @@ void TformModuloManejo::atualizarHistorico()
         m_qrManejo = std::make_unique<QSqlQuery>(m_banco);
         m_qrManejo->setForwardOnly(true);
         if (!m_qrManejo->prepare(SqlHistoricoManejo(filtro))) {
-            MostrarErro(m_qrManejo->lastError().text());
+            MostrarErro(TextoErroBD(m_qrManejo->lastError()));
             m_qrManejo.reset();
             return;
         }
@@ -850,7 +850,7 @@ void TformModuloManejo::atualizarHistorico()
     q.bindValue(QStringLiteral(":P01"), ckSessao->isChecked() ? m_modulo->sessao().toString() : QStringLiteral("%"));
     m_historico->removeRows(0, m_historico->rowCount());
     if (!q.exec()) {
-        MostrarErro(q.lastError().text());
+        MostrarErro(TextoErroBD(q.lastError()));
         return;
     }
     // EVENTO, DATA, HORA, DADO1, RESULT1 ... DADO4, RESULT4.

@@ -1,4 +1,5 @@
 #include "chute/verificacaotarefas.h"
+#include "core/dados/errobd.h"
 
 #include "chute/blocosleitor.h"
 #include "chute/tarefas.h"
@@ -26,7 +27,7 @@ QSqlQuery consultar(const QSqlDatabase &banco, const QString &sql, const QVarian
     for (const QVariant &v : valores)
         q.addBindValue(v);
     if (!q.exec())
-        throw ErroBanco{q.lastError().text()};
+        throw ErroBanco{TextoErroBD(q.lastError())};
     return q;
 }
 
@@ -278,7 +279,7 @@ ResultadoVerificacaoTarefas VerificarEventosLeitor(const QSqlDatabase &banco, co
         return r;
     }
     if (!t.confirmar()) {
-        const QString erro = t.erro().text();
+        const QString erro = TextoErroBD(t.erro());
         r = {};
         r.erro = erro;
     }

@@ -1,4 +1,5 @@
 #include "herd/desfazermovimento.h"
+#include "core/dados/errobd.h"
 
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
@@ -56,7 +57,7 @@ bool ApagarSaidaDoCartao(QSqlDatabase banco, const LinhaMovimento &l, QString &e
         if (c.contains(QLatin1String(":P03")))
             q.bindValue(QStringLiteral(":P03"), InteiroOuNulo(l.anterior));
         if (!q.exec()) {
-            erro = q.lastError().text();
+            erro = TextoErroBD(q.lastError());
             return false;
         }
     }
@@ -72,7 +73,7 @@ bool lerMovimento(QSqlDatabase banco, int id, std::optional<LinhaMovimento> &sai
     q.prepare(QStringLiteral("SELECT * FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"));
     q.bindValue(QStringLiteral(":P00"), id);
     if (!q.exec()) {
-        erro = q.lastError().text();
+        erro = TextoErroBD(q.lastError());
         return false;
     }
     if (!q.next())
@@ -112,7 +113,7 @@ std::optional<unsigned> RecusaDesfazerMovimento(QSqlDatabase banco, int idMovime
     q.bindValue(QStringLiteral(":P01"), QString::number(linha->tipo));
     if (!q.exec() || !q.next()) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     return q.value(0).toInt() == idMovimento ? 0u : 52u;
@@ -123,7 +124,7 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
     ResultadoDesfazerMovimento r;
     Transacao t(banco.connectionName());
     if (!t.ativa()) {
-        r.erro = t.erro().text();
+        r.erro = TextoErroBD(t.erro());
         return r;
     }
     const auto recusa = RecusaDesfazerMovimento(banco, idMovimento, &r.erro);
@@ -145,7 +146,7 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
                                                                      : QVariant(linha->anterior.toInt()));
         q.bindValue(QStringLiteral(":P01"), linha->animal);
         if (!q.exec()) {
-            r.erro = q.lastError().text();
+            r.erro = TextoErroBD(q.lastError());
             return r;
         }
     }
@@ -155,11 +156,11 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
     apagar.prepare(QStringLiteral("DELETE FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"));
     apagar.bindValue(QStringLiteral(":P00"), idMovimento);
     if (!apagar.exec()) {
-        r.erro = apagar.lastError().text();
+        r.erro = TextoErroBD(apagar.lastError());
         return r;
     }
     if (!t.confirmar()) {
-        r.erro = t.erro().text();
+        r.erro = TextoErroBD(t.erro());
         return r;
     }
     r.desfeito = true;

@@ -1,4 +1,5 @@
 #include "herd/servicomanejo.h"
+#include "core/dados/errobd.h"
 #include "herd/gravacaorebanho.h"
 
 #include "repro/registrossanitarios.h"
@@ -210,7 +211,7 @@ bool ServicoManejo::aplicarAnimal(const PedidoManejo &p, int animal, ResultadoMa
         q.addBindValue(p.apartar ? IdOuNulo(p.valor) : NuloDoTipo(QMetaType::Int));
         q.addBindValue(animal);
         if (!q.exec()) {
-            m_erro = q.lastError().text();
+            m_erro = TextoErroBD(q.lastError());
             return false;
         }
     } else if (p.operacao == OperacaoManejo::Sanitario) {
@@ -236,7 +237,7 @@ bool ServicoManejo::mover(const PedidoManejo &p, int animal)
     QSqlQuery q(m_banco);
     // The value the animal holds now, not the one the selection showed.
     if (!q.exec(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = %2").arg(colunas->animal).arg(animal))) {
-        m_erro = q.lastError().text();
+        m_erro = TextoErroBD(q.lastError());
         return false;
     }
     if (!q.next()) {
@@ -290,7 +291,7 @@ bool ServicoManejo::sanitario(const PedidoManejo &p, int animal, bool &ignorado)
     q.addBindValue(p.data);
     q.addBindValue(p.valor);
     if (!q.exec()) {
-        m_erro = q.lastError().text();
+        m_erro = TextoErroBD(q.lastError());
         return false;
     }
     ignorado = q.next();
@@ -299,7 +300,7 @@ bool ServicoManejo::sanitario(const PedidoManejo &p, int animal, bool &ignorado)
     q.prepare(QStringLiteral("SELECT DATA_NASCIMENTO FROM ANIMAIS WHERE ID_ANIMAL = ?"));
     q.addBindValue(animal);
     if (!q.exec()) {
-        m_erro = q.lastError().text();
+        m_erro = TextoErroBD(q.lastError());
         return false;
     }
     QString idade;
@@ -317,12 +318,12 @@ bool ServicoManejo::sanitario(const PedidoManejo &p, int animal, bool &ignorado)
     q.addBindValue(p.vacina ? QVariant(QStringLiteral("S")) : NuloDoTipo(QMetaType::QString));
     q.addBindValue(IdOuNulo(p.sessao));
     if (!q.exec()) {
-        m_erro = q.lastError().text();
+        m_erro = TextoErroBD(q.lastError());
         return false;
     }
     QSqlError erro;
     if (!AplicarCarencia(m_banco, animal, p.valor, p.data, &erro)) {
-        m_erro = erro.text();
+        m_erro = TextoErroBD(erro);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "register/composicaodieta.h"
+#include "core/dados/errobd.h"
 
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
@@ -65,7 +66,7 @@ std::optional<qint64> SomaComposicaoRegime(const QSqlDatabase &banco, const QVar
     q.bindValue(QStringLiteral(":P00"), idRegime);
     if (!q.exec() || !q.next()) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     return q.value(0).toLongLong();

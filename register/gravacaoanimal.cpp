@@ -144,7 +144,7 @@ RecusaAnimal VerificarGravacaoAnimal(QSqlDatabase banco, const LeitorColuna &val
                 q,
                 QStringLiteral("SELECT ID_ANIMAL,CODSISBOV FROM ANIMAIS WHERE CODSISBOV = :P00 AND ID_ANIMAL <> :P01"),
                 {sisbov.toString(), inteiro(valor(ColunaId))}))
-            return erro(q.lastError().text());
+            return erro(TextoErroBD(q.lastError()));
         if (q.next())
             return {149, {}, RecusaAnimal::Nenhum};
     }
@@ -171,7 +171,7 @@ bool ServicoGravacaoAnimal::falha(const QString &texto)
 bool ServicoGravacaoAnimal::falha(const QSqlError &erro)
 {
     m_erroBanco = erro;
-    return falha(erro.text());
+    return falha(TextoErroBD(erro));
 }
 
 bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura, const ContextoGravacao &ctx,

@@ -1,3 +1,4 @@
+#include "core/dados/errobd.h"
 #include "register/historicoanimal.h"
 
 #include "core/base/textos.h"
@@ -243,7 +244,7 @@ bool LerTiposMedidas(const QString &conexao, QStringList &descricoes, QString *e
     q.definirSQL({QStringLiteral("SELECT DESCRICAO"), QStringLiteral("FROM EVENTOS_MEDIDAS")});
     if (!q.abrir()) {
         if (erro)
-            *erro = q.ultimoErro().text();
+            *erro = TextoErroBD(q.ultimoErro());
         return false;
     }
     q.buscarTudo();
@@ -327,7 +328,7 @@ bool LerAncestrais(const QString &conexao, const QString &progenitor, const QVar
     q.definirParametro(QStringLiteral("P00"), chave);
     if (!q.abrir()) {
         if (erro)
-            *erro = q.ultimoErro().text();
+            *erro = TextoErroBD(q.ultimoErro());
         return false;
     }
     if (!q.vazia())

@@ -4,6 +4,7 @@
 // composition of a new calf from its sire and dam. Each returns what it
 // read; nothing (with erro) on a database error.
 #include "core/regras/coberturas.h"
+#include "core/dados/errobd.h"
 
 #include <QDate>
 #include <QList>
@@ -23,7 +24,7 @@ namespace bovanta {
 inline std::nullopt_t FalhaLeitura(const QSqlQuery &q, QString *erro)
 {
     if (erro)
-        *erro = q.lastError().text();
+        *erro = TextoErroBD(q.lastError());
     return std::nullopt;
 }
 

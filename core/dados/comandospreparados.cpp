@@ -1,4 +1,5 @@
 #include "core/dados/comandospreparados.h"
+#include "core/dados/errobd.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,7 +17,7 @@ QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &
         auto nova = std::make_shared<QSqlQuery>(m_banco);
         nova->setForwardOnly(true);
         if (!nova->prepare(sql))
-            throw FalhaComando{nova->lastError().text()};
+            throw FalhaComando{TextoErroBD(nova->lastError())};
         it = m_preparadas.insert(sql, nova);
     }
     QSqlQuery &q = *it.value();
@@ -24,7 +25,7 @@ QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores.at(i));
     if (!q.exec())
-        throw FalhaComando{q.lastError().text()};
+        throw FalhaComando{TextoErroBD(q.lastError())};
     return q;
 }
 

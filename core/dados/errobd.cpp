@@ -2,6 +2,7 @@
 
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
+#include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
 
 #include <QDateTime>
@@ -86,8 +87,10 @@ TipoErroBD ClassificarErroBD(const QSqlError &erro)
         return TipoErroBD::ChaveEstrangeira;
     if (codigoEm(codigo, {CodigoReconexaoImpossivel}))
         return TipoErroBD::ReconexaoImpossivel;
-    // 335544765 attempted update on read-only database.
-    if (codigoEm(codigo, {"335544765"}))
+    // 335544765 attempted update on read-only database; SQL code -817,
+    // which is all some statements report of it (the program writes in
+    // read-write transactions only, so a refused update is the database's).
+    if (codigoEm(codigo, {"335544765", "-817"}))
         return TipoErroBD::BancoSomenteLeitura;
     // 335544726/335544727 network read/write error, 335544721 network
     // request not completed, 335544722 connection refused, 335544741 and
@@ -189,8 +192,32 @@ void RegistrarErroBD(const QSqlError &erro)
         log.write(linha.toUtf8() + '\n');
 }
 
+namespace {
+// Set before the words so that a marked text read raw still reads "Mensagem <n>".
+constexpr QChar MarcaMensagem(0x2063);
+} // namespace
+
+QString TextoMensagemErro(unsigned numero)
+{
+    return MarcaMensagem + QStringLiteral("Mensagem %1").arg(numero);
+}
+
+unsigned MensagemDoTexto(const QString &texto)
+{
+    static const QRegularExpression forma(QString(MarcaMensagem) + QStringLiteral("Mensagem (\\d+)"));
+    const auto m = forma.match(texto.trimmed(), 0, QRegularExpression::NormalMatch,
+                               QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch() || m.capturedEnd() != texto.trimmed().size())
+        return 0;
+    return m.captured(1).toUInt();
+}
+
 void MostrarErro(const QString &texto)
 {
+    if (const unsigned numero = MensagemDoTexto(texto); numero > 0) {
+        MostrarMensagem(false, numero);
+        return;
+    }
     // The handler keeps one shower; take it, put it back, use it.
     const MostradorTexto atual = InstalarMostradorTexto(MostradorTexto());
     InstalarMostradorTexto(atual);

@@ -87,8 +87,21 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
 // engine's words has them written by RegistrarErroBD.
 void TratarErroBD(const QSqlError &erro, const Consulta *consulta = nullptr);
 
+// The text a service hands on for an error it keeps no QSqlError of: a
+// numbered message travels as a marked text that MostrarErro shows as that
+// message (read raw, it says "Mensagem <n>"); a text of the program or of a
+// rule of the farm's database comes as it is. Like TratarErroBD, it marks a
+// lost connection and writes the engine's own words to the log, so that no
+// English text of the engine reaches a box.
+QString TextoErroBD(const QSqlError &erro);
+// The marked text of numbered message n, and the number a text so marked
+// carries (0 for any other text).
+QString TextoMensagemErro(unsigned numero);
+unsigned MensagemDoTexto(const QString &texto);
+
 // The error box with the text, through the shower of the application-wide
-// error handler (tests install a recorder there).
+// error handler (tests install a recorder there); a text made by
+// TextoMensagemErro shows its numbered message instead.
 void MostrarErro(const QString &texto);
 
 } // namespace bovanta

@@ -1,4 +1,5 @@
 #include "core/dados/rotinasbd.h"
+#include "core/dados/errobd.h"
 #include "core/dados/consulta.h"
 #include "core/base/textos.h"
 #include "core/dados/transacaobd.h"
@@ -36,7 +37,7 @@ bool ExecutarComValores(QSqlQuery &q, const QString &sql, const QVariantList &va
             return true;
     }
     if (erro)
-        *erro = q.lastError().text();
+        *erro = TextoErroBD(q.lastError());
     return false;
 }
 
@@ -232,7 +233,7 @@ int PadronizarNumerosManejo(const QSqlDatabase &banco, int minimo, QString *erro
         QSqlQuery q(banco);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ID_ANIMAL, NOME FROM ANIMAIS WHERE NOME IS NOT NULL"))) {
-            definirErro(erro, q.lastError().text());
+            definirErro(erro, TextoErroBD(q.lastError()));
             return -1;
         }
         while (q.next()) {
@@ -248,7 +249,7 @@ int PadronizarNumerosManejo(const QSqlDatabase &banco, int minimo, QString *erro
         u.bindValue(QStringLiteral(":P00"), nome);
         u.bindValue(QStringLiteral(":P01"), id);
         if (!u.exec()) {
-            definirErro(erro, u.lastError().text());
+            definirErro(erro, TextoErroBD(u.lastError()));
             return -1;
         }
     }

@@ -1,4 +1,5 @@
 #include "core/dados/transacaobd.h"
+#include "core/dados/errobd.h"
 #include "core/dados/transacao.h"
 
 namespace bovanta {
@@ -17,7 +18,7 @@ bool TransacaoBD::iniciar()
     }
     transacao_ = std::make_unique<Transacao>(banco_.connectionName());
     if (!transacao_->ativa()) {
-        erro_ = transacao_->erro().text();
+        erro_ = TextoErroBD(transacao_->erro());
         transacao_.reset();
         return false;
     }
@@ -30,7 +31,7 @@ bool TransacaoBD::confirmar()
         return false;
     const bool ok = transacao_->confirmar();
     if (!ok)
-        erro_ = transacao_->erro().text();
+        erro_ = TextoErroBD(transacao_->erro());
     return ok;
 }
 

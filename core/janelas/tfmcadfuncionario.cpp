@@ -136,7 +136,7 @@ bool TfmCADFUNCIONARIO::gravar()
     if (!senha.isEmpty() && !servico.gravarSenha(id, senha))
         falha = servico.erro();
     else if (!transacao.confirmar())
-        falha = transacao.erro().text();
+        falha = TextoErroBD(transacao.erro());
     if (!falha.isEmpty()) {
         // The row's post was rolled back with the password: show the list as stored.
         transacao.desfazer();

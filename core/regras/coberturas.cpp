@@ -1,4 +1,5 @@
 #include "core/regras/coberturas.h"
+#include "core/dados/errobd.h"
 #include "core/base/textos.h"
 #include "core/dados/transacaobd.h"
 #include "core/dados/rotinasbd.h"
@@ -161,7 +162,7 @@ std::optional<QList<AnimalOferecido>> listarAnimais(QSqlDatabase banco, const QS
     QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
-        erro = q.lastError().text();
+        erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     QList<AnimalOferecido> lista;
@@ -199,7 +200,7 @@ std::optional<ParametrosReproducao> ServicoCoberturas::LerParametrosReproducao()
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 DESCANSO_REPRODUTIVO, DIAGNOSTICO_GESTACAO, CONTROLE_REPRODUCAO "
                                "FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
-        falha(q.lastError().text());
+        falha(TextoErroBD(q.lastError()));
         return std::nullopt;
     }
     ParametrosReproducao p;
@@ -413,7 +414,7 @@ bool ServicoCoberturas::InserirCobertura(int animal, const QDate &data, char tip
     if (!ExecutarComValores(q, SqlInsCob,
                             {animal, dataOuNulo(data), codigo(tipo), numero, IdOuNulo(touro), codigo(controle),
                              IdOuNulo(funcionario), horaOuNulo(hora), IdOuNulo(sessao)}))
-        return falha(q.lastError().text());
+        return falha(TextoErroBD(q.lastError()));
     return true;
 }
 
@@ -440,7 +441,7 @@ bool ServicoCoberturas::RegistrarDiagnosticoEstimado(int animal, const QDate &da
                             QStringLiteral("SELECT FIRST 1 DATA_COBERTURA FROM DIAGNOSTICOS "
                                            "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"),
                             {animal, dataOuNulo(dataDiagnostico)}))
-        return falha(q.lastError().text());
+        return falha(TextoErroBD(q.lastError()));
     if (q.next() && !q.value(0).isNull()) {
         const QDate anterior = q.value(0).toDate();
         q.finish();
@@ -713,7 +714,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
         outro.bindValue(QStringLiteral(":P01"), dataOuNulo(dataCobertura));
         outro.bindValue(QStringLiteral(":P02"), idParto);
         if (!outro.exec() || !outro.next()) {
-            r.erro = outro.lastError().text();
+            r.erro = TextoErroBD(outro.lastError());
             return false;
         }
         const bool nomeada = outro.value(0).toInt() > 0;

@@ -1,4 +1,5 @@
 #include "core/regras/conversaopesos.h"
+#include "core/dados/errobd.h"
 
 #include "core/base/conversoes.h"
 #include "core/base/erros.h"
@@ -102,7 +103,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
     const auto executar = [&banco](const QString &sql, QString &motivo) {
         QSqlQuery q(banco);
         if (!q.exec(sql)) {
-            motivo = q.lastError().text();
+            motivo = TextoErroBD(q.lastError());
             return false;
         }
         return true;
@@ -121,7 +122,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
         QSqlQuery q(banco);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ID_APONTAMENTO, VALOR FROM APONTAMENTOS WHERE FG_ID_TAREFA IN (100, 101)")))
-            return falhou(q.lastError().text());
+            return falhou(TextoErroBD(q.lastError()));
         while (q.next())
             valores.append({q.value(0).toInt(), q.value(1).toString()});
         q.finish();
@@ -135,7 +136,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
                 u.bindValue(QStringLiteral(":P00"), valores[i].first);
                 u.bindValue(QStringLiteral(":P01"), *novo);
                 if (!u.exec())
-                    return falhou(u.lastError().text());
+                    return falhou(TextoErroBD(u.lastError()));
             }
             avancar(EtapaConversao::Apontamentos, i + 1, total);
         }
@@ -154,7 +155,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
                                     convertido(QStringLiteral("PESO_ABATE"), de, para) +
                                     QStringLiteral(" WHERE COALESCE(NULLIF(TRIM(TIPO_PESO), ''), 'K') = :P01"),
                                 {unidadePara, unidadeDe}))
-            return falhou(q.lastError().text());
+            return falhou(TextoErroBD(q.lastError()));
         if (q.numRowsAffected() < 1) {
             transacao.desfazer();
             return ResultadoConversao::JaNaUnidade;

@@ -53,7 +53,7 @@ bool temMovimentoExterno(const QSqlDatabase &banco, const QVariant &id, QString 
     q.bindValue(QStringLiteral(":P00"), id);
     if (!q.exec() || !q.next()) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return true;
     }
     const int todas = q.value(0).toInt();

@@ -1,4 +1,5 @@
 #include "core/regras/funcionarios.h"
+#include "core/dados/errobd.h"
 
 #include "core/base/textos.h"
 #include "core/dados/rotinasbd.h"
@@ -113,7 +114,7 @@ int RecusaExcluirFuncionario(const QSqlDatabase &banco, const QVariant &idFuncio
     q.bindValue(QStringLiteral(":P00"), id);
     if (!q.exec() || !q.next()) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return -2;
     }
     if (q.value(0).toInt() == 1 && q.value(1).toInt() == 1)

@@ -1,4 +1,5 @@
 #include "core/regras/movimentacoes.h"
+#include "core/dados/errobd.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmselects.h"
 #include "core/dados/transacao.h"
@@ -100,7 +101,7 @@ bool ServicoMovimentacoes::inserirMovimento(const Movimento &m)
         return falha(QStringLiteral("Movimentação sem animal, tipo ou data."));
     QSqlQuery &q = preparada(TdmSELECTS::SqlInsereMovimento().join(u'\n'));
     if (!executar(q, QString(), ParametrosInsereMovimento(m)))
-        return falha(q.lastError().text());
+        return falha(TextoErroBD(q.lastError()));
     return true;
 }
 
@@ -130,7 +131,7 @@ bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
     // The column name comes from the kind's table above, never from outside.
     QSqlQuery &q = preparada(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna));
     if (!executar(q, QString(), {IdOuNulo(m.atual), m.animal}))
-        return falha(q.lastError().text());
+        return falha(TextoErroBD(q.lastError()));
     if (q.numRowsAffected() == 0)
         return falha(QStringLiteral("Animal %1 não encontrado.").arg(m.animal));
     Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), m.animal);
@@ -151,7 +152,7 @@ bool ServicoMovimentacoes::lerPesagemReferencia(int animal, const QDate &dataRef
                                  "WHERE FG_ID_ANIMAL = :P00 AND DATA <= :P01 AND PESO IS NOT NULL "
                                  "ORDER BY DATA DESC, HORA DESC NULLS LAST, ID_PESAGENS DESC"),
                   {animal, dataReferencia}))
-        return falha(q.lastError().text());
+        return falha(TextoErroBD(q.lastError()));
     if (q.next())
         saida = PesagemReferencia{q.value(0).toInt(), q.value(1).toDate(), q.value(2), q.value(3), q.value(4)};
     return true;
@@ -175,7 +176,7 @@ bool ServicoMovimentacoes::copiarPesagem(const CopiaPesagem &c, bool *copiada)
                   {c.animal, c.data.isValid() ? QVariant(c.data) : NuloDoTipo(QMetaType::QDate),
                    c.hora.isValid() ? QVariant(c.hora) : NuloDoTipo(QMetaType::QTime), fonte->peso, IdOuNulo(c.lote),
                    IdOuNulo(c.categoria)}))
-        return falha(q.lastError().text());
+        return falha(TextoErroBD(q.lastError()));
     if (copiada)
         *copiada = true;
     return true;
@@ -204,7 +205,7 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
                   {id, IdOuNulo(e.sessao), e.animal, e.data.isValid() ? QVariant(e.data) : NuloDoTipo(QMetaType::QDate),
                    e.hora.isValid() ? QVariant(e.hora) : NuloDoTipo(QMetaType::QTime), IdOuNulo(e.gta),
                    QString(QLatin1Char(e.tipo)), IdOuNulo(e.origem), IdOuNulo(e.destino)})) {
-        falha(q.lastError().text());
+        falha(TextoErroBD(q.lastError()));
         return std::nullopt;
     }
     return id;
@@ -229,7 +230,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
                                  "WHERE M.FG_ID_ANIMAL = :P00 "
                                  "ORDER BY M.DATA DESC NULLS LAST, M.HORA DESC NULLS LAST, M.ID_MOV DESC"),
                   {animal}))
-        return falha(q.lastError().text());
+        return falha(TextoErroBD(q.lastError()));
     if (!q.next())
         return true;
     const QString tipo = q.value(0).toString().trimmed().toUpper();
@@ -238,7 +239,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
     q.finish();
     QSqlQuery u(m_banco);
     if (!executar(u, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {fazenda, animal}))
-        return falha(u.lastError().text());
+        return falha(TextoErroBD(u.lastError()));
     Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
     return true;
 }
@@ -254,7 +255,7 @@ bool ServicoMovimentacoes::adiarReidentificacao(int animal, const QDate &dataMov
                   QStringLiteral("UPDATE ANIMAIS SET DATA_REIDENTIFICACAO = :P00 WHERE ID_ANIMAL = :P01 "
                                  "AND (DATA_REIDENTIFICACAO IS NULL OR DATA_REIDENTIFICACAO < :P02)"),
                   {dataMovimento.addDays(30), animal, dataMovimento.addDays(30)}))
-        return falha(u.lastError().text());
+        return falha(TextoErroBD(u.lastError()));
     if (u.numRowsAffected() > 0)
         Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
     return true;

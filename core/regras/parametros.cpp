@@ -1,4 +1,5 @@
 #include "core/regras/parametros.h"
+#include "core/dados/errobd.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/variaveis.h"
@@ -118,7 +119,7 @@ QList<OpcaoRaca> RacasPadrao(const QSqlDatabase &banco, QString *erro)
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ID_RACA, CODIGO, DESCRICAO FROM RACAS ORDER BY CODIGO"))) {
         if (erro)
-            *erro = q.lastError().text();
+            *erro = TextoErroBD(q.lastError());
         return r;
     }
     while (q.next())

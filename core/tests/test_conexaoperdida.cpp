@@ -14,6 +14,7 @@
 #include "core/dados/errobd.h"
 #include "core/inicio/sequenciainicio.h"
 #include "core/janelas/comandosanimais.h"
+#include "core/regras/parametros.h"
 
 #include <QDate>
 #include <QFile>
@@ -168,6 +169,16 @@ TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
              if (PrepararNovoAnimal(*dm.qrANI, dm.cnBD(), 1, QDate::currentDate()))
                  return true;
              TratarErroBD(dm.qrANI->ultimoErro(), dm.qrANI);
+             return false;
+         }},
+        // A service that hands its error on as a text, shown as the list
+        // windows show it.
+        {"tarefas do rótulo", [&] {
+             CancelarRegistro(lotes);
+             QString erro;
+             if (AtualizarTarefasRotulo(bd.banco(), QStringLiteral("BRASIL"), QStringLiteral("Brinco"), &erro))
+                 return true;
+             TratarErroBD(QSqlError(QString(), erro, QSqlError::StatementError));
              return false;
          }},
     };

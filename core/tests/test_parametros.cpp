@@ -1,4 +1,5 @@
 #include "tests/support/testebanco.h"
+#include "core/dados/errobd.h"
 #include "core/tests/mensagens_registro.h"
 #include "core/base/arquivoini.h"
 #include "core/base/configuracoes.h"
@@ -200,8 +201,9 @@ TEST_F(Parametros, AFailedUnitChangeLeavesEverythingAndASecondTryConvertsOnce)
     janela->edPESO_ABATE->setText(QStringLiteral("500"));
     confirmarConversaoQuandoPronta();
     EXPECT_FALSE(janela->gravar());
-    EXPECT_EQ(g.mensagens.numeros(), std::vector<unsigned>{227});
-    EXPECT_EQ(g.mensagens.textos.size(), 1u);   // the database's error
+    // The database's error in the program's words, not the engine's.
+    EXPECT_EQ(g.mensagens.numeros(), (std::vector<unsigned>{227, MensagemErroBanco}));
+    EXPECT_TRUE(g.mensagens.textos.empty());
     EXPECT_EQ(texto("SELECT TIPO_PESO FROM FAZENDAS"), "K");
     EXPECT_DOUBLE_EQ(valorUnico(bd.banco(), "SELECT PESO_ABATE FROM FAZENDAS").toDouble(), 450);
     EXPECT_DOUBLE_EQ(valorUnico(bd.banco(), "SELECT PESO FROM PESAGENS WHERE ID_PESAGENS = 801").toDouble(), 100);
