@@ -147,6 +147,10 @@ int main(int argc, char **argv)
             Consulta qrLISTA(QStringLiteral("cnBD"));
             QElapsedTimer t;
             t.start();
+            const SqlRelatorio sql = p.tipo.montarSql(e);
+            LerDireto(bd, sql.texto(), sql.parametros);
+            const double direto = msDesde(t);
+            t.restart();
             if (!AbrirListaRelatorio(qrLISTA, p.tipo.montarSql(e)))
                 falhar(qrLISTA.ultimoErro().text());
             const double abrir = msDesde(t);
@@ -156,8 +160,9 @@ int main(int argc, char **argv)
             t.restart();
             p.tipo.entregar(e, qrLISTA);
             const double entregar = msDesde(t);
-            std::printf("%s steps: statement and its %d rows %.1f ms, grid %.1f ms, page model %.1f ms\n", p.nome,
-                        qrLISTA.quantidadeCarregada(), abrir, grade, entregar - grade);
+            std::printf("%s steps: its statement read raw %.1f ms; statement and its %d rows into qrLISTA %.1f ms, "
+                        "grid %.1f ms, page model %.1f ms\n",
+                        p.nome, direto, qrLISTA.quantidadeCarregada(), abrir, grade, entregar - grade);
         }
     }
     for (const Medida &m : medidas)
