@@ -130,6 +130,41 @@ int main(int argc, char **argv)
         std::printf("evaluation steps: calvings into qrLISTA %.1f ms, diagnoses and intervals %.1f ms (%d cows evaluated)\n",
                     abrir, msDesde(t), avaliacao.avaliacao.vacasAvaliadas);
     }
+    // Where the history's and the bull follow-up's time goes, once: the
+    // statement with every row read, the kind's grid, the page model.
+    {
+        TipoReproducao historico;
+        TipoAcompanhamentoMachos touros;
+        struct Passo
+        {
+            const char *nome;
+            TipoRelatorio &tipo;
+            std::function<void(Consulta &)> preencher;
+        };
+        Passo passos[] = {{"REPRODUCAO", historico, [&](Consulta &q) { historico.preencher(e, q); }},
+                          {"ACOMPANHAMENTO_MACHOS", touros, [&](Consulta &q) { touros.preencher(e, q); }}};
+        for (Passo &p : passos) {
+            Consulta qrLISTA(QStringLiteral("cnBD"));
+            QElapsedTimer t;
+            t.start();
+            const SqlRelatorio sql = p.tipo.montarSql(e);
+            LerDireto(bd, sql.texto(), sql.parametros);
+            const double direto = msDesde(t);
+            t.restart();
+            if (!AbrirListaRelatorio(qrLISTA, p.tipo.montarSql(e)))
+                falhar(qrLISTA.ultimoErro().text());
+            const double abrir = msDesde(t);
+            t.restart();
+            p.preencher(qrLISTA);
+            const double grade = msDesde(t);
+            t.restart();
+            p.tipo.entregar(e, qrLISTA);
+            const double entregar = msDesde(t);
+            std::printf("%s steps: its statement read raw %.1f ms; statement and its %d rows into qrLISTA %.1f ms, "
+                        "grid %.1f ms, page model %.1f ms\n",
+                        p.nome, direto, qrLISTA.quantidadeCarregada(), abrir, grade, entregar - grade);
+        }
+    }
     for (const Medida &m : medidas)
         std::printf("%s: %d rows; raw read %.1f ms, F1 to page model %.1f ms, ratio %.2f\n", m.nome, m.linhas,
                     m.tempos.piso.mediana(), m.tempos.medido.mediana(), m.tempos.razao());

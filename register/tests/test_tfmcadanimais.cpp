@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -250,18 +251,14 @@ TEST_F(CartaoAnimal, EveryBoxShowsItsWholeValueAndTheCardFitsALaptopScreen)
     c.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
     c.pcCadastro->setCurrentWidget(c.tbsDados);
-    // As narrow as the card lets itself be made, as a laptop screen squeezes it.
-    c.resize(c.minimumSizeHint().width(), c.height());
-    QApplication::processEvents();
-
-    // The text fits when going from its start to its end moves the cursor
-    // by the whole text's width (a box too narrow scrolls instead).
+    // The text fits when the box's text area, less its frame and the 2
+    // pixels it keeps each side of the text, holds the whole text's width
+    // (a box too narrow shows a part and scrolls).
     auto inteiro = [](QLineEdit *e) {
-        e->end(false);
-        const int fim = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        e->home(false);
-        const int inicio = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        return fim - inicio >= e->fontMetrics().horizontalAdvance(e->text()) - 1;
+        const int moldura = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const QMargins m = e->textMargins();
+        const int area = e->contentsRect().width() - m.left() - m.right() - 2 * 2 - 2 * moldura;
+        return area >= e->fontMetrics().horizontalAdvance(e->text());
     };
     struct Caso
     {
@@ -274,10 +271,19 @@ TEST_F(CartaoAnimal, EveryBoxShowsItsWholeValueAndTheCardFitsALaptopScreen)
         {c.edFAZ, "FAZENDA NOVA ESPERANCA DO SUL"},
         {c.edLOT, "NOVILHAS PRENHES DO RETIRO"},
     };
-    for (const Caso &k : casos) {
-        SCOPED_TRACE(k.caixa->objectName().toStdString());
-        ASSERT_EQ(k.caixa->text(), QLatin1String(k.texto));
-        EXPECT_TRUE(inteiro(k.caixa)) << k.caixa->width();
+    // On a 1366 x 768 screen less its taskbar and title bar, and as narrow
+    // as the card lets itself be made, as a smaller screen squeezes it.
+    const QSize tamanhos[] = {QSize(1366 - 16, 768 - 40 - 40), QSize(c.minimumSizeHint().width(), c.height())};
+    for (const QSize &tamanho : tamanhos) {
+        c.resize(tamanho);
+        QApplication::processEvents();
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width()).arg(c.height()).toStdString());
+        for (const Caso &k : casos) {
+            SCOPED_TRACE(k.caixa->objectName().toStdString());
+            ASSERT_EQ(k.caixa->text(), QLatin1String(k.texto));
+            EXPECT_TRUE(inteiro(k.caixa)) << k.caixa->width() << " pixels for "
+                                          << k.caixa->fontMetrics().horizontalAdvance(k.caixa->text());
+        }
     }
     // A 1366 x 768 screen less its taskbar and the window's title bar.
     const QSize menor = c.minimumSizeHint().expandedTo(c.minimumSize());

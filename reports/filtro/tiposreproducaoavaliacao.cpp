@@ -29,11 +29,14 @@ QVariantMap ParametrosPeriodoCobertura(const FiltroRelatorio &f)
 // A cow's calving of one covering: the first birth row (twins recorded as
 // two births on one covering give one line). Joined once per covering
 // through the cow's index; "no earlier birth of the covering" picks the
-// first of them without a walk of the births' key.
+// first of them. The "+ 0" keeps the engine off the births' key: left
+// bare, "ID_PARTO <" has it walk that key's range below each birth (every
+// birth of the farm recorded before it) and AND it with the cow's index,
+// ten times slower on a large farm than the cow's few births read alone.
 constexpr const char *JuncaoPartoDaCobertura =
     "LEFT JOIN PARTOS P ON P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND P.DATA_COBERTURA = C.DATA AND NOT EXISTS (SELECT 1 "
     "FROM PARTOS P2 WHERE P2.FG_ID_ANIMAL = P.FG_ID_ANIMAL AND P2.DATA_COBERTURA = P.DATA_COBERTURA AND "
-    "P2.ID_PARTO < P.ID_PARTO)";
+    "P2.ID_PARTO + 0 < P.ID_PARTO)";
 
 // The date of the diagnosis that gave a covering the state printed beside
 // it: its latest diagnosis saying empty for an empty covering, pregnant for
@@ -239,17 +242,21 @@ FimRelatorio TipoAvaliacaoFemeas::entregar(ExecucaoRelatorio &e, Consulta &qrLIS
 SqlRelatorio TipoAcompanhamentoMachos::montarSql(const ExecucaoRelatorio &e) const
 {
     // Each bull's counts of the period in one grouped read of the coverings
-    // (joined by the bull), not six counts for every covering row.
+    // (joined by the bull), not six counts for every covering row. Grouped by
+    // "FG_ID_TOURO + 0" so that the engine reads the coverings in their
+    // stored order and sorts them: by the bare column it walks the bull's
+    // index and fetches each covering from wherever it lies, twice as slow on
+    // a whole herd.
     auto contagem = [](const char *controle, const char *nome) {
         return QStringLiteral("SUM(CASE WHEN CONTROLE = '%1' AND TIPO IS NOT NULL THEN 1 ELSE 0 END) AS %2")
             .arg(QLatin1String(controle), QLatin1String(nome));
     };
     const QString contagens =
-        QStringLiteral("(SELECT FG_ID_TOURO, COUNT(*) AS COBERTURAS,")
+        QStringLiteral("(SELECT FG_ID_TOURO + 0 AS FG_ID_TOURO, COUNT(*) AS COBERTURAS,")
         + QStringList{contagem("0", "EM_ABERTO"), contagem("1", "VAZIAS"), contagem("2", "PRENHAS"),
                       contagem("3", "PARIDAS"), contagem("4", "ABORTOS")}
               .join(QLatin1Char(','))
-        + QStringLiteral(" FROM COBERTURAS WHERE DATA BETWEEN :P30 AND :P31 GROUP BY FG_ID_TOURO) K");
+        + QStringLiteral(" FROM COBERTURAS WHERE DATA BETWEEN :P30 AND :P31 GROUP BY 1) K");
     const QString select =
         QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL AS CODIGO, A.NOME AS NOME, V.NOME AS VACA, B.DATA AS DATA,"
                        "B.NROCOBERTURA AS NRO,B.TIPO AS TIPO,B.CONTROLE,K.COBERTURAS,K.EM_ABERTO,K.VAZIAS,K.PRENHAS,"
