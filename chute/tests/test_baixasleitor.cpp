@@ -141,6 +141,20 @@ QList<int> Contagens(const QSqlDatabase &bd)
     return r;
 }
 
+// The older path's options as the review window sets them for the login
+// farm, with no question left to the user.
+OpcoesProcessamento opcoesDuasBaixas()
+{
+    OpcoesProcessamento op;
+    op.idFazenda = 1;
+    op.pais = Pais;
+    op.modoTouro = QStringLiteral("m");
+    op.copiarTagAtivo = false;
+    op.mostrarAvisos = false;
+    op.confirmarDiagnostico = [](const QString &) { return true; };
+    return op;
+}
+
 class DuasBaixas : public ::testing::Test
 {
 protected:
@@ -222,13 +236,7 @@ protected:
         EXPECT_TRUE(m.invalidas.isEmpty()) << m.invalidas.join(QLatin1Char(' ')).toStdString();
         PreencherSanitarios(antigo.banco(), m.grades);
         AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op;
-        op.idFazenda = 1;
-        op.pais = Pais;
-        op.modoTouro = QStringLiteral("m");
-        op.copiarTagAtivo = false;
-        op.mostrarAvisos = false;
-        op.confirmarDiagnostico = [](const QString &) { return true; };
+        OpcoesProcessamento op = opcoesDuasBaixas();
         const auto padrao = [&](const GradesBaixa &g, const ContextoProcessamento &c) {
             return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
         };
@@ -346,13 +354,7 @@ TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
         AgruparRemarcacoes(m.grades.gdTAR);
         const QSqlDatabase banco = antigo.banco();
         MarcarRemarcacoes(m.grades, [banco](const QString &nome) { return BuscarAnimalPorNome(banco, nome); });
-        OpcoesProcessamento op;
-        op.idFazenda = 1;
-        op.pais = Pais;
-        op.modoTouro = QStringLiteral("m");
-        op.copiarTagAtivo = false;
-        op.mostrarAvisos = false;
-        op.confirmarDiagnostico = [](const QString &) { return true; };
+        OpcoesProcessamento op = opcoesDuasBaixas();
         const ResultadoRevisao r = AplicarRevisao(
             antigo.banco(), m.grades, true,
             [&](const GradesBaixa &g, const ContextoProcessamento &c) {
