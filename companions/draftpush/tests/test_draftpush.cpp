@@ -16,12 +16,17 @@ const QByteArray Lista = "1;3;1;076000000012345;MIMOSA#\r\n"
                          "0;0;1;982000000000777;ESTRELA DALVA#\r\n"
                          "1;1;0;ABC;SEM TAG#\r\n";
 
-ResultadoEnvio Executar(SimuladorLeitor &sim, const PastaProgramaTeste &pasta)
+// The counts are written last and never answered: the program can end with
+// them still on the line, so a run that expects them lets the reader take
+// them in before it is stopped.
+ResultadoEnvio Executar(SimuladorLeitor &sim, const PastaProgramaTeste &pasta, std::size_t contagens = 0)
 {
     static const serial::Relogio relogio{EscalaTeste};
     sim.iniciar();
     const auto config = serial::ConfigDispositivo::carregar(pasta.caminho());
     const ResultadoEnvio r = ExecutarDraftpush(pasta.caminho(), config, relogio, nullptr);
+    if (contagens > 0)
+        sim.valoresM(contagens);
     sim.parar();
     return r;
 }
@@ -36,7 +41,7 @@ TEST(Draftpush, UploadsTheListWithItsCountsAndMarksTheFile)
     pasta.configurar(sim.caminhoEscravo());
     pasta.escrever(QStringLiteral("apartelista.txt"), Lista + "#OK#\r\n");
 
-    EXPECT_EQ(Executar(sim, pasta).desfecho, DesfechoEnvio::Enviado);
+    EXPECT_EQ(Executar(sim, pasta, 4).desfecho, DesfechoEnvio::Enviado);
     const auto comandos = sim.comandos();
     ASSERT_FALSE(comandos.empty());
     EXPECT_EQ(comandos.front().pacote, QByteArray::fromHex("0542003006"));

@@ -24,11 +24,16 @@ protected:
         pasta.configurar(sim.caminhoEscravo(), {QStringLiteral("CABECA=37"), QStringLiteral("ISO=1")});
     }
 
-    ResultadoEnvio executar()
+    // The count is written last and never answered: the program can end with
+    // it still on the line, so a run that expects it lets the reader take it
+    // in before it is stopped.
+    ResultadoEnvio executar(std::size_t contagens = 0)
     {
         sim.iniciar();
         const auto config = serial::ConfigDispositivo::carregar(pasta.caminho());
         const ResultadoEnvio r = ExecutarTaskpush(pasta.caminho(), config, relogio, nullptr);
+        if (contagens > 0)
+            sim.valoresM(contagens);
         sim.parar();
         return r;
     }
@@ -44,7 +49,7 @@ TEST_F(TaskpushComLeitor, UploadsTheTableAndMarksTheFile)
 {
     // An "#OK#" left by an earlier run goes before the upload.
     pasta.escrever(QStringLiteral("eventos.txt"), Pedido + "#OK#\r\n");
-    const ResultadoEnvio r = executar();
+    const ResultadoEnvio r = executar(1);
     EXPECT_EQ(r.desfecho, DesfechoEnvio::Enviado);
 
     const auto comandos = sim.comandos();
