@@ -1,5 +1,6 @@
 #include "reports/filtro/custos.h"
 
+#include "reports/filtro/esperamotor.h"
 #include "reports/impressao/andamento.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
@@ -16,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <cmath>
 
 namespace bovanta {
@@ -195,22 +197,34 @@ bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
     m_custos.clear();
     m_custos.reserve(ids.size());
     m_erro = QSqlError();
-    if (ids.size() > limitePorChave)
-        return lerLote({}, ids);
-    for (qsizetype de = 0; de < ids.size(); de += AnimaisPorLeitura) {
-        const QList<int> lote = ids.mid(de, AnimaisPorLeitura);
-        if (!lerLote(lote, lote))
-            return false;
-    }
-    return true;
+    // The statements run and their rows are read on a thread of their own,
+    // so that the report's wait shows and its Cancel answers also while the
+    // engine works on a statement before its first row (the whole farm read
+    // at once takes it seconds). Their transaction is a short read-only one,
+    // unless a user action's is open.
+    const bool curta = !Transacao::emTransacao(m_conexao);
+    std::atomic<qint64> lidas{0};
+    bool ok = true;
+    ExecutarEmEspera(
+        m_conexao,
+        [&] {
+            if (ids.size() > limitePorChave) {
+                ok = lerLote({}, ids, curta, lidas);
+                return;
+            }
+            for (qsizetype de = 0; ok && de < ids.size(); de += AnimaisPorLeitura) {
+                const QList<int> lote = ids.mid(de, AnimaisPorLeitura);
+                ok = lerLote(lote, lote, curta, lidas);
+            }
+        },
+        &lidas);
+    return ok;
 }
 
-bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos)
+bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos, bool curta, std::atomic<qint64> &lidas)
 {
-    // The statements' transaction is a short read-only one, unless a user
-    // action's is open.
     std::optional<LeituraCurta> leitura;
-    if (!Transacao::emTransacao(m_conexao))
+    if (curta)
         leitura.emplace();
     const auto executar = [&](QSqlQuery &q, const QString &sql, int vezes) {
         q.setForwardOnly(true);
@@ -256,7 +270,7 @@ bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos)
         if (!executar(q, sql, vezes))
             return false;
         while (q.next()) {
-            AndamentoRelatorio::linhas(++m_linhas);
+            ++lidas;
             const auto it = animais.find(q.value(0).toInt());
             if (it != animais.end())
                 linha(*it, q);

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QSqlError>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -104,8 +105,9 @@ public:
     explicit CustosAnimais(const QString &conexao, const QDate &hoje = QDate::currentDate());
     // Reads the costs of the animals (asked for by key up to
     // `limitePorChave` animals); false, with erro(), on a database error.
-    // Reports the rows read to the report's wait (and so throws
-    // RelatorioCancelado when it is cancelled).
+    // The statements run on a thread of their own (ExecutarEmEspera) while
+    // this thread keeps the report's wait told of the rows read; after a
+    // Cancel the engine's statement is stopped and RelatorioCancelado thrown.
     bool ler(const QList<int> &idsAnimais, int limitePorChave = LimitePorChave);
     // An animal's costs (all 0 for one not read).
     CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
@@ -119,12 +121,12 @@ public:
 
 private:
     // The animals of `lote`, or every animal when it is empty, kept for the
-    // ids of `pedidos`.
-    bool lerLote(const QList<int> &lote, const QList<int> &pedidos);
+    // ids of `pedidos`; on the reading thread (`curta`: in a short read-only
+    // transaction), each row counted in `lidas`.
+    bool lerLote(const QList<int> &lote, const QList<int> &pedidos, bool curta, std::atomic<qint64> &lidas);
     QString m_conexao;
     QDate m_hoje;
     QHash<int, CustosDoAnimal> m_custos;
-    qint64 m_linhas = 0; // read so far
     QSqlError m_erro;
 };
 

@@ -132,15 +132,59 @@ private:
     bool m_lendo;
 };
 
-// Whether the engine is running the endless statement, seen from another
-// desk's connection.
-bool SemFimEmCurso(const QSqlDatabase &outra)
+// Whether the engine is running a statement whose text holds `marca`, seen
+// from another desk's connection.
+bool EmCurso(const QSqlDatabase &outra, const QString &marca)
 {
     QSqlQuery q(outra);
-    // Not this statement itself (its own text names the other one).
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> "
-                                 "CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'AS SEM_FIM'"))
-           && q.next() && q.value(0).toInt() > 0;
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> "
+                             "CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING ?"));
+    q.addBindValue(marca);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+// The user: F1 of the filter window, then, once the wait window is up and
+// the engine is seen at work on the statement holding `marca`, Cancel.
+// Whether Cancel was pressed so.
+bool CancelarComMotorEmCurso(TfmLSTANI &j, const QSqlDatabase &outra, const QString &marca)
+{
+    bool janelaComComando = false;
+    QTimer usuario;
+    usuario.setInterval(10);
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *espera = qobject_cast<QProgressDialog *>(w);
+            if (!espera || espera->objectName() != QLatin1String("fmAndamento") || !espera->isVisible())
+                continue;
+            if (!EmCurso(outra, marca))
+                return;
+            janelaComComando = true;
+            usuario.stop();
+            QTest::mouseClick(espera->findChild<QPushButton *>(), Qt::LeftButton);
+            return;
+        }
+    });
+    usuario.start();
+    QTest::keyClick(&j, Qt::Key_F1);
+    usuario.stop();
+    return janelaComComando;
+}
+
+// After a cancel: nothing shown, the cursor and the buttons back, and the
+// engine no longer at work on the statement.
+void ConferirCancelado(const TfmLSTANI &j, const GravadorVisualizacoes &previas, const GravadorMensagens &mensagens,
+                       const QSqlDatabase &outra, const QString &marca)
+{
+    EXPECT_TRUE(previas.modelos.empty());
+    EXPECT_TRUE(mensagens.chamadas.empty());
+    EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(j.btIMP->isEnabled());
+    EXPECT_TRUE(j.btCAN->isEnabled());
+    const QDeadlineTimer prazo(60000);
+    while (EmCurso(outra, marca) && !prazo.hasExpired())
+        QTest::qWait(20);
+    EXPECT_FALSE(EmCurso(outra, marca));
 }
 
 // F1 of the filter window on a statement the engine would work on for hours:
@@ -149,6 +193,7 @@ bool SemFimEmCurso(const QSqlDatabase &outra)
 // back and the connection serves the next report. Both ways of reading.
 TEST_F(EsperaRelatorios, CancelPressedWhileTheEngineRunsTheStatementStopsItAndShowsNothing)
 {
+    const QString marca = QStringLiteral("AS SEM_FIM");
     for (const bool lendo : {false, true}) {
         SCOPED_TRACE(lendo ? "read as laid out" : "read into qrLISTA");
         RegistroTiposRelatorio::global().registrar(QStringLiteral("SEM_FIM"),
@@ -168,42 +213,9 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheEngineRunsTheStatementStopsItAndSh
             TfmLSTANI j(bd.nomeConexao());
             j.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
-
-            // The user: once the wait window is up and the engine is seen at
-            // work on the statement, Cancel.
-            bool janelaComComando = false;
-            QTimer usuario;
-            usuario.setInterval(10);
-            QObject::connect(&usuario, &QTimer::timeout, [&] {
-                for (QWidget *w : QApplication::topLevelWidgets()) {
-                    auto *espera = qobject_cast<QProgressDialog *>(w);
-                    if (!espera || espera->objectName() != QLatin1String("fmAndamento") || !espera->isVisible())
-                        continue;
-                    if (!SemFimEmCurso(outra))
-                        return;
-                    janelaComComando = true;
-                    usuario.stop();
-                    QTest::mouseClick(espera->findChild<QPushButton *>(), Qt::LeftButton);
-                    return;
-                }
-            });
-            usuario.start();
-            QTest::keyClick(&j, Qt::Key_F1);
-            usuario.stop();
-
-            EXPECT_TRUE(janelaComComando);
+            EXPECT_TRUE(CancelarComMotorEmCurso(j, outra, marca));
             EXPECT_FALSE(TipoSemFim::entregue);
-            EXPECT_TRUE(previas.modelos.empty());
-            EXPECT_TRUE(mensagens.chamadas.empty());
-            EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
-            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-            EXPECT_TRUE(j.btIMP->isEnabled());
-            EXPECT_TRUE(j.btCAN->isEnabled());
-            // The engine stopped it (the report is over: nothing of it runs).
-            const QDeadlineTimer prazo(60000);
-            while (SemFimEmCurso(outra) && !prazo.hasExpired())
-                QTest::qWait(20);
-            EXPECT_FALSE(SemFimEmCurso(outra));
+            ConferirCancelado(j, previas, mensagens, outra, marca);
 
             // The connection serves the next report as before.
             executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (?, ?, 'X', 'F', 1)",
@@ -219,6 +231,51 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheEngineRunsTheStatementStopsItAndSh
         }
         QSqlDatabase::removeDatabase(nomeOutra);
     }
+}
+
+// The cost report reads the costs of its animals in statements of its own,
+// after the animals: on a farm whose sanitary records have no index by
+// animal, the whole farm's costs keep the engine at work for long (every
+// animal's sum reads every record). Cancel pressed while the engine works
+// on them stops it there and shows nothing; the next cost report, on a
+// farm the engine reads quickly, comes out.
+TEST_F(EsperaRelatorios, CancelPressedWhileTheCostsAreReadStopsTheirStatementAndShowsNothing)
+{
+    executar("DROP INDEX IX_DADOS_SANITARIOS_ANIMAL");
+    // More animals than are asked for by key: the whole farm is read at once.
+    const int animais = CustosAnimais::LimitePorChave + 1;
+    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN"
+                            " INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA)"
+                            " VALUES (:I, 'C' || :I, :I, 'F', 1); I = I + 1; END END")
+                 .arg(animais));
+    // Twenty records of 2 for every animal.
+    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20 * %1) DO BEGIN"
+                            " INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, CUSTO)"
+                            " VALUES (:I + 1, MOD(:I, %1) + 1, '1', 2); I = I + 1; END END")
+                 .arg(animais));
+    const QString marca = QStringLiteral("custo_diario");
+    const QString nomeOutra = QStringLiteral("outra_mesa_custos");
+    {
+        QSqlDatabase outra = segundaConexao(bd, nomeOutra);
+        ASSERT_TRUE(outra.isOpen()) << outra.lastError().text().toStdString();
+        TipoListagem = QStringLiteral("Custos");
+        GravadorVisualizacoes previas;
+        TfmLSTANI j(bd.nomeConexao());
+        j.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+        EXPECT_TRUE(CancelarComMotorEmCurso(j, outra, marca));
+        ConferirCancelado(j, previas, mensagens, outra, marca);
+
+        // With the index back the same report comes out, its costs read on
+        // the same connection.
+        executar("CREATE INDEX IX_DADOS_SANITARIOS_ANIMAL ON DADOS_SANITARIOS (FG_ID_ANIMAL)");
+        QTest::keyClick(&j, Qt::Key_F1);
+        ASSERT_EQ(previas.modelos.size(), 1u);
+        EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+        const QStringList variaveis = TextosDe(previas.modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbVARIAVEL"));
+        EXPECT_EQ(variaveis, QStringList(animais, FormatarReal(40, 2, true)));
+    }
+    QSqlDatabase::removeDatabase(nomeOutra);
 }
 
 // ---- costs ----------------------------------------------------------------------
