@@ -26,6 +26,13 @@ void RegistroJanelas::registrar(const QString &classe, FabricaJanela fabrica)
     avisar();
 }
 
+void RegistroJanelas::remover(const QString &classe)
+{
+    m_fabricas.remove(classe);
+    delete m_janelas.take(classe).data();
+    avisar();
+}
+
 bool RegistroJanelas::disponivel(const QString &classe) const
 {
     return m_fabricas.contains(classe);

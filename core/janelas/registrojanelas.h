@@ -49,6 +49,11 @@ public:
             return c ? new T(c, pai) : nullptr;
         });
     }
+    // Forgets the class: its factory, and the window it made, which is
+    // deleted. For one who registers a window for a while only (a test's
+    // window over its own database): no one reaches that window, or makes
+    // another, once what it was made over is gone.
+    void remover(const QString &classe);
     bool disponivel(const QString &classe) const;
     // The living window of that class, or none.
     QDialog *janela(const QString &classe) const;

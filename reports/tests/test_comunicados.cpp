@@ -4,6 +4,7 @@
 // filter to the exit and death notices.
 #include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/janelasteste.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/comunicados/comunicadosisbov.h"
 #include "reports/comunicados/notascomunicado.h"
@@ -238,12 +239,11 @@ protected:
         };
         for (const char *l : linhas)
             executar(l);
-        auto &registro = RegistroJanelas::global();
         const QString conexao = bd.nomeConexao();
-        registro.registrar(QStringLiteral("TfmFILTRO_GTA"),
-                           [conexao](QWidget *pai) -> QDialog * { return new TfmFILTRO_GTA(conexao, pai); });
-        registro.registrar(QStringLiteral("TfmSELECIONA_DESTINO"),
-                           [conexao](QWidget *pai) -> QDialog * { return new TfmSELECIONA_DESTINO(conexao, pai); });
+        janelas.registrar(QStringLiteral("TfmFILTRO_GTA"),
+                          [conexao](QWidget *pai) -> QDialog * { return new TfmFILTRO_GTA(conexao, pai); });
+        janelas.registrar(QStringLiteral("TfmSELECIONA_DESTINO"),
+                          [conexao](QWidget *pai) -> QDialog * { return new TfmSELECIONA_DESTINO(conexao, pai); });
     }
     void TearDown() override
     {
@@ -280,6 +280,7 @@ protected:
     QTemporaryDir pasta;
     QString pastaAnterior;
     GravadorMensagens mensagens;
+    JanelasDoTeste janelas; // gone before the database
 };
 
 TEST_F(Comunicados, DeathRecordOfTheAnimalFillsTheDeathColumns)

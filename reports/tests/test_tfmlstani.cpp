@@ -6,6 +6,7 @@
 // to the next; the write-offs' selection, which offers no operation.
 #include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/janelasteste.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/dialogosopcoes.h"
 #include "reports/filtro/tfmlstani.h"
@@ -99,6 +100,7 @@ protected:
     }
 
     GravadorMensagens mensagens;
+    JanelasDoTeste janelas; // gone before the database
 };
 
 TEST_F(JanelaFiltro, FemalesOfAGroupPreviewedAndSavedAsPdf)
@@ -186,7 +188,7 @@ TEST_F(JanelaFiltro, RegisterWeighingAndMilkReportsCanRun)
 
 TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
 {
-    RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
+    janelas.registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
         return new TfmMANEJO(conexao, pai);
     });
     TipoListagem = QStringLiteral("MANEJO");
@@ -381,10 +383,10 @@ TEST_F(JanelaFiltro, TheReportStyleChosenIsOfferedAgainByTheNextFilterWindow)
 
 TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
 {
-    RegistroJanelas::global().registrar(QStringLiteral("TfmLSTANI"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
+    janelas.registrar(QStringLiteral("TfmLSTANI"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
         return new TfmLSTANI(conexao, pai);
     });
-    RegistroJanelas::global().registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
+    janelas.registrar(QStringLiteral("TfmMANEJO"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
         return new TfmMANEJO(conexao, pai);
     });
     executar(QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA)"
