@@ -4,6 +4,7 @@
 #include "tests/support/bancoteste.h"
 #include "tests/support/programarebanho.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/janelasteste.h"
 #include "herd/tfminventarioeditar.h"
 #include "herd/tfminventarios.h"
 
@@ -295,17 +296,18 @@ TEST_F(JanelasInventario, PainelDeTesteLeituraEEncerramento)
 TEST_F(JanelasInventario, PickerEFiltroPeloRegistro)
 {
     const int id = inventario("ESPERADOS", "A", {});
+    JanelasDoTeste janelas;
+    janelas.remover(QStringLiteral("TfmPESQANIMAL"));
+    janelas.remover(QStringLiteral("TfmLSTANI"));
     TfmInventarioEditar j(dm.qrInv);
     j.definirInventario(id, false);
     j.show();
     RegistroJanelas &r = RegistroJanelas::global();
-    if (!r.disponivel(QStringLiteral("TfmPESQANIMAL"))) {
-        // Nobody registered them: their buttons stay disabled.
-        EXPECT_FALSE(j.btINC->isEnabled());
-        EXPECT_FALSE(j.btFIL->isEnabled());
-        r.registrar(QStringLiteral("TfmPESQANIMAL"), [](QWidget *p) { return new PickerFalso(Novilha, p); });
-        r.registrar(QStringLiteral("TfmLSTANI"), [](QWidget *p) { return new FiltroFalso(p); });
-    }
+    // Nobody registered them: their buttons stay disabled.
+    EXPECT_FALSE(j.btINC->isEnabled());
+    EXPECT_FALSE(j.btFIL->isEnabled());
+    janelas.registrar(QStringLiteral("TfmPESQANIMAL"), [](QWidget *p) { return new PickerFalso(Novilha, p); });
+    janelas.registrar(QStringLiteral("TfmLSTANI"), [](QWidget *p) { return new FiltroFalso(p); });
     j.hide();
     j.show();
     ASSERT_TRUE(j.btINC->isEnabled());

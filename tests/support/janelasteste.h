@@ -33,6 +33,10 @@ public:
             m_classes << classe;
     }
 
+    // The class unregistered for the test (what an earlier test of the
+    // same program registered is not there in a run of this test alone).
+    void remover(const QString &classe) { RegistroJanelas::global().remover(classe); }
+
 private:
     QStringList m_classes;
 };
