@@ -64,7 +64,7 @@ bool TfmImportarAndroid::abrirArquivo(const QString &caminho)
         return false;
     }
     if (!leitura->ok()) {
-        MostrarMensagem(false, leitura->mensagem, QLatin1Char(' ') + leitura->erro);
+        MostrarMensagem(false, leitura->mensagem, QLatin1Char(' ') + TextoErroLegivel(leitura->erro));
         return false;
     }
     if (const auto recusa = VerificarColunasAndroid(conexao_, leitura->linhas)) {
@@ -143,7 +143,7 @@ void TfmImportarAndroid::aplicar()
         return;
     }
     if (resultado_.mensagem)
-        MostrarMensagem(false, resultado_.mensagem, QLatin1Char(' ') + resultado_.erro);
+        MostrarMensagem(false, resultado_.mensagem, QLatin1Char(' ') + TextoErroLegivel(resultado_.erro));
     else if (!resultado_.cancelado)
         MostrarErro(resultado_.erro);
     // Nothing was written: the user may try again or close.

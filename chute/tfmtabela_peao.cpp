@@ -153,7 +153,7 @@ void TfmTABELA_PEAO::enviar()
     const unsigned mensagem =
         EnviarTabelaTarefas(PastaPrograma, LinhasArquivoTarefas(*m_qrTAB, Pais), executarTaskpush, &erro);
     HabilitarBotoes(this, true);
-    MostrarMensagem(false, mensagem, erro.isEmpty() ? QString() : QLatin1Char(' ') + erro);
+    MostrarMensagem(false, mensagem, erro.isEmpty() ? QString() : QLatin1Char(' ') + TextoErroLegivel(erro));
 }
 
 void TfmTABELA_PEAO::aoFechar()

@@ -1,4 +1,5 @@
 #include "core/dados/dmbovanta.h"
+#include "core/dados/errobd.h"
 
 #include "core/dados/conexao.h"
 #include "core/dados/rotinasbd.h"
@@ -647,7 +648,7 @@ std::optional<int> TdmBovanta::contarVivos(int idFazenda, bool juntar)
         q.bindValue(QStringLiteral(":P00"), idFazenda);
         if (q.exec() && q.next())
             return q.value(0).toInt();
-        m_erroConexao = q.lastError().text();
+        m_erroConexao = TextoErroBD(q.lastError());
         return std::nullopt;
     }
     // A database made before the count was kept: counted afresh.
@@ -718,7 +719,7 @@ bool TdmBovanta::ExecutarQtdAni(int idFazenda, const QDate &hoje)
     q.bindValue(QStringLiteral(":P00"), *media);
     q.bindValue(QStringLiteral(":P01"), idFazenda);
     if (!q.exec()) {
-        m_erroConexao = q.lastError().text();
+        m_erroConexao = TextoErroBD(q.lastError());
         return false;
     }
     qrORI->relerLinha(linha);

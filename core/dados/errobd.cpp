@@ -1,7 +1,9 @@
 #include "core/dados/errobd.h"
 
 #include "core/base/variaveis.h"
+#include "core/base/erros.h"
 #include "core/dados/consulta.h"
+#include "core/mensagens/documentomensagem.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
 
@@ -212,19 +214,61 @@ unsigned MensagemDoTexto(const QString &texto)
     return m.captured(1).toUInt();
 }
 
+namespace {
+
+// The words of numbered message n as one run of sentences: its title and
+// lines, each ended by a full stop when it has no mark of its own.
+QString palavrasDaMensagem(unsigned numero)
+{
+    QString documento;
+    try {
+        documento = CarregarArquivoMensagem(numero)->toPlainText();
+    } catch (const ErroBovanta &) {
+        return QStringLiteral("Mensagem %1").arg(numero);   // no message folder: at least its number
+    }
+    QStringList frases;
+    for (QString linha : documento.split(u'\n')) {
+        linha = linha.simplified();
+        if (linha.isEmpty())
+            continue;
+        if (!QStringLiteral(".!?:").contains(linha.back()))
+            linha += u'.';
+        frases << linha;
+    }
+    return frases.join(u' ');
+}
+
+} // namespace
+
+QString TextoErroLegivel(const QString &texto)
+{
+    static const QRegularExpression marca(QString(MarcaMensagem) + QStringLiteral("Mensagem (\\d+)"));
+    QString legivel;
+    qsizetype de = 0;
+    for (auto it = marca.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        legivel += QStringView(texto).mid(de, m.capturedStart() - de);
+        legivel += palavrasDaMensagem(m.captured(1).toUInt());
+        de = m.capturedEnd();
+    }
+    legivel += QStringView(texto).mid(de);
+    return legivel;
+}
+
 void MostrarErro(const QString &texto)
 {
     if (const unsigned numero = MensagemDoTexto(texto); numero > 0) {
         MostrarMensagem(false, numero);
         return;
     }
+    const QString legivel = TextoErroLegivel(texto);
     // The handler keeps one shower; take it, put it back, use it.
     const MostradorTexto atual = InstalarMostradorTexto(MostradorTexto());
     InstalarMostradorTexto(atual);
     if (atual)
-        atual(AcaoErro::CaixaErro, texto);
+        atual(AcaoErro::CaixaErro, legivel);
     else
-        MostrarTextoEmCaixa(AcaoErro::CaixaErro, texto);
+        MostrarTextoEmCaixa(AcaoErro::CaixaErro, legivel);
 }
 
 } // namespace bovanta

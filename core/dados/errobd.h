@@ -98,10 +98,17 @@ QString TextoErroBD(const QSqlError &erro);
 // carries (0 for any other text).
 QString TextoMensagemErro(unsigned numero);
 unsigned MensagemDoTexto(const QString &texto);
+// The text with every numbered message marked in it (TextoMensagemErro)
+// replaced by that message's own words in the user's language, as the message
+// files give them, its lines made one sentence after another: for a caller
+// that puts an error's text into a sentence of its own ("... : <erro>"),
+// where a marked text would read "Mensagem 997".
+QString TextoErroLegivel(const QString &texto);
 
 // The error box with the text, through the shower of the application-wide
 // error handler (tests install a recorder there); a text made by
-// TextoMensagemErro shows its numbered message instead.
+// TextoMensagemErro shows its numbered message instead, and a marked text
+// inside a sentence is shown in words (TextoErroLegivel).
 void MostrarErro(const QString &texto);
 
 } // namespace bovanta

@@ -1,4 +1,5 @@
 #include "core/dados/novabase.h"
+#include "core/dados/errobd.h"
 #include "core/base/gravacaoarquivo.h"
 
 #include "core/dados/conexao.h"
@@ -28,14 +29,14 @@ bool DefinirSenhaAdmin(const QString &arquivo, const QString &senha, QString *er
         QSqlDatabase banco = ConexaoArquivoBanco(nome, arquivo);
         if (!banco.open()) {
             if (erro)
-                *erro = QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, banco.lastError().text());
+                *erro = QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, TextoErroLegivel(TextoErroBD(banco.lastError())));
         } else {
             QSqlQuery q(banco);
             q.prepare(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P00 WHERE LOGIN = 'ADMIN'"));
             q.bindValue(QStringLiteral(":P00"), hash);
             if (!q.exec()) {
                 if (erro)
-                    *erro = QStringLiteral("Não foi possível gravar a senha de ADMIN: %1").arg(q.lastError().text());
+                    *erro = QStringLiteral("Não foi possível gravar a senha de ADMIN: %1").arg(TextoErroLegivel(TextoErroBD(q.lastError())));
             } else if (q.numRowsAffected() != 1) {
                 if (erro)
                     *erro = QStringLiteral("O usuário ADMIN não existe em %1.").arg(arquivo);

@@ -56,6 +56,10 @@ namespace {
 // A layout asks a label that wraps its words for its minimum height without a
 // width, and gets the height of some width of its own guess: it may then give
 // the label fewer lines than its text takes at the width it really has.
+// Until a layout has placed it, the label's width is Qt's 100-pixel default:
+// the height of its text at that width would make the window open several
+// hundred pixels taller than it needs, and a window never shrinks to its
+// least size by itself.
 class AvisoQuebrado : public QLabel
 {
 public:
@@ -63,7 +67,7 @@ public:
     QSize minimumSizeHint() const override
     {
         QSize s = QLabel::minimumSizeHint();
-        if (width() > 0)
+        if (testAttribute(Qt::WA_Resized) && width() > 0)
             s.setHeight(qMax(s.height(), heightForWidth(width())));
         return s;
     }

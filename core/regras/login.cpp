@@ -1,4 +1,5 @@
 #include "core/regras/login.h"
+#include "core/dados/errobd.h"
 #include "core/dados/senha.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ namespace {
 [[noreturn]] void falhar(const QSqlDatabase &banco, const QSqlError &erro)
 {
     throw ErroLogin(QStringLiteral("Não foi possível ler os dados de acesso do banco de dados %1:\n%2")
-                        .arg(QDir::toNativeSeparators(banco.databaseName()), erro.text()));
+                        .arg(QDir::toNativeSeparators(banco.databaseName()), TextoErroLegivel(TextoErroBD(erro))));
 }
 
 // Prepares and runs a statement of the login. A statement the database did

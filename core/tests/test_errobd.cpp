@@ -1,10 +1,12 @@
 #include "tests/support/bancoteste.h"
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
+#include "core/base/variaveis.h"
 #include "tests/support/gravadormensagens.h"
 
 #include <QGuiApplication>
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -218,4 +220,56 @@ TEST(ErroBD, ConcurrencyErrorsAreToldByTheEngineCodes)
         EXPECT_EQ(AvisosErroBD(exclusao).front().mensagem, naExclusao) << k.codigo.toStdString();
         EXPECT_EQ(ErroNaExclusao(exclusao).nativeErrorCode(), exclusao.nativeErrorCode());   // marked once
     }
+}
+
+// A caller that puts an error's text into a sentence of its own ("Não foi
+// possível gravar: <erro>") gives the user the numbered message's own words in
+// the user's language, never the mark "Mensagem 997" nor the engine's English.
+TEST(ErroBD, AnErrorInsideASentenceReadsAsItsMessagesWords)
+{
+    const struct
+    {
+        const char *codigo;
+        const char *ingles;
+        const char *portugues;   // the message's title, as its file gives it
+        const char *espanhol;
+    } casos[] = {
+        {"335544726", "Error reading data from the connection.", "Conexão com o banco de dados interrompida.",
+         "Conexión con la base de datos interrumpida."},
+        {"335544721,bovanta:reconexao", "Unable to complete network request to host",
+         "Conexão com o banco de dados perdida.", "Conexión con la base de datos perdida."},
+        {"335544765,-817", "attempted update on read-only database", "Banco de dados somente para leitura.",
+         "Base de datos solamente para lectura."},
+        {"335544510,-901", "lock time-out on wait transaction", "Registro em uso por outro usuário.",
+         "Registro en uso por otro usuario."},
+        {"335544665,-803", "violation of PRIMARY or UNIQUE KEY constraint", "Já existe um registro com estes dados.",
+         "Ya existe un registro con estos datos."},
+        {"335544344,-902", "I/O error during \"open\" operation for file", "Operação não realizada.",
+         "Operación no realizada."},
+    };
+    const QString pastaAntes = PastaMensagens;
+    const QString programa = qEnvironmentVariable("BOVANTA_PROGRAM_DIR");
+    for (const bool espanhol : {false, true}) {
+        PastaMensagens = programa + (espanhol ? u"/MSG_ES/"_qs : u"/MSG_PT/"_qs);
+        ASSERT_TRUE(QFileInfo::exists(PastaMensagens + u"OBS997.RTF"_qs)) << PastaMensagens.toStdString();
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(c.codigo) + (espanhol ? " es" : " pt"));
+            const QSqlError e(QString(), QString::fromUtf8(c.ingles), QSqlError::StatementError,
+                              QString::fromLatin1(c.codigo));
+            const QString frase = u"Não foi possível gravar: "_qs + TextoErroBD(e);
+            const QString esperado = u"Não foi possível gravar: "_qs + QString::fromUtf8(espanhol ? c.espanhol : c.portugues);
+            const QString legivel = TextoErroLegivel(frase);
+            EXPECT_TRUE(legivel.startsWith(esperado)) << legivel.toStdString();
+            GravadorMensagens gravador;
+            MostrarErro(frase);
+            ASSERT_EQ(gravador.textos.size(), 1u);
+            for (const QString &lido : {legivel, gravador.textos[0].texto}) {
+                EXPECT_EQ(lido, legivel);
+                EXPECT_FALSE(lido.contains(u"Mensagem"_qs)) << lido.toStdString();
+                EXPECT_FALSE(lido.contains(QChar(0x2063)));
+                EXPECT_FALSE(lido.contains(QString::fromUtf8(c.ingles))) << lido.toStdString();
+            }
+        }
+    }
+    PastaMensagens = pastaAntes;
 }
