@@ -120,6 +120,31 @@ void ConfigurarConexao(QSqlDatabase &banco, const ParametrosConexao &parametros)
     banco.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
 }
 
+QString MotivoFalhaConexao(const QString &codigos)
+{
+    struct Motivo
+    {
+        const char *codigo;
+        const char *texto;
+    };
+    static const Motivo motivos[] = {
+        {"335544472", "o usuário ou a senha do banco de dados foram recusados"},
+        {"335544721", "o servidor não respondeu; verifique se ele está ligado e se a rede chega até ele"},
+        {"335544722", "o servidor não respondeu; verifique se ele está ligado e se a rede chega até ele"},
+        {"335544344", "o arquivo não pôde ser aberto; verifique a pasta e as permissões do arquivo"},
+        {"335544323", "o arquivo não é um banco de dados válido"},
+        {"335544379", "o arquivo é de uma versão do banco de dados que este servidor não lê"},
+        {"335544528", "o banco de dados está fechado para manutenção"},
+        {"335544375", "o banco de dados não está disponível"},
+    };
+    const QStringList lista = codigos.split(u',', Qt::SkipEmptyParts);
+    for (const Motivo &m : motivos)
+        for (const QString &c : lista)
+            if (c.trimmed() == QLatin1String(m.codigo))
+                return QString::fromUtf8(m.texto);
+    return QStringLiteral("o banco de dados recusou a conexão (o motivo foi anotado em logs/banco.log)");
+}
+
 bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *erro)
 {
     const ParametrosConexao p = LerParametrosConexao(pastaPrograma);
@@ -130,11 +155,19 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
     QString motivo;
     if (!p.remoto() && !QFile::exists(p.arquivo)) {
         motivo = QStringLiteral("o arquivo não existe");
-    } else if (!banco.open()) {
-        const QSqlError e = banco.lastError();
-        motivo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        if (!e.nativeErrorCode().isEmpty())
-            motivo += QStringLiteral(" [%1]").arg(e.nativeErrorCode());
+    } else {
+        LimparCodigosMotor();
+        if (!banco.open()) {
+            QSqlError e = ComCodigosMotor(banco.lastError());
+            // The engine's own words (English, and they may quote the
+            // connection string) go to the log only.
+            if (!p.senha.isEmpty())
+                e = QSqlError(e.driverText().replace(p.senha, QStringLiteral("****")),
+                              e.databaseText().replace(p.senha, QStringLiteral("****")), e.type(),
+                              e.nativeErrorCode());
+            RegistrarErroBD(e);
+            motivo = MotivoFalhaConexao(e.nativeErrorCode());
+        }
     }
     banco.setPassword(QString());  // not kept beyond the connect
     if (motivo.isEmpty())

@@ -58,9 +58,13 @@ QSqlDatabase ConexaoArquivoBanco(const QString &nome, const QString &arquivo);
 // Connects `banco` (a QIBASE connection, usually the central data module's)
 // to the farm database named by the settings of the program folder and
 // returns whether it is open. On failure `erro` (when given) receives a
-// message naming the database and the engine's reason; it never contains the
+// message naming the database and the reason in the user's words; it never contains the
 // user's password.
 bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *erro = nullptr);
+// Why a connection could not be opened, in the user's words, from the
+// engine's status codes (nativeErrorCode, comma separated); the engine's own
+// text is written to the log instead.
+QString MotivoFalhaConexao(const QString &codigos);
 
 // The tables the program reads before and at the login. A database that lacks
 // one is not a farm database (a file of another program, or of another

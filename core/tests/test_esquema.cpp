@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -551,30 +552,60 @@ TEST_F(Banco, WeightsSurviveUnitConversionBothWays)
 TEST_F(Banco, ConnectionFailureIsClearAndHidesThePassword)
 {
     const QString segredo = QStringLiteral("Segr3do-Nao-Mostrar");
-    QTemporaryDir outra;
-    QFile ini(outra.filePath(QStringLiteral("configuracoes.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    if (BancoTeste::modoServidor()) {
-        // the right database on the right server, with a wrong password
-        ini.write(QStringLiteral("[bdbanco]\ndatabasename=%1\nserver=%2\nusername=%3\npassword=%4\n")
-                      .arg(QDir(bt.pasta()).absolutePath(), qEnvironmentVariable("BOVANTA_TEST_FB_SERVER"),
-                           qEnvironmentVariable("BOVANTA_TEST_FB_USER"), segredo).toUtf8());
-    } else {
-        ini.write(QStringLiteral("[bdbanco]\ndatabasename=%1/nada\nusername=SYSDBA\npassword=%2\n")
-                      .arg(outra.path(), segredo).toUtf8());
-    }
-    ini.close();
-    const QString nome = QStringLiteral("falha-conexao");
+    // What the engine says of a refused connection is English and goes to
+    // the log: the user reads the database and the reason in Portuguese.
+    const QRegularExpression ingles(QStringLiteral("\\b(error|database|password|user|file|network|valid|unavailable)\\b"),
+                                    QRegularExpression::CaseInsensitiveOption);
+    struct Caso
     {
-        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        QString erro;
-        EXPECT_FALSE(ConectarBanco(banco, outra.path() + QLatin1Char('/'), &erro));
-        EXPECT_FALSE(banco.isOpen());
-        EXPECT_TRUE(erro.contains(QStringLiteral("BOVANTA.FDB"))) << erro.toStdString();
-        EXPECT_FALSE(erro.contains(segredo)) << erro.toStdString();
-        EXPECT_TRUE(banco.password().isEmpty());
+        const char *nome;
+        QByteArray conteudo;   // of the database file; null: no file
+        QString motivo;
+    };
+    std::vector<Caso> casos;
+    if (BancoTeste::modoServidor())
+        casos.push_back({"wrong password", QByteArray(), MotivoFalhaConexao(QStringLiteral("335544472"))});
+    else
+        casos = {{"no file", QByteArray(), QStringLiteral("o arquivo não existe")},
+                 {"not a database", QByteArray(8192, 'x'), MotivoFalhaConexao(QStringLiteral("335544323"))}};
+    for (const Caso &c : casos) {
+        QTemporaryDir outra;
+        QFile ini(outra.filePath(QStringLiteral("configuracoes.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        if (BancoTeste::modoServidor()) {
+            // the right database on the right server, with a wrong password
+            ini.write(QStringLiteral("[bdbanco]\ndatabasename=%1\nserver=%2\nusername=%3\npassword=%4\n")
+                          .arg(QDir(bt.pasta()).absolutePath(), qEnvironmentVariable("BOVANTA_TEST_FB_SERVER"),
+                               qEnvironmentVariable("BOVANTA_TEST_FB_USER"), segredo).toUtf8());
+        } else {
+            ini.write(QStringLiteral("[bdbanco]\ndatabasename=%1/nada\nusername=SYSDBA\npassword=%2\n")
+                          .arg(outra.path(), segredo).toUtf8());
+            if (!c.conteudo.isNull()) {
+                ASSERT_TRUE(QDir(outra.path()).mkpath(QStringLiteral("nada/bd")));
+                QFile f(outra.filePath(QStringLiteral("nada/bd/BOVANTA.FDB")));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.conteudo);
+            }
+        }
+        ini.close();
+        const QString nome = QStringLiteral("falha-conexao");
+        {
+            QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+            QString erro;
+            EXPECT_FALSE(ConectarBanco(banco, outra.path() + QLatin1Char('/'), &erro)) << c.nome;
+            EXPECT_FALSE(banco.isOpen()) << c.nome;
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados")))
+                << erro.toStdString();
+            EXPECT_TRUE(erro.contains(QStringLiteral("BOVANTA.FDB"))) << erro.toStdString();
+            if (!c.motivo.isEmpty()) {
+                EXPECT_TRUE(erro.endsWith(c.motivo)) << erro.toStdString();
+            }
+            EXPECT_FALSE(erro.section(QStringLiteral("BOVANTA.FDB"), -1).contains(ingles)) << erro.toStdString();
+            EXPECT_FALSE(erro.contains(segredo)) << erro.toStdString();
+            EXPECT_TRUE(banco.password().isEmpty());
+        }
+        QSqlDatabase::removeDatabase(nome);
     }
-    QSqlDatabase::removeDatabase(nome);
 }
 
 TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)

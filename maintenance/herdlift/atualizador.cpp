@@ -2,6 +2,7 @@
 #include "maintenance/herdlift/legendascontraditorias.h"
 
 #include "core/dados/conexao.h"
+#include "core/dados/errobd.h"
 #include "maintenance/herdlift/roteiro.h"
 
 #include <QDir>
@@ -14,9 +15,10 @@ namespace bovanta::herdlift {
 
 namespace {
 
+// The engine's own words go to the log; the window shows the program's.
 QString textoErro(const QSqlError &e)
 {
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return TextoErroLegivel(TextoErroBD(e));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "maintenance/herdlift/legendascontraditorias.h"
 
+#include "core/dados/errobd.h"
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,7 +95,7 @@ QStringList LegendasContraditorias(const QSqlDatabase &banco, QString *erro)
         q.setForwardOnly(true);
         if (!q.exec(sql)) {
             if (erro)
-                *erro = q.lastError().text();
+                *erro = TextoErroLegivel(TextoErroBD(q.lastError()));
             return false;
         }
         while (q.next())

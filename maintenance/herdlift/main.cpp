@@ -3,6 +3,8 @@
 // folder of this program is used. The upgrade scripts and update.ini are
 // read from the program folder.
 #include "core/base/pastaprograma.h"
+#include "core/base/variaveis.h"
+#include "maintenance/herdlift/arquivoupdate.h"
 #include "core/mensagens/tratadorerros.h"
 #include "maintenance/herdlift/tfmupdate.h"
 
@@ -13,7 +15,13 @@ int main(int argc, char **argv)
     AplicacaoBovanta app(argc, argv);
     app.setApplicationName(QStringLiteral("Update BOVANTA"));
     InstalarMostradorTexto(MostrarTextoEmCaixa);
-    herdlift::TfmUPDATE janela(resolverPastaPrograma(app.arguments()));
+    const QString pasta = resolverPastaPrograma(app.arguments());
+    // The log of the engine's errors and the message files of the
+    // upgrade's language are the program folder's.
+    PastaPrograma = pasta.endsWith(u'/') ? pasta : pasta + u'/';
+    PastaMensagens = PastaPrograma
+                     + (herdlift::LerArquivoUpdate(pasta).br() ? QStringLiteral("MSG_PT/") : QStringLiteral("MSG_ES/"));
+    herdlift::TfmUPDATE janela(pasta);
     janela.show();
     return app.exec();
 }

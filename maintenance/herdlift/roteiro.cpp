@@ -1,5 +1,7 @@
 #include "maintenance/herdlift/roteiro.h"
 
+#include "core/dados/errobd.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -185,7 +187,8 @@ bool ExecutorRoteiro::executarComando(const QString &comando, QString &erro)
     if (q.exec(comando))
         return true;
     const QSqlError e = q.lastError();
-    erro = resumo(comando) + QStringLiteral("\n") + (e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    // The engine's own words go to the log; the window shows the program's.
+    erro = resumo(comando) + QStringLiteral("\n") + TextoErroLegivel(TextoErroBD(e));
     return false;
 }
 

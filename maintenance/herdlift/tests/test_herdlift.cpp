@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -496,6 +497,10 @@ TEST(HerdliftBanco, AMissingOrFailingScriptStopsTheUpgradeAtItsStep)
         EXPECT_EQ(r.passoFalho, 3) << c.nome;
         EXPECT_EQ(r.executados, (std::vector<int>{1})) << c.nome;
         EXPECT_TRUE(r.erro.contains(QLatin1String(c.textoErro))) << c.nome << ": " << r.erro.toStdString();
+        // The engine's English account goes to the log, not to the window.
+        EXPECT_FALSE(r.erro.contains(QRegularExpression(QStringLiteral("\\b(error|unknown|token)\\b"),
+                                                        QRegularExpression::CaseInsensitiveOption)))
+            << c.nome << ": " << r.erro.toStdString();
         EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM ERAS")).toInt(), 0)
             << c.nome << ": the steps after it did not run";
     }
