@@ -73,10 +73,12 @@ bool TipoReproducao::perguntarOpcoes(ExecucaoRelatorio &e)
 namespace {
 
 // The coverings of the period the report's filter keeps (every one, the
-// pregnant ones or the empty ones).
-QString CondicaoCoberturas(const FiltroRelatorio &f, const QString &alias)
+// pregnant ones or the empty ones); the period named :P30 and :P31, or
+// bound in order.
+QString CondicaoCoberturas(const FiltroRelatorio &f, const QString &alias, bool posicional = false)
 {
-    QString c = QStringLiteral("%1.DATA BETWEEN :P30 AND :P31").arg(alias);
+    QString c = (posicional ? QStringLiteral("%1.DATA BETWEEN ? AND ?") : QStringLiteral("%1.DATA BETWEEN :P30 AND :P31"))
+                    .arg(alias);
     if (f.cobertura == 0)
         c += QStringLiteral(" AND %1.CONTROLE = '2'").arg(alias);
     else if (f.cobertura == 1)
@@ -207,7 +209,7 @@ private:
 };
 
 // What the history prints beside a covering, read once per table for the
-// whole period and matched by cow and covering date.
+// period (or cow by cow for a few cows) and matched by cow and covering date.
 class LinhasHistorico
 {
 public:
@@ -272,7 +274,6 @@ public:
 QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio &f, const QHash<qint64, int> &vacas)
 {
     const QVariantList periodo{f.pesagemInicio, f.pesagemFim};
-    auto posicional = [](QString sql) { return sql.replace(QLatin1String(":P30"), QLatin1String("?")).replace(QLatin1String(":P31"), QLatin1String("?")); };
     QSqlError erro;
     QSet<qint64> idsTouros;
     bool comFuncionario = false;
@@ -280,9 +281,9 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     std::sort(animais.begin(), animais.end());
     erro = LerPorPeriodoOuAnimal(
         banco,
-        posicional(QStringLiteral("SELECT C.FG_ID_ANIMAL, C.DATA, C.ID_COBERTURA, C.TIPO, C.CONTROLE, C.FG_ID_TOURO, "
-                                  "C.FG_ID_FUNCIONARIO FROM COBERTURAS C WHERE ")
-                   + CondicaoCoberturas(f, QStringLiteral("C"))),
+        QStringLiteral("SELECT C.FG_ID_ANIMAL, C.DATA, C.ID_COBERTURA, C.TIPO, C.CONTROLE, C.FG_ID_TOURO, "
+                       "C.FG_ID_FUNCIONARIO FROM COBERTURAS C WHERE ")
+            + CondicaoCoberturas(f, QStringLiteral("C"), true),
         QStringLiteral(" AND C.FG_ID_ANIMAL = ?"), periodo, animais, [&](const QSqlQuery &q) {
             const auto vaca = vacas.constFind(q.value(0).toLongLong());
             if (vaca == vacas.constEnd())
