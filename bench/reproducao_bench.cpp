@@ -131,7 +131,9 @@ int main(int argc, char **argv)
                     abrir, msDesde(t), avaliacao.avaliacao.vacasAvaliadas);
     }
     // Where the history's and the bull follow-up's time goes, once: the
-    // statement with every row read, the kind's grid, the page model.
+    // statement (the cows or the bulls, in order) with every row read, the
+    // kind's grid with its reads of the period's coverings, births and
+    // diagnoses, the page model.
     {
         TipoReproducao historico;
         TipoAcompanhamentoMachos touros;
@@ -158,10 +160,10 @@ int main(int argc, char **argv)
             p.preencher(qrLISTA);
             const double grade = msDesde(t);
             t.restart();
-            p.tipo.entregar(e, qrLISTA);
+            p.tipo.entregar(e, qrLISTA);   // the grid again, then the page model
             const double entregar = msDesde(t);
             std::printf("%s steps: its statement read raw %.1f ms; statement and its %d rows into qrLISTA %.1f ms, "
-                        "grid %.1f ms, page model %.1f ms\n",
+                        "grid with its bulk reads %.1f ms, page model %.1f ms\n",
                         p.nome, direto, qrLISTA.quantidadeCarregada(), abrir, grade, entregar - grade);
         }
     }

@@ -95,7 +95,10 @@ public:
     bool perguntarOpcoes(ExecucaoRelatorio &e) override;
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
     FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-    void preencher(ExecucaoRelatorio &e, Consulta &qrLISTA);
+    // The grid from the open statement (the cows, in order) and one read of
+    // each table for what is printed beside each covering; the first
+    // database error, if any.
+    QSqlError preencher(ExecucaoRelatorio &e, Consulta &qrLISTA);
     QDate hoje = QDate::currentDate();
     GradeRelatorio grade;
 };
@@ -115,7 +118,9 @@ class TipoAcompanhamentoMachos : public TipoRelatorio
 public:
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
     FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-    void preencher(ExecucaoRelatorio &e, Consulta &qrLISTA);
+    // The grids from the open statement (the bulls, in order) and one read
+    // of the period's coverings; the first database error, if any.
+    QSqlError preencher(ExecucaoRelatorio &e, Consulta &qrLISTA);
     GradeRelatorio touros;      // gd1: one row per bull
     GradeRelatorio coberturas;  // gdGER: one row per covering
 };

@@ -8,9 +8,15 @@
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 namespace bovanta {
 
@@ -26,30 +32,8 @@ QVariantMap ParametrosPeriodoCobertura(const FiltroRelatorio &f)
     return {{QStringLiteral("P30"), f.pesagemInicio}, {QStringLiteral("P31"), f.pesagemFim}};
 }
 
-// A cow's calving of one covering: the first birth row (twins recorded as
-// two births on one covering give one line). Joined once per covering
-// through the cow's index; "no earlier birth of the covering" picks the
-// first of them. The "+ 0" keeps the engine off the births' key: left
-// bare, "ID_PARTO <" has it walk that key's range below each birth (every
-// birth of the farm recorded before it) and AND it with the cow's index,
-// ten times slower on a large farm than the cow's few births read alone.
-constexpr const char *JuncaoPartoDaCobertura =
-    "LEFT JOIN PARTOS P ON P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND P.DATA_COBERTURA = C.DATA AND NOT EXISTS (SELECT 1 "
-    "FROM PARTOS P2 WHERE P2.FG_ID_ANIMAL = P.FG_ID_ANIMAL AND P2.DATA_COBERTURA = P.DATA_COBERTURA AND "
-    "P2.ID_PARTO + 0 < P.ID_PARTO)";
-
-// The date of the diagnosis that gave a covering the state printed beside
-// it: its latest diagnosis saying empty for an empty covering, pregnant for
-// the others (a covering found empty and then pregnant prints the second).
-QString DiagnosticoDaCobertura()
-{
-    return QStringLiteral("(SELECT FIRST 1 D.DATA FROM DIAGNOSTICOS D WHERE D.DATA_COBERTURA = C.DATA AND "
-                          "D.FG_ID_ANIMAL = C.FG_ID_ANIMAL ORDER BY CASE WHEN D.PRENHA = CASE C.CONTROLE WHEN '1' "
-                          "THEN 'N' ELSE 'S' END THEN 0 ELSE 1 END, D.DATA DESC, D.ID_DIAGNOSTICO DESC)");
-}
-
-// Up to this many cows their positive diagnoses are read cow by cow; above,
-// all the farm's at once.
+// Up to this many animals their rows (positive diagnoses, coverings,
+// births) are read animal by animal; above, all the farm's at once.
 constexpr int LimiteDiagnosticosPorVaca = 200;
 
 QSqlError LerDiagnosticosPositivos(const QString &conexao, const QSet<long long> &vacas, DiagnosticosPositivos &d)
@@ -86,81 +70,408 @@ bool TipoReproducao::perguntarOpcoes(ExecucaoRelatorio &e)
     return PerguntarEstiloRelatorio(e, 309);
 }
 
+namespace {
+
+// The coverings of the period the report's filter keeps (every one, the
+// pregnant ones or the empty ones); the period named :P30 and :P31, or
+// bound in order.
+QString CondicaoCoberturas(const FiltroRelatorio &f, const QString &alias, bool posicional = false)
+{
+    QString c = (posicional ? QStringLiteral("%1.DATA BETWEEN ? AND ?") : QStringLiteral("%1.DATA BETWEEN :P30 AND :P31"))
+                    .arg(alias);
+    if (f.cobertura == 0)
+        c += QStringLiteral(" AND %1.CONTROLE = '2'").arg(alias);
+    else if (f.cobertura == 1)
+        c += QStringLiteral(" AND %1.CONTROLE = '1'").arg(alias);
+    return c;
+}
+
+// A cow's covering, birth or diagnosis found by the cow and the covering's
+// date.
+quint64 ChaveCobertura(qint64 animal, const QDate &data)
+{
+    return (quint64(quint32(animal)) << 32) | quint32(data.toJulianDay());
+}
+
+// The one-character texts of the coverings (kind, control); 0 for a null,
+// an empty or a longer text.
+char Letra(const QSqlQuery &q, int coluna)
+{
+    if (q.isNull(coluna))
+        return 0;
+    const QString t = q.value(coluna).toString();
+    return t.size() == 1 && t.at(0).unicode() < 0x80 ? char(t.at(0).unicode()) : 0;
+}
+
+// A prepared forward-only read, its values bound in order; false with the
+// error.
+bool Ler(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError &erro)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        erro = q.lastError();
+        return false;
+    }
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec()) {
+        erro = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+// Runs a read of the period (its values bound in order, the period first)
+// once for the whole farm or, for up to LimiteDiagnosticosPorVaca animals,
+// once per animal through the animal's index (`porAnimal` appended to the
+// statement with one more value, the animal's key); each row goes to
+// `linha`.
+QSqlError LerPorPeriodoOuAnimal(const QSqlDatabase &banco, const QString &sql, const QString &porAnimal,
+                                const QVariantList &valores, const QList<qint64> &animais,
+                                const std::function<void(const QSqlQuery &)> &linha)
+{
+    QSqlError erro;
+    QSqlQuery q(banco);
+    if (animais.size() > LimiteDiagnosticosPorVaca) {
+        if (!Ler(q, sql, valores, erro))
+            return erro;
+        while (q.next())
+            linha(q);
+        return q.lastError();
+    }
+    q.setForwardOnly(true);
+    if (!q.prepare(sql + porAnimal))
+        return q.lastError();
+    for (const qint64 animal : animais) {
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(i, valores.at(i));
+        q.bindValue(int(valores.size()), animal);
+        if (!q.exec())
+            return q.lastError();
+        while (q.next())
+            linha(q);
+        if (q.lastError().isValid())
+            return q.lastError();
+    }
+    return {};
+}
+
+// The code and the management name of some animals (the bulls of the
+// coverings), read by key a block at a time.
+struct NomesAnimal
+{
+    QString codigo, nome;
+};
+QSqlError LerNomesAnimais(const QSqlDatabase &banco, const QList<qint64> &ids, QHash<qint64, NomesAnimal> &nomes)
+{
+    constexpr int PorLeitura = 100;
+    QSqlError erro;
+    for (int inicio = 0; inicio < ids.size(); inicio += PorLeitura) {
+        const QList<qint64> bloco = ids.mid(inicio, PorLeitura);
+        QStringList marcas;
+        QVariantList valores;
+        for (const qint64 id : bloco) {
+            marcas << QStringLiteral("?");
+            valores << id;
+        }
+        QSqlQuery q(banco);
+        if (!Ler(q,
+                 QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME FROM ANIMAIS WHERE ID_ANIMAL IN (%1)")
+                     .arg(marcas.join(QLatin1Char(','))),
+                 valores, erro))
+            return erro;
+        while (q.next())
+            nomes.insert(q.value(0).toLongLong(),
+                         {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
+        if (q.lastError().isValid())
+            return q.lastError();
+    }
+    return {};
+}
+
+// The short date texts, each made once.
+class DatasCurtas
+{
+public:
+    const QString &texto(const QDate &data)
+    {
+        if (!data.isValid())
+            return m_vazia;
+        auto it = m_textos.find(data.toJulianDay());
+        if (it == m_textos.end())
+            it = m_textos.insert(data.toJulianDay(), DataCurta(data));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> m_textos;
+    const QString m_vazia;
+};
+
+// What the history prints beside a covering, read once per table for the
+// period (or cow by cow for a few cows) and matched by cow and covering date.
+class LinhasHistorico
+{
+public:
+    // vacas: the cows of the report's statement (key and place in its order).
+    QSqlError ler(const QSqlDatabase &banco, const FiltroRelatorio &f, const QHash<qint64, int> &vacas);
+
+    struct Cobertura
+    {
+        int vaca = 0;   // place of the cow in the statement's order
+        qint64 animal = 0;
+        QDate data;
+        qint64 id = 0;
+        qint64 touro = -1, funcionario = -1;
+        char tipo = 0, controle = 0;
+    };
+    // The first birth row of a covering (by key: twins give one line).
+    struct Parto
+    {
+        qint64 id = 0;
+        QDate data;
+        qint64 tipo = -1;
+        QString sexoCria;
+    };
+    // The diagnosis that gives a covering its date: the latest (by date,
+    // then by key; one without a date after every dated one) of each answer.
+    struct Diagnostico
+    {
+        bool existe = false, comData = false;
+        QDate data;
+        qint64 id = 0;
+        bool depoisDe(const Diagnostico &o) const
+        {
+            if (!o.existe)
+                return existe;
+            return std::tie(comData, data, id) > std::tie(o.comData, o.data, o.id);
+        }
+    };
+    struct Diagnosticos
+    {
+        Diagnostico vazia, prenhe, outra;   // PRENHA 'N', 'S', anything else
+        // Of an empty covering the latest saying empty, of the others the
+        // latest saying pregnant; when there is none, the latest of the rest.
+        const Diagnostico &da(char controle) const
+        {
+            const bool vaziaPedida = controle == '1';
+            const Diagnostico &pedida = vaziaPedida ? vazia : prenhe;
+            if (pedida.existe)
+                return pedida;
+            const Diagnostico &contraria = vaziaPedida ? prenhe : vazia;
+            return contraria.depoisDe(outra) ? contraria : outra;
+        }
+    };
+
+    std::vector<Cobertura> coberturas;   // in the report's order
+    QHash<quint64, Parto> partos;
+    QHash<quint64, Diagnosticos> diagnosticos;
+    QHash<qint64, NomesAnimal> touros;
+    QHash<qint64, QString> funcionarios;
+    QHash<qint64, QString> tiposParto;
+};
+
+QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio &f, const QHash<qint64, int> &vacas)
+{
+    const QVariantList periodo{f.pesagemInicio, f.pesagemFim};
+    QSqlError erro;
+    QSet<qint64> idsTouros;
+    bool comFuncionario = false;
+    QList<qint64> animais(vacas.keyBegin(), vacas.keyEnd());
+    std::sort(animais.begin(), animais.end());
+    erro = LerPorPeriodoOuAnimal(
+        banco,
+        QStringLiteral("SELECT C.FG_ID_ANIMAL, C.DATA, C.ID_COBERTURA, C.TIPO, C.CONTROLE, C.FG_ID_TOURO, "
+                       "C.FG_ID_FUNCIONARIO FROM COBERTURAS C WHERE ")
+            + CondicaoCoberturas(f, QStringLiteral("C"), true),
+        QStringLiteral(" AND C.FG_ID_ANIMAL = ?"), periodo, animais, [&](const QSqlQuery &q) {
+            const auto vaca = vacas.constFind(q.value(0).toLongLong());
+            if (vaca == vacas.constEnd())
+                return;
+            Cobertura c;
+            c.vaca = *vaca;
+            c.animal = vaca.key();
+            c.data = q.value(1).toDate();
+            c.id = q.value(2).toLongLong();
+            c.tipo = Letra(q, 3);
+            c.controle = Letra(q, 4);
+            if (!q.isNull(5)) {
+                c.touro = q.value(5).toLongLong();
+                idsTouros.insert(c.touro);
+            }
+            if (!q.isNull(6)) {
+                c.funcionario = q.value(6).toLongLong();
+                comFuncionario = true;
+            }
+            coberturas.push_back(c);
+        });
+    if (erro.isValid())
+        return erro;
+    // Each cow's coverings in date order (the key orders two of one day).
+    std::sort(coberturas.begin(), coberturas.end(), [](const Cobertura &a, const Cobertura &b) {
+        return std::tie(a.vaca, a.data, a.id) < std::tie(b.vaca, b.data, b.id);
+    });
+    erro = LerPorPeriodoOuAnimal(
+        banco,
+        QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_PARTO, DATA, FG_ID_TIPO_PARTO, SEXO_CRIA FROM PARTOS "
+                       "WHERE DATA_COBERTURA BETWEEN ? AND ?"),
+        QStringLiteral(" AND FG_ID_ANIMAL = ?"), periodo, animais, [&](const QSqlQuery &q) {
+            if (q.isNull(0) || !vacas.contains(q.value(0).toLongLong()))
+                return;
+            const quint64 chave = ChaveCobertura(q.value(0).toLongLong(), q.value(1).toDate());
+            const qint64 id = q.value(2).toLongLong();
+            const auto it = partos.constFind(chave);
+            if (it != partos.constEnd() && it->id < id)
+                return;
+            partos.insert(chave, {id, q.value(3).toDate(), q.isNull(4) ? -1 : q.value(4).toLongLong(),
+                                  q.value(5).toString().trimmed()});
+        });
+    if (erro.isValid())
+        return erro;
+    erro = LerPorPeriodoOuAnimal(
+        banco,
+        QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS WHERE "
+                       "DATA_COBERTURA BETWEEN ? AND ?"),
+        QStringLiteral(" AND FG_ID_ANIMAL = ?"), periodo, animais, [&](const QSqlQuery &q) {
+            if (q.isNull(0) || !vacas.contains(q.value(0).toLongLong()))
+                return;
+            Diagnostico d;
+            d.existe = true;
+            d.comData = !q.isNull(3);
+            d.data = q.value(3).toDate();
+            d.id = q.value(2).toLongLong();
+            Diagnosticos &ds = diagnosticos[ChaveCobertura(q.value(0).toLongLong(), q.value(1).toDate())];
+            const QString prenha = q.isNull(4) ? QString() : q.value(4).toString();
+            Diagnostico &classe = prenha == QLatin1String("N")   ? ds.vazia
+                                  : prenha == QLatin1String("S") ? ds.prenhe
+                                                                 : ds.outra;
+            if (d.depoisDe(classe))
+                classe = d;
+        });
+    if (erro.isValid())
+        return erro;
+    {
+        QSqlQuery q(banco);
+        if (!Ler(q, QStringLiteral("SELECT ID_PARTO, CODIGO FROM TIPOS_DE_PARTOS"), {}, erro))
+            return erro;
+        while (q.next())
+            tiposParto.insert(q.value(0).toLongLong(), q.value(1).toString().trimmed());
+    }
+    if (comFuncionario) {
+        QSqlQuery q(banco);
+        if (!Ler(q, QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN FROM FUNCIONARIOS"), {}, erro))
+            return erro;
+        while (q.next())
+            funcionarios.insert(q.value(0).toLongLong(), q.value(1).toString().trimmed());
+    }
+    QList<qint64> ids(idsTouros.cbegin(), idsTouros.cend());
+    std::sort(ids.begin(), ids.end());
+    return LerNomesAnimais(banco, ids, touros);
+}
+
+} // namespace
+
 SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
 {
+    // The cows of the period's coverings, each once, in the report's order;
+    // their coverings, with what is printed beside each, are read in bulk
+    // and matched here (preencher). Sorting the cows and not every covering
+    // row, and reading each table once instead of subqueries per covering,
+    // keeps the whole herd to a few plain reads.
     const QString select =
-        QStringLiteral(
-            "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO, C.DATA, C.HORA,CASE C.TIPO WHEN '0' THEN "
-            "'MC' WHEN '1' THEN 'IA' WHEN '2' THEN 'MO' END AS TIPO,CASE C.CONTROLE WHEN '1' THEN 'V' WHEN '2' THEN "
-            "'P' WHEN '3' THEN 'P' WHEN '4' THEN 'P' END AS DIAG, C.FG_ID_TOURO,T.COD_ANIMAL AS TOURO,T.NOME AS "
-            "DNTOURO,C.FG_ID_FUNCIONARIO,(SELECT LOGIN FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = C.FG_ID_FUNCIONARIO) "
-            "AS INSEMINADOR,%1 AS DTDIAG,P.DATA AS DTPARTO,(SELECT CODIGO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = "
-            "P.FG_ID_TIPO_PARTO) AS TIPOP,P.SEXO_CRIA AS SEXO_CRIA FROM ANIMAIS A, COBERTURAS C LEFT JOIN ANIMAIS T ON "
-            "T.ID_ANIMAL = C.FG_ID_TOURO %2")
-            .arg(DiagnosticoDaCobertura(), QLatin1String(JuncaoPartoDaCobertura));
-    QStringList condicoes{QStringLiteral("C.FG_ID_ANIMAL = A.ID_ANIMAL")};
-    if (e.filtro.cobertura == 0)
-        condicoes << QStringLiteral("C.CONTROLE = '2'");
-    else if (e.filtro.cobertura == 1)
-        condicoes << QStringLiteral("C.CONTROLE = '1'");
-    condicoes << QStringLiteral("(C.DATA BETWEEN :P30 AND :P31)");
-    return MontarSelecaoAnimais(e.filtro, {select}, condicoes, ParametrosPeriodoCobertura(e.filtro),
+        QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO FROM ANIMAIS A JOIN (SELECT "
+                       "DISTINCT C.FG_ID_ANIMAL FROM COBERTURAS C WHERE %1) K ON K.FG_ID_ANIMAL = A.ID_ANIMAL")
+            .arg(CondicaoCoberturas(e.filtro, QStringLiteral("C")));
+    return MontarSelecaoAnimais(e.filtro, {select}, {}, ParametrosPeriodoCobertura(e.filtro),
                                 QStringLiteral("ORDER BY ")
                                     + ChaveOrdemIdioma(e.filtro.porManejo ? QStringLiteral("A.NOME")
                                                                           : QStringLiteral("A.COD_ANIMAL"))
-                                    + QStringLiteral(",A.ID_ANIMAL,C.DATA"));
+                                    + QStringLiteral(",A.ID_ANIMAL"));
 }
 
-void TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
+QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
 {
-    auto coluna = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
-    const int id = coluna("ID_ANIMAL"), cod = coluna("COD_ANIMAL"), nome = coluna("NOME"),
-              nascimento = coluna("DATA_NASCIMENTO"), data = coluna("DATA"), tipo = coluna("TIPO"),
-              touro = coluna("TOURO"), dnTouro = coluna("DNTOURO"), inseminador = coluna("INSEMINADOR"),
-              dtDiag = coluna("DTDIAG"), diag = coluna("DIAG"), dtParto = coluna("DTPARTO"), tipoP = coluna("TIPOP"),
-              sexoCria = coluna("SEXO_CRIA");
+    const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), cod = q.indiceColuna(QStringLiteral("COD_ANIMAL")),
+              nome = q.indiceColuna(QStringLiteral("NOME")),
+              nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
     const bool manejo = e.filtro.porManejo;
-    const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
     grade = {{QStringLiteral("ID_ANIMAL"), QStringLiteral("COD. ANIMAL"), QStringLiteral("DATA NASCIMENTO"),
               QStringLiteral("DATA COBERTURA"), QStringLiteral("TIPO"), QStringLiteral("TOURO"),
               QStringLiteral("INSEMINADOR"), QStringLiteral("DT. DIAG"), QStringLiteral("DIAG."),
               QStringLiteral("DT. PARTO"), QStringLiteral("TIPO"), QString(), QString()}};
-    QString ultimoAnimal = QStringLiteral("###");
-    const int n = q.quantidadeCarregada();
     e.totalAnimais = 0;
-    for (int i = 0; i < n; ++i) {
-        const QString animal = TextoColunaReproducao(q, i, id);
+    const int n = q.quantidadeCarregada();
+    QHash<qint64, int> vacas;
+    vacas.reserve(n);
+    for (int i = 0; i < n; ++i)
+        vacas.insert(q.valorEm(i, id).toLongLong(), i);
+    LinhasHistorico h;
+    QSqlError erro;
+    // Read where the report's wait stays live (its Cancel answers).
+    ExecutarEmEspera(e.conexao, [&] { erro = h.ler(Consulta(e.conexao).banco(), e.filtro, vacas); });
+    if (erro.isValid())
+        return erro;
+
+    const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
+    DatasCurtas datas;
+    static const QString tipos[] = {QStringLiteral("MC"), QStringLiteral("IA"), QStringLiteral("MO")};
+    static const QString diagnosticos[] = {QStringLiteral("V"), QStringLiteral("P")};
+    const QString espaco = QStringLiteral(" ");
+    const QStringList separacao(13, QString());
+    grade.reserve(qsizetype(h.coberturas.size()) + n + 1);
+    for (size_t k = 0; k < h.coberturas.size(); ++k) {
+        const LinhasHistorico::Cobertura &c = h.coberturas[k];
         QStringList linha(13, QString());
-        if (animal == ultimoAnimal) {
-            linha[0] = linha[1] = linha[2] = QStringLiteral(" ");
+        if (k > 0 && h.coberturas[k - 1].vaca == c.vaca) {
+            linha[0] = linha[1] = linha[2] = espaco;
         } else {
-            linha[0] = animal;
-            linha[1] = TextoColunaReproducao(q, i, manejo ? nome : cod);
-            const QVariant nasc = q.valorEm(i, nascimento);
-            linha[2] = DataCurta(nasc.toDate());
-            if (nasc.toDate().isValid())
-                IdadeEntreDatas(linha[12], agora, QDateTime(nasc.toDate(), QTime(0, 0), Qt::UTC));
+            if (k > 0)
+                grade.push_back(separacao);   // a blank line between cows
+            linha[0] = TextoColunaReproducao(q, c.vaca, id);
+            linha[1] = TextoColunaReproducao(q, c.vaca, manejo ? nome : cod);
+            const QDate nasc = q.valorEm(c.vaca, nascimento).toDate();
+            linha[2] = datas.texto(nasc);
+            if (nasc.isValid())
+                IdadeEntreDatas(linha[12], agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
             ++e.totalAnimais;
         }
-        linha[3] = DataCurta(q.valorEm(i, data).toDate());
-        linha[4] = TextoColunaReproducao(q, i, tipo);
-        linha[5] = TextoColunaReproducao(q, i, manejo ? dnTouro : touro);
-        linha[6] = TextoColunaReproducao(q, i, inseminador);
-        linha[7] = DataCurta(q.valorEm(i, dtDiag).toDate());
-        linha[8] = TextoColunaReproducao(q, i, diag);
-        linha[9] = DataCurta(q.valorEm(i, dtParto).toDate());
-        linha[10] = TextoColunaReproducao(q, i, tipoP);
-        linha[11] = TextoColunaReproducao(q, i, sexoCria);
+        linha[3] = datas.texto(c.data);
+        if (c.tipo >= '0' && c.tipo <= '2')
+            linha[4] = tipos[c.tipo - '0'];
+        if (c.touro >= 0) {
+            const auto t = h.touros.constFind(c.touro);
+            if (t != h.touros.constEnd())
+                linha[5] = manejo ? t->nome : t->codigo;
+        }
+        if (c.funcionario >= 0)
+            linha[6] = h.funcionarios.value(c.funcionario);
+        const quint64 chave = ChaveCobertura(c.animal, c.data);
+        if (const auto d = h.diagnosticos.constFind(chave); d != h.diagnosticos.constEnd()) {
+            const LinhasHistorico::Diagnostico &dia = d->da(c.controle);
+            if (dia.existe && dia.comData)
+                linha[7] = datas.texto(dia.data);
+        }
+        if (c.controle == '1')
+            linha[8] = diagnosticos[0];
+        else if (c.controle >= '2' && c.controle <= '4')
+            linha[8] = diagnosticos[1];
+        if (const auto p = h.partos.constFind(chave); p != h.partos.constEnd()) {
+            linha[9] = datas.texto(p->data);
+            if (p->tipo >= 0)
+                linha[10] = h.tiposParto.value(p->tipo);
+            linha[11] = p->sexoCria;
+        }
         grade.push_back(linha);
-        ultimoAnimal = animal;
-        if (i + 1 < n && TextoColunaReproducao(q, i + 1, id) != animal)
-            grade.push_back(QStringList(13, QString()));   // a blank line between cows
     }
+    return {};
 }
 
 FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
-    preencher(e, qrLISTA);
+    if (const QSqlError erro = preencher(e, qrLISTA); erro.isValid()) {
+        TratarErroBD(erro);
+        return FimRelatorio::Erro;
+    }
     return VisualizarGrade(e, grade, 13,
                            [&] { return e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e); });
 }
@@ -239,31 +550,46 @@ FimRelatorio TipoAvaliacaoFemeas::entregar(ExecucaoRelatorio &e, Consulta &qrLIS
 
 // ---- "ACOMPANHAMENTO_MACHOS" -------------------------------------------------
 
+namespace {
+
+// The bulls' coverings of the period with the cow's name, in the order they
+// are stored.
+struct CoberturaTouro
+{
+    QString tipo, controle, vaca;
+    bool comTipo = false;
+};
+
+QSqlError LerCoberturasTouros(const QSqlDatabase &banco, const FiltroRelatorio &f, const QHash<qint64, int> &touros,
+                              std::vector<std::vector<CoberturaTouro>> &coberturas)
+{
+    // A few bulls through the bulls' index, a whole herd in one read.
+    QList<qint64> ids(touros.keyBegin(), touros.keyEnd());
+    std::sort(ids.begin(), ids.end());
+    return LerPorPeriodoOuAnimal(
+        banco,
+        QStringLiteral("SELECT B.FG_ID_TOURO, B.TIPO, B.CONTROLE, V.NOME FROM COBERTURAS B LEFT JOIN ANIMAIS V ON "
+                       "V.ID_ANIMAL = B.FG_ID_ANIMAL WHERE B.DATA BETWEEN ? AND ? AND B.FG_ID_TOURO IS NOT NULL"),
+        QStringLiteral(" AND B.FG_ID_TOURO = ?"), {f.pesagemInicio, f.pesagemFim}, ids, [&](const QSqlQuery &q) {
+            const auto touro = touros.constFind(q.value(0).toLongLong());
+            if (touro == touros.constEnd())
+                return;
+            coberturas[size_t(*touro)].push_back({q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                                                  q.value(3).toString().trimmed(), !q.isNull(1)});
+        });
+}
+
+} // namespace
+
 SqlRelatorio TipoAcompanhamentoMachos::montarSql(const ExecucaoRelatorio &e) const
 {
-    // Each bull's counts of the period in one grouped read of the coverings
-    // (joined by the bull), not six counts for every covering row. Grouped by
-    // "FG_ID_TOURO + 0" so that the engine reads the coverings in their
-    // stored order and sorts them: by the bare column it walks the bull's
-    // index and fetches each covering from wherever it lies, twice as slow on
-    // a whole herd.
-    auto contagem = [](const char *controle, const char *nome) {
-        return QStringLiteral("SUM(CASE WHEN CONTROLE = '%1' AND TIPO IS NOT NULL THEN 1 ELSE 0 END) AS %2")
-            .arg(QLatin1String(controle), QLatin1String(nome));
-    };
-    const QString contagens =
-        QStringLiteral("(SELECT FG_ID_TOURO + 0 AS FG_ID_TOURO, COUNT(*) AS COBERTURAS,")
-        + QStringList{contagem("0", "EM_ABERTO"), contagem("1", "VAZIAS"), contagem("2", "PRENHAS"),
-                      contagem("3", "PARIDAS"), contagem("4", "ABORTOS")}
-              .join(QLatin1Char(','))
-        + QStringLiteral(" FROM COBERTURAS WHERE DATA BETWEEN :P30 AND :P31 GROUP BY 1) K");
-    const QString select =
-        QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL AS CODIGO, A.NOME AS NOME, V.NOME AS VACA, B.DATA AS DATA,"
-                       "B.NROCOBERTURA AS NRO,B.TIPO AS TIPO,B.CONTROLE,K.COBERTURAS,K.EM_ABERTO,K.VAZIAS,K.PRENHAS,"
-                       "K.PARIDAS,K.ABORTOS,A.COD_ANIMAL AS TOURO FROM ANIMAIS A, COBERTURAS B LEFT JOIN ANIMAIS V ON "
-                       "V.ID_ANIMAL = B.FG_ID_ANIMAL JOIN ")
-        + contagens + QStringLiteral(" ON K.FG_ID_TOURO = B.FG_ID_TOURO");
-    QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_TOURO"), QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)")};
+    // The bulls of the period's coverings, each once, in the report's order;
+    // their coverings and counts come from one read of the period's
+    // coverings, grouped here (preencher), not from counts per covering row.
+    const QString select = QStringLiteral(
+        "SELECT A.ID_ANIMAL, A.COD_ANIMAL AS CODIGO, A.NOME AS NOME FROM ANIMAIS A JOIN (SELECT DISTINCT FG_ID_TOURO "
+        "FROM COBERTURAS WHERE DATA BETWEEN :P30 AND :P31) K ON K.FG_ID_TOURO = A.ID_ANIMAL");
+    QStringList condicoes;
     // "Ignorar mortos/abatidos" leaves out the dead and sold bulls, but not
     // one whose semen served in the period: a bull's semen outlives his stay
     // on the farm (the insemination picker offers every male for that).
@@ -279,37 +605,64 @@ SqlRelatorio TipoAcompanhamentoMachos::montarSql(const ExecucaoRelatorio &e) con
                                     + QStringLiteral(",A.ID_ANIMAL"));
 }
 
-void TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)
+QSqlError TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)
 {
-    auto coluna = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
-    const int id = coluna("ID_ANIMAL"), codigo = coluna("CODIGO"), nome = coluna("NOME"), vaca = coluna("VACA"),
-              tipo = coluna("TIPO"), controle = coluna("CONTROLE"), total = coluna("COBERTURAS"),
-              prenhas = coluna("PRENHAS"), vazias = coluna("VAZIAS"), abertas = coluna("EM_ABERTO"),
-              paridas = coluna("PARIDAS"), abortos = coluna("ABORTOS");
+    const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), codigo = q.indiceColuna(QStringLiteral("CODIGO")),
+              nome = q.indiceColuna(QStringLiteral("NOME"));
     touros = {{QStringLiteral("CÓDIGO"), QStringLiteral("COBERTURAS"), QStringLiteral("PRENHAS"),
                QStringLiteral("VAZIAS"), QStringLiteral("EM ABERTO"), QStringLiteral("PARIDAS"),
                QStringLiteral("ABORTOS"), QStringLiteral("% PARIDAS"), QStringLiteral("I.S."), QString()}};
     coberturas = {QStringList(6, QString())};
-    QSet<QString> vistos;
     e.totalAnimais = 0;
-    for (int i = 0; i < q.quantidadeCarregada(); ++i) {
-        const auto t = [&q, i](int coluna) { return TextoColunaReproducao(q, i, coluna); };
-        const QString cod = t(codigo);
+    const int n = q.quantidadeCarregada();
+    QHash<qint64, int> indices;
+    indices.reserve(n);
+    for (int i = 0; i < n; ++i)
+        indices.insert(q.valorEm(i, id).toLongLong(), i);
+    std::vector<std::vector<CoberturaTouro>> porTouro(size_t(qMax(n, 0)));
+    QSqlError erro;
+    // Read where the report's wait stays live (its Cancel answers).
+    ExecutarEmEspera(e.conexao,
+                     [&] { erro = LerCoberturasTouros(Consulta(e.conexao).banco(), e.filtro, indices, porTouro); });
+    if (erro.isValid())
+        return erro;
+
+    QSet<QString> vistos;
+    for (int i = 0; i < n; ++i) {
+        const std::vector<CoberturaTouro> &lista = porTouro[size_t(i)];
+        if (lista.empty())
+            continue;   // none left since the bulls were read
+        const QString cod = TextoColunaReproducao(q, i, codigo), nomeTouro = TextoColunaReproducao(q, i, nome),
+                      idTouro = TextoColunaReproducao(q, i, id);
         if (!vistos.contains(cod)) {
             vistos.insert(cod);
-            const int nCoberturas = q.valorEm(i, total).toInt(), nParidas = q.valorEm(i, paridas).toInt();
+            // Of each result the coverings that have a kind.
+            int porControle[5] = {0, 0, 0, 0, 0};
+            for (const CoberturaTouro &c : lista) {
+                if (c.comTipo && c.controle.size() == 1 && c.controle.at(0) >= QLatin1Char('0')
+                    && c.controle.at(0) <= QLatin1Char('4'))
+                    ++porControle[c.controle.at(0).unicode() - u'0'];
+            }
+            const int nCoberturas = int(lista.size()), nParidas = porControle[3];
             const FigurasTouro f = CalcularFigurasTouro(nCoberturas, nParidas);
-            touros.push_back({cod, QString::number(nCoberturas), t(prenhas), t(vazias), t(abertas),
-                              QString::number(nParidas), t(abortos), f.taxaParicao, f.indiceServico, t(nome)});
+            touros.push_back({cod, QString::number(nCoberturas), QString::number(porControle[2]),
+                              QString::number(porControle[1]), QString::number(porControle[0]),
+                              QString::number(nParidas), QString::number(porControle[4]), f.taxaParicao,
+                              f.indiceServico, nomeTouro});
             ++e.totalAnimais;
         }
-        coberturas.push_back({t(id), cod, t(nome), t(tipo), t(controle), t(vaca)});
+        for (const CoberturaTouro &c : lista)
+            coberturas.push_back({idTouro, cod, nomeTouro, c.tipo, c.controle, c.vaca});
     }
+    return {};
 }
 
 FimRelatorio TipoAcompanhamentoMachos::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
-    preencher(e, qrLISTA);
+    if (const QSqlError erro = preencher(e, qrLISTA); erro.isValid()) {
+        TratarErroBD(erro);
+        return FimRelatorio::Erro;
+    }
     return VisualizarGrade(e, touros, 10, [&] { return TfmPACOMPANHAMENTO_M(e); });
 }
 

@@ -543,6 +543,201 @@ TEST_F(RelatoriosReproducao, EveryReportByAnimalSortsAsTheLanguageAndTheGridsDo)
     }
 }
 
+// A hand farm with the cases the history and the bull follow-up must get
+// right, each row written out by hand: twins on one covering (the row with
+// the lower key gives the calving), a covering without diagnosis, two
+// coverings before one calving, a covering found empty and then pregnant, a
+// diagnosis without an answer, a calving without covering, an inseminator,
+// a covering without bull and one without kind, a bull without coverings in
+// the period, a dead and a sold cow and bull, coverings outside the period,
+// a code that begins a longer one.
+class FazendaDeMao : public RelatoriosReproducao
+{
+protected:
+    void SetUp() override
+    {
+        RelatoriosReproducao::SetUp();
+        const struct
+        {
+            int id;
+            const char *codigo, *sexo;
+            int categoria;
+        } animais[] = {{10, "T001", "M", 17}, {11, "T002", "M", 5},  {12, "T003", "M", 17}, {13, "T004", "M", 14},
+                       {1, "V1", "F", 17},    {2, "V2", "F", 17},    {3, "V3", "F", 17},    {4, "V4", "F", 17},
+                       {5, "V5", "F", 5},     {6, "V6", "F", 17},    {8, "V10", "F", 14}};
+        for (const auto &a : animais) {
+            animal(a.id, a.codigo, a.sexo);
+            executar("UPDATE ANIMAIS SET FG_ID_CATEGORIA = ? WHERE ID_ANIMAL = ?", {a.categoria, a.id});
+        }
+        executar("UPDATE ANIMAIS SET DATA_NASCIMENTO = ? WHERE ID_ANIMAL = 1", {D("2019-01-01")});
+        executar("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, LOGIN, NOME) VALUES (77, 'joao', 'JOAO')");
+
+        cobertura(1, "2022-03-01", '3', 10);   // twins
+        executar("UPDATE COBERTURAS SET FG_ID_FUNCIONARIO = 77 WHERE ID_COBERTURA = ?", {m_id});
+        parto(1, 1, "2022-12-10", "2022-03-01", 4, "M");
+        executar("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO, "
+                 "SEXO_CRIA) VALUES (1, 1, 1, ?, ?, 4, 'F')",
+                 {D("2022-12-11"), D("2022-03-01")});   // written second, the lower key
+        diagnostico(1, "2022-04-15", "2022-03-01");
+        cobertura(1, "2023-02-01", '0', 12);   // after the period
+
+        cobertura(2, "2022-05-01", '0', 11, '0');   // no diagnosis
+        executar("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, CONTROLE, NROCOBERTURA) "
+                 "VALUES (?, 2, ?, NULL, 11, '1', 2)",
+                 {++m_id, D("2022-09-01")});   // without kind
+
+        cobertura(3, "2022-02-01", '1', 10);   // two coverings before one calving
+        diagnostico(3, "2022-03-15", "2022-02-01", "N");
+        cobertura(3, "2022-04-01", '3', 13);
+        diagnostico(3, "2022-05-01", "2022-04-01", "N");   // found empty, then pregnant
+        diagnostico(3, "2022-06-01", "2022-04-01", "S");
+        parto(3, 1, "2023-01-10", "2022-04-01", 6, "M");
+
+        parto(4, 1, "2022-04-20", "2021-07-07", 6, "F");   // a calving without covering
+        cobertura(4, "2022-08-01", '2', 10);
+        executar("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                 "VALUES (?, 4, ?, ?, NULL)",
+                 {++m_id, D("2022-09-01"), D("2022-08-01")});
+        diagnostico(4, "2022-09-10", "2022-08-01", "S");
+        diagnostico(4, "2022-09-20", "2022-08-01", "N");
+
+        cobertura(5, "2022-06-01", '4', 10, '2');   // a dead cow; a diagnosis without an answer
+        executar("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                 "VALUES (?, 5, ?, ?, NULL)",
+                 {++m_id, D("2022-07-01"), D("2022-06-01")});
+
+        cobertura(6, "2021-05-01", '3', 12);   // before the period
+        parto(6, 1, "2022-02-10", "2021-05-01");
+
+        cobertura(8, "2022-10-01", '1');       // no bull, given before the earlier one
+        cobertura(8, "2022-07-01", '0', 13);
+    }
+
+    // The history's grid, row 0 left out, the age column apart.
+    static GradeRelatorio semTitulos(const GradeRelatorio &g)
+    {
+        GradeRelatorio r;
+        for (int i = 1; i < g.size(); ++i)
+            r << g[i].mid(0, 12);
+        return r;
+    }
+};
+
+TEST_F(FazendaDeMao, ReproductionHistoryPrintsEachCoveringAsCountedByHand)
+{
+    const QStringList vazia(12, QString());
+    struct Caso
+    {
+        const char *nome;
+        int cobertura;
+        bool semInativos, manejo;
+        GradeRelatorio esperada;
+        int animais;
+    };
+    const Caso casos[] = {
+        {"every covering",
+         2,
+         false,
+         false,
+         {{"8", "V10", "", "01/07/2022", "IA", "T004", "", "", "", "", "", ""},
+          {" ", " ", " ", "01/10/2022", "IA", "", "", "", "V", "", "", ""},
+          vazia,
+          {"1", "V1", "01/01/2019", "01/03/2022", "IA", "T001", "joao", "15/04/2022", "P", "11/12/2022", "GEM", "F"},
+          vazia,
+          {"2", "V2", "", "01/05/2022", "MC", "T002", "", "", "", "", "", ""},
+          {" ", " ", " ", "01/09/2022", "", "T002", "", "", "V", "", "", ""},
+          vazia,
+          {"3", "V3", "", "01/02/2022", "IA", "T001", "", "15/03/2022", "V", "", "", ""},
+          {" ", " ", " ", "01/04/2022", "IA", "T004", "", "01/06/2022", "P", "10/01/2023", "NOR", "M"},
+          vazia,
+          {"4", "V4", "", "01/08/2022", "IA", "T001", "", "10/09/2022", "P", "", "", ""},
+          vazia,
+          {"5", "V5", "", "01/06/2022", "MO", "T001", "", "01/07/2022", "P", "", "", ""}},
+         6},
+        {"dead and sold left out",
+         2,
+         true,
+         false,
+         {{"1", "V1", "01/01/2019", "01/03/2022", "IA", "T001", "joao", "15/04/2022", "P", "11/12/2022", "GEM", "F"},
+          vazia,
+          {"2", "V2", "", "01/05/2022", "MC", "T002", "", "", "", "", "", ""},
+          {" ", " ", " ", "01/09/2022", "", "T002", "", "", "V", "", "", ""},
+          vazia,
+          {"3", "V3", "", "01/02/2022", "IA", "T001", "", "15/03/2022", "V", "", "", ""},
+          {" ", " ", " ", "01/04/2022", "IA", "T004", "", "01/06/2022", "P", "10/01/2023", "NOR", "M"},
+          vazia,
+          {"4", "V4", "", "01/08/2022", "IA", "T001", "", "10/09/2022", "P", "", "", ""}},
+         4},
+        {"empty coverings",
+         1,
+         false,
+         false,
+         {{"8", "V10", "", "01/10/2022", "IA", "", "", "", "V", "", "", ""},
+          vazia,
+          {"2", "V2", "", "01/09/2022", "", "T002", "", "", "V", "", "", ""},
+          vazia,
+          {"3", "V3", "", "01/02/2022", "IA", "T001", "", "15/03/2022", "V", "", "", ""}},
+         3},
+        {"pregnant coverings, by management name",
+         0,
+         false,
+         true,
+         {{"4", "N4", "", "01/08/2022", "IA", "N10", "", "10/09/2022", "P", "", "", ""}},
+         1},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        TipoReproducao reproducao;
+        reproducao.hoje = D("2024-01-01");
+        ExecucaoRelatorio e = execucao({}, D("2022-01-01"), D("2022-12-31"));
+        e.filtro.cobertura = k.cobertura;
+        e.filtro.semInativos = k.semInativos;
+        e.filtro.porManejo = k.manejo;
+        Consulta q(bd.nomeConexao());
+        abrir(reproducao, e, q);
+        reproducao.preencher(e, q);
+        EXPECT_EQ(semTitulos(reproducao.grade), k.esperada);
+        EXPECT_EQ(e.totalAnimais, k.animais);
+        // The age beside the first line of the one cow with a birth date.
+        for (int i = 1; i < reproducao.grade.size(); ++i)
+            EXPECT_EQ(reproducao.grade[i][12].isEmpty(), reproducao.grade[i][2] != QLatin1String("01/01/2019"));
+    }
+}
+
+TEST_F(FazendaDeMao, BullFollowUpCountsEachBullsCoveringsAsCountedByHand)
+{
+    // Code, coverings, pregnant, empty, open, calved, aborted, % calved,
+    // services per calving, name; a covering without kind is counted in
+    // the coverings only.
+    const QStringList t001{"T001", "4", "1", "1", "0", "1", "1", "25,00", "4,00", "N10"};
+    const QStringList t002{"T002", "2", "0", "0", "1", "0", "0", "0,00", "0,00", "N11"};
+    const QStringList t004{"T004", "2", "0", "0", "1", "1", "0", "50,00", "2,00", "N13"};
+    for (const bool semInativos : {false, true}) {
+        SCOPED_TRACE(semInativos ? "dead left out" : "every bull");
+        TipoAcompanhamentoMachos machos;
+        ExecucaoRelatorio e = execucao({}, D("2022-01-01"), D("2022-12-31"));
+        e.filtro.semInativos = semInativos;
+        Consulta q(bd.nomeConexao());
+        abrir(machos, e, q);
+        machos.preencher(e, q);
+        // The dead bull that only mated is left out; the sold one whose
+        // semen served stays.
+        const GradeRelatorio touros = semInativos ? GradeRelatorio{t001, t004} : GradeRelatorio{t001, t002, t004};
+        EXPECT_EQ(machos.touros.mid(1), touros);
+        EXPECT_EQ(e.totalAnimais, touros.size());
+        QStringList coberturas;
+        for (int i = 1; i < machos.coberturas.size(); ++i)
+            coberturas << machos.coberturas[i].join(QLatin1Char('|'));
+        coberturas.sort();
+        QStringList esperadas{"10|T001|N10|1|1|N3", "10|T001|N10|1|2|N4", "10|T001|N10|1|3|N1",
+                              "10|T001|N10|2|4|N5", "13|T004|N13|1|0|N8", "13|T004|N13|1|3|N3"};
+        if (!semInativos)
+            esperadas << "11|T002|N11|0|0|N2" << "11|T002|N11||1|N2";
+        esperadas.sort();
+        EXPECT_EQ(coberturas, esperadas);
+    }
+}
+
 // A farm of 12 bulls (every fourth dead) and 300 cows with three coverings
 // each over three years, of every control and kind (some without a kind),
 // calvings with twins whose second row has the lower key, diagnoses.
