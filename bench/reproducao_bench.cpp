@@ -10,10 +10,13 @@
 // sides taking turns at going first, round by round. The raw reads (prepared
 // QSqlQuery, bound by name, every value read): the evaluation's calvings and
 // positive diagnoses and the forecast's pregnant coverings through the
-// reports' own statements; the history's and the bull follow-up's covering
-// rows (every covering of the period with its cow, or with its bull) through
-// a plain join, without what the reports work out per row (the calving, the
-// diagnosis, the bull's counts). Only reads. Medians of N runs.
+// reports' own statements; the bull follow-up's covering rows (every
+// covering of the period with its bull) through a plain join, without the
+// bull's counts; the history's covering rows with their cow, and the
+// period's calvings and diagnoses it matches to them, each through a plain
+// read of its table. Only reads. Medians of N runs. The steps at the end
+// also give the history's coverings with their cow alone, the floor before
+// the history read its calvings and diagnoses by table.
 #include "bench/apoio_bench.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/paginas.h"
@@ -76,6 +79,12 @@ int main(int argc, char **argv)
         "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO, C.DATA, C.HORA, C.TIPO, C.CONTROLE, "
         "C.FG_ID_TOURO, C.FG_ID_FUNCIONARIO FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = C.FG_ID_ANIMAL "
         "WHERE C.DATA BETWEEN :P30 AND :P31");
+    const QString sqlPartosPeriodo = QStringLiteral(
+        "SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_PARTO, DATA, FG_ID_TIPO_PARTO, SEXO_CRIA FROM PARTOS "
+        "WHERE DATA_COBERTURA BETWEEN :P30 AND :P31");
+    const QString sqlDiagnosticosPeriodo = QStringLiteral(
+        "SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS "
+        "WHERE DATA_COBERTURA BETWEEN :P30 AND :P31");
     const QString sqlCoberturasTouros = QStringLiteral(
         "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, B.DATA, B.NROCOBERTURA, B.TIPO, B.CONTROLE, B.FG_ID_ANIMAL "
         "FROM COBERTURAS B JOIN ANIMAIS A ON A.ID_ANIMAL = B.FG_ID_TOURO WHERE B.DATA BETWEEN :P30 AND :P31");
@@ -98,6 +107,8 @@ int main(int argc, char **argv)
                         m.linhas = LerDireto(bd, sqlPartos.texto(), sqlPartos.parametros).linhas;
                     } else if (nome == QLatin1String("REPRODUCAO")) {
                         m.linhas = LerDireto(bd, sqlCoberturasVacas, periodo).linhas;
+                        LerDireto(bd, sqlPartosPeriodo, periodo);
+                        LerDireto(bd, sqlDiagnosticosPeriodo, periodo);
                     } else {
                         m.linhas = LerDireto(bd, sqlCoberturasTouros, periodo).linhas;
                     }
@@ -148,6 +159,11 @@ int main(int argc, char **argv)
         for (Passo &p : passos) {
             Consulta qrLISTA(QStringLiteral("cnBD"));
             QElapsedTimer t;
+            if (&p.tipo == &historico) {
+                t.start();
+                LerDireto(bd, sqlCoberturasVacas, periodo);
+                std::printf("REPRODUCAO steps: its coverings with their cow alone read raw %.1f ms\n", msDesde(t));
+            }
             t.start();
             const SqlRelatorio sql = p.tipo.montarSql(e);
             LerDireto(bd, sql.texto(), sql.parametros);
