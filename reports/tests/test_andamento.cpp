@@ -360,8 +360,8 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheExistenceCountsRunStopsThemAndShow
 
 // Every report of the main menu that is no kind of the filter window runs its
 // statements under the same wait: the wait cursor and window while they
-// run, Cancel there leaves no preview, no message, no file written and the
-// buttons back; started again, the report comes out.
+// run, Cancel there leaves no preview, no message, no file written, no rows
+// kept and the buttons back; started again, the report comes out.
 TEST_F(EsperaRelatorios, EveryMenuReportShowsTheWaitAndItsCancelLeavesNothingBehind)
 {
     PastaPrograma = bd.pasta();
@@ -397,6 +397,8 @@ TEST_F(EsperaRelatorios, EveryMenuReportShowsTheWaitAndItsCancelLeavesNothingBeh
         std::function<bool()> feito;
         // The files it writes, none of them there after a cancel.
         QStringList arquivos;
+        // What the cancelled run read and left behind (none when empty).
+        std::function<bool()> restos = {};
     };
     GravadorVisualizacoes previas;
     const auto previsto = [&previas] { return previas.modelos.size() == 1; };
@@ -404,7 +406,7 @@ TEST_F(EsperaRelatorios, EveryMenuReportShowsTheWaitAndItsCancelLeavesNothingBeh
         {"existence", [&] { TeclarF1(&existencia); }, {existencia.btIMP, existencia.btFEC},
          previsto, {}},
         {"inventory", [&] { TeclarF1(inventario); }, {inventario->btOK, inventario->btFEC},
-         previsto, {}},
+         previsto, {}, [inventario] { return inventario->relatorio() != nullptr; }},
         {"weighings by group", [&] { QTest::mouseClick(pesagens.btCON, Qt::LeftButton); },
          {pesagens.btCON, pesagens.btCAN}, [&] { return pesagens.result() == QDialog::Accepted && QFile::exists(fpl); },
          {fpl}},
@@ -434,6 +436,9 @@ TEST_F(EsperaRelatorios, EveryMenuReportShowsTheWaitAndItsCancelLeavesNothingBeh
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         for (const QString &a : c.arquivos)
             EXPECT_FALSE(QFile::exists(a)) << a.toStdString();
+        if (c.restos) {
+            EXPECT_FALSE(c.restos());
+        }
         // Not cancelled, the same report comes out.
         c.iniciar();
         EXPECT_TRUE(c.feito());
