@@ -1,6 +1,7 @@
 // The wait of the reports and the costs read for many animals at once: F1 of
-// the report filter shows the wait cursor and the wait window for every kind
-// of report, and Cancel there leaves no preview, no message and the buttons
+// the report filter, and each report of the main menu that is no kind of it,
+// shows the wait cursor and the wait window, and Cancel there (also while
+// the engine runs a statement) leaves no preview, no message and the buttons
 // back; the cost report's costs read in a few statements are those of the
 // three statements an animal, on a farm of a thousand animals and more.
 #include "reports/tests/bancorelatorios.h"
@@ -34,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 using namespace bovanta;
 using bovanta::teste::segundaConexao;
@@ -446,6 +448,28 @@ TEST_F(EsperaRelatorios, EveryMenuReportShowsTheWaitAndItsCancelLeavesNothingBeh
         for (const QPushButton *b : c.botoes)
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
+}
+
+// A report's work that throws (on the thread of the wait) leaves the window
+// as a finished one does: the exception reaches the caller, the buttons and
+// the cursor are back.
+TEST_F(EsperaRelatorios, WorkThatThrowsUnderTheWaitGivesTheButtonsAndTheCursorBack)
+{
+    QWidget janela;
+    auto *f1 = new QPushButton(&janela), *f2 = new QPushButton(&janela);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    bool desligados = false;
+    EXPECT_THROW(EmEspera(&janela, bd.nomeConexao(), {f1, f2},
+                          [&]() -> bool {
+                              desligados = !f1->isEnabled() && !f2->isEnabled();
+                              throw std::runtime_error("falha");
+                          }),
+                 std::runtime_error);
+    EXPECT_TRUE(desligados);
+    EXPECT_TRUE(f1->isEnabled());
+    EXPECT_TRUE(f2->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // ---- costs ----------------------------------------------------------------------
