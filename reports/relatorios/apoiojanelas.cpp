@@ -4,6 +4,8 @@
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 
+#include "reports/filtro/esperamotor.h"
+#include "reports/impressao/andamento.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
@@ -11,10 +13,14 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QKeySequence>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <vector>
 
 namespace bovanta {
 
@@ -51,27 +57,46 @@ QString NomeFazenda(const QString &conexao, int idFazenda)
     return c.valor(QStringLiteral("NOME")).toString().trimmed();
 }
 
-bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<bool()> &trabalho)
+FimEspera EmEspera(QWidget *janela, const QString &conexao, std::initializer_list<QPushButton *> botoes,
+                   const std::function<bool()> &trabalho)
 {
-    for (QPushButton *b : botoes)
+    // The buttons come back however the work ends (a button may go with
+    // its window meanwhile).
+    std::vector<QPointer<QPushButton>> desligados;
+    for (QPushButton *b : botoes) {
         b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = trabalho();
-    QApplication::restoreOverrideCursor();
-    for (QPushButton *b : botoes)
-        b->setEnabled(true);
-    return ok;
+        desligados.emplace_back(b);
+    }
+    const auto religar = qScopeGuard([&desligados] {
+        for (const QPointer<QPushButton> &b : desligados)
+            if (b)
+                b->setEnabled(true);
+    });
+    const AndamentoRelatorio espera(janela);
+    bool ok = false;
+    try {
+        ExecutarEmEspera(conexao, [&] { ok = trabalho(); });
+        // A Cancel pressed as the work ended counts: the user saw the wait
+        // still up, and is shown nothing.
+        RelatarEspera(0);
+    } catch (const RelatorioCancelado &) {
+        if (!espera.principal())
+            throw; // the outer wait's: its report ends there
+        return FimEspera::Cancelada;
+    }
+    return ok ? FimEspera::Pronta : FimEspera::Falhou;
 }
 
-bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
-                         const std::function<QSqlError()> &erro, const std::function<void()> &visualizar)
+FimEspera PrepararEVisualizar(QWidget *janela, const QString &conexao, QPushButton *botao,
+                              const std::function<bool()> &preparar, const std::function<QSqlError()> &erro,
+                              const std::function<void()> &visualizar)
 {
-    if (!EmEspera({botao}, preparar)) {
+    const FimEspera fim = EmEspera(janela, conexao, {botao}, preparar);
+    if (fim == FimEspera::Falhou)
         TratarErroBD(erro());
-        return false;
-    }
-    visualizar();
-    return true;
+    else if (fim == FimEspera::Pronta)
+        visualizar();
+    return fim;
 }
 
 JanelaSelecaoRelatorio::JanelaSelecaoRelatorio(const QString &nome, const QString &titulo, QWidget *pai)

@@ -33,15 +33,29 @@ QString ConexaoRelatorios();
 // empty when there is none.
 QString NomeFazenda(const QString &conexao, int idFazenda);
 
-// Runs `trabalho` under the wait cursor with the buttons off; the cursor and
-// the buttons are back before it returns what `trabalho` returned.
-bool EmEspera(std::initializer_list<QPushButton *> botoes, const std::function<bool()> &trabalho);
+// How a report's database work under the wait ended.
+enum class FimEspera { Pronta, Falhou, Cancelada };
 
-// F1 of the selection windows that print: `preparar` fills the report under
-// the wait cursor with `botao` off; a database error (`erro`) is shown and
-// nothing previewed, else `visualizar` opens the preview over the window.
-bool PrepararEVisualizar(QWidget *janela, QPushButton *botao, const std::function<bool()> &preparar,
-                         const std::function<QSqlError()> &erro, const std::function<void()> &visualizar);
+// Runs `trabalho`, a report's database work, under the report's wait over
+// `janela` (the wait cursor; after a moment the wait window with Cancel),
+// with `botoes` off. The work runs on a thread of its own, the connection
+// `conexao` lent to it (ExecutarEmEspera), so the window stays live and
+// Cancel stops the engine's statement; `trabalho` therefore touches no
+// widget: what it needs of the window is read before. Pronta when it
+// returned true, Falhou when false, Cancelada once the user pressed Cancel
+// (also as the work ended: nothing is to be shown; the connection serves
+// the next report). The buttons and the cursor are back on every way out,
+// also when `trabalho` throws.
+FimEspera EmEspera(QWidget *janela, const QString &conexao, std::initializer_list<QPushButton *> botoes,
+                   const std::function<bool()> &trabalho);
+
+// F1 of the selection windows that print: `preparar` (database work only)
+// fills the report under the wait with `botao` off (EmEspera); a database
+// error (`erro`) is shown and nothing previewed, a Cancel shows nothing,
+// else `visualizar` opens the preview over the window.
+FimEspera PrepararEVisualizar(QWidget *janela, const QString &conexao, QPushButton *botao,
+                              const std::function<bool()> &preparar, const std::function<QSqlError()> &erro,
+                              const std::function<void()> &visualizar);
 
 // The frame of the report selection windows: a form on CorCadastro over the
 // row of function buttons gathered on the right. The last button rejects;

@@ -12,6 +12,8 @@
 #include "core/janelas/botoes.h"
 #include "core/mensagens/mensagens.h"
 
+#include <QScopeGuard>
+
 namespace bovanta {
 
 QString CondicaoMorte(const QString &registro, const QString &animal)
@@ -99,22 +101,30 @@ void ImprimirCausasMortis(const QString &conexao, QWidget *pai,
                           const std::function<std::optional<EscolhaPeriodo>()> &perguntarPeriodo)
 {
     HabilitarBotoes(pai, false);
+    const auto religar = qScopeGuard([pai] { HabilitarBotoes(pai, true); });
     TipoListagem = QStringLiteral("MORTES");
-    if (const std::optional<EscolhaPeriodo> periodo = perguntarPeriodo()) {
-        TfmPCAUSAS_MORTIS relatorio;
-        QSqlError erro;
-        if (!ContarCausasMortis(conexao, periodo->inicio, periodo->fim, IdFazenda, relatorio.causas, &erro)) {
-            TratarErroBD(erro);
-        } else if (relatorio.causas.descricoes.isEmpty()) {
-            MostrarMensagem(false, 63);
-        } else {
-            relatorio.inicio = periodo->inicio;
-            relatorio.fim = periodo->fim;
-            relatorio.fazenda = NomeFazenda(conexao, IdFazenda);
-            VisualizarRelatorio(relatorio.paginas(), pai);
-        }
+    const std::optional<EscolhaPeriodo> periodo = perguntarPeriodo();
+    if (!periodo)
+        return;
+    TfmPCAUSAS_MORTIS relatorio;
+    QSqlError erro;
+    const FimEspera fim = EmEspera(pai, conexao, {}, [&] {
+        if (!ContarCausasMortis(conexao, periodo->inicio, periodo->fim, IdFazenda, relatorio.causas, &erro))
+            return false;
+        relatorio.fazenda = NomeFazenda(conexao, IdFazenda);
+        return true;
+    });
+    if (fim == FimEspera::Cancelada)
+        return;
+    if (fim == FimEspera::Falhou) {
+        TratarErroBD(erro);
+    } else if (relatorio.causas.descricoes.isEmpty()) {
+        MostrarMensagem(false, 63);
+    } else {
+        relatorio.inicio = periodo->inicio;
+        relatorio.fim = periodo->fim;
+        VisualizarRelatorio(relatorio.paginas(), pai);
     }
-    HabilitarBotoes(pai, true);
 }
 
 void ImprimirCausasMortis()

@@ -52,9 +52,10 @@ public:
 };
 
 // The menu's routine: the main window's buttons locked, the period asked
-// (nothing printed when cancelled), message 63 when no death of the login
-// farm (IdFazenda) was recorded, else the preview under that farm's name;
-// the buttons unlocked on every way out.
+// (nothing printed when cancelled), the deaths counted under the report's
+// wait (nothing shown when it is cancelled), message 63 when no death of
+// the login farm (IdFazenda) was recorded, else the preview under that
+// farm's name; the buttons unlocked on every way out.
 void ImprimirCausasMortis(const QString &conexao, QWidget *pai,
                           const std::function<std::optional<EscolhaPeriodo>()> &perguntarPeriodo);
 void ImprimirCausasMortis();

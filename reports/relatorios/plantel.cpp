@@ -10,7 +10,7 @@
 #include "core/dados/errobd.h"
 #include "core/janelas/botoes.h"
 
-#include <QApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 
@@ -110,32 +110,33 @@ ModeloPaginas TformPPlantel::paginas(const QDateTime &dataImpressao) const
 
 void ImprimirPlantel(const QString &conexao, QWidget *principal)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     HabilitarBotoes(principal, false);
-    const auto liberar = [principal] {
-        QApplication::restoreOverrideCursor();
-        HabilitarBotoes(principal, true);
-    };
+    const auto religar = qScopeGuard([principal] { HabilitarBotoes(principal, true); });
     BuffersPlantel buffers;
+    QString fazenda;
     QSqlError erroBanco;
-    if (!ContarPlantel(conexao, IdFazenda, buffers, &erroBanco)) {
-        liberar();
+    const FimEspera fim = EmEspera(principal, conexao, {}, [&] {
+        if (!ContarPlantel(conexao, IdFazenda, buffers, &erroBanco))
+            return false;
+        fazenda = NomeFazenda(conexao, IdFazenda);
+        return true;
+    });
+    if (fim == FimEspera::Cancelada)
+        return; // the buffer files as they were
+    if (fim == FimEspera::Falhou) {
         TratarErroBD(erroBanco);
         return;
     }
     QString erro;
     if (!GravarBuffersPlantel(buffers, &erro)) {
-        liberar();
         MostrarErro(erro);
         return;
     }
     // Kept after the preview, as the report's layout.
     static TformPPlantel relatorio;
     relatorio.carregar();
-    relatorio.fazenda = NomeFazenda(conexao, IdFazenda);
-    QApplication::restoreOverrideCursor();
+    relatorio.fazenda = fazenda;
     VisualizarRelatorio(relatorio.paginas(), principal);
-    HabilitarBotoes(principal, true);
 }
 
 void ImprimirPlantel()

@@ -61,9 +61,11 @@ public:
     ModeloPaginas paginas(const QDateTime &dataImpressao = QDateTime::currentDateTime()) const;
 };
 
-// The menu's routine, for the login farm (IdFazenda), under its name:
-// hourglass and the main window's buttons locked while it counts and writes; a database or file error is shown and no preview
-// opens; the cursor and the buttons come back on every way out.
+// The menu's routine, for the login farm (IdFazenda), under its name: the
+// main window's buttons locked, the counts read under the report's wait
+// (cancelled there: nothing shown, the files as they were), the files
+// written; a database or file error is shown and no preview opens; the
+// cursor and the buttons come back on every way out.
 void ImprimirPlantel(const QString &conexao, QWidget *principal);
 void ImprimirPlantel();
 

@@ -47,19 +47,22 @@ void TfmFPL::executar()
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QFile::remove(arquivo);
 
+    // The choices read here: on the thread of the wait only the database
+    // is asked.
+    const QDate inicio = dtINI->date(), fim = dtFIM->date();
+    const bool porSexo = cbSER->isChecked();
     PesagemPorLote estatisticas(m_conexao);
-    bool gerado = false;
-    QString erro;
-    const bool ok = EmEspera({btCON, btCAN}, [&] {
-        QStringList linhas;
-        gerado = estatisticas.gerar(dtINI->date(), dtFIM->date(), cbSER->isChecked(), linhas);
-        return gerado && GravarBufferPesagem(arquivo, linhas, &erro);
-    });
-    if (!gerado) {
+    QStringList linhas;
+    const FimEspera espera = EmEspera(this, m_conexao, {btCON, btCAN},
+                                      [&] { return estatisticas.gerar(inicio, fim, porSexo, linhas); });
+    if (espera == FimEspera::Cancelada)
+        return;
+    if (espera == FimEspera::Falhou) {
         TratarErroBD(estatisticas.ultimoErro());
         return;
     }
-    if (!ok) {
+    QString erro;
+    if (!GravarBufferPesagem(arquivo, linhas, &erro)) {
         MostrarErro(QDir::toNativeSeparators(arquivo) + QStringLiteral("\n") + erro);
         return;
     }

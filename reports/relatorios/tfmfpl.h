@@ -19,9 +19,11 @@ public:
     QPushButton *btCON = nullptr;
     QPushButton *btCAN = nullptr;
 
-    // OK: the statistics into the buffer file. On success the window closes
-    // with OK; on a database or file error the error is shown, the buttons
-    // work again and the window stays open.
+    // OK: the statistics, read under the report's wait, into the buffer
+    // file. On success the window closes with OK; on a database or file
+    // error the error is shown, the buttons work again and the window stays
+    // open; cancelled in the wait, nothing is shown or written and the
+    // window stays open with its buttons working.
     void executar();
 
 private:

@@ -87,11 +87,18 @@ bool TfmPExistenciaSelecionar::imprimir()
     if (!m_relatorio)
         m_relatorio = std::make_unique<TfmPExistencia>();
     m_relatorio->parametros = p;
-    m_relatorio->fazenda = NomeFazenda(m_conexao, p.fazenda);
     CalculoExistencia calculo(m_conexao);
+    // The choices were read above: on the thread of the wait only the
+    // database is asked.
+    TfmPExistencia &relatorio = *m_relatorio;
     return PrepararEVisualizar(
-        this, btIMP, [&] { return calculo.calcular(m_relatorio->parametros, m_relatorio->linhas); },
-        [&] { return calculo.ultimoErro(); }, [&] { VisualizarRelatorio(m_relatorio->paginas(), this); });
+               this, m_conexao, btIMP,
+               [&] {
+                   relatorio.fazenda = NomeFazenda(m_conexao, p.fazenda);
+                   return calculo.calcular(p, relatorio.linhas);
+               },
+               [&] { return calculo.ultimoErro(); }, [&] { VisualizarRelatorio(relatorio.paginas(), this); })
+           == FimEspera::Pronta;
 }
 
 } // namespace bovanta

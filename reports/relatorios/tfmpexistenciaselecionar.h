@@ -25,8 +25,9 @@ public:
 
     // The choices as the counts take them (the farm chosen at login).
     ParametrosExistencia parametros() const;
-    // F1: counts the rows into the layout and previews it. False (the
-    // error shown) on a database error.
+    // F1: counts the rows into the layout under the report's wait and
+    // previews it. False (the error shown) on a database error, and when
+    // the wait is cancelled (nothing shown).
     bool imprimir();
 
 protected:

@@ -60,10 +60,18 @@ bool TfmPInvSelecionar::imprimir()
         return false;
     if (!m_relatorio)
         m_relatorio = std::make_unique<TfmPInvAnimais>(m_conexao);
+    // The choices read here: on the thread of the wait only the database
+    // is asked.
     const int inventario = cbInventario->currentData().toInt();
-    return PrepararEVisualizar(
-        this, btOK, [&] { return m_relatorio->preparar(inventario, selecao()); },
-        [&] { return m_relatorio->ultimoErro(); }, [&] { m_relatorio->visualizar(this); });
+    const SelecaoInventario escolha = selecao();
+    TfmPInvAnimais &relatorio = *m_relatorio;
+    const FimEspera fim = PrepararEVisualizar(
+        this, m_conexao, btOK, [&] { return relatorio.preparar(inventario, escolha); },
+        [&] { return relatorio.ultimoErro(); }, [&] { relatorio.visualizar(this); });
+    // Cancelled: the rows read so far let go.
+    if (fim == FimEspera::Cancelada)
+        m_relatorio.reset();
+    return fim == FimEspera::Pronta;
 }
 
 } // namespace bovanta

@@ -23,8 +23,9 @@ public:
     QPushButton *btOK = nullptr, *btFEC = nullptr;
 
     SelecaoInventario selecao() const;
-    // F1: the chosen inventory's report into the preview. False when no
-    // inventory is chosen or on a database error (shown).
+    // F1: the chosen inventory's report, read under the report's wait,
+    // into the preview. False when no inventory is chosen, on a database
+    // error (shown) and when the wait is cancelled (nothing shown).
     bool imprimir();
 };
 

@@ -1,6 +1,7 @@
 // The wait of the reports and the costs read for many animals at once: F1 of
-// the report filter shows the wait cursor and the wait window for every kind
-// of report, and Cancel there leaves no preview, no message and the buttons
+// the report filter, and each report of the main menu that is no kind of it,
+// shows the wait cursor and the wait window, and Cancel there (also while
+// the engine runs a statement) leaves no preview, no message and the buttons
 // back; the cost report's costs read in a few statements are those of the
 // three statements an animal, on a farm of a thousand animals and more.
 #include "reports/tests/bancorelatorios.h"
@@ -10,12 +11,20 @@
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/filtro/custos.h"
 #include "reports/filtro/tfmlstani.h"
+#include "reports/relatorios/causasmortis.h"
+#include "reports/relatorios/pesagemporlote.h"
+#include "reports/relatorios/plantel.h"
+#include "reports/relatorios/tfmfpl.h"
+#include "reports/relatorios/tfmpexistenciaselecionar.h"
+#include "reports/relatorios/tfmpinvselecionar.h"
+#include "core/janelas/rotinasjanela.h"
 #include "core/base/conversoes.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlError>
@@ -23,6 +32,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
 
 using namespace bovanta;
 using bovanta::teste::segundaConexao;
@@ -143,10 +156,10 @@ bool EmCurso(const QSqlDatabase &outra, const QString &marca)
     return q.exec() && q.next() && q.value(0).toInt() > 0;
 }
 
-// The user: F1 of the filter window, then, once the wait window is up and
-// the engine is seen at work on the statement holding `marca`, Cancel.
-// Whether Cancel was pressed so.
-bool CancelarComMotorEmCurso(TfmLSTANI &j, const QSqlDatabase &outra, const QString &marca)
+// The user: starts a report (`iniciar`), then, once the wait window is up
+// and the engine is seen at work on the statement holding `marca`, presses
+// Cancel. Whether Cancel was pressed so.
+bool CancelarComMotorEmCurso(const std::function<void()> &iniciar, const QSqlDatabase &outra, const QString &marca)
 {
     bool janelaComComando = false;
     QTimer usuario;
@@ -165,26 +178,38 @@ bool CancelarComMotorEmCurso(TfmLSTANI &j, const QSqlDatabase &outra, const QStr
         }
     });
     usuario.start();
-    QTest::keyClick(&j, Qt::Key_F1);
+    iniciar();
     usuario.stop();
     return janelaComComando;
 }
 
-// After a cancel: nothing shown, the cursor and the buttons back, and the
-// engine no longer at work on the statement.
-void ConferirCancelado(const TfmLSTANI &j, const GravadorVisualizacoes &previas, const GravadorMensagens &mensagens,
-                       const QSqlDatabase &outra, const QString &marca)
+// F1 of the filter window, cancelled so.
+bool CancelarComMotorEmCurso(TfmLSTANI &j, const QSqlDatabase &outra, const QString &marca)
+{
+    return CancelarComMotorEmCurso([&j] { QTest::keyClick(&j, Qt::Key_F1); }, outra, marca);
+}
+
+// After a cancel: nothing shown, the cursor and the window's buttons back,
+// and the engine no longer at work on the statement.
+void ConferirCancelado(std::initializer_list<const QPushButton *> botoes, const GravadorVisualizacoes &previas,
+                       const GravadorMensagens &mensagens, const QSqlDatabase &outra, const QString &marca)
 {
     EXPECT_TRUE(previas.modelos.empty());
     EXPECT_TRUE(mensagens.chamadas.empty());
     EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(j.btIMP->isEnabled());
-    EXPECT_TRUE(j.btCAN->isEnabled());
+    for (const QPushButton *b : botoes)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     const QDeadlineTimer prazo(60000);
     while (EmCurso(outra, marca) && !prazo.hasExpired())
         QTest::qWait(20);
     EXPECT_FALSE(EmCurso(outra, marca));
+}
+
+void ConferirCancelado(const TfmLSTANI &j, const GravadorVisualizacoes &previas, const GravadorMensagens &mensagens,
+                       const QSqlDatabase &outra, const QString &marca)
+{
+    ConferirCancelado({j.btIMP, j.btCAN}, previas, mensagens, outra, marca);
 }
 
 // F1 of the filter window on a statement the engine would work on for hours:
@@ -276,6 +301,175 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheCostsAreReadStopsTheirStatementAnd
         EXPECT_EQ(variaveis, QStringList(animais, FormatarReal(40, 2, true)));
     }
     QSqlDatabase::removeDatabase(nomeOutra);
+}
+
+// ---- the reports of the main menu ------------------------------------------------
+
+// F1 as the user types it: in the window brought to the front (the wait
+// window, gone, leaves none in front here).
+void TeclarF1(QWidget *janela)
+{
+    janela->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
+    QTest::keyClick(janela, Qt::Key_F1);
+}
+
+// The existence report from its window: on a farm whose movements have no
+// index by animal, the entries' statement keeps the engine at work for long
+// (every entry looks for the animal's category through every movement).
+// The wait window shows while the engine runs it, Cancel pressed then stops
+// it there, nothing is shown, F1 and F2 are back; with the index back the
+// same window's next F1 prints the figures.
+TEST_F(EsperaRelatorios, CancelPressedWhileTheExistenceCountsRunStopsThemAndShowsNothing)
+{
+    executar("DROP INDEX IX_MOVIMENTACOES_ANIMAL");
+    const int animais = 5000;
+    // Cows of the farm, each come in from another farm in March.
+    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN"
+                            " INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_CATEGORIA,"
+                            " FG_ID_CATEGORIA_INICIAL) VALUES (:I, 'E' || :I, :I, 'F', 1, 6, 6);"
+                            " INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, TIPO, FG_ID_ORIGEM,"
+                            " FG_ID_DESTINO) VALUES (:I, :I, '2024-03-01', 'E', 2, 1); I = I + 1; END END")
+                 .arg(animais));
+    // Twenty group moves of each (they change no category).
+    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20 * %1) DO BEGIN"
+                            " INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO)"
+                            " VALUES (:I + 1, MOD(:I, %1) + 1, '2024-02-01', '5'); I = I + 1; END END")
+                 .arg(animais));
+    const QString marca = QStringLiteral("e.id_mov < mov.id_mov");
+    const QString nomeOutra = QStringLiteral("outra_mesa_existencia");
+    {
+        QSqlDatabase outra = segundaConexao(bd, nomeOutra);
+        ASSERT_TRUE(outra.isOpen()) << outra.lastError().text().toStdString();
+        GravadorVisualizacoes previas;
+        TfmPExistenciaSelecionar j(bd.nomeConexao());
+        j.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+        j.dtIni->setDate(QDate(2024, 1, 1));
+        j.dtFim->setDate(QDate(2024, 12, 31));
+        EXPECT_TRUE(CancelarComMotorEmCurso([&j] { TeclarF1(&j); }, outra, marca));
+        ConferirCancelado({j.btIMP, j.btFEC}, previas, mensagens, outra, marca);
+
+        executar("CREATE INDEX IX_MOVIMENTACOES_ANIMAL ON MOVIMENTACOES (FG_ID_ANIMAL)");
+        TeclarF1(&j);
+        ASSERT_EQ(previas.modelos.size(), 1u);
+        EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+        EXPECT_EQ(previas.modelos[0].faixasDoTipo(TipoFaixa::Resumo).at(0)->textos(),
+                  (QStringList{"Total", "0", QString::number(animais), "0", "0", "0", "0", QString::number(animais)}));
+    }
+    QSqlDatabase::removeDatabase(nomeOutra);
+}
+
+// Every report of the main menu that is no kind of the filter window runs its
+// statements under the same wait: the wait cursor and window while they
+// run, Cancel there leaves no preview, no message, no file written, no rows
+// kept and the buttons back; started again, the report comes out.
+TEST_F(EsperaRelatorios, EveryMenuReportShowsTheWaitAndItsCancelLeavesNothingBehind)
+{
+    PastaPrograma = bd.pasta();
+    const QDate hoje = QDate::currentDate();
+    for (int id = 1; id <= 3; ++id)
+        executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_CATEGORIA, ORIGEM,"
+                 " DATA_NASCIMENTO) VALUES (?, ?, ?, 'M', 1, 6, 'N', ?)",
+                 {id, QStringLiteral("A%1").arg(id), QStringLiteral("%1").arg(id), hoje.addDays(-200)});
+    executar("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO) VALUES (1, 1, ?, 300, 'M')",
+             {hoje.addDays(-2)});
+    executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_CAUSA_MORTIS)"
+             " VALUES (1, 3, ?, '0', 1)", {hoje.addDays(-1)});
+    executar("INSERT INTO INVENTARIOS (ID_INVENTARIO, DESCRICAO, DATA, HORA, ESTADO)"
+             " VALUES (1, 'PASTO', '2024-05-01', '08:00', 'A')");
+    executar("INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) VALUES (1, 1, 'P')");
+
+    // The main window, one of whose buttons the menu routines lock.
+    QWidget principal;
+    auto *botao = new QPushButton(&principal);
+    botao->setProperty(PropriedadeTag, 1);
+    TfmPExistenciaSelecionar existencia(bd.nomeConexao());
+    auto *inventario = new TfmPInvSelecionar(bd.nomeConexao());
+    const std::unique_ptr<TfmPInvSelecionar> liberarInventario(inventario);
+    TfmFPL pesagens(bd.nomeConexao());
+    const QString fpl = ArquivoBufferPesagemPorLote();
+    const auto periodo = [hoje] { return std::optional(EscolhaPeriodo{hoje.addYears(-1), hoje, 1}); };
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> iniciar;
+        std::vector<QPushButton *> botoes;
+        // Once the report came out (false when it did not).
+        std::function<bool()> feito;
+        // The files it writes, none of them there after a cancel.
+        QStringList arquivos;
+        // What the cancelled run read and left behind (none when empty).
+        std::function<bool()> restos = {};
+    };
+    GravadorVisualizacoes previas;
+    const auto previsto = [&previas] { return previas.modelos.size() == 1; };
+    const Caso casos[] = {
+        {"existence", [&] { TeclarF1(&existencia); }, {existencia.btIMP, existencia.btFEC},
+         previsto, {}},
+        {"inventory", [&] { TeclarF1(inventario); }, {inventario->btOK, inventario->btFEC},
+         previsto, {}, [inventario] { return inventario->relatorio() != nullptr; }},
+        {"weighings by group", [&] { QTest::mouseClick(pesagens.btCON, Qt::LeftButton); },
+         {pesagens.btCON, pesagens.btCAN}, [&] { return pesagens.result() == QDialog::Accepted && QFile::exists(fpl); },
+         {fpl}},
+        {"causes of death", [&] { ImprimirCausasMortis(bd.nomeConexao(), &principal, periodo); }, {botao}, previsto,
+         {}},
+        {"herd count", [&] { ImprimirPlantel(bd.nomeConexao(), &principal); }, {botao}, previsto,
+         {ArquivoCachePlantel(1), ArquivoCachePlantel(2), ArquivoCachePlantel(3)}},
+    };
+    for (QWidget *w : std::initializer_list<QWidget *>{&principal, &existencia, inventario, &pesagens}) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        previas.modelos.clear();
+        {
+            CancelarEspera cancelar;
+            c.iniciar();
+            EXPECT_TRUE(cancelar.clicado);
+            EXPECT_EQ(cancelar.cursor, Qt::WaitCursor);
+        }
+        EXPECT_FALSE(c.feito());
+        EXPECT_TRUE(mensagens.chamadas.empty());
+        EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        for (const QPushButton *b : c.botoes)
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        for (const QString &a : c.arquivos)
+            EXPECT_FALSE(QFile::exists(a)) << a.toStdString();
+        if (c.restos) {
+            EXPECT_FALSE(c.restos());
+        }
+        // Not cancelled, the same report comes out.
+        c.iniciar();
+        EXPECT_TRUE(c.feito());
+        EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+        for (const QPushButton *b : c.botoes)
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+}
+
+// A report's work that throws (on the thread of the wait) leaves the window
+// as a finished one does: the exception reaches the caller, the buttons and
+// the cursor are back.
+TEST_F(EsperaRelatorios, WorkThatThrowsUnderTheWaitGivesTheButtonsAndTheCursorBack)
+{
+    QWidget janela;
+    auto *f1 = new QPushButton(&janela), *f2 = new QPushButton(&janela);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    bool desligados = false;
+    EXPECT_THROW(EmEspera(&janela, bd.nomeConexao(), {f1, f2},
+                          [&]() -> bool {
+                              desligados = !f1->isEnabled() && !f2->isEnabled();
+                              throw std::runtime_error("falha");
+                          }),
+                 std::runtime_error);
+    EXPECT_TRUE(desligados);
+    EXPECT_TRUE(f1->isEnabled());
+    EXPECT_TRUE(f2->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // ---- costs ----------------------------------------------------------------------
