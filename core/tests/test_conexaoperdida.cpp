@@ -98,6 +98,112 @@ TEST(ConexaoPerdida, AServerRestartedUnderARunningProgramIsConnectedAgainAndTheT
     EXPECT_TRUE(lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L77")));
 }
 
+namespace {
+
+// How many rows of the list the data set holds with the code.
+int linhasComCodigo(Consulta &lotes, const QString &codigo)
+{
+    lotes.buscarTudo();
+    int n = 0;
+    for (int i = 0; i < lotes.quantidadeCarregada(); ++i)
+        n += lotes.valorEm(i, lotes.indiceColuna(QStringLiteral("CODIGO"))).toString() == codigo;
+    return n;
+}
+
+} // namespace
+
+// The server killed after the row was written but before the commit:
+// nothing was stored, the user is told, and the data set is as the user
+// left it (the new row still being inserted and not in the list as if
+// stored, the edited row still being edited with the typed values, the
+// deleted row back in the list), each try while the server is down says the
+// same, and once the server is back the same action is done once.
+TEST(ConexaoPerdida, ACommitLostWithTheServerLeavesTheRowAsTheUserLeftItAndTheNextTryDoesItOnce)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (5, 'L5', 'PASTO 5')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (6, 'L6', 'PASTO 6')"));
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    Consulta lotes(bd.nomeConexao());
+    abrirLotes(lotes);
+    const auto derrubar = [&](Consulta &) { servidor.derrubar(); };
+    const auto descricao = [&] { return lotes.valor(QStringLiteral("DESCRICAO")).toString(); };
+
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> preparar;
+        std::function<bool()> acao;
+        Consulta::Estado estado;
+        const char *codigo, *descricao;
+    };
+    const Caso casos[] = {
+        {"incluir",
+         [&] {
+             ASSERT_TRUE(lotes.inserir()) << lotes.ultimoErro().text().toStdString();
+             lotes.definirValor(QStringLiteral("CODIGO"), QStringLiteral("L77"));
+             lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("PASTO NOVO"));
+         },
+         [&] { return GravarRegistro(lotes); }, Consulta::Inserindo, "L77", "PASTO NOVO"},
+        {"alterar",
+         [&] {
+             ASSERT_TRUE(lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L5")));
+             ASSERT_TRUE(lotes.editar()) << lotes.ultimoErro().text().toStdString();
+             lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("PASTO REFORMADO"));
+         },
+         [&] { return GravarRegistro(lotes); }, Consulta::Editando, "L5", "PASTO REFORMADO"},
+        {"excluir", [&] { ASSERT_TRUE(lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L6"))); },
+         [&] { return ExcluirRegistro(lotes, 0); }, Consulta::Navegando, "L6", "PASTO 6"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        c.preparar();
+        const int linhas = lotes.quantidadeCarregada();
+        gravador.limpar();
+        lotes.depoisDeGravar = derrubar;
+        lotes.depoisDeExcluir = derrubar;
+        EXPECT_FALSE(c.acao());
+        lotes.depoisDeGravar = nullptr;
+        lotes.depoisDeExcluir = nullptr;
+        for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+            SCOPED_TRACE(tentativa);
+            EXPECT_EQ(gravador.numeros(), std::vector<unsigned>(size_t(tentativa), MensagemConexaoPerdida));
+            EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+            EXPECT_EQ(lotes.estado(), c.estado);
+            EXPECT_EQ(lotes.valor(QStringLiteral("CODIGO")).toString(), QLatin1String(c.codigo));
+            EXPECT_EQ(descricao(), QLatin1String(c.descricao));
+            EXPECT_EQ(lotes.quantidadeCarregada(), linhas);
+            EXPECT_EQ(linhasComCodigo(lotes, QLatin1String(c.codigo)), 1);
+            // Tried again while the server is still down.
+            if (tentativa == 1) {
+                EXPECT_FALSE(c.acao());
+            }
+        }
+
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        gravador.limpar();
+        EXPECT_TRUE(c.acao()) << lotes.ultimoErro().text().toStdString();
+        EXPECT_TRUE(gravador.numeros().empty());
+        EXPECT_TRUE(gravador.textos.empty());
+        EXPECT_EQ(lotes.estado(), Consulta::Navegando);
+    }
+    // Every action once, every typed value stored.
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT LIST(CODIGO || '=' || DESCRICAO, ';') FROM "
+                                                     "(SELECT CODIGO, DESCRICAO FROM LOTES ORDER BY CODIGO)"))
+                  .toString(),
+              QStringLiteral("L5=PASTO REFORMADO;L77=PASTO NOVO"));
+    ASSERT_TRUE(lotes.atualizar()) << lotes.ultimoErro().text().toStdString();
+    EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L77")), 1);
+    EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L6")), 0);
+}
+
 // A farm database set read-only: said once at the login, and every write
 // is refused with the same message, whatever the engine says in English.
 TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
