@@ -1,0 +1,253 @@
+// The register's editors over a server that goes away between the write and
+// the commit of a save: the user is told, the window stays open in its mode
+// with every typed value in its boxes, and once the server is back the same
+// key saves the record once, as typed.
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/support/servidorfirebird.h"
+
+#include "core/base/variaveis.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/errobd.h"
+#include "core/janelas/registrojanelas.h"
+#include "register/registrarjanelascadastro.h"
+#include "register/tdmcadanimal.h"
+#include "register/tests/cartaoanimalteste.h"
+#include "register/tfmgeral.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace bovanta;
+using namespace bovanta::teste;
+
+namespace {
+
+// A farm database reached through a private server the test kills and
+// starts again; the data modules and windows as the program makes them.
+class ServidorPerdido : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!servidor.iniciado())
+            GTEST_SKIP() << servidor.erro().toStdString();
+        servidor.definirAmbiente();
+        bd = std::make_unique<BancoTeste>();
+        ASSERT_TRUE(bd->ok()) << bd->erro().toStdString();
+        // The program folder the windows read their settings from, and the
+        // connection opened again takes its parameters from.
+        m_pastaAnterior = qgetenv("BOVANTA_PASTA");
+        qputenv("BOVANTA_PASTA", bd->pasta().toLocal8Bit());
+        PastaPrograma = bd->pasta();
+        Pais = QStringLiteral("br");
+        IdFazenda = 1;
+        RetornoDialogo = 0;
+        dm = std::make_unique<TdmBovanta>(bd->nomeConexao());
+        cad = std::make_unique<TdmCadAnimal>(*dm);
+        dmBovanta = dm.get();
+        dmCadAnimal = cad.get();
+        RegistrarJanelasCadastro();
+        gravador = std::make_unique<GravadorMensagens>();
+    }
+    void TearDown() override
+    {
+        if (!dm)
+            return;
+        delete RegistroJanelas::global().janela(QLatin1String(ClasseCartaoAnimal));
+        for (QWidget *janela : QApplication::topLevelWidgets())
+            if (janela->isVisible())
+                janela->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dmCadAnimal = nullptr;
+        dmBovanta = nullptr;
+        if (m_pastaAnterior.isEmpty())
+            qunsetenv("BOVANTA_PASTA");
+        else
+            qputenv("BOVANTA_PASTA", m_pastaAnterior);
+    }
+
+    // The next write of the data set is followed by the server's death,
+    // before the save's commit; the data set's own hook still runs first.
+    void derrubarAposGravar(Consulta &q)
+    {
+        m_ganchoOriginal = q.depoisDeGravar;
+        q.depoisDeGravar = [this](Consulta &c) {
+            if (m_ganchoOriginal)
+                m_ganchoOriginal(c);
+            servidor.derrubar();
+        };
+    }
+    void restaurarGancho(Consulta &q) { q.depoisDeGravar = m_ganchoOriginal; }
+
+    // Read through a connection of its own: the program's is the one the
+    // dead server left behind, and the program opens it again.
+    QString texto(const QString &sql)
+    {
+        const QString nome = QStringLiteral("conferencia");
+        QString r;
+        {
+            QSqlDatabase outra = bd->segundaConexao(nome);
+            EXPECT_TRUE(outra.isOpen()) << outra.lastError().text().toStdString();
+            r = valorUnico(outra, sql).toString();
+            outra.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+        return r;
+    }
+    static void digitar(QLineEdit *campo, const QString &texto)
+    {
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(campo, Qt::Key_Backspace);
+        QTest::keyClicks(campo, texto);
+    }
+
+    ServidorFirebird servidor;
+    std::unique_ptr<BancoTeste> bd;
+    std::unique_ptr<TdmBovanta> dm;
+    std::unique_ptr<TdmCadAnimal> cad;
+    std::unique_ptr<GravadorMensagens> gravador;
+    Consulta::Gancho m_ganchoOriginal;
+    QByteArray m_pastaAnterior;
+};
+
+} // namespace
+
+// The shared editor of the reference lists (here Locais): a new place and
+// then a change of its name, each saved while the server dies before the
+// commit, then saved again once it is back.
+TEST_F(ServidorPerdido, TheSharedEditorKeepsTheTypedPlaceAndSavesItOnceTheServerIsBack)
+{
+    Consulta &locais = *dm->qrLOC;
+    ASSERT_TRUE(locais.abrir()) << locais.ultimoErro().text().toStdString();
+    TfmGERAL editor;
+
+    struct Passo
+    {
+        const char *nome;
+        bool inclusao;
+        const char *codigo, *descricao;
+        const char *guardado;   // in the database while the server was down
+    };
+    const Passo passos[] = {
+        {"inclusão", true, "P9", "PASTO DO RIO", ""},
+        {"alteração", false, "P9", "PASTO DA SERRA", "PASTO DO RIO"},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.nome);
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        if (p.inclusao) {
+            ASSERT_TRUE(locais.inserir()) << locais.ultimoErro().text().toStdString();
+        } else {
+            ASSERT_TRUE(locais.localizar(QStringLiteral("CODIGO"), QLatin1String(p.codigo)));
+            ASSERT_TRUE(locais.editar()) << locais.ultimoErro().text().toStdString();
+        }
+        const Consulta::Estado modo = locais.estado();
+        editor.preparar({&locais, QStringLiteral("Locais"), ModoGeral::Padrao});
+        editor.show();
+        if (p.inclusao)
+            digitar(editor.edCOD, QLatin1String(p.codigo));
+        digitar(editor.edDES, QLatin1String(p.descricao));
+        gravador->limpar();
+        derrubarAposGravar(locais);
+        QTest::mouseClick(editor.btGRA, Qt::LeftButton);
+        restaurarGancho(locais);
+
+        // Told in the program's words; the window stays as the user left it.
+        EXPECT_EQ(gravador->numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
+        EXPECT_TRUE(gravador->textos.empty());
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(locais.estado(), modo);
+        EXPECT_EQ(editor.edCOD->text(), QLatin1String(p.codigo));
+        EXPECT_EQ(editor.edDES->text(), QLatin1String(p.descricao));
+        EXPECT_EQ(locais.valor(QStringLiteral("DESCRICAO")).toString(), QLatin1String(p.descricao));
+
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        EXPECT_EQ(texto(QStringLiteral("SELECT LIST(DESCRICAO) FROM LOCAIS WHERE CODIGO = 'P9'")),
+                  QLatin1String(p.guardado));
+        gravador->limpar();
+        QTest::mouseClick(editor.btGRA, Qt::LeftButton);
+        EXPECT_TRUE(gravador->numeros().empty()) << gravador->numeros().front();
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_EQ(RetornoDialogo, 1);
+        EXPECT_EQ(locais.estado(), Consulta::Navegando);
+        EXPECT_EQ(texto(QStringLiteral("SELECT LIST(DESCRICAO) FROM LOCAIS WHERE CODIGO = 'P9'")),
+                  QLatin1String(p.descricao));
+    }
+}
+
+// The animal card, the save the farm met the fault on: a new animal and then
+// changes of its name, saved with F1 while the server dies before the commit
+// or while the card is open; F1 again once the server is back stores the
+// animal once, with its entry row once.
+TEST_F(ServidorPerdido, TheAnimalCardKeepsTheTypedAnimalAndSavesItOnceTheServerIsBack)
+{
+    Consulta &animais = *dm->qrANI;
+    ASSERT_TRUE(animais.abrir()) << animais.ultimoErro().text().toStdString();
+    const QString codigo = QStringLiteral("982000000000077");
+    const QString nome = QStringLiteral("SELECT LIST(NOME) FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(codigo);
+
+    enum class Queda { AntesDoCommit, ComOCartaoAberto };
+    struct Passo
+    {
+        const char *nome;
+        bool inclusao;
+        Queda queda;
+        const char *manejo;
+        const char *guardado;   // the name in the database while the server was down
+    };
+    const Passo passos[] = {
+        {"inclusão", true, Queda::AntesDoCommit, "MIMOSA", ""},
+        {"alteração", false, Queda::AntesDoCommit, "ESTRELA", "MIMOSA"},
+        {"alteração com o cartão aberto", false, Queda::ComOCartaoAberto, "LUA", "ESTRELA"},
+    };
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.nome);
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        if (!p.inclusao) {
+            ASSERT_TRUE(animais.localizar(QStringLiteral("COD_ANIMAL"), codigo));
+        }
+        bool conferiu = false;
+        AoMostrarCartaoAnimal([&](TfmCADANIMAIS &c) {
+            const Consulta::Estado modo = animais.estado();
+            if (p.inclusao)
+                digitar(c.edCodigo, codigo);
+            digitar(c.edNome, QLatin1String(p.manejo));
+            gravador->limpar();
+            if (p.queda == Queda::ComOCartaoAberto)
+                servidor.derrubar();
+            else
+                derrubarAposGravar(animais);
+            QTest::keyClick(&c, Qt::Key_F1);
+            restaurarGancho(animais);
+
+            EXPECT_EQ(gravador->numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
+            EXPECT_TRUE(gravador->textos.empty()) << gravador->textos.front().texto.toStdString();
+            EXPECT_TRUE(c.isVisible());
+            EXPECT_EQ(animais.estado(), modo);
+            EXPECT_EQ(c.edCodigo->text(), codigo);
+            EXPECT_EQ(c.edNome->text(), QLatin1String(p.manejo));
+
+            ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+            EXPECT_EQ(texto(nome), QLatin1String(p.guardado));
+            gravador->limpar();
+            QTest::keyClick(&c, Qt::Key_F1);
+            EXPECT_TRUE(gravador->numeros().empty()) << gravador->numeros().front();
+            EXPECT_TRUE(gravador->textos.empty()) << gravador->textos.front().texto.toStdString();
+            EXPECT_FALSE(c.isVisible());
+            conferiu = true;
+        });
+        EXPECT_TRUE(p.inclusao ? IncluirAnimal(animais, bd->banco(), 1) : EditarAnimal(animais));
+        EXPECT_TRUE(conferiu);
+        EXPECT_EQ(texto(nome), QLatin1String(p.manejo));
+        EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS M JOIN ANIMAIS A "
+                                       "ON A.ID_ANIMAL = M.FG_ID_ANIMAL WHERE A.COD_ANIMAL = '%1' AND M.TIPO = 'E'")
+                          .arg(codigo)),
+                  QStringLiteral("1"));
+    }
+}
