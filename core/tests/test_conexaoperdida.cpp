@@ -12,7 +12,9 @@
 #include "core/dados/dmbovanta.h"
 #include "core/dados/edicaoregistro.h"
 #include "core/dados/errobd.h"
+#include "core/dados/transacaobd.h"
 #include "core/inicio/sequenciainicio.h"
+#include "core/janelas/editorregistro.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/regras/parametros.h"
 
@@ -202,6 +204,82 @@ TEST(ConexaoPerdida, ACommitLostWithTheServerLeavesTheRowAsTheUserLeftItAndTheNe
     ASSERT_TRUE(lotes.atualizar()) << lotes.ultimoErro().text().toStdString();
     EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L77")), 1);
     EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L6")), 0);
+}
+
+namespace {
+
+// An editor whose save goes through a rules service that posts the row in
+// a transaction of its own (as the coverings and diagnoses do).
+class EditorDeServico : public EditorRegistro
+{
+public:
+    EditorDeServico() : EditorRegistro(QStringLiteral("fmSERVICO"), nullptr) {}
+    using EditorRegistro::gravarPeloServico;
+    using EditorRegistro::ResultadoServico;
+    using EditorRegistro::PostarLinha;
+    bool gravar() override { return false; }
+    void cancelar() override {}
+};
+
+} // namespace
+
+// The service's commit lost with the server: told as the program's message,
+// the row still being inserted as typed; the next save once the server is
+// back stores it once.
+TEST(ConexaoPerdida, ASaveThroughARulesServiceWhoseCommitIsLostKeepsTheTypedRow)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    // An editor reads the settings of the folder the program runs from;
+    // the connection opened again reads the test database's.
+    EditorDeServico editor;
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    Consulta lotes(bd.nomeConexao());
+    abrirLotes(lotes);
+    ASSERT_TRUE(lotes.inserir()) << lotes.ultimoErro().text().toStdString();
+    lotes.definirValor(QStringLiteral("CODIGO"), QStringLiteral("L88"));
+    lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("CURRAL NOVO"));
+
+    QString erroServico;
+    const auto servico = [&](const EditorDeServico::PostarLinha &postar) {
+        TransacaoBD t(bd.banco());
+        if (!t.iniciar()) {
+            erroServico = t.erro();
+            return false;
+        }
+        if (!postar(erroServico))
+            return false;
+        if (!t.confirmar()) {
+            erroServico = t.erro();
+            return false;
+        }
+        return true;
+    };
+    const auto erro = [&] { return erroServico; };
+
+    lotes.depoisDeGravar = [&](Consulta &) { servidor.derrubar(); };
+    EXPECT_EQ(editor.gravarPeloServico(lotes, servico, erro), EditorDeServico::ResultadoServico::Falhou);
+    lotes.depoisDeGravar = nullptr;
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
+    EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+    EXPECT_EQ(lotes.estado(), Consulta::Inserindo);
+    EXPECT_EQ(lotes.valor(QStringLiteral("CODIGO")).toString(), QStringLiteral("L88"));
+    EXPECT_EQ(lotes.valor(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("CURRAL NOVO"));
+    EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L88")), 1);
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    gravador.limpar();
+    EXPECT_EQ(editor.gravarPeloServico(lotes, servico, erro), EditorDeServico::ResultadoServico::Gravou)
+        << erroServico.toStdString();
+    EXPECT_TRUE(gravador.numeros().empty());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) || MAX(DESCRICAO) FROM LOTES WHERE CODIGO = 'L88'"))
+                  .toString(),
+              QStringLiteral("1CURRAL NOVO"));
 }
 
 // A farm database set read-only: said once at the login, and every write
