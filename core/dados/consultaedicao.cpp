@@ -760,7 +760,8 @@ void Consulta::retomar(Retomada &r)
     if (i < 0 && r.m_estado == Inserindo && r.m_chave.isNull() && r.m_posicaoArmada >= 0
         && r.m_posicaoArmada < int(m_linhasDados.size()) && chaveDaLinha(r.m_posicaoArmada).isNull())
         i = r.m_posicaoArmada;
-    if (i < 0) {
+    const bool devolvida = i < 0;
+    if (devolvida) {
         // Deleted, or gone with a list read again inside the transaction.
         i = qBound(0, r.m_posicao, int(m_linhasDados.size()));
         emit aboutToInsertRow(i);
@@ -788,7 +789,9 @@ void Consulta::retomar(Retomada &r)
     }
     r.m_retomou = true;
     emit rowChanged(i);
-    mudarAtual(i, true);
+    // Details follow a row that comes back into the list, not the row that
+    // stayed current through the post (they never left it).
+    mudarAtual(i, devolvida || i != m_atual);
 }
 
 void Consulta::fimDaTransacao(const QString &conexao, bool confirmada)
