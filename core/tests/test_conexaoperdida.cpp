@@ -15,11 +15,19 @@
 #include "core/dados/transacaobd.h"
 #include "core/inicio/sequenciainicio.h"
 #include "core/janelas/editorregistro.h"
+#include "core/janelas/tfmcadfuncionario.h"
+#include "core/janelas/tfmfuncionarios.h"
+#include "core/janelas/tfmparametros.h"
+#include "core/base/configuracoes.h"
+#include "core/dados/senha.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/regras/parametros.h"
 
 #include <QDate>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -280,6 +288,115 @@ TEST(ConexaoPerdida, ASaveThroughARulesServiceWhoseCommitIsLostKeepsTheTypedRow)
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) || MAX(DESCRICAO) FROM LOTES WHERE CODIGO = 'L88'"))
                   .toString(),
               QStringLiteral("1CURRAL NOVO"));
+}
+
+// The staff editor: the server dies after the new member's row was written,
+// so neither the row nor the password's hash is stored. The window stays
+// open with the typed member; with the server back F1 stores it once, with
+// its password.
+TEST(ConexaoPerdida, TheStaffEditorKeepsTheTypedMemberAndSavesItOnceTheServerIsBack)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    Pais = QStringLiteral("br");
+    TdmBovanta dm(bd.nomeConexao());
+    ASSERT_TRUE(dm.qrFUN->abrir()) << dm.qrFUN->ultimoErro().text().toStdString();
+    auto lista = std::make_unique<TfmFUNCIONARIOS>(&dm);
+    TfmCADFUNCIONARIO *cad = lista->janelaEdicao();
+    // The windows read the settings of the folder the program runs from;
+    // the connection opened again reads the test database's.
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    ASSERT_TRUE(dm.qrFUN->inserir());
+    cad->show();
+    QTest::keyClicks(cad->edNOME, QStringLiteral("JOAO VAQUEIRO"));
+    QTest::keyClicks(cad->edLOGIN, QStringLiteral("JOAO"));
+    QTest::keyClicks(cad->edSENHA, QStringLiteral("abc12345"));
+
+    dm.qrFUN->depoisDeGravar = [&](Consulta &) { servidor.derrubar(); };
+    QTest::mouseClick(cad->btGRA, Qt::LeftButton);
+    dm.qrFUN->depoisDeGravar = nullptr;
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
+    EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+    EXPECT_TRUE(cad->isVisible());
+    EXPECT_EQ(dm.qrFUN->estado(), Consulta::Inserindo);
+    EXPECT_EQ(cad->edNOME->text(), QStringLiteral("JOAO VAQUEIRO"));
+    EXPECT_EQ(cad->edSENHA->text(), QStringLiteral("abc12345"));
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    gravador.limpar();
+    QTest::mouseClick(cad->btGRA, Qt::LeftButton);
+    EXPECT_TRUE(gravador.numeros().empty());
+    EXPECT_FALSE(cad->isVisible());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS WHERE NOME = 'JOAO VAQUEIRO'"))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(VerificarSenha(
+        QStringLiteral("abc12345"),
+        valorUnico(bd.banco(), QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'JOAO'")).toString()));
+}
+
+// The farm's parameters: the server dies after the farm's row was written.
+// The window stays open with the typed slaughter weight, nothing is stored,
+// and with the server back the save stores it.
+TEST(ConexaoPerdida, TheParametersWindowKeepsTheTypedValuesAndSavesThemOnceTheServerIsBack)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    const PastaDoBanco pasta(bd);
+    CarregarConfiguracoes(bd.pasta());
+    Pais = QStringLiteral("br");
+    UnidadePeso.clear();
+    executarSql(bd.banco(), QStringLiteral("UPDATE FAZENDAS SET TIPO_PESO = 'K', PESO_ABATE = 450, LABEL_BRINCO = 'Brinco'"));
+    TdmBovanta dm(bd.nomeConexao());
+    GravadorMensagens gravador;
+    TfmPARAMETROS janela(&dm);
+    janela.setAttribute(Qt::WA_DeleteOnClose, false);
+    janela.encerrarPrograma = [] {};
+    janela.show();
+    janela.edPESO_ABATE->setFocus();
+    QTest::keyClick(janela.edPESO_ABATE, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(janela.edPESO_ABATE, QStringLiteral("500"));
+    // Read through a connection of its own: the program's is the one the
+    // dead server left behind.
+    const auto abate = [&] {
+        double r = 0;
+        {
+            QSqlDatabase outra = bd.segundaConexao(QStringLiteral("conferencia"));
+            r = valorUnico(outra, QStringLiteral("SELECT PESO_ABATE FROM FAZENDAS")).toDouble();
+            outra.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("conferencia"));
+        return r;
+    };
+
+    dm.qrCON->depoisDeGravar = [&](Consulta &) { servidor.derrubar(); };
+    QTest::mouseClick(janela.btGRA, Qt::LeftButton);
+    dm.qrCON->depoisDeGravar = nullptr;
+    ASSERT_FALSE(gravador.numeros().empty());
+    EXPECT_EQ(gravador.numeros().back(), MensagemConexaoPerdida);
+    EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(dm.qrCON->editando());
+    EXPECT_TRUE(janela.btGRA->isEnabled());
+    EXPECT_DOUBLE_EQ(dm.qrCON->valor(QStringLiteral("PESO_ABATE")).toDouble(), 500);
+    EXPECT_TRUE(janela.edPESO_ABATE->text().startsWith(QStringLiteral("500,"))) << janela.edPESO_ABATE->text().toStdString();
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    EXPECT_DOUBLE_EQ(abate(), 450);
+    gravador.limpar();
+    QTest::mouseClick(janela.btGRA, Qt::LeftButton);
+    EXPECT_TRUE(gravador.numeros().empty());
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_DOUBLE_EQ(abate(), 500);
 }
 
 // A farm database set read-only: said once at the login, and every write

@@ -4,6 +4,7 @@
 // key saves the record once, as typed.
 #include "register/tests/apoioservidorperdido.h"
 #include "register/tests/cartaoanimalteste.h"
+#include "register/composicaodieta.h"
 #include "register/tfmgeral.h"
 
 #include "core/dados/errobd.h"
@@ -145,4 +146,41 @@ TEST_F(ServidorPerdido, TheAnimalCardKeepsTheTypedAnimalAndSavesItOnceTheServerI
                           .arg(codigo)),
                   QStringLiteral("1"));
     }
+}
+
+// A diet and its composition: the server dies after the diet's row was
+// written, so neither it nor its composition rows are stored; the row is
+// still being inserted as typed, the composition kept, and with the server
+// back the save stores the diet once with its two rows.
+TEST_F(ServidorPerdido, ADietWhoseCommitIsLostIsKeptWithItsCompositionAndSavedOnce)
+{
+    for (const auto &[id, codigo] : {std::pair{1, "MIL"}, {2, "SOJ"}})
+        executarSql(bd->banco(), QStringLiteral("INSERT INTO INSUMOS (ID_INSUMO, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
+                    {id, QLatin1String(codigo), QLatin1String(codigo)});
+    Consulta &dietas = *dm->qrREG;
+    ASSERT_TRUE(dietas.abrir()) << dietas.ultimoErro().text().toStdString();
+    ASSERT_TRUE(dietas.inserir()) << dietas.ultimoErro().text().toStdString();
+    dietas.definirValor(QStringLiteral("CODIGO"), QStringLiteral("D1"));
+    dietas.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("DIETA DA SECA"));
+    ComposicaoDieta composicao;
+    composicao.confirmarLinha(-1, {QVariant(), 1, {}, {}, 6000, false});
+    composicao.confirmarLinha(-1, {QVariant(), 2, {}, {}, 4000, false});
+    const QString guardado = QStringLiteral(
+        "SELECT COUNT(*) || '/' || (SELECT COUNT(*) FROM COMPOSICOES_REGIMES) FROM REGIMES_ALIMENTARES WHERE CODIGO = 'D1'");
+
+    derrubarAposGravar(dietas);
+    QSqlError erro;
+    EXPECT_FALSE(composicao.gravar(dietas, &erro));
+    restaurarGancho(dietas);
+    TratarErroBD(erro, &dietas);
+    EXPECT_EQ(gravador->numeros(), std::vector<unsigned>{MensagemConexaoPerdida}) << erro.text().toStdString();
+    EXPECT_EQ(dietas.estado(), Consulta::Inserindo);
+    EXPECT_EQ(dietas.valor(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("DIETA DA SECA"));
+    EXPECT_EQ(composicao.linhas().size(), 2u);
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    EXPECT_EQ(texto(guardado), QStringLiteral("0/0"));
+    EXPECT_TRUE(composicao.gravar(dietas, &erro)) << erro.text().toStdString();
+    EXPECT_EQ(dietas.estado(), Consulta::Navegando);
+    EXPECT_EQ(texto(guardado), QStringLiteral("1/2"));
 }
