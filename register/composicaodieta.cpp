@@ -179,6 +179,8 @@ bool ComposicaoDieta::gravar(Consulta &qrREG, QSqlError *erro)
         return false;
     };
 
+    // A commit lost after the diet row was posted puts the row back as typed.
+    Consulta::Retomada retomada(qrREG);
     Transacao transacao(conexao);
     if (!transacao.ativa())
         return falhar(transacao.erro());
@@ -219,9 +221,13 @@ bool ComposicaoDieta::gravar(Consulta &qrREG, QSqlError *erro)
     // of the composition stays.
     if (!qrREG.gravar())
         return falhar(qrREG.ultimoErro());
+    retomada.armar();
     if (!transacao.confirmar()) {
-        // The data set holds a row the database does not: read it again.
-        qrREG.atualizar();
+        // Nothing was stored: the diet row is being inserted or edited
+        // again as typed, the composition as it was. A data set that could
+        // not be put back holds a row the database does not: read it again.
+        if (!retomada.retomou())
+            qrREG.atualizar();
         return falhar(transacao.erro());
     }
     for (size_t i = 0; i < m_linhas.size(); ++i) {

@@ -188,32 +188,14 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         return falha(QStringLiteral("Animal sem identificador."));
     auto v = [&a](const char *coluna) { return a.valor(QString::fromLatin1(coluna)); };
 
-    // The row as it is before the post, to put it back if a write after
-    // the post fails and the transaction takes the post back.
-    const Consulta::Estado estadoAntes = a.estado();
-    QList<std::pair<QString, QVariant>> pendente;
-    for (const QString &c : a.colunas())
-        if (a.gravavel(c))
-            pendente.append({c, a.valor(c)});
-    bool postado = false;
-    auto restaurar = [&] {
-        if (!postado)
-            return;
-        a.atualizar();
-        if (estadoAntes == Consulta::Editando) {
-            if (!a.localizar(ColunaId, id) || !a.editar())
-                return;
-        } else if (!a.inserir()) {
-            return;
-        }
-        for (const auto &[coluna, valor] : pendente)
-            a.definirValor(coluna, valor);
-    };
-
+    // The row as it is before the post: a rollback after the post (a later
+    // write failed, the commit was lost with the server) puts it back as
+    // typed, with the key it was begun with.
+    Consulta::Retomada retomada(a);
     Transacao t(m_banco.connectionName());
     if (!t.ativa())
         return falha(t.erro());
-    if (estadoAntes == Consulta::Editando) {
+    if (a.estado() == Consulta::Editando) {
         // Deleted by another user since it was shown: said as such, not as
         // whatever the first write referring to it would meet.
         QSqlQuery existe(m_banco);
@@ -378,12 +360,11 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     a.definirValor(QStringLiteral("DATA_ATUALIZACAO"), ctx.hoje);
     if (!a.gravar())
         return falha(a.ultimoErro());
-    postado = true;
+    retomada.armar();
 
     // The calf's birth weight.
     if (!abertura.edicao && m_pesoNascimento.peso > 0 && !gravarPesoNascimento(id, v("DATA_NASCIMENTO"))) {
         t.desfazer();
-        restaurar();
         return false;
     }
 
@@ -392,13 +373,11 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         if (m_liberacao.situacao == ResultadoLiberacao::ErroBanco) {
             falha(m_liberacao.erro);
             t.desfazer();
-            restaurar();
             return false;
         }
     }
     if (!t.confirmar()) {
         falha(t.erro());
-        restaurar();
         return false;
     }
     if (m_liberacao.situacao == ResultadoLiberacao::Liberado)

@@ -6,9 +6,11 @@
 #include "core/base/variaveis.h"
 #include "register/composicaoracial.h"
 #include "register/condicaopesquisaanimal.h"
+#include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/edicaoregistro.h"
+#include "core/dados/errobd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/janelas/ligacaocampos.h"
 #include "core/janelas/registrojanelas.h"
@@ -583,11 +585,18 @@ bool TfmCADANIMAIS::gravar()
     preencherZeros();
     m_ani->definirValor(QStringLiteral("TAG"), m_ani->valor(QStringLiteral("COD_ANIMAL")));
 
+    // After a lost connection the save opens it again first: its checks
+    // read the database before its transaction begins.
+    QSqlError perdida;
+    if (!RestabelecerConexao(m_ani->conexao(), &perdida)) {
+        TratarErroBD(perdida, m_ani);
+        return false;
+    }
     QString erroBanco;
     const RecusaAnimal r = VerificarGravacaoAnimal(
         m_ani->banco(), [this](const QString &c) { return m_ani->valor(c); }, m_abertura.edicao, &erroBanco);
     if (!erroBanco.isEmpty()) {
-        MostrarTexto(AcaoErro::CaixaErro, erroBanco);
+        MostrarErro(erroBanco);
         return false;
     }
     if (r) {

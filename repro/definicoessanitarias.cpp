@@ -72,19 +72,22 @@ namespace {
 
 // The end of a change of the data set (`feito`: whether its save or delete
 // went through) in the transaction `t`: confirmed, or the reason in erro. A
-// commit that fails leaves the data set holding what the database rolled
-// back, so it reads its rows again.
-bool confirmarAlteracao(Consulta &q, bool feito, Transacao &t, QSqlError *erro)
+// commit that fails stores nothing: the data set is back as the user left
+// it (`retomada`, made before the change), or, when it could not be put
+// back, reads its rows again.
+bool confirmarAlteracao(Consulta &q, bool feito, Transacao &t, Consulta::Retomada &retomada, QSqlError *erro)
 {
     if (!feito) {
         if (erro)
             *erro = q.ultimoErro();
         return false;
     }
+    retomada.armar();
     if (!t.confirmar()) {
         if (erro)
             *erro = t.erro();
-        q.atualizar();
+        if (!retomada.retomou())
+            q.atualizar();
         return false;
     }
     return true;
@@ -97,8 +100,10 @@ bool GravarDefinicaoSanitaria(Consulta &qrEVE_SAN, TipoDefinicaoSanitaria tipo, 
     if (!qrEVE_SAN.editando())
         return true;
     qrEVE_SAN.definirValor(QStringLiteral("VACINA"), MarcaVacina(tipo));
+    Consulta::Retomada retomada(qrEVE_SAN);
     Transacao t(qrEVE_SAN.conexao());
-    return confirmarAlteracao(qrEVE_SAN, qrEVE_SAN.gravar(), t, erro);
+    const bool gravou = qrEVE_SAN.gravar();
+    return confirmarAlteracao(qrEVE_SAN, gravou, t, retomada, erro);
 }
 
 bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
@@ -106,11 +111,13 @@ bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
     const QVariant id = qrEVE_SAN.valor(QStringLiteral("ID_EVENTO_SANITARIO"));
     if (id.isNull())
         return false;
+    Consulta::Retomada retomada(qrEVE_SAN);
     Transacao t(qrEVE_SAN.conexao());
     QSqlQuery q(qrEVE_SAN.banco());
     if (!ExecutarSQL(q, QStringLiteral("DELETE FROM AUXILIAR_SANITARIOS WHERE FG_ID_EVENTO = ?"), {id}, erro))
         return false;
-    return confirmarAlteracao(qrEVE_SAN, qrEVE_SAN.excluir(), t, erro);
+    const bool excluiu = qrEVE_SAN.excluir();
+    return confirmarAlteracao(qrEVE_SAN, excluiu, t, retomada, erro);
 }
 
 } // namespace bovanta

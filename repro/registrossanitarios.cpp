@@ -83,13 +83,17 @@ QDate CarenciaAtualizada(const QDate &atual, const QDate &fim)
 
 namespace {
 
-bool confirmar(Transacao &t, Consulta &q, QSqlError *erro)
+bool confirmar(Transacao &t, Consulta &q, Consulta::Retomada &retomada, QSqlError *erro)
 {
+    retomada.armar();
     if (t.confirmar())
         return true;
     if (erro)
         *erro = t.erro();
-    q.atualizar();   // the row the data set holds was not kept
+    // The row the data set holds was not kept: it is back as the user left
+    // it, or, when it could not be put back, read again.
+    if (!retomada.retomou())
+        q.atualizar();
     return false;
 }
 
@@ -130,6 +134,7 @@ bool GravarRegistroSanitario(Consulta &qrDAD_SAN, int tipo, const QVariant &sess
         q.definirValor(QStringLiteral("RESPOSTA"), idade.isEmpty() ? QVariant() : QVariant(idade));
     }
 
+    Consulta::Retomada retomada(q);
     Transacao t(q.conexao());
     // The animal first: when the record cannot be posted the transaction
     // takes the withdrawal back with it and the entry keeps its row.
@@ -140,7 +145,7 @@ bool GravarRegistroSanitario(Consulta &qrDAD_SAN, int tipo, const QVariant &sess
             *erro = q.ultimoErro();
         return false;
     }
-    return confirmar(t, q, erro);
+    return confirmar(t, q, retomada, erro);
 }
 
 bool ExcluirRegistroSanitario(Consulta &qrDAD_SAN, int tipo, QSqlError *erro)
@@ -148,6 +153,7 @@ bool ExcluirRegistroSanitario(Consulta &qrDAD_SAN, int tipo, QSqlError *erro)
     Consulta &q = qrDAD_SAN;
     if (q.valor(QStringLiteral("ID_DADO_SANITARIO")).isNull())
         return false;
+    Consulta::Retomada retomada(q);
     Transacao t(q.conexao());
     if (tipo == RegistroBaixa) {
         QSqlQuery sql(q.banco());
@@ -160,7 +166,7 @@ bool ExcluirRegistroSanitario(Consulta &qrDAD_SAN, int tipo, QSqlError *erro)
             *erro = q.ultimoErro();
         return false;
     }
-    return confirmar(t, q, erro);
+    return confirmar(t, q, retomada, erro);
 }
 
 QString CodigoFabricanteTags()

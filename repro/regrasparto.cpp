@@ -189,30 +189,15 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
     partos.definirValor(QStringLiteral("DATA_COBERTURA"),
                         p.dataCobertura.isValid() ? QVariant(p.dataCobertura) : QVariant());
 
-    // The row as it is before the post, to begin it again when a later
-    // write fails and the rollback takes the post back.
-    QList<std::pair<QString, QVariant>> pendente;
-    for (const QString &c : partos.colunas())
-        if (partos.gravavel(c))
-            pendente.append({c, partos.valor(c)});
-    bool postado = false;
-    const auto restaurar = [&] {
-        if (!postado)
-            return;
-        partos.atualizar();
-        if (!partos.inserir())
-            return;
-        for (const auto &[coluna, valor] : pendente)
-            partos.definirValor(coluna, valor);
-    };
-
+    // The row as it is before the post: a rollback after the post (a later
+    // write refused, the commit lost with the server) puts it back as typed.
+    Consulta::Retomada retomada(partos);
     QSqlDatabase banco = partos.banco();
     Transacao t(partos.conexao());
     if (!t.ativa())
         return falha(t.erro());
     const auto desfazer = [&](const QSqlError &e) {
         t.desfazer();
-        restaurar();
         return falha(e);
     };
 
@@ -221,7 +206,7 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
             *erroDaLinha = true;
         return falha(partos.ultimoErro());
     }
-    postado = true;
+    retomada.armar();
 
     if (p.corrigirDiagnostico) {
         QSqlQuery q(banco);

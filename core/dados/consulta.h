@@ -250,6 +250,12 @@ public:
     void cancelar();
     bool excluir();
     QSqlError ultimoErro() const { return m_erro; }
+
+    // Held over a post or a delete and the end of the transaction it runs
+    // in (see Retomada below); the shared save and delete of the editors
+    // hold one.
+    class Retomada;
+
     // Codes of the errors the data set raises itself (nativeErrorCode).
     static const QString CodigoRegistroNaoLocalizado; // row to update/delete is gone
     static const QString CodigoNaoGravou;             // the row cannot be posted
@@ -418,6 +424,8 @@ private:
     enum class Toque { Gravada, Inserida, Excluida };
     void registrarToque(Toque t, const QVariant &chave);
     static QString textoChave(const QVariant &v);
+    // Puts the data set back as the guard took it (see Retomada).
+    void retomar(Retomada &r);
 
     QString m_conexao;
     QStringList m_linhas;
@@ -472,6 +480,46 @@ private:
     QString m_colunaMestre, m_parametroMestre, m_colunaDetalhe;
     QMetaObject::Connection m_ligacaoMestre;
     QList<QPointer<Consulta>> m_detalhes;
+    Retomada *m_retomada = nullptr;   // the guard of the post or delete under way
+};
+
+// A post or delete whose transaction may yet be rolled back. Made before
+// gravar() or excluir(), armar() once that succeeded, kept until the
+// transaction ended. When it is rolled back while the guard is armed (the
+// commit failed because the server went away, or a later write of the same
+// action failed), nothing of the action was stored, and the data set goes
+// back to what the guard took instead of reading what the database holds:
+// the row being inserted or edited is in that state again with every value
+// as typed and the version it was read with (a new row is not left in the
+// list as if it were stored), a deleted row is back in its place, and the
+// current row is that row. The next post then writes the row once, as the
+// first one would have.
+class Consulta::Retomada
+{
+public:
+    explicit Retomada(Consulta &consulta);
+    ~Retomada();
+    Retomada(const Retomada &) = delete;
+    Retomada &operator=(const Retomada &) = delete;
+
+    void armar();
+    // The rollback put the data set back.
+    bool retomou() const { return m_retomou; }
+
+private:
+    friend class Consulta;
+    QPointer<Consulta> m_consulta;
+    Retomada *m_anterior;
+    bool m_armada = false;
+    bool m_retomou = false;
+    Estado m_estado;
+    int m_posicao = -1;       // the row taken; -1 none
+    int m_posicaoArmada = -1; // the current row when armed (a new row without key)
+    Linha m_linha, m_original;
+    QSet<int> m_atribuidas;
+    QVariant m_chave;
+    qint64 m_versao = -1;
+    bool m_conflito = false;
 };
 
 // A LIKE pattern that finds text exactly as typed anywhere in a column:

@@ -718,9 +718,97 @@ void Consulta::voltarAoArmazenado(const QVariant &chave)
     m_erro = antes;
 }
 
+Consulta::Retomada::Retomada(Consulta &consulta)
+    : m_consulta(&consulta), m_anterior(consulta.m_retomada), m_estado(consulta.m_estado)
+{
+    consulta.m_retomada = this;
+    const int linha = consulta.editando() ? consulta.m_linhaEdicao : consulta.ativa() ? consulta.m_atual : -1;
+    if (linha < 0 || linha >= int(consulta.m_linhasDados.size()))
+        return;
+    m_posicao = linha;
+    m_linha = consulta.m_linhasDados[size_t(linha)];
+    m_original = consulta.m_original;
+    m_atribuidas = consulta.m_atribuidas;
+    m_chave = consulta.chaveDaLinha(linha);
+    m_versao = consulta.m_linhasDados.entradas[size_t(linha)].versao;
+    m_conflito = consulta.m_conflito;
+}
+
+Consulta::Retomada::~Retomada()
+{
+    if (m_consulta && m_consulta->m_retomada == this)
+        m_consulta->m_retomada = m_anterior;
+}
+
+void Consulta::Retomada::armar()
+{
+    m_armada = m_posicao >= 0;
+    if (m_consulta)
+        m_posicaoArmada = m_consulta->m_atual;
+}
+
+void Consulta::retomar(Retomada &r)
+{
+    r.m_armada = false;
+    if (!ativa())
+        return;   // closed meanwhile: no list to put the row back into
+    // A row a hook began after the post is not the user's.
+    if (editando())
+        cancelar();
+    int i = r.m_chave.isNull() ? -1 : linhaCarregada(r.m_chave);
+    // A new row whose key the table gives: still where it was posted.
+    if (i < 0 && r.m_estado == Inserindo && r.m_chave.isNull() && r.m_posicaoArmada >= 0
+        && r.m_posicaoArmada < int(m_linhasDados.size()) && chaveDaLinha(r.m_posicaoArmada).isNull())
+        i = r.m_posicaoArmada;
+    const bool devolvida = i < 0;
+    if (devolvida) {
+        // Deleted, or gone with a list read again inside the transaction.
+        i = qBound(0, r.m_posicao, int(m_linhasDados.size()));
+        emit aboutToInsertRow(i);
+        m_linhasDados.insert(m_linhasDados.begin() + i, r.m_linha);
+        emit rowInserted(i);
+    } else {
+        Entrada &e = m_linhasDados.entradas[size_t(i)];
+        if (e.linha) {
+            *e.linha = r.m_linha;
+        } else {
+            e.linha = std::make_unique<Linha>(r.m_linha);
+            ++m_linhasDados.emMemoria;
+        }
+    }
+    Entrada &e = m_linhasDados.entradas[size_t(i)];
+    e.chave = r.m_chave;
+    e.versao = r.m_versao;
+    m_fim = false;
+    if (r.m_estado == Inserindo || r.m_estado == Editando) {
+        m_linhaEdicao = i;
+        m_original = r.m_original;
+        m_atribuidas = r.m_atribuidas;
+        m_conflito = r.m_conflito;
+        definirEstado(r.m_estado);
+    }
+    r.m_retomou = true;
+    emit rowChanged(i);
+    // Details follow a row that comes back into the list, not the row that
+    // stayed current through the post (they never left it).
+    mudarAtual(i, devolvida || i != m_atual);
+}
+
 void Consulta::fimDaTransacao(const QString &conexao, bool confirmada)
 {
     const std::vector<ToqueRegistrado> feitos = toques().take(NomeConexao(conexao));
+    // Nothing of the action was stored: the data sets that hold an armed
+    // guard go back to the rows as the user left them.
+    QSet<Consulta *> retomadas;
+    if (!confirmada) {
+        const QSet<Consulta *> todas = ConsultasVivas();
+        for (Consulta *c : todas) {
+            if (c->m_retomada && c->m_retomada->m_armada && NomeConexao(c->m_conexao) == NomeConexao(conexao)) {
+                c->retomar(*c->m_retomada);
+                retomadas.insert(c);
+            }
+        }
+    }
     QList<QPointer<Consulta>> reabrir;
     for (const ToqueRegistrado &t : feitos) {
         if (t.tipo < 0) {
@@ -728,7 +816,7 @@ void Consulta::fimDaTransacao(const QString &conexao, bool confirmada)
             for (Consulta *c : todas)
                 if (NomeConexao(c->m_conexao) == NomeConexao(conexao) && c->m_tabela == t.tabela)
                     c->voltarAoArmazenado(t.chave);
-        } else if (!confirmada && t.dono) {
+        } else if (!confirmada && t.dono && !retomadas.contains(t.dono.data())) {
             // Rolled back: the buffer shows what the database holds.
             if (t.tipo == int(Toque::Gravada))
                 t.dono->voltarAoArmazenado(t.chave);

@@ -11,9 +11,11 @@ namespace bovanta {
 namespace {
 
 // Posting or deleting the row, in one transaction with what the data set's
-// hooks write; a database error is shown and nothing is written.
+// hooks write; a database error is shown, nothing is written and the data
+// set stays as it was.
 bool emTransacao(Consulta &consulta, bool (Consulta::*acao)())
 {
+    Consulta::Retomada retomada(consulta);
     Transacao t(consulta.conexao());
     if (!t.ativa()) {
         TratarErroBD(t.erro(), &consulta);
@@ -24,11 +26,17 @@ bool emTransacao(Consulta &consulta, bool (Consulta::*acao)())
         TratarErroBD(consulta.ultimoErro(), &consulta);
         return false;
     }
+    // From here a rollback puts the row back as the user left it.
+    retomada.armar();
     if (!t.confirmar()) {
-        // The buffer took the change the database refused: read again
-        // what the database holds.
+        // Nothing was stored (the server went away before the commit): the
+        // row being saved is back in its state with the typed values, a
+        // deleted one back in the list, for the user to try again.
         TratarErroBD(acao == &Consulta::excluir ? ErroNaExclusao(t.erro()) : t.erro(), &consulta);
-        consulta.atualizar();
+        // The buffer of a data set that could not be put back took the
+        // change the database refused: read again what it holds.
+        if (!retomada.retomou())
+            consulta.atualizar();
         return false;
     }
     return true;

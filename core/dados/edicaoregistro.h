@@ -16,7 +16,10 @@ using RecusaRegistro = std::function<unsigned(const Consulta &)>;
 // Posts the row being inserted or edited, in one transaction with what
 // the data set's hooks write. On a database error the error is shown
 // through TratarErroBD, nothing is written and the row stays in its state;
-// false is returned. True when there is nothing to post. An error of kind
+// false is returned. That holds for a commit that fails too (the server
+// went away after the post): the row is inserted or edited again with the
+// values as typed and the version it was read with, so saving it again
+// once the server is back stores it once. True when there is nothing to post. An error of kind
 // TipoErroBD::NaoGravou (ultimoErro() of the data set) is the one after
 // which an editor closes instead of staying open.
 bool GravarRegistro(Consulta &consulta);
@@ -25,7 +28,8 @@ bool GravarRegistro(Consulta &consulta);
 // the refusal's message when recusa gives one; the yes/no question
 // mensagemConfirmacao (0: no question) answered anything but yes; then the
 // delete in one transaction with what the data set's hooks write. A
-// database error is shown through TratarErroBD and the row stays.
+// database error, the commit's too, is shown through TratarErroBD and the
+// row stays in the list.
 bool ExcluirRegistro(Consulta &consulta, unsigned mensagemConfirmacao, const RecusaRegistro &recusa = {});
 
 // Drops the row being inserted or edited, with CancelandoEdicao set so the

@@ -1,6 +1,7 @@
 #include "core/dados/rotinasbd.h"
 #include "core/dados/errobd.h"
 #include "core/dados/consulta.h"
+#include "core/dados/motorbd.h"
 #include "core/base/textos.h"
 #include "core/dados/transacaobd.h"
 #include "core/base/variaveis.h"
@@ -30,14 +31,17 @@ QVariant IdOuNulo(const QVariant &valor)
 bool ExecutarComValores(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro)
 {
     q.setForwardOnly(true);
+    LimparCodigosMotor();
     if (q.prepare(sql)) {
         for (int i = 0; i < valores.size(); ++i)
             q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
         if (q.exec())
             return true;
     }
+    // With the engine's codes: a connection lost under a check is told as
+    // such (and opened again by the next action), not as any error.
     if (erro)
-        *erro = TextoErroBD(q.lastError());
+        *erro = TextoErroBD(ComCodigosMotor(q.lastError()));
     return false;
 }
 

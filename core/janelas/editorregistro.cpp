@@ -315,9 +315,14 @@ EditorRegistro::ResultadoServico EditorRegistro::gravarPeloServico(
     const std::function<QString()> &erroServico)
 {
     bool erroDaLinha = false;
-    const bool gravou = servico([&dados, &erroDaLinha](QString &e) {
-        if (dados.gravar())
+    // The service's transaction rolled back after the post (its commit lost
+    // with the server, a later write refused) leaves the row as typed.
+    Consulta::Retomada retomada(dados);
+    const bool gravou = servico([&dados, &erroDaLinha, &retomada](QString &e) {
+        if (dados.gravar()) {
+            retomada.armar();
             return true;
+        }
         erroDaLinha = true;
         e = dados.ultimoErro().text();
         return false;

@@ -186,7 +186,9 @@ protected:
     // the post's error text rolls the whole back). When it fails, a failed
     // post of the row is shown and a row that cannot be written at all
     // closes the window (Perdida); a refusal of the service itself shows
-    // `erroServico()`. Gravou, Falhou (the row stays to correct or cancel) or
+    // `erroServico()`. Gravou, Falhou (the row stays to correct or cancel;
+    // after a post the service's transaction took back, its commit lost with
+    // the server say, the row is again being inserted or edited as typed) or
     // Encerrou.
     enum class ResultadoServico { Gravou, Falhou, Encerrou };
     using PostarLinha = std::function<bool(QString &erro)>;

@@ -121,6 +121,9 @@ bool TfmCADFUNCIONARIO::gravar()
     }
 
     const QString senha = edSENHA->text();
+    // A rollback after the post (the password not written, the commit lost
+    // with the server) puts the row back as typed.
+    Consulta::Retomada retomada(*m_fun);
     Transacao transacao(m_fun->conexao());
     if (!m_fun->gravar()) {
         transacao.desfazer();
@@ -130,6 +133,7 @@ bool TfmCADFUNCIONARIO::gravar()
             encerrarPerdida();
         return false;
     }
+    retomada.armar();
     const int id = m_fun->valor(QStringLiteral("ID_FUNCIONARIO")).toInt();
     ServicoFuncionarios servico(m_banco);
     QString falha;
@@ -138,11 +142,16 @@ bool TfmCADFUNCIONARIO::gravar()
     else if (!transacao.confirmar())
         falha = TextoErroBD(transacao.erro());
     if (!falha.isEmpty()) {
-        // The row's post was rolled back with the password: show the list as stored.
+        // The row's post was rolled back with the password: nothing was
+        // stored, and the row is back as typed for the user to save again
+        // or cancel. A row that could not be put back leaves the list as
+        // stored and the editor closed.
         transacao.desfazer();
         MostrarErro(falha);
-        m_fun->atualizar();
-        encerrarPerdida();
+        if (!retomada.retomou()) {
+            m_fun->atualizar();
+            encerrarPerdida();
+        }
         return false;
     }
     edSENHA->clear();

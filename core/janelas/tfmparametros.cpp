@@ -423,6 +423,16 @@ bool TfmPARAMETROS::gravar()
         habilitarBotoes(false);
         MostrarMensagem(false, 227);
     }
+    // A rollback after the post (a later step failed, the commit was lost
+    // with the server) puts the row back as typed; when it cannot be put
+    // back, the stored row is edited again with what the user typed.
+    Consulta::Retomada retomada(*m_con);
+    const auto voltar = [&] {
+        if (retomada.retomou())
+            habilitarBotoes(true);
+        else
+            voltarAEditar(digitado);
+    };
     Transacao transacao(m_dm->nomeConexao());
     if (!m_con->gravar()) {
         transacao.desfazer();
@@ -432,11 +442,12 @@ bool TfmPARAMETROS::gravar()
             voltarAEditar(digitado);
         return false;
     }
+    retomada.armar();
     QString erro;
     if (!AtualizarTarefasRotulo(m_dm->cnBD(), Pais, rotulo, &erro)) {
         transacao.desfazer();
         MostrarErro(erro);
-        voltarAEditar(digitado);
+        voltar();
         return false;
     }
     if (mudouUnidade) {
@@ -446,13 +457,13 @@ bool TfmPARAMETROS::gravar()
             transacao.desfazer();
             MostrarErro(conversao.erro().isEmpty() ? QStringLiteral("Os pesos não foram convertidos.")
                                                    : conversao.erro());
-            voltarAEditar(digitado);
+            voltar();
             return false;
         }
     }
     if (!transacao.confirmar()) {
         TratarErroBD(transacao.erro(), m_con);
-        voltarAEditar(digitado);
+        voltar();
         return false;
     }
     m_con->atualizar();

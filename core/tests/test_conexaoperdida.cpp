@@ -12,12 +12,22 @@
 #include "core/dados/dmbovanta.h"
 #include "core/dados/edicaoregistro.h"
 #include "core/dados/errobd.h"
+#include "core/dados/transacaobd.h"
 #include "core/inicio/sequenciainicio.h"
+#include "core/janelas/editorregistro.h"
+#include "core/janelas/tfmcadfuncionario.h"
+#include "core/janelas/tfmfuncionarios.h"
+#include "core/janelas/tfmparametros.h"
+#include "core/base/configuracoes.h"
+#include "core/dados/senha.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/regras/parametros.h"
 
 #include <QDate>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -96,6 +106,297 @@ TEST(ConexaoPerdida, AServerRestartedUnderARunningProgramIsConnectedAgainAndTheT
     // A list opened afresh reads through the new connection.
     ASSERT_TRUE(lotes.abrir()) << lotes.ultimoErro().text().toStdString();
     EXPECT_TRUE(lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L77")));
+}
+
+namespace {
+
+// How many rows of the list the data set holds with the code.
+int linhasComCodigo(Consulta &lotes, const QString &codigo)
+{
+    lotes.buscarTudo();
+    int n = 0;
+    for (int i = 0; i < lotes.quantidadeCarregada(); ++i)
+        n += lotes.valorEm(i, lotes.indiceColuna(QStringLiteral("CODIGO"))).toString() == codigo;
+    return n;
+}
+
+} // namespace
+
+// The server killed after the row was written but before the commit:
+// nothing was stored, the user is told, and the data set is as the user
+// left it (the new row still being inserted and not in the list as if
+// stored, the edited row still being edited with the typed values, the
+// deleted row back in the list), each try while the server is down says the
+// same, and once the server is back the same action is done once.
+TEST(ConexaoPerdida, ACommitLostWithTheServerLeavesTheRowAsTheUserLeftItAndTheNextTryDoesItOnce)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (5, 'L5', 'PASTO 5')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (6, 'L6', 'PASTO 6')"));
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    Consulta lotes(bd.nomeConexao());
+    abrirLotes(lotes);
+    const auto derrubar = [&](Consulta &) { servidor.derrubar(); };
+    const auto descricao = [&] { return lotes.valor(QStringLiteral("DESCRICAO")).toString(); };
+
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> preparar;
+        std::function<bool()> acao;
+        Consulta::Estado estado;
+        const char *codigo, *descricao;
+    };
+    const Caso casos[] = {
+        {"incluir",
+         [&] {
+             ASSERT_TRUE(lotes.inserir()) << lotes.ultimoErro().text().toStdString();
+             lotes.definirValor(QStringLiteral("CODIGO"), QStringLiteral("L77"));
+             lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("PASTO NOVO"));
+         },
+         [&] { return GravarRegistro(lotes); }, Consulta::Inserindo, "L77", "PASTO NOVO"},
+        {"alterar",
+         [&] {
+             ASSERT_TRUE(lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L5")));
+             ASSERT_TRUE(lotes.editar()) << lotes.ultimoErro().text().toStdString();
+             lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("PASTO REFORMADO"));
+         },
+         [&] { return GravarRegistro(lotes); }, Consulta::Editando, "L5", "PASTO REFORMADO"},
+        {"excluir", [&] { ASSERT_TRUE(lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L6"))); },
+         [&] { return ExcluirRegistro(lotes, 0); }, Consulta::Navegando, "L6", "PASTO 6"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        c.preparar();
+        const int linhas = lotes.quantidadeCarregada();
+        gravador.limpar();
+        lotes.depoisDeGravar = derrubar;
+        lotes.depoisDeExcluir = derrubar;
+        EXPECT_FALSE(c.acao());
+        lotes.depoisDeGravar = nullptr;
+        lotes.depoisDeExcluir = nullptr;
+        for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+            SCOPED_TRACE(tentativa);
+            EXPECT_EQ(gravador.numeros(), std::vector<unsigned>(size_t(tentativa), MensagemConexaoPerdida));
+            EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+            EXPECT_EQ(lotes.estado(), c.estado);
+            EXPECT_EQ(lotes.valor(QStringLiteral("CODIGO")).toString(), QLatin1String(c.codigo));
+            EXPECT_EQ(descricao(), QLatin1String(c.descricao));
+            EXPECT_EQ(lotes.quantidadeCarregada(), linhas);
+            EXPECT_EQ(linhasComCodigo(lotes, QLatin1String(c.codigo)), 1);
+            // Tried again while the server is still down.
+            if (tentativa == 1) {
+                EXPECT_FALSE(c.acao());
+            }
+        }
+
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        gravador.limpar();
+        EXPECT_TRUE(c.acao()) << lotes.ultimoErro().text().toStdString();
+        EXPECT_TRUE(gravador.numeros().empty());
+        EXPECT_TRUE(gravador.textos.empty());
+        EXPECT_EQ(lotes.estado(), Consulta::Navegando);
+    }
+    // Every action once, every typed value stored.
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT LIST(CODIGO || '=' || DESCRICAO, ';') FROM "
+                                                     "(SELECT CODIGO, DESCRICAO FROM LOTES ORDER BY CODIGO)"))
+                  .toString(),
+              QStringLiteral("L5=PASTO REFORMADO;L77=PASTO NOVO"));
+    ASSERT_TRUE(lotes.atualizar()) << lotes.ultimoErro().text().toStdString();
+    EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L77")), 1);
+    EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L6")), 0);
+}
+
+namespace {
+
+// An editor whose save goes through a rules service that posts the row in
+// a transaction of its own (as the coverings and diagnoses do).
+class EditorDeServico : public EditorRegistro
+{
+public:
+    EditorDeServico() : EditorRegistro(QStringLiteral("fmSERVICO"), nullptr) {}
+    using EditorRegistro::gravarPeloServico;
+    using EditorRegistro::ResultadoServico;
+    using EditorRegistro::PostarLinha;
+    bool gravar() override { return false; }
+    void cancelar() override {}
+};
+
+} // namespace
+
+// The service's commit lost with the server: told as the program's message,
+// the row still being inserted as typed; the next save once the server is
+// back stores it once.
+TEST(ConexaoPerdida, ASaveThroughARulesServiceWhoseCommitIsLostKeepsTheTypedRow)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    // An editor reads the settings of the folder the program runs from;
+    // the connection opened again reads the test database's.
+    EditorDeServico editor;
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    Consulta lotes(bd.nomeConexao());
+    abrirLotes(lotes);
+    ASSERT_TRUE(lotes.inserir()) << lotes.ultimoErro().text().toStdString();
+    lotes.definirValor(QStringLiteral("CODIGO"), QStringLiteral("L88"));
+    lotes.definirValor(QStringLiteral("DESCRICAO"), QStringLiteral("CURRAL NOVO"));
+
+    QString erroServico;
+    const auto servico = [&](const EditorDeServico::PostarLinha &postar) {
+        TransacaoBD t(bd.banco());
+        if (!t.iniciar()) {
+            erroServico = t.erro();
+            return false;
+        }
+        if (!postar(erroServico))
+            return false;
+        if (!t.confirmar()) {
+            erroServico = t.erro();
+            return false;
+        }
+        return true;
+    };
+    const auto erro = [&] { return erroServico; };
+
+    lotes.depoisDeGravar = [&](Consulta &) { servidor.derrubar(); };
+    EXPECT_EQ(editor.gravarPeloServico(lotes, servico, erro), EditorDeServico::ResultadoServico::Falhou);
+    lotes.depoisDeGravar = nullptr;
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
+    EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+    EXPECT_EQ(lotes.estado(), Consulta::Inserindo);
+    EXPECT_EQ(lotes.valor(QStringLiteral("CODIGO")).toString(), QStringLiteral("L88"));
+    EXPECT_EQ(lotes.valor(QStringLiteral("DESCRICAO")).toString(), QStringLiteral("CURRAL NOVO"));
+    EXPECT_EQ(linhasComCodigo(lotes, QStringLiteral("L88")), 1);
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    gravador.limpar();
+    EXPECT_EQ(editor.gravarPeloServico(lotes, servico, erro), EditorDeServico::ResultadoServico::Gravou)
+        << erroServico.toStdString();
+    EXPECT_TRUE(gravador.numeros().empty());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) || MAX(DESCRICAO) FROM LOTES WHERE CODIGO = 'L88'"))
+                  .toString(),
+              QStringLiteral("1CURRAL NOVO"));
+}
+
+// The staff editor: the server dies after the new member's row was written,
+// so neither the row nor the password's hash is stored. The window stays
+// open with the typed member; with the server back F1 stores it once, with
+// its password.
+TEST(ConexaoPerdida, TheStaffEditorKeepsTheTypedMemberAndSavesItOnceTheServerIsBack)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    Pais = QStringLiteral("br");
+    TdmBovanta dm(bd.nomeConexao());
+    ASSERT_TRUE(dm.qrFUN->abrir()) << dm.qrFUN->ultimoErro().text().toStdString();
+    auto lista = std::make_unique<TfmFUNCIONARIOS>(&dm);
+    TfmCADFUNCIONARIO *cad = lista->janelaEdicao();
+    // The windows read the settings of the folder the program runs from;
+    // the connection opened again reads the test database's.
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    ASSERT_TRUE(dm.qrFUN->inserir());
+    cad->show();
+    QTest::keyClicks(cad->edNOME, QStringLiteral("JOAO VAQUEIRO"));
+    QTest::keyClicks(cad->edLOGIN, QStringLiteral("JOAO"));
+    QTest::keyClicks(cad->edSENHA, QStringLiteral("abc12345"));
+
+    dm.qrFUN->depoisDeGravar = [&](Consulta &) { servidor.derrubar(); };
+    QTest::mouseClick(cad->btGRA, Qt::LeftButton);
+    dm.qrFUN->depoisDeGravar = nullptr;
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
+    EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+    EXPECT_TRUE(cad->isVisible());
+    EXPECT_EQ(dm.qrFUN->estado(), Consulta::Inserindo);
+    EXPECT_EQ(cad->edNOME->text(), QStringLiteral("JOAO VAQUEIRO"));
+    EXPECT_EQ(cad->edSENHA->text(), QStringLiteral("abc12345"));
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    gravador.limpar();
+    QTest::mouseClick(cad->btGRA, Qt::LeftButton);
+    EXPECT_TRUE(gravador.numeros().empty());
+    EXPECT_FALSE(cad->isVisible());
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS WHERE NOME = 'JOAO VAQUEIRO'"))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(VerificarSenha(
+        QStringLiteral("abc12345"),
+        valorUnico(bd.banco(), QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE LOGIN = 'JOAO'")).toString()));
+}
+
+// The farm's parameters: the server dies after the farm's row was written.
+// The window stays open with the typed slaughter weight, nothing is stored,
+// and with the server back the save stores it.
+TEST(ConexaoPerdida, TheParametersWindowKeepsTheTypedValuesAndSavesThemOnceTheServerIsBack)
+{
+    ServidorFirebird servidor;
+    if (!servidor.iniciado())
+        GTEST_SKIP() << servidor.erro().toStdString();
+    servidor.definirAmbiente();
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    const PastaDoBanco pasta(bd);
+    CarregarConfiguracoes(bd.pasta());
+    Pais = QStringLiteral("br");
+    UnidadePeso.clear();
+    executarSql(bd.banco(), QStringLiteral("UPDATE FAZENDAS SET TIPO_PESO = 'K', PESO_ABATE = 450, LABEL_BRINCO = 'Brinco'"));
+    TdmBovanta dm(bd.nomeConexao());
+    GravadorMensagens gravador;
+    TfmPARAMETROS janela(&dm);
+    janela.setAttribute(Qt::WA_DeleteOnClose, false);
+    janela.encerrarPrograma = [] {};
+    janela.show();
+    janela.edPESO_ABATE->setFocus();
+    QTest::keyClick(janela.edPESO_ABATE, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(janela.edPESO_ABATE, QStringLiteral("500"));
+    // Read through a connection of its own: the program's is the one the
+    // dead server left behind.
+    const auto abate = [&] {
+        double r = 0;
+        {
+            QSqlDatabase outra = bd.segundaConexao(QStringLiteral("conferencia"));
+            r = valorUnico(outra, QStringLiteral("SELECT PESO_ABATE FROM FAZENDAS")).toDouble();
+            outra.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("conferencia"));
+        return r;
+    };
+
+    dm.qrCON->depoisDeGravar = [&](Consulta &) { servidor.derrubar(); };
+    QTest::mouseClick(janela.btGRA, Qt::LeftButton);
+    dm.qrCON->depoisDeGravar = nullptr;
+    ASSERT_FALSE(gravador.numeros().empty());
+    EXPECT_EQ(gravador.numeros().back(), MensagemConexaoPerdida);
+    EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(dm.qrCON->editando());
+    EXPECT_TRUE(janela.btGRA->isEnabled());
+    EXPECT_DOUBLE_EQ(dm.qrCON->valor(QStringLiteral("PESO_ABATE")).toDouble(), 500);
+    EXPECT_TRUE(janela.edPESO_ABATE->text().startsWith(QStringLiteral("500,"))) << janela.edPESO_ABATE->text().toStdString();
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    EXPECT_DOUBLE_EQ(abate(), 450);
+    gravador.limpar();
+    QTest::mouseClick(janela.btGRA, Qt::LeftButton);
+    EXPECT_TRUE(gravador.numeros().empty());
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_DOUBLE_EQ(abate(), 500);
 }
 
 // A farm database set read-only: said once at the login, and every write
