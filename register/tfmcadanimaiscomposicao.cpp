@@ -3,6 +3,7 @@
 // ComposicaoRacialAnimal: written at once for an existing animal, kept until
 // the card's save for a new one.
 #include "register/composicaoracial.h"
+#include "core/dados/errobd.h"
 #include "core/dados/consulta.h"
 #include "core/dados/rotinasbd.h"
 #include "register/gravacaoanimal.h"
@@ -57,7 +58,7 @@ void TfmCADANIMAIS::criarComposicao()
 void TfmCADANIMAIS::prepararComposicao()
 {
     if (!m_composicao->carregar(m_ani->valor(QStringLiteral("ID_ANIMAL")), m_ani->estado() == Consulta::Inserindo))
-        MostrarTexto(AcaoErro::CaixaErro, m_composicao->erro());
+        MostrarErro(m_composicao->erro());
     m_modeloComposicao->recarregar();
     if (EntradaPartoAberta())
         for (QPushButton *b : {btINC, btEDT, btEXC})
@@ -87,7 +88,7 @@ bool TfmCADANIMAIS::verificarComposicao()
                                                  m_ani->valor(QStringLiteral("COD_ANIMAL")).toString(),
                                                  m_ani->valor(QStringLiteral("ID_ANIMAL")), &erro);
     if (!duplicado) {
-        MostrarTexto(AcaoErro::CaixaErro, erro);
+        MostrarErro(erro);
         return false;
     }
     if (*duplicado) {
@@ -153,7 +154,7 @@ bool TfmCADANIMAIS::excluirComposicao()
         QApplication::restoreOverrideCursor();
         m_modeloComposicao->recarregar();
         if (!excluiu)
-            MostrarTexto(AcaoErro::CaixaErro, m_composicao->erro());
+            MostrarErro(m_composicao->erro());
         else if (!m_composicao->animalNovo())
             m_cad.atualizarLookup(QStringLiteral("qrCPR"));
     }

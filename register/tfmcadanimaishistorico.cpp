@@ -3,6 +3,7 @@
 // display. The pages show the rows historicoanimal.h reads; a page reads
 // them when it is entered, so an opening of the card reads nothing it does
 // not show.
+#include "core/dados/errobd.h"
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -159,7 +160,7 @@ void TfmCADANIMAIS::mostrarGenealogia()
         const QVariant id = m_ani->valor(progenitor == QLatin1String("MAE") ? QStringLiteral("FG_ID_MAE_GENETICA")
                                                                            : QStringLiteral("FG_ID_PAI"));
         if (!LerAncestrais(m_ani->conexao(), progenitor, id, linha, &erro)) {
-            MostrarTexto(AcaoErro::CaixaErro, erro);
+            MostrarErro(erro);
             return;
         }
         const QStringList textos = TextosGenealogia(progenitor, linha, nomes);

@@ -1,5 +1,6 @@
 #include "register/tfmcomposicao_racial.h"
 
+#include "core/dados/errobd.h"
 #include "core/janelas/auxiliarjanelas.h"
 #include "core/base/conversoes.h"
 #include "core/base/erros.h"
@@ -64,7 +65,7 @@ bool TfmCOMPOSICAO_RACIAL::gravar()
         return false;
     }
     if (!m_composicao.ok()) {
-        MostrarTexto(AcaoErro::CaixaErro, m_composicao.erro());
+        MostrarErro(m_composicao.erro());
         return false;
     }
     accept();
