@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -61,20 +63,33 @@ QByteArray lerLog(const BancoTeste &bd)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A farm database reached through a private server the test kills and
+// starts again; skipped when the server binaries are not installed.
+class ConexaoPerdida : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!servidor.iniciado())
+            GTEST_SKIP() << servidor.erro().toStdString();
+        servidor.definirAmbiente();
+        banco = std::make_unique<BancoTeste>();
+        ASSERT_TRUE(banco->ok()) << banco->erro().toStdString();
+    }
+
+    ServidorFirebird servidor;
+    std::unique_ptr<BancoTeste> banco;
+};
+
 } // namespace
 
 // The server killed during a save: the user is told in the program's words,
 // the row stays as typed, each try while the server is down says the same,
 // and once the server is back the next save reconnects and stores the row,
 // without a restart.
-TEST(ConexaoPerdida, AServerRestartedUnderARunningProgramIsConnectedAgainAndTheTypedRowIsSaved)
+TEST_F(ConexaoPerdida, AServerRestartedUnderARunningProgramIsConnectedAgainAndTheTypedRowIsSaved)
 {
-    ServidorFirebird servidor;
-    if (!servidor.iniciado())
-        GTEST_SKIP() << servidor.erro().toStdString();
-    servidor.definirAmbiente();
-    BancoTeste bd;
-    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    BancoTeste &bd = *banco;
     const PastaDoBanco pasta(bd);
     GravadorMensagens gravador;
 
@@ -128,14 +143,9 @@ int linhasComCodigo(Consulta &lotes, const QString &codigo)
 // stored, the edited row still being edited with the typed values, the
 // deleted row back in the list), each try while the server is down says the
 // same, and once the server is back the same action is done once.
-TEST(ConexaoPerdida, ACommitLostWithTheServerLeavesTheRowAsTheUserLeftItAndTheNextTryDoesItOnce)
+TEST_F(ConexaoPerdida, ACommitLostWithTheServerLeavesTheRowAsTheUserLeftItAndTheNextTryDoesItOnce)
 {
-    ServidorFirebird servidor;
-    if (!servidor.iniciado())
-        GTEST_SKIP() << servidor.erro().toStdString();
-    servidor.definirAmbiente();
-    BancoTeste bd;
-    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    BancoTeste &bd = *banco;
     executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (5, 'L5', 'PASTO 5')"));
     executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (6, 'L6', 'PASTO 6')"));
     const PastaDoBanco pasta(bd);
@@ -234,14 +244,9 @@ public:
 // The service's commit lost with the server: told as the program's message,
 // the row still being inserted as typed; the next save once the server is
 // back stores it once.
-TEST(ConexaoPerdida, ASaveThroughARulesServiceWhoseCommitIsLostKeepsTheTypedRow)
+TEST_F(ConexaoPerdida, ASaveThroughARulesServiceWhoseCommitIsLostKeepsTheTypedRow)
 {
-    ServidorFirebird servidor;
-    if (!servidor.iniciado())
-        GTEST_SKIP() << servidor.erro().toStdString();
-    servidor.definirAmbiente();
-    BancoTeste bd;
-    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    BancoTeste &bd = *banco;
     // An editor reads the settings of the folder the program runs from;
     // the connection opened again reads the test database's.
     EditorDeServico editor;
@@ -294,14 +299,9 @@ TEST(ConexaoPerdida, ASaveThroughARulesServiceWhoseCommitIsLostKeepsTheTypedRow)
 // so neither the row nor the password's hash is stored. The window stays
 // open with the typed member; with the server back F1 stores it once, with
 // its password.
-TEST(ConexaoPerdida, TheStaffEditorKeepsTheTypedMemberAndSavesItOnceTheServerIsBack)
+TEST_F(ConexaoPerdida, TheStaffEditorKeepsTheTypedMemberAndSavesItOnceTheServerIsBack)
 {
-    ServidorFirebird servidor;
-    if (!servidor.iniciado())
-        GTEST_SKIP() << servidor.erro().toStdString();
-    servidor.definirAmbiente();
-    BancoTeste bd;
-    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    BancoTeste &bd = *banco;
     Pais = QStringLiteral("br");
     TdmBovanta dm(bd.nomeConexao());
     ASSERT_TRUE(dm.qrFUN->abrir()) << dm.qrFUN->ultimoErro().text().toStdString();
@@ -343,14 +343,9 @@ TEST(ConexaoPerdida, TheStaffEditorKeepsTheTypedMemberAndSavesItOnceTheServerIsB
 // The farm's parameters: the server dies after the farm's row was written.
 // The window stays open with the typed slaughter weight, nothing is stored,
 // and with the server back the save stores it.
-TEST(ConexaoPerdida, TheParametersWindowKeepsTheTypedValuesAndSavesThemOnceTheServerIsBack)
+TEST_F(ConexaoPerdida, TheParametersWindowKeepsTheTypedValuesAndSavesThemOnceTheServerIsBack)
 {
-    ServidorFirebird servidor;
-    if (!servidor.iniciado())
-        GTEST_SKIP() << servidor.erro().toStdString();
-    servidor.definirAmbiente();
-    BancoTeste bd;
-    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    BancoTeste &bd = *banco;
     const PastaDoBanco pasta(bd);
     CarregarConfiguracoes(bd.pasta());
     Pais = QStringLiteral("br");
