@@ -174,10 +174,6 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
         return true;
 
     if (erro) {
-        // the engine's text is about the connection, but make sure no
-        // password can reach the user or a log through it
-        if (!p.senha.isEmpty())
-            motivo.replace(p.senha, QStringLiteral("****"));
         const QString onde = p.remoto()
             ? QStringLiteral("%1%2:%3").arg(p.servidor,
                                             p.porta > 0 ? QStringLiteral("/%1").arg(p.porta) : QString(),
