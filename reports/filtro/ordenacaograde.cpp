@@ -8,22 +8,32 @@
 
 namespace bovanta {
 
+OrdemIdioma::OrdemIdioma() : m_colacao(QLocale())   // the program's language (the settings make it the default)
+{
+    m_colacao.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+QCollatorSortKey OrdemIdioma::chave(const QString &texto) const
+{
+    // Case folded too, so that the case counts for nothing whatever the
+    // locale's collation makes of it; every text ends in a character the
+    // collation puts after all others, so a text that begins a longer one
+    // sorts after it (A10 before A1).
+    return m_colacao.sortKey(texto.toCaseFolded() + QChar(0xFFFF));
+}
+
 bool OrdenarGrade(QVector<QStringList> &linhas, int chave)
 {
     if (linhas.size() < 3 || chave < 1 || chave > 4)
         return true;
     const bool data = chave == 2 || chave == 4;
-    // Every text ends in a character the collation puts after all others,
-    // so a text that begins a longer one sorts after it (A10 before A1).
-    const QChar fim(0xFFFF);
     struct Linha
     {
         QCollatorSortKey chave;
         std::vector<QCollatorSortKey> celulas;
         QStringList texto;
     };
-    QCollator ordem{QLocale()};   // the program's language (the settings make it the default)
-    ordem.setCaseSensitivity(Qt::CaseInsensitive);
+    const OrdemIdioma ordem;
     std::vector<Linha> dados;
     for (int i = 1; i < linhas.size(); ++i) {
         const QString celula = linhas[i].value(chave);
@@ -34,11 +44,9 @@ bool OrdenarGrade(QVector<QStringList> &linhas, int chave)
                 return false;
             k = d.toString(QStringLiteral("yyyyMMdd"));
         }
-        // Case folded too, so that the case counts for nothing whatever
-        // the locale's collation makes of it.
-        Linha l{ordem.sortKey(k.toCaseFolded() + fim), {}, linhas[i]};
+        Linha l{ordem.chave(k), {}, linhas[i]};
         for (const QString &c : linhas[i])
-            l.celulas.push_back(ordem.sortKey(c.toCaseFolded() + fim));
+            l.celulas.push_back(ordem.chave(c));
         dados.push_back(std::move(l));
     }
     std::stable_sort(dados.begin(), dados.end(), [](const Linha &a, const Linha &b) {

@@ -1,6 +1,7 @@
 #pragma once
 // Two small routines of the report code: the sort of a report grid's rows
 // by one of its columns, and the padding of a text to a length.
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -15,6 +16,19 @@ namespace bovanta {
 // equal keys are ordered by their cells, column 0 first. A date column
 // holding a text that is not a date leaves the grid as it was and gives false.
 bool OrdenarGrade(QVector<QStringList> &linhas, int chave);
+
+// The order of texts in the program's language as the grids sort them:
+// accents beside their letter, case ignored, a text that begins a longer one
+// after it. Keys of one order compare as their texts do.
+class OrdemIdioma
+{
+public:
+    OrdemIdioma();
+    QCollatorSortKey chave(const QString &texto) const;
+
+private:
+    QCollator m_colacao;
+};
 
 // While texto is shorter than tamanho (at most 127), the fill text is
 // appended (direita) or put in front; an empty fill text changes nothing.

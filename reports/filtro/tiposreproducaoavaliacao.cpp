@@ -3,6 +3,7 @@
 #include "reports/filtro/tiposreproducao.h"
 
 #include "reports/filtro/esperamotor.h"
+#include "reports/filtro/ordenacaograde.h"
 #include "reports/relatorios/previasreproducao.h"
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
@@ -157,29 +158,30 @@ QSqlError LerPorPeriodoOuAnimal(const QSqlDatabase &banco, const QString &sql, c
 }
 
 // The code and the management name of some animals (the bulls of the
-// coverings), read by key a block at a time.
+// coverings), read by key a block at a time through one prepared statement
+// (a short last block repeats its last key).
 struct NomesAnimal
 {
     QString codigo, nome;
 };
 QSqlError LerNomesAnimais(const QSqlDatabase &banco, const QList<qint64> &ids, QHash<qint64, NomesAnimal> &nomes)
 {
-    constexpr int PorLeitura = 100;
-    QSqlError erro;
-    for (int inicio = 0; inicio < ids.size(); inicio += PorLeitura) {
-        const QList<qint64> bloco = ids.mid(inicio, PorLeitura);
-        QStringList marcas;
-        QVariantList valores;
-        for (const qint64 id : bloco) {
-            marcas << QStringLiteral("?");
-            valores << id;
-        }
-        QSqlQuery q(banco);
-        if (!Ler(q,
-                 QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME FROM ANIMAIS WHERE ID_ANIMAL IN (%1)")
-                     .arg(marcas.join(QLatin1Char(','))),
-                 valores, erro))
-            return erro;
+    if (ids.isEmpty())
+        return {};
+    const int porLeitura = int(qMin<qsizetype>(ids.size(), 100));
+    QStringList marcas;
+    for (int i = 0; i < porLeitura; ++i)
+        marcas << QStringLiteral("?");
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME FROM ANIMAIS WHERE ID_ANIMAL IN (%1)")
+                       .arg(marcas.join(QLatin1Char(',')))))
+        return q.lastError();
+    for (qsizetype inicio = 0; inicio < ids.size(); inicio += porLeitura) {
+        for (int i = 0; i < porLeitura; ++i)
+            q.bindValue(i, ids.at(qMin(inicio + i, ids.size() - 1)));
+        if (!q.exec())
+            return q.lastError();
         while (q.next())
             nomes.insert(q.value(0).toLongLong(),
                          {q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
@@ -213,12 +215,12 @@ private:
 class LinhasHistorico
 {
 public:
-    // vacas: the cows of the report's statement (key and place in its order).
+    // vacas: the cows of the report (key and place in its order).
     QSqlError ler(const QSqlDatabase &banco, const FiltroRelatorio &f, const QHash<qint64, int> &vacas);
 
     struct Cobertura
     {
-        int vaca = 0;   // place of the cow in the statement's order
+        int vaca = 0;   // place of the cow in the report's order
         qint64 animal = 0;
         QDate data;
         qint64 id = 0;
@@ -373,20 +375,17 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
 
 SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
 {
-    // The cows of the period's coverings, each once, in the report's order;
-    // their coverings, with what is printed beside each, are read in bulk
-    // and matched here (preencher). Sorting the cows and not every covering
-    // row, and reading each table once instead of subqueries per covering,
-    // keeps the whole herd to a few plain reads.
+    // The cows of the period's coverings, each once; their coverings, with
+    // what is printed beside each, are read in bulk and matched here
+    // (preencher), and the cows put in the language's order there, as the
+    // grids order them. Sorting the cows and not every covering row, and
+    // reading each table once instead of subqueries per covering, keeps the
+    // whole herd to a few plain reads.
     const QString select =
         QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO FROM ANIMAIS A JOIN (SELECT "
                        "DISTINCT C.FG_ID_ANIMAL FROM COBERTURAS C WHERE %1) K ON K.FG_ID_ANIMAL = A.ID_ANIMAL")
             .arg(CondicaoCoberturas(e.filtro, QStringLiteral("C")));
-    return MontarSelecaoAnimais(e.filtro, {select}, {}, ParametrosPeriodoCobertura(e.filtro),
-                                QStringLiteral("ORDER BY ")
-                                    + ChaveOrdemIdioma(e.filtro.porManejo ? QStringLiteral("A.NOME")
-                                                                          : QStringLiteral("A.COD_ANIMAL"))
-                                    + QStringLiteral(",A.ID_ANIMAL"));
+    return MontarSelecaoAnimais(e.filtro, {select}, {}, ParametrosPeriodoCobertura(e.filtro), QString());
 }
 
 QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
@@ -400,11 +399,35 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
               QStringLiteral("INSEMINADOR"), QStringLiteral("DT. DIAG"), QStringLiteral("DIAG."),
               QStringLiteral("DT. PARTO"), QStringLiteral("TIPO"), QString(), QString()}};
     e.totalAnimais = 0;
+    // The cows by animal (management name or internal number) in the
+    // language's order, then by key; vacas gives each cow's place in it,
+    // linhaVaca the statement's row of each place.
     const int n = q.quantidadeCarregada();
+    std::vector<int> linhaVaca(static_cast<size_t>(n));
     QHash<qint64, int> vacas;
     vacas.reserve(n);
-    for (int i = 0; i < n; ++i)
-        vacas.insert(q.valorEm(i, id).toLongLong(), i);
+    {
+        struct Chave
+        {
+            QCollatorSortKey texto;
+            qint64 animal;
+            int linha;
+        };
+        const OrdemIdioma ordem;
+        std::vector<Chave> chaves;
+        chaves.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            chaves.push_back({ordem.chave(q.valorEm(i, manejo ? nome : cod).toString()), q.valorEm(i, id).toLongLong(), i});
+        std::sort(chaves.begin(), chaves.end(), [](const Chave &a, const Chave &b) {
+            if (const int c = a.texto.compare(b.texto))
+                return c < 0;
+            return a.animal < b.animal;
+        });
+        for (int k = 0; k < n; ++k) {
+            linhaVaca[size_t(k)] = chaves[size_t(k)].linha;
+            vacas.insert(chaves[size_t(k)].animal, k);
+        }
+    }
     LinhasHistorico h;
     QSqlError erro;
     // Read where the report's wait stays live (its Cancel answers).
@@ -427,9 +450,10 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         } else {
             if (k > 0)
                 grade.push_back(separacao);   // a blank line between cows
-            linha[0] = TextoColunaReproducao(q, c.vaca, id);
-            linha[1] = TextoColunaReproducao(q, c.vaca, manejo ? nome : cod);
-            const QDate nasc = q.valorEm(c.vaca, nascimento).toDate();
+            const int r = linhaVaca[size_t(c.vaca)];
+            linha[0] = TextoColunaReproducao(q, r, id);
+            linha[1] = TextoColunaReproducao(q, r, manejo ? nome : cod);
+            const QDate nasc = q.valorEm(r, nascimento).toDate();
             linha[2] = datas.texto(nasc);
             if (nasc.isValid())
                 IdadeEntreDatas(linha[12], agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
@@ -461,7 +485,7 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
                 linha[10] = h.tiposParto.value(p->tipo);
             linha[11] = p->sexoCria;
         }
-        grade.push_back(linha);
+        grade.push_back(std::move(linha));
     }
     return {};
 }

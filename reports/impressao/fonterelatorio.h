@@ -48,6 +48,8 @@ public:
     // The text as it fits the width: whole when it fits, else cut and ended
     // with "…" (only the "…" when not even one character fits with it).
     QString ajustar(const QString &texto, double maximo) const;
+    // Whether the text fits the width whole (ajustar leaves it as it is).
+    bool cabe(const QString &texto, double maximo) const { return largura(texto) <= maximo + 1e-9; }
     // The text broken into lines that fit the width, at blanks; a word
     // wider than the width is cut with "…". Line breaks of the text are kept.
     QStringList quebrar(const QString &texto, double maximo) const;

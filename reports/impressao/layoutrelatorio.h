@@ -60,6 +60,9 @@ public:
     // Index of a column (names compared without regard to case); -1 when none.
     virtual int indiceColuna(const QString &nome) const = 0;
     virtual QVariant valor(int linha, int coluna) const = 0;
+    // The value as text; a source that holds texts gives them without the
+    // round trip through QVariant.
+    virtual QString texto(int linha, int coluna) const { return valor(linha, coluna).toString(); }
 
     // Whether there is a row `linha`. A source read while its report is
     // laid out reads on up to that row to answer.
@@ -146,7 +149,7 @@ public:
     virtual int linha() const = 0;
     // A column of that row; null when there is no row or no such column.
     virtual QVariant valor(const QString &coluna) const = 0;
-    QString texto(const QString &coluna) const { return valor(coluna).toString(); }
+    virtual QString texto(const QString &coluna) const { return valor(coluna).toString(); }
     virtual int pagina() const = 0;
     // The number of pages of the whole report (the rows are laid out once
     // more to count them the first time a text asks).

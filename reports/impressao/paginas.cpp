@@ -279,6 +279,12 @@ public:
             return {};
         return m_dados.valor(m_linha, indiceColuna(coluna));
     }
+    QString texto(const QString &coluna) const override
+    {
+        if (m_linha < 0)
+            return {};
+        return m_dados.texto(m_linha, indiceColuna(coluna));
+    }
     int pagina() const override { return m_paginas; }
     int totalPaginas() const override
     {
@@ -623,7 +629,9 @@ private:
         const MedidorTexto &medidor = *m_medidores[size_t(item.estilo)];
         const double largura = item.area.width();
         if (ajuste == AjusteTexto::Reticencias) {
-            item.texto = medidor.ajustar(item.texto, largura);
+            // Most texts fit: they stay as they are, uncopied.
+            if (!medidor.cabe(item.texto, largura))
+                item.texto = medidor.ajustar(item.texto, largura);
             return;
         }
         QStringList linhas = medidor.quebrar(item.texto, largura);

@@ -22,6 +22,13 @@ QVariant DadosGrade::valor(int linha, int coluna) const
     return m_grade[linha + 1].value(coluna);
 }
 
+QString DadosGrade::texto(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= quantidade() || coluna < 0 || coluna >= m_colunas)
+        return {};
+    return m_grade[linha + 1].value(coluna);
+}
+
 namespace {
 
 // A printed column: the grid's column, its caption, its width (0: a share

@@ -20,6 +20,7 @@ public:
     int quantidade() const override { return qMax(0, int(m_grade.size()) - 1); }
     int indiceColuna(const QString &nome) const override;
     QVariant valor(int linha, int coluna) const override;
+    QString texto(int linha, int coluna) const override;
 
 private:
     const QVector<QStringList> &m_grade;

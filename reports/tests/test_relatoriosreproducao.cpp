@@ -898,4 +898,50 @@ TEST_F(FazendaSemeada, ReproductionHistoryHasEveryCoveringWithItsFirstBirth)
                             [](const QString &l) { return l.endsWith(QLatin1String("|F")); }));
 }
 
+// The bulls' codes are read a block of keys at a time: with 162 bulls (a
+// full block and a short one) every covering still names its own bull, by
+// internal number and by management name.
+TEST_F(FazendaSemeada, ReproductionHistoryNamesTheBullOfEveryCovering)
+{
+    executar(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 150) DO BEGIN "
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA) "
+        "VALUES (3000 + :i, 'B' || LPAD(:i, 3, '0'), 'BN' || :i, 'M', 1, 'N', 17); "
+        "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, CONTROLE, NROCOBERTURA) "
+        "VALUES (9000 + :i, 2000 + :i * 2, DATEADD(:i DAY TO DATE '2023-01-01'), '1', 3000 + :i, '0', 9); "
+        "i = i + 1; END END"));
+    const QDate inicio = D("2022-06-01"), fim = D("2023-12-31");
+    for (const bool manejo : {false, true}) {
+        SCOPED_TRACE(manejo ? "by management name" : "by internal number");
+        TipoReproducao reproducao;
+        ExecucaoRelatorio e = execucao({}, inicio, fim);
+        e.filtro.cobertura = 2;
+        e.filtro.porManejo = manejo;
+        Consulta q(bd.nomeConexao());
+        abrir(reproducao, e, q);
+        reproducao.preencher(e, q);
+        QStringList impressos;
+        QString vaca;
+        for (int i = 1; i < reproducao.grade.size(); ++i) {
+            const QStringList &l = reproducao.grade[i];
+            if (l.value(3).isEmpty())
+                continue;   // the blank line between cows
+            if (l.value(1).trimmed().size())
+                vaca = l.value(1);
+            impressos << QStringList{vaca, l[3], l[5]}.join(QLatin1Char('|'));
+        }
+        impressos.sort();
+        QStringList esperados = linhasSql(
+            manejo ? QStringLiteral("SELECT A.NOME, C.DATA, T.NOME FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = "
+                                    "C.FG_ID_ANIMAL JOIN ANIMAIS T ON T.ID_ANIMAL = C.FG_ID_TOURO WHERE C.DATA BETWEEN ? AND ?")
+                   : QStringLiteral("SELECT A.COD_ANIMAL, C.DATA, T.COD_ANIMAL FROM COBERTURAS C JOIN ANIMAIS A ON "
+                                    "A.ID_ANIMAL = C.FG_ID_ANIMAL JOIN ANIMAIS T ON T.ID_ANIMAL = C.FG_ID_TOURO WHERE "
+                                    "C.DATA BETWEEN ? AND ?"),
+            {inicio, fim});
+        esperados.sort();
+        ASSERT_GT(esperados.size(), 450);
+        EXPECT_EQ(impressos, esperados);
+    }
+}
+
 } // namespace
