@@ -803,6 +803,26 @@ protected:
         }
         return r;
     }
+    // The history's covering lines, each as its cow and the given columns
+    // joined by "|", sorted.
+    static QStringList coberturasImpressas(const GradeRelatorio &grade, const QList<int> &colunas)
+    {
+        QStringList r;
+        QString vaca;
+        for (int i = 1; i < grade.size(); ++i) {
+            const QStringList &l = grade[i];
+            if (l.value(3).isEmpty())
+                continue;   // the blank line between cows
+            if (l.value(1).trimmed().size())
+                vaca = l.value(1);
+            QStringList campos{vaca};
+            for (const int c : colunas)
+                campos << l.value(c);
+            r << campos.join(QLatin1Char('|'));
+        }
+        r.sort();
+        return r;
+    }
 };
 
 // The bull follow-up's figures of every bull against plain counts of his
@@ -868,17 +888,7 @@ TEST_F(FazendaSemeada, ReproductionHistoryHasEveryCoveringWithItsFirstBirth)
     Consulta q(bd.nomeConexao());
     abrir(reproducao, e, q);
     reproducao.preencher(e, q);
-    QStringList impressos;
-    QString vaca;
-    for (int i = 1; i < reproducao.grade.size(); ++i) {
-        const QStringList &l = reproducao.grade[i];
-        if (l.value(3).isEmpty())
-            continue;   // the blank line between cows
-        if (l.value(1).trimmed().size())
-            vaca = l.value(1);
-        impressos << QStringList{vaca, l[3], l[9], l[10], l[11]}.join(QLatin1Char('|'));
-    }
-    impressos.sort();
+    const QStringList impressos = coberturasImpressas(reproducao.grade, {3, 9, 10, 11});
     QStringList esperados = linhasSql(
         QStringLiteral("SELECT A.COD_ANIMAL, C.DATA, "
                        "(SELECT FIRST 1 P.DATA FROM PARTOS P WHERE P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND "
@@ -920,17 +930,7 @@ TEST_F(FazendaSemeada, ReproductionHistoryNamesTheBullOfEveryCovering)
         Consulta q(bd.nomeConexao());
         abrir(reproducao, e, q);
         reproducao.preencher(e, q);
-        QStringList impressos;
-        QString vaca;
-        for (int i = 1; i < reproducao.grade.size(); ++i) {
-            const QStringList &l = reproducao.grade[i];
-            if (l.value(3).isEmpty())
-                continue;   // the blank line between cows
-            if (l.value(1).trimmed().size())
-                vaca = l.value(1);
-            impressos << QStringList{vaca, l[3], l[5]}.join(QLatin1Char('|'));
-        }
-        impressos.sort();
+        const QStringList impressos = coberturasImpressas(reproducao.grade, {3, 5});
         QStringList esperados = linhasSql(
             manejo ? QStringLiteral("SELECT A.NOME, C.DATA, T.NOME FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = "
                                     "C.FG_ID_ANIMAL JOIN ANIMAIS T ON T.ID_ANIMAL = C.FG_ID_TOURO WHERE C.DATA BETWEEN ? AND ?")
