@@ -37,27 +37,71 @@ QVariantMap ParametrosPeriodoCobertura(const FiltroRelatorio &f)
 // births) are read animal by animal; above, all the farm's at once.
 constexpr int LimiteDiagnosticosPorVaca = 200;
 
-QSqlError LerDiagnosticosPositivos(const QString &conexao, const QSet<long long> &vacas, DiagnosticosPositivos &d)
+// A prepared forward-only read, its values bound in order; false with the
+// error.
+bool Ler(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError &erro)
 {
-    QSqlQuery q(Consulta(conexao).banco());
     q.setForwardOnly(true);
-    if (vacas.size() > LimiteDiagnosticosPorVaca) {
-        if (!q.exec(QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'")))
+    if (!q.prepare(sql)) {
+        erro = q.lastError();
+        return false;
+    }
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec()) {
+        erro = q.lastError();
+        return false;
+    }
+    return true;
+}
+
+// Runs a read (its values bound in order, the period first when it has one)
+// once for the whole farm or, for up to LimiteDiagnosticosPorVaca animals,
+// once per animal through the animal's index (`porAnimal` appended to the
+// statement with one more value, the animal's key); each row goes to
+// `linha`.
+QSqlError LerPorPeriodoOuAnimal(const QSqlDatabase &banco, const QString &sql, const QString &porAnimal,
+                                const QVariantList &valores, const QList<qint64> &animais,
+                                const std::function<void(const QSqlQuery &)> &linha)
+{
+    QSqlError erro;
+    QSqlQuery q(banco);
+    if (animais.size() > LimiteDiagnosticosPorVaca) {
+        if (!Ler(q, sql, valores, erro))
+            return erro;
+        while (q.next())
+            linha(q);
+        return q.lastError();
+    }
+    q.setForwardOnly(true);
+    if (!q.prepare(sql + porAnimal))
+        return q.lastError();
+    for (const qint64 animal : animais) {
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(i, valores.at(i));
+        q.bindValue(int(valores.size()), animal);
+        if (!q.exec())
             return q.lastError();
         while (q.next())
-            d.adicionar(q.value(0).toLongLong(), q.value(1).toDate(), q.value(2).toDate());
-    } else {
-        if (!q.prepare(QStringLiteral(
-                "SELECT DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = ? AND PRENHA = 'S'")))
+            linha(q);
+        if (q.lastError().isValid())
             return q.lastError();
-        for (const long long id : vacas) {
-            q.bindValue(0, id);
-            if (!q.exec())
-                return q.lastError();
-            while (q.next())
-                d.adicionar(id, q.value(0).toDate(), q.value(1).toDate());
-        }
     }
+    return {};
+}
+
+// The positive diagnoses of these cows, in order for the interval pass.
+QSqlError LerDiagnosticosPositivos(const QString &conexao, const QSet<long long> &vacas, DiagnosticosPositivos &d)
+{
+    QList<qint64> animais(vacas.cbegin(), vacas.cend());
+    std::sort(animais.begin(), animais.end());
+    const QSqlError erro = LerPorPeriodoOuAnimal(
+        Consulta(conexao).banco(),
+        QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'"),
+        QStringLiteral(" AND FG_ID_ANIMAL = ?"), {}, animais,
+        [&](const QSqlQuery &q) { d.adicionar(q.value(0).toLongLong(), q.value(1).toDate(), q.value(2).toDate()); });
+    if (erro.isValid())
+        return erro;
     d.ordenar();
     return {};
 }
@@ -102,59 +146,6 @@ char Letra(const QSqlQuery &q, int coluna)
         return 0;
     const QString t = q.value(coluna).toString();
     return t.size() == 1 && t.at(0).unicode() < 0x80 ? char(t.at(0).unicode()) : 0;
-}
-
-// A prepared forward-only read, its values bound in order; false with the
-// error.
-bool Ler(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError &erro)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        erro = q.lastError();
-        return false;
-    }
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores.at(i));
-    if (!q.exec()) {
-        erro = q.lastError();
-        return false;
-    }
-    return true;
-}
-
-// Runs a read of the period (its values bound in order, the period first)
-// once for the whole farm or, for up to LimiteDiagnosticosPorVaca animals,
-// once per animal through the animal's index (`porAnimal` appended to the
-// statement with one more value, the animal's key); each row goes to
-// `linha`.
-QSqlError LerPorPeriodoOuAnimal(const QSqlDatabase &banco, const QString &sql, const QString &porAnimal,
-                                const QVariantList &valores, const QList<qint64> &animais,
-                                const std::function<void(const QSqlQuery &)> &linha)
-{
-    QSqlError erro;
-    QSqlQuery q(banco);
-    if (animais.size() > LimiteDiagnosticosPorVaca) {
-        if (!Ler(q, sql, valores, erro))
-            return erro;
-        while (q.next())
-            linha(q);
-        return q.lastError();
-    }
-    q.setForwardOnly(true);
-    if (!q.prepare(sql + porAnimal))
-        return q.lastError();
-    for (const qint64 animal : animais) {
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(i, valores.at(i));
-        q.bindValue(int(valores.size()), animal);
-        if (!q.exec())
-            return q.lastError();
-        while (q.next())
-            linha(q);
-        if (q.lastError().isValid())
-            return q.lastError();
-    }
-    return {};
 }
 
 // The code and the management name of some animals (the bulls of the
