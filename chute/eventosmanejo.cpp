@@ -350,16 +350,18 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     if (!transacao.ativa())
         return falhou(r, TextoErroBD(transacao.erro())), r;
     QString erro;
-    // The animal as it is now: another desk may have recorded its death or
-    // exit since it was read (51 as for a dead animal shown; 1021 for an exit
-    // from a farm it has left).
-    const auto fora = ServicoSaidaRebanho(m_banco).recusaSaidaFazenda(
-        m_animal.id, cartao.tarefa == tarefa::SaidaFazenda && m_fazenda > 0 ? QVariant(m_fazenda) : QVariant(), erro);
-    if (!fora)
-        return falhou(r, erro), r;
-    if (*fora) {
-        r.mensagem = *fora == MensagemForaDoRebanho ? 51u : *fora;
-        return r;
+    // An exit reads the animal again: another desk may have recorded its
+    // death or exit since it was read (51 as for a dead animal shown; 1021
+    // for an exit from a farm it has left). A death reads it in its service.
+    if (cartao.tarefa == tarefa::SaidaFazenda) {
+        const auto fora = ServicoSaidaRebanho(m_banco).recusaSaidaFazenda(
+            m_animal.id, m_fazenda > 0 ? QVariant(m_fazenda) : QVariant(), erro);
+        if (!fora)
+            return falhou(r, erro), r;
+        if (*fora) {
+            r.mensagem = *fora == MensagemForaDoRebanho ? 51u : *fora;
+            return r;
+        }
     }
     QSqlQuery q(m_banco);
     ServicoMovimentacoes movimentos(m_banco);

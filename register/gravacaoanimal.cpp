@@ -236,7 +236,8 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
 
     const int lote = inteiro(v("FG_ID_LOTE")), local = inteiro(v("FG_ID_LOCAL")),
               regime = inteiro(v("FG_ID_REGIME_ALIMENTAR")), categoria = inteiro(v("FG_ID_CATEGORIA")),
-              fazenda = inteiro(v("FG_ID_FAZENDA")), rebanho = inteiro(v("FG_ID_REBANHO"));
+              rebanho = inteiro(v("FG_ID_REBANHO"));
+    int fazenda = inteiro(v("FG_ID_FAZENDA"));
     const bool mudouLote = abertura.edicao && lote != abertura.lote;
     const bool mudouCategoria = abertura.edicao && categoria != abertura.categoria;
     // Out of the herd and back go through the herd's leaving service, which
@@ -309,35 +310,6 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         }
     }
 
-    // The entry row: the animal's own, created on its first save.
-    const int origemAnimal = inteiro(v("FG_ID_ORIGEM_DESTINO"));
-    if (origemAnimal >= 1)
-        origemEntrada = origemAnimal;
-    if (destinoEntrada.isNull() && fazenda >= 1)
-        destinoEntrada = fazenda;
-    const QString tipoOrigem = v("ORIGEM").toString();
-    if (tipoOrigem == QLatin1String("N"))
-        dataEntrada = v("DATA_NASCIMENTO");
-    else if (tipoOrigem == QLatin1String("C"))
-        dataEntrada = v("DATA_COMPRA");
-    if (dataEntrada.isNull())
-        dataEntrada = NuloDoTipo(QMetaType::QDate);
-    if (temEntrada) {
-        if (!sql(QStringLiteral("UPDATE MOVIMENTACOES_EXTERNAS SET FG_ID_ORIGEM = :P00, FG_ID_DESTINO = :P01, "
-                                "DATA = :P02 WHERE ID_MOV = :P03"),
-                 {IdOuNulo(inteiro(origemEntrada)), IdOuNulo(inteiro(destinoEntrada)), dataEntrada, idEntrada}))
-            return false;
-    } else {
-        MovimentoExterno e;
-        e.animal = id;
-        e.tipo = 'E';
-        e.data = dataEntrada.toDate();
-        e.origem = origemEntrada;
-        e.destino = destinoEntrada;
-        if (!mov.inserirMovimentoExterno(e))
-            return falha(mov.ultimoErro());
-    }
-
     // A dead or gone animal set back (or to the other way out): the rows of
     // its leaving go, whichever path wrote them.
     ServicoSaidaRebanho saidas(m_banco);
@@ -354,6 +326,11 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         if (!r.ok())
             return r.erroBanco.isValid() ? falha(r.erroBanco) : falha(r.erro);
         categoriaDeVolta = r.voltou ? r.categoriaAnterior : IdOuNulo(abertura.categoria);
+        // The farm, exit date and cause the leaving had set go back with the row.
+        for (auto it = r.colunas.cbegin(); it != r.colunas.cend(); ++it)
+            if (a.temColuna(it.key()))
+                a.definirValor(it.key(), it.value());
+        fazenda = inteiro(v("FG_ID_FAZENDA"));
     }
     // The exit of an animal that has just died or left: its category move,
     // exit row and write-off, refused when another desk took it out since
@@ -382,6 +359,35 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         }
         if (!r.ok())
             return r.erroBanco.isValid() ? falha(r.erroBanco) : falha(r.erro);
+    }
+
+    // The entry row: the animal's own, created on its first save.
+    const int origemAnimal = inteiro(v("FG_ID_ORIGEM_DESTINO"));
+    if (origemAnimal >= 1)
+        origemEntrada = origemAnimal;
+    if (destinoEntrada.isNull() && fazenda >= 1)
+        destinoEntrada = fazenda;
+    const QString tipoOrigem = v("ORIGEM").toString();
+    if (tipoOrigem == QLatin1String("N"))
+        dataEntrada = v("DATA_NASCIMENTO");
+    else if (tipoOrigem == QLatin1String("C"))
+        dataEntrada = v("DATA_COMPRA");
+    if (dataEntrada.isNull())
+        dataEntrada = NuloDoTipo(QMetaType::QDate);
+    if (temEntrada) {
+        if (!sql(QStringLiteral("UPDATE MOVIMENTACOES_EXTERNAS SET FG_ID_ORIGEM = :P00, FG_ID_DESTINO = :P01, "
+                                "DATA = :P02 WHERE ID_MOV = :P03"),
+                 {IdOuNulo(inteiro(origemEntrada)), IdOuNulo(inteiro(destinoEntrada)), dataEntrada, idEntrada}))
+            return false;
+    } else {
+        MovimentoExterno e;
+        e.animal = id;
+        e.tipo = 'E';
+        e.data = dataEntrada.toDate();
+        e.origem = origemEntrada;
+        e.destino = destinoEntrada;
+        if (!mov.inserirMovimentoExterno(e))
+            return falha(mov.ultimoErro());
     }
 
     // The racial composition the card kept for a new animal.

@@ -77,14 +77,16 @@ std::optional<ServicoSaidaRebanho::Situacao> ServicoSaidaRebanho::lerSituacao(in
                                                                              QSqlError *erroBanco)
 {
     QSqlQuery q(m_banco);
-    if (!executar(q, QStringLiteral("SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA, COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
+    if (!executar(q,
+                  QStringLiteral("SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA, COD_ANIMAL, DATA_SAIDA FROM ANIMAIS "
+                                 "WHERE ID_ANIMAL = :P00"),
                   {animal}, erro, erroBanco))
         return std::nullopt;
     if (!q.next()) {
         erro = QStringLiteral("Animal %1 não encontrado.").arg(animal);
         return std::nullopt;
     }
-    return Situacao{q.value(0), q.value(1), q.value(2).toString()};
+    return Situacao{q.value(0), q.value(1), q.value(2).toString(), q.value(3).toDate()};
 }
 
 ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
@@ -383,7 +385,14 @@ ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
         }
     }
 
-    if (!v.animalPeloChamador) {
+    if (v.animalPeloChamador) {
+        if (mudouFazenda)
+            r.colunas.insert(QStringLiteral("FG_ID_FAZENDA"), fazenda.isNull() ? NuloInteiro : fazenda);
+        if (tinhaBaixa)
+            r.colunas.insert(QStringLiteral("FG_ID_CAUSA_MORTE"), NuloInteiro);
+        if (saiuNaData && situacao->dataSaida == ancora.data)
+            r.colunas.insert(QStringLiteral("DATA_SAIDA"), NuloDoTipo(QMetaType::QDate));
+    } else {
         QStringList atribuicoes{QStringLiteral("FG_ID_CATEGORIA = :P00")};
         QVariantList valores{r.categoria.isNull() ? NuloInteiro : r.categoria};
         auto atribuir = [&](const QString &texto, const QVariant &valor) {

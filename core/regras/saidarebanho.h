@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -137,6 +138,9 @@ struct ResultadoVolta
     bool voltou = false;              // false: the animal was in the herd, nothing changed
     QVariant categoria;               // the category it is back in
     QVariant categoriaAnterior;       // the one it had before it left
+    // With animalPeloChamador: the animal's columns the leaving had set and
+    // the caller's post puts back (its farm, exit date, cause of death).
+    QVariantMap colunas;
     QString erro;
     QSqlError erroBanco;
     bool ok() const { return erro.isEmpty(); }
@@ -154,6 +158,7 @@ public:
         QVariant categoria;
         QVariant fazenda;
         QString codigo;
+        QDate dataSaida;
         bool fora() const;
     };
     std::optional<Situacao> lerSituacao(int animal, QString &erro, QSqlError *erroBanco = nullptr);
