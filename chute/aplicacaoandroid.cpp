@@ -8,6 +8,7 @@
 #include "herd/gravacaorebanho.h"
 #include "core/regras/coberturas.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 #include "repro/registrossanitarios.h"
 
 #include <QDateTime>
@@ -454,6 +455,16 @@ bool Aplicacao::aplicarEvento(const LinhaAndroid &l, Animal &a)
         const auto lugar = referencia(RefEstabelecimento, l.valor, l.valor);
         if (!lugar)
             return false;
+        if (!entrada) {
+            // An animal out of the herd, or already taken off the farm by
+            // its latest exit, has its exit recorded.
+            QString erro;
+            const auto fora = ServicoSaidaRebanho(movimentos_.banco()).recusaSaidaFazenda(a.id, o_.fazenda, erro);
+            if (!fora)
+                throw Falha{erro};
+            if (*fora)
+                return false;
+        }
         // Written by the movement writer the office entry and the reader
         // download use.
         const MovimentoExterno m = MovimentoExternoAnimal(a.id, entrada, *lugar, o_.fazenda, data, hora, sessao);

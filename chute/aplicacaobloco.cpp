@@ -11,6 +11,7 @@
 #include "core/regras/coberturas.h"
 #include "core/regras/liberacaocodigo.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 #include "herd/morte.h"
 #include "repro/regrasparto.h"
 #include "chute/tarefas.h"
@@ -610,17 +611,6 @@ private:
         ++m_mudancas;
     }
 
-    void liberarNumero()
-    {
-        const ResultadoLiberacao r = LiberarCodigoAnimal(m_banco, idAnimal());
-        exigir(r.situacao != ResultadoLiberacao::ErroBanco, r.erro);
-        if (r.situacao == ResultadoLiberacao::Liberado) {
-            m_animal.insert(QStringLiteral("COD_ANIMAL"), r.codigoNovo);
-            m_animal.insert(QStringLiteral("TAG"), r.codigoNovo);
-            ++m_mudancas;
-        }
-    }
-
     void aplicarTarefa(const Passo &p)
     {
         const CartaoBaixa &c = *p.cartao;
@@ -941,18 +931,13 @@ private:
     {
         const CartaoBaixa &c = *p.cartao;
         if (c.tarefa == tarefa::Morte) {
-            if (existe(QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND TIPO = '0'"), {idAnimal()}))
-                return;   // its death is recorded already
-            const QVariant categoria = campo("FG_ID_CATEGORIA");
-            executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
-                                    "FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR) VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, ?, '0', ?, ?)"),
-                     {idAnimal(), p.data, p.hora, idOuNulo(c.idOpcao),
-                      IdValidoSimples(categoria) ? categoria.toInt() : CategoriaNovoAnimal});
-            ++m_mudancas;
-            atualizarCampo("FG_ID_CAUSA_MORTE", idOuNulo(c.idOpcao));
-            if (m_op.liberarNumero)
-                liberarNumero();
-            movimentar(p, MovimentoCategoria, CategoriaMorto);
+            SaidaRebanho s;
+            s.categoria = CategoriaMorto;
+            s.registroBaixa = true;
+            s.causa = idOuNulo(c.idOpcao);
+            s.causaNoAnimal = true;
+            s.categoriaSemValor = CategoriaNovoAnimal;
+            sairDoRebanho(p, s);
             return;
         }
         const bool vacina = c.tarefa == tarefa::Vacina;
@@ -1005,6 +990,19 @@ private:
         if (existe(QStringLiteral("SELECT 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND TIPO = ?"),
                    {idAnimal(), p.data, tipo}))
             return;
+        if (!entrada) {
+            SaidaRebanho s;
+            s.categoria = CategoriaVendida;
+            s.sessao = m_sessao;
+            s.linhaSaida = true;
+            s.origem = idOuNulo(m_op.idFazenda);
+            s.destino = idOuNulo(c.idOpcao);
+            s.gta = idOuNulo(c.idOpcao2);
+            s.fazendaParaDestino = true;
+            s.dataSaida = true;
+            sairDoRebanho(p, s);
+            return;
+        }
         MovimentoExterno e;
         e.animal = idAnimal();
         e.tipo = entrada ? 'E' : 'S';
@@ -1020,13 +1018,37 @@ private:
             atualizarCampo("FG_ID_ORIGEM_DESTINO", idOuNulo(c.idOpcao));
             atualizarCampo("DATA_ENTRADA", p.data);
             atualizarCampo("FG_ID_FAZENDA", idOuNulo(m_op.idFazenda));
-        } else {
-            atualizarCampo("DATA_SAIDA", p.data);
-            if (m_op.liberarNumero)
-                liberarNumero();
-            movimentar(p, MovimentoCategoria, CategoriaVendido);
-            atualizarCampo("FG_ID_FAZENDA", idOuNulo(c.idOpcao));
         }
+    }
+
+    // A death or an exit through the herd's one door out: the category move,
+    // the write-off or exit row, the animal's columns and the freed number
+    // in the block's transaction. An animal already out of the herd (the
+    // same file applied again, on either path, or another desk) is left as
+    // it is.
+    void sairDoRebanho(const Passo &p, SaidaRebanho s)
+    {
+        s.animal = idAnimal();
+        s.data = p.data;
+        s.hora = p.hora;
+        s.fazenda = idOuNulo(m_op.idFazenda);
+        s.liberarNumero = m_op.liberarNumero;
+        const ResultadoSaida r = ServicoSaidaRebanho(m_banco).registrarSaida(s);
+        if (r.recusa)
+            return;
+        exigir(r.ok(), r.erro);
+        m_animal.insert(QStringLiteral("FG_ID_CATEGORIA"), s.categoria);
+        if (s.causaNoAnimal)
+            m_animal.insert(QStringLiteral("FG_ID_CAUSA_MORTE"), s.causa);
+        if (s.fazendaParaDestino)
+            m_animal.insert(QStringLiteral("FG_ID_FAZENDA"), s.destino);
+        if (s.dataSaida)
+            m_animal.insert(QStringLiteral("DATA_SAIDA"), p.data);
+        if (r.liberacao.situacao == ResultadoLiberacao::Liberado) {
+            m_animal.insert(QStringLiteral("COD_ANIMAL"), r.liberacao.codigoNovo);
+            m_animal.insert(QStringLiteral("TAG"), r.liberacao.codigoNovo);
+        }
+        ++m_mudancas;
     }
 
     QSqlDatabase m_banco;

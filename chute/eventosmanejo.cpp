@@ -5,6 +5,7 @@
 
 #include "herd/gravacaorebanho.h"
 #include "herd/morte.h"
+#include "core/regras/saidarebanho.h"
 #include "repro/registrossanitarios.h"
 #include "repro/regrasparto.h"
 #include "herd/servicopesagem.h"
@@ -349,6 +350,19 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     if (!transacao.ativa())
         return falhou(r, TextoErroBD(transacao.erro())), r;
     QString erro;
+    // An exit reads the animal again: another desk may have recorded its
+    // death or exit since it was read (51 as for a dead animal shown; 1021
+    // for an exit from a farm it has left). A death reads it in its service.
+    if (cartao.tarefa == tarefa::SaidaFazenda) {
+        const auto fora = ServicoSaidaRebanho(m_banco).recusaSaidaFazenda(
+            m_animal.id, m_fazenda > 0 ? QVariant(m_fazenda) : QVariant(), erro);
+        if (!fora)
+            return falhou(r, erro), r;
+        if (*fora) {
+            r.mensagem = *fora == MensagemForaDoRebanho ? 51u : *fora;
+            return r;
+        }
+    }
     QSqlQuery q(m_banco);
     ServicoMovimentacoes movimentos(m_banco);
     switch (cartao.tarefa) {
@@ -462,29 +476,28 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         break;
     }
     case tarefa::Morte: {
-        if (m_animal.inteiro("FG_ID_CATEGORIA") == CategoriaMorto)
+        // Through the herd's one door out: the write-off, the category move
+        // and the category together.
+        SaidaRebanho s;
+        s.animal = m_animal.id;
+        s.categoria = CategoriaMorto;
+        s.data = hoje;
+        s.hora = agora.time();
+        s.fazenda = m_fazenda > 0 ? QVariant(m_fazenda) : QVariant();
+        s.sessao = IdOuNulo(m_sessao);
+        s.registroBaixa = true;
+        s.evento = EventoMorte;
+        s.causa = IdOuNulo(cartao.opcao);
+        s.custo = cartao.custo;
+        s.liberarNumero = LiberaNumeroAposBaixa(true, m_animal.valor("COD_ANIMAL").toString(), CodigoFabricanteTags());
+        const ResultadoSaida saida = ServicoSaidaRebanho(m_banco).registrarSaida(s);
+        if (saida.recusa) {
+            r.mensagem = 51;
             return r;
-        const auto id = ProximoValorGerador(m_banco, "GEN_DADO_SANITARIO", &erro);
-        if (!id)
-            return falhou(r, erro), r;
-        if (!ExecutarComValores(q, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, FG_ID_SESSAO, "
-                                              "DATA, HORA, FG_ID_EVENTO, TIPO, ID_CATEGORIA_ANTERIOR, FG_ID_CAUSA_MORTIS, CUSTO) "
-                                              "VALUES (:P00, :P01, :P02, :P03, :P04, :P05, '0', :P06, :P07, :P08)"),
-                            {*id, m_animal.id, IdOuNulo(m_sessao), hoje, agora.time(), EventoMorte,
-                             IdOuNulo(m_animal.valor("FG_ID_CATEGORIA")), IdOuNulo(cartao.opcao),
-                             cartao.custo.isNull() ? nulo(QMetaType::Double) : cartao.custo}))
-            return falhou(r, TextoErroBD(q.lastError())), r;
-        if (!movimentos.registrarMovimento(MovimentoAnimal(m_animal.id, MovimentoCategoria, hoje, agora.time(),
-                                                           m_animal.valor("FG_ID_CATEGORIA"), CategoriaMorto,
-                                                           m_fazenda > 0 ? QVariant(m_fazenda) : QVariant())))
-            return falhou(r, movimentos.ultimoErro()), r;
-        ResultadoLiberacao liberacao;
-        const QString codigo = m_animal.valor("COD_ANIMAL").toString();
-        if (LiberaNumeroAposBaixa(true, codigo, CodigoFabricanteTags())) {
-            liberacao = LiberarCodigoAnimal(m_banco, m_animal.id);
-            if (liberacao.situacao == ResultadoLiberacao::ErroBanco)
-                return falhou(r, liberacao.erro), r;
         }
+        if (!saida.ok())
+            return falhou(r, saida.erro), r;
+        const ResultadoLiberacao liberacao = saida.liberacao;
         if (!transacao.confirmar())
             return falhou(r, TextoErroBD(transacao.erro())), r;
         m_animal.colunas.insert(QStringLiteral("FG_ID_CATEGORIA"), CategoriaMorto);

@@ -6,6 +6,7 @@
 #include "chute/blocosleitor.h"
 #include "repro/consultasreproducao.h"
 #include "herd/morte.h"
+#include "core/regras/saidarebanho.h"
 #include "repro/regrasparto.h"
 #include "chute/tarefas.h"
 
@@ -388,6 +389,10 @@ private:
         // The animal as its events see it (an attribute task may have changed it).
         if ((c->tarefa < tarefa::PesagemManual || m_animal.id != m_a.id) && !buscarPorId(m_a.id))
             return;
+        // A death or an exit of an animal already out of the herd (the file
+        // applied before, on either path) is neither written nor noted again.
+        if ((c->tarefa == tarefa::Morte || c->tarefa == tarefa::SaidaFazenda) && ForaDoRebanho(m_animal.categoria))
+            return;
         const QString idade = idadeEm(d);
         evento(*c, r, valor, idade);
         apontamento(*c, r, valor);
@@ -761,20 +766,37 @@ private:
                         TextoOuNulo(serie), valorCusto});
     }
 
+    // A death through the herd's one door out: the write-off (the death
+    // event, the card's cause, the session), the category move and the
+    // category. An animal already out of the herd (the same file applied
+    // again, on either path, or another desk) is left as it is.
     void morte(const CartaoBaixa &c, const Registro &r)
     {
-        const QVariant categoria = m_animal.categoria.isNull() || m_animal.categoria.toInt() <= 0
-                                       ? QVariant(CategoriaNovoAnimal)
-                                       : QVariant(m_animal.categoria.toInt());
-        if (!m_cmd.existe(QStringLiteral("SELECT 1 FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND DATA = ? "
-                                         "AND HORA = ? AND FG_ID_EVENTO = ?"),
-                          {m_a.id, r.data, r.hora, EventoMorte}))
-            m_cmd.executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, "
-                                          "FG_ID_EVENTO, TIPO, FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR, FG_ID_SESSAO) "
-                                          "VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, ?, ?, '0', ?, ?, ?)"),
-                           {m_a.id, r.data, r.hora, EventoMorte, Id(c.idOpcao), categoria, Id(m_sessao)});
-        if (m_animal.categoria.toInt() != CategoriaMorto)
-            atualizarAnimal(QStringLiteral("FG_ID_CATEGORIA"), CategoriaMorto, r.data);
+        SaidaRebanho s;
+        s.categoria = CategoriaMorto;
+        s.registroBaixa = true;
+        s.evento = EventoMorte;
+        s.causa = Id(c.idOpcao);
+        s.categoriaSemValor = CategoriaNovoAnimal;
+        if (sairDoRebanho(r, s))
+            m_animal.categoria = CategoriaMorto;
+    }
+
+    // True when the leaving was written.
+    bool sairDoRebanho(const Registro &r, SaidaRebanho s)
+    {
+        s.animal = m_a.id;
+        s.data = r.data;
+        s.hora = r.hora;
+        s.fazenda = Id(m_op.idFazenda);
+        s.sessao = Id(m_sessao);
+        const ResultadoSaida saida = ServicoSaidaRebanho(m_cmd.banco()).registrarSaida(s);
+        if (saida.recusa)
+            return false;
+        ComandosPreparados::exigir(saida.ok(), saida.erro);
+        if (!m_a.novo)
+            m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET DATA_ATUALIZACAO = ? WHERE ID_ANIMAL = ?"), {r.data, m_a.id});
+        return true;
     }
 
     void medida(const CartaoBaixa &c, const Registro &r, QString &valor)
@@ -887,13 +909,22 @@ private:
                                         "FG_ID_ORIGEM_DESTINO_ANTERIOR = ? AND FG_ID_ORIGEM_DESTINO_ATUAL = ? AND DATA = ?"),
                          {m_a.id, anterior, atual, r.data}))
             return;
-        inserirMovimento(r, MovimentoFazenda, anterior, atual);
-        if (entrada)
+        if (entrada) {
+            inserirMovimento(r, MovimentoFazenda, anterior, atual);
             m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET ORIGEM = 'C', FG_ID_ORIGEM_DESTINO = ? WHERE ID_ANIMAL = ?"),
                            {outra, m_a.id});
-        else
-            m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = ?, FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"),
-                           {CategoriaVendido, outra, m_a.id});
+            return;
+        }
+        // An exit: sold or gone to the other farm, through the herd's one
+        // door out (the farm move, the category move, category 14 and the
+        // other farm).
+        SaidaRebanho s;
+        s.categoria = CategoriaVendida;
+        s.movimentoFazenda = true;
+        s.destino = outra;
+        s.fazendaParaDestino = true;
+        if (sairDoRebanho(r, s))
+            m_animal.categoria = CategoriaVendida;
     }
 
     // ---- end of the animal ----

@@ -3,6 +3,7 @@
 
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,44 +25,6 @@ struct LinhaMovimento
 bool Inativa(const QVariant &categoria)
 {
     return !categoria.isNull() && (categoria.toInt() == 5 || categoria.toInt() == 14);
-}
-
-QVariant InteiroOuNulo(const QVariant &v)
-{
-    return v.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(v.toInt());
-}
-
-// A category move out of the herd into dead (5) or sold (14) made on the
-// animal card came with the card's exit row (no destination) and its
-// write-off record (no event), all three with the same date and time. They
-// go with the move: otherwise the animal, back in the herd, would still
-// count as gone, its sale as a death.
-bool ApagarSaidaDoCartao(QSqlDatabase banco, const LinhaMovimento &l, QString &erro)
-{
-    if (l.tipo != 1 || !Inativa(l.atual) || Inativa(l.anterior))
-        return true;
-    const QVariantList valores{l.animal, l.data, l.hora};
-    const QString comum = QStringLiteral("FG_ID_ANIMAL = :P00 AND DATA = :P01 AND HORA IS NOT DISTINCT FROM :P02");
-    const QString comandos[] = {
-        QStringLiteral("DELETE FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'S' AND FG_ID_DESTINO IS NULL AND ") + comum,
-        QStringLiteral("DELETE FROM DADOS_SANITARIOS WHERE TIPO = '0' AND FG_ID_EVENTO IS NULL AND "
-                       "ID_CATEGORIA_ANTERIOR IS NOT DISTINCT FROM :P03 AND ")
-            + comum,
-    };
-    for (const QString &c : comandos) {
-        QSqlQuery q(banco);
-        q.prepare(c);
-        q.bindValue(QStringLiteral(":P00"), l.animal);
-        q.bindValue(QStringLiteral(":P01"), l.data);
-        q.bindValue(QStringLiteral(":P02"), l.hora.isNull() ? QVariant(QMetaType(QMetaType::QTime)) : l.hora);
-        if (c.contains(QLatin1String(":P03")))
-            q.bindValue(QStringLiteral(":P03"), InteiroOuNulo(l.anterior));
-        if (!q.exec()) {
-            erro = TextoErroBD(q.lastError());
-            return false;
-        }
-    }
-    return true;
 }
 
 // The row, or nullopt when it is gone; false on a database error.
@@ -137,6 +100,28 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
     std::optional<LinhaMovimento> linha;
     if (!lerMovimento(banco, idMovimento, linha, r.erro) || !linha)
         return r;
+    // A category move out of the herd takes the whole leaving with it: the
+    // write-off, the exit row and the farm move of the same moment,
+    // whatever window, download or desk wrote them.
+    if (linha->tipo == MovimentoCategoria && Inativa(linha->atual) && !Inativa(linha->anterior)) {
+        ServicoSaidaRebanho saidas(banco);
+        VoltaRebanho v;
+        v.animal = linha->animal;
+        v.movimento = idMovimento;
+        const ResultadoVolta volta = saidas.registrarVolta(v);
+        if (!volta.ok()) {
+            r.erro = volta.erro;
+            return r;
+        }
+        if (volta.voltou) {
+            if (!t.confirmar()) {
+                r.erro = TextoErroBD(t.erro());
+                return r;
+            }
+            r.desfeito = true;
+            return r;
+        }
+    }
     const auto colunas = ColunasDoTipo(linha->tipo);
     if (colunas && !colunas->animal.isEmpty()) {
         // The column name comes from the kind's table, never from outside.
@@ -150,8 +135,6 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
             return r;
         }
     }
-    if (!ApagarSaidaDoCartao(banco, *linha, r.erro))
-        return r;
     QSqlQuery apagar(banco);
     apagar.prepare(QStringLiteral("DELETE FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"));
     apagar.bindValue(QStringLiteral(":P00"), idMovimento);

@@ -2,10 +2,11 @@
 // Undoing a movement from the movements list: only the animal's latest
 // movement of that kind (by date, then time, then key) can be undone; the
 // animal's column of the kind goes back to the movement's previous value
-// and the row is deleted, both in one transaction. A category move into dead
-// or sold made on the animal card takes the card's exit row and write-off
-// record of that moment with it, in the same transaction. The weighing copy
-// the movement added stays.
+// and the row is deleted, both in one transaction. A category move out of
+// the herd (into dead or sold) brings the animal back through the herd's
+// leaving service: its write-off, exit row and farm move go with the move,
+// in the same transaction, whatever path wrote them. The weighing copy the
+// movement added stays.
 #include <QSqlDatabase>
 #include <QString>
 

@@ -4,6 +4,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QSqlQuery>
 
@@ -55,38 +56,61 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
     if (!t.ativa())
         return falhou(t.erro());
 
-    QSqlQuery a(banco);
+    // The animal as it is now, not as the window showed it.
+    ServicoSaidaRebanho saidas(banco);
+    QString texto;
     QSqlError erro;
-    if (!LerLinhaAnimal(a, QStringLiteral("FG_ID_CATEGORIA"), animal, erro))
-        return falhou(erro);
-    const QVariant categoria = a.value(0);
-    const bool jaMorto = !categoria.isNull() && categoria.toInt() == CategoriaMorto;
+    const auto situacao = saidas.lerSituacao(animal, texto, &erro);
+    if (!situacao)
+        return falhou(erro.isValid() ? erro : QSqlError(QString(), texto, QSqlError::UnknownError));
+    if (novo && situacao->fora()) {
+        r.mensagem = MensagemForaDoRebanho;
+        r.animal = situacao->codigo;
+        return r;
+    }
 
     if (!qrDAD_SAN.definirValor(QStringLiteral("TIPO"), QStringLiteral("0"))
         || !qrDAD_SAN.definirValor(QStringLiteral("FG_ID_EVENTO"), EventoMorte))
         return falhou(qrDAD_SAN.ultimoErro());
     if (novo && IdValido(sessao) && !qrDAD_SAN.definirValor(QStringLiteral("FG_ID_SESSAO"), sessao.toInt()))
         return falhou(qrDAD_SAN.ultimoErro());
-    // The category the animal had before it died; a dead animal's 5 is never
-    // taken as its previous one.
-    if (!jaMorto && (novo || qrDAD_SAN.nulo(QStringLiteral("ID_CATEGORIA_ANTERIOR")))
-        && !qrDAD_SAN.definirValor(QStringLiteral("ID_CATEGORIA_ANTERIOR"),
-                                   IdValido(categoria) ? QVariant(categoria.toInt()) : QVariant(QMetaType(QMetaType::Int))))
-        return falhou(qrDAD_SAN.ultimoErro());
 
-    ServicoMovimentacoes servico(banco);
-    if (!jaMorto) {
-        if (!servico.registrarMovimento(
-                MovimentoAnimal(animal, MovimentoCategoria, data, hora, categoria, CategoriaMorto, idFazenda)))
-            return falhou(servico.ultimoErro());
+    // A record saved again for a dead animal changes only itself; a new
+    // death (or a record whose animal is in the herd again) takes the animal
+    // out of the herd with its category move.
+    if (!situacao->fora()) {
+        SaidaRebanho s;
+        s.animal = animal;
+        s.categoria = CategoriaMorto;
+        s.data = data;
+        s.hora = hora;
+        s.fazenda = idFazenda > 0 ? QVariant(idFazenda) : QVariant();
+        s.sessao = sessao;
+        s.registroMantido = qrDAD_SAN.valor(QStringLiteral("ID_DADO_SANITARIO"));
+        s.liberarNumero = liberarNumero;
+        const ResultadoSaida saida = saidas.registrarSaida(s);
+        if (saida.recusa) {
+            r.mensagem = saida.recusa;
+            r.animal = saida.animal;
+            return r;
+        }
+        if (!saida.ok())
+            return falhou(saida.erroBanco.isValid() ? saida.erroBanco
+                                                    : QSqlError(QString(), saida.erro, QSqlError::UnknownError));
         r.categoriaGravada = true;
-    }
-
-    if (liberarNumero) {
+        r.liberacaoPedida = liberarNumero;
+        r.liberacao = saida.liberacao;
+        // The category the animal had before it died; never 5.
+        if ((novo || qrDAD_SAN.nulo(QStringLiteral("ID_CATEGORIA_ANTERIOR")))
+            && !qrDAD_SAN.definirValor(QStringLiteral("ID_CATEGORIA_ANTERIOR"),
+                                       saida.categoriaAnterior.isNull() ? QVariant(QMetaType(QMetaType::Int))
+                                                                        : saida.categoriaAnterior))
+            return falhou(qrDAD_SAN.ultimoErro());
+    } else if (liberarNumero) {
         r.liberacaoPedida = true;
         r.liberacao = LiberarCodigoAnimal(banco, animal);
         if (r.liberacao.situacao == ResultadoLiberacao::ErroBanco)
-            return falhou(r.liberacao.erro);
+            return falhou(QSqlError(QString(), r.liberacao.erro, QSqlError::UnknownError));
     }
 
     if (!GravarEConfirmar(qrDAD_SAN, t, erro))

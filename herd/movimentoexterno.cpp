@@ -5,6 +5,7 @@
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QSqlQuery>
 
@@ -90,6 +91,20 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     Transacao t(qrEXT.conexao());
     if (!t.ativa())
         return falhou(t.erro());
+    // A new exit of an animal another desk took off the farm (or out of
+    // the herd) since the window offered it, read again here.
+    if (qrEXT.estado() == Consulta::Inserindo) {
+        QString texto;
+        const auto recusa = ServicoSaidaRebanho(qrEXT.banco())
+                                .recusaSaidaFazenda(animal.toInt(), entrada ? QVariant() : QVariant(idFazenda), texto,
+                                                    &r.animal);
+        if (!recusa)
+            return falhou(QSqlError(QString(), texto, QSqlError::UnknownError));
+        if (*recusa) {
+            r.recusa = *recusa;
+            return r;
+        }
+    }
     if (!qrEXT.definirValor(QStringLiteral("TIPO"), QString(este.tipo))
         || !qrEXT.definirValor(entrada ? QStringLiteral("FG_ID_DESTINO") : QStringLiteral("FG_ID_ORIGEM"),
                                idFazenda > 0 ? QVariant(idFazenda) : QVariant(QMetaType(QMetaType::Int))))

@@ -49,6 +49,7 @@ QString CondicaoAnimaisMovimentoExterno(bool entrada);
 struct ResultadoMovimentoExterno
 {
     unsigned recusa = 0;   // message that refused the save, nothing written
+    QString animal;        // with MensagemForaDoRebanho / MensagemForaDaFazenda: the animal's number
     bool gravado = false;
     QVariant fazenda;      // the animal's farm after the save
     QDate reidentificacao;
@@ -57,7 +58,9 @@ struct ResultadoMovimentoExterno
 
 // Saves the movement of qrEXT (inserting or editing; TIPO 'E' or 'S'). Refusals:
 // no animal (11), an entry without origin (254), an exit without destination
-// (255), no date (12). The other end becomes the login farm. The row is
+// (255), no date (12); then, read inside the save's transaction, a new entry
+// or exit of an animal out of the herd (MensagemForaDoRebanho) and a new exit
+// of an animal no longer on the login farm (MensagemForaDaFazenda). The other end becomes the login farm. The row is
 // posted last, so after a failure the data set holds the user's values.
 ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda);
 

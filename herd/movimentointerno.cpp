@@ -112,6 +112,11 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         return falhou(e);
     const QVariant valorAnimal = IdOuNulo(a.value(0));
     const QVariant categoriaAnimal = IdOuNulo(a.value(1));
+    // Another desk may have taken it out of the herd since the check above.
+    if (novo && CategoriaInativa(categoriaAnimal)) {
+        r.recusa = 51;
+        return r;
+    }
 
     if (!qrMOV.definirValor(QStringLiteral("TIPO"), QString::number(tipo))
         || (novo && !qrMOV.definirValor(colunas->anterior, valorAnimal)))

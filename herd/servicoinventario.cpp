@@ -192,10 +192,12 @@ QList<ResultadoLeitura> ServicoInventario::lerCodigos(int idInventario, const QS
                                                       const QDateTime &momento)
 {
     m_erro = QSqlError();
-    if (recusarSeEncerrado(idInventario) || m_erro.isValid())
-        return {};
+    // The inventory's state is read inside the transaction that writes: one
+    // another desk closed since the window opened refuses the reading.
     Transacao t(m_banco.connectionName());
     if (!iniciada(t))
+        return {};
+    if (recusarSeEncerrado(idInventario) || m_erro.isValid())
         return {};
     QList<ResultadoLeitura> resultados;
     bool mudou = false;
@@ -215,14 +217,14 @@ ResultadoInclusao ServicoInventario::incluirEsperados(int idInventario, const QL
 {
     ResultadoInclusao r;
     m_erro = QSqlError();
-    if (recusarSeEncerrado(idInventario) || m_erro.isValid()) {
-        r.recusa = m_recusa;
-        r.erro = m_erro.isValid();
-        return r;
-    }
     Transacao t(m_banco.connectionName());
     if (!iniciada(t)) {
         r.erro = true;
+        return r;
+    }
+    if (recusarSeEncerrado(idInventario) || m_erro.isValid()) {
+        r.recusa = m_recusa;
+        r.erro = m_erro.isValid();
         return r;
     }
     QSqlQuery existe(m_banco);
@@ -265,12 +267,11 @@ ResultadoInclusao ServicoInventario::incluirEsperados(int idInventario, const QL
 bool ServicoInventario::excluirLinha(int idInventario, int idAnimal)
 {
     m_erro = QSqlError();
-    if (recusarSeEncerrado(idInventario) || m_erro.isValid())
-        return false;
     Transacao t(m_banco.connectionName());
+    if (!iniciada(t) || recusarSeEncerrado(idInventario) || m_erro.isValid())
+        return false;
     QSqlQuery q(m_banco);
-    return iniciada(t)
-           && executar(q, QStringLiteral("DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
+    return executar(q, QStringLiteral("DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
                        {idInventario, idAnimal})
            && recontar(idInventario) && confirmada(t);
 }

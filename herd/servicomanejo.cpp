@@ -9,6 +9,7 @@
 #include "core/dados/transacaobd.h"
 #include "core/regras/coberturas.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -176,11 +177,25 @@ ResultadoManejo ServicoManejo::aplicar(const PedidoManejo &p)
             antesDoAnimal(i, animais.at(i));
         m_erro.clear();
         LimparCodigosMotor();
+        if (!recusarAnimal(p, animais.at(i), r) || r.recusa) {
+            t.desfazer();
+            if (!r.recusa)
+                r.erro = m_erro;
+            r.gravados = r.ignorados = 0;
+            return r;
+        }
+        m_recusa = 0;
         if (!aplicarAnimal(p, animais.at(i), r)) {
             // The engine's codes of the failure tell a row another desk
             // holds from any other error, as the editors tell them.
             const QList<qint64> codigos = CodigosMotor();
             t.desfazer();
+            if (m_recusa) {
+                r.recusa = m_recusa;
+                r.animalRecusado = m_recusado;
+                r.gravados = r.ignorados = 0;
+                return r;
+            }
             r.erro = m_erro;
             if (!codigos.isEmpty()) {
                 QStringList c;
@@ -197,6 +212,21 @@ ResultadoManejo ServicoManejo::aplicar(const PedidoManejo &p)
         r.gravados = r.ignorados = 0;
     }
     return r;
+}
+
+bool ServicoManejo::recusarAnimal(const PedidoManejo &p, int animal, ResultadoManejo &r)
+{
+    ServicoSaidaRebanho saidas(m_banco);
+    QString codigo;
+    const auto recusa = saidas.recusaSaidaFazenda(
+        animal, p.operacao == OperacaoManejo::Saida ? QVariant(p.idFazenda) : QVariant(), m_erro, &codigo);
+    if (!recusa)
+        return false;
+    if (*recusa) {
+        r.recusa = *recusa;
+        r.animalRecusado = codigo;
+    }
+    return true;
 }
 
 bool ServicoManejo::aplicarAnimal(const PedidoManejo &p, int animal, ResultadoManejo &r)
@@ -248,7 +278,23 @@ bool ServicoManejo::mover(const PedidoManejo &p, int animal)
     // An entry brings the animal to the login farm; an exit takes it to the establishment.
     const QVariant novo = p.operacao == OperacaoManejo::Entrada ? QVariant(p.idFazenda) : p.valor;
     ServicoMovimentacoes mov(m_banco);
-    if (!mov.registrarMovimento(MovimentoAnimal(animal, tipo, p.data, p.hora, anterior, novo, p.idFazenda))) {
+    if (tipo == MovimentoCategoria && CategoriaInativa(novo)) {
+        // Out of the herd: the category move through the leaving service.
+        SaidaRebanho s;
+        s.animal = animal;
+        s.categoria = novo.toInt();
+        s.data = p.data;
+        s.hora = p.hora;
+        s.fazenda = p.idFazenda;
+        s.sessao = p.sessao;
+        const ResultadoSaida saida = ServicoSaidaRebanho(m_banco).registrarSaida(s);
+        if (!saida.ok()) {
+            m_erro = saida.erro;
+            m_recusa = saida.recusa;
+            m_recusado = saida.animal;
+            return false;
+        }
+    } else if (!mov.registrarMovimento(MovimentoAnimal(animal, tipo, p.data, p.hora, anterior, novo, p.idFazenda))) {
         m_erro = mov.ultimoErro();
         return false;
     }

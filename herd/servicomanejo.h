@@ -6,7 +6,12 @@
 //
 // A batch is one transaction: either every selected animal gets the
 // operation, once however often the selection names it, or, after any
-// database error, none does and the error's own text is given back. Movement rows and their weighing copies carry the
+// database error, none does and the error's own text is given back. Each
+// animal is read again inside the transaction: one that another desk took
+// out of the herd since the selection (dead, sold, gone) refuses the whole
+// batch with MensagemForaDoRebanho, an exit of one no longer on the login
+// farm with MensagemForaDaFazenda. A move into dead or sold goes through the
+// herd's leaving service. Movement rows and their weighing copies carry the
 // date and time the user chose.
 #include <QDate>
 #include <QList>
@@ -65,6 +70,7 @@ struct PedidoManejo
 struct ResultadoManejo
 {
     std::optional<unsigned> recusa; // a numbered message; nothing was written
+    QString animalRecusado; // with MensagemForaDoRebanho / MensagemForaDaFazenda: the animal's number
     QString erro;           // a database error; nothing was written
     QSqlError erroBanco;    // the same error with the engine's codes, when the engine raised it
     int gravados = 0;       // animals that got the operation
@@ -91,12 +97,17 @@ public:
 
 private:
     bool aplicarAnimal(const PedidoManejo &p, int animal, ResultadoManejo &r);
+    // The refusal of an animal another desk changed (above), read in the
+    // batch's transaction; false on a database error.
+    bool recusarAnimal(const PedidoManejo &p, int animal, ResultadoManejo &r);
     bool mover(const PedidoManejo &p, int animal);
     bool sanitario(const PedidoManejo &p, int animal, bool &ignorado);
     bool cobrir(const PedidoManejo &p, int animal);
 
     QSqlDatabase m_banco;
     QString m_erro;
+    unsigned m_recusa = 0;   // a refusal met while writing an animal (another desk took it out)
+    QString m_recusado;
 };
 
 } // namespace bovanta

@@ -2,6 +2,7 @@
 
 #include "core/base/textos.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/dados/transacao.h"
 #include "herd/gravacaorebanho.h"
 #include "core/regras/conversaopesos.h"
@@ -149,6 +150,20 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
         return false;
     }
     const QSqlDatabase banco = qrPES.banco();
+    if (qrPES.estado() == Consulta::Inserindo && IdValido(g.sessaoUnica)) {
+        // Read again here: another desk may have weighed the animal in the
+        // session since the window looked.
+        const auto existente = PesagemNaSessao(banco, g.animal, g.sessaoUnica, &erro);
+        if (!existente) {
+            t.desfazer();
+            return false;
+        }
+        if (!existente->isNull()) {
+            t.desfazer();
+            erro = QSqlError(QString(), TextoMensagemErro(MensagemPesagemDeOutraMesa), QSqlError::StatementError);
+            return false;
+        }
+    }
     if (g.moverAnimal) {
         const struct { bool mudou; TipoMovimentoPesagem tipo; int anterior, novo; } passos[] = {
             {g.alteracoes.lote, TipoMovimentoPesagem::Lote, g.inicio.lote, g.agora.lote},

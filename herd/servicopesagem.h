@@ -104,14 +104,23 @@ struct GravacaoPesagem
     bool moverAnimal = false;          // Yes to message 38
     int fazenda = 0;                   // IdFazenda of the movement rows
     QDateTime momento = QDateTime::currentDateTime();   // the movement rows' date and time
+    // The work session that holds one weighing per animal: a new weighing
+    // of an animal that has one there (another desk saved it after the
+    // window's check) is refused with MensagemPesagemDeOutraMesa.
+    QVariant sessaoUnica;
 };
+
+// "Another user saved this animal's weighing in this session after it was
+// typed": nothing was saved; the next save offers to edit that weighing.
+inline constexpr unsigned MensagemPesagemDeOutraMesa = 1025;
 
 // Posts the weighing being inserted or edited in qrPES. With moverAnimal,
 // for each change in the order group, location, diet: the animal takes the
 // new value and a movement row of kind 5, 4 or 3 is written (previous value:
 // the starting one, none when 0; new: the weighing's, none when empty).
 // All in one transaction: on any failure everything is rolled back, qrPES
-// keeps its row in its state and erro says why.
+// keeps its row in its state and erro says why (a refusal of sessaoUnica as
+// its numbered message, TextoMensagemErro).
 bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro);
 
 } // namespace bovanta

@@ -16,6 +16,7 @@
 #include "core/janelas/registrojanelas.h"
 #include "core/janelas/rotinasjanela.h"
 #include "core/janelas/teclas.h"
+#include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
 
 #include <QCheckBox>
@@ -187,6 +188,11 @@ bool TfmCADMORTES::gravar()
     btGRA->setEnabled(true);
     if (r.erro.type() != QSqlError::NoError) {
         TratarErroBD(r.erro, qrDAD_SAN);
+        return false;
+    }
+    if (r.mensagem) {
+        // Another desk recorded the animal's death or exit since it was picked.
+        MostrarMensagem(false, r.mensagem, r.animal);
         return false;
     }
     if (!r.gravado)

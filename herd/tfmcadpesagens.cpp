@@ -689,6 +689,7 @@ bool TfmCAD_PESAGENS::gravar()
     qrPES->definirValor(QStringLiteral("GANHO_DE_PESO"), GanhoGravado(m_indices));
     GravacaoPesagem g;
     g.animal = animal;
+    g.sessaoUnica = sessao;
     return gravarPesagemEFechar(g);
 }
 

@@ -312,6 +312,11 @@ bool TfmMANEJO::movimentar()
     QApplication::restoreOverrideCursor();
     btMOV->setEnabled(true);
     btFEC->setEnabled(true);
+    if (r.recusa) {
+        // Another desk changed an animal of the selection since it was made.
+        MostrarMensagem(false, *r.recusa, r.animalRecusado);
+        return false;
+    }
     if (!r.erro.isEmpty()) {
         // A row another desk holds is told by its numbered message, as the
         // editors tell it; any other error in the error box.

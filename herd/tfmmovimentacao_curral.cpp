@@ -22,6 +22,7 @@
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -162,6 +163,12 @@ bool TfmCAD_MOV_ENT_SAI::gravar()
     if (CancelandoEdicao || !qrEXT->editando() || !campos()->validar())
         return false;
     const ResultadoMovimentoExterno r = GravarMovimentoExterno(*qrEXT, IdFazenda);
+    if (r.recusa == MensagemForaDoRebanho || r.recusa == MensagemForaDaFazenda) {
+        // Another desk recorded the animal's exit or death since it was picked.
+        MostrarMensagem(false, r.recusa, r.animal);
+        cbANI->setFocus();
+        return false;
+    }
     if (!ConcluirGravacaoMovimento({r.recusa, r.erro, r.gravado}, *qrEXT, r.recusa == 254 || r.recusa == 255,
                                    {cbATU, edDATA, cbANI}))
         return false;

@@ -6,6 +6,7 @@
 #include "core/dados/transacao.h"
 #include "core/mensagens/mensagens.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 #include "core/dados/rotinasbd.h"
 
 #include <QHash>
@@ -179,6 +180,8 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
 {
     m_erro.clear();
     m_erroBanco = QSqlError();
+    m_mensagem = 0;
+    m_extra.clear();
     m_liberacao = {};
     m_liberacao.situacao = ResultadoLiberacao::SemAnimal;
     if (!a.editando())
@@ -233,9 +236,15 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
 
     const int lote = inteiro(v("FG_ID_LOTE")), local = inteiro(v("FG_ID_LOCAL")),
               regime = inteiro(v("FG_ID_REGIME_ALIMENTAR")), categoria = inteiro(v("FG_ID_CATEGORIA")),
-              fazenda = inteiro(v("FG_ID_FAZENDA")), rebanho = inteiro(v("FG_ID_REBANHO"));
+              rebanho = inteiro(v("FG_ID_REBANHO"));
+    int fazenda = inteiro(v("FG_ID_FAZENDA"));
     const bool mudouLote = abertura.edicao && lote != abertura.lote;
     const bool mudouCategoria = abertura.edicao && categoria != abertura.categoria;
+    // Out of the herd and back go through the herd's leaving service, which
+    // writes (or removes) the category move with the exit row and the
+    // write-off; the card's own category row is for moves inside the herd.
+    const bool saida = SaidaNaGravacao(abertura, v("FG_ID_CATEGORIA"));
+    const bool volta = mudouCategoria && CategoriaInativa(abertura.categoria);
 
     if (abertura.edicao) {
         // One row per changed value, in this order, all with the same moment.
@@ -250,7 +259,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
             return false;
         if (regime != abertura.regime && !linha(MovimentoRegime, abertura.regime, regime))
             return false;
-        if (mudouCategoria && !v("FG_ID_CATEGORIA_INICIAL").isNull()
+        if (mudouCategoria && !saida && !volta && !v("FG_ID_CATEGORIA_INICIAL").isNull()
             && !linha(MovimentoCategoria, abertura.categoria, categoria))
             return false;
         if (fazenda != abertura.fazenda) {
@@ -301,6 +310,57 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         }
     }
 
+    // A dead or gone animal set back (or to the other way out): the rows of
+    // its leaving go, whichever path wrote them.
+    ServicoSaidaRebanho saidas(m_banco);
+    QVariant categoriaDeVolta;
+    if (volta) {
+        VoltaRebanho vr;
+        vr.animal = id;
+        vr.categoria = CategoriaInativa(categoria) ? QVariant() : IdOuNulo(categoria);
+        vr.data = ctx.hoje;
+        vr.hora = ctx.agora;
+        vr.fazenda = ctx.idFazenda;
+        vr.animalPeloChamador = true;
+        const ResultadoVolta r = saidas.registrarVolta(vr);
+        if (!r.ok())
+            return r.erroBanco.isValid() ? falha(r.erroBanco) : falha(r.erro);
+        categoriaDeVolta = r.voltou ? r.categoriaAnterior : IdOuNulo(abertura.categoria);
+        // The farm, exit date and cause the leaving had set go back with the row.
+        for (auto it = r.colunas.cbegin(); it != r.colunas.cend(); ++it)
+            if (a.temColuna(it.key()))
+                a.definirValor(it.key(), it.value());
+        fazenda = inteiro(v("FG_ID_FAZENDA"));
+    }
+    // The exit of an animal that has just died or left: its category move,
+    // exit row and write-off, refused when another desk took it out since
+    // the card opened.
+    if (saida || (volta && CategoriaInativa(categoria))) {
+        SaidaRebanho s;
+        s.animal = id;
+        s.categoria = categoria;
+        s.data = ctx.hoje;
+        s.hora = ctx.agora;
+        s.fazenda = ctx.idFazenda;
+        s.movimentoCategoria = abertura.edicao && !v("FG_ID_CATEGORIA_INICIAL").isNull();
+        s.animalPeloChamador = true;
+        s.animalNovo = !abertura.edicao;
+        s.aposVolta = volta;
+        s.categoriaDeVolta = categoriaDeVolta;
+        s.registroBaixa = true;
+        s.causa = 1;
+        s.linhaSaida = true;
+        s.origem = fazenda;
+        const ResultadoSaida r = saidas.registrarSaida(s);
+        if (r.recusa) {
+            m_mensagem = r.recusa;
+            m_extra = r.animal;
+            return falha(QStringLiteral("Animal fora do rebanho."));
+        }
+        if (!r.ok())
+            return r.erroBanco.isValid() ? falha(r.erroBanco) : falha(r.erro);
+    }
+
     // The entry row: the animal's own, created on its first save.
     const int origemAnimal = inteiro(v("FG_ID_ORIGEM_DESTINO"));
     if (origemAnimal >= 1)
@@ -328,24 +388,6 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         e.destino = destinoEntrada;
         if (!mov.inserirMovimentoExterno(e))
             return falha(mov.ultimoErro());
-    }
-
-    // The exit of an animal that has just died or left.
-    const bool saida = SaidaNaGravacao(abertura, v("FG_ID_CATEGORIA"));
-    if (saida) {
-        MovimentoExterno e;
-        e.animal = id;
-        e.tipo = 'S';
-        e.data = ctx.hoje;
-        e.hora = ctx.agora;
-        e.origem = fazenda;
-        if (!mov.inserirMovimentoExterno(e))
-            return falha(mov.ultimoErro());
-        if (!sql(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, "
-                                "FG_ID_CAUSA_MORTIS, ID_CATEGORIA_ANTERIOR, DATA, HORA) VALUES "
-                                "((SELECT GEN_ID(GEN_DADO_SANITARIO, 1) FROM RDB$DATABASE), :P00, '0', 1, :P01, :P02, :P03)"),
-                 {id, IdOuNulo(abertura.edicao ? abertura.categoria : 0), ctx.hoje, ctx.agora}))
-            return false;
     }
 
     // The racial composition the card kept for a new animal.
@@ -402,7 +444,9 @@ bool ServicoGravacaoAnimal::gravarPesoNascimento(int animal, const QVariant &nas
 void AvisarFalhaGravacaoAnimal(const ServicoGravacaoAnimal &servico, const Consulta *animal)
 {
     const QSqlError &erro = servico.erroBanco();
-    if (ClassificarErroBD(erro) == TipoErroBD::RegistroNaoLocalizado)
+    if (servico.mensagem())
+        MostrarMensagem(false, servico.mensagem(), servico.extraMensagem());
+    else if (ClassificarErroBD(erro) == TipoErroBD::RegistroNaoLocalizado)
         MostrarMensagem(false, MensagemAnimalExcluido);
     else if (erro.isValid())
         TratarErroBD(erro, animal);

@@ -4,7 +4,9 @@
 // check through four generations, and the writes of one save in one
 // transaction: the movement rows of every changed value, the farm-change
 // row, the ages of the sanitary records, the weighing copy, the entry row,
-// the exit rows, the animal itself and the freeing of its internal number.
+// the exit rows (through the herd's leaving service, which also takes them
+// away when a dead or sold animal is set back), the animal itself and the
+// freeing of its internal number.
 // When any write fails nothing of the save stays and the row is still being
 // inserted or edited, so the card can stay open.
 #include "register/composicaoracial.h"
@@ -117,6 +119,11 @@ public:
     // The database error behind erro(), when the engine refused a write
     // (invalid otherwise): what tells a row held or changed by another user.
     const QSqlError &erroBanco() const { return m_erroBanco; }
+    // A refusal told as a numbered message (MensagemForaDoRebanho: another
+    // desk took the animal out of the herd since the card opened) with its
+    // extra text (the animal's number); 0 otherwise.
+    unsigned mensagem() const { return m_mensagem; }
+    const QString &extraMensagem() const { return m_extra; }
 
     // Racial composition rows kept by the card for a new animal: written
     // with the animal, in the same transaction, by the next gravar().
@@ -134,6 +141,8 @@ private:
     QSqlDatabase m_banco;
     QString m_erro;
     QSqlError m_erroBanco;
+    unsigned m_mensagem = 0;
+    QString m_extra;
     ResultadoLiberacao m_liberacao;
     QList<LinhaComposicaoRacial> m_composicaoNova;
     // The calf's birth weight.

@@ -4,6 +4,7 @@
 // of an edit, a save and a delete. No widgets: the windows and the tests
 // call these.
 #include "repro/consultasaude.h"
+#include "core/regras/saidarebanho.h"   // EventoMorte: the death event, never listed, never offered
 
 #include <QSqlDatabase>
 #include <QString>
@@ -12,9 +13,6 @@
 namespace bovanta {
 
 class Consulta;
-
-// The death event written by write-offs: never listed, never offered.
-inline constexpr int EventoMorte = 84;
 
 // The kind of the definition windows, as the register menu sets
 // TipoEventoSanitario for them: 0 vaccines, anything else medications.

@@ -361,7 +361,16 @@ bool EntradaParto::gravar()
 
     QSqlError erro;
     bool erroDaLinha = false;
-    if (!GravarParto(*qrPAR, p, &erro, &erroDaLinha)) {
+    unsigned recusa = 0;
+    if (!GravarParto(*qrPAR, p, &erro, &erroDaLinha, &recusa)) {
+        if (recusa) {
+            // Another desk recorded a birth of the dam since she was chosen:
+            // her number and covering are read again, the date confirmed again.
+            MostrarMensagem(false, recusa);
+            travarMaeEData(false);
+            maeEscolhida();
+            return false;
+        }
         TratarErroBD(erro, qrPAR);
         if (erroDaLinha)
             falhaAoGravar(*qrPAR, erro);

@@ -7,6 +7,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/transacao.h"
 #include "core/regras/liberacaocodigo.h"
+#include "core/regras/saidarebanho.h"
 
 
 namespace bovanta {
@@ -156,10 +157,24 @@ bool ExcluirRegistroSanitario(Consulta &qrDAD_SAN, int tipo, QSqlError *erro)
     Consulta::Retomada retomada(q);
     Transacao t(q.conexao());
     if (tipo == RegistroBaixa) {
-        QSqlQuery sql(q.banco());
-        if (!ExecutarSQL(sql, QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = ? WHERE ID_ANIMAL = ?"),
-                         {CategoriaAposExcluirBaixa, q.valor(QStringLiteral("FG_ID_ANIMAL"))}, erro))
+        // The animal comes back into the herd through the herd's leaving
+        // service: its category move out, its exit row and its other
+        // write-offs go with this one. An animal already back in the herd
+        // (a write-off left behind) keeps its category.
+        VoltaRebanho v;
+        v.animal = q.valor(QStringLiteral("FG_ID_ANIMAL")).toInt();
+        v.categoria = CategoriaAposExcluirBaixa;
+        const QDateTime agora = QDateTime::currentDateTime();
+        v.data = agora.date();
+        v.hora = QTime(agora.time().hour(), agora.time().minute(), agora.time().second());
+        v.fazenda = IdFazenda > 0 ? QVariant(IdFazenda) : QVariant();
+        v.registroDoChamador = q.valor(QStringLiteral("ID_DADO_SANITARIO"));
+        const ResultadoVolta r = ServicoSaidaRebanho(q.banco()).registrarVolta(v);
+        if (!r.ok()) {
+            if (erro)
+                *erro = r.erroBanco.isValid() ? r.erroBanco : QSqlError(QString(), r.erro, QSqlError::UnknownError);
             return false;
+        }
     }
     if (!q.excluir()) {
         if (erro)

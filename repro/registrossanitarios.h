@@ -78,7 +78,11 @@ bool AplicarCarencia(const QSqlDatabase &banco, const QVariant &animal, const QV
 bool GravarRegistroSanitario(Consulta &qrDAD_SAN, int tipo, const QVariant &sessao, QSqlError *erro);
 
 // The delete of the current record in one transaction; a write-off (tipo 0)
-// first puts its animal in CategoriaAposExcluirBaixa. False with the error.
+// first brings its animal back into the herd in CategoriaAposExcluirBaixa
+// through the herd's leaving service (its category move out and exit row go
+// too; a category move from the one it had to 18 is written). An animal
+// already in the herd (the write-off a fault left behind) keeps its
+// category. False with the error.
 bool ExcluirRegistroSanitario(Consulta &qrDAD_SAN, int tipo, QSqlError *erro);
 
 // The manufacturer code of the electronic tags of the system's own maker,

@@ -1,6 +1,7 @@
 #include "repro/regrasparto.h"
 
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 
@@ -171,8 +172,10 @@ ResultadoParto VerificarDataParto(const FatosParto &f, bool temMae, const QDate 
     return r;
 }
 
-bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool *erroDaLinha)
+bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool *erroDaLinha, unsigned *recusa)
 {
+    if (recusa)
+        *recusa = 0;
     const auto falha = [&](const QSqlError &e) {
         if (erro)
             *erro = e;
@@ -200,6 +203,20 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
         t.desfazer();
         return falha(e);
     };
+
+    // The number was read when the dam was chosen; read again here.
+    const QVariant numero = partos.valor(QStringLiteral("NROPARTO"));
+    if (!numero.isNull() && p.mae > 0) {
+        QSqlQuery q(banco);
+        if (!ExecutarComValores(q, QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {p.mae}) || !q.next())
+            return desfazer(q.lastError());
+        if (q.value(0).toInt() + 1 != numero.toInt()) {
+            t.desfazer();
+            if (recusa)
+                *recusa = MensagemPartoDeOutraMesa;
+            return falha(QSqlError(QString(), TextoMensagemErro(MensagemPartoDeOutraMesa), QSqlError::StatementError));
+        }
+    }
 
     if (!partos.gravar()) {
         if (erroDaLinha)

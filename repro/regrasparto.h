@@ -131,12 +131,20 @@ struct PartoAGravar
     int idDiagnostico = 0;          // the diagnosis to correct; 0: every one of the covering
 };
 
+// "Another user recorded a birth or abortion of this dam after she was
+// chosen": the birth number shown no longer holds, nothing was saved.
+inline constexpr unsigned MensagemPartoDeOutraMesa = 1023;
+
 // Saves the new row of `partos` (in insert state) with DATA_COBERTURA set,
 // then the diagnosis correction and the covering's state or the estimated covering, all in one
-// transaction. False when anything failed: nothing is written, the row is
-// again being inserted with the values it had, erro tells why and
-// erroDaLinha says whether the row's own post failed (its error is then
-// partos.ultimoErro() as well).
-bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro = nullptr, bool *erroDaLinha = nullptr);
+// transaction. The dam's births are counted again inside the transaction:
+// a row whose NROPARTO is no longer her count + 1 (another desk recorded a
+// birth or abortion of her since she was chosen) is refused with
+// MensagemPartoDeOutraMesa in `recusa`, nothing written. False when
+// anything failed: nothing is written, the row is again being inserted
+// with the values it had, erro tells why and erroDaLinha says whether the
+// row's own post failed (its error is then partos.ultimoErro() as well).
+bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro = nullptr, bool *erroDaLinha = nullptr,
+                 unsigned *recusa = nullptr);
 
 } // namespace bovanta

@@ -545,13 +545,22 @@ bool TfmCADCOBERTURAS::gravar()
         ServicoCoberturas servico(qrCOB->banco());
         const ResultadoServico r = gravarPeloServico(
             *qrCOB,
-            [this, &servico](const PostarLinha &postar) {
-                return servico.GravarCoberturaNumerada(femea(), m_numeracao, postar);
+            [this, &servico, data](const PostarLinha &postar) {
+                return servico.GravarCoberturaNumerada(femea(), m_numeracao, postar, data);
             },
             [&servico] { return servico.ultimoErro(); });
         gravou = r == ResultadoServico::Gravou;
         if (r == ResultadoServico::Encerrou)
             return false;
+        if (!gravou && MensagemDoTexto(servico.ultimoErro())) {
+            // Another desk served the female since her date was typed: the
+            // number is read again when the date is confirmed.
+            m_dataVerificada = QDate();
+            m_numeracao = NumeracaoCobertura{};
+            edDTCOB1->setEnabled(true);
+            edDTCOB1->setFocus();
+            return false;
+        }
         if (!gravou) {
             // The row may have been taken into the buffer: it stays pending
             // for the user to correct or cancel.

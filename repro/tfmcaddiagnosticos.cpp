@@ -306,6 +306,7 @@ bool TfmCADDIAGNOSTICOS::gravar()
         g.dataCobertura = m_resultado.coberturaJulgada;
         g.estimada = m_resultado.estimada;
         g.touro = m_resultado.touro > 0 ? QVariant(m_resultado.touro) : QVariant();
+        g.conferirCobertura = true;
         if (qrSPE && qrSPE->ativa() && qrSPE->linhaAtual() >= 0)
             g.sessao = qrSPE->valor(QStringLiteral("ID_SESSAO"));
         qrDIA->definirValor(QStringLiteral("DATA_COBERTURA"),
@@ -320,6 +321,13 @@ bool TfmCADDIAGNOSTICOS::gravar()
         [&servico] { return servico.ultimoErro(); });
     if (r == ResultadoServico::Encerrou)
         return false;
+    if (r == ResultadoServico::Falhou && MensagemDoTexto(servico.ultimoErro())) {
+        // Another desk closed the covering since the date was typed: the
+        // date is checked again at the next save.
+        m_confirmado = false;
+        edDATA->setFocus();
+        return false;
+    }
     if (r == ResultadoServico::Falhou) {
         btGRA->setEnabled(false);
         cbANI->setFocus();

@@ -316,15 +316,40 @@ std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &
     return id;
 }
 
+unsigned ServicoCoberturas::RecusaNumeracaoAlterada(const CoberturaAberta &aberta, const NumeracaoCobertura &numeracao,
+                                                    const QDate &data)
+{
+    if (numeracao.repeticao ? aberta.existe && aberta.data == numeracao.dataAberta && aberta.numero + 1 == numeracao.numero
+                            : !aberta.existe)
+        return 0;
+    return aberta.existe && data.isValid() && aberta.data == data ? 42 : MensagemCoberturasAlteradas;
+}
+
 bool ServicoCoberturas::GravarCoberturaNumerada(int animal, const NumeracaoCobertura &numeracao,
-                                                const std::function<bool(QString &erro)> &gravarLinha)
+                                                const std::function<bool(QString &erro)> &gravarLinha, const QDate &data)
 {
     erro_.clear();
     TransacaoBD transacao(banco_);
     if (!transacao.iniciar())
         return falha(transacao.erro());
-    if (numeracao.repeticao && !AtualizarControle(animal, numeracao.dataAberta, ControleVazia))
+    // The number and the open covering were read when the date was typed;
+    // read again here, another desk may have served the female since.
+    const auto aberta = LerCoberturaAberta(animal);
+    if (!aberta)
         return false;
+    if (const unsigned m = RecusaNumeracaoAlterada(*aberta, numeracao, data)) {
+        transacao.desfazer();
+        return falha(TextoMensagemErro(m));
+    }
+    if (numeracao.repeticao) {
+        const auto fechadas = AtualizarControle(animal, numeracao.dataAberta, ControleVazia);
+        if (!fechadas)
+            return false;
+        if (*fechadas == 0) {
+            transacao.desfazer();
+            return falha(TextoMensagemErro(MensagemCoberturasAlteradas));
+        }
+    }
     QString erroLinha;
     if (!gravarLinha(erroLinha)) {
         transacao.desfazer();
@@ -378,6 +403,19 @@ bool ServicoCoberturas::GravarDiagnostico(const DiagnosticoAGravar &d,
     TransacaoBD transacao(banco_);
     if (!transacao.iniciar())
         return falha(transacao.erro());
+    if (d.conferirCobertura && !d.estimada && d.dataCobertura.isValid()) {
+        // The covering as it is now: another desk may have closed it since.
+        QSqlQuery q(banco_);
+        if (!consultar(q,
+                       QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND "
+                                      "((DATA = :P01 AND CONTROLE IN ('3', '4')) OR DATA > :P02)"),
+                       {d.animal, dataOuNulo(d.dataCobertura), dataOuNulo(d.dataCobertura)}))
+            return false;
+        if (q.next() && q.value(0).toInt() > 0) {
+            transacao.desfazer();
+            return falha(TextoMensagemErro(MensagemCoberturaEncerrada));
+        }
+    }
     if (d.estimada) {
         if (!RegistrarDiagnosticoEstimado(d.animal, d.dataCobertura, d.prenhe, d.data, d.touro, d.sessao))
             return false;

@@ -34,6 +34,10 @@ inline constexpr char ControlePrenhe = '2';
 inline constexpr char ControlePariu = '3';
 inline constexpr char ControleAbortou = '4';
 
+// "Another user recorded or closed a covering of this female after her
+// date was typed": the numbering shown no longer holds, nothing was saved.
+inline constexpr unsigned MensagemCoberturasAlteradas = 1022;
+
 // The female's open covering, as the open-covering lookup gives it.
 struct CoberturaAberta
 {
@@ -110,7 +114,15 @@ struct DiagnosticoAGravar
     bool estimada = false;    // dataCobertura is an estimate to insert
     QVariant touro;           // bull of the estimated covering
     QVariant sessao;          // work session of the estimated covering
+    // A new diagnosis of a covering the window read as still open to one:
+    // read again in the save's transaction (MensagemCoberturaEncerrada).
+    bool conferirCobertura = false;
 };
+
+// "Another user recorded a birth, an abortion or a later covering of this
+// female after her date was typed: the covering shown is closed", nothing
+// was saved.
+inline constexpr unsigned MensagemCoberturaEncerrada = 1024;
 
 class ServicoCoberturas
 {
@@ -182,13 +194,22 @@ public:
     // number; on a repeat the open covering of numeracao.dataAberta becomes
     // '1' in the same transaction. Gives the new ID_COBERTURA.
     std::optional<int> GravarNovaCobertura(const DadosCobertura &dados, const NumeracaoCobertura &numeracao);
+    // Why a numbering read earlier no longer holds for the female's open
+    // covering as it is now: 42 when her open covering is one of the new
+    // covering's date `data` (another desk served her that day), else
+    // MensagemCoberturasAlteradas; 0 when it still holds.
+    static unsigned RecusaNumeracaoAlterada(const CoberturaAberta &aberta, const NumeracaoCobertura &numeracao,
+                                            const QDate &data);
     // Saves a new covering or insemination that an entry window posts from
-    // its own data set: on a repeat the open covering of numeracao.dataAberta
-    // becomes '1' and then gravarLinha posts the new row, both in one
-    // transaction. gravarLinha returns false with its error text to roll the
-    // whole back, so a failed post leaves the open covering open.
+    // its own data set, dated `data`: the female's open covering is read
+    // again in the transaction and a numbering it no longer matches is
+    // refused (RecusaNumeracaoAlterada, its message as TextoMensagemErro in
+    // ultimoErro(), nothing written); on a repeat the open covering of
+    // numeracao.dataAberta becomes '1' and then gravarLinha posts the new row,
+    // both in one transaction. gravarLinha returns false with its error text
+    // to roll the whole back, so a failed post leaves the open covering open.
     bool GravarCoberturaNumerada(int animal, const NumeracaoCobertura &numeracao,
-                                 const std::function<bool(QString &erro)> &gravarLinha);
+                                 const std::function<bool(QString &erro)> &gravarLinha, const QDate &data = QDate());
     // Closes ('1') the female's open covering, if any (batch coverings).
     // Gives the number of rows changed.
     std::optional<int> FecharCoberturaAberta(int animal);
@@ -206,7 +227,10 @@ public:
     bool RegistrarDiagnosticoEstimado(int animal, const QDate &dataEstimada, bool prenhe,
                                       const QDate &dataDiagnostico, const QVariant &touro,
                                       const QVariant &sessao);
-    // The whole save of a diagnosis, in one transaction: with an estimated
+    // The whole save of a diagnosis, in one transaction: with conferirCobertura
+    // the judged covering is read first, and one that calved, aborted or has a
+    // later covering of the female (another desk) refuses the save with
+    // MensagemCoberturaEncerrada (as TextoMensagemErro in ultimoErro()); with an estimated
     // covering, that covering is inserted and the covering of the female's
     // latest earlier diagnosis becomes '1'; otherwise the judged covering
     // becomes '2' or '1'. Then gravarLinha posts the diagnosis row (false with

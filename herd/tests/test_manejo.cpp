@@ -6,6 +6,7 @@
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/servicomanejo.h"
+#include "core/regras/saidarebanho.h"
 #include "herd/tfmmanejo.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
@@ -280,6 +281,50 @@ TEST_F(Manejo, ABatchRefusedBecauseAnotherDeskHoldsARowShowsMessage906)
     QTest::keyClick(j, Qt::Key_F1);
     EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{246, 120}));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 12"), 3);
+}
+
+// A batch move into dead of three cows, one of which another desk recorded
+// dead after the selection was made: refused naming her (1020), nothing
+// written; the same batch without her writes each death once.
+TEST_F(Manejo, ABatchDeathOfACowAnotherDeskRecordedDeadIsRefusedNamingHer)
+{
+    GravadorMensagens mensagens;
+    mensagens.respostaPadraoPergunta = RespostaSim;
+    ModoOperacao = QStringLiteral("Categoria");
+    auto *j = new TfmMANEJO(bd.nomeConexao());
+    j->setAttribute(Qt::WA_DeleteOnClose);
+    QVariantList linhas;
+    for (int id = 1; id <= 3; ++id)
+        linhas << QVariantMap{{QStringLiteral("ID_ANIMAL"), id}, {QStringLiteral("COD_ANIMAL"), QStringLiteral("V%1").arg(id)}};
+    j->setProperty("LinhasManejo", linhas);
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+    j->cbATU->setCurrentIndex(j->cbATU->findData(CategoriaMorto));
+    ASSERT_EQ(j->cbATU->currentData().toInt(), CategoriaMorto);
+
+    QSqlDatabase outro = segundaConexao(bd, QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(outro.isOpen());
+    executarSql(outro, QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = 5 WHERE ID_ANIMAL = 2"));
+    executarSql(outro, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, FG_ID_EVENTO, "
+                                      "FG_ID_CAUSA_MORTIS, DATA) VALUES (1, 2, '0', 84, 2, '2024-02-28')"));
+
+    QTest::keyClick(j, Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{249, MensagemForaDoRebanho}));
+    ASSERT_EQ(mensagens.chamadas.size(), 2u);
+    EXPECT_EQ(mensagens.chamadas[1].extra, QStringLiteral("V2"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_CATEGORIA = 5"), 1);
+    EXPECT_TRUE(j->isVisible());
+    j->close();
+    outro.close();
+
+    ServicoManejo s(bd.banco());
+    PedidoManejo p = pedido(OperacaoManejo::Categoria, CategoriaMorto);
+    p.animais = {1, 3};
+    ASSERT_TRUE(s.aplicar(p).ok());
+    ASSERT_TRUE(s.aplicar(pedido(OperacaoManejo::Categoria, CategoriaMorto)).recusa.has_value());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM MOVIMENTACOES WHERE TIPO = '1' AND FG_ID_CATEGORIA_ATUAL = 5"), 2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_CATEGORIA = 5"), 3);
 }
 
 } // namespace

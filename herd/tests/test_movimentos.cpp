@@ -11,6 +11,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QSqlQuery>
 
@@ -329,6 +330,59 @@ TEST_F(Movimentos, EntradaESaidaGravamAFazendaEAReidentificacao)
     EXPECT_EQ(colunaAnimal(Vaca, QStringLiteral("DATA_REIDENTIFICACAO")).toDate(), Hoje.addDays(35));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'E' AND FG_ID_DESTINO = ?"),
                      {Fazenda}), 2);
+}
+
+// Two desks record the same cow's exit: the other desk saves hers (to
+// another farm) after this desk's window offered the cow; this save reads
+// the cow again and is refused naming her (1021), nothing written. A cow the
+// other desk recorded dead is refused with 1020, for an exit or an entry.
+TEST_F(Movimentos, UmaSaidaQueOutraMesaJaGravouERecusada)
+{
+    animal(202, QStringLiteral("076000000000202"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (1, ?, 'S')"),
+                {Hoje});
+    ASSERT_TRUE(dm.qrSPE->abrir());
+    ASSERT_TRUE(dm.qrEXT->abrir());
+    QSqlDatabase outra = teste::segundaConexao(bd, QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(outra.isOpen());
+    Consulta &q = *dm.qrEXT;
+    auto preencher = [&](int animal, char tipo) {
+        EXPECT_TRUE(q.inserir());
+        q.definirValor(QStringLiteral("FG_ID_ANIMAL"), animal);
+        q.definirValor(QStringLiteral("TIPO"), QString(QLatin1Char(tipo)));
+        q.definirValor(QStringLiteral("DATA"), Hoje);
+        q.definirValor(QStringLiteral("HORA"), QTime(8, 0));
+        q.definirValor(tipo == 'E' ? QStringLiteral("FG_ID_ORIGEM") : QStringLiteral("FG_ID_DESTINO"), Comprador);
+    };
+    {
+        TdmBovanta mesa2(outra.connectionName());
+        ASSERT_TRUE(mesa2.qrSPE->abrir());
+        ASSERT_TRUE(mesa2.qrEXT->abrir());
+        preencher(Vaca, 'S');
+        Consulta &q2 = *mesa2.qrEXT;
+        ASSERT_TRUE(q2.inserir());
+        q2.definirValor(QStringLiteral("FG_ID_ANIMAL"), Vaca);
+        q2.definirValor(QStringLiteral("TIPO"), QStringLiteral("S"));
+        q2.definirValor(QStringLiteral("DATA"), Hoje);
+        q2.definirValor(QStringLiteral("HORA"), QTime(7, 0));
+        q2.definirValor(QStringLiteral("FG_ID_DESTINO"), OutraFazenda);
+        ASSERT_TRUE(GravarMovimentoExterno(q2, Fazenda).gravado);
+    }
+    ResultadoMovimentoExterno r = GravarMovimentoExterno(q, Fazenda);
+    EXPECT_EQ(r.recusa, MensagemForaDaFazenda);
+    EXPECT_EQ(r.animal, QStringLiteral("076000000000201"));
+    q.cancelar();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")), 1);
+    EXPECT_EQ(colunaAnimal(Vaca, QStringLiteral("FG_ID_FAZENDA")).toInt(), OutraFazenda);
+
+    executarSql(outra, QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = 5 WHERE ID_ANIMAL = 202"));
+    for (const char tipo : {'S', 'E'}) {
+        preencher(202, tipo);
+        EXPECT_EQ(GravarMovimentoExterno(q, Fazenda).recusa, MensagemForaDoRebanho);
+        q.cancelar();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")), 1);
+    outra.close();
 }
 
 TEST_F(Movimentos, CondicaoDosAnimaisDeEntradaESaida)

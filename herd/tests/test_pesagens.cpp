@@ -18,6 +18,8 @@
 #include "core/dados/dmselects.h"
 #include "core/janelas/registrojanelas.h"
 
+#include "core/dados/errobd.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -292,6 +294,38 @@ TEST_F(Pesagens, NaSessaoUmaPesagemPorAnimalOfereceAEdicao)
         }
         EXPECT_EQ(contar("SELECT COUNT(*) FROM PESAGENS"), 1);
     }
+}
+
+// Another desk weighs the animal in the session after this entry checked
+// it (while a question of the save was open): the save reads it again in
+// its transaction and refuses (1025), writing nothing; the next F1 offers
+// that weighing for edit (263).
+TEST_F(Pesagens, UmaPesagemDaOutraMesaNaSessaoRecusaAGravacao)
+{
+    TfmCAD_PESAGENS janela(dm.qrPES, dm.qrSPE);
+    QVariant editada;
+    ASSERT_NO_FATAL_FAILURE(novaPesagemAceitandoEdicao(janela, editada));
+    janela.show();
+    QTest::keyClicks(janela.edANIMAL, QStringLiteral("000000000000010"));
+    QTest::keyClick(janela.edANIMAL, Qt::Key_Return);
+    QTest::keyClicks(janela.edPESO, QStringLiteral("320"));
+    QSqlDatabase outra = teste::segundaConexao(bd, QStringLiteral("outra_mesa"));
+    executarSql(outra, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, PESO) "
+                                      "VALUES (77, 1, 10, CURRENT_DATE, '07:00', 315)"));
+    GravacaoPesagem g;
+    g.animal = 10;
+    g.sessaoUnica = Sessao;
+    QSqlError erro;
+    EXPECT_FALSE(GravarPesagem(*dm.qrPES, g, erro));
+    EXPECT_EQ(MensagemDoTexto(erro.text()), MensagemPesagemDeOutraMesa);
+    EXPECT_EQ(dm.qrPES->estado(), Consulta::Inserindo);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PESAGENS"), 1);
+    mensagens.respostas = {RespostaNao};
+    QTest::keyClick(janela.edPESO, Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{263});
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PESAGENS"), 1);
+    janela.cancelar();
+    outra.close();
 }
 
 TEST_F(Pesagens, PesagemExistenteAbreMesmoForaDaPesquisaDaLista)

@@ -201,6 +201,38 @@ TEST_F(GravacaoAnimal, ADeathWritesOneExitOneWriteOffAndFreesTheNumberOnce)
     EXPECT_EQ(valor(u"SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs).toString(), u"(B)456789012345"_qs);
 }
 
+// A cow the reader download took out (an exit to another farm: its move
+// into 14, exit row, farm and exit date) set back on the card: every row of
+// the exit goes, the farm and exit date come back; then set to dead there:
+// one death, no exit of the sale left.
+TEST_F(GravacaoAnimal, AnExitBroughtByADownloadCorrectedOnTheCard)
+{
+    animal(1001, u"076000000001001"_qs, {}, {}, 6);
+    executar(u"INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_CATEGORIA_ANTERIOR, "
+             "FG_ID_CATEGORIA_ATUAL, FG_ID_FAZENDA) VALUES (1, 1001, '2026-06-01', '09:03', '1', 6, 14, 1)"_qs);
+    executar(u"INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO) "
+             "VALUES (1, 1001, '2026-06-01', '09:03', 'S', 1, 2)"_qs);
+    executar(u"UPDATE ANIMAIS SET FG_ID_CATEGORIA = 14, FG_ID_FAZENDA = 2, DATA_SAIDA = '2026-06-01' "
+             "WHERE ID_ANIMAL = 1001"_qs);
+    const auto linhas = [this] {
+        return valor(u"SELECT (SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE TIPO = 'S') || ' ' || "
+                     "(SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE TIPO = '0') || ' ' || "
+                     "(SELECT COUNT(*) FROM MOVIMENTACOES WHERE FG_ID_CATEGORIA_ATUAL IN (5, 14)) || ' ' || "
+                     "FG_ID_CATEGORIA || ' ' || FG_ID_FAZENDA || ' ' || IIF(DATA_SAIDA IS NULL, '-', 'x') "
+                     "FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs)
+            .toString();
+    };
+    ValoresAbertura abertura = editar(1001);
+    dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 6);
+    ASSERT_TRUE(gravar(abertura)) << erro.toStdString();
+    EXPECT_EQ(linhas(), u"0 0 0 6 1 -"_qs);
+
+    abertura = editar(1001);
+    dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 5);
+    ASSERT_TRUE(gravar(abertura)) << erro.toStdString();
+    EXPECT_EQ(linhas(), u"1 1 1 5 1 -"_qs);
+}
+
 TEST_F(GravacaoAnimal, AFailedExitRowLeavesTheAnimalAsItWasAndTheRowBeingEdited)
 {
     animal(1001, u"123456789012345"_qs);

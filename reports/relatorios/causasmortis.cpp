@@ -11,6 +11,7 @@
 #include "core/dados/errobd.h"
 #include "core/janelas/botoes.h"
 #include "core/mensagens/mensagens.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QScopeGuard>
 
@@ -18,8 +19,7 @@ namespace bovanta {
 
 QString CondicaoMorte(const QString &registro, const QString &animal)
 {
-    return QStringLiteral("(%1.TIPO = '0' AND (%1.FG_ID_EVENTO = 84 OR %2.FG_ID_CATEGORIA IS DISTINCT FROM 14))")
-        .arg(registro, animal);
+    return QStringLiteral("(%1.TIPO = '0' AND %2.FG_ID_CATEGORIA = %3)").arg(registro, animal).arg(CategoriaMorto);
 }
 
 bool ContarCausasMortis(const QString &conexao, const QDate &inicio, const QDate &fim, int idFazenda,
@@ -27,17 +27,18 @@ bool ContarCausasMortis(const QString &conexao, const QDate &inicio, const QDate
 {
     causas = {};
     Consulta q(conexao);
-    QStringList sql{QStringLiteral("SELECT D.FG_ID_CAUSA_MORTIS AS CAUSAS, (SELECT DESCRICAO FROM CAUSAS_MORTIS "),
-                    QStringLiteral("WHERE ID_CAUSAS_MORTIS = D.FG_ID_CAUSA_MORTIS) AS DCAUSA, "),
-                    QStringLiteral("COUNT(D.ID_DADO_SANITARIO) AS TOTAL FROM DADOS_SANITARIOS D "),
-                    QStringLiteral("LEFT JOIN ANIMAIS A ON A.ID_ANIMAL = D.FG_ID_ANIMAL"),
-                    QStringLiteral("WHERE ") + CondicaoMorte(QStringLiteral("D"), QStringLiteral("A"))
-                        + QStringLiteral(" AND (D.DATA between :PDATA1 AND :PDATA2) ")};
+    // One line per dead animal (the herd's one definition of a death), so
+    // this report and the existence report count the same deaths.
+    QStringList sql{QStringLiteral("SELECT M.CAUSA AS CAUSAS, (SELECT DESCRICAO FROM CAUSAS_MORTIS "),
+                    QStringLiteral("WHERE ID_CAUSAS_MORTIS = M.CAUSA) AS DCAUSA, "),
+                    QStringLiteral("COUNT(M.ANIMAL) AS TOTAL FROM (")};
+    sql << SqlMortes();
+    sql << QStringLiteral(") M WHERE (M.DATA between :PDATA1 AND :PDATA2) ");
     if (idFazenda > 0) {
-        sql << QStringLiteral("AND A.FG_ID_FAZENDA = :PFAZ");
+        sql << QStringLiteral("AND M.FAZENDA = :PFAZ");
         q.definirParametro(QStringLiteral("PFAZ"), idFazenda);
     }
-    sql << QStringLiteral("GROUP BY D.FG_ID_CAUSA_MORTIS");
+    sql << QStringLiteral("GROUP BY M.CAUSA");
     q.definirSQL(sql);
     q.definirParametro(QStringLiteral("PDATA1"), inicio);
     q.definirParametro(QStringLiteral("PDATA2"), fim);

@@ -16,18 +16,18 @@ namespace bovanta {
 class RegistroJanelas;
 
 // The condition that a write-off (`registro`, a DADOS_SANITARIOS row of
-// kind 0) of the animal `animal` (its ANIMAIS row) records a death. The
-// animal card writes a write-off, with no event and cause 1, for an animal it
-// sets sold or gone (category 14) as well as for one it sets dead, and the
-// write-off lists, the sessions and the downloads rely on that row; the
-// death entry, the handling module and the reader downloads write theirs
-// with the death event (84) or set the animal dead. So a write-off is a
-// death unless it has no death event and its animal is sold or gone.
+// kind 0) of the animal `animal` (its ANIMAIS row) records a death: its
+// animal is dead. The write-off the animal card records with a sale, and
+// one left behind by a death that was undone, are no death; every path
+// that brings an animal back removes its write-off (ServicoSaidaRebanho).
 QString CondicaoMorte(const QString &registro, const QString &animal);
 
-// The deaths of the period per cause (deaths without a cause form one line
-// with an empty description), of the animals of the farm idFazenda (every
-// farm's when it is not above 0). False on a database error (erro).
+// The deaths of the period per cause, one a dead animal as SqlMortes
+// (core/regras/saidarebanho.h) gives them, the same deaths the existence
+// report counts (a death without a write-off, or whose write-off has no
+// cause, forms one line with an empty description), of the animals of the
+// farm idFazenda (every farm's when it is not above 0). False on a database
+// error (erro).
 struct CausasMortis
 {
     QStringList descricoes;

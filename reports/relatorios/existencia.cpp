@@ -1,6 +1,7 @@
 #include "reports/relatorios/existencia.h"
 
 #include "core/dados/consulta.h"
+#include "core/regras/saidarebanho.h"
 
 #include <cmath>
 #include <functional>
@@ -133,19 +134,18 @@ QStringList entradasSaidas(bool entrada, Agrup agrupar)
 
 QStringList baixas(Agrup agrupar)
 {
-    // The write-off record of a dead animal, or its move into dead (the
-    // death entry and the card write both).
+    // The herd's one definition of a death (SqlMortes), which the
+    // causes-of-death report counts too: one a dead animal, dated by its
+    // write-off (or, without one, by its move into dead).
     QStringList eventos{
-        QStringLiteral("select ds.fg_id_animal as animal, ds.data as dt, %1 as k")
-            .arg(valorNoMomento(agrupar, QStringLiteral("ds.fg_id_animal"), QStringLiteral("ds.data"),
-                                QStringLiteral("ds.hora"))),
-        QStringLiteral("from dados_sanitarios ds join animais ani on ani.id_animal = ds.fg_id_animal"),
-        QStringLiteral("where ds.data >= :Pini and ds.tipo = '0' and ani.fg_id_categoria = 5"),
-        QStringLiteral("and ani.fg_id_fazenda = :Pfaz"),
-        QStringLiteral("union"),
+        QStringLiteral("select mt.animal as animal, mt.data as dt, %1 as k")
+            .arg(valorNoMomento(agrupar, QStringLiteral("mt.animal"), QStringLiteral("mt.data"),
+                                QStringLiteral("mt.hora"))),
+        QStringLiteral("from ("),
     };
-    eventos << movimentosDeCategoria(agrupar, QStringLiteral("mov.fg_id_categoria_atual = 5 and ")
-                                                  + CategoriaViva.arg(QStringLiteral("mov.fg_id_categoria_anterior")));
+    eventos << SqlMortes();
+    eventos << QStringLiteral(") mt join animais ani on ani.id_animal = mt.animal")
+            << QStringLiteral("where mt.data >= :Pini and mt.fazenda = :Pfaz");
     return contarEventos(eventos);
 }
 

@@ -23,8 +23,10 @@
 // - exit: an external movement out of the farm, except the exit nowhere the
 //   card writes with a death; a move into sold (14). A sale through the card
 //   writes both: one exit;
-// - death: the write-off record of a dead animal, or its move into dead (5);
-//   the death entry and the card write both: one death;
+// - death: a dead animal, dated by its write-off record, or without one by
+//   its move into dead (5): the herd's one definition of a death
+//   (SqlMortes, core/regras/saidarebanho.h), which the causes-of-death
+//   report counts too;
 // - moves: every category move between live categories, every group move;
 // - weights: real weighings only (the copies movements add have no entry
 //   kind).

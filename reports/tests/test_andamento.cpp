@@ -374,8 +374,10 @@ TEST_F(EsperaRelatorios, EveryMenuReportShowsTheWaitAndItsCancelLeavesNothingBeh
                  {id, QStringLiteral("A%1").arg(id), QStringLiteral("%1").arg(id), hoje.addDays(-200)});
     executar("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO) VALUES (1, 1, ?, 300, 'M')",
              {hoje.addDays(-2)});
+    // Animal 3 died yesterday.
     executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_CAUSA_MORTIS)"
              " VALUES (1, 3, ?, '0', 1)", {hoje.addDays(-1)});
+    executar("UPDATE ANIMAIS SET FG_ID_CATEGORIA = 5 WHERE ID_ANIMAL = 3");
     executar("INSERT INTO INVENTARIOS (ID_INVENTARIO, DESCRICAO, DATA, HORA, ESTADO)"
              " VALUES (1, 'PASTO', '2024-05-01', '08:00', 'A')");
     executar("INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) VALUES (1, 1, 'P')");

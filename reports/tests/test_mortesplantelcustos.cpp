@@ -41,11 +41,14 @@ protected:
                  {id, QStringLiteral("A%1").arg(id, 2, 10, QLatin1Char('0')), QStringLiteral("M%1").arg(id),
                   QString::fromLatin1(sexo), nascimento, QString::fromLatin1(origem), compra});
     }
+    // A dead animal of its own (key 100 + id) with its write-off.
     void morte(int id, const char *data, const QVariant &causa)
     {
+        executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_CATEGORIA, FG_ID_FAZENDA) VALUES (?, ?, 5, 1)",
+                 {100 + id, QStringLiteral("MORTO%1").arg(id)});
         executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_CAUSA_MORTIS)"
-                 " VALUES (?, 1, ?, '0', ?)",
-                 {id, QDate::fromString(QLatin1String(data), Qt::ISODate), causa});
+                 " VALUES (?, ?, ?, '0', ?)",
+                 {id, 100 + id, QDate::fromString(QLatin1String(data), Qt::ISODate), causa});
     }
 
     GravadorMensagens mensagens;

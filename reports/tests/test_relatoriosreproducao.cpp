@@ -339,10 +339,13 @@ TEST_F(RelatoriosReproducao, ReproductiveIndicesCountOverTheHerdSelection)
 {
     for (int i = 0; i < 120; ++i)
         animal(100 + i, QStringLiteral("A%1").arg(100 + i).toLatin1().constData(), i % 2 ? "M" : "F");
-    for (int i = 0; i < 3; ++i)
+    // Three of them died: their write-offs, and the category of the dead.
+    for (int i = 0; i < 3; ++i) {
         executar(QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, DATA) VALUES "
                                 "(?, ?, '0', ?)"),
                  {++m_id, 101 + 2 * i, D("2024-03-01")});
+        executar(QStringLiteral("UPDATE ANIMAIS SET FG_ID_CATEGORIA = 5 WHERE ID_ANIMAL = ?"), {101 + 2 * i});
+    }
     parto(100, 1, "2024-02-01", "2023-05-01", 6);
     parto(102, 1, "2024-02-02", "2023-05-02", 5);
     parto(104, 1, "2024-02-03", "2023-05-03", 8);

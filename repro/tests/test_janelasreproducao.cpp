@@ -15,6 +15,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
+#include "core/regras/coberturas.h"
 #include "core/regras/controlelista.h"
 #include "core/regras/listaanimais.h"
 
@@ -235,6 +236,84 @@ TEST_F(JanelasReproducao, SameDateAsTheOpenCoveringIsRefused)
     EXPECT_EQ(coberturas(), QStringList{"1 0 0"});
 }
 
+// Two desks inseminate the same cow the same day, each answering Yes to the
+// repeat question. The other desk saves first, after this entry numbered its
+// insemination when the date was left: this save reads the open covering
+// again, finds the other desk's of the same day and is refused with 42,
+// nothing written; one open covering stays. A repeat whose open covering
+// another desk closed on another day is refused with 1022, and the date
+// typed again numbers afresh.
+TEST_F(JanelasReproducao, TwoDesksInseminatingOneCowLeaveOneOpenCovering)
+{
+    cobertura(Vaca, hoje.addDays(-30), 1, '0');
+    QSqlDatabase outra = teste::segundaConexao(bd, QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(outra.isOpen());
+    const auto inseminarNaOutraMesa = [&outra](const QDate &data) {
+        ServicoCoberturas s(outra);
+        const auto n = s.NumerarNovaCobertura(Vaca);
+        ASSERT_TRUE(n.has_value());
+        DadosCobertura d;
+        d.animal = Vaca;
+        d.data = data;
+        d.tipo = TipoInseminacao;
+        d.touro = Touro;
+        ASSERT_TRUE(s.GravarNovaCobertura(d, *n).has_value()) << s.ultimoErro().toStdString();
+    };
+    const auto digitarData = [](TfmCADCOBERTURAS *e, const QDate &data) {
+        QTest::mouseClick(e->edDTCOB1, Qt::LeftButton);
+        QTest::keyClick(e->edDTCOB1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e->edDTCOB1, Qt::Key_Backspace);
+        QTest::keyClick(e->edDTCOB1, Qt::Key_Home);
+        QTest::keyClicks(e->edDTCOB1, data.toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClick(e->edDTCOB1, Qt::Key_Tab);   // leaves the date
+    };
+    TfmINSEMINACOES lista(dm.qrCOB);
+    lista.show();
+
+    gravador.respostas = {RespostaSim};
+    lista.mostrarEntrada = [&](TfmCADCOBERTURAS *e) {
+        e->show();
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        e->qrCOB->definirValor(QStringLiteral("FG_ID_ANIMAL"), Vaca);
+        e->femeaEscolhida();
+        digitarData(e, hoje.addDays(-3));
+        EXPECT_EQ(e->qrCOB->valor(QStringLiteral("NROCOBERTURA")).toInt(), 2);
+        inseminarNaOutraMesa(hoje.addDays(-3));
+        QTest::keyClick(e, Qt::Key_F1);
+        EXPECT_TRUE(e->isVisible());
+        e->cancelar();
+        return e->result();
+    };
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{53, 42}));
+    EXPECT_EQ(coberturas(), (QStringList{"1 1 0", "2 0 1"}));
+
+    // The other desk serves her again the next day while this desk types a
+    // repeat of the open covering for the day after: refused (1022), and the
+    // date checked again at the next F1 numbers it after the new open one.
+    gravador.limpar();
+    gravador.respostas = {RespostaSim, RespostaOK, RespostaSim};
+    lista.mostrarEntrada = [&](TfmCADCOBERTURAS *e) {
+        e->show();
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        e->qrCOB->definirValor(QStringLiteral("FG_ID_ANIMAL"), Vaca);
+        e->femeaEscolhida();
+        digitarData(e, hoje.addDays(-1));
+        EXPECT_EQ(e->qrCOB->valor(QStringLiteral("NROCOBERTURA")).toInt(), 3);
+        inseminarNaOutraMesa(hoje.addDays(-2));
+        QTest::keyClick(e, Qt::Key_F1);
+        EXPECT_TRUE(e->isVisible());
+        QTest::keyClick(e, Qt::Key_F1);
+        return e->result();
+    };
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{53, MensagemCoberturasAlteradas, 53}));
+    EXPECT_EQ(coberturas(), (QStringList{"1 1 0", "2 1 1", "3 1 1", "4 0 1"}));
+    outra.close();
+}
+
 TEST_F(JanelasReproducao, CoveringsListDelete)
 {
     struct Caso
@@ -396,6 +475,35 @@ TEST_F(JanelasReproducao, DiagnosisDateIsCheckedAgainAfterARefusal)
     lista.incluir();
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DATA FROM DIAGNOSTICOS")).toDate(), hoje);
     EXPECT_EQ(coberturas(), QStringList{"1 2 0"});
+}
+
+// A diagnosis typed while another desk records the birth of the covering it
+// judges: its save reads the covering again, finds it calved and is refused
+// (1024), nothing written.
+TEST_F(JanelasReproducao, ADiagnosisOfACoveringAnotherDeskClosedIsRefused)
+{
+    cobertura(Vaca, hoje.addDays(-60), 1, '0');
+    QSqlDatabase outra = teste::segundaConexao(bd, QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(outra.isOpen());
+    TfmDIAGNOSTICOS lista(dm.qrDIA, dm.qrSPE);
+    lista.show();
+    lista.mostrarEntrada = [&](TfmCADDIAGNOSTICOS *e) {
+        e->show();
+        e->qrDIA->definirValor(QStringLiteral("FG_ID_ANIMAL"), Vaca);
+        e->femeaEscolhida();
+        EXPECT_TRUE(e->verificarData());
+        QTest::mouseClick(e->rbPRENHE, Qt::LeftButton, {}, QPoint(8, e->rbPRENHE->height() / 2));
+        executarSql(outra, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '3' WHERE FG_ID_ANIMAL = ?"), {Vaca});
+        QTest::keyClick(e->rbPRENHE, Qt::Key_F1);
+        EXPECT_TRUE(e->isVisible());
+        e->cancelar();
+        return e->result();
+    };
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemCoberturaEncerrada});
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS")).toInt(), 0);
+    EXPECT_EQ(coberturas(), QStringList{"1 3 0"});
+    outra.close();
 }
 
 TEST_F(JanelasReproducao, GestationDialog)

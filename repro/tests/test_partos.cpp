@@ -22,6 +22,7 @@
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -401,6 +402,40 @@ TEST_F(Partos, AbortionOnAPregnantCoveringAndItsDelete)
     EXPECT_EQ(coberturas(Novilha), QStringList{d(hoje.addDays(-260)) + u" 4 2 1 11"_qs});
     EXPECT_EQ(d(valor(u"SELECT DATA_COBERTURA FROM PARTOS WHERE FG_ID_ANIMAL = 502"_qs).toDate()),
               d(hoje.addDays(-260)));
+}
+
+// Two desks record the same cow's abortion: the other desk saves it after
+// this entry numbered its own (the dam chosen, the date confirmed); this
+// F1 is refused (1023) and writes nothing, the dam is read again.
+TEST_F(Partos, AnAbortionAnotherDeskSavedFirstIsRefusedAndNothingWritten)
+{
+    cobertura(Vaca, hoje.addDays(-120), '2');
+    QSqlDatabase outra = segundaConexao(banco, u"outra_mesa"_qs);
+    ASSERT_TRUE(outra.isOpen());
+    TfmPARTOS_ABORTOS lista(dm.qrABO, dm.qrSPE);
+    lista.show();
+    lista.mostrarEntrada = [&](EntradaParto *e) {
+        e->show();
+        e->qrPAR->definirValor(u"FG_ID_ANIMAL"_qs, Vaca);
+        e->maeEscolhida();
+        e->qrPAR->definirValor(u"DATA"_qs, hoje);
+        EXPECT_TRUE(e->verificarData());
+        EXPECT_EQ(e->qrPAR->valor(u"NROPARTO"_qs).toInt(), 1);
+        executarSql(outra, u"INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, FG_ID_TIPO_PARTO, DATA_COBERTURA) "
+                           "VALUES (900, ?, 1, ?, 8, ?)"_qs,
+                    {Vaca, hoje, hoje.addDays(-120)});
+        executarSql(outra, u"UPDATE COBERTURAS SET CONTROLE = '4' WHERE FG_ID_ANIMAL = ?"_qs, {Vaca});
+        QTest::keyClick(e, Qt::Key_F1);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(e->qrPAR->valor(u"NROPARTO"_qs).toInt(), 2);
+        e->cancelar();
+        return e->result();
+    };
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemPartoDeOutraMesa});
+    EXPECT_EQ(contar(u"SELECT COUNT(*) FROM PARTOS"_qs), 1);
+    EXPECT_EQ(coberturas(), QStringList{d(hoje.addDays(-120)) + u" 4 0 1 11"_qs});
+    outra.close();
 }
 
 TEST_F(Partos, AbortionAfterACalvingTakesAnEstimateAndLeavesTheCalvingAlone)
