@@ -3,6 +3,7 @@
 #include "core/base/codificacao.h"
 #include "core/base/erros.h"
 #include "core/base/gravacaoarquivo.h"
+#include "core/base/textos.h"
 
 #include <QFile>
 
@@ -302,7 +303,7 @@ void ArquivoIni::eraseSection(const QString &secao)
 void ArquivoIni::exigirLegivel() const
 {
     if (ilegivel_)
-        throw ErroArquivo(QStringLiteral("Não foi possível ler o arquivo %1.").arg(caminho_), caminho_);
+        throw ErroArquivo(TextoIdioma(1300).arg(caminho_), caminho_);
 }
 
 void ArquivoIni::salvar()
@@ -321,7 +322,7 @@ void ArquivoIni::salvar()
         bytes = (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8();
     QString motivo;
     if (!GravarArquivo(caminho_, bytes, &motivo))
-        throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(caminho_, motivo), caminho_);
+        throw ErroArquivo(TextoIdioma(1141).arg(caminho_, motivo), caminho_);
     existe_ = true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/base/erros.h"
 #include "core/base/pastaprograma.h"
 #include "core/base/variaveis.h"
+#include "core/base/textos.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -121,7 +122,7 @@ QColor TextoParaCor(const QString &texto)
     }
     if (!valor)
         throw ErroConversao(ErroConversao::EntradaInvalida,
-                            QStringLiteral("'%1' não é uma cor válida.").arg(texto));
+                            TextoIdioma(1301).arg(texto));
     if ((*valor >> 24) == 0xFF)
         return CorDoSistema(int(*valor & 0xFF));
     return corBGR(*valor);

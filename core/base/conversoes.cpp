@@ -1,6 +1,7 @@
 #include "core/base/conversoes.h"
 
 #include "core/base/erros.h"
+#include "core/base/textos.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -26,7 +27,7 @@ double TextoParaReal(const QString &texto)
     }
     if (!ok)
         throw ErroConversao(ErroConversao::EntradaInvalida,
-                            QStringLiteral("'%1' não é um número válido.").arg(texto));
+                            TextoIdioma(1302).arg(texto));
     return valor;
 }
 
@@ -39,7 +40,7 @@ int TextoParaInteiro(const QString &texto)
         valor = texto.trimmed().toInt(&ok);
     if (!ok)
         throw ErroConversao(ErroConversao::EntradaInvalida,
-                            QStringLiteral("'%1' não é um número inteiro válido.").arg(texto));
+                            TextoIdioma(1303).arg(texto));
     return valor;
 }
 
@@ -185,7 +186,7 @@ QDate TextoParaData(const QString &texto)
     QDate data;
     if (!lerData(texto, data))
         throw ErroConversao(ErroConversao::DataInvalida,
-                            QStringLiteral("'%1' não é uma data válida.").arg(texto));
+                            TextoIdioma(1304).arg(texto));
     return data;
 }
 
@@ -194,7 +195,7 @@ QTime TextoParaHora(const QString &texto)
     QTime hora;
     if (!lerHora(texto, hora))
         throw ErroConversao(ErroConversao::HoraInvalida,
-                            QStringLiteral("'%1' não é uma hora válida.").arg(texto));
+                            TextoIdioma(1305).arg(texto));
     return hora;
 }
 
@@ -211,7 +212,7 @@ QDateTime TextoParaDataHora(const QString &texto)
         ok = lerData(t.left(espaco), data) && lerHora(t.mid(espaco + 1), hora);
     if (!ok)
         throw ErroConversao(ErroConversao::DataHoraInvalida,
-                            QStringLiteral("'%1' não é uma data e hora válida.").arg(texto));
+                            TextoIdioma(1306).arg(texto));
     return QDateTime(data, hora);
 }
 

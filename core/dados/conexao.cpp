@@ -4,6 +4,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,24 +126,24 @@ QString MotivoFalhaConexao(const QString &codigos)
     struct Motivo
     {
         const char *codigo;
-        const char *texto;
+        int texto;   // row of the text tables
     };
     static const Motivo motivos[] = {
-        {"335544472", "o usuário ou a senha do banco de dados foram recusados"},
-        {"335544721", "o servidor não respondeu; verifique se ele está ligado e se a rede chega até ele"},
-        {"335544722", "o servidor não respondeu; verifique se ele está ligado e se a rede chega até ele"},
-        {"335544344", "o arquivo não pôde ser aberto; verifique a pasta e as permissões do arquivo"},
-        {"335544323", "o arquivo não é um banco de dados válido"},
-        {"335544379", "o arquivo é de uma versão do banco de dados que este servidor não lê"},
-        {"335544528", "o banco de dados está fechado para manutenção"},
-        {"335544375", "o banco de dados não está disponível"},
+        {"335544472", 1307},
+        {"335544721", 1308},
+        {"335544722", 1308},
+        {"335544344", 1309},
+        {"335544323", 1310},
+        {"335544379", 1311},
+        {"335544528", 1312},
+        {"335544375", 1313},
     };
     const QStringList lista = codigos.split(u',', Qt::SkipEmptyParts);
     for (const Motivo &m : motivos)
         for (const QString &c : lista)
             if (c.trimmed() == QLatin1String(m.codigo))
-                return QString::fromUtf8(m.texto);
-    return QStringLiteral("o banco de dados recusou a conexão (o motivo foi anotado em logs/banco.log)");
+                return TextoIdioma(m.texto);
+    return TextoIdioma(1314);
 }
 
 bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *erro)
@@ -154,7 +155,7 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
 
     QString motivo;
     if (!p.remoto() && !QFile::exists(p.arquivo)) {
-        motivo = QStringLiteral("o arquivo não existe");
+        motivo = TextoIdioma(1315);
     } else {
         LimparCodigosMotor();
         if (!banco.open()) {
@@ -179,7 +180,7 @@ bool ConectarBanco(QSqlDatabase &banco, const QString &pastaPrograma, QString *e
                                             p.porta > 0 ? QStringLiteral("/%1").arg(p.porta) : QString(),
                                             p.arquivo)
             : p.arquivo;
-        *erro = QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(onde, motivo);
+        *erro = TextoIdioma(1316).arg(onde, motivo);
     }
     return false;
 }

@@ -63,10 +63,12 @@ const Referencia referencias[] = {
 };
 
 
-const QStringList ordemCodigoDescricao = {
-    QStringLiteral("Código=CODIGO;CODIGO DESC"),
-    QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC"),
-};
+// Titled in the farm's language when the data module is made.
+QStringList ordemCodigoDescricao()
+{
+    return {TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC"),
+            TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC")};
+}
 
 QWidget *janelaPorClasse(const QString &classe)
 {
@@ -194,7 +196,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
                                  + (dieta ? QStringLiteral(", CUSTO") : QString()),
                              QStringLiteral("FROM ") + tabela, QStringLiteral("WHERE 1 = 1")},
                             tabela, chave, QString::fromLatin1(r.gerador));
-        c->definirOrdenacoes(ordemCodigoDescricao);
+        c->definirOrdenacoes(ordemCodigoDescricao());
         ligarCombo(c, {QString::fromLatin1(r.janela)});
     }
     qrLOT = consulta(QStringLiteral("qrLOT"));
@@ -227,7 +229,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
 
     qrRAC = criar("qrRAC", LinhasSQL({"SELECT * FROM RACAS", "WHERE 1 = 1"}),
                   QStringLiteral("RACAS"), QStringLiteral("ID_RACA"), QStringLiteral("GEN_RACA"));
-    qrRAC->definirOrdenacoes(ordemCodigoDescricao);
+    qrRAC->definirOrdenacoes(ordemCodigoDescricao());
     ligarCombo(qrRAC, {QStringLiteral("TfmRACAS")});
     qrMCR = criar("qrMCR", LinhasSQL({
         "SELECT M.*, RP.DESCRICAO AS RACA_PAI, RM.DESCRICAO AS RACA_MAE, RCR.DESCRICAO AS RACA_CRIA",
@@ -238,7 +240,7 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     }), QStringLiteral("MATRIZ_CRUZAMENTO_RACAS"), QStringLiteral("ID_MATRIZ"), QStringLiteral("GEN_MATRIZ_CRUZAMENTO_RACAS"));
     qrORI = criar("qrORI", LinhasSQL({"SELECT * FROM ORIGEM_DESTINOS", "WHERE 1 = 1"}),
                   QStringLiteral("ORIGEM_DESTINOS"), QStringLiteral("ID_ORIGEM_DESTINO"), QStringLiteral("GEN_ORIGEM_DESTINOS"));
-    qrORI->definirOrdenacoes({QStringLiteral("Código=CODIGO;CODIGO DESC")});
+    qrORI->definirOrdenacoes({TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC")});
     qrORI->selecionarOrdenacao(1);
     ligarCombo(qrORI, {QStringLiteral("TfmORIGEM_DESTINOS")});
     // The stored password never reaches a window: TEM_SENHA says whether there is one.
@@ -307,8 +309,8 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
     // Reading one saved session again computes every session's totals: the
     // editor refreshes the whole list after a save instead.
     qrSPE->definirReleituraAposGravar(false);
-    qrSPE->definirOrdenacoes({QStringLiteral("Data=S.DATA, S.HORA;S.DATA DESC, S.HORA DESC"),
-                              QStringLiteral("Descrição=S.DESCRICAO;S.DESCRICAO DESC")});
+    qrSPE->definirOrdenacoes({TextoIdioma(4) + QStringLiteral("=S.DATA, S.HORA;S.DATA DESC, S.HORA DESC"),
+                              TextoIdioma(247) + QStringLiteral("=S.DESCRICAO;S.DESCRICAO DESC")});
     ligarCombo(qrSPE, {QStringLiteral("TfmSESSOES_TRABALHO")});
 
     qrPES = criar("qrPES", LinhasSQL({

@@ -6,6 +6,7 @@
 #include "core/mensagens/documentomensagem.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
+#include "core/base/textos.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -145,15 +146,15 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
     case TipoErroBD::BancoSomenteLeitura:
         return {{MensagemBancoSomenteLeitura, QString()}};
     case TipoErroBD::RegistroNaoLocalizado:
-        return {{0, QStringLiteral("O registro solicitado não está mais disponível, possivelmente foi excluído por outro usuário!")}};
+        return {{0, TextoIdioma(1317)}};
     case TipoErroBD::ValorObrigatorio: {
         const QString coluna = ColunaDoErro(erro);
         QString nome = coluna;
         if (consulta && !coluna.isEmpty() && consulta->temColuna(coluna))
             nome = consulta->titulo(coluna);
         if (nome.isEmpty())
-            return {{0, QStringLiteral("Algum campo obrigatório não foi preenchido!")}};
-        return {{0, QStringLiteral("O registro não pode ser gravado, o Campo '%1' precisa ter um valor").arg(nome)}};
+            return {{0, TextoIdioma(1318)}};
+        return {{0, TextoIdioma(1319).arg(nome)}};
     }
     default: {
         // An exception the farm's database raises by a rule of its own

@@ -4,6 +4,7 @@
 
 #include "core/dados/conexao.h"
 #include "core/dados/senha.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ bool DefinirSenhaAdmin(const QString &arquivo, const QString &senha, QString *er
     const QString hash = GerarHashSenha(senha);
     if (hash.isEmpty()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gerar o hash da senha.");
+            *erro = TextoIdioma(1320);
         return false;
     }
     const QString nome = QStringLiteral("novabase-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -29,17 +30,17 @@ bool DefinirSenhaAdmin(const QString &arquivo, const QString &senha, QString *er
         QSqlDatabase banco = ConexaoArquivoBanco(nome, arquivo);
         if (!banco.open()) {
             if (erro)
-                *erro = QStringLiteral("Não foi possível abrir %1: %2").arg(arquivo, TextoErroLegivel(TextoErroBD(banco.lastError())));
+                *erro = TextoIdioma(1321).arg(arquivo, TextoErroLegivel(TextoErroBD(banco.lastError())));
         } else {
             QSqlQuery q(banco);
             q.prepare(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P00 WHERE LOGIN = 'ADMIN'"));
             q.bindValue(QStringLiteral(":P00"), hash);
             if (!q.exec()) {
                 if (erro)
-                    *erro = QStringLiteral("Não foi possível gravar a senha de ADMIN: %1").arg(TextoErroLegivel(TextoErroBD(q.lastError())));
+                    *erro = TextoIdioma(1322).arg(TextoErroLegivel(TextoErroBD(q.lastError())));
             } else if (q.numRowsAffected() != 1) {
                 if (erro)
-                    *erro = QStringLiteral("O usuário ADMIN não existe em %1.").arg(arquivo);
+                    *erro = TextoIdioma(1323).arg(arquivo);
             } else {
                 ok = true;
             }
@@ -65,12 +66,12 @@ bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QStr
     }
     if (!QFile::exists(modelo)) {
         if (erro)
-            *erro = QStringLiteral("O modelo do banco de dados %1 não existe.").arg(modelo);
+            *erro = TextoIdioma(1324).arg(modelo);
         return false;
     }
     if (QFile::exists(destino)) {
         if (erro)
-            *erro = QStringLiteral("O banco de dados %1 já existe.").arg(destino);
+            *erro = TextoIdioma(1325).arg(destino);
         return false;
     }
     QDir().mkpath(QFileInfo(destino).absolutePath());
@@ -101,7 +102,7 @@ bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QStr
             &motivo, PermissoesDadosFazenda);
     if (!copiou) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível copiar %1 para %2: %3.").arg(modelo, destino, motivo);
+            *erro = TextoIdioma(1326).arg(modelo, destino, motivo);
         return false;
     }
     if (!senhaAdmin.isEmpty() && !DefinirSenhaAdmin(temporario, senhaAdmin, erro)) {
@@ -111,7 +112,7 @@ bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QStr
     if (!QFile::rename(temporario, destino)) {
         QFile::remove(temporario);
         if (erro)
-            *erro = QStringLiteral("Não foi possível criar %1.").arg(destino);
+            *erro = TextoIdioma(1327).arg(destino);
         return false;
     }
     return true;

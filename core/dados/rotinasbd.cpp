@@ -136,7 +136,7 @@ bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QStri
                    const QVariant &id, QString *erro)
 {
     if (!identificadorSimples(tabela) || !identificadorSimples(coluna)) {
-        definirErro(erro, QStringLiteral("Nome de tabela ou coluna não permitido: %1.%2").arg(tabela, coluna));
+        definirErro(erro, TextoIdioma(1331).arg(tabela, coluna));
         return true;
     }
     const QString t = tabela.toUpper();
@@ -145,7 +145,7 @@ bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QStri
     if (!existe)
         return true;
     if (!*existe) {
-        definirErro(erro, QStringLiteral("A tabela %1 não tem a coluna %2.").arg(t, c));
+        definirErro(erro, TextoIdioma(1332).arg(t, c));
         return true;
     }
     // Both names are now known identifiers of the database; the value is bound.

@@ -1,4 +1,5 @@
 #include "core/dados/senha.h"
+#include "core/base/textos.h"
 
 #include <sodium.h>
 
@@ -37,14 +38,12 @@ QString GerarHashSenha(const QString &senha)
 QString RecusaSenhaLogin(const QString &senha)
 {
     if (senha.size() > TamanhoMaximoSenha)
-        return QStringLiteral("A senha tem %1 caracteres, mas a tela de login aceita no máximo %2: "
-                              "com ela não seria possível entrar no sistema. Escolha uma senha de até %2 caracteres.")
+        return TextoIdioma(1333)
             .arg(senha.size())
             .arg(TamanhoMaximoSenha);
     for (const QChar c : senha) {
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("A senha contém um caractere de controle (tabulação, quebra de linha, ...), "
-                                  "que não pode ser digitado na tela de login.");
+            return TextoIdioma(1334);
     }
     return QString();
 }

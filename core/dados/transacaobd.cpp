@@ -1,6 +1,7 @@
 #include "core/dados/transacaobd.h"
 #include "core/dados/errobd.h"
 #include "core/dados/transacao.h"
+#include "core/base/textos.h"
 
 namespace bovanta {
 
@@ -13,7 +14,7 @@ bool TransacaoBD::iniciar()
     if (transacao_ && transacao_->ativa())
         return true;
     if (!banco_.isOpen()) {
-        erro_ = QStringLiteral("A conexão com o banco de dados não está aberta.");
+        erro_ = TextoIdioma(1335);
         return false;
     }
     transacao_ = std::make_unique<Transacao>(banco_.connectionName());

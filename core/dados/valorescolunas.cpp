@@ -2,6 +2,7 @@
 
 #include "core/base/conversoes.h"
 #include "core/base/erros.h"
+#include "core/base/textos.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -133,16 +134,16 @@ QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &c)
     case ProblemaValor::TextoLongo:
         return QStringLiteral("mais de %1 caracteres").arg(c.tamanho);
     case ProblemaValor::NaoNumero:
-        return c.tipo == TipoColuna::Inteiro ? QStringLiteral("não é um número inteiro")
-                                             : QStringLiteral("não é um número");
+        return c.tipo == TipoColuna::Inteiro ? TextoIdioma(1336)
+                                             : TextoIdioma(1337);
     case ProblemaValor::NumeroGrande:
-        return QStringLiteral("número grande demais para o campo");
+        return TextoIdioma(1338);
     case ProblemaValor::DataInvalida:
-        return c.tipo == TipoColuna::Hora ? QStringLiteral("hora inválida") : QStringLiteral("data inválida");
+        return c.tipo == TipoColuna::Hora ? TextoIdioma(1339) : TextoIdioma(1340);
     case ProblemaValor::ColunaDesconhecida:
-        return QStringLiteral("campo %1 não encontrado no banco de dados").arg(c.nome);
+        return TextoIdioma(1341).arg(c.nome);
     case ProblemaValor::Negativo:
-        return QStringLiteral("número negativo não é aceito");
+        return TextoIdioma(1342);
     case ProblemaValor::DecimaisDemais:
         return QStringLiteral("mais de %1 casas decimais").arg(c.escala);
     }

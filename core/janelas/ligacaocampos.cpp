@@ -10,6 +10,7 @@
 #include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
+#include "core/base/textos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,15 +59,12 @@ bool vazioComMascara(const QString &texto)
 // A keystroke or a paste the field does not take is said beside the field.
 void avisarRecusa(QWidget *w, int limite)
 {
-    const bool pt = Pais == QLatin1String("br");
     QString texto;
     if (limite > 0)
-        texto = (pt ? QStringLiteral("Este campo aceita no máximo %1 caracteres.")
-                    : QStringLiteral("Este campo acepta como máximo %1 caracteres."))
+        texto = TextoIdioma(1343)
                     .arg(limite);
     else
-        texto = pt ? QStringLiteral("Digite apenas algarismos e uma vírgula.")
-                   : QStringLiteral("Digite solamente dígitos y una coma.");
+        texto = TextoIdioma(1344);
     QApplication::beep();
     QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), texto, w);
 }

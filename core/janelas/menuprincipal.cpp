@@ -202,14 +202,14 @@ std::vector<ItemMenu> montarTabela()
         acao("im0002f3", "im004", t(674), "im0002f3"),
         acao("im0002f5", "im004", t(418), "im0002f5").foraDoBrasil(),
         submenu("im0002f6", "mnOperacoes", t(58)),
-        acao("imImpRevisao", "im0002f6", t(58) + QStringLiteral(" - Revisão"), "im0002f6"),
+        acao("imImpRevisao", "im0002f6", t(58) + " - " + t(1345), "im0002f6"),
         acao("imImpLeitor", "im0002f6", t(68) + " " + leitor, "imImpLeitor"),
         acao("imImpWB62", "im0002f6", t(826) + " Pradelinko WB61/WB62/WB63", "imImpWB62"),
         Def("miteImpAndroid", "im0002f6", QStringLiteral("Bovanta Android"), TipoItem::Janela)
             .trava(Trava::Tag)
             .fazenda()
             .janela("TfmImportarAndroid")
-            .titulo(QStringLiteral("Importar Dados Android"))
+            .titulo(t(1349))
             .depois("AtualizarListaAnimais"),
         acao("imImpCoimma", "im0002f6", t(826) + " Coimma W810", "imImpCoimma"),
 
@@ -245,11 +245,11 @@ std::vector<ItemMenu> montarTabela()
             .titulo(t(244) + " " + t(538)),
         relatorio("im0004t", "mnRelatorios", t(589), "INDICES", t(576)),
         relatorio("im0004u", "mnRelatorios", t(590), "AVALIACAO_REPRODUTIVA_FEMEAS", t(530)),
-        relatorio("miteCustos", "mnRelatorios", t(864), "Custos", QStringLiteral("Relatório de Custos")),
+        relatorio("miteCustos", "mnRelatorios", t(864), "Custos", t(864)),
         Def("miteExistencia", "mnRelatorios", t(867), TipoItem::Janela)
             .trava(Trava::Tag)
             .janela("TfmPExistenciaSelecionar")
-            .titulo(QStringLiteral("Relatório de Existencia")),
+            .titulo(t(1346)),
         acao("mitePlantel", "mnRelatorios", t(735), "mitePlantel"),
         submenu("miteRastreabilidade", "mnRelatorios", t(1)),
         submenu("miteSisbov", "miteRastreabilidade", QStringLiteral("Brasil - SISBOV")),
@@ -270,8 +270,8 @@ std::vector<ItemMenu> montarTabela()
         Def("miteTrazacruz", "miteRastreabilidade", QStringLiteral("Bolivia - TRAZACRUZ"), TipoItem::Janela)
             .trava(Trava::Tag)
             .janela("TfmGerarXMLCruz"),
-        Def("miteSinigan", "miteRastreabilidade", QStringLiteral("Colômbia - SINIGAN"), TipoItem::SemAcao),
-        Def("miteSira", "miteRastreabilidade", QStringLiteral("Uruguai - SIRA"), TipoItem::SemAcao),
+        Def("miteSinigan", "miteRastreabilidade", t(1347), TipoItem::SemAcao),
+        Def("miteSira", "miteRastreabilidade", t(1348), TipoItem::SemAcao),
 
         // Configurações
         submenu("mnConfiguracoes", "", t(11)),

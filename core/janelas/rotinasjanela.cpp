@@ -1,6 +1,7 @@
 #include "core/janelas/rotinasjanela.h"
 
 #include "core/base/variaveis.h"
+#include "core/base/textos.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,11 +64,9 @@ void InstalarFiltroNumerico(QLineEdit *edit)
     edit->setValidator(new ValidadorNumerico(edit));
     edit->installEventFilter(new TeclaPonto(edit));
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-        const bool pt = Pais == QLatin1String("br");
         QApplication::beep();
         QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                           pt ? QStringLiteral("Digite apenas algarismos e uma vírgula.")
-                              : QStringLiteral("Digite solamente dígitos y una coma."),
+                           TextoIdioma(1344),
                            edit);
     });
 }

@@ -29,7 +29,7 @@ TfmNEWcrede::TfmNEWcrede(const QString &pastaPrograma, QWidget *pai) : QDialog(p
     auto *form = new QFormLayout(dados);
     form->addRow(new QLabel(TextoIdioma(436), dados));
     chServer = CriarWidget<QCheckBox>(dados, "chServer", TextoIdioma(936));
-    chServer->setToolTip(QStringLiteral("Habilita ou desabilita conexão remota"));
+    chServer->setToolTip(TextoIdioma(1350));
     edIP1 = CriarWidget<QLineEdit>(dados, "edIP1");
     edIP1->setToolTip(QStringLiteral("Ex.: 192.168.0.10"));
     edIP1->setPlaceholderText(QStringLiteral("127.0.0.1"));

@@ -383,8 +383,7 @@ bool TfmPARAMETROS::gravar()
         MinimoManejo = quint8(c.minimoManejo);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         habilitarBotoes(false);
-        if (Desktop().perguntar(QStringLiteral("Deseja atualizar os números de manejo para o novo formato?\r"
-                                               "(Isso pode demorar um pouco)"))) {
+        if (Desktop().perguntar(TextoIdioma(1351).replace(QStringLiteral("? ("), QStringLiteral("?\r(")))) {
             QString erro;
             if (PadronizarNumerosManejo(m_dm->cnBD(), c.minimoManejo, &erro) < 0)
                 MostrarErro(erro);
@@ -455,7 +454,7 @@ bool TfmPARAMETROS::gravar()
         conversao.exec();
         if (!conversao.concluida() || conversao.resultado() != ResultadoConversao::Convertido) {
             transacao.desfazer();
-            MostrarErro(conversao.erro().isEmpty() ? QStringLiteral("Os pesos não foram convertidos.")
+            MostrarErro(conversao.erro().isEmpty() ? TextoIdioma(1352)
                                                    : conversao.erro());
             voltar();
             return false;

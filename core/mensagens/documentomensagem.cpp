@@ -75,7 +75,7 @@ std::unique_ptr<QTextDocument> CarregarArquivoMensagem(unsigned numero)
     const QString caminho = ArquivoMensagem(numero);
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw ErroArquivo(QStringLiteral("Não foi possível abrir o arquivo de mensagem %1.").arg(QDir::toNativeSeparators(caminho)),
+        throw ErroArquivo(TextoIdioma(1353).arg(QDir::toNativeSeparators(caminho)),
                           caminho);
     return DocumentoDeRtf(f.readAll());
 }

@@ -1,4 +1,5 @@
 #include "core/regras/entregabackup.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,9 +26,9 @@ ResultadoEntregaBackup EntregarAoBackup(const QString &pastaPrograma, const Pass
 
     const QFileInfo info(r.programa);
     if (!info.isFile() || !info.isExecutable())
-        r.erro = QStringLiteral("O programa não existe ou não pode ser executado.");
+        r.erro = TextoIdioma(1354);
     else if (!iniciar || !iniciar(r.programa, {}, pasta))
-        r.erro = QStringLiteral("O programa não pôde ser iniciado.");
+        r.erro = TextoIdioma(1355);
     else
         r.iniciado = true;
 
@@ -39,7 +40,7 @@ ResultadoEntregaBackup EntregarAoBackup(const QString &pastaPrograma, const Pass
     if (passos.retomarMarca)
         passos.retomarMarca();
     if (passos.reabrirBanco && !passos.reabrirBanco())
-        r.erro += QStringLiteral(" O banco de dados não pôde ser aberto novamente.");
+        r.erro += u' ' + TextoIdioma(1356);
     return r;
 }
 

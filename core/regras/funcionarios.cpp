@@ -73,9 +73,8 @@ QString TextoSenhaAtualNaoConfere(const QString &pais)
 
 QString TextoUltimoUsuarioComAcesso(const QString &pais)
 {
-    return pais == QLatin1String("br")
-        ? QStringLiteral("Não é possível excluir o último usuário com acesso ao sistema.")
-        : QStringLiteral("No es posible eliminar el último usuario con acceso al sistema.");
+    Q_UNUSED(pais);
+    return TextoIdioma(1330);
 }
 
 int RecusaExcluirFuncionario(const QSqlDatabase &banco, const QVariant &idFuncionario, int linhasNaLista,
@@ -158,7 +157,7 @@ bool ServicoFuncionarios::gravarSenha(int idFuncionario, const QString &senha)
     if (!senha.isEmpty()) {
         const QString hash = GerarHashSenha(senha);
         if (hash.isEmpty()) {
-            m_erro = QStringLiteral("Não foi possível gerar o hash da senha.");
+            m_erro = TextoIdioma(1320);
             return false;
         }
         valor = hash;
@@ -168,7 +167,7 @@ bool ServicoFuncionarios::gravarSenha(int idFuncionario, const QString &senha)
                             {idFuncionario, valor}, &m_erro))
         return false;
     if (q.numRowsAffected() != 1) {
-        m_erro = QStringLiteral("O funcionário não existe mais.");
+        m_erro = TextoIdioma(1328);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/rotinasbd.h"
 #include "core/mensagens/tratadorerros.h"
+#include "core/base/textos.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -96,7 +97,7 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
 
 QString TextoLimiteRemarcacoes(const QString &codigo)
 {
-    return QStringLiteral("Limite máximo de remarcações atingida! =>") + codigo;
+    return TextoIdioma(1357) + codigo;
 }
 
 void AvisarResultadoLiberacao(const ResultadoLiberacao &r)

@@ -1,6 +1,7 @@
 #include "core/regras/login.h"
 #include "core/dados/errobd.h"
 #include "core/dados/senha.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -12,7 +13,7 @@ namespace {
 
 [[noreturn]] void falhar(const QSqlDatabase &banco, const QSqlError &erro)
 {
-    throw ErroLogin(QStringLiteral("Não foi possível ler os dados de acesso do banco de dados %1:\n%2")
+    throw ErroLogin((TextoIdioma(1358) + QStringLiteral("\n%2"))
                         .arg(QDir::toNativeSeparators(banco.databaseName()), TextoErroLegivel(TextoErroBD(erro))));
 }
 

@@ -4,6 +4,7 @@
 #include "core/dados/dmselects.h"
 #include "core/dados/transacao.h"
 #include "core/dados/rotinasbd.h"
+#include "core/base/textos.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,10 +87,10 @@ bool ServicoMovimentacoes::emTransacao()
 {
     m_erro.clear();
     if (!m_banco.isOpen())
-        return falha(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        return falha(TextoIdioma(1335));
     // A writer that forgot its transaction would commit each row alone.
     if (!Transacao::emTransacao(m_banco.connectionName()))
-        return falha(QStringLiteral("Movimentação gravada fora de uma transação."));
+        return falha(TextoIdioma(1359));
     return true;
 }
 
@@ -98,7 +99,7 @@ bool ServicoMovimentacoes::inserirMovimento(const Movimento &m)
     if (!emTransacao())
         return false;
     if (m.animal <= 0 || !ColunasDoTipo(m.tipo) || !m.data.isValid())
-        return falha(QStringLiteral("Movimentação sem animal, tipo ou data."));
+        return falha(TextoIdioma(1360));
     QSqlQuery &q = preparada(TdmSELECTS::SqlInsereMovimento().join(u'\n'));
     if (!executar(q, QString(), ParametrosInsereMovimento(m)))
         return falha(TextoErroBD(q.lastError()));
@@ -133,7 +134,7 @@ bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
     if (!executar(q, QString(), {IdOuNulo(m.atual), m.animal}))
         return falha(TextoErroBD(q.lastError()));
     if (q.numRowsAffected() == 0)
-        return falha(QStringLiteral("Animal %1 não encontrado.").arg(m.animal));
+        return falha(TextoIdioma(1361).arg(m.animal));
     Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), m.animal);
     return true;
 }
@@ -165,7 +166,7 @@ bool ServicoMovimentacoes::copiarPesagem(const CopiaPesagem &c, bool *copiada)
     if (!emTransacao())
         return false;
     if (c.animal <= 0 || !c.dataReferencia.isValid())
-        return falha(QStringLiteral("Cópia de pesagem sem animal ou data."));
+        return falha(TextoIdioma(1362));
     std::optional<PesagemReferencia> fonte;
     if (!lerPesagemReferencia(c.animal, c.dataReferencia, fonte))
         return false;
@@ -187,7 +188,7 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
     if (!emTransacao())
         return std::nullopt;
     if (e.animal <= 0 || (e.tipo != 'E' && e.tipo != 'S')) {
-        falha(QStringLiteral("Entrada ou saída sem animal ou tipo."));
+        falha(TextoIdioma(1363));
         return std::nullopt;
     }
     QString erroGerador;

@@ -5,6 +5,7 @@
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
+#include "core/base/textos.h"
 
 #include <QSqlQuery>
 
@@ -62,12 +63,12 @@ ServicoSaidaRebanho::ServicoSaidaRebanho(QSqlDatabase banco) : m_banco(std::move
 bool ServicoSaidaRebanho::emTransacao(QString &erro)
 {
     if (!m_banco.isOpen()) {
-        erro = QStringLiteral("A conexão com o banco de dados não está aberta.");
+        erro = TextoIdioma(1335);
         return false;
     }
     // A leaving written outside a transaction could stay half written.
     if (!Transacao::emTransacao(m_banco.connectionName())) {
-        erro = QStringLiteral("Saída do rebanho gravada fora de uma transação.");
+        erro = TextoIdioma(1364);
         return false;
     }
     return true;
@@ -83,7 +84,7 @@ std::optional<ServicoSaidaRebanho::Situacao> ServicoSaidaRebanho::lerSituacao(in
                   {animal}, erro, erroBanco))
         return std::nullopt;
     if (!q.next()) {
-        erro = QStringLiteral("Animal %1 não encontrado.").arg(animal);
+        erro = TextoIdioma(1361).arg(animal);
         return std::nullopt;
     }
     return Situacao{q.value(0), q.value(1), q.value(2).toString(), q.value(3).toDate()};
@@ -96,7 +97,7 @@ ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
     if (!emTransacao(r.erro))
         return r;
     if (s.animal <= 0 || !s.data.isValid() || !CategoriaInativa(s.categoria)) {
-        r.erro = QStringLiteral("Saída do rebanho sem animal, data ou categoria de saída.");
+        r.erro = TextoIdioma(1365);
         return r;
     }
     std::optional<Situacao> situacao = Situacao{};
@@ -139,7 +140,7 @@ ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
             }
             // Changed by another desk, still in the herd: told as a row
             // another user changed.
-            r.erro = feito ? QStringLiteral("Animal alterado por outro usuário.") : texto;
+            r.erro = feito ? TextoIdioma(1366) : texto;
             r.erroBanco = feito ? QSqlError(QString(), r.erro, QSqlError::StatementError,
                                             Consulta::CodigoRegistroAlterado)
                                 : conflito;
