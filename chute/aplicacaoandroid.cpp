@@ -185,11 +185,11 @@ std::optional<int> Aplicacao::referencia(const Referencia &ref, const QString &d
         }
         const QString codigo = digitado->trimmed().toUpper().left(ref.tamanho);
         if (codigo.isEmpty()) {
-            pedido.erroAnterior = QStringLiteral("Informe o código");
+            pedido.erroAnterior = TextoIdioma(1371);
             continue;
         }
         if (existe(QStringLiteral("SELECT 1 FROM %1 WHERE CODIGO = ?").arg(tabela), {codigo})) {
-            pedido.erroAnterior = QStringLiteral("Código \"%1\" já existe").arg(codigo);
+            pedido.erroAnterior = TextoIdioma(1372).arg(codigo);
             pedido.codigoProposto = codigo;
             continue;
         }
@@ -285,7 +285,7 @@ Animal *Aplicacao::animal(const QString &codigo, int linhaArquivo, bool &criado)
     }
     if (outra) {
         deOutraFazenda_.insert(codigo);
-        r_.avisos << QStringLiteral("Linha %1: %2 %3 pertence a outra fazenda; não foi alterado")
+        r_.avisos << TextoIdioma(1373)
                          .arg(linhaArquivo).arg(TextoIdioma(173), codigo);
         return nullptr;
     }

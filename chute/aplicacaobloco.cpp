@@ -265,7 +265,7 @@ public:
     std::optional<Recusa> verificarSessao(const QString &descricao)
     {
         return caber(0, QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("DESCRICAO"), descricao,
-                     QStringLiteral("Nova Sessão"));
+                     TextoIdioma(1374));
     }
 
     // ---- writes (throw FalhaBanco) ----
@@ -572,7 +572,7 @@ private:
         // Readings of a tag whose number was freed when its animal died or
         // left are that animal's (the same download applied again).
         if (const int dono = AntigoDonoDaTag(m_cmd, tag, p.data)) {
-            exigir(carregarPorId(dono), QStringLiteral("Animal %1 não encontrado.").arg(dono));
+            exigir(carregarPorId(dono), TextoIdioma(1361).arg(dono));
             return;
         }
         const QVariant fazenda = idOuNulo(m_op.idFazenda);
@@ -583,7 +583,7 @@ private:
                                          {"DATA_ENTRADA", m_op.agora.date()}, {"ORIGEM", nao}, {"APARTE", nao},
                                          {"LISTAR", nao}});
         ++m_mudancas;
-        exigir(carregarPorId(id), QStringLiteral("Animal %1 não gravado.").arg(tag));
+        exigir(carregarPorId(id), TextoIdioma(1375).arg(tag));
     }
 
     // The column of the current animal takes the value (by its key), when it differs.

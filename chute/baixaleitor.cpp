@@ -250,9 +250,9 @@ TfmConfirma_Atualizacao::TfmConfirma_Atualizacao(QSqlDatabase banco, QWidget *pa
 {
     setObjectName(QStringLiteral("fmConfirma_Atualizacao"));
     setWindowTitle(TextoIdioma(453));
-    auto *texto = new QLabel(QStringLiteral("<Os dados serão baixados para a fazenda atual da>\n<tela principal>"), this);
+    auto *texto = new QLabel(TextoIdioma(1376), this);
     texto->setAlignment(Qt::AlignCenter);
-    chkExibir = CriarWidget<QCheckBox>(this, "chkExibir", QStringLiteral("Não exibir mais esta mensagem"));
+    chkExibir = CriarWidget<QCheckBox>(this, "chkExibir", TextoIdioma(1377));
     btOK = CriarBotao(this, "btOK", TextoIdioma(152));
     EmpilharPaineis(this, {texto, chkExibir, PainelFuncoes(this, {btOK}, true)});
     connect(btOK, &QPushButton::clicked, this, &TfmConfirma_Atualizacao::confirmar);
@@ -377,7 +377,7 @@ TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString
     });
     pedirDescricao = [this](const QString &padrao) -> std::optional<QString> {
         bool ok = false;
-        const QString t = QInputDialog::getText(this, QStringLiteral("Nova Sessão"), QStringLiteral("DESCRIÇÃO"),
+        const QString t = QInputDialog::getText(this, TextoIdioma(1374), TextoIdioma(247).toUpper(),
                                                 QLineEdit::Normal, padrao, &ok);
         return ok ? t : padrao;   // cancelling gives the default
     };

@@ -4,6 +4,7 @@
 #include "core/base/conversoes.h"
 #include "chute/tarefas.h"
 #include "herd/morte.h"
+#include "core/base/textos.h"
 
 #include <QSqlError>
 #include <algorithm>
@@ -23,8 +24,7 @@ bool TagDoLeitor(const QString &tag)
 
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag)
 {
-    return QStringLiteral("Linha %1 do arquivo: \"%2\" não é um brinco de 15 dígitos; a leitura e os cartões lidos "
-                          "depois dela não foram aplicados.")
+    return TextoIdioma(1378)
         .arg(linhaArquivo)
         .arg(tag.trimmed());
 }
@@ -40,8 +40,8 @@ bool ForaDoRebanho(const QVariant &categoria)
 QString TextoCategoriaNaoAlterada(const QVariant &categoria)
 {
     return categoria.toInt() == CategoriaMorto
-               ? QStringLiteral("O animal está morto: o cartão de categoria não foi aplicado.")
-               : QStringLiteral("O animal saiu da fazenda: o cartão de categoria não foi aplicado.");
+               ? TextoIdioma(1379)
+               : TextoIdioma(1380);
 }
 
 QString ObterCampo(const QString &linha, int n)

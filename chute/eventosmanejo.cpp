@@ -17,6 +17,7 @@
 #include "core/regras/coberturas.h"
 #include "core/regras/liberacaocodigo.h"
 #include "core/regras/movimentacoes.h"
+#include "core/base/textos.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -378,7 +379,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
             bool ok = false;
             dias = entrada.caixa3.trimmed().toInt(&ok);
             if (!ok || dias < 0)
-                return falhou(r, QStringLiteral("Dias de gestação inválidos: %1").arg(entrada.caixa3)), r;
+                return falhou(r, TextoIdioma(1381).arg(entrada.caixa3)), r;
         }
         const QDate estimada = opcao == 5 ? hoje.addDays(-dias) : hoje.addDays(-30);
         const auto c = ultimaCobertura(&erro);

@@ -9,6 +9,7 @@
 #include "core/dados/errobd.h"
 #include "core/janelas/executar.h"
 #include "core/mensagens/mensagens.h"
+#include "core/base/textos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ std::optional<QStringList> ConverterTextoBalanca(const QStringList &linhas, QStr
         const QString textoHora = caracteres(linha, 11, 15);
         if (!HoraValida(textoHora)) {
             if (erro)
-                *erro = QStringLiteral("Hora inválida na linha: %1").arg(linha);
+                *erro = TextoIdioma(1382).arg(linha);
             return std::nullopt;
         }
         const QString hora = TextoParaHora(textoHora).toString(QStringLiteral("hh:mm"));
@@ -138,7 +139,7 @@ bool ImportarArquivoLeitor(const QString &arquivo, const QString &pasta, QString
 {
     if (!QFile::exists(arquivo)) {
         if (erro)
-            *erro = QStringLiteral("Arquivo não encontrado: %1").arg(arquivo);
+            *erro = TextoIdioma(1383).arg(arquivo);
         return false;
     }
     const auto convertidos = ConverterArquivoLeitor(arquivo, LerArquivoTroca(arquivo), erro);
@@ -175,13 +176,12 @@ bool BaixaJaAvisada()
 QString FiltroImportacao(const QString &item)
 {
     if (item == QLatin1String("imImpLeitor"))
-        return QStringLiteral("Leitor Pradelinko HR-11/HR-12 (*.tag)");
+        return TextoIdioma(1384);
     if (item == QLatin1String("imImpWB62"))
-        return QStringLiteral("Balança Pradelinko WB-61/WB-62/WB63 (*.txt)");
+        return TextoIdioma(1385);
     if (item == QLatin1String("imImpCoimma"))
-        return QStringLiteral("Balança Coimma W810 (*.csv)");
-    return QStringLiteral("Leitor Pradelinko HR-11/HR-12 (*.tag);;Balança Pradelinko WB-61 (*.txt);;"
-                          "Balança Açores ACR-3000 (*.txt);;Balança Coimma (*.csv)");
+        return TextoIdioma(1386);
+    return TextoIdioma(1387);
 }
 
 bool EscolherEImportarArquivoLeitor(QWidget *pai, const QString &filtro)

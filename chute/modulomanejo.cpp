@@ -7,6 +7,7 @@
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
+#include "core/base/textos.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -344,7 +345,7 @@ bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
     if (!ExecutarComValores(q, sql, valores))
         return falhou(erro, TextoErroBD(q.lastError()));
     if (!carregarAnimal(tag, erro))
-        return falhou(erro, erro && !erro->isEmpty() ? *erro : QStringLiteral("Animal %1 não encontrado.").arg(tag));
+        return falhou(erro, erro && !erro->isEmpty() ? *erro : TextoIdioma(1361).arg(tag));
     m_animal.criado = true;
     return true;
 }
@@ -593,6 +594,8 @@ QString SqlHistoricoManejo(int filtro)
 {
     const QString v = QStringLiteral("CAST(%1 AS VARCHAR(60))");
     const auto c = [&](const QString &e) { return v.arg(e); };
+    // A caption of the text tables as an SQL text.
+    const auto s = [](int n) { return QLatin1Char('\'') + TextoIdioma(n).replace(QLatin1Char('\''), u"''"_qs) + QLatin1Char('\''); };
     const QString sessao = QStringLiteral(" AND CAST(COALESCE(X.FG_ID_SESSAO, 0) AS VARCHAR(20)) LIKE :P01");
     QStringList partes;
     partes << QStringLiteral(
@@ -600,8 +603,8 @@ QString SqlHistoricoManejo(int filtro)
                   "%3 AS RESULT1, %4 AS DADO2, %5 AS RESULT2, %6 AS DADO3, %6 AS RESULT3, %6 AS DADO4, %6 AS RESULT4, "
                   "'1' AS TIPO FROM PESAGENS X LEFT JOIN SITUACOES_PESAGENS S ON S.ID_SITUACAO_PESAGEM = "
                   "X.FG_ID_SITUACAO_PESAGEM WHERE X.FG_ID_ANIMAL = :P00")
-                  .arg(c(QStringLiteral("CASE WHEN X.TIPO_LANCAMENTO = 'E' THEN 'Pesagem Eletronica' ELSE 'Pesagem Manual' END")),
-                       c(QStringLiteral("'Peso'")), c(QStringLiteral("X.PESO")), c(QStringLiteral("'Situação'")),
+                  .arg(c(u"CASE WHEN X.TIPO_LANCAMENTO = 'E' THEN %1 ELSE %2 END"_qs.arg(s(1367), s(841))),
+                       c(s(196)), c(QStringLiteral("X.PESO")), c(s(251)),
                        c(QStringLiteral("S.DESCRICAO")), c(QStringLiteral("NULL")))
                   + sessao;
     partes << QStringLiteral(
@@ -609,8 +612,8 @@ QString SqlHistoricoManejo(int filtro)
                   "'2' FROM DADOS_SANITARIOS X LEFT JOIN EVENTOS_SANITARIOS E ON E.ID_EVENTO_SANITARIO = X.FG_ID_EVENTO "
                   "LEFT JOIN LABORATORIOS L ON L.ID_LABORATORIO = X.FG_ID_LABORATORIO WHERE X.TIPO > '0' AND "
                   "X.FG_ID_ANIMAL = :P00")
-                  .arg(c(QStringLiteral("CASE WHEN X.TIPO = '1' THEN 'Medicação' ELSE 'Vacinação' END")),
-                       c(QStringLiteral("CASE WHEN X.TIPO = '1' THEN 'Medicamento' ELSE 'Vacina' END")),
+                  .arg(c(u"CASE WHEN X.TIPO = '1' THEN %1 ELSE %2 END"_qs.arg(s(850), s(843))),
+                       c(u"CASE WHEN X.TIPO = '1' THEN %1 ELSE %2 END"_qs.arg(s(262), s(260))),
                        c(QStringLiteral("E.DESCRICAO")), c(QStringLiteral("'Lab'")), c(QStringLiteral("L.DESCRICAO")),
                        c(QStringLiteral("'Serie'")), c(QStringLiteral("X.SERIE")), c(QStringLiteral("NULL")))
                   + sessao;
@@ -618,22 +621,21 @@ QString SqlHistoricoManejo(int filtro)
                   "SELECT X.FG_ID_ANIMAL, X.ID_COBERTURA, %1, X.DATA, X.HORA, %2, %3, %4, %5, %6, %6, %6, %6, '3' "
                   "FROM COBERTURAS X LEFT JOIN ANIMAIS T ON T.ID_ANIMAL = X.FG_ID_TOURO LEFT JOIN FUNCIONARIOS F ON "
                   "F.ID_FUNCIONARIO = X.FG_ID_FUNCIONARIO WHERE X.FG_ID_ANIMAL = :P00")
-                  .arg(c(QStringLiteral("CASE X.TIPO WHEN '0' THEN 'Monta Controlada' WHEN '1' THEN "
-                                       "'Inseminação Artificial' ELSE 'Monta' END")),
-                       c(QStringLiteral("'Touro'")), c(QStringLiteral("T.COD_ANIMAL")), c(QStringLiteral("'Inseminador'")),
+                  .arg(c(u"CASE X.TIPO WHEN '0' THEN %1 WHEN '1' THEN %2 ELSE %3 END"_qs.arg(s(212), s(213), s(214))),
+                       c(s(206)), c(QStringLiteral("T.COD_ANIMAL")), c(QStringLiteral("'Inseminador'")),
                        c(QStringLiteral("F.NOME")), c(QStringLiteral("NULL")))
                   + sessao;
     partes << QStringLiteral("SELECT X.FG_ID_ANIMAL, X.ID_DIAGNOSTICO, %1, X.DATA, X.HORA, %2, %3, %4, %4, %4, %4, %4, "
                              "%4, '4' FROM DIAGNOSTICOS X WHERE X.FG_ID_ANIMAL = :P00")
-                  .arg(c(QStringLiteral("'Diagnósticos de Prenhez'")), c(QStringLiteral("'Diagnóstico'")),
+                  .arg(c(s(218)), c(s(38)),
                        c(QStringLiteral("X.PRENHA")), c(QStringLiteral("NULL")));
     partes << QStringLiteral("SELECT X.FG_ID_ANIMAL, X.ID_PARTO, %1, X.DATA, X.HORA, %2, %3, %4, %5, %6, %7, %8, %8, "
                              "'5' FROM PARTOS X LEFT JOIN TIPOS_DE_PARTOS P ON P.ID_PARTO = X.FG_ID_TIPO_PARTO "
                              "WHERE X.FG_ID_ANIMAL = :P00")
-                  .arg(c(QStringLiteral("CASE WHEN P.DESCRICAO = 'AB' THEN 'Aborto' ELSE 'Parto' END")),
-                       c(QStringLiteral("'Tipos de Partos'")), c(QStringLiteral("P.DESCRICAO")),
-                       c(QStringLiteral("'Sexo da Cria'")), c(QStringLiteral("X.SEXO_CRIA")),
-                       c(QStringLiteral("'Peso da Cria'")), c(QStringLiteral("X.PESO_CRIA")), c(QStringLiteral("NULL")));
+                  .arg(c(u"CASE WHEN P.DESCRICAO = 'AB' THEN %1 ELSE %2 END"_qs.arg(s(722), s(532))),
+                       c(s(23)), c(QStringLiteral("P.DESCRICAO")),
+                       c(s(83)), c(QStringLiteral("X.SEXO_CRIA")),
+                       c(s(44)), c(QStringLiteral("X.PESO_CRIA")), c(QStringLiteral("NULL")));
     partes << QStringLiteral(
                   "SELECT X.FG_ID_ANIMAL, X.ID_MOVIMENTO, %1, X.DATA, X.HORA, %2, %3, %4, %5, %6, %6, %6, %6, '6' "
                   "FROM MOVIMENTACOES X "
@@ -643,12 +645,12 @@ QString SqlHistoricoManejo(int filtro)
                   "LEFT JOIN ORIGEM_DESTINOS OA ON OA.ID_ORIGEM_DESTINO = X.FG_ID_ORIGEM_DESTINO_ANTERIOR "
                   "LEFT JOIN ORIGEM_DESTINOS ON2 ON ON2.ID_ORIGEM_DESTINO = X.FG_ID_ORIGEM_DESTINO_ATUAL "
                   "WHERE X.FG_ID_ANIMAL = :P00 AND X.TIPO NOT IN ('1', '3')")
-                  .arg(c(QStringLiteral("CASE X.TIPO WHEN '4' THEN 'Local' WHEN '5' THEN 'Lote' WHEN '7' THEN "
-                                       "'Estabelecimento' WHEN '8' THEN 'Rebanho' ELSE X.TIPO END")),
-                       c(QStringLiteral("'De'")),
+                  .arg(c(u"CASE X.TIPO WHEN '4' THEN %1 WHEN '5' THEN %2 WHEN '7' THEN %3 WHEN '8' THEN %4 ELSE X.TIPO END"_qs
+                             .arg(s(82), s(81), s(797), s(117))),
+                       c(s(291)),
                        c(QStringLiteral("CASE X.TIPO WHEN '4' THEN LA.DESCRICAO WHEN '5' THEN TA.DESCRICAO WHEN '7' THEN "
                                        "OA.NOME WHEN '8' THEN RA.DESCRICAO END")),
-                       c(QStringLiteral("'Para'")),
+                       c(s(848)),
                        c(QStringLiteral("CASE X.TIPO WHEN '4' THEN LN.DESCRICAO WHEN '5' THEN TN.DESCRICAO WHEN '7' THEN "
                                        "ON2.NOME WHEN '8' THEN RN.DESCRICAO END")),
                        c(QStringLiteral("NULL")));
@@ -656,14 +658,14 @@ QString SqlHistoricoManejo(int filtro)
                              "FROM MOVIMENTACOES_EXTERNAS X LEFT JOIN ORIGEM_DESTINOS O ON O.ID_ORIGEM_DESTINO = "
                              "X.FG_ID_ORIGEM LEFT JOIN ORIGEM_DESTINOS D ON D.ID_ORIGEM_DESTINO = X.FG_ID_DESTINO "
                              "LEFT JOIN GTAS G ON G.ID_GTA = X.FG_ID_GTA WHERE X.FG_ID_ANIMAL = :P00")
-                  .arg(c(QStringLiteral("CASE WHEN X.TIPO = 'E' THEN 'Entrada' ELSE 'Saida' END")),
-                       c(QStringLiteral("'Origem'")), c(QStringLiteral("O.NOME")), c(QStringLiteral("'Destino'")),
+                  .arg(c(u"CASE WHEN X.TIPO = 'E' THEN %1 ELSE %2 END"_qs.arg(s(305), s(1370))),
+                       c(s(129)), c(QStringLiteral("O.NOME")), c(s(751)),
                        c(QStringLiteral("D.NOME")), c(QStringLiteral("'GTA'")), c(QStringLiteral("G.NR_GTA")),
                        c(QStringLiteral("NULL")));
     partes << QStringLiteral("SELECT X.FG_ID_ANIMAL, X.ID_DADO_SANITARIO, %1, X.DATA, X.HORA, %2, %3, %4, %4, %4, %4, "
                              "%4, %4, '8' FROM DADOS_SANITARIOS X LEFT JOIN CAUSAS_MORTIS M ON M.ID_CAUSAS_MORTIS = "
                              "X.FG_ID_CAUSA_MORTIS WHERE X.TIPO = '0' AND X.FG_ID_ANIMAL = :P00")
-                  .arg(c(QStringLiteral("'Baixa'")), c(QStringLiteral("'Causa'")), c(QStringLiteral("M.DESCRICAO")),
+                  .arg(c(s(1368)), c(s(1369)), c(QStringLiteral("M.DESCRICAO")),
                        c(QStringLiteral("NULL")))
                   + sessao;
     QString sql = QStringLiteral("SELECT * FROM (") + partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")");

@@ -3,6 +3,7 @@
 #include "core/base/arquivoini.h"
 #include "companions/serial/configdispositivo.h"
 #include "companions/serial/portaserial.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ void GravarValorDispositivo(const QString &pasta, const char *chave, int valor)
 
 QStringList ModelosIndicador()
 {
-    return {QStringLiteral("Balança PradelinKO WB61/WB62/WB63"), QStringLiteral("Balança TRU-TEST S3")};
+    return {TextoIdioma(1388), TextoIdioma(1389)};
 }
 
 QStringList PortasDisponiveis(const QString &pasta)

@@ -141,7 +141,7 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
     tar.linhas.append({TextoIdioma(4), TextoIdioma(224), RotuloAnimal, TextoIdioma(72) + QLatin1Char(' ') + TextoIdioma(376),
                        TextoIdioma(376), QStringLiteral("Valor"), TextoIdioma(600), QStringLiteral("MicroChip"),
                        QStringLiteral("E/D"), QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("Remarcar"),
-                       QStringLiteral("Cód. a Remarcar"), QStringLiteral("TAG Anterior")});
+                       TextoIdioma(1391), TextoIdioma(1392)});
     QSet<QString> vistos;
     QString atual;
     bool pulando = false;
@@ -470,7 +470,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
 {
     ResultadoRevisao r;
     if (!processador) {
-        r.erro = QStringLiteral("O processador dos registros baixados não está disponível.");
+        r.erro = TextoIdioma(1390);
         return r;
     }
     if (!contexto.agora.isValid())

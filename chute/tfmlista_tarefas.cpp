@@ -27,10 +27,10 @@ TfmLISTA_TAREFAS::TfmLISTA_TAREFAS(QSqlDatabase banco, QWidget *pai)
                                 QLatin1Char('\n') + TextoIdioma(714),
                             this);
     nota->setWordWrap(true);
-    m_linhas.linhas.append({QStringLiteral("Tarefa"), QStringLiteral("Descrição"), QStringLiteral("Tabela Peão"),
-                            QStringLiteral("BOVANTA"), QStringLiteral("Microchip"), QStringLiteral("Id Operação"),
-                            QStringLiteral("Id Tarefa"), QStringLiteral("Id Opção"), QStringLiteral("Opção"),
-                            QStringLiteral("Tipo"), QStringLiteral("Tamanho"), QStringLiteral("Cadastrada")});
+    m_linhas.linhas.append({TextoIdioma(376), TextoIdioma(247), TextoIdioma(1396),
+                            QStringLiteral("BOVANTA"), TextoIdioma(72), TextoIdioma(1397),
+                            TextoIdioma(1398), TextoIdioma(1399), TextoIdioma(417),
+                            TextoIdioma(130), TextoIdioma(1400), TextoIdioma(1401)});
     m_modelo = new ModeloGradeTexto(&m_linhas, colpend::Total, true, this);
     gdTAR1 = CriarWidget<QTableView>(this, "gdTAR1");
     gdTAR1->setModel(m_modelo);

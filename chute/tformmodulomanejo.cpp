@@ -698,8 +698,7 @@ void TformModuloManejo::fechar()
         processarLidas();
         if (haPendencias()
             && MostrarMensagem(true, 158,
-                               QStringLiteral("Há lançamentos em aberto (pesagem, evento ou alterações do animal). "
-                                              "Ao fechar o módulo eles serão gravados com a data de hoje."))
+                               TextoIdioma(1393))
                    != RespostaSim)
             return;
         // The reader went on while the question was open: what it read is
@@ -929,7 +928,7 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida, qint64 lidaUs)
         MostrarRecusa(r.recusa.mensagem, r.recusa.texto);
         break;
     case AcaoTag::RemarcacaoRecusada:
-        MostrarErro(QStringLiteral("Animal com eventos não pode ser remarcado"));
+        MostrarErro(TextoIdioma(1394));
         break;
     case AcaoTag::Animal:
         if (!r.globaisAplicados.isEmpty())

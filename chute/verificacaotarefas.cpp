@@ -5,6 +5,7 @@
 #include "chute/tarefas.h"
 
 #include "core/dados/transacao.h"
+#include "core/base/textos.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -210,8 +211,7 @@ private:
                           {id, e.opcao});
                 gravar(e.tag, OperacaoTarefa(tarefa::Inseminador), QString(), QStringLiteral("NORMAL"), e.opcao, id,
                        tarefa::Inseminador);
-                m_r.avisos << QStringLiteral("Inseminador \"%1\" cadastrado como funcionário sem senha "
-                                                "(não pode entrar no sistema).")
+                m_r.avisos << TextoIdioma(1395)
                                   .arg(e.opcao);
                 return;
             }
