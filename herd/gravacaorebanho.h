@@ -5,6 +5,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
+#include "core/base/textos.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -86,7 +87,7 @@ inline bool LerLinhaAnimal(QSqlQuery &a, const QString &colunas, int animal, QSq
         return false;
     }
     if (!a.next()) {
-        erro = QSqlError(QString(), QStringLiteral("Animal %1 não encontrado.").arg(animal), QSqlError::UnknownError);
+        erro = QSqlError(QString(), TextoIdioma(1361).arg(animal), QSqlError::UnknownError);
         return false;
     }
     return true;

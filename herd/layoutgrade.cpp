@@ -3,6 +3,7 @@
 #include "core/base/gravacaoarquivo.h"
 #include "core/dados/consulta.h"
 #include "core/dados/modeloconsulta.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,7 @@ std::optional<LayoutGrade> LerLayoutGrade(const QString &pastaPrograma, const QS
         }
     }
     if (!faltando.isEmpty())
-        erro = QStringLiteral("Não foi possível ler o arquivo %1.").arg(faltando.join(QStringLiteral(", ")));
+        erro = TextoIdioma(1300).arg(faltando.join(QStringLiteral(", ")));
     return layout;
 }
 
@@ -119,7 +120,7 @@ bool GravarLayoutGrade(const QString &pastaPrograma, const QString &prefixo, con
     for (int i = 0; i < 3; ++i) {
         QString motivo;
         if (!gravarPares(arquivos.at(i), *conteudos[i], motivo)) {
-            erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+            erro = TextoIdioma(1141)
                        .arg(QDir::toNativeSeparators(arquivos.at(i)), motivo);
             return false;
         }

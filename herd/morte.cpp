@@ -5,6 +5,7 @@
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
 #include "core/regras/saidarebanho.h"
+#include "core/base/textos.h"
 
 #include <QSqlQuery>
 
@@ -19,9 +20,9 @@ constexpr auto falhou = FalhaDaGravacao<ResultadoMorte>;
 QString TextoRecusaMorte(RecusaMorte recusa)
 {
     switch (recusa) {
-    case RecusaMorte::SemAnimal: return QStringLiteral("Informe o animal");
-    case RecusaMorte::SemCausa: return QStringLiteral("Informe a causa da morte");
-    case RecusaMorte::DataInvalida: return QStringLiteral("Data inválida");
+    case RecusaMorte::SemAnimal: return TextoIdioma(1402);
+    case RecusaMorte::SemCausa: return TextoIdioma(1403);
+    case RecusaMorte::DataInvalida: return TextoIdioma(106);
     case RecusaMorte::Nenhuma: break;
     }
     return QString();

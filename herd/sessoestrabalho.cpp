@@ -13,7 +13,7 @@ namespace bovanta {
 
 std::optional<DestinoSessao> DestinoDaSessao(const QString &modo, int tipoEventoSanitario, const QString &descricao)
 {
-    const QString sessao = QStringLiteral("Sessão: ") + descricao;
+    const QString sessao = TextoIdioma(1404) + u' ' + descricao;
     const QString traco = QStringLiteral(" - ");
     if (modo == QLatin1String("Pesagem"))
         return DestinoSessao{QStringLiteral("TfmPESAGENS"), TextoIdioma(35) + traco + sessao, std::nullopt};
@@ -26,15 +26,15 @@ std::optional<DestinoSessao> DestinoDaSessao(const QString &modo, int tipoEvento
                              TextoIdioma(242) + traco + TextoIdioma(texto) + traco + sessao, 0};
     }
     if (modo == QLatin1String("Inseminacao"))
-        return DestinoSessao{QStringLiteral("TfmINSEMINACOES"), QStringLiteral("Inseminações - ") + sessao, 0};
+        return DestinoSessao{QStringLiteral("TfmINSEMINACOES"), TextoIdioma(766) + traco + sessao, 0};
     if (modo == QLatin1String("Cobertura"))
-        return DestinoSessao{QStringLiteral("TfmCOBERTURAS"), QStringLiteral("Coberturas - ") + sessao, 0};
+        return DestinoSessao{QStringLiteral("TfmCOBERTURAS"), TextoIdioma(293) + traco + sessao, 0};
     if (modo == QLatin1String("Diagnosticos"))
-        return DestinoSessao{QStringLiteral("TfmDIAGNOSTICOS"), QStringLiteral("Diagnosticos - ") + sessao, 0};
+        return DestinoSessao{QStringLiteral("TfmDIAGNOSTICOS"), TextoIdioma(1405) + traco + sessao, 0};
     if (modo == QLatin1String("Partos"))
         return DestinoSessao{QStringLiteral("TfmPARTOS"), TextoIdioma(219), 0};
     if (modo == QLatin1String("Entrada") || modo == QLatin1String("Saida"))
-        return DestinoSessao{QStringLiteral("TfmMOVIMENTACAO_CURRAL"), QStringLiteral("Movimentação  - ") + sessao, 0};
+        return DestinoSessao{QStringLiteral("TfmMOVIMENTACAO_CURRAL"), TextoIdioma(825) + u' ' + traco + sessao, 0};
     if (modo == QLatin1String("Manejo") || modo == QLatin1String("Curral"))
         return DestinoSessao{QStringLiteral("TformModuloManejo"), QString(), std::nullopt, true,
                              modo == QLatin1String("Curral")};

@@ -72,11 +72,11 @@ TfmCad_Mov_Interna::TfmCad_Mov_Interna(const ConfiguracaoEditorMovimento &config
                                            ? QStringLiteral("FG_ID_CATEGORIA AS VALOR_ATUAL")
                                            : colunaAnimal(config.tipo)),
                               QStringLiteral("WHERE 1 = 0")},
-                             {QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
+                             {TextoIdioma(79) + QStringLiteral("=COD_ANIMAL;COD_ANIMAL DESC")});
     const QStringList referencia{QStringLiteral("SELECT %1, CODIGO, DESCRICAO FROM %2")
                                      .arg(QLatin1String(config.chave), QLatin1String(config.tabela))};
-    const QStringList ordenacoesReferencia{QStringLiteral("Código=CODIGO;CODIGO DESC"),
-                                           QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")};
+    const QStringList ordenacoesReferencia{TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC"),
+                                           TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC")};
     qrANT = criarConsulta(conexao, "qrANT", referencia, ordenacoesReferencia);
     qrATU = criarConsulta(conexao, "qrATU", referencia, ordenacoesReferencia);
 
@@ -290,7 +290,7 @@ void TfmCad_Mov_Interna::escolherValor()
     // The picker orders as the new-value list does: by code, or by description.
     const QString codigo = EscolherCodigoReferencia(
         m_config.tipoPesquisa, TextoIdioma(m_config.tituloPesquisa),
-        {QStringLiteral("Código=CODIGO;CODIGO DESC"), QStringLiteral("Descrição=DESCRICAO;DESCRICAO DESC")});
+        {TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC"), TextoIdioma(247) + QStringLiteral("=DESCRICAO;DESCRICAO DESC")});
     if (codigo.isEmpty()) {
         cbATU->showPopup();
         return;

@@ -77,9 +77,9 @@ TfmCADMORTES::TfmCADMORTES(Consulta *qrDAD_SAN_, QWidget *pai)
             QStringLiteral("LEFT JOIN LOCAIS LC ON LC.ID_LOCAL = A.FG_ID_LOCAL"),
             QStringLiteral("WHERE 1 = 0"),
         },
-        {QStringLiteral("Código=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
+        {TextoIdioma(79) + QStringLiteral("=A.COD_ANIMAL;A.COD_ANIMAL DESC")});
     qrCAU = criarConsulta(conexao, "qrCAU", {QStringLiteral("SELECT ID_CAUSAS_MORTIS, CODIGO, DESCRICAO FROM CAUSAS_MORTIS")},
-                          {QStringLiteral("Código=CODIGO;CODIGO DESC")});
+                          {TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC")});
 
     const Paineis paineis = montarPaineis({.aDireita = true, .comFechar = true});
     QWidget *pnCAD = paineis.pnCAD;

@@ -164,7 +164,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
     contagem(1, 854, "lbPRE", lbPREv);
     lbFAL = contagem(2, 856, "lbFAL", lbFALv);
     contagem(3, 855, "lbEXC", lbEXCv);
-    lbConexao = new QLabel(QStringLiteral("Conexão Leitor :"), pnCON);
+    lbConexao = new QLabel(TextoIdioma(1406), pnCON);
     lbConexao->setObjectName(QStringLiteral("lbConexao"));
     lbEstado = CriarWidget<QLabel>(pnCON, "lbEstado");
     contagens->addWidget(lbConexao, 0, 4, Qt::AlignRight);

@@ -63,9 +63,9 @@ TfmCAD_MOV_ENT_SAI::TfmCAD_MOV_ENT_SAI(Consulta *qrEXT_, QWidget *pai)
                               {QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_LOTE, FG_ID_CATEGORIA, "
                                               "FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, DATA_REIDENTIFICACAO FROM ANIMAIS"),
                                QStringLiteral("WHERE 1 = 0")},
-                              {QStringLiteral("Código=COD_ANIMAL;COD_ANIMAL DESC")});
+                              {TextoIdioma(79) + QStringLiteral("=COD_ANIMAL;COD_ANIMAL DESC")});
     qrOri_Des = criarConsulta(conexao, "qrOri_Des", {QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO, NOME FROM ORIGEM_DESTINOS")},
-                              {QStringLiteral("Código=CODIGO;CODIGO DESC")});
+                              {TextoIdioma(79) + QStringLiteral("=CODIGO;CODIGO DESC")});
     qrGuia = criarConsulta(conexao, "qrGuia", {QStringLiteral("SELECT ID_GTA, NR_GTA, NR_NFS FROM GTAS")},
                            {QStringLiteral("GTA=NR_GTA;NR_GTA DESC")});
 
