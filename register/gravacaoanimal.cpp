@@ -8,6 +8,7 @@
 #include "core/regras/movimentacoes.h"
 #include "core/regras/saidarebanho.h"
 #include "core/dados/rotinasbd.h"
+#include "core/base/textos.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -185,7 +186,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     m_liberacao = {};
     m_liberacao.situacao = ResultadoLiberacao::SemAnimal;
     if (!a.editando())
-        return falha(QStringLiteral("Nenhum animal em inclusão ou edição."));
+        return falha(TextoIdioma(1407));
     const int id = inteiro(a.valor(ColunaId));
     if (id <= 0)
         return falha(QStringLiteral("Animal sem identificador."));
@@ -205,7 +206,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         if (!ExecutarComValores(existe, QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = :P00"), {id}))
             return falha(existe.lastError());
         if (!existe.next())
-            return falha(QSqlError(QString(), QStringLiteral("O animal foi excluído por outro usuário."),
+            return falha(QSqlError(QString(), TextoIdioma(1408),
                                    QSqlError::StatementError, Consulta::CodigoRegistroNaoLocalizado));
     }
     ServicoMovimentacoes mov(m_banco);

@@ -244,8 +244,8 @@ TfmCADANIMAIS::TfmCADANIMAIS(TdmBovanta &dm, TdmCadAnimal &cad, QWidget *pai)
     auto *lr = new QHBoxLayout(pnRAC);
     btINC = CriarBotao(pnRAC, "btINC", QStringLiteral("F5 - Incluir"));
     btEDT = CriarBotao(pnRAC, "btEDT", QStringLiteral("F6 - Editar"));
-    btEXC = CriarBotao(pnRAC, "btEXC", QStringLiteral("F7 - Excluir"));
-    btRPD = CriarBotao(pnRAC, "btRPD", QStringLiteral("F8 - Padrão"));
+    btEXC = CriarBotao(pnRAC, "btEXC", QStringLiteral("F7 - ") + TextoIdioma(600));
+    btRPD = CriarBotao(pnRAC, "btRPD", QStringLiteral("F8 - ") + TextoIdioma(727));
     for (QPushButton *b : {btINC, btEDT, btEXC, btRPD}) {
         lr->addWidget(b);
         b->setEnabled(false);

@@ -53,7 +53,7 @@ bool TfmCOMPOSICAO_REGIME::confirmar()
     const auto centesimos = TextoParaCentesimos(edVALOR->text());
     if (!centesimos) {
         TratarExcecao(std::make_exception_ptr(ErroConversao(
-            ErroConversao::EntradaInvalida, QStringLiteral("'%1' não é um número válido.").arg(edVALOR->text()))));
+            ErroConversao::EntradaInvalida, TextoIdioma(1302).arg(edVALOR->text()))));
         edVALOR->setFocus();
         return false;
     }
