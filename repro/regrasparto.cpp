@@ -4,6 +4,7 @@
 #include "core/dados/errobd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
+#include "core/base/textos.h"
 
 #include <QList>
 #include <QSqlError>
@@ -188,7 +189,7 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
     if (erroDaLinha)
         *erroDaLinha = false;
     if (partos.estado() != Consulta::Inserindo)
-        return falhaTexto(QStringLiteral("Nenhum registro em inclusão."));
+        return falhaTexto(TextoIdioma(1409));
     partos.definirValor(QStringLiteral("DATA_COBERTURA"),
                         p.dataCobertura.isValid() ? QVariant(p.dataCobertura) : QVariant());
 

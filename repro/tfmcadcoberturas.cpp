@@ -97,7 +97,7 @@ TfmCADCOBERTURAS::TfmCADCOBERTURAS(Consulta *qrCOB_, bool inseminacao, QWidget *
     : EditorRegistro(inseminacao ? QStringLiteral("fmCADINSEMINACOES") : QStringLiteral("fmCADCOBERTURAS"), pai),
       qrCOB(qrCOB_), m_inseminacao(inseminacao)
 {
-    setWindowTitle(inseminacao ? QStringLiteral("<Cadastro de Inseminações>") : QStringLiteral("<Cadastro de Coberturas>"));
+    setWindowTitle(TextoIdioma(inseminacao ? 767 : 768));
 
     const QString conexao = qrCOB->conexao();
     qrANI_COB = criarConsulta(conexao, "qrANI_COB",
