@@ -41,7 +41,7 @@ TfmSELECIONA_DESTINO::TfmSELECIONA_DESTINO(const QString &conexao, QWidget *pai)
     pesquisa()->hide();
     btIMP = botaoFuncao("btIMP", TextoIdioma(298), QString(), Qt::Key_F1, [this] { imprimir(); });
     btSAI = botaoFuncao("btSAI", TextoIdioma(3), QString(), Qt::Key_F2, [this] { reject(); });
-    definirColunas({{QStringLiteral("CODIGO"), QStringLiteral("Código")}, {QStringLiteral("NOME"), QStringLiteral("Nome")}});
+    definirColunas({{QStringLiteral("CODIGO"), TextoIdioma(79)}, {QStringLiteral("NOME"), TextoIdioma(80)}});
     resize(480, 400);
 }
 

@@ -1,4 +1,5 @@
 #include "reports/filtro/calculosreproducao.h"
+#include "core/base/textos.h"
 
 #include <algorithm>
 #include <limits>
@@ -236,7 +237,7 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
         if (!l.parto) {
             if (diagnosticos.soma > 0 && diagnosticos.quantidade > 0 && k > 0) {
                 const LinhaCalculo &ultima = linhas[k - 1];
-                l.medias = QStringList{ultima.animal, QString(),        QString(),         QStringLiteral("MÉDIAS"),
+                l.medias = QStringList{ultima.animal, QString(),        QString(),         TextoIdioma(1410),
                                        QString(),     diagnosticos.media(), QString(),      coberturas.media(),
                                        QString(),     ieps.media(),     ultima.nro,        QString()};
                 r.resumo.push_back({ultima.animal, coberturas.media(), ieps.media(), ultima.nro});
@@ -249,10 +250,10 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
     }
 
     r.calculos.reserve(int(linhas.size()) + 1);
-    r.calculos.push_back({QStringLiteral("Cod. Animal"), QStringLiteral("Nro. Parto"), QStringLiteral("Data Parto"),
-                          QStringLiteral("Cód. Parto"), QStringLiteral("Data Diagnóstico"),
-                          QStringLiteral("Intervalo Diag."), QStringLiteral("Data Cobertura"),
-                          QStringLiteral("Intervalo Cob."), QStringLiteral("Próx. Parto"), QStringLiteral("IEP"),
+    r.calculos.push_back({QStringLiteral("Cod. Animal"), QStringLiteral("Nro. Parto"), TextoIdioma(1411),
+                          TextoIdioma(1412), TextoIdioma(1413),
+                          QStringLiteral("Intervalo Diag."), TextoIdioma(1414),
+                          TextoIdioma(1415), TextoIdioma(1416), QStringLiteral("IEP"),
                           QStringLiteral("Partos"), QStringLiteral("Desc. Parto")});
     for (const LinhaCalculo &l : linhas) {
         if (!l.parto) {

@@ -6,6 +6,7 @@
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
 #include "core/mensagens/mensagens.h"
+#include "core/base/textos.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -106,7 +107,7 @@ bool ParametrosCompletos(const SqlRelatorio &sql)
         return true;
     qCWarning(lcRelatorio).noquote() << "parameters without a value:" << sem.join(QStringLiteral(", ")) << '\n'
                                      << sql.texto();
-    TratarErroBD(QSqlError(QString(), QStringLiteral("Parâmetro sem valor: ") + sem.join(QStringLiteral(", ")),
+    TratarErroBD(QSqlError(QString(), TextoIdioma(1417) + u' ' + sem.join(QStringLiteral(", ")),
                            QSqlError::StatementError));
     return false;
 }

@@ -113,7 +113,7 @@ LayoutRelatorio LayoutMovimentos(const ExecucaoRelatorio &e, const EscolhaTipoMo
     Faixa &d = MontarLayoutEventos(l, e,
                                    Moldura(TextoIdioma(282) + QStringLiteral(" - ") + m.subtipo, {}, {},
                                            TextoIdioma(283) + QStringLiteral(": ")),
-                                   LinhaPeriodoEventos(QStringLiteral("Período"), m.inicio, m.fim), std::move(colunas));
+                                   LinhaPeriodoEventos(TextoIdioma(302), m.inicio, m.fim), std::move(colunas));
     if (fazendas) {
         // A farm's name goes on in a second line of its column, not cut.
         d.crescer = true;
@@ -447,7 +447,7 @@ LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
     l.orientacao = QPageLayout::Landscape;
     MontarLayoutEventos(
         l, e, Moldura(TextoIdioma(535).toUpper()),
-        LinhaPeriodoEventos(QStringLiteral("Período"), e.filtro.pesagemInicio, e.filtro.pesagemFim),
+        LinhaPeriodoEventos(TextoIdioma(302), e.filtro.pesagemInicio, e.filtro.pesagemFim),
         {{QStringLiteral("ANIMAL"), LegendaAnimalEvento(e.filtro), 36},
          {QStringLiteral("DATA_NASCIMENTO"), TextoIdioma(126), 22},
          {QStringLiteral("IDADE"), TextoIdioma(197), 30},

@@ -716,7 +716,7 @@ LayoutRelatorio TfmPPESAGENS_ANALITICO(const ExecucaoRelatorio &e, std::function
     r.texto(QStringLiteral("lbLEGENDA"), 0, 8, l.larguraUtil(), 5,
             CampoFixo(QStringLiteral("*G.P.D. = ") + TextoIdioma(882) + QStringLiteral(" - G.P.M. = ") + TextoIdioma(736)));
     r.texto(QStringLiteral("lbNOTA"), 0, 14, l.larguraUtil(), 5,
-            CampoFixo(QStringLiteral("*Apenas animais com pesagens são contados")));
+            CampoFixo(TextoIdioma(1418)));
     return l;
 }
 

@@ -105,9 +105,9 @@ void PreencherPartos(const ExecucaoRelatorio &e, Consulta &qrLISTA, const Escolh
     const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"),
               cobertura = q.coluna("COBERTURA"), categoria = q.coluna("CATEGORIA"), partos = q.coluna("NROPARTOS"),
               gestacao = q.coluna("GEST_MED");
-    grade = {{QString(), QStringLiteral("ANIMAL"), QStringLiteral("CATEGORIA"), QStringLiteral("GESTAÇÃO"),
-              QStringLiteral("PREVISÃO"), QStringLiteral("PARTO No."), QStringLiteral("FALTAM"),
-              QStringLiteral("DATA COBERTURA")}};
+    grade = {{QString(), QStringLiteral("ANIMAL"), TextoIdioma(84).toUpper(), TextoIdioma(1419),
+              TextoIdioma(1420), QStringLiteral("PARTO No."), TextoIdioma(1421),
+              TextoIdioma(1422)}};
     for (int i = 0; i < q.quantidade(); ++i) {
         const QDate data = q.data(i, cobertura);
         const int gest = q.valor(i, gestacao).toInt();
@@ -131,8 +131,8 @@ void PreencherSecagem(const ExecucaoRelatorio &e, Consulta &qrLISTA, const Escol
     const LinhasReproducao q(qrLISTA);
     const int cod = q.coluna("COD_ANIMAL"), nome = q.coluna("NOME"), cobertura = q.coluna("COBERTURA"),
               categoria = q.coluna("CATEGORIA"), partos = q.coluna("NROPARTOS"), gestacao = q.coluna("GEST_MED");
-    grade = {{QStringLiteral("ANIMAL"), QStringLiteral("CATEGORIA"), QStringLiteral("PREV. PARTO"),
-              QStringLiteral("SECAGEM"), QStringLiteral("FALTAM"), QStringLiteral("NRO. DE PARTOS")}};
+    grade = {{QStringLiteral("ANIMAL"), TextoIdioma(84).toUpper(), QStringLiteral("PREV. PARTO"),
+              TextoIdioma(1423), TextoIdioma(1421), QStringLiteral("NRO. DE PARTOS")}};
     for (int i = 0; i < q.quantidade(); ++i) {
         const int nroPartos = q.valor(i, partos).toInt();
         if (nroPartos < 1)   // heifers are not dried off

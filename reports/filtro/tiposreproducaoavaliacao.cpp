@@ -8,6 +8,7 @@
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
+#include "core/base/textos.h"
 
 #include <QHash>
 #include <QSet>
@@ -624,8 +625,8 @@ QSqlError TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)
 {
     const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), codigo = q.indiceColuna(QStringLiteral("CODIGO")),
               nome = q.indiceColuna(QStringLiteral("NOME"));
-    touros = {{QStringLiteral("CÓDIGO"), QStringLiteral("COBERTURAS"), QStringLiteral("PRENHAS"),
-               QStringLiteral("VAZIAS"), QStringLiteral("EM ABERTO"), QStringLiteral("PARIDAS"),
+    touros = {{TextoIdioma(1424), TextoIdioma(1425), TextoIdioma(1426),
+               TextoIdioma(1427), TextoIdioma(1428), QStringLiteral("PARIDAS"),
                QStringLiteral("ABORTOS"), QStringLiteral("% PARIDAS"), QStringLiteral("I.S."), QString()}};
     coberturas = {QStringList(6, QString())};
     e.totalAnimais = 0;

@@ -206,7 +206,7 @@ void ConfigurarFiltroReproducao(TfmLSTANI &j, const QString &tipo)
         j.ckFEMEA->setEnabled(false);
     }
     if (cobertura) {
-        j.gbPES->setTitle(QStringLiteral("Período de Cobertura"));
+        j.gbPES->setTitle(TextoIdioma(635));
         j.lbPES->setText(TextoIdioma(38));
         j.lbPES->setBuddy(j.cbCOB);
         j.cbCOB->show();

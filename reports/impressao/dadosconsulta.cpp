@@ -1,6 +1,7 @@
 #include "reports/impressao/dadosconsulta.h"
 
 #include "core/dados/consulta.h"
+#include "core/base/textos.h"
 
 namespace bovanta {
 
@@ -10,7 +11,7 @@ DadosConsulta::DadosConsulta(Consulta &consulta)
     if (!consulta.ativa()) {
         m_erro = consulta.ultimoErro().isValid()
                      ? consulta.ultimoErro()
-                     : QSqlError(QStringLiteral("A consulta do relatório não está aberta."), QString(),
+                     : QSqlError(TextoIdioma(1429), QString(),
                                  QSqlError::StatementError);
         return;
     }
@@ -18,7 +19,7 @@ DadosConsulta::DadosConsulta(Consulta &consulta)
     if (consulta.ultimoErro().isValid())
         m_erro = consulta.ultimoErro();
     else if (!consulta.tudoCarregado())
-        m_erro = QSqlError(QStringLiteral("Não foi possível ler todas as linhas do relatório."), QString(),
+        m_erro = QSqlError(TextoIdioma(1430), QString(),
                            QSqlError::StatementError);
 }
 

@@ -11,6 +11,7 @@
 //   grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 5));
 //   grade.texto(l.adicionar(TipoFaixa::Resumo, 6), "PESO", "lbSOMA", CampoTotal(...));
 #include "reports/impressao/layoutrelatorio.h"
+#include "core/base/textos.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ namespace bovanta {
 struct Moldura
 {
     Moldura(QString titulo_, QStringList linhas_ = {}, QString fazenda_ = {},
-            QString rotuloPagina_ = QStringLiteral("Página: "))
+            QString rotuloPagina_ = TextoIdioma(283) + QStringLiteral(": "))
         : titulo(std::move(titulo_)), linhas(std::move(linhas_)), fazenda(std::move(fazenda_)),
           rotuloPagina(std::move(rotuloPagina_))
     {

@@ -68,18 +68,18 @@ LayoutRelatorio TfmPCAUSAS_MORTIS::layout() const
     LayoutRelatorio l;
     l.titulo = TextoIdioma(313);
     AplicarMoldura(l, {TextoIdioma(313).toUpper(),
-                       {QStringLiteral("Período: ") + FormatarData(inicio) + QLatin1Char(' ') + TextoIdioma(263)
+                       {TextoIdioma(302) + QStringLiteral(": ") + FormatarData(inicio) + QLatin1Char(' ') + TextoIdioma(263)
                         + QLatin1Char(' ') + FormatarData(fim)},
                        fazenda});
     const GradeColunas grade({{QStringLiteral("DCAUSA"), TextoIdioma(24), 120},
-                              {QStringLiteral("TOTAL"), QStringLiteral("Total"), 30, Qt::AlignRight}},
+                              {QStringLiteral("TOTAL"), TextoIdioma(656), 30, Qt::AlignRight}},
                              l.larguraUtil());
     grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
     grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 6);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
     r.texto(QStringLiteral("lbTOTAL_TITULO"), 0, 1, grade.largura(QStringLiteral("DCAUSA")), 5,
-            CampoFixo(QStringLiteral("Total de Mortes no Período:")), Qt::AlignLeft, 0, true);
+            CampoFixo(TextoIdioma(1431)), Qt::AlignLeft, 0, true);
     grade.texto(r, QStringLiteral("TOTAL"), QStringLiteral("lbTOTAL"), CampoFixo(QString::number(causas.soma)), 1, 5,
                 true);
     return l;

@@ -104,16 +104,16 @@ LayoutRelatorio TfmPCOBERTURAS(const ExecucaoRelatorio &e)
 {
     const QString titulo = e.pais == QLatin1String("br") ? QStringLiteral("RELATÓRIO DE COBERTURAS")
                                                          : QStringLiteral("INFORME DE COBERTURAS");
-    const QString periodo = QStringLiteral("Período: ") + DataCurta(e.filtro.pesagemInicio) + QLatin1Char(' ')
+    const QString periodo = TextoIdioma(302) + QStringLiteral(": ") + DataCurta(e.filtro.pesagemInicio) + QLatin1Char(' ')
                             + TextoIdioma(263) + QLatin1Char(' ') + DataCurta(e.filtro.pesagemFim);
     return ListaReproducao(TextoIdioma(637), Moldura(titulo, {periodo, LinhaFazendasExecucao(e)}, e.nomeFazenda, TextoIdioma(283) + QStringLiteral(": ")),
-                 {{0, TituloColunaAnimal(e), 45}, {1, TextoIdioma(4), 30}, {2, QStringLiteral("Tipo"), 20}, {3, TextoIdioma(38)}},
+                 {{0, TituloColunaAnimal(e), 45}, {1, TextoIdioma(4), 30}, {2, TextoIdioma(130), 20}, {3, TextoIdioma(38)}},
                  TotalAnimaisTexto(e.totalAnimais));
 }
 
 LayoutRelatorio TfmPADIAGNOSTICAR(const ExecucaoRelatorio &e, const EscolhaPeriodo &p)
 {
-    const QString periodo = QStringLiteral("Período: ") + DataCurta(p.inicio) + QLatin1Char(' ') + TextoIdioma(263)
+    const QString periodo = TextoIdioma(302) + QStringLiteral(": ") + DataCurta(p.inicio) + QLatin1Char(' ') + TextoIdioma(263)
                             + QLatin1Char(' ') + DataCurta(p.fim);
     const QString grupo = QStringLiteral("******************** ") + TextoIdioma(286).toUpper()
                           + QStringLiteral(" *******************");
@@ -147,7 +147,7 @@ LayoutRelatorio TfmPPREVPAR(const ExecucaoRelatorio &e, const EscolhaPeriodo &p)
 
 LayoutRelatorio TfmPSECAGEM(const ExecucaoRelatorio &e, const EscolhaPeriodo &p)
 {
-    const QString periodo = QStringLiteral("Período: ") + DataCurta(p.inicio) + QLatin1Char(' ') + TextoIdioma(263)
+    const QString periodo = TextoIdioma(302) + QStringLiteral(": ") + DataCurta(p.inicio) + QLatin1Char(' ') + TextoIdioma(263)
                             + QLatin1Char(' ') + DataCurta(p.fim);
     const QString previsao = TextoIdioma(277).chopped(1);   // the singular: forecast calving
     // The total is the number of cows printed.
@@ -225,7 +225,7 @@ LayoutRelatorio TfmPINDICES(const ExecucaoRelatorio &e)
 {
     LayoutRelatorio l;
     l.titulo = TextoIdioma(576);
-    const QString periodo = QStringLiteral("Período: ") + DataCurta(e.filtro.pesagemInicio) + QLatin1Char(' ')
+    const QString periodo = TextoIdioma(302) + QStringLiteral(": ") + DataCurta(e.filtro.pesagemInicio) + QLatin1Char(' ')
                             + TextoIdioma(263) + QLatin1Char(' ') + DataCurta(e.filtro.pesagemFim);
     AplicarMoldura(l, Moldura(TextoIdioma(576).toUpper(), {periodo, LinhaFazendasExecucao(e)}, e.nomeFazenda.toUpper(),
                               TextoIdioma(283) + QStringLiteral(": ")));
@@ -257,9 +257,9 @@ LayoutRelatorio TfmPINDICES(const ExecucaoRelatorio &e)
     }
     // What the counts are, under them.
     const QStringList notas{
-        QStringLiteral("* Natalidade: prenhezes diagnosticadas no período e as que pariram (aborto não é nascimento)."),
-        QStringLiteral("* Mortalidade: mortes do período (venda não é morte) entre os animais cadastrados no período."),
-        QStringLiteral("* Mortalidade neonatal: crias natimortas e nascidas vivas no período (aborto não conta)."),
+        TextoIdioma(1432),
+        TextoIdioma(1433),
+        TextoIdioma(1434),
     };
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 2 + 5 * double(notas.size()));
     r.linha(0, 0.5, largura, 0.5);

@@ -42,7 +42,7 @@ bool TfmPFPL::vazio() const
 
 void TfmPFPL::definirPeriodo(const QDate &inicio, const QDate &fim)
 {
-    periodo = QStringLiteral("Período: ") + inicio.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+    periodo = TextoIdioma(302) + QStringLiteral(": ") + inicio.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
               + TextoIdioma(263) + QLatin1Char(' ') + fim.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
