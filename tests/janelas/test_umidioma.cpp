@@ -109,58 +109,57 @@ struct Literal
     QString texto;     // as written between the quotes
 };
 
-// The string literals of a source file with a letter outside ASCII, comments
-// and character literals left out.
+// The string literals of a source file with a letter outside ASCII, read
+// past comments and character literals (a quote inside a string is text).
 std::vector<Literal> LiteraisAcentuados(const QString &relativo)
 {
     std::vector<Literal> achados;
     QFile f(Fonte(relativo));
     if (!f.open(QIODevice::ReadOnly))
         return achados;
-    static const QRegularExpression caractere(QStringLiteral(R"('(?:[^'\\\n]|\\.)')"));
-    static const QRegularExpression literal(QStringLiteral(R"("((?:[^"\\\n]|\\.)*)")"));
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
     bool emComentario = false;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
-        QString l = linhas[i];
-        if (emComentario) {
-            const qsizetype fim = l.indexOf(u"*/"_qs);
-            if (fim < 0)
-                continue;
-            l = l.mid(fim + 2);
-            emComentario = false;
-        }
-        l.replace(caractere, u"' '"_qs);
-        // Cut the line at a comment that starts outside a literal.
-        bool dentro = false;
+        const QString &l = linhas[i];
+        enum { Codigo, Texto, Caractere } estado = Codigo;
+        QString atual;
         for (qsizetype k = 0; k < l.size(); ++k) {
-            if (l[k] == u'\\' && dentro) {
-                ++k;
+            const QChar c = l[k];
+            if (emComentario) {
+                if (l.mid(k, 2) == u"*/"_qs) {
+                    emComentario = false;
+                    ++k;
+                }
                 continue;
             }
-            if (l[k] == u'"')
-                dentro = !dentro;
-            else if (!dentro && l.mid(k, 2) == u"//"_qs) {
-                l.truncate(k);
-                break;
-            } else if (!dentro && l.mid(k, 2) == u"/*"_qs) {
-                const qsizetype fim = l.indexOf(u"*/"_qs, k + 2);
-                if (fim < 0) {
-                    emComentario = true;
-                    l.truncate(k);
+            if (estado == Codigo) {
+                if (l.mid(k, 2) == u"//"_qs)
                     break;
+                if (l.mid(k, 2) == u"/*"_qs) {
+                    emComentario = true;
+                    ++k;
+                } else if (c == u'"') {
+                    estado = Texto;
+                    atual.clear();
+                } else if (c == u'\'') {
+                    estado = Caractere;
                 }
-                l.remove(k, fim + 2 - k);
-                --k;
+            } else if (c == u'\\') {
+                if (estado == Texto)
+                    atual += l.mid(k, 2);
+                ++k;
+            } else if (estado == Texto && c == u'"') {
+                estado = Codigo;
+                bool acentuado = false;
+                for (const QChar a : atual)
+                    acentuado = acentuado || (a.unicode() > 127 && a.isLetter());
+                if (acentuado)
+                    achados.push_back({relativo, static_cast<int>(i + 1), atual});
+            } else if (estado == Texto) {
+                atual += c;
+            } else if (estado == Caractere && c == u'\'') {
+                estado = Codigo;
             }
-        }
-        for (auto it = literal.globalMatch(l); it.hasNext();) {
-            const QString texto = it.next().captured(1);
-            bool acentuado = false;
-            for (const QChar c : texto)
-                acentuado = acentuado || (c.unicode() > 127 && c.isLetter());
-            if (acentuado)
-                achados.push_back({relativo, static_cast<int>(i + 1), texto});
         }
     }
     return achados;
