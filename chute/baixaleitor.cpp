@@ -325,10 +325,10 @@ TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString
     : QDialog(pai), m_controle(banco, pasta), m_pasta(pasta)
 {
     setObjectName(QStringLiteral("formBaixarDadosLeitor"));
-    setWindowTitle(QStringLiteral("Baixar Dados"));
+    setWindowTitle(TextoIdioma(1435));
     labeDados = new QLabel(TextoIdioma(413), this);
     labeDados->setObjectName(QStringLiteral("labeDados"));
-    labeDados->setToolTip(QStringLiteral("Dados coletados do leitor - Bloco "));
+    labeDados->setToolTip(TextoIdioma(1436) + u' ');
     paineis = new QStackedWidget(this);
     grid1Dados = criarGrade(paineis, "grid1Dados", 9);
     auto *dois = new QWidget(paineis);
@@ -350,7 +350,7 @@ TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString
     butnAplicar = CriarBotao(this, "butnAplicar", TextoIdioma(2));
     butnPularBloco = CriarBotao(this, "butnPularBloco", QStringLiteral("F2 - ") + TextoIdioma(895));
     butnIncluirTarefa = CriarBotao(this, "butnIncluirTarefa", QStringLiteral("F5 - ") + TextoIdioma(376), TextoIdioma(414));
-    butnVisualizar = CriarBotao(this, "butnVisualizar", QStringLiteral("F9 - Voltar"));
+    butnVisualizar = CriarBotao(this, "butnVisualizar", QStringLiteral("F9 - ") + TextoIdioma(1437));
     butnFechar = CriarBotao(this, "butnFechar", TextoIdioma(102));
     EmpilharPaineis(this, {labeDados, paineis, checkLiberar, labeProgress, pbarTarefas,
                            PainelFuncoes(this, {butnAplicar, butnPularBloco, butnIncluirTarefa, butnVisualizar, butnFechar})});
@@ -361,7 +361,7 @@ TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString
     connect(butnFechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid1Dados, &QTableWidget::currentCellChanged, this, [this](int linha) {
         if (!m_aplicando)
-            labeProgress->setText(QStringLiteral("Selecionado: %1").arg(linha + 1));
+            labeProgress->setText(TextoIdioma(1438).arg(linha + 1));
     });
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
         if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {

@@ -25,7 +25,7 @@ TfmImportarAndroid::TfmImportarAndroid(const QString &conexao, int fazenda, QWid
     : QDialog(pai), conexao_(conexao), fazenda_(fazenda)
 {
     setObjectName(QStringLiteral("fmImportarAndroid"));
-    setWindowTitle(QStringLiteral("Importar Dados Android"));
+    setWindowTitle(TextoIdioma(1349));
     gdTAR = new QTableWidget(0, 6, this);
     gdTAR->setObjectName(QStringLiteral("gdTAR"));
     gdTAR->setHorizontalHeaderLabels({TextoIdioma(4), TextoIdioma(224), TextoIdioma(173), TextoIdioma(376),

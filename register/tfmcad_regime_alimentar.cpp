@@ -82,7 +82,7 @@ TfmCAD_REGIME_ALIMENTAR::TfmCAD_REGIME_ALIMENTAR(QWidget *pai)
     lbCOM = CriarRotulo(pnCAD, "lbCOM", TextoIdioma(771), gdCPR);
     btINC = CriarBotao(pnCAD, "btINC", QStringLiteral("F5 - Incluir"));
     btEDT = CriarBotao(pnCAD, "btEDT", QStringLiteral("F6 - Editar"));
-    btEXC = CriarBotao(pnCAD, "btEXC", QStringLiteral("F7 - Excluir"));
+    btEXC = CriarBotao(pnCAD, "btEXC", QStringLiteral("F7 - ") + TextoIdioma(600));
     lblTot = CriarRotulo(pnCAD, "lblTot", TextoIdioma(656) + QLatin1Char(':'));
     lblVal = CriarRotulo(pnCAD, "lblVal", QString());
 

@@ -66,7 +66,7 @@ void EscolhaAnimal::aplicar(const std::optional<AnimalEntrada> &a)
         edANIMAL->setText(a->codigo);
     }
     lbNOME->setText(a->nome);
-    lbINFO->setText(QStringLiteral("Data Nascto: %1   Categoria..: %2   Local......: %3   Lote.......: %4   Sexo.......: %5")
+    lbINFO->setText(TextoIdioma(1442)
                         .arg(FormatarData(a->nascimento), a->codigoCategoria, a->local, a->lote, a->sexo));
 }
 

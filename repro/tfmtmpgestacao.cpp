@@ -46,7 +46,7 @@ TfmTMPGESTACAO::TfmTMPGESTACAO(const QString &conexao, QWidget *pai)
 
     pnTOURO = CriarWidget<QWidget>(pnCAD, "pnTOURO");
     cbANI = CriarWidget<QComboBox>(pnTOURO, "cbANI");
-    cbANI->setToolTip(QStringLiteral("Escolha o animal ou pressione DEL para nenhum"));
+    cbANI->setToolTip(TextoIdioma(1443));
     edNOME = CriarEdit(pnTOURO, "edNOME");
     edNOME->setReadOnly(true);
     edNOME->setFocusPolicy(Qt::NoFocus);

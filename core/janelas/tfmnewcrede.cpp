@@ -34,7 +34,7 @@ TfmNEWcrede::TfmNEWcrede(const QString &pastaPrograma, QWidget *pai) : QDialog(p
     edIP1->setToolTip(QStringLiteral("Ex.: 192.168.0.10"));
     edIP1->setPlaceholderText(QStringLiteral("127.0.0.1"));
     edIP2 = CriarWidget<QLineEdit>(dados, "edIP2");
-    edIP2->setToolTip(QStringLiteral("Ex.: /caminho/da/pasta"));
+    edIP2->setToolTip(TextoIdioma(1440));
     form->addRow(chServer);
     form->addRow(TextoIdioma(433), edIP1);
     form->addRow(TextoIdioma(934), edIP2);

@@ -7,6 +7,7 @@
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
 #include "core/regras/novafazenda.h"
+#include "core/base/textos.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -20,7 +21,7 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
     : QDialog(pai), m_pasta(pastaPrograma)
 {
     setObjectName(QStringLiteral("fmNOVA_FAZENDA"));
-    setWindowTitle(QStringLiteral("Nova Fazenda"));
+    setWindowTitle(TextoIdioma(1439));
     QWidget *dados = PainelCadastro(this);
     auto *form = new QFormLayout(dados);
     edARQ = CriarWidget<QLineEdit>(dados, "edARQ");

@@ -420,7 +420,7 @@ void TfmLSTANI::configurarTipo()
             w->hide();
     }
     if (m_tipo == QLatin1String("GTA")) {
-        gbPES->setTitle(QStringLiteral("Animais Atualizados"));
+        gbPES->setTitle(TextoIdioma(1441));
         ckPESO->hide();
         dtPES1->setEnabled(true);
         dtPES2->setEnabled(true);
