@@ -329,7 +329,7 @@ bool TfmMANEJO::movimentar()
     if (PerguntaManejo(m_operacao))
         MostrarMensagem(false, 120);
     else if (m_operacao != OperacaoManejo::Aparte)
-        MostrarTexto(AcaoErro::TextoSimples, QStringLiteral("Finalizado com sucesso!"));
+        MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(746));
     if (dmBovanta) {
         for (Consulta *q : {dmBovanta->qrMOV, dmBovanta->qrANI})
             if (q && q->ativa() && !q->editando())

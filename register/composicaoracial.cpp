@@ -17,7 +17,7 @@ namespace {
 QString textoErro(const QSqlError &e)
 {
     const QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("Erro no banco de dados.") : t;
+    return t.isEmpty() ? TextoIdioma(1444) : t;
 }
 
 bool executar(QSqlDatabase banco, const QString &sql, const QVariantList &valores, QString *erro)
@@ -49,7 +49,7 @@ ComposicaoRacialAnimal::ComposicaoRacialAnimal(const QString &conexao) : m_conex
 
 bool ComposicaoRacialAnimal::falha(const QString &texto)
 {
-    m_erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+    m_erro = texto.trimmed().isEmpty() ? TextoIdioma(1444) : texto;
     return false;
 }
 

@@ -117,7 +117,7 @@ RecusaAnimal VerificarGravacaoAnimal(QSqlDatabase banco, const LeitorColuna &val
     RecusaAnimal r;
     auto erro = [&](const QString &texto) {
         if (erroBanco)
-            *erroBanco = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+            *erroBanco = texto.trimmed().isEmpty() ? TextoIdioma(1444) : texto;
         return RecusaAnimal{};
     };
     if (erroBanco)
@@ -166,7 +166,7 @@ ServicoGravacaoAnimal::ServicoGravacaoAnimal(QSqlDatabase banco) : m_banco(std::
 
 bool ServicoGravacaoAnimal::falha(const QString &texto)
 {
-    m_erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+    m_erro = texto.trimmed().isEmpty() ? TextoIdioma(1444) : texto;
     return false;
 }
 
@@ -189,7 +189,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         return falha(TextoIdioma(1407));
     const int id = inteiro(a.valor(ColunaId));
     if (id <= 0)
-        return falha(QStringLiteral("Animal sem identificador."));
+        return falha(TextoIdioma(1447));
     auto v = [&a](const char *coluna) { return a.valor(QString::fromLatin1(coluna)); };
 
     // The row as it is before the post: a rollback after the post (a later
@@ -356,7 +356,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         if (r.recusa) {
             m_mensagem = r.recusa;
             m_extra = r.animal;
-            return falha(QStringLiteral("Animal fora do rebanho."));
+            return falha(TextoIdioma(1448));
         }
         if (!r.ok())
             return r.erroBanco.isValid() ? falha(r.erroBanco) : falha(r.erro);

@@ -183,7 +183,7 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
         return false;
     };
     const auto falhaTexto = [&](const QString &texto) {
-        return falha(QSqlError(QString(), texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto,
+        return falha(QSqlError(QString(), texto.trimmed().isEmpty() ? TextoIdioma(1444) : texto,
                                QSqlError::StatementError));
     };
     if (erroDaLinha)

@@ -4,6 +4,7 @@
 #include "core/base/conversoes.h"
 #include "core/base/gravacaoarquivo.h"
 #include "core/dados/consulta.h"
+#include "core/base/textos.h"
 
 #include <QBuffer>
 
@@ -28,7 +29,7 @@ bool escreverCSV(Consulta &consulta, QIODevice &saida, QString &erro)
     const QMetaObject::Connection ligacao = QObject::connect(
         &consulta, &Consulta::erroAoBuscar, [&falhaLeitura](const QSqlError &e) {
             if (falhaLeitura.isEmpty())
-                falhaLeitura = e.text().trimmed().isEmpty() ? QStringLiteral("erro de leitura") : e.text();
+                falhaLeitura = e.text().trimmed().isEmpty() ? TextoIdioma(1446) : e.text();
         });
     const auto linha = [&saida](const QString &texto) {
         const QByteArray bytes = CodificarWindows1252(texto + QStringLiteral("\r\n"));

@@ -92,7 +92,7 @@ namespace {
 void definirErro(QString *erro, const QString &texto)
 {
     if (erro)
-        *erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+        *erro = texto.trimmed().isEmpty() ? TextoIdioma(1444) : texto;
 }
 
 // Runs the statement with its values (ExecutarComValores); on failure the

@@ -15,7 +15,7 @@ namespace {
 ResultadoLiberacao erro(ResultadoLiberacao r, const QSqlError &e)
 {
     r.situacao = ResultadoLiberacao::ErroBanco;
-    r.erro = e.text().trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : e.text();
+    r.erro = e.text().trimmed().isEmpty() ? TextoIdioma(1444) : e.text();
     return r;
 }
 

@@ -79,7 +79,7 @@ ServicoMovimentacoes::ServicoMovimentacoes(QSqlDatabase banco) : m_banco(std::mo
 
 bool ServicoMovimentacoes::falha(const QString &texto)
 {
-    m_erro = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+    m_erro = texto.trimmed().isEmpty() ? TextoIdioma(1444) : texto;
     return false;
 }
 

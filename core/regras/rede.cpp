@@ -2,6 +2,7 @@
 
 #include "core/base/arquivoini.h"
 #include "core/dados/conexao.h"
+#include "core/base/textos.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -66,7 +67,7 @@ bool TestarConexaoRede(const QString &pastaPrograma, const QString &endereco, co
     SepararServidor(endereco, p.servidor, p.porta);
     if (p.servidor.isEmpty() || pasta.trimmed().isEmpty()) {
         if (erro)
-            *erro = QStringLiteral("Informe o servidor e a pasta do banco de dados.");
+            *erro = TextoIdioma(1445);
         return false;
     }
     p.arquivo = CaminhoBancoDados(semSeparadorFinal(pasta) + QLatin1Char('\\'), true, pastaPrograma, true);

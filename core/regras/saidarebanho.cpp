@@ -29,7 +29,7 @@ bool executar(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSt
         return true;
     erro = TextoErroBD(q.lastError());
     if (erro.trimmed().isEmpty())
-        erro = QStringLiteral("Erro no banco de dados.");
+        erro = TextoIdioma(1444);
     if (erroBanco)
         *erroBanco = q.lastError();
     return false;

@@ -204,7 +204,7 @@ void TfmFILTRO_GTA::confirmar()
 {
     BotoesDesligados desligados(btCON, btFEC);
     if (!m_selecao.algumMarcado()) {
-        MostrarTexto(AcaoErro::TextoSimples, QStringLiteral("Nenhum animal foi selecionado"));
+        MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(1449));
         return;
     }
     if (!ComunicadoComGuias(m_selecao.tipo())) {
