@@ -71,7 +71,7 @@ ServicoCoberturas::ServicoCoberturas(QSqlDatabase banco) : banco_(std::move(banc
 
 bool ServicoCoberturas::falha(const QString &texto)
 {
-    erro_ = texto.trimmed().isEmpty() ? QStringLiteral("Erro no banco de dados.") : texto;
+    erro_ = texto.trimmed().isEmpty() ? TextoIdioma(1444) : texto;
     return false;
 }
 
