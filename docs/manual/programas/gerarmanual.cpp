@@ -288,6 +288,9 @@ int main(int argc, char **argv)
     montarSumario(sumario, o, lista, paginasSumario, 1 / escala);
 
     QPainter p(&pdf);
+    // The windows' pictures go into the PDF as they were taken (compressed
+    // without loss, as their PNG files are), not recompressed as photographs.
+    p.setRenderHint(QPainter::LosslessImageRendering);
     int numero = 0;
     for (QTextDocument *doc : {&sumario, &corpo}) {
         for (int i = 0; i < doc->pageCount(); ++i) {
