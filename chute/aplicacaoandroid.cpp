@@ -737,7 +737,7 @@ ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<Linh
         transacao.desfazer();
         r = ResultadoAndroid{};
         r.linhaErro = atual;
-        r.erro = atual ? QStringLiteral("Linha %1: %2").arg(atual).arg(f.texto) : f.texto;
+        r.erro = atual ? (TextoIdioma(1452) + QStringLiteral(": %2")).arg(atual).arg(f.texto) : f.texto;
         return r;
     }
     if (!transacao.confirmar()) {

@@ -113,7 +113,7 @@ LeituraAndroid LerTextoAndroid(const QString &texto, const QString &rotuloBrinco
         auto falhar = [&](unsigned mensagem, const QString &valor = QString()) {
             r.linhaErro = numero;
             r.mensagem = mensagem;
-            r.erro = QStringLiteral("Linha %1").arg(numero);
+            r.erro = TextoIdioma(1452).arg(numero);
             if (!valor.isNull())
                 r.erro += QStringLiteral(": \"%1\"").arg(valor);
             return r;

@@ -91,7 +91,7 @@ void TfmImportarAndroid::showEvent(QShowEvent *evento)
     arquivoPedido_ = true;
     QTimer::singleShot(0, this, [this] {
         const QString caminho = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                             QStringLiteral("Arquivo do Bovanta Android (*.txt)"));
+                                                             TextoIdioma(1450));
         if (caminho.isEmpty()) {
             reject();
             return;
@@ -135,7 +135,7 @@ void TfmImportarAndroid::aplicar()
     resultado_ = AplicarImportacaoAndroid(QSqlDatabase::database(conexao_, false), linhas_, opcoes,
                                           [this](const PedidoCodigo &p) { return perguntarCodigo(p); });
     if (resultado_.gravado) {
-        QString texto = QStringLiteral("%1 linha(s) gravada(s).").arg(resultado_.linhasGravadas);
+        QString texto = TextoIdioma(1451).arg(resultado_.linhasGravadas);
         if (!resultado_.avisos.isEmpty())
             texto += QLatin1Char('\n') + resultado_.avisos.join(QLatin1Char('\n'));
         MostrarTexto(AcaoErro::TextoSimples, texto);

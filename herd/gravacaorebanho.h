@@ -26,7 +26,7 @@ inline bool IdValido(const QVariant &v)
 inline QSqlError ErroDaGravacao(const QSqlError &e)
 {
     return e.type() == QSqlError::NoError
-               ? QSqlError(QString(), QStringLiteral("Erro no banco de dados."), QSqlError::UnknownError)
+               ? QSqlError(QString(), TextoIdioma(1444), QSqlError::UnknownError)
                : e;
 }
 

@@ -51,7 +51,7 @@ TfmSESSOES_TRABALHO::TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarS
 
     executarEditor = [](TfmGERAL &editor, const ChamadaGeral &chamada) { return editor.executar(chamada); };
     escolherArquivo = [](QWidget *janela, const QString &proposta) {
-        return QFileDialog::getSaveFileName(janela, TextoIdioma(465), proposta, QStringLiteral("Arquivo CSV (*.csv)"));
+        return QFileDialog::getSaveFileName(janela, TextoIdioma(465), proposta, TextoIdioma(1455));
     };
     mostrarJanela = [](QDialog *janela) { janela->exec(); };
 

@@ -1,4 +1,5 @@
 #include "register/configuracaolista.h"
+#include "core/base/textos.h"
 
 namespace bovanta {
 
@@ -190,7 +191,7 @@ std::vector<ConfiguracaoLista> montar()
         c.somenteMenu = true;
         c.semLinhaPelaChave = true;
         c.legendaSelecionarFixa = QStringLiteral("Selecionar");
-        c.dicaSelecionarFixa = QStringLiteral("Selecionar o registro atual");
+        c.dicaSelecionarFixa = TextoIdioma(308);
         t.push_back(c);
     }
     return t;

@@ -181,7 +181,7 @@ TformProducaoLeite::TformProducaoLeite(QWidget *pai)
     usarExportacao(TextoIdioma(59), TextoIdioma(59));
     escolherArquivo = [](QWidget *janela) {
         return QFileDialog::getSaveFileName(janela, QStringLiteral("Arquivo/archivo"), PastaPrograma,
-                                            QStringLiteral("Arquivo CSV (*.csv)"));
+                                            TextoIdioma(1455));
     };
     Consulta *q = querProducaoLeite;
     definirOrdenacoes(OrdenacoesProducaoLeite(), 3, 2);

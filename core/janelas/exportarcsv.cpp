@@ -3,6 +3,7 @@
 #include "core/dados/exportacaocsv.h"
 #include "core/janelas/desktop.h"
 #include "core/mensagens/mensagens.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QApplication>
@@ -14,7 +15,7 @@ namespace bovanta {
 bool ExportarCSV(Consulta &consulta, QWidget *pai)
 {
     const QString arquivo = Desktop().arquivoParaGravar(pai, QStringLiteral("Arquivo/archivo"),
-                                                        QStringLiteral("Arquivo CSV (*.csv)"), QStringLiteral("csv"));
+                                                        TextoIdioma(1455), QStringLiteral("csv"));
     if (arquivo.isEmpty())
         return false;
     QPointer<QWidget> janela = pai ? pai->window() : nullptr;

@@ -26,7 +26,7 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
     auto *form = new QFormLayout(dados);
     edARQ = CriarWidget<QLineEdit>(dados, "edARQ");
     edARQ->setValidator(new ValidadorNomeFazenda(edARQ));
-    form->addRow(QStringLiteral("Nome da Fazenda"), edARQ);
+    form->addRow(TextoIdioma(1454), edARQ);
     // The template's ADMIN has no usable password: the new database gets its first one here.
     edSENHA = CriarWidget<QLineEdit>(dados, "edSENHA");
     edCONFIRMA = CriarWidget<QLineEdit>(dados, "edCONFIRMA");

@@ -2,6 +2,7 @@
 
 #include "core/base/erros.h"
 #include "core/mensagens/mensagens.h"
+#include "core/base/textos.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -35,7 +36,7 @@ AcaoErro ClassificarErro(std::exception_ptr erro) noexcept
     try {
         if (erro)
             std::rethrow_exception(erro);
-        acao.texto = QStringLiteral("Erro desconhecido.");
+        acao.texto = TextoIdioma(1453);
     } catch (const ErroConversao &e) {
         switch (e.tipo()) {
         case ErroConversao::DataInvalida:
@@ -65,7 +66,7 @@ AcaoErro ClassificarErro(std::exception_ptr erro) noexcept
     } catch (const std::exception &e) {
         acao.texto = QString::fromUtf8(e.what());
     } catch (...) {
-        acao.texto = QStringLiteral("Erro desconhecido.");
+        acao.texto = TextoIdioma(1453);
     }
     return acao;
 }

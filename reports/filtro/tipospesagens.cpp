@@ -92,10 +92,10 @@ QString IdadeAte(const QDate &posterior, const QDate &nascimento)
 QStringList TitulosPesagens()
 {
     return {QStringLiteral("ID"),           QStringLiteral("Nro. Interno"),    QStringLiteral("Manejo"),
-            QStringLiteral("Data Nascto."), QStringLiteral("Categoria"),       QStringLiteral("SISBOV"),
-            QStringLiteral("Sexo"),         QStringLiteral("Data Pesagem"),    QStringLiteral("Peso"),
-            QStringLiteral("Peso ao Nascto."), QStringLiteral("Sit. a Pesagem"), QStringLiteral("Dias entre Pesagens"),
-            QStringLiteral("Peso ao Nascto."), QStringLiteral("GPD"),            QStringLiteral("Idade")};
+            TextoIdioma(1456), TextoIdioma(84),       QStringLiteral("SISBOV"),
+            QStringLiteral("Sexo"),         TextoIdioma(273),    QStringLiteral("Peso"),
+            TextoIdioma(1457), TextoIdioma(1458), TextoIdioma(275),
+            TextoIdioma(1457), QStringLiteral("GPD"),            TextoIdioma(197)};
 }
 
 QStringList LinhaGradeVazia(int colunas)
