@@ -47,6 +47,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 
@@ -305,14 +307,14 @@ private:
     QSet<QString> espanhol;
 };
 
-// Every text a window shows: its title, captions, buttons, group and tab
-// titles, grid titles, placeholders and tool tips of the widgets a user can
-// see. Cell values are the farm's own data and are not looked at.
-// Each text with the widget that shows it.
-using Textos = QList<QPair<QString, QString>>;
-Textos TextosVisiveis(QWidget *janela)
+// Every text a window shows, each with the widget that shows it: its title,
+// the captions, buttons, group and tab titles, grid titles, placeholders and
+// tool tips of the widgets a user can see. Cell values are the farm's own
+// data and are not looked at.
+using TextosJanela = QList<QPair<QString, QString>>;
+TextosJanela TextosVisiveis(QWidget *janela)
 {
-    Textos textos{{u"title"_qs, janela->windowTitle()}};
+    TextosJanela textos{{u"title"_qs, janela->windowTitle()}};
     QList<QWidget *> filhos = janela->findChildren<QWidget *>();
     for (QWidget *w : filhos) {
         if (!w->isVisibleTo(janela))
@@ -335,8 +337,12 @@ Textos TextosVisiveis(QWidget *janela)
         if (auto *t = qobject_cast<QTabWidget *>(w))
             for (int i = 0; i < t->count(); ++i)
                 anotar(t->tabText(i));
-        if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
-            const auto *h = qobject_cast<QHeaderView *>(v->findChild<QHeaderView *>());
+        if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model() && !qobject_cast<QHeaderView *>(w)) {
+            const QHeaderView *h = nullptr;
+            if (auto *tabela = qobject_cast<QTableView *>(w))
+                h = tabela->horizontalHeader();
+            else if (auto *arvore = qobject_cast<QTreeView *>(w))
+                h = arvore->header();
             for (int c = 0; c < v->model()->columnCount(); ++c)
                 if (!h || !h->isSectionHidden(c))
                     anotar(v->model()->headerData(c, Qt::Horizontal).toString());
