@@ -120,8 +120,7 @@ bool GravarLayoutGrade(const QString &pastaPrograma, const QString &prefixo, con
     for (int i = 0; i < 3; ++i) {
         QString motivo;
         if (!gravarPares(arquivos.at(i), *conteudos[i], motivo)) {
-            erro = TextoIdioma(1141)
-                       .arg(QDir::toNativeSeparators(arquivos.at(i)), motivo);
+            erro = TextoArquivoNaoGravado(arquivos.at(i), motivo);
             return false;
         }
     }

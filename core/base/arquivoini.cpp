@@ -322,7 +322,7 @@ void ArquivoIni::salvar()
         bytes = (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8();
     QString motivo;
     if (!GravarArquivo(caminho_, bytes, &motivo))
-        throw ErroArquivo(TextoIdioma(1141).arg(caminho_, motivo), caminho_);
+        throw ErroArquivo(TextoArquivoNaoGravado(caminho_, motivo), caminho_);
     existe_ = true;
 }
 
