@@ -34,8 +34,8 @@ TfmNOVA_FAZENDA::TfmNOVA_FAZENDA(const QString &pastaPrograma, QWidget *pai)
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(TamanhoMaximoSenha);
     }
-    form->addRow(QStringLiteral("Senha de ADMIN"), edSENHA);
-    form->addRow(QStringLiteral("Confirme a senha"), edCONFIRMA);
+    form->addRow(TextoIdioma(1459), edSENHA);
+    form->addRow(TextoIdioma(1460), edCONFIRMA);
 
     std::tie(btOK, btCAN) = MontarDialogoF1F2(this, dados,
                                               {"btOK", QStringLiteral("F1 - OK"), [this] { confirmar(); }, "btCAN",

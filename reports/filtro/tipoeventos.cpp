@@ -241,7 +241,7 @@ LayoutRelatorio TfmPMOVIMENTACOES(const ExecucaoRelatorio &e, const EscolhaTipoM
     l.totais.push_back({QStringLiteral("MOVIMENTOS"), [](const ContextoImpressao &) { return 1.0; }, QString()});
     r.texto(QStringLiteral("lbTOTAL"), 0, 1, l.larguraUtil(), 5,
             CampoTotal(QStringLiteral("MOVIMENTOS"),
-                       [](double n) { return QStringLiteral("Total de Movimentos: ") + QString::number(qRound(n)); }),
+                       [](double n) { return TextoIdioma(1461) + u' ' + QString::number(qRound(n)); }),
             Qt::AlignLeft, 0, true);
     return l;
 }
