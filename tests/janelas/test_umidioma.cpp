@@ -325,6 +325,9 @@ TextosJanela TextosVisiveis(QWidget *janela)
             if (!t.trimmed().isEmpty())
                 textos.append({nome, t});
         };
+        // The choice of language names each language in its own words.
+        if (w->objectName() == QLatin1String("rbPORTUGUES"))
+            continue;
         anotar(w->toolTip());
         if (auto *l = qobject_cast<QLabel *>(w))
             anotar(l->text());
