@@ -163,7 +163,7 @@ TfmCADPESAGENS::TfmCADPESAGENS(Consulta *qrPES_, bool sessao, QWidget *pai)
     par("lbIdAtu", TextoIdioma(197), edIdAtu);
     par("lbPEA", TextoIdioma(65), edPEA, nullptr, 3);
     ++linha;
-    par("lbGPD", QStringLiteral("GPD"), edGPD);
+    par("lbGPD", TextoIdioma(688), edGPD);
     par("lbGPM", QStringLiteral("GPM"), edGPM, nullptr, 3);
     ++linha;
     par("lbABA", TextoIdioma(365), edABA);

@@ -1,6 +1,7 @@
 #include "core/regras/calculadoradatas.h"
 
 #include "core/base/rotinas.h"
+#include "core/base/textos.h"
 
 #include <QDateTime>
 
@@ -56,9 +57,9 @@ std::optional<qint64> LerQuantidadeDatas(const QString &texto)
 QString RotuloUnidadeTempo(UnidadeTempo unidade)
 {
     switch (unidade) {
-    case UnidadeTempo::Dias: return QStringLiteral("Dias");
-    case UnidadeTempo::Meses: return QStringLiteral("Meses");
-    case UnidadeTempo::Anos: return QStringLiteral("Anos");
+    case UnidadeTempo::Dias: return TextoIdioma(225);
+    case UnidadeTempo::Meses: return TextoIdioma(485);
+    case UnidadeTempo::Anos: return TextoIdioma(486);
     }
     return QString();
 }

@@ -234,7 +234,7 @@ TfmLSTANI::TfmLSTANI(const QString &conexao, QWidget *pai) : QDialog(pai), m_con
     lbKG = Novo<QLabel>(QStringLiteral("lbKG"), gbPES);
     lbKG->setText(QStringLiteral("Kg"));
     auto *labeGPD = Novo<QLabel>(QStringLiteral("labeGPD"), gbPES);
-    labeGPD->setText(QStringLiteral("GPD"));
+    labeGPD->setText(TextoIdioma(688));
     cbCOB = Novo<QComboBox>(QStringLiteral("cbCOB"), gbPES);
     cbCOB->addItems({TextoIdioma(478), TextoIdioma(215) + QLatin1Char('s'), QStringLiteral("Todas")});
     cbCOB->hide();
