@@ -286,7 +286,7 @@ public:
                 // it are left out with a notice naming its line; the rest
                 // applies.
                 const QString &tag = p.origem->animal;
-                pulando = !TagDoLeitor(tag) && !m_doBloco.contains(tag);
+                pulando = tag.trimmed().isEmpty() || (!TagDoLeitor(tag) && !m_doBloco.contains(tag));
                 if (pulando) {
                     m_avisosLeitura << TextoLeituraRecusada(p.origem->linhaArquivo > 0 ? p.origem->linhaArquivo : p.linha, tag);
                     continue;
@@ -350,6 +350,10 @@ private:
     {
         p.linha = r;
         p.origem = &l;
+        // A record of the file without a tag (a line cut short) is left out
+        // with its cards when the block is applied, the rest applies.
+        if (l.tipo == LinhaBloco::Animal && l.linhaArquivo > 0 && l.animal.trimmed().isEmpty())
+            return std::nullopt;
         const auto dataLida = data(l.data);
         if (!dataLida)
             return Recusa{r, MensagemDataInvalida, EntreAspas(l.data)};

@@ -454,9 +454,9 @@ TEST_F(DuasBaixas, MorteVendaDuasOrdenhasELinhasQuebradasAplicadasDuasVezes)
     const int linhasDoLeitor = int(conteudo.registros.size());
     ASSERT_EQ(LerArquivoTroca(arquivoDados()).size(), linhasDoLeitor);
     const QString dm = Dia.toString(QStringLiteral("dd/MM"));
-    bytes += "\r\n" + dm.toLatin1() + ";08:05;0760000000";
+    bytes += "\r\n" + dm.toLatin1() + ";08:05;076000000";
     EscreverArquivo(arquivoDados(), bytes);
-    const QString recusa = TextoLeituraRecusada(linhasDoLeitor + 2, QStringLiteral("0760000000"));
+    const QString recusa = TextoLeituraRecusada(linhasDoLeitor + 2, QStringLiteral("076000000"));
     const int animaisAntes = valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt();
 
     // ---- first apply ----
