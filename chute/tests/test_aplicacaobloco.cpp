@@ -390,6 +390,29 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
            {"610|(A)000000000010|5"}},
           {"SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = 610", {"2"}}},
          true},
+        // Cow 999000000000010 died at 08:00 and her number was freed; that
+        // afternoon calf 982000000000010, whose number ends alike, is read
+        // with its weighing: a new calf, and nothing on the dead cow. The
+        // same with a number freed in the older form (the tag not keeping
+        // the whole number): a reading after she died is not hers.
+        {"numero_liberado_nao_pega_o_bezerro",
+         {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                         "VALUES (610, '(A)000000000010', '(A)999000000000010', 'J', 'F', 5, 1)"),
+          QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, TIPO) "
+                         "VALUES (1, 610, '2026-06-03', '08:00', '0')")},
+         {l("03/06", "07:30", QStringLiteral("982000000000010")), l("03/06", "07:31", QStringLiteral("C_PESO"), QStringLiteral("95"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT A.COD_ANIMAL, A.FG_ID_CATEGORIA, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL",
+           {"982000000000010|18|95"}}}},
+        {"numero_liberado_na_forma_antiga_nao_recebe_leitura_depois_da_morte",
+         {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                         "VALUES (610, '(A)000000000010', '(A)000000000010', 'J', 'F', 5, 1)"),
+          QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, TIPO) "
+                         "VALUES (1, 610, '2026-06-03', '08:00', '0')")},
+         {l("03/06", "15:00", QStringLiteral("982000000000010")), l("03/06", "15:01", QStringLiteral("C_PESO"), QStringLiteral("95"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT A.COD_ANIMAL, A.FG_ID_CATEGORIA, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL",
+           {"982000000000010|18|95"}}}},
         // A category card read before the death or the sale: she stays
         // dead (or gone) when the block is applied again.
         {"categoria_antes_da_morte",

@@ -100,7 +100,7 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
     for (qsizetype i = 0; i < candidatos.size(); ++i) {
         if (!tomados.contains(candidatos.at(i))) {
             livre = candidatos.at(i);
-            letra = QChar(u'A' + i);
+            letra = QChar(char16_t(u'A' + i));
             break;
         }
     }
