@@ -27,6 +27,19 @@ bool TagDoLeitor(const QString &tag)
     return false;
 }
 
+QString TagSemIso(const QString &numero)
+{
+    if (numero.size() != 15 || !TagDoLeitor(numero))
+        return {};
+    const unsigned pais = numero.left(3).toUInt();
+    const quint64 id = numero.mid(3).toULongLong();
+    return QStringLiteral("%1%2")
+        .arg(pais, 4, 16, QLatin1Char('0'))
+        .arg(id, 10, 16, QLatin1Char('0'))
+        .toUpper()
+        .left(10);
+}
+
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag)
 {
     return QStringLiteral("Linha %1 do arquivo: \"%2\" não é um brinco lido pelo leitor (15 dígitos, ou 10 dígitos "

@@ -35,6 +35,11 @@ inline constexpr const char *MarcaEventos = "<eventos>";
 // setting is now (a file read before the setting changed). A line whose tag
 // is anything else (cut short, a blank) is no animal.
 bool TagDoLeitor(const QString &tag);
+// The tag a reader not set to ISO writes for the 15-digit number of a card
+// (the reader's task list gives 15 digits whatever the setting): the
+// country's 4 hexadecimal digits and the first 6 of the id's 10. Empty when
+// the number is not 15 decimal digits.
+QString TagSemIso(const QString &numero);
 // The notice for such a line (its line of the file, from 1): nothing of it
 // nor of the cards read after it is applied.
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag);

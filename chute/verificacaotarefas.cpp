@@ -75,11 +75,17 @@ public:
     void verificar(const QString &linha)
     {
         Entrada e = ler(linha);
+        // The task list gives each card as 15 digits; a farm whose reader is
+        // not set to ISO has its cards as the 10 hexadecimal digits the
+        // download carries: the card is the one of either form, its own first.
+        const QString semIso = TagSemIso(e.tag);
         QSqlQuery c = consultar(m_banco,
                                 QStringLiteral("SELECT TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, TIPO, TAMANHO "
-                                               "FROM TABELA_PEAO WHERE TAG = ?"),
-                                {e.tag});
-        if (!c.next()) {
+                                               "FROM TABELA_PEAO WHERE TAG = ? OR TAG = ? ORDER BY IIF(TAG = ?, 0, 1)"),
+                                {e.tag, semIso.isEmpty() ? e.tag : semIso, e.tag});
+        if (c.next())
+            e.tag = c.value(0).toString().trimmed();
+        if (!c.isValid()) {
             const QString coluna = pais() ? QStringLiteral("DESCRICAO") : QStringLiteral("ES_CAPTION");
             QSqlQuery t = consultar(m_banco,
                                     QStringLiteral("SELECT ID_TAREFA, FG_ID_OPERACAO FROM TAREFAS WHERE %1 = ?").arg(coluna),

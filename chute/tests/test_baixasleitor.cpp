@@ -730,15 +730,16 @@ TEST_P(DuasFormas, DiaCheioNasDuasFormasDeBrinco)
     ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
     const QString recusa = TextoLeituraRecusada(8, QString());
 
-    // The accented vaccine the reader gives back is the farm's own (the
-    // reader's task list carries 15-digit ids whatever the setting: the
-    // check is read where the cards are, with ISO).
-    if (iso) {
-        const ResultadoVerificacaoTarefas v = VerificarEventosLeitor(
-            antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais);
-        EXPECT_TRUE(v.erro.isEmpty()) << v.erro.toStdString();
-        EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
-    }
+    // The older path's task check: the accented vaccine the reader gives
+    // back is the farm's own card, and so is each card of the reader's list
+    // (15-digit ids whatever the setting) in either form of the farm's cards;
+    // nothing is listed missing and no card is added.
+    const int cartoesAntes = valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt();
+    const ResultadoVerificacaoTarefas v = VerificarEventosLeitor(
+        antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais);
+    EXPECT_TRUE(v.erro.isEmpty()) << v.erro.toStdString();
+    EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt(), cartoesAntes);
 
     const auto caminhoNovo = [&](const QSqlDatabase &bd) {
         ControleBaixaLeitor controle(bd, pasta.path());
