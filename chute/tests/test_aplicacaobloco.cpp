@@ -795,7 +795,7 @@ TEST_F(AplicacaoBloco, CopiaDaBaixaNaoGravadaParaABaixa)
     QObject::connect(&fechar, &QTimer::timeout, [&janelas] {
         if (auto *j = qobject_cast<TformBaixarDadosLeitor *>(QApplication::activeModalWidget()); j && j->isVisible()) {
             ++janelas;
-            j->reject();
+            static_cast<QDialog *>(j)->reject();
         }
     });
     fechar.start(20);

@@ -644,7 +644,7 @@ namespace {
 // A tag as Readerpull writes it for the country and id a record carries:
 // with ISO 15 decimal digits, without it the first 10 of the 14 hexadecimal
 // digits (so ids here keep their low 16 bits zero).
-QString TagLida(std::uint16_t pais, std::uint64_t id, bool iso)
+QString TagDoRegistro(std::uint16_t pais, std::uint64_t id, bool iso)
 {
     if (iso)
         return QStringLiteral("%1%2").arg(pais, 3, 10, QLatin1Char('0')).arg(id, 12, 10, QLatin1Char('0'));
@@ -670,7 +670,7 @@ class DuasFormas : public DuasBaixas, public ::testing::WithParamInterface<bool>
 TEST_P(DuasFormas, DiaCheioNasDuasFormasDeBrinco)
 {
     iso = GetParam();
-    const auto tag = [this](std::uint16_t pais, int n) { return TagLida(pais, std::uint64_t(n) << 16, iso); };
+    const auto tag = [this](std::uint16_t pais, int n) { return TagDoRegistro(pais, std::uint64_t(n) << 16, iso); };
     const std::uint16_t paisBezerro = iso ? 982 : 983;   // its number ends as the dead cow's in either form
     const QString vaca1 = tag(999, 1), vaca5 = tag(999, 5), nova = tag(982, 7), bezerro = tag(paisBezerro, 5);
     ASSERT_NE(bezerro, vaca5);
