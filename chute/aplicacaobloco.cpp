@@ -139,7 +139,7 @@ QVariant TipoPartoDoCartao(const CartaoBaixa &c, bool aborto)
     return opcao > 0 && opcao != TipoPartoAborto ? opcao : TipoPartoPadrao;
 }
 
-int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura)
+int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura, const QTime &hora)
 {
     if (tag.size() < 4 || CodigoJaLiberado(tag) || !primeiraLeitura.isValid())
         return 0;
@@ -150,37 +150,60 @@ int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &prim
         codigos << CodigoLiberado(tag, QLatin1Char(letra));
     }
     QList<int> candidatos;
-    QSqlQuery &q = c.executar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IN (%1) "
+    QSqlQuery &q = c.executar(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, TAG FROM ANIMAIS WHERE COD_ANIMAL IN (%1) "
                                              "AND FG_ID_CATEGORIA IN (%2, %3)")
                                   .arg(marcas)
                                   .arg(CategoriaMorto)
                                   .arg(CategoriaVendido),
                               codigos);
+    // The whole number: a freed "(A)000000000005" that wore 999000000000005
+    // is not the owner of 982000000000005.
     while (q.next())
-        candidatos << q.value(0).toInt();
-    // The day each one died or left: its death record, its exit, its move to
-    // another farm or to the dead or gone categories.
+        if (LiberadoDoNumero(q.value(1).toString(), q.value(2).toString(), tag))
+            candidatos << q.value(0).toInt();
+    // The moment each one died or left: its death record, its exit, its move
+    // to another farm or to the dead or gone categories (the exit date on
+    // the animal, a whole day, only when none of them is there). Readings
+    // after it are not its own: a dead or gone animal receives none.
+    const QTime leitura = hora.isValid() ? hora : QTime(0, 0);
     int dono = 0;
-    QDate saidaDono;
+    QDateTime saidaDono;
     for (const int id : candidatos) {
-        const QVariant saida = c.valor(
-            QStringLiteral("SELECT MAX(D) FROM ("
-                           "SELECT DATA AS D FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND TIPO = '0' "
-                           "UNION ALL SELECT DATA FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = ? AND (TIPO = '%1' OR "
+        QSqlQuery &s = c.executar(
+            QStringLiteral("SELECT DATA, HORA FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND TIPO = '0' "
+                           "UNION ALL SELECT DATA, HORA FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = ? AND (TIPO = '%1' OR "
                            "(TIPO = '%2' AND FG_ID_CATEGORIA_ATUAL IN (%3, %4))) "
-                           "UNION ALL SELECT DATA FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = ? AND TIPO = 'S' "
-                           "UNION ALL SELECT DATA_SAIDA FROM ANIMAIS WHERE ID_ANIMAL = ?)")
+                           "UNION ALL SELECT DATA, HORA FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = ? AND TIPO = 'S' "
+                           "UNION ALL SELECT DATA_SAIDA, CAST(NULL AS TIME) FROM ANIMAIS WHERE ID_ANIMAL = ? "
+                           "AND DATA_SAIDA IS NOT NULL")
                 .arg(MovimentoFazenda)
                 .arg(MovimentoCategoria)
                 .arg(CategoriaMorto)
                 .arg(CategoriaVendido),
             {id, id, id, id});
-        const QDate d = saida.toDate();
-        if (!d.isValid() || d < primeiraLeitura)
+        QDateTime saida, saidaDoAnimal;
+        while (s.next()) {
+            const QDate d = s.value(0).toDate();
+            if (!d.isValid())
+                continue;
+            if (s.value(1).isNull()) {
+                // No time: the whole day (the exit date on the animal).
+                const QDateTime dia(d, QTime(23, 59, 59));
+                if (!saidaDoAnimal.isValid() || dia > saidaDoAnimal)
+                    saidaDoAnimal = dia;
+                continue;
+            }
+            const QDateTime m(d, s.value(1).toTime());
+            if (!saida.isValid() || m > saida)
+                saida = m;
+        }
+        if (!saida.isValid())
+            saida = saidaDoAnimal;
+        if (!saida.isValid() || saida < QDateTime(primeiraLeitura, leitura))
             continue;
-        if (dono == 0 || d < saidaDono) {
+        if (dono == 0 || saida < saidaDono) {
             dono = id;
-            saidaDono = d;
+            saidaDono = saida;
         }
     }
     return dono;
@@ -286,7 +309,7 @@ public:
                 // it are left out with a notice naming its line; the rest
                 // applies.
                 const QString &tag = p.origem->animal;
-                pulando = !TagDoLeitor(tag) && !m_doBloco.contains(tag);
+                pulando = tag.trimmed().isEmpty() || (!TagDoLeitor(tag) && !m_doBloco.contains(tag));
                 if (pulando) {
                     m_avisosLeitura << TextoLeituraRecusada(p.origem->linhaArquivo > 0 ? p.origem->linhaArquivo : p.linha, tag);
                     continue;
@@ -350,6 +373,10 @@ private:
     {
         p.linha = r;
         p.origem = &l;
+        // A record of the file without a tag (a line cut short) is left out
+        // with its cards when the block is applied, the rest applies.
+        if (l.tipo == LinhaBloco::Animal && l.linhaArquivo > 0 && l.animal.trimmed().isEmpty())
+            return std::nullopt;
         const auto dataLida = data(l.data);
         if (!dataLida)
             return Recusa{r, MensagemDataInvalida, EntreAspas(l.data)};
@@ -571,7 +598,7 @@ private:
         }
         // Readings of a tag whose number was freed when its animal died or
         // left are that animal's (the same download applied again).
-        if (const int dono = AntigoDonoDaTag(m_cmd, tag, p.data)) {
+        if (const int dono = AntigoDonoDaTag(m_cmd, tag, p.data, p.hora)) {
             exigir(carregarPorId(dono), TextoIdioma(1361).arg(dono));
             return;
         }
@@ -1046,7 +1073,7 @@ private:
             m_animal.insert(QStringLiteral("DATA_SAIDA"), p.data);
         if (r.liberacao.situacao == ResultadoLiberacao::Liberado) {
             m_animal.insert(QStringLiteral("COD_ANIMAL"), r.liberacao.codigoNovo);
-            m_animal.insert(QStringLiteral("TAG"), r.liberacao.codigoNovo);
+            m_animal.insert(QStringLiteral("TAG"), r.liberacao.tagNova);
         }
         ++m_mudancas;
     }

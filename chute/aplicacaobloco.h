@@ -181,10 +181,13 @@ QVariant TipoPartoDoCartao(const CartaoBaixa &c, bool aborto);
 
 // The animal that wore a tag before its internal number was freed (a dead or
 // gone animal numbered "(" + letter + ")" + the tag from its fourth
-// character) and to whom readings of that tag belong: the earliest of them
-// that died or left the farm on or after the day of the first reading. 0
-// when there is none (the readings are a new animal's).
-int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura);
+// character whose own tag keeps the whole number, LiberadoDoNumero) and to
+// whom readings of that tag belong: of those that died or left at or after
+// the first reading (its day and time), the earliest. 0 when there is none:
+// the readings are a new animal's (another number with the same last twelve
+// characters, or the number given again after the animal left).
+int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura,
+                    const QTime &hora = QTime());
 
 // Applies the block on the connection (see above).
 ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &bloco, const TabelaCartoes &cartoes,

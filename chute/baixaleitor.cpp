@@ -608,8 +608,12 @@ void BaixarDadosLeitor(QSqlDatabase banco, bool importar, const QString &filtro,
     if (!importar) {
         const QDateTime momento = QDateTime::currentDateTime();
         QString erro;
-        if (!GravarBackupBaixa(pasta, momento, &erro))
+        if (!GravarBackupBaixa(pasta, momento, &erro)) {
+            // No download goes on without its copy: the reader keeps its
+            // data and the same download can be run again.
             AvisarArquivoNaoGravado(QDir(pasta).absoluteFilePath(ArquivoBackupBaixa(momento)), erro);
+            return;
+        }
     }
     TformCorrigirDataHora reparo(JanelaPrincipal());
     if (reparo.verificarDataHora(pasta) && reparo.exec() != QDialog::Accepted)

@@ -14,12 +14,31 @@ namespace bovanta {
 
 bool TagDoLeitor(const QString &tag)
 {
-    if (tag.size() != 15)
-        return false;
-    for (const QChar c : tag)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    const auto so = [&tag](auto aceito) {
+        for (const QChar c : tag)
+            if (!aceito(c))
+                return false;
+        return true;
+    };
+    const auto decimal = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (tag.size() == 15)
+        return so(decimal);
+    if (tag.size() == 10)
+        return so([&](QChar c) { return decimal(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')); });
+    return false;
+}
+
+QString TagSemIso(const QString &numero)
+{
+    if (numero.size() != 15 || !TagDoLeitor(numero))
+        return {};
+    const unsigned pais = numero.left(3).toUInt();
+    const quint64 id = numero.mid(3).toULongLong();
+    return QStringLiteral("%1%2")
+        .arg(pais, 4, 16, QLatin1Char('0'))
+        .arg(id, 10, 16, QLatin1Char('0'))
+        .toUpper()
+        .left(10);
 }
 
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag)
@@ -124,6 +143,14 @@ LinhaBloco linhaAnimal(const QString &linha)
 
 } // namespace
 
+bool LinhaSemRegistro(const QString &linha)
+{
+    for (const QChar c : linha)
+        if (c != QLatin1Char(';') && !c.isSpace())
+            return false;
+    return true;
+}
+
 int FimDosDados(const QStringList &linhas)
 {
     for (int i = 0; i < linhas.size(); ++i)
@@ -144,9 +171,11 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     // own lines whatever the size of the file.
     QStringList tags;
     QList<const CartaoBaixa *> cartaoDaLinha;
+    QList<bool> quebrada;   // a record without a tag (a line cut short): no animal, and its cards nobody's
     int fim = -1;
     for (int i = inicio; i < n && fim < 0; ++i) {
         tags << ObterCampo(linhas.at(i), 3);
+        quebrada << (tags.last().isEmpty() && !LinhaSemRegistro(linhas.at(i)));
         cartaoDaLinha << cartoes.buscar(tags.last());
         if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
             fim = i - inicio;
@@ -164,7 +193,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     bool antesDoPrimeiroAnimal = true;
     for (int i = 0; i < limite; ++i) {
         const QString &t = tags.at(i);
-        if (t == servico || t.isEmpty())
+        if (t == servico || (t.isEmpty() && !quebrada.at(i)))
             continue;
         if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
             // A card read before any animal holds for every animal of the block.
@@ -175,7 +204,9 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
             continue;
         }
         antesDoPrimeiroAnimal = false;
-        const QList<int> &doAnimal = leituras[t];
+        // A record without a tag is a row of its own, each named when the
+        // block is applied, and the cards read after it go with it (to nobody).
+        const QList<int> doAnimal = quebrada.at(i) ? QList<int>{i} : leituras.value(t);
         if (doAnimal.first() != i)
             continue;   // read earlier: its cards were gathered with its first reading
         // The animal's row, then the cards read right after each of its
@@ -187,7 +218,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         for (const int k : doAnimal) {
             for (int j = k + 1; j < limite; ++j) {
                 const QString &t2 = tags.at(j);
-                if (t2.isEmpty())
+                if (t2.isEmpty() && !quebrada.at(j))
                     continue;
                 const CartaoBaixa *cartao = cartaoDaLinha.at(j);
                 if (!cartao)

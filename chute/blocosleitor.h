@@ -29,10 +29,17 @@ inline constexpr const char *TagServicoLeitor = "999090000000060";
 // The line of a backup file that ends the records (the reader's task list follows).
 inline constexpr const char *MarcaEventos = "<eventos>";
 
-// A reading's tag as the stick reader writes it: 15 digits (country or
-// maker code and number). A line whose tag is anything else (cut short, a
-// blank) is no animal.
+// A reading's tag as the download program writes it: 15 decimal digits
+// (country or maker code and number) when the reader is set to ISO, else 10
+// upper-case hexadecimal digits. Either form is an animal whatever the
+// setting is now (a file read before the setting changed). A line whose tag
+// is anything else (cut short, a blank) is no animal.
 bool TagDoLeitor(const QString &tag);
+// The tag a reader not set to ISO writes for the 15-digit number of a card
+// (the reader's task list gives 15 digits whatever the setting): the
+// country's 4 hexadecimal digits and the first 6 of the id's 10. Empty when
+// the number is not 15 decimal digits.
+QString TagSemIso(const QString &numero);
 // The notice for such a line (its line of the file, from 1): nothing of it
 // nor of the cards read after it is applied.
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag);
@@ -111,13 +118,18 @@ struct BlocoLeitor
     }
 };
 
+// Whether a line holds no record at all (empty, blanks and ";" only).
+bool LinhaSemRegistro(const QString &linha);
+
 // Cuts the first block off the lines: an animal's row is followed by the
 // cards read after it up to the reading of another animal; a later reading
 // of the same animal gathers the cards after it into the same group; cards
 // before the first animal become global; the end-of-block card ends the
 // block wherever it stands; the service tag detaches the cards after it; a
-// line without a tag (an empty line) is skipped; a "<eventos>" line (of a
-// backup) ends the data. The rest is what follows the end-of-block card, up
+// line with no record (LinhaSemRegistro) is skipped; a record without a tag
+// (a line cut short) is an animal row with an empty tag, each one a row of
+// its own with the cards read after it, which the apply leaves out with a
+// notice naming its line; a "<eventos>" line (of a backup) ends the data. The rest is what follows the end-of-block card, up
 // to a "<eventos>" line, without its empty lines.
 BlocoLeitor VarrerBloco(const QStringList &linhas, const TabelaCartoes &cartoes);
 

@@ -505,7 +505,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
         m_animal.categoria = CategoriaMorto;
         if (liberacao.situacao == ResultadoLiberacao::Liberado) {
             m_animal.colunas.insert(QStringLiteral("COD_ANIMAL"), liberacao.codigoNovo);
-            m_animal.colunas.insert(QStringLiteral("TAG"), liberacao.codigoNovo);
+            m_animal.colunas.insert(QStringLiteral("TAG"), liberacao.tagNova);
         }
         AvisarResultadoLiberacao(liberacao);
         r.aplicado = true;

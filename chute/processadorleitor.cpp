@@ -162,7 +162,9 @@ public:
         if (!buscarPorCodigo(a.chave)) {
             // Readings of a tag whose number was freed when its animal died
             // or left are that animal's (the same download applied again).
-            const int dono = a.registros.isEmpty() ? 0 : AntigoDonoDaTag(m_cmd, a.chave, a.registros.first().data);
+            const int dono = a.registros.isEmpty() ? 0
+                                                   : AntigoDonoDaTag(m_cmd, a.chave, a.registros.first().data,
+                                                                     a.registros.first().hora);
             if (dono > 0 && buscarPorId(dono))
                 tornarAtual();
             else

@@ -156,7 +156,7 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
         const QString tag = ObterCampo(linha, 3);
         const CartaoBaixa *cartao = cartoes.buscar(tag);
         if (!cartao) {
-            // A reading whose tag is not the reader's 15 digits (cut short,
+            // A reading whose tag is no reader tag (cut short,
             // blank) nor a registered animal's number is no animal: it and the cards read after it are left
             // out with a notice naming its line.
             pulando = !TagDoLeitor(tag) && !(registrado && registrado(tag));

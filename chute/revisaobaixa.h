@@ -47,15 +47,15 @@ struct MontagemGrades
     // 1 (time) + ";LIN:" + the gdTAR row.
     QStringList invalidas;
     // The notice of each line left out (TextoLeituraRecusada): a reading
-    // whose tag is not the reader's 15 digits, with the cards read after it.
+    // whose tag is no reader tag (TagDoLeitor), with the cards read after it.
     QStringList recusadas;
 };
 
 // gdANI and gdTAR (title rows included) from the lines of dados.txt:
 //  - a day/month that is no date of anoAtual is listed and flagged "D", a
 //    time that is no time listed and flagged "H";
-//  - an empty line is skipped; a reading whose tag is not the reader's 15
-//    digits (a blank one, a line cut short) nor a registered animal's
+//  - an empty line is skipped; a reading whose tag is no reader tag (15
+//    digits, or 10 hexadecimal ones; a blank one, a line cut short) nor a registered animal's
 //    number is left out with the cards read after it, and listed in
 //    recusadas with its line;
 //  - a tag found among the cards is a card row (task caption, the value or

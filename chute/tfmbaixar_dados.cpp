@@ -494,8 +494,11 @@ void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDados
     DiaAtual = quint16(agora.date().day());
     if (!arquivo) {
         QString erro;
-        if (!GravarBackupBaixa(pasta, agora, &erro))
+        if (!GravarBackupBaixa(pasta, agora, &erro)) {
+            // No download goes on without its copy (as without Temp.txt).
             AvisarArquivoNaoGravado(QDir(pasta).absoluteFilePath(ArquivoBackupBaixa(agora)), erro);
+            return;
+        }
     }
     {
         TfmBAIXAR_DADOS janela(banco, pasta, processador, JanelaPrincipal());

@@ -7,6 +7,8 @@
 #include "core/dados/transacao.h"
 #include "core/base/textos.h"
 
+#include "companions/envio/textoenvio.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -74,11 +76,17 @@ public:
     void verificar(const QString &linha)
     {
         Entrada e = ler(linha);
+        // The task list gives each card as 15 digits; a farm whose reader is
+        // not set to ISO has its cards as the 10 hexadecimal digits the
+        // download carries: the card is the one of either form, its own first.
+        const QString semIso = TagSemIso(e.tag);
         QSqlQuery c = consultar(m_banco,
                                 QStringLiteral("SELECT TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, TIPO, TAMANHO "
-                                               "FROM TABELA_PEAO WHERE TAG = ?"),
-                                {e.tag});
-        if (!c.next()) {
+                                               "FROM TABELA_PEAO WHERE TAG = ? OR TAG = ? ORDER BY IIF(TAG = ?, 0, 1)"),
+                                {e.tag, semIso.isEmpty() ? e.tag : semIso, e.tag});
+        if (c.next())
+            e.tag = c.value(0).toString().trimmed();
+        if (!c.isValid()) {
             const QString coluna = pais() ? QStringLiteral("DESCRICAO") : QStringLiteral("ES_CAPTION");
             QSqlQuery t = consultar(m_banco,
                                     QStringLiteral("SELECT ID_TAREFA, FG_ID_OPERACAO FROM TAREFAS WHERE %1 = ?").arg(coluna),
@@ -96,7 +104,8 @@ public:
         const int tarefaCartao = c.value(2).toInt();
         if (e.opcao.isEmpty() || tarefaCartao == tarefa::NomeManejo)
             return;
-        // The reader has the option as the task file wrote it.
+        // The reader has the option as the task file wrote it (and the task
+        // sender folded its accents).
         if (OpcaoConfere(OpcaoArquivoTarefas(c.value(4).toString().trimmed()), e.opcao))
             return;
         // The option changed on the reader: the entry's own task, or the
@@ -118,7 +127,9 @@ private:
         const QString rotuloOpcao = ObterCampo(linha, 2);
         const qsizetype p = rotuloOpcao.indexOf(QLatin1Char(':'));
         e.rotulo = (p < 0 ? rotuloOpcao : rotuloOpcao.left(p)).trimmed();
-        e.opcao = p < 0 ? QString() : rotuloOpcao.mid(p + 1).trimmed();
+        // ã and ç, which the task sender sends as the bytes 1 and 2, read
+        // back as they were written.
+        e.opcao = p < 0 ? QString() : TextoDesdobradoDoLeitor(rotuloOpcao.mid(p + 1)).trimmed();
         e.tipo = ObterCampo(linha, 3).trimmed();
         e.operacao = ObterCampo(linha, 4).trimmed().toInt();
         e.tarefa = ObterCampo(linha, 5).trimmed().toInt();
@@ -187,11 +198,22 @@ private:
                                                                     "ORDER BY IIF(DESCRICAO = ?, 0, 1), %1")
                                                          .arg(QLatin1String(o->chave), QLatin1String(o->tabela)),
                                             {e.opcao, e.opcao, e.opcao});
-                if (!v.isValid()) {
+                QVariant achado = v;
+                if (!achado.isValid()) {
+                    // The task sender folded the accents of the name the reader
+                    // gives back: the row whose name reads as it once folded.
+                    QSqlQuery q = consultar(m_banco, QStringLiteral("SELECT %1, DESCRICAO FROM %2 ORDER BY %1")
+                                                         .arg(QLatin1String(o->chave), QLatin1String(o->tabela)));
+                    const QString lido = TextoDobradoComoNoLeitor(e.opcao);
+                    while (!achado.isValid() && q.next())
+                        if (TextoDobradoComoNoLeitor(OpcaoArquivoTarefas(q.value(1).toString().trimmed())) == lido)
+                            achado = q.value(0);
+                }
+                if (!achado.isValid()) {
                     listar(e, tipo, tamanho);
                     return;
                 }
-                idOpcao = v;
+                idOpcao = achado;
             }
         } else if (e.tarefa == tarefa::Touro) {
             const QVariant v = primeiro(m_banco, QStringLiteral("SELECT FIRST 1 ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? "
@@ -234,10 +256,9 @@ bool OpcaoConfere(const QString &armazenado, const QString &lido)
 {
     if (lido.isEmpty())
         return false;
-    for (qsizetype n = 1; n <= armazenado.size(); ++n)
-        if (armazenado.left(n) == lido)
-            return true;
-    return false;
+    const QString a = TextoDobradoComoNoLeitor(armazenado);
+    const QString l = TextoDobradoComoNoLeitor(lido);
+    return a.startsWith(l);
 }
 
 bool GravarTagTabelaPeao(const QSqlDatabase &banco, const QString &tag, int operacao, const QString &tamanho,

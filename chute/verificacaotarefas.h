@@ -40,7 +40,9 @@ enum : int {
 // "Lote 1" confers with a stored "Lote 12"; an empty lido never does. The
 // check compares a card's option as the task file wrote it
 // (OpcaoArquivoTarefas), so "Vacina A;B" confers with the "Vacina A-B" the
-// reader gives back.
+// reader gives back; both are compared with their accents folded as the task
+// sender folds them (TextoDobradoComoNoLeitor), so "Vacinação" confers with
+// the folded name the reader gives back.
 bool OpcaoConfere(const QString &armazenado, const QString &lido);
 
 // Inserts the card (key from its generator) or, when the tag exists,

@@ -399,7 +399,9 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     }
 
     // The animal itself.
-    a.definirValor(QStringLiteral("TAG"), v("COD_ANIMAL"));
+    // A freed number keeps in its tag the whole number it freed.
+    if (NumeroAntesDaLiberacao(v("COD_ANIMAL").toString(), v("TAG").toString()).isEmpty())
+        a.definirValor(QStringLiteral("TAG"), v("COD_ANIMAL"));
     a.definirValor(QStringLiteral("DATA_ATUALIZACAO"), ctx.hoje);
     if (!a.gravar())
         return falha(a.ultimoErro());

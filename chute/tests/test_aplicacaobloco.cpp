@@ -390,6 +390,29 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
            {"610|(A)000000000010|5"}},
           {"SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = 610", {"2"}}},
          true},
+        // Cow 999000000000010 died at 08:00 and her number was freed; that
+        // afternoon calf 982000000000010, whose number ends alike, is read
+        // with its weighing: a new calf, and nothing on the dead cow. The
+        // same with a number freed in the older form (the tag not keeping
+        // the whole number): a reading after she died is not hers.
+        {"numero_liberado_nao_pega_o_bezerro",
+         {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                         "VALUES (610, '(A)000000000010', '(A)999000000000010', 'J', 'F', 5, 1)"),
+          QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, TIPO) "
+                         "VALUES (1, 610, '2026-06-03', '08:00', '0')")},
+         {l("03/06", "07:30", QStringLiteral("982000000000010")), l("03/06", "07:31", QStringLiteral("C_PESO"), QStringLiteral("95"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT A.COD_ANIMAL, A.FG_ID_CATEGORIA, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL",
+           {"982000000000010|18|95"}}}},
+        {"numero_liberado_na_forma_antiga_nao_recebe_leitura_depois_da_morte",
+         {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                         "VALUES (610, '(A)000000000010', '(A)000000000010', 'J', 'F', 5, 1)"),
+          QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, TIPO) "
+                         "VALUES (1, 610, '2026-06-03', '08:00', '0')")},
+         {l("03/06", "15:00", QStringLiteral("982000000000010")), l("03/06", "15:01", QStringLiteral("C_PESO"), QStringLiteral("95"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT A.COD_ANIMAL, A.FG_ID_CATEGORIA, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL",
+           {"982000000000010|18|95"}}}},
         // A category card read before the death or the sale: she stays
         // dead (or gone) when the block is applied again.
         {"categoria_antes_da_morte",
@@ -419,10 +442,28 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
         {"linha_cortada_recusada_pela_linha",
          {vaca},
          {l("05/06", "08:00", B), l("05/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("300")),
-          QStringLiteral("05/06;08:05;0760000000"), l("05/06", "08:06", QStringLiteral("C_PESO"), QStringLiteral("310"))},
-         ResultadoAplicacao::Aplicado, TextoLeituraRecusada(3, QStringLiteral("0760000000")),
-         {{"SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = '0760000000'", {"0"}},
+          QStringLiteral("05/06;08:05;076000000"), l("05/06", "08:06", QStringLiteral("C_PESO"), QStringLiteral("310"))},
+         ResultadoAplicacao::Aplicado, TextoLeituraRecusada(3, QStringLiteral("076000000")),
+         {{"SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = '076000000'", {"0"}},
           {"SELECT FG_ID_ANIMAL, PESO FROM PESAGENS", {"600|300"}}}},
+        // A record without a tag between an animal and a card: the card is
+        // nobody's, not the animal's before it; the line is named.
+        {"linha_sem_brinco_nao_passa_os_cartoes_ao_anterior",
+         {vaca},
+         {l("05/06", "08:00", B), l("05/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("350")),
+          QStringLiteral("05/06;08:05;;"), l("05/06", "08:06", QStringLiteral("C_PESO"), QStringLiteral("410")),
+          QStringLiteral(";;;"), l("05/06", "08:07", A), l("05/06", "08:08", QStringLiteral("C_PESO"), QStringLiteral("200"))},
+         ResultadoAplicacao::Aplicado, TextoLeituraRecusada(3, QString()),
+         {{"SELECT A.COD_ANIMAL, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL ORDER BY 2",
+           {A + "|200", B + "|350"}}}},
+        // A tag as the reader writes it without ISO (10 hexadecimal digits)
+        // is a new animal like a 15-digit one.
+        {"brinco_hexadecimal_e_animal_novo",
+         {},
+         {l("05/06", "08:00", QStringLiteral("03E70000C8")), l("05/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("95"))},
+         ResultadoAplicacao::Aplicado, QString(),
+         {{"SELECT A.COD_ANIMAL, A.NOME, A.FG_ID_CATEGORIA, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL",
+           {"03E70000C8|03E70000C8|18|95"}}}},
         {"remarcacao_feita_nao_e_aviso",
          {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA) "
                          "VALUES (620, '%1', '1234', 'F', 2)").arg(B)},
@@ -727,6 +768,43 @@ TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
     ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBaixaNaoGravada});
     EXPECT_EQ(gravador.chamadas[0].extra, QStringLiteral(" /srv/fazenda/Dados.txt: No space left on device"));
     EXPECT_FALSE(BaixaJaAvisada());
+}
+
+// The copy of the download (tmp/*.tag) cannot be written: the user reads
+// message 931 and the download stops there, as it does when Temp.txt cannot
+// be written; no window opens and the file is still there to be read again.
+TEST_F(AplicacaoBloco, CopiaDaBaixaNaoGravadaParaABaixa)
+{
+    GravadorMensagens gravador;
+    PastaPrograma = bd.pasta();
+    ConfirmaAtualizacoes = QStringLiteral("N");
+    QDir(bd.pasta() + QStringLiteral("tmp")).removeRecursively();
+    {
+        QFile ocupado(bd.pasta() + QStringLiteral("tmp"));   // a file where the folder should be
+        ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    }
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM"));
+    FontesBaixaLeitor fontes;
+    fontes.executarPrograma = [&] {
+        return GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
+                                  {hoje + QStringLiteral(";08:00;") + A + QLatin1Char(';'),
+                                   hoje + QStringLiteral(";08:01;C_PESO;321")});
+    };
+    int janelas = 0;
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&janelas] {
+        if (auto *j = qobject_cast<TformBaixarDadosLeitor *>(QApplication::activeModalWidget()); j && j->isVisible()) {
+            ++janelas;
+            static_cast<QDialog *>(j)->reject();
+        }
+    });
+    fechar.start(20);
+    BaixarDadosLeitor(bd.banco(), false, QString(), fontes);
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemArquivoNaoGravado});
+    EXPECT_EQ(janelas, 0);
+    EXPECT_TRUE(QFile::exists(bd.pasta() + QStringLiteral("dados.txt")));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM PESAGENS")).toInt(), 0);
+    QFile::remove(bd.pasta() + QStringLiteral("tmp"));
 }
 
 } // namespace

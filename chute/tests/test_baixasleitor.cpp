@@ -176,7 +176,9 @@ protected:
         sim.iniciar();
         QFile ini(QDir(pasta.path()).filePath(QStringLiteral("pradelinko.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("PORTASERIAL=1\r\nISO=1\r\nINTERFACE=0\r\nWAITONCONNECT=0\r\nCOM1=" +
+        // With iso false the settings the start command installs: no ISO
+        // line, tags written as 10 hexadecimal digits.
+        ini.write(QByteArray("PORTASERIAL=1\r\n") + (iso ? "ISO=1\r\n" : "") + "INTERFACE=0\r\nWAITONCONNECT=0\r\nCOM1=" +
                   sim.caminhoEscravo().toLocal8Bit() + "\r\n");
         ini.close();
         QProcess p;
@@ -247,6 +249,7 @@ protected:
 
     BancoTeste novo, antigo;
     QTemporaryDir pasta;
+    bool iso = true;
 };
 
 // Every row of the tables a download writes, as text: what a second apply
@@ -454,9 +457,9 @@ TEST_F(DuasBaixas, MorteVendaDuasOrdenhasELinhasQuebradasAplicadasDuasVezes)
     const int linhasDoLeitor = int(conteudo.registros.size());
     ASSERT_EQ(LerArquivoTroca(arquivoDados()).size(), linhasDoLeitor);
     const QString dm = Dia.toString(QStringLiteral("dd/MM"));
-    bytes += "\r\n" + dm.toLatin1() + ";08:05;0760000000";
+    bytes += "\r\n" + dm.toLatin1() + ";08:05;076000000";
     EscreverArquivo(arquivoDados(), bytes);
-    const QString recusa = TextoLeituraRecusada(linhasDoLeitor + 2, QStringLiteral("0760000000"));
+    const QString recusa = TextoLeituraRecusada(linhasDoLeitor + 2, QStringLiteral("076000000"));
     const int animaisAntes = valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt();
 
     // ---- first apply ----
@@ -635,3 +638,184 @@ TEST(AplicacaoNoFilho, ParaNoMeioDoProcessador)
         ContextoProcessamento{});
     FAIL() << "the apply ended without reaching its middle";
 }
+
+namespace {
+
+// A tag as Readerpull writes it for the country and id a record carries:
+// with ISO 15 decimal digits, without it the first 10 of the 14 hexadecimal
+// digits (so ids here keep their low 16 bits zero).
+QString TagDoRegistro(std::uint16_t pais, std::uint64_t id, bool iso)
+{
+    if (iso)
+        return QStringLiteral("%1%2").arg(pais, 3, 10, QLatin1Char('0')).arg(id, 12, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2").arg(pais, 4, 16, QLatin1Char('0')).arg(id, 10, 16, QLatin1Char('0')).toUpper().left(10);
+}
+
+class DuasFormas : public DuasBaixas, public ::testing::WithParamInterface<bool>
+{
+};
+
+} // namespace
+
+// A busy day read by the real Readerpull with its default settings (tags of
+// 10 hexadecimal digits) and with ISO=1: a registered cow weighed and given
+// a vaccine whose name has accents, a cow that dies in the morning with her
+// number freed, an animal not yet registered, a record without a tag (as a
+// reader cut off leaves it) before a weighing card, and in the afternoon a
+// calf whose number ends as the dead cow's did. Each farm takes the file on
+// one path and then on the other, and again on both: the new animals are
+// created once, the weighings land on their own animals (none on the dead
+// cow, none on the animal before the broken line), the death is written
+// once, and the second round changes nothing.
+TEST_P(DuasFormas, DiaCheioNasDuasFormasDeBrinco)
+{
+    iso = GetParam();
+    const auto tag = [this](std::uint16_t pais, int n) { return TagDoRegistro(pais, std::uint64_t(n) << 16, iso); };
+    const std::uint16_t paisBezerro = iso ? 982 : 983;   // its number ends as the dead cow's in either form
+    const QString vaca1 = tag(999, 1), vaca5 = tag(999, 5), nova = tag(982, 7), bezerro = tag(paisBezerro, 5);
+    ASSERT_NE(bezerro, vaca5);
+    ASSERT_EQ(bezerro.mid(3), vaca5.mid(3));
+    ASSERT_TRUE(TagDoLeitor(vaca1) && TagDoLeitor(bezerro));
+    const int cartaoPeso = 0x101, cartaoVacina = 0x103, cartaoMorte = 0x112;
+    const auto semear = [&](const QSqlDatabase &bd) {
+        const auto sql = [&bd](const QString &texto, const QVariantList &v = {}) { executarSql(bd, texto, v); };
+        sql(QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) "
+                           "VALUES (902, 'BRU', 'Vacinação Brucelose', 'S')"));
+        for (const auto &[id, numero] : {std::pair{101, vaca1}, std::pair{105, vaca5}})
+            sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                               "FG_ID_FAZENDA) VALUES (?, ?, ?, ?, 'F', 6, 1)"),
+                {id, numero, numero, QStringLiteral("V%1").arg(id)});
+        const struct
+        {
+            int id, tarefa;
+            QVariant opcao;
+            const char *texto;
+        } cartoes[] = {{cartaoPeso, tarefa::PesagemManual, 1, ""},
+                       {cartaoVacina, tarefa::Vacina, 902, "Vacinação Brucelose"},
+                       {cartaoMorte, tarefa::Morte, 2, "ACIDENTE"}};
+        for (const auto &c : cartoes)
+            sql(QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, "
+                               "OPCAO, TIPO) VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, 'NORMAL')"),
+                {tag(76, c.id), OperacaoTarefa(c.tarefa), c.tarefa, c.opcao, QString::fromUtf8(c.texto)});
+    };
+    semear(novo.banco());
+    semear(antigo.banco());
+
+    // The reader: its task list as the task sender left it (accents folded,
+    // ã and ç as the bytes 1 and 2) and the day's records.
+    ConteudoLeitor conteudo;
+    conteudo.eventos.push_back(registroEvento(76, std::uint64_t(cartaoVacina) << 16, 0x02,
+                                              QByteArray("Vacina:Vacina\x02\x01o Brucelose")));
+    conteudo.eventos.push_back(registroEvento(76, std::uint64_t(cartaoPeso) << 16, 0x02, QByteArray("Pesagem:")));
+    const auto ler = [&](int hora, int minuto, std::uint16_t pais, int n, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), hora, minuto, pais, std::uint64_t(n) << 16, valor));
+    };
+    ler(8, 0, 999, 1);
+    ler(8, 1, 76, cartaoPeso, "350");
+    ler(8, 2, 76, cartaoVacina);
+    ler(8, 3, 999, 5);
+    ler(8, 4, 76, cartaoMorte);
+    ler(8, 5, 982, 7);
+    ler(8, 6, 76, cartaoPeso, "280");
+    ler(8, 8, 76, cartaoPeso, "999");   // read after the broken record: nobody's
+    ler(16, 0, paisBezerro, 5);
+    ler(16, 1, 76, cartaoPeso, "95");
+    baixar(conteudo);
+    QStringList linhas = LerArquivoTroca(arquivoDados());
+    ASSERT_EQ(linhas.size(), int(conteudo.registros.size()));
+    ASSERT_EQ(ObterCampo(linhas.at(0), 3), vaca1);
+    ASSERT_EQ(ObterCampo(linhas.at(8), 3), bezerro);
+    const QString dm = Dia.toString(QStringLiteral("dd/MM"));
+    linhas.insert(7, dm + QStringLiteral(";08:07;;"));
+    ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+    const QString recusa = TextoLeituraRecusada(8, QString());
+
+    // The older path's task check: the accented vaccine the reader gives
+    // back is the farm's own card, and so is each card of the reader's list
+    // (15-digit ids whatever the setting) in either form of the farm's cards;
+    // nothing is listed missing and no card is added.
+    const int cartoesAntes = valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt();
+    const ResultadoVerificacaoTarefas v = VerificarEventosLeitor(
+        antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais);
+    EXPECT_TRUE(v.erro.isEmpty()) << v.erro.toStdString();
+    EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt(), cartoesAntes);
+
+    const auto caminhoNovo = [&](const QSqlDatabase &bd) {
+        ControleBaixaLeitor controle(bd, pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        op.liberarNumero = true;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+        EXPECT_EQ(r.avisos, QStringList{recusa});
+    };
+    const auto caminhoAntigo = [&](const QSqlDatabase &bd) {
+        const auto cartoes = TabelaCartoes::Carregar(bd);
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(bd));
+        EXPECT_EQ(m.recusadas, QStringList{recusa});
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    };
+
+    const QString d = Dia.toString(Qt::ISODate);
+    const auto conferir = [&](const QSqlDatabase &bd, const char *quando) {
+        SCOPED_TRACE(quando);
+        const auto id = [&bd](const QString &numero) {
+            return valorUnico(bd, QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '%1'").arg(numero)).toInt();
+        };
+        // New animals once each, by their whole number.
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 4);
+        EXPECT_GT(id(nova), 105);
+        EXPECT_GT(id(bezerro), 105);
+        EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, PESO FROM PESAGENS ORDER BY PESO")),
+                  (QStringList{QStringLiteral("%1|%2|95").arg(id(bezerro)).arg(d), QStringLiteral("%1|%2|280").arg(id(nova)).arg(d),
+                               QStringLiteral("101|%1|350").arg(d)}));
+        EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT FG_ID_ANIMAL, TIPO, IIF(TIPO = '2', FG_ID_EVENTO, 0) "
+                                                    "FROM DADOS_SANITARIOS ORDER BY FG_ID_ANIMAL")),
+                  (QStringList{QStringLiteral("101|2|902"), QStringLiteral("105|0|0")}));
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = 105")).toInt(), 5);
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = 105 "
+                                                "AND FG_ID_CATEGORIA_ATUAL = 5")).toInt(), 1);
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL IS NULL OR COD_ANIMAL = ''"))
+                      .toInt(), 0);
+    };
+
+    // The farm that downloads on the new path first (freeing the dead cow's
+    // number), then on the older one.
+    caminhoNovo(novo.banco());
+    conferir(novo.banco(), "novo");
+    EXPECT_EQ(LinhasConsulta(novo.banco(), QStringLiteral("SELECT COD_ANIMAL, TAG FROM ANIMAIS WHERE ID_ANIMAL = 105")),
+              QStringList{QStringLiteral("(A)%1|(A)%2").arg(vaca5.mid(3), vaca5)});
+    caminhoAntigo(novo.banco());
+    conferir(novo.banco(), "novo, then the older path");
+    // The farm that downloads on the older path first, then on the new one.
+    caminhoAntigo(antigo.banco());
+    conferir(antigo.banco(), "antigo");
+    caminhoNovo(antigo.banco());
+    conferir(antigo.banco(), "antigo, then the new path");
+
+    // Both again, in both orders: no table changes.
+    const QStringList novoAntes = TodasAsLinhas(novo.banco()), antigoAntes = TodasAsLinhas(antigo.banco());
+    caminhoNovo(novo.banco());
+    caminhoAntigo(novo.banco());
+    caminhoAntigo(antigo.banco());
+    caminhoNovo(antigo.banco());
+    EXPECT_EQ(TodasAsLinhas(novo.banco()), novoAntes);
+    EXPECT_EQ(TodasAsLinhas(antigo.banco()), antigoAntes);
+}
+
+INSTANTIATE_TEST_SUITE_P(PadraoEIso, DuasFormas, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Iso" : "Padrao"; });

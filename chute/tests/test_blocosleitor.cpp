@@ -91,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {"A", "*:X", "B", "*:Z"}, {}, {}},
         CasoVarredura{"cartao_desconhecido_e_animal", {"A", "Q", "X", "F"}, {"A", "Q", "*:X"}, {}, {}},
         CasoVarredura{"sem_fim_tudo_um_bloco", {"A", "Z", "B", "Z"}, {"A", "*:Z", "B", "*:Z"}, {}, {}},
-        CasoVarredura{"linha_sem_tag_pulada", {"A", "", "X", "F", "B"}, {"A", "*:X"}, {}, {"B"}}),
+        // A record without a tag is a row of its own (left out when the block
+        // is applied) and takes the cards after it: they are not A's.
+        CasoVarredura{"registro_sem_tag_leva_os_cartoes_seguintes", {"A", "", "X", "F", "B"}, {"A", "", "*:X"}, {}, {"B"}},
+        CasoVarredura{"dois_registros_sem_tag_cada_um_o_seu",
+                      {"A", "Z", "", "X", "A", "", "Y", "F"},
+                      {"A", "*:Z", "", "*:X", "", "*:Y"}, {}, {}}),
     [](const testing::TestParamInfo<CasoVarredura> &i) { return std::string(i.param.nome); });
 
 TEST(Varredura, EventosEncerramOsDadosENaoVaoParaOResto)
@@ -153,6 +158,28 @@ TEST(Varredura, GradeUnicaCopiaGlobaisAposCadaAnimal)
 {
     const BlocoLeitor b = VarrerBloco(linhas({"G", "A", "X", "B", "F"}), cartoes());
     EXPECT_EQ(resumo(GradeUnica(b)), (QStringList{"A", "TODOS:G", "*:X", "B", "TODOS:G"}));
+}
+
+// The two forms Readerpull writes a tag in: 15 decimal digits with ISO, 10
+// upper-case hexadecimal digits without it; anything else is no tag.
+TEST(Campos, TagDoLeitorNasDuasFormas)
+{
+    const struct
+    {
+        const char *tag;
+        bool aceita;
+    } casos[] = {
+        {"982000000000001", true}, {"0037000000", true},  {"03E70000C8", true},  {"ABCDEF0123", true},
+        {"0760000000", true},      {"03e70000c8", false}, {"03E70000G8", false}, {"076000000", false},
+        {"07600000000", false},    {"98200000000001", false}, {"98200000000000A", false}, {"", false},
+        {"          ", false},     {"9820000000000012", false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TagDoLeitor(QLatin1String(c.tag)), c.aceita) << c.tag;
+    // A card's 15-digit number as a reader without ISO writes it.
+    EXPECT_EQ(TagSemIso(QStringLiteral("055000000000456")), QStringLiteral("0037000000"));
+    EXPECT_EQ(TagSemIso(QStringLiteral("076000016973824")), QStringLiteral("004C000103"));
+    EXPECT_EQ(TagSemIso(QStringLiteral("004C000103")), QString());
 }
 
 TEST(Campos, ObterCampo)

@@ -693,7 +693,7 @@ TEST_F(ProcessadorLeitor, RemarcacaoDoNumeroLiberado)
             EXPECT_EQ(cod, QStringLiteral("076000000012345|076000000012345"));
         } else {
             EXPECT_EQ(r.situacao, ResultadoLiberacao::Liberado);
-            EXPECT_EQ(cod, c.esperado + QLatin1Char('|') + c.esperado);
+            EXPECT_EQ(cod, c.esperado + QLatin1Char('|') + c.esperado.left(3) + QStringLiteral("076000000012345"));
         }
     }
 }

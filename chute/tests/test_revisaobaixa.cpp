@@ -55,7 +55,7 @@ TEST_F(Montagem, AnimalsCardsBrokenLinesAndInvalidStamps)
         QStringLiteral("01/03;10:04;  ;"),                           // blank again
         QStringLiteral("01/03;10:04;CARTAO_LOTE;"),                   // read for the blank one: left out
         QStringLiteral("01/03;10:05;982000000000001;"),               // the same animal again
-        QStringLiteral("01/03;10:06;0760000000"),                     // cut short
+        QStringLiteral("01/03;10:06;076000000"),                     // cut short
     });
     const GradeTexto &tar = m.grades.gdTAR;
     ASSERT_EQ(tar.numLinhas(), 6);   // title + 5
@@ -70,7 +70,7 @@ TEST_F(Montagem, AnimalsCardsBrokenLinesAndInvalidStamps)
     for (int r = 1; r < tar.numLinhas(); ++r)
         EXPECT_FALSE(tar.celula(r, coltar::Animal).startsWith(QStringLiteral("ANIMAL"))) << r;
     EXPECT_EQ(m.recusadas, (QStringList{TextoLeituraRecusada(2, QString()), TextoLeituraRecusada(7, QStringLiteral("  ")),
-                                        TextoLeituraRecusada(10, QStringLiteral("0760000000"))}));
+                                        TextoLeituraRecusada(10, QStringLiteral("076000000"))}));
     EXPECT_TRUE(m.recusadas.first().contains(QStringLiteral("Linha 2 ")));
     // The weighing card belongs to the animal above it, with its value.
     EXPECT_EQ(tar.celula(3, coltar::MicroChip), QStringLiteral("982000000000001"));

@@ -555,6 +555,25 @@ TEST_F(HandlerRevisao, ScaleDownloadIsBackedUpAndReviewed)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")).toInt(), 1);
 }
 
+// The copy of the download cannot be written (a file stands where the tmp
+// folder should): message 931, and the download stops before the review.
+TEST_F(HandlerRevisao, ACopyThatCannotBeWrittenStopsTheDownload)
+{
+    GravadorMensagens mensagens;
+    programa("Scalepull", "printf '01/03;08:01;982000000000002;**********\\r\\n01/03;08:01;EVE_PESA_ELETRO;360,00\\r\\n' > dados.txt");
+    QDir(arquivo("tmp")).removeRecursively();
+    {
+        QFile ocupado(arquivo("tmp"));
+        ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    }
+    Respondedor<TfmBAIXAR_DADOS> revisao([](TfmBAIXAR_DADOS *j) { QTest::keyClick(j, Qt::Key_F1); });
+    BaixarDadosRevisao(bd.banco(), false, processador);
+    EXPECT_EQ(revisao.vezes, 0);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{MensagemArquivoNaoGravado});
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")).toInt(), 0);
+    QFile::remove(arquivo("tmp"));
+}
+
 // The whole road from the weighing indicator: Scalepull downloads the
 // simulated indicator's weighings, the review shows them and F1 applies them.
 TEST_F(HandlerRevisao, ScaleSimulatorWeighingsReachTheProcessor)

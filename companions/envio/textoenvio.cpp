@@ -57,6 +57,23 @@ char ByteDeCaractere(QChar c, ModoCaractere modo)
     return b.isEmpty() ? '?' : b.at(0);
 }
 
+QString TextoDobradoComoNoLeitor(const QString &texto)
+{
+    QByteArray bytes;
+    bytes.reserve(texto.size());
+    for (const QChar c : texto)
+        bytes.append(ByteDeCaractere(c, ModoCaractere::SemAcentos));
+    return DeCodigoWindows(bytes);
+}
+
+QString TextoDesdobradoDoLeitor(const QString &texto)
+{
+    QString r = texto;
+    r.replace(QChar(1), u'ã');
+    r.replace(QChar(2), u'ç');
+    return r;
+}
+
 QByteArray BytesDoTexto(const QString &texto, int tamanho, ModoCaractere modo)
 {
     QByteArray saida;

@@ -23,6 +23,16 @@ enum class ModoCaractere {
 // The byte a label character is sent as.
 char ByteDeCaractere(QChar c, ModoCaractere modo);
 
+// A label as the reader gives it back after an upload with its accents
+// folded (SemAcentos): every character as it was sent, read again in the
+// Windows code page, so ã and ç come back as the control characters 1 and
+// 2. Folding a folded text changes nothing, so a label the reader gives back
+// and the farm's own caption compare alike once both are folded.
+QString TextoDobradoComoNoLeitor(const QString &texto);
+// The reverse where it is known: the characters 1 and 2 back to ã and ç
+// (other accents stay folded).
+QString TextoDesdobradoDoLeitor(const QString &texto);
+
 // Reads `tamanho` bytes from the upload text: "$" followed by two
 // hexadecimal digits gives one byte; any other character gives its own byte;
 // past the end of the text, blanks.

@@ -32,6 +32,30 @@ QString CodigoLiberado(const QString &codigo, QChar letra)
     return QLatin1Char('(') + QString(letra) + QLatin1Char(')') + codigo.mid(3, 12);
 }
 
+QString TagLiberada(const QString &codigo, QChar letra)
+{
+    return QLatin1Char('(') + QString(letra) + QLatin1Char(')') + codigo;
+}
+
+QString NumeroAntesDaLiberacao(const QString &codigoLiberado, const QString &tag)
+{
+    if (!CodigoJaLiberado(codigoLiberado) || !CodigoJaLiberado(tag) || tag.at(1) != codigoLiberado.at(1) ||
+        tag == codigoLiberado)
+        return {};
+    const QString numero = tag.mid(3);
+    return CodigoLiberado(numero, codigoLiberado.at(1)) == codigoLiberado ? numero : QString();
+}
+
+bool LiberadoDoNumero(const QString &codigoLiberado, const QString &tag, const QString &numero)
+{
+    if (!CodigoJaLiberado(codigoLiberado) || CodigoJaLiberado(numero))
+        return false;
+    const QString antes = NumeroAntesDaLiberacao(codigoLiberado, tag);
+    if (!antes.isEmpty())
+        return antes == numero;
+    return CodigoLiberado(numero, codigoLiberado.at(1)) == codigoLiberado;
+}
+
 ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
 {
     ResultadoLiberacao r;
@@ -73,9 +97,11 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
         tomados.insert(usados.value(1).toString());
     }
     QString livre;
-    for (const QString &c : candidatos) {
-        if (!tomados.contains(c)) {
-            livre = c;
+    QChar letra;
+    for (qsizetype i = 0; i < candidatos.size(); ++i) {
+        if (!tomados.contains(candidatos.at(i))) {
+            livre = candidatos.at(i);
+            letra = QChar(char16_t(u'A' + i));
             break;
         }
     }
@@ -84,14 +110,16 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
         return r;
     }
 
+    const QString tag = TagLiberada(r.codigoAnterior, letra);
     QSqlQuery atualizar(banco);
     if (!ExecutarComValores(atualizar,
                             QStringLiteral("UPDATE ANIMAIS SET COD_ANIMAL = :P00, TAG = :P01 WHERE ID_ANIMAL = :P02"),
-                            {livre, livre, idAnimal}))
+                            {livre, tag, idAnimal}))
         return erro(r, atualizar.lastError());
     Consulta::linhaAlteradaFora(banco.connectionName(), QStringLiteral("ANIMAIS"), idAnimal);
     r.situacao = ResultadoLiberacao::Liberado;
     r.codigoNovo = livre;
+    r.tagNova = tag;
     return r;
 }
 

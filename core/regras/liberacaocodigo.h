@@ -22,6 +22,7 @@ struct ResultadoLiberacao
     Situacao situacao = ErroBanco;
     QString codigoAnterior;
     QString codigoNovo;
+    QString tagNova;          // Liberado: the animal's TAG (TagLiberada)
     QString erro;
 };
 
@@ -31,11 +32,26 @@ bool CodigoJaLiberado(const QString &codigo);
 // number (a number shorter than 4 characters gives the bare prefix).
 QString CodigoLiberado(const QString &codigo, QChar letra);
 
+// The tag a freed animal keeps: the same letter before its whole number
+// ("(A)" + "999000000000005"), so the number it wore is never lost and a
+// reading of 982000000000005, whose last twelve characters are the same, is
+// told apart from it.
+QString TagLiberada(const QString &codigo, QChar letra);
+// The whole number a freed animal wore, read from its tag; empty when the
+// tag does not carry it (a number freed before tags kept it: the tag is the
+// freed number itself, or was changed since).
+QString NumeroAntesDaLiberacao(const QString &codigoLiberado, const QString &tag);
+// Whether a freed animal (its freed number and its tag) wore the number: its
+// whole number when its tag keeps it, else (an older freed form) characters
+// 4 to 15 alike, all that form kept.
+bool LiberadoDoNumero(const QString &codigoLiberado, const QString &tag, const QString &numero);
+
 // Renames the animal (by its id, so no other animal is touched) to the
 // first candidate from "(A)" to "(Z)" that no animal of the database holds
-// as its internal number or its tag; COD_ANIMAL and TAG both take it. An
-// animal whose number was freed before is left alone, so a number is never
-// freed twice. Runs in the caller's transaction.
+// as its internal number or its tag; COD_ANIMAL takes it and TAG the same
+// letter before the whole number (TagLiberada). An animal whose number was
+// freed before is left alone, so a number is never freed twice. Runs in
+// the caller's transaction.
 ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal);
 
 // The plain text shown when all 26 letters are taken.

@@ -80,8 +80,14 @@ TEST_F(Liberacao, FirstFreeLetterAgainstTheWholeHerd)
         EXPECT_EQ(r.situacao, c.situacao) << r.erro.toStdString();
         EXPECT_EQ(r.codigoAnterior, c.numero);
         EXPECT_EQ(codigo(Morto), c.esperado);
-        EXPECT_EQ(codigo(Morto, "TAG"), c.esperado);
-        EXPECT_EQ(r.codigoNovo, c.situacao == ResultadoLiberacao::Liberado ? c.esperado : QString());
+        // The tag keeps the whole number behind the same letter.
+        const bool liberado = c.situacao == ResultadoLiberacao::Liberado;
+        EXPECT_EQ(codigo(Morto, "TAG"), liberado ? c.esperado.left(3) + c.numero : c.esperado);
+        EXPECT_EQ(r.codigoNovo, liberado ? c.esperado : QString());
+        EXPECT_EQ(r.tagNova, liberado ? c.esperado.left(3) + c.numero : QString());
+        if (liberado) {
+            EXPECT_EQ(NumeroAntesDaLiberacao(codigo(Morto), codigo(Morto, "TAG")), c.numero);
+        }
     }
 }
 
@@ -97,6 +103,35 @@ TEST_F(Liberacao, NeverTwiceForOneAnimalAndOnlyThatAnimal)
     // The duplicate frees its own number next to the first one.
     EXPECT_EQ(LiberarCodigoAnimal(bd.banco(), Morto + 1).codigoNovo, u"(B)456789012345"_qs);
     EXPECT_EQ(LiberarCodigoAnimal(bd.banco(), 4242).situacao, ResultadoLiberacao::SemAnimal);
+}
+
+// Which number a freed animal wore: the whole number its tag keeps, so two
+// numbers with the same last twelve characters are told apart; a number
+// freed before tags kept it (its tag is the freed number) is known by those
+// twelve characters only.
+TEST(LiberacaoNumero, TheWholeNumberTellsTwoTagsApart)
+{
+    struct Caso
+    {
+        const char *codigo, *tag, *numero;
+        bool dele;
+    };
+    const Caso casos[] = {
+        {"(A)000000000005", "(A)999000000000005", "999000000000005", true},
+        {"(A)000000000005", "(A)999000000000005", "982000000000005", false},
+        {"(B)000000000005", "(B)982000000000005", "982000000000005", true},
+        {"(A)7000005", "(A)0AB7000005", "0AB7000005", true},        // 10 hexadecimal digits
+        {"(A)7000005", "(A)0AB7000005", "0CD7000005", false},
+        {"(A)000000000005", "(A)000000000005", "982000000000005", true},   // the older form: the tail only
+        {"(A)000000000005", "(A)000000000005", "999000000000006", false},
+        {"(A)000000000005", "(B)999000000000005", "982000000000005", true},  // a tag of another letter: the older form
+        {"999000000000005", "999000000000005", "999000000000005", false},    // not freed
+        {"(A)000000000005", "(A)999000000000005", "(A)000000000005", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.codigo) + " " + c.tag + " " + c.numero);
+        EXPECT_EQ(LiberadoDoNumero(QLatin1String(c.codigo), QLatin1String(c.tag), QLatin1String(c.numero)), c.dele);
+    }
 }
 
 TEST_F(Liberacao, TheLimitIsToldInAPlainBox)

@@ -459,7 +459,7 @@ TEST_F(Movimentos, MorteGravaTresLinhasDatadasELiberaONumeroUmaVez)
     EXPECT_EQ(m.value(5).toInt(), Fazenda);
     EXPECT_FALSE(m.next());
     EXPECT_EQ(colunaAnimal(Vaca, QStringLiteral("COD_ANIMAL")).toString(), QStringLiteral("(B)000000000201"));
-    EXPECT_EQ(colunaAnimal(Vaca, QStringLiteral("TAG")).toString(), QStringLiteral("(B)000000000201"));
+    EXPECT_EQ(colunaAnimal(Vaca, QStringLiteral("TAG")).toString(), QStringLiteral("(B)076000000000201"));
 
     // Saving the same death again frees nothing more, writes no second
     // movement and keeps the previous category.

@@ -38,10 +38,12 @@ bool temPalavra(const QString &texto, std::initializer_list<const char *> palavr
 Sentido sentidoDaLegenda(const QString &legenda, Sentido proprio)
 {
     const QString t = QLatin1Char(' ') + simples(legenda) + QLatin1Char(' ');
-    const bool prenhe = temPalavra(t, {"prenh", "prenad", "gestante"});
+    // Portuguese and Spanish alike: "prenhez" and "preñez", "ingreso" and
+    // "egreso" are the same words as "prenhe", "entrada" and "saída".
+    const bool prenhe = temPalavra(t, {"prenh", "prenad", "prenez", "gestante", "gestacao", "gestacion", "embarazad"});
     const bool vazia = temPalavra(t, {"vazi", "vaci"});
-    const bool saida = temPalavra(t, {"venda", "venta", "saida", "salida"});
-    const bool entrada = temPalavra(t, {"compra", "entrada"});
+    const bool saida = temPalavra(t, {"venda", "venta", "saida", "salida", "egreso"});
+    const bool entrada = temPalavra(t, {"compra", "entrada", "ingreso", "ingresso"});
     const bool negacao = temPalavra(t, {" nao ", " no ", " sem ", " sin "});
     switch (proprio) {
     case Sentido::Vazia: return prenhe && !vazia && !negacao ? Sentido::Prenhe : Sentido::Nenhum;

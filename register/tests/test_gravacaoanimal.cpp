@@ -185,7 +185,7 @@ TEST_F(GravacaoAnimal, ADeathWritesOneExitOneWriteOffAndFreesTheNumberOnce)
                   .toString(),
               u"0/1/3"_qs);
     EXPECT_EQ(valor(u"SELECT COD_ANIMAL || '/' || TAG FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs).toString(),
-              u"(B)456789012345/(B)456789012345"_qs);
+              u"(B)456789012345/(B)123456789012345"_qs);
     EXPECT_EQ(dm.qrANI->valor(u"COD_ANIMAL"_qs).toString(), u"(B)456789012345"_qs);
     // The category row: previous 3, new 5.
     EXPECT_EQ(valor(u"SELECT FG_ID_CATEGORIA_ANTERIOR || '>' || FG_ID_CATEGORIA_ATUAL FROM MOVIMENTACOES"_qs).toString(),
@@ -199,6 +199,8 @@ TEST_F(GravacaoAnimal, ADeathWritesOneExitOneWriteOffAndFreesTheNumberOnce)
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM DADOS_SANITARIOS"_qs), 1);
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES"_qs), 1);
     EXPECT_EQ(valor(u"SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs).toString(), u"(B)456789012345"_qs);
+    // The tag still keeps the whole number the animal wore.
+    EXPECT_EQ(valor(u"SELECT TAG FROM ANIMAIS WHERE ID_ANIMAL = 1001"_qs).toString(), u"(B)123456789012345"_qs);
 }
 
 // A cow the reader download took out (an exit to another farm: its move

@@ -2,6 +2,7 @@
 // run, what the scripts leave, and how failures are reported.
 #include "maintenance/herdlift/arquivoupdate.h"
 #include "maintenance/herdlift/atualizador.h"
+#include "maintenance/herdlift/legendascontraditorias.h"
 #include "tests/support/apoiochute.h"
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
@@ -401,6 +402,49 @@ TEST(HerdliftBanco, CaptionsSeededTheWrongWayRoundAreCorrected)
         // Corrected once: a second run leaves it.
         r = atualizar(banco, true);
         EXPECT_EQ(r.executados, Sempre);
+    }
+}
+
+// A Spanish caption is read as the Portuguese one: "preñez" is "prenhez",
+// "ingreso" an entry and "egreso" an exit. Each caption on its own row of
+// a fresh database; listed (true) or not.
+TEST(HerdliftBanco, SpanishCaptionsAreReadAsThePortugueseOnes)
+{
+    struct Caso
+    {
+        const char *sql;
+        bool listada;
+    };
+    const Caso casos[] = {
+        {"UPDATE OPCOES SET ES_CAPTION = 'Preñez confirmada' WHERE ID_OPCOES = 3", true},
+        {"UPDATE OPCOES SET ES_CAPTION = 'Preñez (ecografía)' WHERE ID_OPCOES = 6", true},
+        {"UPDATE OPCOES SET DESCRICAO = 'Prenhez confirmada' WHERE ID_OPCOES = 3", true},
+        {"UPDATE OPCOES SET ES_CAPTION = 'Vacía' WHERE ID_OPCOES = 4", true},
+        {"UPDATE TAREFAS SET ES_CAPTION = 'Ingreso de animales' WHERE ID_TAREFA = 117", true},
+        {"UPDATE TAREFAS SET ES_CAPTION = 'Egreso de animales' WHERE ID_TAREFA = 118", true},
+        {"INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
+         "VALUES (905, 'C_ECO', 104, 6, 'Preñez por ecografía')", true},
+        // Captions that say what the card does, or negate.
+        {"UPDATE OPCOES SET ES_CAPTION = 'Preñez confirmada' WHERE ID_OPCOES = 4", false},
+        {"UPDATE OPCOES SET ES_CAPTION = 'Sin preñez' WHERE ID_OPCOES = 3", false},
+        {"UPDATE TAREFAS SET ES_CAPTION = 'Egreso de animales' WHERE ID_TAREFA = 117", false},
+        {"UPDATE TAREFAS SET ES_CAPTION = 'Ingreso de animales' WHERE ID_TAREFA = 118", false},
+    };
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    const QSqlDatabase bd = banco.banco();
+    QString erro;
+    const QStringList semNada = LegendasContraditorias(bd, &erro);
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sql);
+        QSqlDatabase::database(bd.connectionName()).transaction();
+        QSqlQuery q(bd);
+        ASSERT_TRUE(q.exec(QString::fromUtf8(c.sql))) << q.lastError().text().toStdString();
+        const QStringList linhas = LegendasContraditorias(bd, &erro);
+        QSqlDatabase::database(bd.connectionName()).rollback();
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        EXPECT_EQ(linhas.size(), semNada.size() + (c.listada ? 1 : 0)) << linhas.join(QLatin1Char('\n')).toStdString();
     }
 }
 
