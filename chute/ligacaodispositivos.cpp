@@ -187,10 +187,13 @@ std::optional<LeituraIndicador> PesoIndicador::ultima() const
 LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
     : QObject(pai)
 {
+    // The poll keeps its beat: a repeating timer is due every 500 ms from
+    // the first poll, however long a tick or a save before it took (one
+    // started again after each poll falls behind by that much on every
+    // poll, and a busy machine reads fewer answers of a weight held for a
+    // second). A coarse timer may fire 5 % (25 ms) late: a weight settling
+    // just after a poll would wait that much longer for the next one.
     m_timer.setInterval(IntervaloPesoMs);
-    m_timer.setSingleShot(true);
-    // A coarse timer may fire 5 % (25 ms) late: a weight settling just
-    // after a poll would wait that much longer for the next one.
     m_timer.setTimerType(Qt::PreciseTimer);
     m_pausa.setInterval(PausaQuadroMs);
     m_pausa.setSingleShot(true);
@@ -280,6 +283,7 @@ void LigacaoDispositivos::desconectar()
     m_timer.stop();
     m_pausa.stop();
     m_bufferIndicador.clear();
+    m_pollUs = 0;
     m_separador.limpar();
     if (m_leitor.isOpen())
         m_leitor.close();
@@ -293,13 +297,19 @@ void LigacaoDispositivos::desconectar()
 
 void LigacaoDispositivos::tick()
 {
-    if (!m_indicador.isOpen())
+    if (!m_indicador.isOpen()) {
+        m_timer.stop();
         return;
+    }
+    // The answer to the last poll is read before the next poll: on a busy
+    // machine it may still wait in the line, and read together with the
+    // next one the two would be no frame.
+    m_indicador.waitForReadyRead(0);
     const QByteArray comando = ComandoPesoIndicador(m_modelo);
-    if (!comando.isEmpty())
-        m_indicador.write(comando);
-    if (m_indicador.isOpen())
-        m_timer.start();
+    if (comando.isEmpty() || !m_indicador.isOpen())
+        return;
+    m_indicador.write(comando);
+    m_pollUs = InstanteUs();
 }
 
 void LigacaoDispositivos::lerLeitor()
@@ -328,7 +338,12 @@ void LigacaoDispositivos::lerIndicador()
     // together are no frame). A frame is never read from the middle of an
     // answer with noise.
     const QByteArray bloco = m_indicador.readAll();
-    m_chegadaResposta = InstanteUs();
+    // The answer tells what the scale showed when it was polled: read late
+    // (the program busy), it keeps the poll's moment, so it is not judged
+    // after a tag that came in later than it.
+    if (m_bufferIndicador.isEmpty())
+        m_chegadaResposta = m_pollUs ? m_pollUs : InstanteUs();
+    m_pollUs = 0;
     const bool inteiro = m_bufferIndicador.isEmpty() && bloco.size() == TamanhoQuadroIndicador;
     m_bufferIndicador += bloco;
     if (inteiro) {

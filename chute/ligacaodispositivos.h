@@ -243,6 +243,8 @@ private:
     double m_pesoAvisadoValor = 0;
     bool m_pesagemAberta = true;
     qint64 m_chegadaResposta = 0;
+    // The moment of the poll whose answer has not come in yet (0: none).
+    qint64 m_pollUs = 0;
 };
 
 } // namespace bovanta
