@@ -29,7 +29,13 @@
 //    animal's tag and card are read and it settles (they wait behind the
 //    question); every seventh animal stays on the scale, shifts and settles
 //    again 0.8 kg higher while the next one's tag and card are read, then
-//    makes room (the scale never empty) and the next one settles. At the
+//    makes room (the scale never empty) and the next one settles. Partial
+//    weights: every sixth animal (from the third) has its card read while
+//    the one before stands half off (a stable half of its weight for over
+//    a second) before leaving, and every sixth (from the sixth) gives a
+//    stable weight of its front feet before it stands whole. In mid-soak
+//    the program is killed and started again (the window destroyed and
+//    made again) with the animal just saved still on the scale. At the
 //    end the animals saved with one weighing at their settled weight are
 //    counted against those read, and the ones saved at another weight.
 // Cases 1 and 2 run their floor and the module taking turns at going first,
@@ -54,6 +60,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 
 using namespace bovanta;
@@ -242,16 +250,26 @@ int main(int argc, char **argv)
         f.write("PortaSerial=5\r\nPORTASERIAL2=6\r\nINDICADOR_BALANCA=0\r\nCOM5=" + leitor.caminhoEscravo().toLocal8Bit()
                 + "\r\nCOM6=" + indicador.caminhoEscravo().toLocal8Bit() + "\r\n");
     }
-    TformModuloManejo janela(bd, pasta.path());
-    janela.setProperty("IdSessao", QString::number(sessao));
-    janela.show();
-    janela.alternarConexao();
-    if (!janela.ligacao().algumaAberta())
-        bench::falhar(QStringLiteral("the simulated ports did not open"));
+    // The module as the farm hand opens it: the session's window, shown,
+    // F3. Made again for a restart in mid-session.
+    std::unique_ptr<TformModuloManejo> janelaAberta;
+    TformModuloManejo *janela = nullptr;
+    const auto abrirJanela = [&] {
+        // A window destroyed without closing: the program killed.
+        janelaAberta.reset();
+        janelaAberta = std::make_unique<TformModuloManejo>(bd, pasta.path());
+        janela = janelaAberta.get();
+        janela->setProperty("IdSessao", QString::number(sessao));
+        janela->show();
+        janela->alternarConexao();
+        if (!janela->ligacao().algumaAberta())
+            bench::falhar(QStringLiteral("the simulated ports did not open"));
+    };
+    abrirJanela();
     int proxima = 0;
     const auto lerAnimal = [&](const QString &tag) {
         leitor.enviarTag(tag.toLatin1());
-        if (!esperar([&] { return janela.edCOD_ANIMAL->text() == tag; }))
+        if (!esperar([&] { return janela->edCOD_ANIMAL->text() == tag; }))
             bench::falhar(QStringLiteral("tag not shown: ") + tag);
     };
     // The first animal, so that every run saves the previous one.
@@ -266,7 +284,7 @@ int main(int argc, char **argv)
             [&] {
                 // On other animals, with the module's current animal as the
                 // previous one saved.
-                const AnimalManejo anterior = janela.modulo().animal();
+                const AnimalManejo anterior = janela->modulo().animal();
                 leituraTag.piso << piso.rodar(anterior.colunas, anterior.id, tags.at(tags.size() - 1 - vez));
             },
             [&] {
@@ -294,19 +312,19 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         insercao.bindValue(QStringLiteral(":P00"), sessao);
-        insercao.bindValue(QStringLiteral(":P01"), janela.modulo().animal().id);
+        insercao.bindValue(QStringLiteral(":P01"), janela->modulo().animal().id);
         insercao.bindValue(QStringLiteral(":P02"), peso);
         if (!insercao.exec())
             bench::falhar(insercao.lastError().text());
         return msDesde(t);
     };
     const auto salvar = [&](double peso) {
-        if (!esperar([&] { return janela.ligacao().pesoEstavel(); }))
+        if (!esperar([&] { return janela->ligacao().pesoEstavel(); }))
             bench::falhar(QStringLiteral("no weight taken"));
-        if (janela.ligacao().pesoTravado() != peso)
-            bench::falhar(QStringLiteral("wrong weight taken: %1").arg(janela.ligacao().pesoTravado()));
-        teclarF1(janela.pesagem());
-        if (janela.pesagem()->isVisible())
+        if (janela->ligacao().pesoTravado() != peso)
+            bench::falhar(QStringLiteral("wrong weight taken: %1").arg(janela->ligacao().pesoTravado()));
+        teclarF1(janela->pesagem());
+        if (janela->pesagem()->isVisible())
             bench::falhar(QStringLiteral("the weighing was not saved"));
         return agoraMs();
     };
@@ -320,7 +338,7 @@ int main(int argc, char **argv)
         indicador.pesar(peso, 1000);
         lerAnimal(tags.at(proxima++));
         leitor.enviarTag(cartaoPeso);
-        if (!esperar([&] { return janela.pesagem()->isVisible(); }))
+        if (!esperar([&] { return janela->pesagem()->isVisible(); }))
             bench::falhar(QStringLiteral("no weighing dialog"));
         // It settles at any moment between two polls; the floor's insert
         // goes before or after, by turns.
@@ -340,7 +358,7 @@ int main(int argc, char **argv)
         esperarMs(static_cast<int>(acaso.bounded(IntervaloPesoMs)));
         const double cartao = agoraMs();
         leitor.enviarTag(cartaoPeso);
-        if (!esperar([&] { return janela.pesagem()->isVisible(); }))
+        if (!esperar([&] { return janela->pesagem()->isVisible(); }))
             bench::falhar(QStringLiteral("no weighing dialog"));
         doCartao << salvar(peso) - cartao;
     }
@@ -360,14 +378,20 @@ int main(int argc, char **argv)
         std::deque<Passo> roteiro;
         QList<std::pair<QString, double>> lidos;
         const int animais = minutos * 30;
-        int iguais = 0, mexidos = 0, atras = 0;
+        int iguais = 0, mexidos = 0, atras = 0, meioFora = 0, patasDianteiras = 0, reinicios = 0;
         bool semEsvaziar = false;
+        // The restart: in mid-soak, away from a question held open (a
+        // window is not destroyed under its own box) and from a shifting
+        // animal.
+        int reinicio = animais / 2;
+        while (reinicio % 5 == 0 || reinicio % 5 == 1 || reinicio % 7 == 4)
+            ++reinicio;
         const auto lerLinha = [&leitor](const QByteArray &linha) {
             return std::function<void()>([&leitor, linha] { leitor.enviarTag(linha); });
         };
         const auto teclar = [&] {
-            if (janela.pesagem()->isVisible())
-                teclarF1(janela.pesagem());
+            if (janela->pesagem()->isVisible())
+                teclarF1(janela->pesagem());
         };
         for (int i = 0; i < animais; ++i) {
             const QString tag = tags.at(proxima++);
@@ -386,6 +410,39 @@ int main(int argc, char **argv)
                 roteiro.push_back({300, [&, peso] { indicador.pesar(peso, 0); }});
                 roteiro.push_back({900, [] {}});
                 ++mexidos;
+            } else if (i == reinicio) {
+                // Its tag saves the previous one; the program is killed and
+                // started again, the module opened, the tag read again and
+                // the card, the previous one still on the scale; then it
+                // leaves and this one steps on.
+                roteiro.push_back({0, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, [&] { abrirJanela(); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({1200, [&, peso] { indicador.pesar(peso, 2); }});
+                roteiro.push_back({1900, [] {}});
+                ++reinicios;
+            } else if (i % 6 == 2 && i > 0) {
+                // The previous one steps half off (a stable half of its
+                // weight for over a second) while this one's tag and card
+                // are read, then leaves; this one steps on.
+                const double metade = std::round(lidos.at(lidos.size() - 2).second * 5) / 10;
+                roteiro.push_back({0, [&, metade] { indicador.pesar(metade, 0); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({600, [&, peso] { indicador.pesar(peso, 2); }});
+                roteiro.push_back({1900, [] {}});
+                ++meioFora;
+            } else if (i % 6 == 5) {
+                // Its front feet first (a stable 45 % of its weight), then
+                // it stands whole.
+                const double patas = std::round(peso * 4.5) / 10;
+                roteiro.push_back({0, [&, patas] { indicador.pesar(patas, 1); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({900, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({1700, [] {}});
+                ++patasDianteiras;
             } else {
                 // The previous one leaves (the scale reads 0), this one steps on.
                 roteiro.push_back({0, [&, peso] { indicador.pesar(peso, 2); }});
@@ -423,7 +480,7 @@ int main(int argc, char **argv)
         relogio.start(roteiro.front().esperaMs);
         while (!roteiro.empty())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        esperar([&] { return janela.tagsNaFila() == 0; }, 5000);
+        esperar([&] { return janela->tagsNaFila() == 0; }, 5000);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
         int salvos = 0, errados = 0;
         QSqlQuery p(bd);
@@ -441,12 +498,26 @@ int main(int argc, char **argv)
             errados += linhas > certas ? 1 : 0;
             p.finish();
         }
+        // The indicator's answers the module read since the restart: the
+        // gaps between them show whether the poll kept its beat.
+        QList<double> intervalos;
+        const auto &leituras = janela->ligacao().pesos().leituras();
+        for (std::size_t k = 1; k < leituras.size(); ++k)
+            intervalos << (leituras[k].us - leituras[k - 1].us) / 1000.0;
+        std::sort(intervalos.begin(), intervalos.end());
+        const auto acima = std::count_if(intervalos.begin(), intervalos.end(), [](double ms) { return ms > 750; });
+        if (!intervalos.isEmpty())
+            std::printf("indicator answers read since the restart: %lld, gap between answers: median %.0f ms, longest "
+                        "%.0f ms, %lld over 750 ms\n",
+                        static_cast<long long>(leituras.size()), intervalos.at(intervalos.size() / 2),
+                        intervalos.last(), static_cast<long long>(acima));
         std::printf("soak of %d minutes: %d animals read with their weighing card (%d of the weight of the one before, "
-                    "%d after a shifting animal, %d behind question 263 held 2.5 s, %d questions), %d saved with one "
-                    "weighing at their settled weight, %d saved at another weight, %d without it\n",
-                    minutos, animais, iguais, mexidos, atras, caixas->perguntas - perguntasAntes, salvos, errados,
-                    animais - salvos - errados);
+                    "%d after a shifting animal, %d behind question 263 held 2.5 s, %d questions, %d while the one "
+                    "before stood half off, %d on their front feet first, %d restart), %d saved with one weighing at "
+                    "their settled weight, %d saved at another weight, %d without it\n",
+                    minutos, animais, iguais, mexidos, atras, caixas->perguntas - perguntasAntes, meioFora,
+                    patasDianteiras, reinicios, salvos, errados, animais - salvos - errados);
     }
-    janela.fechar();
+    janela->fechar();
     return 0;
 }

@@ -580,10 +580,12 @@ bool ModuloManejo::eventoNaSessao(const CartaoManejo &cartao, QString *erro) con
     case tarefa::Diagnostico:
     case tarefa::Parto:
     case tarefa::Aborto:
-        // Rows without a session: the module dates them today.
-        sql = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE FG_ID_ANIMAL = :P00 AND DATA = CURRENT_DATE")
+        // Rows without a session: one dated from the session's day on is
+        // this session's (a session worked across midnight is one pass);
+        // without a session (or its date), one dated today.
+        sql = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE FG_ID_ANIMAL = :P00 AND DATA >= COALESCE((SELECT "
+                             "S.DATA FROM SESSOES_TRABALHO S WHERE S.ID_SESSAO = :P01), CURRENT_DATE)")
                   .arg(cartao.tarefa == tarefa::Diagnostico ? QStringLiteral("DIAGNOSTICOS") : QStringLiteral("PARTOS"));
-        valores = {m_animal.id};
         break;
     default:
         return false;

@@ -7,6 +7,7 @@
 #include "core/base/variaveis.h"
 
 #include <algorithm>
+#include <vector>
 #include <chrono>
 #include <cmath>
 
@@ -71,22 +72,109 @@ bool PesoIndicador::esvaziouEntre(qint64 depoisDe, qint64 antesDe) const
     return std::prev(fim)->vaziaAte > depoisDe;
 }
 
-std::optional<LeituraIndicador> PesoIndicador::pesoDoAnimal(int animal, qint64 desde, qint64 ate) const
+qint64 PesoIndicador::primeiraVaziaDepois(qint64 us) const
+{
+    // An emptying among the readings dropped for room came before every
+    // reading kept.
+    if (m_vaziaDescartada > us)
+        return m_vaziaDescartada;
+    auto it = std::upper_bound(m_leituras.begin(), m_leituras.end(), us,
+                               [](qint64 t, const LeituraIndicador &l) { return t < l.us; });
+    for (; it != m_leituras.end(); ++it) {
+        if (it->peso <= LimiteVazia)
+            return it->us;
+    }
+    return std::numeric_limits<qint64>::max();
+}
+
+std::optional<LeituraIndicador> PesoIndicador::pesoDoAnimal(int animal, qint64 desde, qint64 ate, bool semAnterior) const
 {
     // Half a tenth of slack for the binary fraction of the weights.
     constexpr double folga = 0.05;
+    const bool comAnterior = !semAnterior && m_anterior && m_anterior->animal != animal;
+    // The previous animal is on the scale until it first reads empty.
+    const qint64 saidaAnterior = comAnterior ? primeiraVaziaDepois(m_anterior->us) : std::numeric_limits<qint64>::min();
+    struct Patamar
+    {
+        const LeituraIndicador *leitura;
+        qint64 fim;
+        bool antesDaSaida;
+        bool depoisDeSair; // the scale read empty after a plateau before it
+    };
+    std::vector<Patamar> patamares;
+    bool aberto = false, saiu = false, proprio = false;
     const auto inicio = std::lower_bound(m_leituras.begin(), m_leituras.end(), desde,
                                          [](const LeituraIndicador &l, qint64 us) { return l.us < us; });
     for (auto it = inicio; it != m_leituras.end() && it->us <= ate; ++it) {
-        if (!it->estavel || it->peso <= LimiteVazia)
+        // The plateau open so far ends at this reading unless it goes on.
+        if (aberto)
+            patamares.back().fim = it->us;
+        const bool antesDaSaida = comAnterior && it->us < saidaAnterior;
+        const bool candidata = it->estavel && it->peso > LimiteVazia
+                               && !(antesDaSaida && std::fabs(it->peso - m_anterior->peso) <= ToleranciaAnterior + folga);
+        if (!candidata) {
+            aberto = false;
+            // Empty after a plateau of this animal's own: it left.
+            saiu = saiu || (it->peso <= LimiteVazia && proprio);
             continue;
-        const bool doAnterior = m_anterior && m_anterior->animal != animal
-                                && std::fabs(it->peso - m_anterior->peso) <= ToleranciaAnterior + folga
-                                && !esvaziouEntre(m_anterior->us, it->us);
-        if (!doAnterior)
-            return *it;
+        }
+        if (aberto && std::fabs(it->peso - patamares.back().leitura->peso) <= ToleranciaPatamar + folga) {
+            patamares.back().fim = ate;
+            continue;
+        }
+        patamares.push_back({&*it, ate, antesDaSaida, saiu});
+        proprio = proprio || !antesDaSaida;
+        aberto = true;
     }
-    return std::nullopt;
+    // Once the previous animal has left (the scale read empty), a plateau
+    // before that no heavier than it was the previous animal stepping off;
+    // and once a plateau settled after it left, every one before was it
+    // on its way off or the two animals mixed.
+    const bool saiuAnterior = comAnterior && saidaAnterior <= ate;
+    const bool depoisDaSaida =
+        std::any_of(patamares.begin(), patamares.end(), [](const Patamar &p) { return !p.antesDaSaida; });
+    const Patamar *melhor = nullptr;
+    for (const Patamar &p : patamares) {
+        const bool saindo = p.antesDaSaida
+                            && (depoisDaSaida
+                                || (saiuAnterior && p.leitura->peso <= m_anterior->peso + ToleranciaAnterior + folga));
+        if (saindo || p.depoisDeSair)
+            continue;
+        if (!melhor || p.fim - p.leitura->us + EmpateUs >= melhor->fim - melhor->leitura->us)
+            melhor = &p;
+    }
+    if (!melhor)
+        return std::nullopt;
+    return *melhor->leitura;
+}
+
+bool PesoIndicador::estavelNoFim(qint64 desde, qint64 ate) const
+{
+    const auto fim = std::upper_bound(m_leituras.begin(), m_leituras.end(), ate,
+                                      [](qint64 t, const LeituraIndicador &l) { return t < l.us; });
+    if (fim == m_leituras.begin())
+        return false;
+    const LeituraIndicador &l = *std::prev(fim);
+    return l.us >= desde && l.estavel && l.peso > LimiteVazia;
+}
+
+qint64 PesoIndicador::inicioDoPatamar(qint64 us) const
+{
+    auto fim = std::upper_bound(m_leituras.begin(), m_leituras.end(), us,
+                                [](qint64 t, const LeituraIndicador &l) { return t < l.us; });
+    if (fim == m_leituras.begin())
+        return us;
+    auto it = std::prev(fim);
+    if (!it->estavel || it->peso <= LimiteVazia)
+        return us;
+    const double peso = it->peso;
+    while (it != m_leituras.begin()) {
+        const auto antes = std::prev(it);
+        if (!antes->estavel || std::fabs(antes->peso - peso) > ToleranciaPatamar + 0.05)
+            break;
+        it = antes;
+    }
+    return it->us;
 }
 
 std::optional<LeituraIndicador> PesoIndicador::ultima() const
@@ -99,10 +187,13 @@ std::optional<LeituraIndicador> PesoIndicador::ultima() const
 LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
     : QObject(pai)
 {
+    // The poll keeps its beat: a repeating timer is due every 500 ms from
+    // the first poll, however long a tick or a save before it took (one
+    // started again after each poll falls behind by that much on every
+    // poll, and a busy machine reads fewer answers of a weight held for a
+    // second). A coarse timer may fire 5 % (25 ms) late: a weight settling
+    // just after a poll would wait that much longer for the next one.
     m_timer.setInterval(IntervaloPesoMs);
-    m_timer.setSingleShot(true);
-    // A coarse timer may fire 5 % (25 ms) late: a weight settling just
-    // after a poll would wait that much longer for the next one.
     m_timer.setTimerType(Qt::PreciseTimer);
     m_pausa.setInterval(PausaQuadroMs);
     m_pausa.setSingleShot(true);
@@ -192,6 +283,7 @@ void LigacaoDispositivos::desconectar()
     m_timer.stop();
     m_pausa.stop();
     m_bufferIndicador.clear();
+    m_pollUs = 0;
     m_separador.limpar();
     if (m_leitor.isOpen())
         m_leitor.close();
@@ -205,13 +297,19 @@ void LigacaoDispositivos::desconectar()
 
 void LigacaoDispositivos::tick()
 {
-    if (!m_indicador.isOpen())
+    if (!m_indicador.isOpen()) {
+        m_timer.stop();
         return;
+    }
+    // The answer to the last poll is read before the next poll: on a busy
+    // machine it may still wait in the line, and read together with the
+    // next one the two would be no frame.
+    m_indicador.waitForReadyRead(0);
     const QByteArray comando = ComandoPesoIndicador(m_modelo);
-    if (!comando.isEmpty())
-        m_indicador.write(comando);
-    if (m_indicador.isOpen())
-        m_timer.start();
+    if (comando.isEmpty() || !m_indicador.isOpen())
+        return;
+    m_indicador.write(comando);
+    m_pollUs = InstanteUs();
 }
 
 void LigacaoDispositivos::lerLeitor()
@@ -240,7 +338,12 @@ void LigacaoDispositivos::lerIndicador()
     // together are no frame). A frame is never read from the middle of an
     // answer with noise.
     const QByteArray bloco = m_indicador.readAll();
-    m_chegadaResposta = InstanteUs();
+    // The answer tells what the scale showed when it was polled: read late
+    // (the program busy), it keeps the poll's moment, so it is not judged
+    // after a tag that came in later than it.
+    if (m_bufferIndicador.isEmpty())
+        m_chegadaResposta = m_pollUs ? m_pollUs : InstanteUs();
+    m_pollUs = 0;
     const bool inteiro = m_bufferIndicador.isEmpty() && bloco.size() == TamanhoQuadroIndicador;
     m_bufferIndicador += bloco;
     if (inteiro) {
@@ -268,27 +371,48 @@ void LigacaoDispositivos::tratarQuadro(const QByteArray &resposta, qint64 us)
     // Every reading is kept, weighing open or not: the scale emptying
     // between two animals is seen whenever it happens.
     m_pesos.receber(us, *quadro);
-    if (m_pesoAvisado || !m_pesagemAberta)
+    if (!m_pesagemAberta)
         return;
     if (const auto peso = pesoAte(us)) {
-        m_pesoAvisado = true;
-        emit pesoLido(peso->peso, true);
+        if (!m_pesoAvisado || peso->peso != m_pesoAvisadoValor) {
+            m_pesoAvisado = true;
+            m_pesoAvisadoValor = peso->peso;
+            emit pesoLido(peso->peso, true);
+        }
         return;
     }
-    emit pesoLido(quadro->peso, false);
+    if (!m_pesoAvisado)
+        emit pesoLido(quadro->peso, false);
 }
 
 void LigacaoDispositivos::iniciarPesagem(int animal, qint64 desdeUs)
 {
     m_animalPesagem = animal;
     m_desdePesagem = desdeUs;
+    m_semAnterior = false;
     m_pesoAvisado = false;
     m_pesagemAberta = true;
 }
 
+void LigacaoDispositivos::animalNaBalanca(qint64 lidoUs)
+{
+    m_desdePesagem = m_pesos.inicioDoPatamar(lidoUs);
+    m_semAnterior = true;
+    if (const auto peso = pesoAte(std::max(lidoUs, InstanteUs()))) {
+        m_pesoAvisado = true;
+        m_pesoAvisadoValor = peso->peso;
+        emit pesoLido(peso->peso, true);
+    }
+}
+
+bool LigacaoDispositivos::pesoDoAnteriorAte(qint64 ateUs) const
+{
+    return !pesoAte(ateUs) && m_pesos.estavelNoFim(m_desdePesagem, ateUs);
+}
+
 std::optional<LeituraIndicador> LigacaoDispositivos::pesoAte(qint64 ateUs) const
 {
-    return m_pesos.pesoDoAnimal(m_animalPesagem, m_desdePesagem, ateUs);
+    return m_pesos.pesoDoAnimal(m_animalPesagem, m_desdePesagem, ateUs, m_semAnterior);
 }
 
 double LigacaoDispositivos::pesoTravado() const

@@ -309,8 +309,9 @@ public:
     // The current animal has the row of the card's task in this session
     // already: the sanitary record of the same event and kind, a covering,
     // an exit or entry of the same kind (in this session); a diagnosis or a
-    // birth (rows without a session) dated today. False for the tasks that
-    // change columns.
+    // birth (rows without a session) dated from the session's day on, so a
+    // session worked across midnight gives none twice (dated today without
+    // a session). False for the tasks that change columns.
     bool eventoNaSessao(const CartaoManejo &cartao, QString *erro = nullptr) const;
     // What the event dialog shows for the card.
     PreparacaoEvento prepararEvento(const CartaoManejo &cartao) const;

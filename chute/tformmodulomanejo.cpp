@@ -324,6 +324,8 @@ void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao, qint64 lidoU
     editPesoAtu->selectAll();
     // The indicator may still show the previous animal; a card processed
     // late may find its animal's weight settled already.
+    m_lidoUs = lidoUs;
+    m_avisadoAnterior = false;
     m_modulo->ligacao().iniciarPesagem(m_modulo->modulo().animal().id, lidoUs);
     if (eletronica()) {
         if (const auto p = m_modulo->ligacao().pesoAte(InstanteUs())) {
@@ -379,6 +381,13 @@ void TformModuloManejoPesagem::confirmar(qint64 ateUs)
         return;
     const double p = peso(ateUs);
     const auto leitura = eletronica() ? m_modulo->ligacao().pesoAte(ateUs) : std::nullopt;
+    if (eletronica() && !leitura && m_modulo->ligacao().pesoDoAnteriorAte(ateUs)) {
+        // The weight standing was taken as the previous animal's: the note
+        // says so and how to weigh this one; the weighing stays open.
+        m_avisadoAnterior = true;
+        MostrarMensagem(false, 1000);
+        return;
+    }
     const ResultadoEvento r = m_modulo->modulo().gravarPesagem(p, cobbSituacao->currentData(), eletronica(), &m_ref);
     if (r.mensagem) {
         MostrarMensagem(false, r.mensagem);
@@ -392,10 +401,23 @@ void TformModuloManejoPesagem::confirmar(qint64 ateUs)
     m_modulo->atualizarHistorico();
 }
 
-void TformModuloManejoPesagem::terminarSemPeso()
+void TformModuloManejoPesagem::terminarSemPeso(qint64 ateUs)
 {
+    const bool doAnterior = eletronica() && m_modulo->ligacao().pesoDoAnteriorAte(ateUs);
     reject();
-    MostrarMensagem(false, 24);
+    MostrarMensagem(false, doAnterior ? 1001 : 24);
+}
+
+bool TformModuloManejoPesagem::cartaoLidoDeNovo(qint64 lidoUs)
+{
+    if (!isVisible() || !eletronica() || m_modulo->ligacao().pesoAte(lidoUs))
+        return false;
+    const bool dito = m_avisadoAnterior || lidoUs - m_lidoUs >= qint64(IntervaloReleituraMs) * 1000;
+    m_lidoUs = lidoUs;
+    if (!dito)
+        return false;
+    m_modulo->ligacao().animalNaBalanca(lidoUs);
+    return true;
 }
 
 // ---- the global events -------------------------------------------------------------------
@@ -641,10 +663,27 @@ void TformModuloManejo::showEvent(QShowEvent *evento)
     preencher(cobbOrigem, m_banco, QStringLiteral("SELECT ID_ORIGEM_DESTINO, NOME FROM ORIGEM_DESTINOS ORDER BY NOME"));
     preencher(cobbDestino, m_banco, QStringLiteral("SELECT ID_ORIGEM_DESTINO, NOME FROM ORIGEM_DESTINOS ORDER BY NOME"));
     cobbTipoMov->setCurrentIndex(0);
+    lerPesoAnterior();
     mostrarEstados();
     atualizarGlobais();
     mostrarAnimal();
     edTAG->setFocus();
+}
+
+void TformModuloManejo::lerPesoAnterior()
+{
+    // The weight saved in this window is the latest; after a restart it is
+    // the session's last weighing: that animal may still stand on the
+    // scale, and nothing read since the port opened has emptied it.
+    if (m_ligacao.pesos().anterior() || m_modulo->sessao().isNull())
+        return;
+    QSqlQuery q(m_banco);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT FIRST 1 FG_ID_ANIMAL, PESO FROM PESAGENS WHERE FG_ID_SESSAO = :P00 AND PESO > 0 "
+                             "ORDER BY DATA DESC, HORA DESC NULLS LAST, ID_PESAGENS DESC"));
+    q.bindValue(QStringLiteral(":P00"), m_modulo->sessao());
+    if (q.exec() && q.next())
+        m_ligacao.pesoGravado({q.value(0).toInt(), q.value(1).toDouble(), std::numeric_limits<qint64>::min()});
 }
 
 void TformModuloManejo::receberTag(const QString &tag, qint64 lidaUs)
@@ -875,7 +914,13 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida, qint64 lidaUs)
     if (tag.isEmpty())
         return;
     // The card of the dialog still open, or the current animal, read again
-    // (a reader reads a tag more than once): nothing changes.
+    // (a reader reads a tag more than once): nothing changes; but the
+    // weighing card read again by the farm hand while its weighing has no
+    // weight says the animal is on the scale.
+    if (m_pesagem->isVisible() && tag == m_pesagem->cartao().tag) {
+        m_pesagem->cartaoLidoDeNovo(lidaUs);
+        return;
+    }
     if ((m_pesagem->isVisible() && tag == m_pesagem->cartao().tag)
         || (m_evento->isVisible() && tag == m_evento->cartao().tag) || m_modulo->tagDoAnimalAtual(tag))
         return;
@@ -886,7 +931,7 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida, qint64 lidaUs)
         if (m_pesagem->peso(lidaUs) > 0)
             m_pesagem->confirmar(lidaUs);
         else
-            m_pesagem->terminarSemPeso();
+            m_pesagem->terminarSemPeso(lidaUs);
     }
     if (m_evento->isVisible())
         m_evento->confirmar();

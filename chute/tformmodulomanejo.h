@@ -102,9 +102,16 @@ public:
     // F1, or the next tag read at ateUs: saves the weight taken by then (24
     // without a weight), then closed.
     void confirmar(qint64 ateUs = InstanteUs());
-    // The weighing ends without a weight (the next tag came first): closed,
-    // nothing saved, and message 24 says so.
-    void terminarSemPeso();
+    // The weighing ends without a weight (the next tag came first, read at
+    // ateUs): closed, nothing saved, and message 24 says so (1001 when the
+    // weight standing was passed over as the previous animal's).
+    void terminarSemPeso(qint64 ateUs = InstanteUs());
+    // Its card read again at lidoUs, the weighing still without a weight:
+    // the farm hand says the animal is on the scale (after note 1000, or
+    // IntervaloReleituraMs after the card was read: a reader reading the
+    // card twice in a row is no such word). False when it is not taken so.
+    bool cartaoLidoDeNovo(qint64 lidoUs);
+    static constexpr int IntervaloReleituraMs = 2000;
     bool eletronica() const { return m_cartao.tarefa == tarefa::PesagemEletronica; }
 
 private:
@@ -112,6 +119,9 @@ private:
     TformModuloManejo *m_modulo;
     CartaoManejo m_cartao;
     ReferenciasPesagemManejo m_ref;
+    // When its card was last read, and whether note 1000 was shown.
+    qint64 m_lidoUs = 0;
+    bool m_avisadoAnterior = false;
 };
 
 class TformModuloManejoGlobal : public DialogoManejo
@@ -199,6 +209,9 @@ private:
     void escolherParente(const CartaoManejo &cartao);
     void remarcar();
     void mostrarEstados();
+    // The previous animal of the next weighing, when this window has saved
+    // none yet: the session's last weighing (a restart in mid-session).
+    void lerPesoAnterior();
     void lerCurral();
     // A function key while one of the dialogs has the focus goes to it.
     bool encaminharTecla(const QKeySequence &tecla);

@@ -69,13 +69,15 @@ TEST(LerQuadroIndicador, TabelaDeQuadros)
     EXPECT_TRUE(ComandoInicioIndicador(0).isEmpty());
 }
 
-// The weight an animal takes from the indicator's readings: the first stable
-// one above the empty scale after its card and before the next tag, unless
-// it is the previous animal still standing (close to its saved weight, the
-// scale not emptied since that weight was read).
-TEST(PesoIndicador, PrimeiroEstavelDoAnimalEntreOCartaoEATagSeguinte)
+// The weight an animal takes from the indicator's readings: the plateau it
+// stood at whole between its card and the next tag, never the previous
+// animal still standing (close to its saved weight, the scale not emptied
+// since that weight was read) nor stepping off.
+TEST(PesoIndicador, PatamarDoAnimalEntreOCartaoEATagSeguinte)
 {
-    // Readings one a second: the moment is the reading's place (1, 2, ...).
+    // Readings one a second: the moment is the reading's place (1, 2, ...)
+    // in seconds.
+    constexpr qint64 Segundo = 1000000;
     struct Leitura { double peso; bool estavel; };
     const auto e = [](double p) { return Leitura{p, true}; };
     const auto i = [](double p) { return Leitura{p, false}; };
@@ -88,6 +90,7 @@ TEST(PesoIndicador, PrimeiroEstavelDoAnimalEntreOCartaoEATagSeguinte)
         int cartao, tagSeguinte;   // moments; the weight is looked for in [cartao, tagSeguinte]
         double peso;
         int animalAnterior = 1;
+        bool semAnterior = false;   // the card read again: the animal is on the scale
     };
     const Caso casos[] = {
         {"balança vazia, depois 420", 0, 0, {e(0), e(0), i(210), e(420)}, 1, 99, 420},
@@ -106,19 +109,43 @@ TEST(PesoIndicador, PrimeiroEstavelDoAnimalEntreOCartaoEATagSeguinte)
         {"depois da tag seguinte não conta", 0, 0, {i(100), i(300), e(400)}, 1, 2, 0},
         {"o 400 entre o cartão e a tag seguinte", 0, 0, {i(100), e(400), e(400), e(520)}, 1, 3, 400},
         {"o mesmo animal pesado de novo não é seu anterior", 330, 1, {e(330), e(330)}, 2, 99, 330, 2},
+        // Partial weights.
+        {"o anterior sai pela metade (200 por 2 s), esvazia, o novo assenta em 395", 410, 1,
+         {e(410), e(410), e(200), e(200), e(0), i(300), e(395)}, 2, 8, 395},
+        {"o anterior sai pela metade e o novo não assenta até a tag", 410, 1,
+         {e(410), e(200), e(200), e(0), i(250)}, 2, 6, 0},
+        {"patas dianteiras 190, depois 405 inteiro", 0, 0,
+         {e(0), i(120), e(190), e(190), i(300), e(405), e(405), e(405)}, 1, 9, 405},
+        {"dois patamares mantidos igual: o último", 0, 0, {e(190), e(190), i(300), e(405), e(405)}, 1, 6, 405},
+        {"o mais longo: 405 por 4 s, depois meio fora 250 por 1 s", 0, 0,
+         {e(405), e(405), e(405), e(405), e(250), i(100)}, 1, 6, 405},
+        {"subiu mais pesado sem esvaziar e saiu antes da tag", 330, 1,
+         {e(330), i(360), e(390), e(390), e(0), i(100)}, 2, 7, 390},
+        {"subiu mais leve sem esvaziar e ficou até a tag", 410, 1, {e(410), i(300), e(395), e(395)}, 2, 5, 395},
+        {"saiu: o que assenta depois é do seguinte", 0, 0,
+         {e(400), e(400), e(400), e(0), i(200), e(520), e(520), e(520), e(520)}, 1, 9, 400},
+        // The card read again: the animal is on the scale.
+        {"o cartão lido de novo toma o que está parado", 38, 1, {e(38), i(39), e(41), e(41)}, 3, 5, 41, 1, true},
     };
     for (const Caso &c : casos) {
         PesoIndicador pesos;
         for (int n = 0; n < c.leituras.size(); ++n)
-            pesos.receber(n + 1, QuadroIndicador{true, c.leituras.at(n).peso, c.leituras.at(n).estavel});
+            pesos.receber((n + 1) * Segundo, QuadroIndicador{true, c.leituras.at(n).peso, c.leituras.at(n).estavel});
         // An impossible frame is no reading at all.
-        pesos.receber(c.leituras.size() + 1, QuadroIndicador{false, 0, true});
+        pesos.receber((c.leituras.size() + 1) * Segundo, QuadroIndicador{false, 0, true});
         if (c.lidoEm > 0)
-            pesos.gravado({c.animalAnterior, c.anterior, c.lidoEm});
-        const auto peso = pesos.pesoDoAnimal(2, c.cartao, c.tagSeguinte);
+            pesos.gravado({c.animalAnterior, c.anterior, c.lidoEm * Segundo});
+        const auto peso = pesos.pesoDoAnimal(2, c.cartao * Segundo, c.tagSeguinte * Segundo, c.semAnterior);
         EXPECT_EQ(peso.has_value(), c.peso > 0) << c.nome;
         EXPECT_DOUBLE_EQ(peso ? peso->peso : 0, c.peso) << c.nome;
     }
+    // The plateau standing at a moment starts at its first reading.
+    PesoIndicador pesos;
+    const Leitura leituras[] = {e(38), i(39), e(41), e(41.5), e(41)};
+    for (int n = 0; n < 5; ++n)
+        pesos.receber((n + 1) * Segundo, QuadroIndicador{true, leituras[n].peso, leituras[n].estavel});
+    EXPECT_EQ(pesos.inicioDoPatamar(5 * Segundo + 10), 3 * Segundo);
+    EXPECT_EQ(pesos.inicioDoPatamar(2 * Segundo), 2 * Segundo);
 }
 
 TEST(PesoIndicador, VazioLembradoQuandoAsLeiturasAntigasSaem)

@@ -1088,3 +1088,308 @@ TEST_F(ModuloNaMangueira, QuarentaAnimaisNoCurralComPesosIguaisPerguntasEReabert
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(Sessao)), Animais - 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE PESO <= 0")), 0);
 }
+
+// Partial weights: the weight saved is the plateau the animal stood at
+// whole. A is saved at 410 by B's tag; B's card is read while A still
+// stands; A steps half off (a stable 200 for about a second) and leaves; B
+// settles at 395. C's front feet give a stable 190 before it settles at 405.
+TEST_F(ModuloNaMangueira, PesaOPatamarInteiroNuncaUmPesoParcial)
+{
+    for (int n = 1201; n <= 1204; ++n)
+        animal(brinco(n));
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+
+    ASSERT_TRUE(lerAnimal(brinco(1201)));
+    indicador.pesar(410, 2);
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    ASSERT_TRUE(lerAnimal(brinco(1202)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(leu(410, true));
+    indicador.pesar(200, 0);
+    ASSERT_TRUE(leu(200, true, 2));
+    indicador.pesar(395, 2);
+    ASSERT_TRUE(leu(395, true, 3));
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("395,0"));
+
+    // C's tag confirms B; C's front feet, then C whole.
+    ASSERT_TRUE(lerAnimal(brinco(1203)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(190, 2);
+    ASSERT_TRUE(leu(190, true, 2));
+    indicador.pesar(405, 0);
+    ASSERT_TRUE(leu(405, true, 4));
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("405,0"));
+    salvarPesagem();
+
+    EXPECT_EQ(pesagens(brinco(1201)), QList<double>{410});
+    EXPECT_EQ(pesagens(brinco(1202)), QList<double>{395});
+    EXPECT_EQ(pesagens(brinco(1203)), QList<double>{405});
+    EXPECT_TRUE(mensagens.chamadas.empty());
+}
+
+// A session worked across midnight: cows read before midnight with the
+// global diagnosis (pregnant) and birth cards, the module closed, and read
+// again on the same session after midnight (their rows moved a day back,
+// as if written at 23:59): no second diagnosis, no phantom second calving.
+TEST_F(ModuloNaMangueira, SessaoPelaMeiaNoiteNaoRepeteDiagnosticoNemParto)
+{
+    const QString diagnostico = QStringLiteral("900000000000104"), parto = QStringLiteral("900000000000105");
+    cartao(diagnostico, 104, 4);
+    cartao(parto, 105, 2);
+    for (int n = 1301; n <= 1303; ++n)
+        animal(brinco(n));
+    abrir();
+    ativar();
+    digitar(janela->edTAG, diagnostico);
+    digitar(janela->edTAG, parto);
+    ASSERT_EQ(janela->labeGlobais->text(), QStringLiteral("002"));
+    for (int n = 1301; n <= 1303; ++n) {
+        digitar(janela->edTAG, brinco(n));
+        ASSERT_EQ(janela->edCOD_ANIMAL->text(), brinco(n));
+    }
+    QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(janela->isVisible());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS")), 3);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PARTOS")), 3);
+
+    // Midnight passes.
+    for (const char *tabela : {"SESSOES_TRABALHO", "DIAGNOSTICOS", "PARTOS", "COBERTURAS"})
+        executarSql(bd.banco(), QStringLiteral("UPDATE %1 SET DATA = DATA - 1").arg(QLatin1String(tabela)));
+
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    ativar();
+    for (int n = 1301; n <= 1303; ++n) {
+        digitar(janela->edTAG, brinco(n));
+        ASSERT_EQ(janela->edCOD_ANIMAL->text(), brinco(n));
+    }
+    QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(janela->isVisible());
+    for (int n = 1301; n <= 1303; ++n) {
+        const int id = idAnimal(brinco(n));
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = %1 AND PRENHA = 'S'").arg(id)), 1) << n;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = %1").arg(id)), 1) << n;
+        EXPECT_EQ(contar(QStringLiteral("SELECT MAX(NROPARTO) FROM PARTOS WHERE FG_ID_ANIMAL = %1").arg(id)), 1) << n;
+    }
+}
+
+// After a restart in mid-session the previous animal is the session's last
+// weighing: P saved at 450 by Q's tag, the program killed and started
+// again; with P still on the scale Q's card is read; P leaves, Q settles at
+// 470.
+TEST_F(ModuloNaMangueira, DepoisDeReiniciarOAnteriorEAUltimaPesagemDaSessao)
+{
+    animal(brinco(1401));
+    animal(brinco(1402));
+    indicador.pesar(450, 2);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    ASSERT_TRUE(lerAnimal(brinco(1401)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    ASSERT_TRUE(lerAnimal(brinco(1402)));
+    ASSERT_EQ(pesagens(brinco(1401)), QList<double>{450});
+
+    // Killed: nothing closes; a new window on the same session.
+    janela.reset();
+    abrir();
+    conectar();
+    ASSERT_TRUE(leu(450, true));
+    ASSERT_TRUE(lerAnimal(brinco(1402)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(leu(450, true, 2));
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    indicador.pesar(470, 2);
+    ASSERT_TRUE(pesoTomado());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("470,0"));
+    salvarPesagem();
+    EXPECT_EQ(pesagens(brinco(1402)), QList<double>{470});
+    EXPECT_TRUE(mensagens.chamadas.empty());
+}
+
+// An animal that steps on as the last steps off, the scale never reading
+// empty, within 5 kg of it: F1 says the weight was taken as the previous
+// animal's (note 1000, not 24); the weighing card read again says this
+// animal is on the scale, and the weight standing is taken. The same after
+// the indicator's port was out (nothing read meanwhile empties the scale).
+// The next tag ending such a weighing says so too (1001).
+TEST_F(ModuloNaMangueira, CartaoLidoDeNovoTomaOPesoDeQuemSubiuSemEsvaziar)
+{
+    for (int n = 1501; n <= 1505; ++n)
+        animal(brinco(n));
+    indicador.pesar(38, 2);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    ASSERT_TRUE(lerAnimal(brinco(1501)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(pesoTomado());
+    salvarPesagem();
+
+    // D steps on as C steps off.
+    indicador.pesar(41, 0);
+    ASSERT_TRUE(leu(41, true));
+    ASSERT_TRUE(lerAnimal(brinco(1502)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    // The reader reading the card twice in a row is not the farm hand.
+    ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+    ASSERT_TRUE(leu(41, true, 2));
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
+    EXPECT_TRUE(janela->pesagem()->isVisible());
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{1000});
+    ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+    ASSERT_TRUE(pesoTomado());
+    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("41,0"));
+    salvarPesagem();
+
+    // The indicator's port out (F3) while D steps off and E steps on at 43.
+    ativar();
+    QTest::keyClick(janela.get(), Qt::Key_F3);
+    ASSERT_FALSE(janela->ligacao().algumaAberta());
+    indicador.pesar(43, 0);
+    conectar();
+    ASSERT_TRUE(lerAnimal(brinco(1503)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(leu(43, true, 2));
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    // Read again well after the card: the farm hand's word.
+    QTest::qWait(TformModuloManejoPesagem::IntervaloReleituraMs + 100);
+    ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+    ASSERT_TRUE(pesoTomado());
+    salvarPesagem();
+
+    // F steps on as E steps off; G's tag ends F's weighing: 1001.
+    indicador.pesar(44, 0);
+    ASSERT_TRUE(leu(44, true));
+    ASSERT_TRUE(lerAnimal(brinco(1504)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(leu(44, true, 2));
+    ASSERT_TRUE(lerAnimal(brinco(1505)));
+    EXPECT_FALSE(janela->pesagem()->isVisible());
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{1000, 1001}));
+
+    EXPECT_EQ(pesagens(brinco(1501)), QList<double>{38});
+    EXPECT_EQ(pesagens(brinco(1502)), QList<double>{41});
+    EXPECT_EQ(pesagens(brinco(1503)), QList<double>{43});
+    EXPECT_TRUE(pesagens(brinco(1504)).isEmpty());
+}
+
+// A busy day at the chute: cows with the global diagnosis (pregnant) and
+// birth cards, each weighed on the indicator, one arriving while the one
+// before stands half off, one on its front feet first, the program killed
+// and started again with a cow on the scale, one stepping on as the one
+// before steps off (its card read again), midnight passing with the module
+// closed and opened again and the first cows read again. The database holds
+// one weighing per cow at the weight it stood at whole, one diagnosis and
+// one calving each.
+TEST_F(ModuloNaMangueira, DiaCheioComParciaisReinicioEMeiaNoite)
+{
+    const QString diagnostico = QStringLiteral("900000000000104"), parto = QStringLiteral("900000000000105");
+    cartao(diagnostico, 104, 4);
+    cartao(parto, 105, 2);
+    constexpr int Vacas = 10;
+    const double pesos[Vacas] = {410, 395, 405, 380, 380, 450, 470, 38, 41, 300};
+    for (int n = 0; n < Vacas; ++n)
+        animal(brinco(1701 + n));
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    const auto abrirComGlobais = [&] {
+        abrir();
+        conectar();
+        ativar();
+        digitar(janela->edTAG, diagnostico);
+        digitar(janela->edTAG, parto);
+        ASSERT_EQ(janela->labeGlobais->text(), QStringLiteral("002"));
+    };
+    abrirComGlobais();
+    for (int n = 0; n < Vacas; ++n) {
+        SCOPED_TRACE(n);
+        const QString tag = brinco(1701 + n);
+        const double peso = pesos[n];
+        if (n == 6) {
+            // The program killed with the sixth cow saved and still on the
+            // scale: a new window, the global cards read again.
+            janela.reset();
+            abrirComGlobais();
+        }
+        if (n == 8) {
+            // Steps on as the one before (38) steps off: 41, never empty.
+            indicador.pesar(peso, 0);
+            ASSERT_TRUE(leu(peso, true));
+        }
+        ASSERT_TRUE(lerAnimal(tag));
+        ASSERT_TRUE(lerCartaoDePeso());
+        switch (n) {
+        case 1:
+            // The one before stands half off, then leaves.
+            indicador.pesar(205, 0);
+            ASSERT_TRUE(leu(205, true, 2));
+            indicador.pesar(peso, 2);
+            ASSERT_TRUE(leu(peso, true, 2));
+            break;
+        case 2:
+            // Front feet, then whole.
+            indicador.pesar(182, 2);
+            ASSERT_TRUE(leu(182, true, 2));
+            indicador.pesar(peso, 0);
+            ASSERT_TRUE(leu(peso, true, 4));
+            break;
+        case 6:
+            ASSERT_TRUE(leu(pesos[5], true, 2));
+            indicador.pesar(peso, 2);
+            ASSERT_TRUE(leu(peso, true, 2));
+            break;
+        case 8:
+            ASSERT_TRUE(leu(peso, true, 2));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+            QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
+            ASSERT_TRUE(janela->pesagem()->isVisible());
+            ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+            break;
+        default:
+            indicador.pesar(peso, 2);
+            ASSERT_TRUE(leu(peso, true, 2));
+        }
+        ASSERT_TRUE(pesoTomado());
+        // Most are confirmed by the next cow's tag, some by F1.
+        if (n == 5 || n == 7 || n == 8 || n == Vacas - 1)
+            salvarPesagem();
+        if (n == 8) {
+            // Midnight passes: the module closed, the day's rows a day back,
+            // opened again on the session; the first cows come back.
+            ativar();
+            QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+            ASSERT_FALSE(janela->isVisible());
+            for (const char *tabela : {"SESSOES_TRABALHO", "DIAGNOSTICOS", "PARTOS", "COBERTURAS", "PESAGENS"})
+                executarSql(bd.banco(), QStringLiteral("UPDATE %1 SET DATA = DATA - 1").arg(QLatin1String(tabela)));
+            janela->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+            conectar();
+            for (int m = 0; m < 3; ++m)
+                ASSERT_TRUE(lerAnimal(brinco(1701 + m)));
+            indicador.pesar(0, 0);
+            ASSERT_TRUE(leu(0, true));
+        }
+    }
+    ativar();
+    QTest::keyClick(janela.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(janela->isVisible());
+
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{1000});
+    for (int n = 0; n < Vacas; ++n) {
+        const QString tag = brinco(1701 + n);
+        const int id = idAnimal(tag);
+        EXPECT_EQ(pesagens(tag), QList<double>{pesos[n]}) << n;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = %1 AND PRENHA = 'S'").arg(id)), 1) << n;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = %1 AND NROPARTO = 1").arg(id)), 1) << n;
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = %1").arg(id)), 1) << n;
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")), Vacas);
+}
