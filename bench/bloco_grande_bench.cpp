@@ -8,10 +8,11 @@
 // session and a weighing per reading) in one transaction.
 //
 //   bloco_grande_bench <copy of a farm database file> [--vezes=N] [--linhas=N]
-//                      [--sem-aplicar]
+//                      [--sem-aplicar] [--novos]
 //
 // The readings are of animals the farm has (the newest ones with a number);
-// the raw writes go to as many other animals. Each apply is on a day of its
+// the raw writes go to as many other animals. With --novos they are of tags
+// no animal has: the apply creates each animal, and so do the raw writes. Each apply is on a day of its
 // own, so every run writes new rows. The two sides take turns at going first.
 #include "bench/apoio_bench.h"
 
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,10 +77,20 @@ QStringList ArquivoBalanca(const QStringList &codigos, const QDate &data)
     return linhas;
 }
 
-// The raw side of the apply: the session and a weighing per reading.
-double Cru(QSqlDatabase &bd, const QList<int> &ids, const QDate &data)
+// The raw side of the apply: the session and a weighing per reading (and,
+// for tags no animal has, the animal first: its key and its row).
+double Cru(QSqlDatabase &bd, QList<int> ids, const QStringList &novos, const QDate &data)
 {
     return GravarEmTransacao(bd, [&] {
+        if (!novos.isEmpty()) {
+            ids.clear();
+            QSqlQuery a = Preparar(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA, "
+                                                      "FG_ID_FAZENDA, DATA_ENTRADA) VALUES (?, ?, ?, 18, 1, ?)"));
+            for (const QString &tag : novos) {
+                ids << ProximoValor(bd, "GEN_ANIMAL");
+                Executar(a, {ids.last(), tag, tag, QDate::currentDate()});
+            }
+        }
         const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
         Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, 'cru', ?, ?)"),
                  {sessao, QDate::currentDate(), QTime(8, 0)});
@@ -94,15 +106,27 @@ double Cru(QSqlDatabase &bd, const QList<int> &ids, const QDate &data)
 
 int main(int argc, char **argv)
 {
-    Bancada bancada(argc, argv, "bloco_grande_bench", 3, Bancada::Janelas, "[--linhas=N] [--sem-aplicar]");
+    Bancada bancada(argc, argv, "bloco_grande_bench", 3, Bancada::Janelas, "[--linhas=N] [--sem-aplicar] [--novos]");
     QSqlDatabase &bd = bancada.bd;
     const int leituras = std::max(1, bancada.args.quantidade("--linhas=", 200000) / 2);
     const std::shared_ptr<ApresentadorMensagens> anterior = InstalarApresentador(std::make_shared<SemCaixas>());
     InstalarMostradorTexto([](AcaoErro::Tipo, const QString &) {});
 
+    const bool novos = bancada.args.tem("--novos");
     QList<int> ids;
     QStringList codigos;
-    AnimaisComNumero(bd, leituras * 2, ids, codigos);
+    // Tags no animal has: a number of its own for each run and side.
+    const qint64 base = qint64(QDateTime::currentSecsSinceEpoch() % 100000) * 1000000;
+    const auto tagsNovas = [&](int lote) {
+        QStringList t;
+        for (int i = 0; i < leituras; ++i)
+            t << QStringLiteral("981%1").arg(base + qint64(lote) * 250000 + i, 12, 10, QLatin1Char('0'));
+        return t;
+    };
+    if (novos)
+        codigos = tagsNovas(0);
+    else
+        AnimaisComNumero(bd, leituras * 2, ids, codigos);
     QTemporaryDir pasta;
     if (!pasta.isValid())
         falhar(QStringLiteral("temporary folder"));
@@ -142,9 +166,16 @@ int main(int argc, char **argv)
                     falhar(QStringLiteral("rows shown: %1").arg(janela.grid1Dados->model()->rowCount()));
                 std::printf("run %d (%s first): window shown in %.0f ms, memory %.0f MB (peak %.0f MB)\n", vez + 1,
                             vez % 2 == 0 ? "floor" : "window", mostrar.medido.ultimo(), MemoriaAtualMB(), PicoMemoriaMB());
-                janela.reject();
+                janela.butnFechar->click();
             });
     }
+    // Of that, the download's lines read and cut into the block, without the window.
+    const double carga = Cronometrar([&] {
+        ControleBaixaLeitor controle(bd, pasta.path());
+        if (!controle.iniciar() || !controle.carregarArquivo(controle.arquivoDados()))
+            falhar(QStringLiteral("load"));
+    });
+    std::printf("the file read and cut into its block alone: %.0f ms\n", carga);
     std::printf("window shown: median %.0f ms, longest %.0f ms; file read and split %.0f ms; ratio %.1f; peak memory %.0f MB "
                 "(goal: within 2 s and under 300 MB)\n",
                 mostrar.medido.mediana(), mostrar.medido.maximo(), mostrar.piso.mediana(), mostrar.razao(), PicoMemoriaMB());
@@ -156,17 +187,18 @@ int main(int argc, char **argv)
     const QList<int> outros = ids.mid(leituras, leituras);
     for (int vez = 0; vez < bancada.vezes(); ++vez) {
         const QDate data = QDate::currentDate().addDays(-(vez + 2) * 3);
-        if (!GravarArquivoTroca(dados, ArquivoBalanca(doArquivo, data)))
+        if (!GravarArquivoTroca(dados, ArquivoBalanca(novos ? tagsNovas(1 + 2 * vez) : doArquivo, data)))
             falhar(QStringLiteral("dados.txt"));
         EmTurnos(
-            vez, [&] { aplicar.piso << Cru(bd, outros, data); },
+            vez, [&] { aplicar.piso << Cru(bd, outros, novos ? tagsNovas(2 + 2 * vez) : QStringList(), data); },
             [&] {
                 TformBaixarDadosLeitor janela(bd, pasta.path());
                 if (!janela.preparar())
                     falhar(QStringLiteral("the window did not load the block"));
                 janela.pedirDescricao = [](const QString &padrao) -> std::optional<QString> { return padrao; };
                 janela.show();
-                QTest::qWaitForWindowExposed(&janela);
+                if (!QTest::qWaitForWindowExposed(&janela))
+                    falhar(QStringLiteral("the window was not shown"));
                 aplicar.medido << Cronometrar([&] { janela.butnAplicar->click(); });
                 if (janela.result() != QDialog::Accepted)
                     falhar(QStringLiteral("the block was not applied"));

@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <algorithm>
+#include <utility>
 #include <QSqlQuery>
 
 namespace bovanta {
@@ -97,28 +98,62 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
 
 namespace {
 
-LinhaBloco linhaCartao(const QString &linha, const CartaoBaixa &c, LinhaBloco::Tipo tipo)
+// Field n (from 1) of a line as ObterCampo reads it, without copying it.
+QStringView campoVista(const QString &linha, int n)
+{
+    qsizetype inicio = 0;
+    for (int i = 1; i < n; ++i) {
+        const qsizetype p = linha.indexOf(QLatin1Char(';'), inicio);
+        if (p < 0)
+            return {};
+        inicio = p + 1;
+    }
+    const qsizetype fim = linha.indexOf(QLatin1Char(';'), inicio);
+    return QStringView(linha).mid(inicio, fim < 0 ? -1 : fim - inicio);
+}
+
+// The texts of a block's rows: a day, a time or a value equal to the one
+// before it is shared with it, so a block of many thousands of rows holds
+// few copies of them.
+class TextosBloco
+{
+public:
+    const QString &data(QStringView v) { return repetir(m_data, v); }
+    const QString &hora(QStringView v) { return repetir(m_hora, v); }
+    const QString &valor(QStringView v) { return repetir(m_valor, v); }
+
+private:
+    static const QString &repetir(QString &anterior, QStringView v)
+    {
+        if (anterior != v)
+            anterior = v.toString();
+        return anterior;
+    }
+    QString m_data, m_hora, m_valor;
+};
+
+LinhaBloco linhaCartao(const QString &linha, const CartaoBaixa &c, LinhaBloco::Tipo tipo, TextosBloco &textos)
 {
     LinhaBloco r;
     r.tipo = tipo;
-    r.data = ObterCampo(linha, 1);
-    r.hora = ObterCampo(linha, 2);
+    r.data = textos.data(campoVista(linha, 1));
+    r.hora = textos.hora(campoVista(linha, 2));
     r.animal = tipo == LinhaBloco::Global ? QStringLiteral("TODOS") : QStringLiteral("*");
     r.microchip = c.tag;
     r.tarefa = c.descricao;
     r.opcao = c.opcao;
-    r.valor = ObterCampo(linha, 4).trimmed();   // the reader pads it with blanks
+    r.valor = textos.valor(campoVista(linha, 4).trimmed());   // the reader pads it with blanks
     return r;
 }
 
-LinhaBloco linhaAnimal(const QString &linha)
+LinhaBloco linhaAnimal(const QString &linha, const QString &tag, TextosBloco &textos)
 {
     LinhaBloco r;
     r.tipo = LinhaBloco::Animal;
-    r.data = ObterCampo(linha, 1);
-    r.hora = ObterCampo(linha, 2);
-    r.animal = ObterCampo(linha, 3);
-    r.microchip = ObterCampo(linha, 4);
+    r.data = textos.data(campoVista(linha, 1));
+    r.hora = textos.hora(campoVista(linha, 2));
+    r.animal = tag;
+    r.microchip = textos.valor(campoVista(linha, 4));
     return r;
 }
 
@@ -146,7 +181,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     QList<const CartaoBaixa *> cartaoDaLinha;
     int fim = -1;
     for (int i = inicio; i < n && fim < 0; ++i) {
-        tags << ObterCampo(linhas.at(i), 3);
+        tags << campoVista(linhas.at(i), 3).toString();
         cartaoDaLinha << cartoes.buscar(tags.last());
         if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
             fim = i - inicio;
@@ -156,11 +191,23 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         *proximo = fim >= 0 ? inicio + fim + 1 : n;
     const auto linha = [&](int k) -> const QString & { return linhas.at(inicio + k); };
     // The readings of each animal in the block, in order.
-    QHash<QString, QList<int>> leituras;
+    // The readings of each animal in the block, in order: its first and
+    // last one by tag, and from each reading the animal's next (-1: none).
+    QHash<QString, std::pair<int, int>> leituras;
+    QList<int> seguinte(limite, -1);
     for (int i = 0; i < limite; ++i)
-        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i))
-            leituras[tags.at(i)].append(i);
+        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i)) {
+            const auto it = leituras.find(tags.at(i));
+            if (it == leituras.end()) {
+                leituras.insert(tags.at(i), {i, i});
+            } else {
+                seguinte[it->second] = i;
+                it->second = i;
+            }
+        }
 
+    TextosBloco textos;
+    bloco.linhas.reserve(limite);
     bool antesDoPrimeiroAnimal = true;
     for (int i = 0; i < limite; ++i) {
         const QString &t = tags.at(i);
@@ -169,22 +216,21 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
             // A card read before any animal holds for every animal of the block.
             if (antesDoPrimeiroAnimal) {
-                bloco.globais << linhaCartao(linha(i), *cartao, LinhaBloco::Global);
+                bloco.globais << linhaCartao(linha(i), *cartao, LinhaBloco::Global, textos);
                 bloco.globais.last().linhaArquivo = inicio + i + 1;
             }
             continue;
         }
         antesDoPrimeiroAnimal = false;
-        const QList<int> &doAnimal = leituras[t];
-        if (doAnimal.first() != i)
+        if (leituras.value(t).first != i)
             continue;   // read earlier: its cards were gathered with its first reading
         // The animal's row, then the cards read right after each of its
         // readings (up to the reading of another animal, the service tag or
         // the end of the block).
         const int linhaAnimalNaGrade = bloco.linhas.size();
-        bloco.linhas << linhaAnimal(linha(i));
+        bloco.linhas << linhaAnimal(linha(i), t, textos);
         bloco.linhas.last().linhaArquivo = inicio + i + 1;
-        for (const int k : doAnimal) {
+        for (int k = i; k >= 0; k = seguinte.at(k)) {
             for (int j = k + 1; j < limite; ++j) {
                 const QString &t2 = tags.at(j);
                 if (t2.isEmpty())
@@ -192,7 +238,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
                 const CartaoBaixa *cartao = cartaoDaLinha.at(j);
                 if (!cartao)
                     break;
-                bloco.linhas << linhaCartao(linha(j), *cartao, LinhaBloco::Cartao);
+                bloco.linhas << linhaCartao(linha(j), *cartao, LinhaBloco::Cartao, textos);
                 bloco.linhas.last().linhaArquivo = inicio + j + 1;
                 if (cartao->tarefa == tarefa::Remarcacao)
                     bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linha(j), 4).trimmed();
