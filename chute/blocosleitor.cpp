@@ -132,9 +132,9 @@ private:
     QString m_data, m_hora, m_valor;
 };
 
-LinhaBloco linhaCartao(const QString &linha, const CartaoBaixa &c, LinhaBloco::Tipo tipo, TextosBloco &textos)
+// The row is filled where it stands in the block.
+void linhaCartao(LinhaBloco &r, const QString &linha, const CartaoBaixa &c, LinhaBloco::Tipo tipo, TextosBloco &textos)
 {
-    LinhaBloco r;
     r.tipo = tipo;
     r.data = textos.data(campoVista(linha, 1));
     r.hora = textos.hora(campoVista(linha, 2));
@@ -143,18 +143,15 @@ LinhaBloco linhaCartao(const QString &linha, const CartaoBaixa &c, LinhaBloco::T
     r.tarefa = c.descricao;
     r.opcao = c.opcao;
     r.valor = textos.valor(campoVista(linha, 4).trimmed());   // the reader pads it with blanks
-    return r;
 }
 
-LinhaBloco linhaAnimal(const QString &linha, const QString &tag, TextosBloco &textos)
+void linhaAnimal(LinhaBloco &r, const QString &linha, const QString &tag, TextosBloco &textos)
 {
-    LinhaBloco r;
     r.tipo = LinhaBloco::Animal;
     r.data = textos.data(campoVista(linha, 1));
     r.hora = textos.hora(campoVista(linha, 2));
     r.animal = tag;
     r.microchip = textos.valor(campoVista(linha, 4));
-    return r;
 }
 
 } // namespace
@@ -194,6 +191,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     // The readings of each animal in the block, in order: its first and
     // last one by tag, and from each reading the animal's next (-1: none).
     QHash<QString, std::pair<int, int>> leituras;
+    leituras.reserve(limite / 2 + 1);
     QList<int> seguinte(limite, -1);
     for (int i = 0; i < limite; ++i)
         if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i)) {
@@ -216,8 +214,9 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
             // A card read before any animal holds for every animal of the block.
             if (antesDoPrimeiroAnimal) {
-                bloco.globais << linhaCartao(linha(i), *cartao, LinhaBloco::Global, textos);
-                bloco.globais.last().linhaArquivo = inicio + i + 1;
+                LinhaBloco &g = bloco.globais.emplaceBack();
+                linhaCartao(g, linha(i), *cartao, LinhaBloco::Global, textos);
+                g.linhaArquivo = inicio + i + 1;
             }
             continue;
         }
@@ -228,8 +227,9 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         // readings (up to the reading of another animal, the service tag or
         // the end of the block).
         const int linhaAnimalNaGrade = bloco.linhas.size();
-        bloco.linhas << linhaAnimal(linha(i), t, textos);
-        bloco.linhas.last().linhaArquivo = inicio + i + 1;
+        LinhaBloco &a = bloco.linhas.emplaceBack();
+        linhaAnimal(a, linha(i), t, textos);
+        a.linhaArquivo = inicio + i + 1;
         for (int k = i; k >= 0; k = seguinte.at(k)) {
             for (int j = k + 1; j < limite; ++j) {
                 const QString &t2 = tags.at(j);
@@ -238,8 +238,9 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
                 const CartaoBaixa *cartao = cartaoDaLinha.at(j);
                 if (!cartao)
                     break;
-                bloco.linhas << linhaCartao(linha(j), *cartao, LinhaBloco::Cartao, textos);
-                bloco.linhas.last().linhaArquivo = inicio + j + 1;
+                LinhaBloco &l = bloco.linhas.emplaceBack();
+                linhaCartao(l, linha(j), *cartao, LinhaBloco::Cartao, textos);
+                l.linhaArquivo = inicio + j + 1;
                 if (cartao->tarefa == tarefa::Remarcacao)
                     bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linha(j), 4).trimmed();
             }
