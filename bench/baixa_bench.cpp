@@ -1,6 +1,6 @@
 // baixa_bench: applying a reader download block of 10 000 records (a
-// weighing and a group card for each of 5 000 animals) beside the raw
-// inserts and updates of the same rows in one transaction; then a large
+// weighing and a group card for each of 5 000 animals) beside the same rows
+// read by number and written by plain statements in one transaction; then a large
 // download file (--arquivo-animais=N readings, 257 000 by default, about
 // 20 MB) stepped through block by block: the time from one block to the next
 // shown, beside the plain split of the same block's lines.
@@ -37,8 +37,43 @@ void cartao(QSqlDatabase &bd, const QString &tag, int tarefa, int opcao)
              {tag, tarefa, opcao});
 }
 
-// The raw side: the rows the apply writes, as plain prepared statements in
-// one transaction (session, weighing, movement, the animal's group).
+// The floor: the same work as plain prepared statements in one transaction:
+// the session; for each animal, its row read by its number (the values its
+// weighing and movement carry), the weighing, the movement from its group
+// and the animal's group. The rows are the ones the apply writes, column for
+// column.
+double piso(QSqlDatabase &bd, const QStringList &codigos, const QDate &data, int lote)
+{
+    return GravarEmTransacao(bd, [&] {
+        const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
+        Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, 'piso', ?, ?)"),
+                 {sessao, data, QTime(8, 0)});
+        QSqlQuery a = Preparar(bd, QStringLiteral("SELECT ID_ANIMAL, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, "
+                                                  "FG_ID_CATEGORIA FROM ANIMAIS WHERE COD_ANIMAL = ?"));
+        QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
+                                                  "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, "
+                                                  "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
+                                                  "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, 'M', 1)"));
+        QSqlQuery m = Preparar(bd, QStringLiteral("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
+                                                  "FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL) "
+                                                  "VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), ?, ?, ?, '5', ?, ?)"));
+        QSqlQuery u = Preparar(bd, QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ? WHERE ID_ANIMAL = ?"));
+        for (const QString &codigo : codigos) {
+            Executar(a, {codigo});
+            if (!a.next())
+                falhar(QStringLiteral("animal %1").arg(codigo));
+            const QVariant id = a.value(0), regime = a.value(1), loteAtual = a.value(2), local = a.value(3),
+                           categoria = a.value(4);
+            a.finish();
+            Executar(p, {id, sessao, data, QTime(8, 1), 350.0, regime, loteAtual, local, categoria});
+            Executar(m, {id, data, QTime(8, 2), loteAtual, lote});
+            Executar(u, {lote, id});
+        }
+    });
+}
+
+// The earlier floor, for reference: the writes alone, by key, without the
+// animal's values (session, weighing, movement, the animal's group).
 double cru(QSqlDatabase &bd, const QList<int> &ids, const QDate &data, int lote)
 {
     return GravarEmTransacao(bd, [&] {
@@ -138,6 +173,7 @@ int main(int argc, char **argv)
     cartao(bd, QStringLiteral("BENCH_PESO"), tarefa::PesagemManual, 1);
 
     Comparacao baixa;
+    Tempos escritas;
     for (int vez = 0; vez < bancada.vezes(); ++vez) {
         // Each run: its own day and group; the download's animals are the
         // first half, the raw writes' the second (the same work on others).
@@ -154,8 +190,14 @@ int main(int argc, char **argv)
             linhas << dm + QStringLiteral(";08:01;BENCH_PESO;350");
             linhas << dm + QStringLiteral(";08:02;BENCH_LOTE;");
         }
+        // The floor's animals are the second half; the writes alone go to the
+        // same animals on the day after, into a group of their own.
         EmTurnos(
-            vez, [&] { baixa.piso << cru(bd, baixados.ids.mid(animais, animais), data, lote); },
+            vez,
+            [&] {
+                baixa.piso << piso(bd, baixados.codigos.mid(animais, animais), data, lote);
+                escritas << cru(bd, baixados.ids.mid(animais, animais), data.addDays(1), lote + 100);
+            },
             [&] {
                 QElapsedTimer t;
                 t.start();
@@ -167,11 +209,13 @@ int main(int argc, char **argv)
                 if (r.situacao != ResultadoAplicacao::Aplicado)
                     falhar(QStringLiteral("apply: %1 %2").arg(r.erro, r.recusa));
             });
-        std::printf("run %d (%s first): download %.0f ms, raw %.0f ms\n", vez + 1, vez % 2 == 0 ? "raw" : "download",
-                    baixa.medido.ultimo(), baixa.piso.ultimo());
+        std::printf("run %d (%s first): download %.0f ms, floor %.0f ms (writes alone %.0f ms)\n", vez + 1,
+                    vez % 2 == 0 ? "floor" : "download", baixa.medido.ultimo(), baixa.piso.ultimo(), escritas.ultimo());
     }
-    std::printf("%d records over %d animals: download %.0f ms, raw writes %.0f ms, ratio %.2f (goal 1.5)\n", animais * 2,
-                animais, baixa.medido.mediana(), baixa.piso.mediana(), baixa.razao());
+    std::printf("%d records over %d animals: download %.0f ms, floor (the same rows read and written) %.0f ms, ratio %.2f "
+                "(goal 1.5); the writes alone %.0f ms, ratio %.2f\n",
+                animais * 2, animais, baixa.medido.mediana(), baixa.piso.mediana(), baixa.razao(), escritas.mediana(),
+                Razao(baixa.medido.mediana(), escritas.mediana()));
 
     passosArquivoGrande(bancada, bancada.args.quantidade("--arquivo-animais=", 257000),
                         bancada.args.quantidade("--passos=", 200));

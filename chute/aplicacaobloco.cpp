@@ -150,8 +150,10 @@ int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &prim
         codigos << CodigoLiberado(tag, QLatin1Char(letra));
     }
     QList<int> candidatos;
+    // By the numbers' index alone ("+ 0"): the category's index would walk
+    // every dead and gone animal of the herd on each new tag.
     QSqlQuery &q = c.executar(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, TAG FROM ANIMAIS WHERE COD_ANIMAL IN (%1) "
-                                             "AND FG_ID_CATEGORIA IN (%2, %3)")
+                                             "AND FG_ID_CATEGORIA + 0 IN (%2, %3)")
                                   .arg(marcas)
                                   .arg(CategoriaMorto)
                                   .arg(CategoriaVendido),

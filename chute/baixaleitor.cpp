@@ -17,15 +17,21 @@
 #include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/mensagens.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,7 +41,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -278,14 +284,18 @@ namespace {
 
 const QColor CorAnimal(204, 255, 204);
 
-QTableWidget *criarGrade(QWidget *pai, const char *nome, int colunas)
+QStringList TitulosGrade()
 {
-    auto *g = CriarWidget<QTableWidget>(pai, nome);
-    const QStringList titulos{TextoIdioma(4), TextoIdioma(224), TextoIdioma(173), TextoIdioma(72), TextoIdioma(376),
-                              TextoIdioma(417), TextoIdioma(401), QStringLiteral("Controle Remarcação"), QString()};
+    return {TextoIdioma(4), TextoIdioma(224), TextoIdioma(173), TextoIdioma(72), TextoIdioma(376),
+            TextoIdioma(417), TextoIdioma(401), QStringLiteral("Controle Remarcação"), QString()};
+}
+
+QTableView *criarGrade(QWidget *pai, const char *nome, ModeloBlocoLeitor *modelo)
+{
+    auto *g = CriarWidget<QTableView>(pai, nome);
+    g->setModel(modelo);
     const int larguras[] = {50, 50, 100, 100, 200, 100, 100, 0, 0};
-    g->setColumnCount(colunas);
-    g->setHorizontalHeaderLabels(titulos.mid(0, colunas));
+    const int colunas = modelo->columnCount();
     for (int c = 0; c < colunas; ++c)
         g->setColumnWidth(c, larguras[c]);
     if (colunas > 7)
@@ -298,28 +308,129 @@ QTableWidget *criarGrade(QWidget *pai, const char *nome, int colunas)
     return g;
 }
 
-void acrescentar(QTableWidget *g, const LinhaBloco &l, bool copiaGlobal = false)
+} // namespace
+
+ModeloBlocoLeitor::ModeloBlocoLeitor(Visao visao, QObject *pai)
+    : QAbstractTableModel(pai), m_visao(visao)
 {
-    const int r = g->rowCount();
-    g->insertRow(r);
-    const QStringList valores{l.data, l.hora, copiaGlobal ? QStringLiteral("*") : l.animal, l.microchip, l.tarefa,
-                              l.opcao, l.valor, l.remarcacao, copiaGlobal ? QString::number(r) : QString()};
-    for (int c = 0; c < g->columnCount(); ++c) {
-        auto *item = new QTableWidgetItem(valores.value(c));
-        if (l.tipo == LinhaBloco::Animal) {
-            item->setBackground(CorAnimal);
-            item->setForeground(Qt::red);
+}
+
+void ModeloBlocoLeitor::mostrar(const BlocoLeitor *bloco)
+{
+    beginResetModel();
+    m_bloco = bloco;
+    m_inicio.clear();
+    m_total = 0;
+    if (bloco) {
+        if (m_visao == Globais) {
+            m_total = int(bloco->globais.size());
+        } else if (m_visao == Linhas || bloco->globais.isEmpty()) {
+            m_total = int(bloco->linhas.size());
+        } else {
+            // Each animal row is followed by a copy of every global row.
+            const int copias = int(bloco->globais.size());
+            m_inicio.reserve(bloco->linhas.size());
+            for (const LinhaBloco &l : bloco->linhas) {
+                m_inicio << m_total;
+                m_total += l.tipo == LinhaBloco::Animal ? 1 + copias : 1;
+            }
         }
-        if (copiaGlobal) {
-            QFont f = item->font();
-            f.setItalic(true);
-            item->setFont(f);
-        }
-        g->setItem(r, c, item);
+    }
+    endResetModel();
+}
+
+int ModeloBlocoLeitor::rowCount(const QModelIndex &pai) const
+{
+    return pai.isValid() ? 0 : m_total;
+}
+
+int ModeloBlocoLeitor::columnCount(const QModelIndex &pai) const
+{
+    if (pai.isValid())
+        return 0;
+    return m_visao == Linhas ? 8 : m_visao == Globais ? 7 : 9;
+}
+
+const LinhaBloco *ModeloBlocoLeitor::origem(int linha, bool *copia) const
+{
+    *copia = false;
+    if (!m_bloco || linha < 0 || linha >= m_total)
+        return nullptr;
+    const QList<LinhaBloco> &lista = m_visao == Globais ? m_bloco->globais : m_bloco->linhas;
+    if (m_inicio.isEmpty())
+        return linha < lista.size() ? &lista.at(linha) : nullptr;
+    const auto it = std::upper_bound(m_inicio.cbegin(), m_inicio.cend(), linha) - 1;
+    const qsizetype i = it - m_inicio.cbegin();
+    const int k = linha - *it;
+    if (i >= lista.size())
+        return nullptr;
+    if (k == 0)
+        return &lista.at(i);
+    *copia = true;
+    return k - 1 < m_bloco->globais.size() ? &m_bloco->globais.at(k - 1) : nullptr;
+}
+
+QString ModeloBlocoLeitor::texto(int linha, int coluna) const
+{
+    bool copia = false;
+    const LinhaBloco *l = origem(linha, &copia);
+    if (!l || coluna < 0 || coluna >= columnCount())
+        return {};
+    switch (coluna) {
+    case 0: return l->data;
+    case 1: return l->hora;
+    case 2: return copia ? QStringLiteral("*") : l->animal;
+    case 3: return l->microchip;
+    case 4: return l->tarefa;
+    case 5: return l->opcao;
+    case 6: return l->valor;
+    case 7: return l->remarcacao;
+    default: return copia ? QString::number(linha) : QString();
     }
 }
 
-} // namespace
+QVariant ModeloBlocoLeitor::data(const QModelIndex &indice, int papel) const
+{
+    if (!indice.isValid())
+        return {};
+    switch (papel) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return texto(indice.row(), indice.column());
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        bool copia = false;
+        const LinhaBloco *l = origem(indice.row(), &copia);
+        if (!l)
+            return {};
+        if (papel == Qt::FontRole) {
+            if (!copia)
+                return {};
+            QFont f;
+            f.setItalic(true);
+            return f;
+        }
+        if (l->tipo != LinhaBloco::Animal)
+            return {};
+        return papel == Qt::BackgroundRole ? QBrush(CorAnimal) : QBrush(Qt::red);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ModeloBlocoLeitor::headerData(int secao, Qt::Orientation orientacao, int papel) const
+{
+    if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole)
+        return secao >= 0 && secao < columnCount() ? QVariant(TitulosGrade().value(secao)) : QVariant();
+    return QAbstractTableModel::headerData(secao, orientacao, papel);
+}
+
+Qt::ItemFlags ModeloBlocoLeitor::flags(const QModelIndex &indice) const
+{
+    return indice.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
 
 TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString &pasta, QWidget *pai)
     : QDialog(pai), m_controle(banco, pasta), m_pasta(pasta)
@@ -330,13 +441,16 @@ TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString
     labeDados->setObjectName(QStringLiteral("labeDados"));
     labeDados->setToolTip(TextoIdioma(1436) + u' ');
     paineis = new QStackedWidget(this);
-    grid1Dados = criarGrade(paineis, "grid1Dados", 9);
+    modeloDados = new ModeloBlocoLeitor(ModeloBlocoLeitor::Linhas, this);
+    modeloEventos = new ModeloBlocoLeitor(ModeloBlocoLeitor::Globais, this);
+    modelo1Dados = new ModeloBlocoLeitor(ModeloBlocoLeitor::Unica, this);
+    grid1Dados = criarGrade(paineis, "grid1Dados", modelo1Dados);
     auto *dois = new QWidget(paineis);
     dois->setObjectName(QStringLiteral("paneDoisGrids"));
     auto *v = new QVBoxLayout(dois);
     v->addWidget(new QLabel(TextoIdioma(896) + QStringLiteral(" (") + TextoIdioma(897) + QLatin1Char(')'), dois));
-    gridEventos = criarGrade(dois, "gridEventos", 7);
-    gridDados = criarGrade(dois, "gridDados", 8);
+    gridEventos = criarGrade(dois, "gridEventos", modeloEventos);
+    gridDados = criarGrade(dois, "gridDados", modeloDados);
     v->addWidget(gridEventos, 1);
     v->addWidget(gridDados, 3);
     paineis->addWidget(grid1Dados);
@@ -359,9 +473,9 @@ TformBaixarDadosLeitor::TformBaixarDadosLeitor(QSqlDatabase banco, const QString
     connect(butnIncluirTarefa, &QPushButton::clicked, this, &TformBaixarDadosLeitor::incluirTarefa);
     connect(butnVisualizar, &QPushButton::clicked, this, &TformBaixarDadosLeitor::alternarVisao);
     connect(butnFechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid1Dados, &QTableWidget::currentCellChanged, this, [this](int linha) {
+    connect(grid1Dados->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &atual) {
         if (!m_aplicando)
-            labeProgress->setText(TextoIdioma(1438).arg(linha + 1));
+            labeProgress->setText(TextoIdioma(1438).arg(atual.row() + 1));
     });
     new PreVisualizacaoTeclas(this, [this](QKeyEvent *e) {
         if (SomenteCtrl(e->modifiers()) && e->key() == Qt::Key_F) {
@@ -421,21 +535,22 @@ void TformBaixarDadosLeitor::reject()
     QDialog::reject();
 }
 
+void TformBaixarDadosLeitor::limparGrades()
+{
+    // The grid's selection goes with its rows.
+    if (grid1Dados->currentIndex().isValid() && !m_aplicando)
+        labeProgress->setText(QStringLiteral("Selecionado: 0"));
+    for (ModeloBlocoLeitor *m : {modeloDados, modeloEventos, modelo1Dados})
+        m->mostrar(nullptr);
+}
+
 void TformBaixarDadosLeitor::mostrarBloco()
 {
-    for (QTableWidget *g : {gridDados, gridEventos, grid1Dados})
-        g->setRowCount(0);
-    const BlocoLeitor &b = m_controle.bloco();
-    for (const LinhaBloco &l : b.linhas)
-        acrescentar(gridDados, l);
-    for (const LinhaBloco &l : b.globais)
-        acrescentar(gridEventos, l);
-    for (const LinhaBloco &l : b.linhas) {
-        acrescentar(grid1Dados, l);
-        if (l.tipo == LinhaBloco::Animal)
-            for (const LinhaBloco &g : b.globais)
-                acrescentar(grid1Dados, g, true);
-    }
+    limparGrades();
+    // The grids read the block the controller holds: shown at once, whatever its size.
+    const BlocoLeitor *b = &m_controle.bloco();
+    for (ModeloBlocoLeitor *m : {modeloDados, modeloEventos, modelo1Dados})
+        m->mostrar(b);
     labeDados->setText(labeDados->toolTip() + QString::number(m_controle.numeroBloco()));
 }
 
@@ -452,8 +567,7 @@ void TformBaixarDadosLeitor::proximoOuFim()
         mostrarBloco();
         return;
     }
-    for (QTableWidget *g : {gridDados, gridEventos, grid1Dados})
-        g->setRowCount(0);
+    limparGrades();
     MostrarTexto(AcaoErro::TextoSimples, TextoIdioma(746));
     accept();
 }
@@ -482,7 +596,14 @@ void TformBaixarDadosLeitor::aplicarBloco()
     opcoes.copiarInicio = CopiarTagInicio;
     opcoes.copiarLimite = CopiarTagLimite;
     opcoes.agora = agora;
-    opcoes.progresso = [this](int r, int n) {
+    // The bar moves a few times a second, not once per row: a block of
+    // hundreds of thousands of rows spends its time writing, not painting.
+    QElapsedTimer relogio;
+    relogio.start();
+    opcoes.progresso = [this, &relogio](int r, int n) {
+        if (r != 1 && r != n && relogio.elapsed() < 100)
+            return;
+        relogio.restart();
         labeProgress->setText(QStringLiteral("%1 de %2").arg(r).arg(n));
         pbarTarefas->setValue(r);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -14,8 +14,10 @@
 #include "chute/aplicacaobloco.h"
 #include "chute/blocosleitor.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
 #include <QSqlDatabase>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -115,6 +117,41 @@ private:
 
 // ---- the download window ----------------------------------------------------------
 
+// The rows of one of the download window's grids, read from the block the
+// controller holds (nothing is copied, so a block of any size is shown at
+// once): its rows (gridDados, 8 columns), its global tasks (gridEventos, 7)
+// or the one-grid view (grid1Dados, 9: each row and, after each animal row,
+// a copy of every global row, marked "*", in italics, with its grid row in
+// the last column). Animal rows are red on green; nothing is edited here.
+class ModeloBlocoLeitor : public QAbstractTableModel
+{
+public:
+    enum Visao { Linhas, Globais, Unica };
+    explicit ModeloBlocoLeitor(Visao visao, QObject *pai = nullptr);
+
+    // Shows the block (null: nothing); called again whenever it changes. The
+    // block must outlive the model or the next call.
+    void mostrar(const BlocoLeitor *bloco);
+
+    int rowCount(const QModelIndex &pai = {}) const override;
+    int columnCount(const QModelIndex &pai = {}) const override;
+    QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
+
+    // The text of a cell as the grid shows it (empty outside the grid).
+    QString texto(int linha, int coluna) const;
+
+private:
+    // The block's row behind a grid row; copia: a global row's copy.
+    const LinhaBloco *origem(int linha, bool *copia) const;
+
+    Visao m_visao;
+    const BlocoLeitor *m_bloco = nullptr;
+    int m_total = 0;
+    QVector<int> m_inicio;   // one grid: the first grid row of each of the block's rows
+};
+
 class TformBaixarDadosLeitor : public QDialog
 {
     Q_OBJECT
@@ -131,7 +168,8 @@ public:
     // The session name asked before an apply (a text box by default).
     std::function<std::optional<QString>(const QString &padrao)> pedirDescricao;
 
-    QTableWidget *gridDados, *gridEventos, *grid1Dados;
+    QTableView *gridDados, *gridEventos, *grid1Dados;
+    ModeloBlocoLeitor *modeloDados, *modeloEventos, *modelo1Dados;
     QStackedWidget *paineis;
     QLabel *labeDados, *labeProgress;
     QCheckBox *checkLiberar;
@@ -142,6 +180,7 @@ public:
 
 private:
     void mostrarBloco();
+    void limparGrades();
     void proximoOuFim();
     void travar(bool travado);
     void reject() override;

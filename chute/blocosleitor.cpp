@@ -8,6 +8,7 @@
 
 #include <QSqlError>
 #include <algorithm>
+#include <utility>
 #include <QSqlQuery>
 
 namespace bovanta {
@@ -116,29 +117,60 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
 
 namespace {
 
-LinhaBloco linhaCartao(const QString &linha, const CartaoBaixa &c, LinhaBloco::Tipo tipo)
+// Field n (from 1) of a line as ObterCampo reads it, without copying it.
+QStringView campoVista(const QString &linha, int n)
 {
-    LinhaBloco r;
+    qsizetype inicio = 0;
+    for (int i = 1; i < n; ++i) {
+        const qsizetype p = linha.indexOf(QLatin1Char(';'), inicio);
+        if (p < 0)
+            return {};
+        inicio = p + 1;
+    }
+    const qsizetype fim = linha.indexOf(QLatin1Char(';'), inicio);
+    return QStringView(linha).mid(inicio, fim < 0 ? -1 : fim - inicio);
+}
+
+// The texts of a block's rows: a day, a time or a value equal to the one
+// before it is shared with it, so a block of many thousands of rows holds
+// few copies of them.
+class TextosBloco
+{
+public:
+    const QString &data(QStringView v) { return repetir(m_data, v); }
+    const QString &hora(QStringView v) { return repetir(m_hora, v); }
+    const QString &valor(QStringView v) { return repetir(m_valor, v); }
+
+private:
+    static const QString &repetir(QString &anterior, QStringView v)
+    {
+        if (anterior != v)
+            anterior = v.toString();
+        return anterior;
+    }
+    QString m_data, m_hora, m_valor;
+};
+
+// The row is filled where it stands in the block.
+void linhaCartao(LinhaBloco &r, const QString &linha, const CartaoBaixa &c, LinhaBloco::Tipo tipo, TextosBloco &textos)
+{
     r.tipo = tipo;
-    r.data = ObterCampo(linha, 1);
-    r.hora = ObterCampo(linha, 2);
+    r.data = textos.data(campoVista(linha, 1));
+    r.hora = textos.hora(campoVista(linha, 2));
     r.animal = tipo == LinhaBloco::Global ? QStringLiteral("TODOS") : QStringLiteral("*");
     r.microchip = c.tag;
     r.tarefa = c.descricao;
     r.opcao = c.opcao;
-    r.valor = ObterCampo(linha, 4).trimmed();   // the reader pads it with blanks
-    return r;
+    r.valor = textos.valor(campoVista(linha, 4).trimmed());   // the reader pads it with blanks
 }
 
-LinhaBloco linhaAnimal(const QString &linha)
+void linhaAnimal(LinhaBloco &r, const QString &linha, const QString &tag, TextosBloco &textos)
 {
-    LinhaBloco r;
     r.tipo = LinhaBloco::Animal;
-    r.data = ObterCampo(linha, 1);
-    r.hora = ObterCampo(linha, 2);
-    r.animal = ObterCampo(linha, 3);
-    r.microchip = ObterCampo(linha, 4);
-    return r;
+    r.data = textos.data(campoVista(linha, 1));
+    r.hora = textos.hora(campoVista(linha, 2));
+    r.animal = tag;
+    r.microchip = textos.valor(campoVista(linha, 4));
 }
 
 } // namespace
@@ -174,7 +206,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     QList<bool> quebrada;   // a record without a tag (a line cut short): no animal, and its cards nobody's
     int fim = -1;
     for (int i = inicio; i < n && fim < 0; ++i) {
-        tags << ObterCampo(linhas.at(i), 3);
+        tags << campoVista(linhas.at(i), 3).toString();
         quebrada << (tags.last().isEmpty() && !LinhaSemRegistro(linhas.at(i)));
         cartaoDaLinha << cartoes.buscar(tags.last());
         if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
@@ -184,12 +216,24 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     if (proximo)
         *proximo = fim >= 0 ? inicio + fim + 1 : n;
     const auto linha = [&](int k) -> const QString & { return linhas.at(inicio + k); };
-    // The readings of each animal in the block, in order.
-    QHash<QString, QList<int>> leituras;
+    // The readings of each animal in the block, in order: its first and
+    // last one by tag, and from each reading the animal's next (-1: none).
+    QHash<QString, std::pair<int, int>> leituras;
+    leituras.reserve(limite / 2 + 1);
+    QList<int> seguinte(limite, -1);
     for (int i = 0; i < limite; ++i)
-        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i))
-            leituras[tags.at(i)].append(i);
+        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i)) {
+            const auto it = leituras.find(tags.at(i));
+            if (it == leituras.end()) {
+                leituras.insert(tags.at(i), {i, i});
+            } else {
+                seguinte[it->second] = i;
+                it->second = i;
+            }
+        }
 
+    TextosBloco textos;
+    bloco.linhas.reserve(limite);
     bool antesDoPrimeiroAnimal = true;
     for (int i = 0; i < limite; ++i) {
         const QString &t = tags.at(i);
@@ -198,24 +242,25 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
             // A card read before any animal holds for every animal of the block.
             if (antesDoPrimeiroAnimal) {
-                bloco.globais << linhaCartao(linha(i), *cartao, LinhaBloco::Global);
-                bloco.globais.last().linhaArquivo = inicio + i + 1;
+                LinhaBloco &g = bloco.globais.emplaceBack();
+                linhaCartao(g, linha(i), *cartao, LinhaBloco::Global, textos);
+                g.linhaArquivo = inicio + i + 1;
             }
             continue;
         }
         antesDoPrimeiroAnimal = false;
         // A record without a tag is a row of its own, each named when the
         // block is applied, and the cards read after it go with it (to nobody).
-        const QList<int> doAnimal = quebrada.at(i) ? QList<int>{i} : leituras.value(t);
-        if (doAnimal.first() != i)
+        if (!quebrada.at(i) && leituras.value(t).first != i)
             continue;   // read earlier: its cards were gathered with its first reading
         // The animal's row, then the cards read right after each of its
         // readings (up to the reading of another animal, the service tag or
         // the end of the block).
         const int linhaAnimalNaGrade = bloco.linhas.size();
-        bloco.linhas << linhaAnimal(linha(i));
-        bloco.linhas.last().linhaArquivo = inicio + i + 1;
-        for (const int k : doAnimal) {
+        LinhaBloco &a = bloco.linhas.emplaceBack();
+        linhaAnimal(a, linha(i), t, textos);
+        a.linhaArquivo = inicio + i + 1;
+        for (int k = i; k >= 0; k = seguinte.at(k)) {
             for (int j = k + 1; j < limite; ++j) {
                 const QString &t2 = tags.at(j);
                 if (t2.isEmpty() && !quebrada.at(j))
@@ -223,8 +268,9 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
                 const CartaoBaixa *cartao = cartaoDaLinha.at(j);
                 if (!cartao)
                     break;
-                bloco.linhas << linhaCartao(linha(j), *cartao, LinhaBloco::Cartao);
-                bloco.linhas.last().linhaArquivo = inicio + j + 1;
+                LinhaBloco &l = bloco.linhas.emplaceBack();
+                linhaCartao(l, linha(j), *cartao, LinhaBloco::Cartao, textos);
+                l.linhaArquivo = inicio + j + 1;
                 if (cartao->tarefa == tarefa::Remarcacao)
                     bloco.linhas[linhaAnimalNaGrade].remarcacao = ObterCampo(linha(j), 4).trimmed();
             }

@@ -22,6 +22,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace bovanta {
@@ -81,6 +82,15 @@ constexpr DestinoReferencia DestinosReferencia[] = {
 
 QVariant Id(const QVariant &v) { return ComandosPreparados::idOuNulo(v); }
 QVariant TextoOuNulo(const QString &s) { return s.isEmpty() ? NuloTexto : QVariant(s); }
+// A number as the database compares it: trailing blanks do not count.
+QString SemBrancosFinais(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+// Animals read per statement when the download's animals are read together.
+constexpr int LoteAnimais = 64;
 
 // One record of an animal, its date and time already converted.
 struct Registro
@@ -153,6 +163,142 @@ public:
             m_diagnosticoGestacao = q.value(0).toInt();
             m_racaFazenda = q.value(1).toInt();
         }
+    }
+
+    // The download's animals by their numbers, LoteAnimais to a statement
+    // (the last group filled up with its own last number), before the
+    // first record is applied.
+    void lerAnimais(const QList<AnimalBaixa> &animais)
+    {
+        QStringList codigos;
+        QSet<QString> vistos;
+        for (const AnimalBaixa &a : animais)
+            if (!a.chave.isEmpty() && !vistos.contains(a.chave)) {
+                vistos.insert(a.chave);
+                codigos << a.chave;
+            }
+        if (codigos.isEmpty())
+            return;
+        QString marcas;
+        for (int i = 0; i < LoteAnimais; ++i)
+            marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString sql = QStringLiteral("SELECT %1, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IN (%2)").arg(colunasAnimal(), marcas);
+        for (qsizetype i = 0; i < codigos.size(); i += LoteAnimais) {
+            QVariantList v;
+            for (qsizetype j = 0; j < LoteAnimais; ++j)
+                v << codigos.at(std::min(i + j, codigos.size() - 1));
+            QSqlQuery &q = m_cmd.executar(sql, v);
+            while (q.next()) {
+                const QString codigo = SemBrancosFinais(q.value(8).toString());
+                const int id = q.value(0).toInt();
+                const auto it = m_lidos.constFind(codigo);
+                if (it != m_lidos.constEnd() && it->id < id)
+                    continue;
+                LinhaAnimal l;
+                l.id = id;
+                l.sexo = q.value(1).toString();
+                l.categoria = q.value(2);
+                l.nascimento = q.value(3);
+                l.lote = q.value(4);
+                l.local = q.value(5);
+                l.regime = q.value(6);
+                l.fazenda = q.value(7);
+                m_lidos.insert(codigo, l);
+            }
+        }
+        lerRegistros(animais);
+    }
+
+    // The weighings and appointments the download's animals have on its
+    // days, read together: a record already there is found here; what the
+    // apply writes is noted as it goes.
+    void lerRegistros(const QList<AnimalBaixa> &animais)
+    {
+        for (const AnimalBaixa &a : animais)
+            for (const Registro &r : a.registros) {
+                if (!r.data.isValid())
+                    continue;
+                if (!m_primeiroDia.isValid() || r.data < m_primeiroDia)
+                    m_primeiroDia = r.data;
+                if (!m_ultimoDia.isValid() || r.data > m_ultimoDia)
+                    m_ultimoDia = r.data;
+            }
+        QVariantList ids;
+        for (const LinhaAnimal &l : std::as_const(m_lidos))
+            if (!m_doDownload.contains(l.id)) {
+                m_doDownload.insert(l.id, {});
+                ids << l.id;
+            }
+        if (ids.isEmpty() || !m_primeiroDia.isValid())
+            return;
+        QString marcas;
+        for (int i = 0; i < LoteAnimais; ++i)
+            marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString pesagens = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, HORA FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
+                                                "AND DATA BETWEEN ? AND ?").arg(marcas);
+        const QString apontamentos = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, FG_ID_TAREFA, FG_ID_OPCAO FROM APONTAMENTOS "
+                                                    "WHERE FG_ID_ANIMAL IN (%1) AND DATA BETWEEN ? AND ?").arg(marcas);
+        for (qsizetype i = 0; i < ids.size(); i += LoteAnimais) {
+            QVariantList v;
+            for (qsizetype j = 0; j < LoteAnimais; ++j)
+                v << ids.at(std::min(i + j, ids.size() - 1));
+            v << m_primeiroDia << m_ultimoDia;
+            QSqlQuery &p = m_cmd.executar(pesagens, v);
+            while (p.next())
+                m_doDownload[p.value(0).toInt()].pesagens.insert(ChavePesagem(p.value(1).toDate(), p.value(2).toTime()));
+            QSqlQuery &a = m_cmd.executar(apontamentos, v);
+            while (a.next())
+                m_doDownload[a.value(0).toInt()].apontamentos.insert(
+                    ChaveApontamento(a.value(1).toDate(), a.value(2).toInt(), a.value(3)));
+        }
+    }
+
+    static QString ChavePesagem(const QDate &d, const QTime &h)
+    {
+        return d.toString(Qt::ISODate) + QLatin1Char(' ') + (h.isValid() ? h.toString(QStringLiteral("hh:mm:ss.zzz")) : QString());
+    }
+    static QString ChaveApontamento(const QDate &d, int tarefaId, const QVariant &opcao)
+    {
+        return d.toString(Qt::ISODate) + QLatin1Char(' ') + QString::number(tarefaId) + QLatin1Char(' ') +
+               (opcao.isNull() ? QStringLiteral("-") : QString::number(opcao.toInt()));
+    }
+    // The current animal's rows read with the download, when they cover the day.
+    QSet<QString> *registrosDoDia(const QDate &d, bool pesagem)
+    {
+        if (!d.isValid() || !m_primeiroDia.isValid() || d < m_primeiroDia || d > m_ultimoDia)
+            return nullptr;
+        const auto it = m_doDownload.find(m_a.id);
+        if (it == m_doDownload.end())
+            return nullptr;
+        return pesagem ? &it->pesagens : &it->apontamentos;
+    }
+    // True when the current animal has no weighing at that day and time
+    // (it is noted as having one now); conferir false notes it only.
+    bool pesagemNova(const QDate &d, const QTime &h, bool conferir = true)
+    {
+        if (QSet<QString> *lidas = registrosDoDia(d, true)) {
+            const QString k = ChavePesagem(d, h);
+            if (lidas->contains(k))
+                return false;
+            lidas->insert(k);
+            return true;
+        }
+        return conferir && !m_cmd.existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
+                                         {m_a.id, d, h});
+    }
+    // True when the current animal has no appointment of the task and option on that day (noted as having one now).
+    bool apontamentoNovo(const QDate &d, int tarefaId, const QVariant &opcao)
+    {
+        if (QSet<QString> *lidos = registrosDoDia(d, false)) {
+            const QString k = ChaveApontamento(d, tarefaId, opcao);
+            if (lidos->contains(k))
+                return false;
+            lidos->insert(k);
+            return true;
+        }
+        return !m_cmd.existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_TAREFA = ? "
+                                            "AND FG_ID_OPCAO IS NOT DISTINCT FROM ?"),
+                             {m_a.id, d, tarefaId, opcao});
     }
 
     void aplicarAnimal(const AnimalBaixa &a)
@@ -230,6 +376,7 @@ private:
     bool lerAnimal(QSqlQuery &q)
     {
         bool achou = false;
+        m_animalEmDia = false;
         while (q.next()) {
             const int id = q.value(0).toInt();
             if (achou && id >= m_animal.id)
@@ -244,10 +391,20 @@ private:
             m_animal.regime = q.value(6);
             m_animal.fazenda = q.value(7);
         }
+        m_animalEmDia = achou;
         return achou;
     }
     bool buscarPorCodigo(const QString &codigo)
     {
+        // The row read with the download's other animals, while no record
+        // of this apply has changed that animal or given its number to another.
+        const auto lido = m_lidos.constFind(SemBrancosFinais(codigo));
+        if (lido != m_lidos.constEnd() && !m_tocados.contains(lido->id)) {
+            m_animal = lido.value();
+            m_animalEmDia = true;
+            tornarAtual();
+            return true;
+        }
         // No ordering: the engine finds the number by its index.
         QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL = ?").arg(colunasAnimal()),
                                       {codigo});
@@ -264,6 +421,7 @@ private:
     void tornarAtual()
     {
         m_a.id = m_animal.id;
+        m_tocados.insert(m_a.id);
         m_a.lote = m_animal.lote;
         m_a.local = m_animal.local;
         m_a.regime = m_animal.regime;
@@ -291,6 +449,7 @@ private:
             nome = tag;
         const QVariant fazenda = Id(m_op.idFazenda);
         const QString nao = QStringLiteral("N");
+        m_lidos.remove(SemBrancosFinais(tag));
         return GravarAnimalNovo(m_cmd, tag,
                                 {{"DATA_ENTRADA", data}, {"TAG", tag}, {"CODSISBOV", TextoOuNulo(codigoCO)},
                                  {"APARTE", nao}, {"DATA_NASCIMENTO", QDate(1901, 1, 1)},
@@ -319,6 +478,27 @@ private:
         sql += QStringLiteral(" WHERE ID_ANIMAL = ?");
         v << m_a.id;
         m_cmd.executar(sql, v);
+        if (m_animal.id == m_a.id)
+            espelhar(coluna, valor);
+    }
+
+    // The column just written, in the row the records read (when it is one of them).
+    void espelhar(const QString &coluna, const QVariant &valor)
+    {
+        if (coluna == QLatin1String("SEXO"))
+            m_animal.sexo = valor.toString();
+        else if (coluna == QLatin1String("FG_ID_CATEGORIA"))
+            m_animal.categoria = valor;
+        else if (coluna == QLatin1String("DATA_NASCIMENTO"))
+            m_animal.nascimento = valor;
+        else if (coluna == QLatin1String("FG_ID_LOTE"))
+            m_animal.lote = valor;
+        else if (coluna == QLatin1String("FG_ID_LOCAL"))
+            m_animal.local = valor;
+        else if (coluna == QLatin1String("FG_ID_REGIME_ALIMENTAR"))
+            m_animal.regime = valor;
+        else if (coluna == QLatin1String("FG_ID_FAZENDA"))
+            m_animal.fazenda = valor;
     }
 
     // The key of a reference row by its description; null when none.
@@ -369,6 +549,7 @@ private:
                 // found after all
             } else {
                 m_a.id = insereAnimal(m_a.chave, d);
+                m_tocados.insert(m_a.id);
                 m_a.lote = m_a.local = m_a.regime = QVariant();
             }
             m_a.resolvido = true;
@@ -388,8 +569,10 @@ private:
         m_a.valor = r.valor;
         QString valor = r.valor;
         atributo(*c, r, valor);
-        // The animal as its events see it (an attribute task may have changed it).
-        if ((c->tarefa < tarefa::PesagemManual || m_animal.id != m_a.id) && !buscarPorId(m_a.id))
+        // The animal as its events see it (an attribute task may have changed
+        // it: the columns it writes are kept in the row read, anything else
+        // reads it again).
+        if (((c->tarefa < tarefa::PesagemManual && !m_animalEmDia) || m_animal.id != m_a.id) && !buscarPorId(m_a.id))
             return;
         // A death or an exit of an animal already out of the herd (the file
         // applied before, on either path) is neither written nor noted again.
@@ -554,6 +737,7 @@ private:
         m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET TAG = ?, TAG_ANTERIOR = ?, COD_ANIMAL = ?, "
                                       "DATA_REIDENTIFICACAO = ? WHERE ID_ANIMAL = ?"),
                        {nova, TextoOuNulo(m_a.tagLida), nova, m_op.agora.date(), m_a.id});
+        m_lidos.remove(SemBrancosFinais(nova));
         m_a.chave = nova;
     }
 
@@ -566,28 +750,46 @@ private:
             return;
         const int novoId = novo.toInt();
         const QString coluna = ColunasDoTipo(tipo)->animal;
+        // The row the records read is the one stored while it is current.
+        const bool lido = m_animalEmDia && m_animal.id == m_a.id;
         if (tipo == MovimentoCategoria) {
             // A dead or gone animal keeps its category: neither a card read
             // before its death or exit nor the same download applied again
             // brings it back into the herd.
-            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
-            const QVariant categoria = q.next() ? q.value(0) : QVariant();
+            QVariant categoria = m_animal.categoria;
+            if (!lido) {
+                QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
+                categoria = q.next() ? q.value(0) : QVariant();
+            }
             if (ForaDoRebanho(categoria) && categoria.toInt() != novoId) {
                 notas << TextoAviso(m_a.chave, TextoCategoriaNaoAlterada(categoria));
                 return;
             }
         }
         if (!m_a.novo) {
-            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_LOTE, FG_ID_CATEGORIA, %1 FROM ANIMAIS "
-                                                         "WHERE ID_ANIMAL = ?").arg(coluna),
-                                          {m_a.id});
-            if (q.next()) {
-                const QVariant lote = q.value(1), categoria = q.value(2), atual = q.value(3);
+            const auto mover = [&](const QVariant &lote, const QVariant &categoria, const QVariant &atual) {
                 if (copiaPeso)
                     copiarPeso(lote, categoria);
                 if (atual.isNull() || atual.toInt() != novoId)
                     inserirMovimento(r, tipo, atual, novoId);
+            };
+            if (lido) {
+                const QVariant atual = tipo == MovimentoLote        ? m_animal.lote
+                                       : tipo == MovimentoLocal     ? m_animal.local
+                                       : tipo == MovimentoRegime    ? m_animal.regime
+                                       : tipo == MovimentoCategoria ? m_animal.categoria
+                                                                    : QVariant();
+                if (tipo == MovimentoLote || tipo == MovimentoLocal || tipo == MovimentoRegime || tipo == MovimentoCategoria) {
+                    mover(m_animal.lote, m_animal.categoria, atual);
+                    atualizarAnimal(coluna, novoId, r.data);
+                    return;
+                }
             }
+            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_LOTE, FG_ID_CATEGORIA, %1 FROM ANIMAIS "
+                                                         "WHERE ID_ANIMAL = ?").arg(coluna),
+                                          {m_a.id});
+            if (q.next())
+                mover(q.value(1), q.value(2), q.value(3));
         }
         atualizarAnimal(coluna, novoId, r.data);
     }
@@ -605,21 +807,22 @@ private:
     void copiarPeso(const QVariant &lote, const QVariant &categoria)
     {
         const QDate hoje = m_op.agora.date();
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 PESO FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA <= ? "
-                                                     "ORDER BY DATA"),
-                                      {m_a.id, hoje});
+        // The first weighing and whether today's copy of it is there, in one statement.
+        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 P.PESO, (SELECT FIRST 1 1 FROM PESAGENS C WHERE "
+                                                     "C.FG_ID_ANIMAL = P.FG_ID_ANIMAL AND C.DATA = ? AND C.PESO = P.PESO "
+                                                     "AND C.TIPO_LANCAMENTO IS NULL) FROM PESAGENS P "
+                                                     "WHERE P.FG_ID_ANIMAL = ? AND P.DATA <= ? ORDER BY P.DATA"),
+                                      {hoje, m_a.id, hoje});
         if (!q.next())
             return;
         const QVariant peso = q.value(0);
-        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND PESO = ? "
-                                        "AND TIPO_LANCAMENTO IS NULL"),
-                         {m_a.id, hoje, peso}))
+        if (!q.value(1).isNull())
             return;
+        const QTime agora(m_op.agora.time().hour(), m_op.agora.time().minute(), m_op.agora.time().second());
+        pesagemNova(hoje, agora, false);   // the copy is a weighing of that day and time too
         m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
                                       "FG_ID_LOTE, FG_ID_CATEGORIA) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?)"),
-                       {m_a.id, Id(m_sessao), hoje,
-                        QTime(m_op.agora.time().hour(), m_op.agora.time().minute(), m_op.agora.time().second()), peso,
-                        Id(lote), Id(categoria)});
+                       {m_a.id, Id(m_sessao), hoje, agora, peso, Id(lote), Id(categoria)});
     }
 
     // ---- event tasks ----
@@ -721,8 +924,7 @@ private:
             valor = QStringLiteral("0");
             return;
         }
-        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
-                         {m_a.id, r.data, r.hora}))
+        if (!pesagemNova(r.data, r.hora))
             return;
         m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
                                       "FG_ID_SITUACAO_PESAGEM, IDADE, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, "
@@ -796,6 +998,10 @@ private:
         if (saida.recusa)
             return false;
         ComandosPreparados::exigir(saida.ok(), saida.erro);
+        m_animalEmDia = false;   // its category, farm and maybe its number changed there
+        m_doDownload.remove(m_a.id);
+        if (saida.liberacao.situacao == ResultadoLiberacao::Liberado)
+            m_lidos.remove(SemBrancosFinais(saida.liberacao.codigoNovo));
         if (!m_a.novo)
             m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET DATA_ATUALIZACAO = ? WHERE ID_ANIMAL = ?"), {r.data, m_a.id});
         return true;
@@ -881,9 +1087,7 @@ private:
     void insereApontamento(const QDate &d, const QTime &hora, int tarefaId, const QVariant &opcao, const QVariant &texto,
                            const QVariant &quantia, const QString &tipo)
     {
-        if (m_cmd.existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_TAREFA = ? "
-                                        "AND FG_ID_OPCAO IS NOT DISTINCT FROM ?"),
-                         {m_a.id, d, tarefaId, Id(opcao)}))
+        if (!apontamentoNovo(d, tarefaId, Id(opcao)))
             return;
         m_cmd.executar(QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, HORA, FG_ID_TAREFA, "
                                       "FG_ID_OPCAO, OPCAO, VALOR, TIPO) VALUES (GEN_ID(GEN_APONTAMENTO, 1), ?, ?, ?, ?, ?, "
@@ -1201,6 +1405,22 @@ private:
     int m_racaFazenda = RacaIndefinida;
     QHash<QPair<int, int>, QString> m_cartaoOpcao;
     QHash<QString, QVariant> m_referencias;
+    // The download's animals by number, read together before the first
+    // record (of two with one number, the lower key). A row is taken from
+    // here while its animal has not been current in this apply (the records
+    // that change an animal change the current one) and no record gave its
+    // number to another animal; else it is read again.
+    QHash<QString, LinhaAnimal> m_lidos;
+    QSet<int> m_tocados;         // the animals that were current in this apply
+    // Their weighings (day and time) and appointments (day, task, option)
+    // on the download's days, as stored and as the apply writes them.
+    struct RegistrosLidos
+    {
+        QSet<QString> pesagens, apontamentos;
+    };
+    QHash<int, RegistrosLidos> m_doDownload;
+    QDate m_primeiroDia, m_ultimoDia;
+    bool m_animalEmDia = false;  // m_animal is the current animal's row as stored now
 };
 
 } // namespace processador
@@ -1367,6 +1587,7 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
     processador::Processador p(banco, cartoes, sessao, opcoes);
     try {
         p.lerParametros();
+        p.lerAnimais(animais);
         const int n = animais.size();
         int r = 0;
         for (const processador::AnimalBaixa &a : animais) {

@@ -543,18 +543,22 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 #include "chute/arquivotroca.h"
 #include "chute/baixaleitor.h"
 #include "chute/fontesbaixa.h"
+#include "core/base/textos.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/meiocheio.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -588,9 +592,9 @@ TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
     ASSERT_TRUE(janela.preparar());
     janela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-    EXPECT_EQ(janela.gridDados->rowCount(), 2);
-    EXPECT_EQ(janela.gridEventos->rowCount(), 1);
-    EXPECT_EQ(janela.grid1Dados->rowCount(), 3);   // A, the global copy, the weighing
+    EXPECT_EQ(janela.gridDados->model()->rowCount(), 2);
+    EXPECT_EQ(janela.gridEventos->model()->rowCount(), 1);
+    EXPECT_EQ(janela.grid1Dados->model()->rowCount(), 3);   // A, the global copy, the weighing
     EXPECT_TRUE(janela.labeDados->text().endsWith(QLatin1String("Bloco 1")));
 
     QTest::keyClick(&janela, Qt::Key_F9);
@@ -606,7 +610,7 @@ TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
         QLatin1String("DADOS - 1 - ")));
     // The empty block between the two end cards was skipped: block 3 shows.
     EXPECT_TRUE(janela.labeDados->text().endsWith(QLatin1String("Bloco 3")));
-    EXPECT_EQ(janela.gridDados->item(0, 2)->text(), B);
+    EXPECT_EQ(janela.gridDados->model()->index(0, 2).data().toString(), B);
 
     QTest::keyClick(&janela, Qt::Key_F2);
     ASSERT_EQ(gravador.textos.size(), 1u);
@@ -614,6 +618,94 @@ TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
     EXPECT_EQ(janela.result(), QDialog::Accepted);
     EXPECT_EQ(contar(QStringLiteral("ANIMAIS"), QStringLiteral("COD_ANIMAL = '%1'").arg(B)), 0);
     EXPECT_FALSE(QFile::exists(bd.pasta() + QStringLiteral("Temp.txt")));
+}
+
+// The grids as the user sees them: the columns, the animal rows red on
+// green, after each animal of the one-grid view a copy of every global task
+// in italics ("*", its grid row in the last column), the global tasks alone
+// on the two-grid view; a click selects the whole row and names it, and the
+// next block replaces every row and the selection with it.
+TEST_F(AplicacaoBloco, GradesMostramOBlocoEASelecao)
+{
+    PastaPrograma = bd.pasta();
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM"));
+    const auto linha = [&hoje](const char *hora, const QString &tag, const QString &valor = QString()) {
+        return hoje + QLatin1Char(';') + QLatin1String(hora) + QLatin1Char(';') + tag + QLatin1Char(';') + valor;
+    };
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
+                                   {linha("08:00", QStringLiteral("C_LOTE")), linha("08:01", A),
+                                    linha("08:02", QStringLiteral("C_PESO"), QStringLiteral("321")), linha("08:03", B),
+                                    linha("08:04", QStringLiteral("C_CASTRA")), linha("08:05", QStringLiteral("C_FIM")),
+                                    linha("09:00", B), linha("09:01", QStringLiteral("C_FIM"))}));
+    TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
+    ASSERT_TRUE(janela.preparar());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+
+    const QAbstractItemModel *uma = janela.grid1Dados->model();
+    EXPECT_EQ(uma->columnCount(), 9);
+    EXPECT_EQ(janela.gridDados->model()->columnCount(), 8);
+    EXPECT_EQ(janela.gridEventos->model()->columnCount(), 7);
+    EXPECT_TRUE(janela.grid1Dados->isColumnHidden(7));
+    EXPECT_TRUE(janela.gridDados->isColumnHidden(7));
+    EXPECT_EQ(janela.grid1Dados->columnWidth(4), 200);
+    EXPECT_EQ(uma->headerData(2, Qt::Horizontal).toString(), TextoIdioma(173));
+    EXPECT_EQ(uma->headerData(8, Qt::Horizontal).toString(), QString());
+
+    struct Linha
+    {
+        QString hora, animal, cartao, valor, numero;
+        bool animalLido, copia;
+    };
+    const Linha esperadas[] = {
+        {QStringLiteral("08:01"), A, QString(), QString(), QString(), true, false},
+        {QStringLiteral("08:00"), QStringLiteral("*"), QStringLiteral("C_LOTE"), QString(), QStringLiteral("1"), false, true},
+        {QStringLiteral("08:02"), QStringLiteral("*"), QStringLiteral("C_PESO"), QStringLiteral("321"), QString(), false, false},
+        {QStringLiteral("08:03"), B, QString(), QString(), QString(), true, false},
+        {QStringLiteral("08:00"), QStringLiteral("*"), QStringLiteral("C_LOTE"), QString(), QStringLiteral("4"), false, true},
+        {QStringLiteral("08:04"), QStringLiteral("*"), QStringLiteral("C_CASTRA"), QString(), QString(), false, false},
+    };
+    ASSERT_EQ(uma->rowCount(), int(std::size(esperadas)));
+    for (int r = 0; r < uma->rowCount(); ++r) {
+        const Linha &e = esperadas[r];
+        const auto celula = [&](int c, int papel = Qt::DisplayRole) { return uma->index(r, c).data(papel); };
+        EXPECT_EQ(celula(0).toString(), hoje) << r;
+        EXPECT_EQ(celula(1).toString(), e.hora) << r;
+        EXPECT_EQ(celula(2).toString(), e.animal) << r;
+        EXPECT_EQ(celula(3).toString(), e.cartao) << r;
+        EXPECT_EQ(celula(6).toString(), e.valor) << r;
+        EXPECT_EQ(celula(8).toString(), e.numero) << r;
+        for (int c = 0; c < 9; ++c) {
+            const QVariant fundo = celula(c, Qt::BackgroundRole), letra = celula(c, Qt::ForegroundRole);
+            EXPECT_EQ(fundo.isValid() && fundo.value<QBrush>().color() == QColor(204, 255, 204), e.animalLido) << r << ' ' << c;
+            EXPECT_EQ(letra.isValid() && letra.value<QBrush>().color() == QColor(Qt::red), e.animalLido) << r << ' ' << c;
+            EXPECT_EQ(celula(c, Qt::FontRole).value<QFont>().italic(), e.copia) << r << ' ' << c;
+        }
+    }
+    // The two grids: the block's rows, and the global task alone.
+    EXPECT_EQ(janela.gridDados->model()->rowCount(), 4);
+    EXPECT_EQ(janela.gridDados->model()->index(2, 2).data().toString(), B);
+    ASSERT_EQ(janela.gridEventos->model()->rowCount(), 1);
+    EXPECT_EQ(janela.gridEventos->model()->index(0, 2).data().toString(), QStringLiteral("TODOS"));
+    EXPECT_EQ(janela.gridEventos->model()->index(0, 3).data().toString(), QStringLiteral("C_LOTE"));
+
+    // A click on the weighing's row selects the row and names it.
+    QTest::mouseClick(janela.grid1Dados->viewport(), Qt::LeftButton, {},
+                      janela.grid1Dados->visualRect(uma->index(2, 4)).center());
+    EXPECT_EQ(janela.labeProgress->text(), QStringLiteral("Selecionado: 3"));
+    const QModelIndexList selecionadas = janela.grid1Dados->selectionModel()->selectedRows();
+    ASSERT_EQ(selecionadas.size(), 1);
+    EXPECT_EQ(selecionadas.first().row(), 2);
+
+    // F2: the next block, B alone; no row stays selected.
+    QTest::keyClick(&janela, Qt::Key_F2);
+    EXPECT_TRUE(janela.labeDados->text().endsWith(QLatin1String("Bloco 2")));
+    ASSERT_EQ(uma->rowCount(), 1);
+    EXPECT_EQ(uma->index(0, 1).data().toString(), QStringLiteral("09:00"));
+    EXPECT_EQ(uma->index(0, 2).data().toString(), B);
+    EXPECT_EQ(janela.gridEventos->model()->rowCount(), 0);
+    EXPECT_EQ(janela.labeProgress->text(), QStringLiteral("Selecionado: 0"));
+    EXPECT_TRUE(janela.grid1Dados->selectionModel()->selectedRows().isEmpty());
 }
 
 // The rest of the download (Temp.txt) cannot be written: the download stops
@@ -650,7 +742,7 @@ TEST_F(AplicacaoBloco, RestoNaoGravadoParaABaixaAntesDeAplicar)
     {
         TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
         EXPECT_FALSE(janela.preparar());
-        EXPECT_EQ(janela.gridDados->rowCount(), 0);
+        EXPECT_EQ(janela.gridDados->model()->rowCount(), 0);
     }
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemArquivoNaoGravado});
     ASSERT_FALSE(gravador.chamadas.empty());

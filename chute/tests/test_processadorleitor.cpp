@@ -435,6 +435,66 @@ TEST_F(ProcessadorLeitor, RemarcacaoPeloAnimalCerto)
     EXPECT_EQ(contar(QStringLiteral("ANIMAIS")), 2);
 }
 
+// The download's animals, weighings and appointments are read once: what
+// the apply itself changes is seen by the records after it. A number a
+// re-tag took is no longer the old animal's, a lot changed twice moves from
+// the lot it had just taken, a weighing read twice is written once (and its
+// appointment), a lot card after a weighing of the same download copies it.
+TEST_F(ProcessadorLeitor, LidosUmaVezSeguemOQueABaixaMuda)
+{
+    const QString nova = QStringLiteral("982000000000099");
+    const QString antiga = QStringLiteral("OLD");
+    animal(100, antiga, "F", 7, QVariant(), "1234");
+    animal(101, B, "F", 7);
+    Baixa b;
+    b.animal(nova);
+    b.ultima()[coltar::Remarcar] = QStringLiteral("S");
+    b.ultima()[coltar::NomeRemarcar] = QStringLiteral("1234");
+    b.ultima()[coltar::TagAnterior] = antiga;
+    b.cartao(nova, "01/06", "08:01", "C_REMARCA", QStringLiteral("1234"))
+        .cartao(nova, "01/06", "08:02", "C_LOTE8", QStringLiteral("Lote 8"));
+    b.animal(antiga, "01/06", "08:05").cartao(antiga, "01/06", "08:06", "C_PESO", QStringLiteral("280"));
+    b.animal(B, "01/06", "08:10")
+        .cartao(B, "01/06", "08:10", "C_LOTE8", QStringLiteral("Lote 8"))
+        .cartao(B, "01/06", "08:11", "C_PESO", QStringLiteral("300"))
+        .cartao(B, "01/06", "08:11", "C_PESO", QStringLiteral("300"))
+        .cartao(B, "01/06", "08:12", "C_LOTE7", QStringLiteral("Lote 7"));
+    APLICADO(aplicar(b));
+
+    // The re-tagged animal took the new number and its lot card.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_ANIMAL || '|' || FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = 100")).toString(),
+              nova + QStringLiteral("|8"));
+    EXPECT_EQ(contar(QStringLiteral("MOVIMENTACOES"), QStringLiteral("FG_ID_ANIMAL = 100 AND FG_ID_LOTE_ANTERIOR = 7 "
+                                                                    "AND FG_ID_LOTE_ATUAL = 8")), 1);
+    // Its old number read later is a new animal's, weighed there.
+    const int novoAnimal = valor(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = 'OLD'")).toInt();
+    EXPECT_GT(novoAnimal, 101);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = %1 AND PESO = 280").arg(novoAnimal)), 1);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = 100")), 0);
+    // 7 -> 8 -> 7, each move from the lot the one before left.
+    QSqlQuery q(bd.banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = 101 "
+                                      "ORDER BY HORA")));
+    QStringList movimentos;
+    while (q.next())
+        movimentos << q.value(0).toString() + QStringLiteral("->") + q.value(1).toString();
+    EXPECT_EQ(movimentos, (QStringList{QStringLiteral("7->8"), QStringLiteral("8->7")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_LOTE FROM ANIMAIS WHERE ID_ANIMAL = 101")).toInt(), 7);
+    // One weighing of the two alike, one appointment; the second lot card copies it.
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = 101 AND DATA = '2026-06-01' AND HORA = '08:11'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), QStringLiteral("FG_ID_ANIMAL = 101 AND FG_ID_TAREFA = %1")
+                                                         .arg(int(tarefa::PesagemManual))), 1);
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), QStringLiteral("FG_ID_ANIMAL = 101 AND DATA = '2026-06-15' AND PESO = 300 "
+                                                               "AND TIPO_LANCAMENTO IS NULL")), 1);
+    // Again: the weighings, appointments and copies are found, none is written twice.
+    const QString registros = QStringLiteral("FG_ID_ANIMAL IN (101, %1)").arg(novoAnimal);
+    const int pesagens = contar(QStringLiteral("PESAGENS"), registros);
+    const int apontamentos = contar(QStringLiteral("APONTAMENTOS"), registros);
+    APLICADO(aplicar(b));
+    EXPECT_EQ(contar(QStringLiteral("PESAGENS"), registros), pesagens);
+    EXPECT_EQ(contar(QStringLiteral("APONTAMENTOS"), registros), apontamentos);
+}
+
 TEST_F(ProcessadorLeitor, VacinaParaTodasAsFemeas)
 {
     animal(100, A, "F");
