@@ -468,8 +468,8 @@ TEST_F(MenuFixture, EveryItemInItsMenuInOrderWithItsCaption)
         {"miteComSaida", "Comunicação de Saída de Animais (Anexo XIII)"},
         {"miteComImportacao", "Identificação de Animais Importados (Anexo XII)"},
         {"miteComMortes", "Comunicação de Mortes de Animais (XIV)"},
-        {"miteSinigan", "Colômbia - SINIGAN"},
-        {"miteSira", "Uruguai - SIRA"},
+        {"miteSinigan", T(1347)},   // "Colombia - SINIGAN" on this Spanish farm
+        {"miteSira", T(1348)},
         {"im0006j", T(412) + " - " + T(668)},
         {"miTES2", T(700)},
         {"miteManual", T(12)},
