@@ -3,11 +3,12 @@
 // order, the breed gestation of a cow without breed, the drying list without
 // heifers, the diagnosis and covering lists, twins on one covering, the
 // female evaluation's worked example, the bull follow-up, the reproductive
-// indices; and the female evaluation as a user runs it from the filter
-// window to a PDF.
+// indices; each kind's work on its rows answering Cancel; and the female
+// evaluation as a user runs it from the filter window to a PDF.
 #include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
+#include "reports/tests/cancelarespera.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/filtro/ordenacaograde.h"
 #include "reports/filtro/tiposreproducao.h"
@@ -16,6 +17,7 @@
 #include "core/dados/consulta.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,77 @@ TEST_F(PrevisoesFazenda, DryingListLeavesOutHeifersAndCountsItsLines)
     ASSERT_EQ(mensagens.chamadas.size(), 1u);
     EXPECT_EQ(mensagens.chamadas[0].numero, 63u);
     EXPECT_EQ(previas.modelos.size(), 1u);
+}
+
+// The work each reproduction kind does on the window's thread once its rows
+// are read (the rows into the grid, the female evaluation's pass over the
+// calvings, the history's and the bull follow-up's matching) answers Cancel:
+// the wait window shows, the work stops there, nothing half made is left.
+TEST_F(PrevisoesFazenda, EachKindsWorkOnItsRowsAnswersCancel)
+{
+    animal(9, "T009", "M");
+    parto(1, 1, "2023-07-01", "2022-10-01");
+    diagnostico(1, "2022-11-15", "2022-10-01");
+    cobertura(2, "2024-03-01", '0', 9);
+    QWidget janela;
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+
+    TipoPrevisaoPartos partos;
+    TipoSecagem secagem;
+    TipoDiagnosticos diagnosticos;
+    TipoCoberturas coberturas;
+    TipoReproducao historico;
+    TipoAvaliacaoFemeas avaliacao;
+    TipoAcompanhamentoMachos touros;
+    using Trabalho = std::function<void(ExecucaoRelatorio &, Consulta &)>;
+    const auto periodo = [](TipoPeriodoReproducao &t) -> Trabalho {
+        return [&t](ExecucaoRelatorio &e, Consulta &q) { t.preencher(e, q); };
+    };
+    struct Caso
+    {
+        const char *nome;
+        TipoRelatorio *tipo;
+        Trabalho trabalho;
+        std::function<bool()> nadaFeito;
+    };
+    const Caso casos[] = {
+        {"calving forecast", &partos, periodo(partos), [&] { return partos.grade.size() == 1; }},
+        {"drying list", &secagem, periodo(secagem), [&] { return secagem.grade.size() == 1; }},
+        {"diagnoses due", &diagnosticos, periodo(diagnosticos), [&] { return diagnosticos.grade.size() == 1; }},
+        {"coverings", &coberturas, periodo(coberturas), [&] { return coberturas.grade.size() == 1; }},
+        {"reproduction history", &historico, [&](ExecucaoRelatorio &e, Consulta &q) { historico.preencher(e, q); },
+         [&] { return historico.grade.size() == 1; }},
+        {"female evaluation", &avaliacao, [&](ExecucaoRelatorio &e, Consulta &q) { avaliacao.avaliar(e, q); },
+         [&] { return avaliacao.avaliacao.calculos.isEmpty() && avaliacao.avaliacao.vacasAvaliadas == 0; }},
+        {"bull follow-up", &touros, [&](ExecucaoRelatorio &e, Consulta &q) { touros.preencher(e, q); },
+         [&] { return touros.touros.size() == 1; }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecucaoRelatorio e = execucao({D("2024-01-01"), D("2024-12-31"), 1}, D("2022-01-01"), D("2024-12-31"));
+        e.janela = &janela;
+        Consulta q(bd.nomeConexao());
+        abrir(*c.tipo, e, q);
+        ASSERT_GT(q.quantidadeCarregada(), 0);
+        bool cancelado = false;
+        {
+            const AndamentoRelatorio espera(&janela);
+            CancelarEspera cancelar;
+            try {
+                c.trabalho(e, q);
+            } catch (const RelatorioCancelado &) {
+                cancelado = true;
+            }
+            EXPECT_TRUE(cancelar.clicado);
+        }
+        EXPECT_TRUE(cancelado);
+        EXPECT_TRUE(c.nadaFeito());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // Not cancelled, the same work is done whole.
+        c.trabalho(e, q);
+        EXPECT_FALSE(c.nadaFeito());
+    }
 }
 
 TEST_F(RelatoriosReproducao, DiagnosisDueAndCoveringsOfThePeriod)
