@@ -133,7 +133,7 @@ public:
     // A covering line of cow `vaca` (her first: `primeira`), columns 3 to 11
     // as indices of texts.
     void adicionarCobertura(int vaca, bool primeira, const std::array<qint32, 9> &colunas);
-    void reservar(qsizetype linhas);
+    void reservar(qsizetype linhas, qsizetype vacas);
 
 private:
     struct Vaca

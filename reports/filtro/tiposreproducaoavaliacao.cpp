@@ -306,6 +306,9 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     std::sort(coberturas.begin(), coberturas.end(), [](const Cobertura &a, const Cobertura &b) {
         return std::tie(a.vaca, a.data, a.id) < std::tie(b.vaca, b.data, b.id);
     });
+    // At most a birth and a diagnosis answer of each covering are kept.
+    partos.reserve(qsizetype(coberturas.size()));
+    diagnosticos.reserve(qsizetype(coberturas.size()));
     erro = LerPorPeriodoOuAnimal(
         banco,
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_PARTO, DATA, FG_ID_TIPO_PARTO, SEXO_CRIA FROM PARTOS "
@@ -384,9 +387,10 @@ void GradeHistorico::limpar()
     m_indices.insert(QString(), 0);
 }
 
-void GradeHistorico::reservar(qsizetype linhas)
+void GradeHistorico::reservar(qsizetype linhas, qsizetype vacas)
 {
     m_linhas.reserve(size_t(linhas));
+    m_vacas.reserve(size_t(vacas));
 }
 
 int GradeHistorico::adicionarVaca(const QString &id, const QString &animal, const QString &nascimento,
@@ -536,7 +540,7 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
             it = indices.insert(chave, grade.indiceTexto(texto()));
         return *it;
     };
-    grade.reservar(qsizetype(h.coberturas.size()) + n);
+    grade.reservar(qsizetype(h.coberturas.size()) + n, n);
     int vaca = -1;
     for (size_t k = 0; k < h.coberturas.size(); ++k) {
         RelatarEspera(qint64(k));
