@@ -7,13 +7,15 @@
 //    keys alone (id and breed code, first 50 read), the narrowest sort the
 //    engine can do;
 //  - editing and posting one animal with the live-animal count of its farm
-//    refreshed, as the program does after every post: the update and the
-//    re-read of the row by its key, as plain statements.
+//    refreshed, as the program does after every post: the update over the
+//    row's version, the re-read of the row by its key and the farm's kept
+//    count summed, as plain statements.
 //
 //   abrir_qrani <farm database file> [--vezes=N]
 //
 // Use a database made by semear_rebanho. Each case runs N times (default 5),
-// alternating layer and direct query; the medians are printed.
+// the layer and the direct statements taking turns at going first; the
+// medians are printed.
 #include "bench/apoio_bench.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
@@ -63,8 +65,8 @@ int main(int argc, char **argv)
     }
 
     // Editing the current animal and posting it, the live count of its farm
-    // refreshed (the login farm is the animal's), beside the update and the
-    // re-read of the row by its key as plain statements.
+    // refreshed (the login farm is the animal's), beside the same work as
+    // plain statements (GravarAnimalCru).
     ani.definirFiltro(condicao, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}});
     ani.selecionarOrdenacao(2);
     ani.abrir();
@@ -72,18 +74,23 @@ int main(int argc, char **argv)
     EntrarNaFazenda(lista.dm(), ani.valor(QStringLiteral("FG_ID_FAZENDA")).toInt());
     const QVariant id = ani.valor(QStringLiteral("ID_ANIMAL"));
     const QString porChave = ani.sql().join(QLatin1Char('\n')) + QStringLiteral(" AND ANIMAIS.ID_ANIMAL = :PID");
+    const QVariantMap parametrosLista{{QStringLiteral("PBUSCA"), QStringLiteral("%")}};
     Tempos posts, crus;
     for (int i = 0; i < vezes; ++i) {
-        posts << Cronometrar([&] {
-            ani.editar();
-            ani.definirValor(QStringLiteral("OBSERVACAO"), QStringLiteral("bench %1").arg(i));
-            if (!ani.gravar())
-                falhar(ani.ultimoErro().text());
-        });
-        double ms = atualizarAnimalCru(bd, id, i);
-        ms += LerDireto(bd, porChave, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}, {QStringLiteral("PID"), id}}, 1).ms;
-        crus << ms;
-        ani.relerLinha(ani.linhaAtual());   // the raw update changed the row
+        // The two sides take turns at going first; each re-reads the row
+        // the other changed before its own timing starts.
+        EmTurnos(
+            i,
+            [&] { crus << GravarAnimalCru(bd, id, i, porChave, parametrosLista); },
+            [&] {
+                ani.relerLinha(ani.linhaAtual());
+                posts << Cronometrar([&] {
+                    ani.editar();
+                    ani.definirValor(QStringLiteral("OBSERVACAO"), QStringLiteral("bench %1").arg(i));
+                    if (!ani.gravar())
+                        falhar(ani.ultimoErro().text());
+                });
+            });
     }
     tabela.linha("edit and post one animal, live count refreshed", crus.mediana(), posts.mediana());
     ani.fechar();

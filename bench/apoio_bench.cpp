@@ -310,16 +310,34 @@ double GravarEmTransacao(QSqlDatabase &bd, const std::function<void()> &escrever
     return msDesde(t);
 }
 
-double atualizarAnimalCru(QSqlDatabase &bd, const QVariant &id, int vez)
+double GravarAnimalCru(QSqlDatabase &bd, const QVariant &id, int vez, const QString &porChave,
+                       const QVariantMap &parametros)
 {
+    QSqlQuery v = Preparar(bd, QStringLiteral("SELECT RDB$RECORD_VERSION FROM ANIMAIS WHERE ID_ANIMAL = ?"));
+    Executar(v, {id});
+    if (!v.next())
+        falhar(QStringLiteral("animal %1 not found").arg(id.toString()));
+    const QVariant versao = v.value(0);
+    v.finish();
+    QVariantMap comChave = parametros;
+    comChave.insert(QStringLiteral("PID"), id);
+    // The list's statement with the row's version, as the data set reads it.
+    QString releitura = porChave;
+    releitura.replace(releitura.indexOf(QLatin1String("SELECT")), 6,
+                      QStringLiteral("SELECT ANIMAIS.RDB$RECORD_VERSION AS VERSAO__,"));
     QElapsedTimer t;
     t.start();
     QSqlQuery u(bd);
-    u.prepare(QStringLiteral("UPDATE ANIMAIS SET OBSERVACAO = :P0 WHERE ID_ANIMAL = :P1"));
+    u.prepare(QStringLiteral("UPDATE ANIMAIS SET OBSERVACAO = :P0 WHERE ID_ANIMAL = :P1 AND RDB$RECORD_VERSION = :P2"));
     u.bindValue(QStringLiteral(":P0"), QStringLiteral("raw %1").arg(vez));
     u.bindValue(QStringLiteral(":P1"), id);
-    if (!u.exec())
-        falhar(u.lastError().text());
+    u.bindValue(QStringLiteral(":P2"), versao);
+    if (!u.exec() || u.numRowsAffected() != 1)
+        falhar(QStringLiteral("raw update: %1").arg(u.lastError().text()));
+    if (LerDireto(bd, releitura, comChave).linhas != 1)
+        falhar(QStringLiteral("raw re-read of animal %1 found no row").arg(id.toString()));
+    LerDiretoPosicional(bd, QStringLiteral("SELECT COALESCE(SUM(QUANTIDADE), 0) FROM QTD_VIVOS WHERE FG_ID_FAZENDA = ?"),
+                        {IdFazenda});
     return msDesde(t);
 }
 

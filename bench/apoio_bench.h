@@ -218,9 +218,16 @@ int ProximoValor(QSqlDatabase &bd, const char *gerador);
 // Milliseconds of `escrever` in one transaction, the commit included.
 double GravarEmTransacao(QSqlDatabase &bd, const std::function<void()> &escrever);
 
-// The floor's side of an animal's save: the update the save runs, as a plain
-// statement (the row's re-read is timed by the caller). Milliseconds.
-double atualizarAnimalCru(QSqlDatabase &bd, const QVariant &id, int vez);
+// The floor's side of an animal's save through the list, the same work the
+// data set does, as plain statements: the update written over the version
+// the row was read with (a change by another desk meanwhile is not
+// overwritten), the row read again by its key through the list's statement
+// (`porChave`, its key bound as :PID, the list's own parameters from
+// `parametros`) with its version, and the live-animal count of the login
+// farm, the kept rows summed. The version is read beforehand, untimed (the
+// data set holds it from its last read of the row). Milliseconds.
+double GravarAnimalCru(QSqlDatabase &bd, const QVariant &id, int vez, const QString &porChave,
+                       const QVariantMap &parametros);
 
 // ---- the animal list -----------------------------------------------------------------
 

@@ -2,7 +2,9 @@
 // to bring the animal list's refreshed first screen of rows (the list
 // controller sets the filter, reopens the list, and the grid model reads the
 // rows with their legend colour and bold marks), beside the same statement
-// run directly (forward-only query, first 50 rows read), in the same run.
+// run directly (forward-only query, first 50 rows read; with the
+// reproduction legend, also the one statement that reads the covering
+// states of those 50 animals), in the same run.
 //
 //   busca_lista <farm database file> [--vezes=N]
 //
@@ -48,6 +50,52 @@ double controle(ListaAnimaisControle &lista, ModeloConsulta &m, const QString &t
     return msDesde(t) + (cores < 0 ? 1 : 0);
 }
 
+// The floor: the filtered statement run directly, its first screen of rows
+// with every column read; with the reproduction legend, also the covering
+// states of that screen's animals in one statement, as the controller reads
+// them (their latest covering first).
+double piso(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros, bool legenda)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        falhar(q.lastError());
+    for (const QString &nome : Consulta::nomesParametros(sql)) {
+        const QString marcado = QLatin1Char(':') + nome;
+        q.bindValue(marcado, parametros.contains(nome) ? parametros.value(nome) : parametros.value(marcado));
+    }
+    if (!q.exec())
+        falhar(q.lastError());
+    const int colunas = q.record().count(), id = q.record().indexOf(QStringLiteral("ID_ANIMAL"));
+    QList<int> ids;
+    QVariant lixo;
+    while (ids.size() < primeiraTela && q.next()) {
+        for (int c = 0; c < colunas; ++c)
+            lixo = q.value(c);
+        ids << q.value(id).toInt();
+    }
+    q.finish();
+    if (legenda && !ids.isEmpty()) {
+        QStringList marcas;
+        for (int i = 0; i < ids.size(); ++i)
+            marcas << QStringLiteral("?");
+        QSqlQuery c(bd);
+        c.setForwardOnly(true);
+        if (!c.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL IN (%1) "
+                                      "ORDER BY FG_ID_ANIMAL, DATA DESC, ID_COBERTURA DESC")
+                           .arg(marcas.join(QStringLiteral(", ")))))
+            falhar(c.lastError());
+        for (int i = 0; i < ids.size(); ++i)
+            c.bindValue(i, ids.at(i));
+        if (!c.exec())
+            falhar(c.lastError());
+        LerLinhas(c);
+    }
+    return msDesde(t);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,7 +121,8 @@ int main(int argc, char **argv)
     };
     std::printf("search keystroke to first %d rows, median of %d runs, milliseconds\n", primeiraTela, vezes);
     std::printf("floor: the filtered statement run directly (forward-only query, first %d rows with every column;\n"
-                "the management-number index serves the order, so the engine stops after them)\n", primeiraTela);
+                "the management-number index serves the order, so the engine stops after them); with the\n"
+                "reproduction legend also the covering states of those animals in one statement\n", primeiraTela);
     const Tabela tabela(48, 10);
     tabela.cabecalho("case", "floor", "controller");
     for (const Caso &k : casos) {
@@ -90,7 +139,7 @@ int main(int argc, char **argv)
             Consulta &ani = *lista.consulta();
             ani.definirFiltro(cond.condicao, cond.parametros);
             const QString sql = ani.textoSQL();
-            EmTurnos(i, [&] { tecla.piso << LerDireto(bd, sql, cond.parametros, primeiraTela).ms; },
+            EmTurnos(i, [&] { tecla.piso << piso(bd, sql, cond.parametros, k.legenda == 2); },
                      [&] { tecla.medido << controle(lista, modelo, QStringLiteral("12")); });
         }
         tabela.linha(k.nome, tecla);

@@ -10,9 +10,12 @@
 //    list's statement read through the index of its ordering, 50 rows in
 //    the descending direction and 50 in the ascending one, with the memory
 //    the jump adds;
-//  - saving one animal at row 200 000 (update and re-read of that row, and
-//    the live-animal count of its farm refreshed, as after every save of
-//    the list), beside the raw update and the raw read of that row by its key.
+//  - saving one animal at row 200 000 (update over the row's version and
+//    re-read of that row, and the live-animal count of its farm refreshed,
+//    as after every save of the list), beside the same work as plain
+//    statements: the update over the version, the read of that row by its
+//    key, the farm's kept count summed.
+// The layer and the floor take turns at going first in every case.
 //
 //   lista_grande <copy of a farm database> [--vezes=N] [--so-gravacao] [--so-salto]
 //
@@ -113,22 +116,28 @@ int main(int argc, char **argv)
             if (!ani.abrir())
                 falhar(ani.ultimoErro().text());
             LerTela(modelo, 0);
-            const double antes = rssMb();
-            salto.medido << Cronometrar([&] {
-                ani.ultimo();
-                const int n = modelo.rowCount();
-                LerTela(modelo, n - primeiraTela);
-                ani.primeiro();
-                LerTela(modelo, 0);
-            });
-            memoriaSalto << rssMb() - antes;
-            ani.fechar();
             // The floor: the same two screens of whole rows read through the
             // index that serves the ordering, the last one in the descending
-            // direction.
-            double ms = bruto(bd, descendente + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
-            ms += bruto(bd, inteira + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
-            salto.piso << ms;
+            // direction. The two sides take turns at going first.
+            EmTurnos(
+                i,
+                [&] {
+                    double ms = bruto(bd, descendente + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
+                    ms += bruto(bd, inteira + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
+                    salto.piso << ms;
+                },
+                [&] {
+                    const double antes = rssMb();
+                    salto.medido << Cronometrar([&] {
+                        ani.ultimo();
+                        const int n = modelo.rowCount();
+                        LerTela(modelo, n - primeiraTela);
+                        ani.primeiro();
+                        LerTela(modelo, 0);
+                    });
+                    memoriaSalto << rssMb() - antes;
+                });
+            ani.fechar();
         }
         tabela.cabecalho("case", "index reads", "layer", QStringLiteral(" %1").arg(QStringLiteral("memory (MB)"), 14));
         tabela.linha("last screen, then first screen", salto, memoria(memoriaSalto.mediana()));
@@ -139,7 +148,7 @@ int main(int argc, char **argv)
 
     // ---- save at row 200 000 ---------------------------------------------------
     std::printf("\nsave of one animal at row 200 000 (update and re-read, live count of its farm refreshed),"
-                " median of %d runs\nfloor: the update and the re-read of the row by its key, raw\n", vezes);
+                " median of %d runs\nfloor: the update over the version, the re-read of the row by its key and the farm's count, raw\n", vezes);
     {
         if (!ani.abrir())
             falhar(ani.ultimoErro().text());
@@ -151,19 +160,22 @@ int main(int argc, char **argv)
         EntrarNaFazenda(lista.dm(), ani.valor(QStringLiteral("FG_ID_FAZENDA")).toInt());
         const double antes = rssMb();
         Comparacao gravacao;
+        const QString porChave = ani.sql().join(QLatin1Char('\n')) + QStringLiteral(" AND ANIMAIS.ID_ANIMAL = :PID");
+        const QVariantMap parametrosLista{{QStringLiteral("PBUSCA"), QStringLiteral("%")}};
         for (int i = 0; i < vezes; ++i) {
-            gravacao.medido << Cronometrar([&] {
-                ani.editar();
-                ani.definirValor(QStringLiteral("OBSERVACAO"), QStringLiteral("bench %1").arg(i));
-                if (!ani.gravar())
-                    falhar(ani.ultimoErro().text());
-            });
-            // Raw: the same update, then the row read by its key.
-            double ms = atualizarAnimalCru(bd, id, i);
-            const QString porChave = ani.sql().join(QLatin1Char('\n')) + QStringLiteral(" AND ANIMAIS.ID_ANIMAL = :PID");
-            ms += bruto(bd, porChave, -1, {{QStringLiteral("PID"), id}});
-            gravacao.piso << ms;
-            ani.relerLinha(ani.linhaAtual());   // the raw update changed the row
+            // The two sides take turns at going first; each re-reads the row
+            // the other changed before its own timing starts.
+            EmTurnos(
+                i, [&] { gravacao.piso << GravarAnimalCru(bd, id, i, porChave, parametrosLista); },
+                [&] {
+                    ani.relerLinha(ani.linhaAtual());
+                    gravacao.medido << Cronometrar([&] {
+                        ani.editar();
+                        ani.definirValor(QStringLiteral("OBSERVACAO"), QStringLiteral("bench %1").arg(i));
+                        if (!ani.gravar())
+                            falhar(ani.ultimoErro().text());
+                    });
+                });
         }
         tabela.cabecalho("case", "raw", "layer", QStringLiteral(" %1").arg(QStringLiteral("memory (MB)"), 14));
         tabela.linha("update and re-read of row 200 000", gravacao, memoria(rssMb() - antes));

@@ -2,17 +2,19 @@
 // reproduction history and the bull follow-up for the whole herd of a large
 // farm.
 //
-//   reproducao_bench <farm database file> [--vezes=N]
+//   reproducao_bench <farm database file> [--vezes=N] [--tipo=KIND] [--cancelar=MS] [--so-cancelar]
 //
-// Each report from F1 of the report filter to the page model handed to the
-// preview (statement, every row read, the kind's own work, the page model
-// with its texts fitted), beside the raw read of the rows it reads, the two
+// Each report from F1 of the report filter to the pages the preview reads
+// (statement, every row read, the kind's own work, the pages laid out with
+// their texts fitted into the preview's file, as the program does: no page
+// model held whole), beside the raw read of the rows it reads, the two
 // sides taking turns at going first, round by round. The raw reads (prepared
 // QSqlQuery, bound by name, every value read): the evaluation's calvings and
 // positive diagnoses and the forecast's pregnant coverings through the
-// reports' own statements; the bull follow-up's covering rows (every
-// covering of the period with its bull) through a plain join, without the
-// bull's counts; the history's covering rows with their cow, and the
+// reports' own statements; the bull follow-up's own statement (the bulls of
+// the period, in order) and its covering rows (every covering of the period
+// with its bull) through a plain join, without the bull's counts; the
+// history's covering rows with their cow, and the
 // period's calvings and diagnoses it matches to them, each through a plain
 // read of its table. Only reads. Medians of N runs. The steps at the end
 // also give the history's coverings with their cow alone, the floor before
@@ -20,19 +22,35 @@
 #include "bench/apoio_bench.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/paginasguardadas.h"
+#include "reports/relatorios/previasreproducao.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::bench;
 
 namespace {
 
+// What the preview does with a report's rows before it shows: the pages
+// laid out into its file (each page let go once written), never a page
+// model held whole.
 struct Captura : Visualizador
 {
     int paginas = 0;
     void mostrar(const ModeloPaginas &m, QWidget *) override { paginas = int(m.paginas.size()); }
+    void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *) override
+    {
+        PaginasGuardadas guardadas;
+        GuardarPaginas(layout, dados, guardadas);
+        paginas = guardadas.quantidade();
+    }
 };
 
 struct Medida
@@ -46,7 +64,7 @@ struct Medida
 
 int main(int argc, char **argv)
 {
-    Bancada bancada(argc, argv, "reproducao_bench", 3);
+    Bancada bancada(argc, argv, "reproducao_bench", 3, Bancada::Janelas, "[--tipo=KIND] [--cancelar=MS] [--so-cancelar]");
     QSqlDatabase &bd = bancada.bd;
     const int vezes = bancada.vezes();
     Pais = QStringLiteral("br");
@@ -69,8 +87,10 @@ int main(int argc, char **argv)
 
     TipoAvaliacaoFemeas avaliacao;
     TipoPrevisaoPartos partos;
+    TipoAcompanhamentoMachos machos;
     const SqlRelatorio sqlAvaliacao = avaliacao.montarSql(e);
     const SqlRelatorio sqlPartos = partos.montarSql(e);
+    const SqlRelatorio sqlTouros = machos.montarSql(e);
     const QString sqlDiagnosticos =
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'");
     const QVariantMap periodo{{QStringLiteral("P30"), e.filtro.pesagemInicio},
@@ -89,12 +109,65 @@ int main(int argc, char **argv)
         "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, B.DATA, B.NROCOBERTURA, B.TIPO, B.CONTROLE, B.FG_ID_ANIMAL "
         "FROM COBERTURAS B JOIN ANIMAIS A ON A.ID_ANIMAL = B.FG_ID_TOURO WHERE B.DATA BETWEEN :P30 AND :P31");
 
+    // --cancelar=MS: each kind from F1 again, the user pressing Cancel in
+    // its wait window MS milliseconds after F1 (or as soon as the window
+    // shows after that): whether the window showed, and how long after MS
+    // the report stopped. The windows only take the click when the report
+    // lets them, so the time counts from MS, as the user sees it.
+    const int cancelarApos = bancada.args.numero("--cancelar=", 0);
+    if (cancelarApos > 0) {
+        const char *const tipos[] = {"AVALIACAO_REPRODUTIVA_FEMEAS", "PARTOS", "SECAGEM", "REPRODUCAO",
+                                     "ACOMPANHAMENTO_MACHOS"};
+        for (const char *tipo : tipos) {
+            for (int vez = 0; vez < vezes; ++vez) {
+                QElapsedTimer relogio;
+                double visto = -1;
+                QTimer olhar;
+                olhar.setInterval(5);
+                QObject::connect(&olhar, &QTimer::timeout, [&] {
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        auto *janela = qobject_cast<QProgressDialog *>(w);
+                        if (!janela || janela->objectName() != QLatin1String("fmAndamento") || !janela->isVisible())
+                            continue;
+                        if (QPushButton *b = janela->findChild<QPushButton *>()) {
+                            olhar.stop();
+                            visto = msDesde(relogio);
+                            b->click();
+                        }
+                        return;
+                    }
+                });
+                QTimer::singleShot(cancelarApos, &olhar, qOverload<>(&QTimer::start));
+                Consulta qrLISTA(QStringLiteral("cnBD"));
+                relogio.start();
+                const FimRelatorio fim = ExecutarRelatorio(QLatin1String(tipo), e, qrLISTA);
+                const double total = msDesde(relogio);
+                olhar.stop();
+                if (fim != FimRelatorio::Cancelado)
+                    std::printf("cancel %s: ended (%d) in %.1f ms before Cancel at %d ms\n", tipo, int(fim), total,
+                                cancelarApos);
+                else
+                    std::printf("cancel %s: wait window taken at %.1f ms, the report stopped %.1f ms after Cancel at "
+                                "%d ms\n",
+                                tipo, visto, total - cancelarApos, cancelarApos);
+                std::fflush(stdout);
+                QCoreApplication::processEvents();
+            }
+        }
+        if (bancada.args.tem("--so-cancelar"))
+            return 0;
+    }
+
     Medida medidas[] = {{"AVALIACAO_REPRODUTIVA_FEMEAS", {}},
                         {"PARTOS", {}},
                         {"REPRODUCAO", {}},
                         {"ACOMPANHAMENTO_MACHOS", {}}};
+    // --tipo=KIND: that kind alone.
+    const QString soTipo = bancada.args.texto("--tipo=");
     for (Medida &m : medidas) {
         const QString nome = QLatin1String(m.nome);
+        if (!soTipo.isEmpty() && nome != soTipo)
+            continue;
         int vez = 0;
         m.tempos = Alternar(
             vezes,
@@ -110,6 +183,7 @@ int main(int argc, char **argv)
                         LerDireto(bd, sqlPartosPeriodo, periodo);
                         LerDireto(bd, sqlDiagnosticosPeriodo, periodo);
                     } else {
+                        LerDireto(bd, sqlTouros.texto(), sqlTouros.parametros);
                         m.linhas = LerDireto(bd, sqlCoberturasTouros, periodo).linhas;
                     }
                 });
@@ -124,12 +198,12 @@ int main(int argc, char **argv)
                 std::fflush(stdout);
                 return ms;
             });
-        std::printf("%s: %d rows; raw read %.1f ms, F1 to page model %.1f ms, ratio %.2f\n", m.nome, m.linhas,
+        std::printf("%s: %d rows; raw read %.1f ms, F1 to the preview's pages %.1f ms, ratio %.2f\n", m.nome, m.linhas,
                     m.tempos.piso.mediana(), m.tempos.medido.mediana(), m.tempos.razao());
         std::fflush(stdout);
     }
     // Where the evaluation's time goes, once.
-    {
+    if (soTipo.isEmpty() || soTipo == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS")) {
         Consulta qrLISTA(QStringLiteral("cnBD"));
         QElapsedTimer t;
         t.start();
@@ -153,10 +227,15 @@ int main(int argc, char **argv)
             const char *nome;
             TipoRelatorio &tipo;
             std::function<void(Consulta &)> preencher;
+            std::function<void()> paginas;   // the grid filled to the preview's pages
         };
-        Passo passos[] = {{"REPRODUCAO", historico, [&](Consulta &q) { historico.preencher(e, q); }},
-                          {"ACOMPANHAMENTO_MACHOS", touros, [&](Consulta &q) { touros.preencher(e, q); }}};
+        Passo passos[] = {{"REPRODUCAO", historico, [&](Consulta &q) { historico.preencher(e, q); },
+                           [&] { VisualizarRelatorio(TfmPREPRODUTIVO(e), historico.grade); }},
+                          {"ACOMPANHAMENTO_MACHOS", touros, [&](Consulta &q) { touros.preencher(e, q); },
+                           [&] { VisualizarGrade(e, touros.touros, 10, [&] { return TfmPACOMPANHAMENTO_M(e); }); }}};
         for (Passo &p : passos) {
+            if (!soTipo.isEmpty() && QLatin1String(p.nome) != soTipo)
+                continue;
             Consulta qrLISTA(QStringLiteral("cnBD"));
             QElapsedTimer t;
             if (&p.tipo == &historico) {
@@ -176,15 +255,16 @@ int main(int argc, char **argv)
             p.preencher(qrLISTA);
             const double grade = msDesde(t);
             t.restart();
-            p.tipo.entregar(e, qrLISTA);   // the grid again, then the page model
-            const double entregar = msDesde(t);
+            p.paginas();   // the grid just filled, laid out into the preview's pages
+            const double paginas = msDesde(t);
             std::printf("%s steps: its statement read raw %.1f ms; statement and its %d rows into qrLISTA %.1f ms, "
-                        "grid with its bulk reads %.1f ms, page model %.1f ms\n",
-                        p.nome, direto, qrLISTA.quantidadeCarregada(), abrir, grade, entregar - grade);
+                        "grid with its bulk reads %.1f ms, the grid's pages %.1f ms (%d pages)\n",
+                        p.nome, direto, qrLISTA.quantidadeCarregada(), abrir, grade, paginas, captura->paginas);
         }
     }
     for (const Medida &m : medidas)
-        std::printf("%s: %d rows; raw read %.1f ms, F1 to page model %.1f ms, ratio %.2f\n", m.nome, m.linhas,
+        if (soTipo.isEmpty() || QLatin1String(m.nome) == soTipo)
+            std::printf("%s: %d rows; raw read %.1f ms, F1 to the preview's pages %.1f ms, ratio %.2f\n", m.nome, m.linhas,
                     m.tempos.piso.mediana(), m.tempos.medido.mediana(), m.tempos.razao());
     return 0;
 }

@@ -11,10 +11,12 @@
 //    grouped by session in the engine, count and sum), and the sessions
 //    themselves; every row read. The three take turns at going first.
 // 2. Saving one weighing with a group change: the weighing's save (update of
-//    the weighing and re-read of its row, the animal's new group and the
-//    movement row, one transaction), beside the same rows written by plain
-//    statements (update of the weighing, update of the animal, insert of the
-//    movement row, one transaction); the two take turns at going first.
+//    the weighing over its version and re-read of its row, the animal's new
+//    group and the movement row, one transaction), beside the same work by
+//    plain statements (update of the weighing over its version, update of
+//    the animal, insert of the movement row, one transaction; the weighing's
+//    row read again by its key through the list's statement); the two take
+//    turns at going first.
 // The medians of N runs (default 7) are printed.
 // The program writes weighings and movements: run it on a copy.
 #include "bench/apoio_bench.h"
@@ -84,17 +86,31 @@ int outroLote(int lote)
     return lote % 40 + 1;
 }
 
-double gravarDireto(QSqlDatabase &bd, const Alvo &a, double peso)
+// The floor of the save: the same work as plain statements in one
+// transaction: the weighing written over the version it was read with (its
+// version read beforehand, untimed: the data set holds it from its read of
+// the row), the animal's new group and the movement row; then the
+// weighing's row read again by its key through the list's statement.
+double gravarDireto(QSqlDatabase &bd, const Alvo &a, double peso, const QString &releitura, int sessao)
 {
     const int novo = outroLote(a.loteAnimal);
+    QSqlQuery v(bd);
+    v.setForwardOnly(true);
+    if (!v.exec(QStringLiteral("SELECT RDB$RECORD_VERSION FROM PESAGENS WHERE ID_PESAGENS = %1").arg(a.pesagem))
+        || !v.next())
+        falhar(v.lastError());
+    const QVariant versao = v.value(0);
+    v.finish();
     QElapsedTimer t;
     t.start();
     bd.transaction();
     QSqlQuery p(bd), u(bd), m(bd);
-    p.prepare(QStringLiteral("UPDATE PESAGENS SET PESO = ?, FG_ID_LOTE = ? WHERE ID_PESAGENS = ?"));
+    p.prepare(QStringLiteral("UPDATE PESAGENS SET PESO = ?, FG_ID_LOTE = ? WHERE ID_PESAGENS = ? "
+                             "AND RDB$RECORD_VERSION = ?"));
     p.addBindValue(peso);
     p.addBindValue(novo);
     p.addBindValue(a.pesagem);
+    p.addBindValue(versao);
     u.prepare(QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ? WHERE ID_ANIMAL = ?"));
     u.addBindValue(novo);
     u.addBindValue(a.animal);
@@ -105,13 +121,15 @@ double gravarDireto(QSqlDatabase &bd, const Alvo &a, double peso)
     m.addBindValue(a.loteAnimal);
     m.addBindValue(novo);
     m.addBindValue(IdFazenda);
-    if (!p.exec() || !u.exec() || !m.exec()) {
+    if (!p.exec() || p.numRowsAffected() != 1 || !u.exec() || !m.exec()) {
         const QSqlError e = p.lastError().isValid() ? p.lastError() : u.lastError().isValid() ? u.lastError() : m.lastError();
         bd.rollback();
-        falhar(e);
+        bench::falhar(QStringLiteral("raw save: %1").arg(e.text()));
     }
     if (!bd.commit())
         falhar(bd.lastError());
+    if (LerDireto(bd, releitura, {{QStringLiteral("ID_SESSAO"), sessao}, {QStringLiteral("PID"), a.pesagem}}).linhas != 1)
+        bench::falhar(QStringLiteral("raw re-read found no weighing"));
     return msDesde(t);
 }
 
@@ -225,16 +243,21 @@ int main(int argc, char **argv)
         falhar(dm.qrPES->ultimoErro());
     dm.qrPES->buscarTudo();
     Comparacao gravacao;
+    // The weighing's row by its key through the list's statement, as the
+    // data set reads a saved row again.
+    const QString releitura = QStringLiteral("SELECT * FROM (\n%1\n) Q__ WHERE Q__.ID_PESAGENS = :PID")
+                                  .arg(dm.qrPES->textoSQL());
     // One of each first: statements prepared and column facts read once, as in a running program.
-    gravarDireto(bd, escolherAlvo(bd, sessao, 0), 399);
+    gravarDireto(bd, escolherAlvo(bd, sessao, 0), 399, releitura, sessao);
     gravarServico(dm, escolherAlvo(bd, sessao, 1), 399);
     for (int i = 1; i <= vezes; ++i) {
-        EmTurnos(i, [&] { gravacao.piso << gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i); },
+        EmTurnos(i, [&] { gravacao.piso << gravarDireto(bd, escolherAlvo(bd, sessao, 2 * i), 400 + i, releitura, sessao); },
                  [&] { gravacao.medido << gravarServico(dm, escolherAlvo(bd, sessao, 2 * i + 1), 400 + i); });
         std::printf("  save run %d: raw %.2f ms, save %.2f ms\n", i, gravacao.piso.ultimo(), gravacao.medido.ultimo());
         std::fflush(stdout);
     }
-    std::printf("weighing with a group change (floor: the three statements, one transaction): "
+    std::printf("weighing with a group change (floor: the three statements over the weighing's version, one "
+                "transaction, and the weighing's re-read): "
                 "raw statements %.2f ms, save %.2f ms, ratio %.2f\n", gravacao.piso.mediana(),
                 gravacao.medido.mediana(), gravacao.razao());
     return 0;

@@ -495,6 +495,9 @@ void TfmCADANIMAIS::ajustarLarguras()
     const QFontMetrics fm(edCodigo->font());
     AlargarParaTexto(edCodigo, QString(15, QLatin1Char('0')));
     AlargarParaTexto(edNome, QString(30, QLatin1Char('0')));
+    // A date box shows its whole day, month and year.
+    for (QLineEdit *e : {edCarencia, edREI, edDtNasc, edDtComp})
+        AlargarParaTexto(e, QStringLiteral("00/00/0000"));
     // A box that shows a description as wide as the longest one of its list.
     for (const DescricaoCartao &d : descricoes()) {
         Consulta &c = *d.lookup;

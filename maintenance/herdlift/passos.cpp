@@ -172,6 +172,10 @@ std::vector<Passo> montar()
     passos.push_back(consulta(32, TipoSonda::SemLinha,
                               "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_COBERTURAS_TOURO'",
                               {QStringLiteral("indice_coberturas_touro.sql")}));
+    // The Spanish order of texts the reports' statements sort by.
+    passos.push_back(consulta(37, TipoSonda::SemLinha,
+                              "SELECT 1 FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = 'UNICODE_ES_CI'",
+                              {QStringLiteral("07_colacoes.sql")}));
     return passos;
 }
 

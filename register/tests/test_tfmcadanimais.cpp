@@ -234,14 +234,16 @@ TEST_F(CartaoAnimal, DraftingAndListingMarksAndTheManagementNumberZeros)
 
 // On a laptop screen every box of the card shows its whole value: the
 // 15-digit internal number, a management name padded with zeros, the farm's
-// and the group's long names; and the card still fits the screen.
+// and the group's long names, every date; and the card still fits the screen.
 TEST_F(CartaoAnimal, EveryBoxShowsItsWholeValueAndTheCardFitsALaptopScreen)
 {
     executar(u"INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES "
              "(77, 'NDA', 'FAZENDA NOVA ESPERANCA DO SUL', 'S')"_qs);
     executar(u"INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (13, 'L3', 'NOVILHAS PRENHES DO RETIRO')"_qs);
-    executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_LOTE) VALUES "
-             "(503, '982000123456789', '000000000000000000001-GEMEOS', 'F', 77, 13)"_qs);
+    executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, FG_ID_LOTE, DATA_CARENCIA, "
+             "DATA_REIDENTIFICACAO, DATA_NASCIMENTO, DATA_COMPRA) VALUES "
+             "(503, '982000123456789', '000000000000000000001-GEMEOS', 'F', 77, 13, '2026-12-28', '2026-10-30', "
+             "'2020-08-20', '2024-09-18')"_qs);
     ASSERT_TRUE(dm.qrANI->atualizar());
     for (Consulta *q : {cad.qrFAZ, cad.qrLOT})
         ASSERT_TRUE(q->ativa() ? q->atualizar() : q->abrir());
@@ -270,6 +272,10 @@ TEST_F(CartaoAnimal, EveryBoxShowsItsWholeValueAndTheCardFitsALaptopScreen)
         {c.edNome, "000000000000000000001-GEMEOS"},
         {c.edFAZ, "FAZENDA NOVA ESPERANCA DO SUL"},
         {c.edLOT, "NOVILHAS PRENHES DO RETIRO"},
+        {c.edCarencia, "28/12/2026"},
+        {c.edREI, "30/10/2026"},
+        {c.edDtNasc, "20/08/2020"},
+        {c.edDtComp, "18/09/2024"},
     };
     // On a 1366 x 768 screen less its taskbar and title bar, and as narrow
     // as the card lets itself be made, as a smaller screen squeezes it.

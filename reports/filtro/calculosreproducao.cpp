@@ -127,8 +127,13 @@ struct SomaIntervalos
 
 } // namespace
 
-AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo)
+AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo,
+                            const std::function<void(qint64)> &andamento)
 {
+    const auto relatar = [&andamento](size_t i) {
+        if (andamento)
+            andamento(qint64(i));
+    };
     // Cow by cow in the order they first come, each cow's calvings by date
     // (a calving without date last), the births of one covering once.
     {
@@ -142,6 +147,7 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
         std::vector<Chave> chaves;
         chaves.reserve(partos.size());
         for (size_t i = 0; i < partos.size(); ++i) {
+            relatar(i);
             const size_t vaca = ordemVaca.emplace(partos[i].idAnimal, ordemVaca.size()).first->second;
             const QDate &d = partos[i].data;
             chaves.push_back({vaca, d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::max(), i});
@@ -168,6 +174,7 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
     std::vector<LinhaCalculo> linhas;
     linhas.reserve(partos.size() * 2 + 1);
     for (size_t i = 0; i < partos.size(); ++i) {
+        relatar(i);
         const PartoAvaliado &p = partos[i];
         LinhaCalculo l;
         l.parto = true;
@@ -210,6 +217,7 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
     AvaliacaoFemeas r;
     SomaIntervalos diagnosticos, coberturas, ieps;
     for (size_t k = 0; k < linhas.size(); ++k) {
+        relatar(k);
         LinhaCalculo &l = linhas[k];
         if (l.parto && l.data.isValid()) {
             if (l.proximo.isValid()) {
@@ -255,7 +263,9 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
                           QStringLiteral("Intervalo Diag."), TextoIdioma(1414),
                           TextoIdioma(1415), TextoIdioma(1416), QStringLiteral("IEP"),
                           QStringLiteral("Partos"), QStringLiteral("Desc. Parto")});
-    for (const LinhaCalculo &l : linhas) {
+    for (size_t k = 0; k < linhas.size(); ++k) {
+        relatar(k);
+        const LinhaCalculo &l = linhas[k];
         if (!l.parto) {
             r.calculos.push_back(l.medias.isEmpty() ? QStringList(12, QString()) : l.medias);
             continue;

@@ -112,6 +112,9 @@ struct AvaliacaoFemeas
 // another cow. An abortion's intervals count from the cow's calving before
 // it (from its own date when it is her first gestation or the first in the
 // list).
-AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo);
+// `andamento`, when given, is told each calving taken (its place in the
+// pass); what it throws (a cancelled report) stops the work there.
+AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo,
+                            const std::function<void(qint64)> &andamento = {});
 
 } // namespace bovanta

@@ -2,6 +2,7 @@
 
 #include "reports/filtro/esperamotor.h"
 #include "reports/impressao/andamento.h"
+#include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
 #include "reports/impressao/visualizacao.h"
@@ -329,17 +330,26 @@ TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<Cu
     return t;
 }
 
-LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e)
+LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas)
 {
     LayoutRelatorio l;
     l.titulo = TextoIdioma(864);
     AplicarMoldura(l, {TextoIdioma(864), {}, e.nomeFazenda});
-    std::vector<Coluna> colunas{{QStringLiteral("ANIMAL"), TextoIdioma(173)}};
+    // The widest animal printed, in the rows' font, with the columns' gap.
+    const MedidorTexto &medidor = MedidorTexto::de(l.fonte);
+    const int animal = linhas.indiceColuna(QStringLiteral("ANIMAL"));
+    double larguraAnimal = 0;
+    for (int i = 0; animal >= 0 && i < linhas.quantidade(); ++i)
+        larguraAnimal = qMax(larguraAnimal, medidor.largura(linhas.valor(i, animal).toString()));
+    constexpr double LarguraValor = 28, MenorValor = 20, Espaco = 1.5;
+    const double livre = l.larguraUtil() - 5 * LarguraValor;
+    const double precisa = qMin(std::ceil((larguraAnimal + Espaco) * 2) / 2, l.larguraUtil() - 5 * MenorValor);
+    std::vector<Coluna> colunas{{QStringLiteral("ANIMAL"), TextoIdioma(173), precisa > livre ? precisa : 0}};
     const int titulos[] = {144, 865, 866, 849, 656};
     for (int i = 0; i < 5; ++i)
-        colunas.emplace_back(QLatin1String(ColunasValoresCusto[i]), TextoIdioma(titulos[i]), 28, Qt::AlignRight,
-                             ValorCusto);
-    const GradeColunas grade(std::move(colunas), l.larguraUtil());
+        colunas.emplace_back(QLatin1String(ColunasValoresCusto[i]), TextoIdioma(titulos[i]),
+                             precisa > livre ? 0 : LarguraValor, Qt::AlignRight, ValorCusto);
+    const GradeColunas grade(std::move(colunas), l.larguraUtil(), Espaco);
     grade.titulos(l.adicionar(TipoFaixa::CabecalhoColunas, 0));
     grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 6);
@@ -372,7 +382,7 @@ FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais)
     const TabelaDados linhas =
         LinhasCustoAnimais(animais, [&custos](int idAnimal) { return custos.custos(idAnimal); }, e.filtro.porManejo);
     e.totalAnimais = linhas.quantidade();
-    VisualizarRelatorio(TfmPCustos(e), linhas, e.janela);
+    VisualizarRelatorio(TfmPCustos(e, linhas), linhas, e.janela);
     return FimRelatorio::Entregue;
 }
 

@@ -139,8 +139,11 @@ private:
 TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<CustosDoAnimal(int)> &custos,
                                bool porManejo);
 
-// The preview's layout: the six columns, then the totals of the five.
-LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e);
+// The preview's layout: the six columns, then the totals of the five. The
+// animal's column is as wide as the widest ANIMAL of `linhas` needs (a
+// management name of 30 characters prints whole); the amounts keep 28 mm
+// each while that leaves the animal enough, else share what it leaves.
+LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas);
 
 // The kind's rows to the preview, the costs read on the run's connection
 // (CustosAnimais); Vazio when there is no row, Erro (shown) on a database

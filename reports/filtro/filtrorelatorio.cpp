@@ -5,6 +5,8 @@
 #include "core/dados/analisesql.h"
 #include "core/dados/consulta.h"
 
+#include <QLocale>
+
 namespace bovanta {
 
 namespace {
@@ -238,8 +240,11 @@ QString ChaveOrdemIdioma(const QString &coluna)
 {
     // The text ends in U+FFFF, which the collation puts after every other
     // character (the grids append the same): that orders a text after a
-    // longer one it begins, and an empty text last.
-    return QStringLiteral("(COALESCE(%1, '') || '\uFFFF') COLLATE UNICODE_CI").arg(coluna);
+    // longer one it begins, and an empty text last. The collation is the
+    // language's, as the grids' (QLocale's): Spanish keeps Ñ after N.
+    const bool espanhol = QLocale().language() == QLocale::Spanish;
+    return QStringLiteral("(COALESCE(%1, '') || '\uFFFF') COLLATE %2")
+        .arg(coluna, espanhol ? QStringLiteral("UNICODE_ES_CI") : QStringLiteral("UNICODE_CI"));
 }
 
 QString OrdemAnimais(const FiltroRelatorio &f)

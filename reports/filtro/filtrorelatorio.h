@@ -138,7 +138,8 @@ QStringList ClausulaWhere(const QStringList &condicoes);
 // An animal's code or name as a sort item in the order of the program's
 // language, as the report grids sort (OrdenarGrade): accents beside their
 // letter, case ignored, a text that begins a longer one after it ("A10"
-// before "A1"), an empty or missing one after every other.
+// before "A1"), an empty or missing one after every other; on a Spanish
+// farm Ñ a letter of its own after N (the collation UNICODE_ES_CI).
 QString ChaveOrdemIdioma(const QString &coluna);
 
 // The ordering of the animal lists: by management name or by internal

@@ -1,5 +1,7 @@
 #include "reports/filtro/ordenacaograde.h"
 
+#include "reports/filtro/esperamotor.h"
+
 #include <QCollator>
 #include <QDate>
 #include <QLocale>
@@ -36,6 +38,7 @@ bool OrdenarGrade(QVector<QStringList> &linhas, int chave)
     const OrdemIdioma ordem;
     std::vector<Linha> dados;
     for (int i = 1; i < linhas.size(); ++i) {
+        RelatarEspera(i);   // a report's grid: its wait stays live
         const QString celula = linhas[i].value(chave);
         QString k = celula;
         if (data) {

@@ -2,6 +2,7 @@
 // "COBERTURAS".
 #include "reports/filtro/tiposreproducao.h"
 
+#include "reports/filtro/esperamotor.h"
 #include "reports/filtro/ordenacaograde.h"
 #include "reports/filtro/tipopartes.h"
 #include "reports/relatorios/previasreproducao.h"
@@ -109,6 +110,7 @@ void PreencherPartos(const ExecucaoRelatorio &e, Consulta &qrLISTA, const Escolh
               TextoIdioma(1420), QStringLiteral("PARTO No."), TextoIdioma(1421),
               TextoIdioma(1422)}};
     for (int i = 0; i < q.quantidade(); ++i) {
+        RelatarEspera(i);   // on the window's thread: the wait stays live
         const QDate data = q.data(i, cobertura);
         const int gest = q.valor(i, gestacao).toInt();
         const QDate previsto = PrevisaoParto(data, gest);
@@ -134,6 +136,7 @@ void PreencherSecagem(const ExecucaoRelatorio &e, Consulta &qrLISTA, const Escol
     grade = {{QStringLiteral("ANIMAL"), TextoIdioma(84).toUpper(), QStringLiteral("PREV. PARTO"),
               TextoIdioma(1423), TextoIdioma(1421), QStringLiteral("NRO. DE PARTOS")}};
     for (int i = 0; i < q.quantidade(); ++i) {
+        RelatarEspera(i);   // on the window's thread: the wait stays live
         const int nroPartos = q.valor(i, partos).toInt();
         if (nroPartos < 1)   // heifers are not dried off
             continue;
@@ -173,6 +176,7 @@ void PreencherDiagnosticos(const ExecucaoRelatorio &e, Consulta &qrLISTA, const 
               QStringLiteral("TIPO"), QStringLiteral("TOURO"), QStringLiteral("INSEMINADOR"),
               QStringLiteral("DIAG. EM")}};
     for (int i = 0; i < q.quantidade(); ++i) {
+        RelatarEspera(i);   // on the window's thread: the wait stays live
         const QDate cobertura = q.data(i, data);
         const QDate devido = PrevisaoDiagnostico(cobertura, p.diasDiagnostico);
         if (!NoPeriodo(devido, periodo.inicio, periodo.fim))
@@ -212,6 +216,7 @@ void PreencherCoberturas(const ExecucaoRelatorio &e, Consulta &qrLISTA, const Es
     const QString aberta = TextoIdioma(593), vazia = TextoIdioma(215), prenha = TextoIdioma(358);
     grade = {{QStringLiteral("ANIMAL"), QStringLiteral("DATA"), QStringLiteral("TIPO"), QStringLiteral("DIGNOSTICO")}};
     for (int i = 0; i < q.quantidade(); ++i) {
+        RelatarEspera(i);   // on the window's thread: the wait stays live
         const QString d = q.texto(i, diagnostico);
         grade.push_back({q.texto(i, e.filtro.porManejo ? nome : cod), DataCurta(q.data(i, data)),
                          SiglaTipoCobertura(q.texto(i, tipo)),

@@ -13,14 +13,19 @@
 //   "ACOMPANHAMENTO_MACHOS"         covering results per bull, TfmPACOMPANHAMENTO_M;
 //   "INDICES"       birth, fertility, mortality and neonatal mortality rates, TfmPINDICES.
 // Each keeps the grid it prints (row 0 the titles, data from row 1) so that
-// the rows can be read without a preview.
+// the rows can be read without a preview; the history's is held small
+// (GradeHistorico).
 #include "reports/filtro/calculosreproducao.h"
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/impressao/layoutrelatorio.h"
 
 #include <QSqlError>
 
+#include <QHash>
+
+#include <array>
 #include <functional>
+#include <vector>
 #include "core/base/classesqt.h"
 
 namespace bovanta {
@@ -89,6 +94,65 @@ using TipoSecagem = TipoDoPeriodo<PeriodoSecagem>;
 using TipoDiagnosticos = TipoDoPeriodo<PeriodoDiagnosticos>;
 using TipoCoberturas = TipoDoPeriodo<PeriodoCoberturas>;
 
+// The reproduction history's grid (13 columns: key, animal, birth, covering
+// date, kind, bull, inseminator, diagnosis date, diagnosis, calving date,
+// calving kind, calf's sex, age), held small: a line is a cow's covering
+// (her own columns on her first line, a blank in them on the others) or the
+// blank line between two cows, kept as the cow's place and an index per
+// column into the texts the history prints, each distinct text kept once;
+// a line's texts are made when they are asked for. A whole herd's 264 000
+// lines of 13 texts each took more memory to make than to read its rows.
+// As report rows (FonteDados) its data lines are the rows from 0, its
+// columns "C0" to "C12"; as a grid (size, []) row 0 holds the titles.
+class GradeHistorico final : public FonteDados
+{
+public:
+    GradeHistorico();
+    static constexpr int Colunas = 13;
+
+    // Rows of the grid, the titles' row included.
+    int size() const { return int(m_linhas.size()) + 1; }
+    // Row `linha` of the grid (0: the titles).
+    QStringList operator[](int linha) const;
+    // The whole grid, row by row.
+    operator GradeRelatorio() const;
+
+    int quantidade() const override { return int(m_linhas.size()); }
+    int indiceColuna(const QString &nome) const override;
+    QVariant valor(int linha, int coluna) const override { return texto(linha, coluna); }
+    QString texto(int linha, int coluna) const override;
+
+    // Building it: no lines, only the empty text kept.
+    void limpar();
+    // A cow's own texts; her place among the cows.
+    int adicionarVaca(const QString &id, const QString &animal, const QString &nascimento, const QString &idade);
+    // The index of a text among those kept (the same text, the same index).
+    qint32 indiceTexto(const QString &texto);
+    // The blank line between two cows.
+    void adicionarSeparacao();
+    // A covering line of cow `vaca` (her first: `primeira`), columns 3 to 11
+    // as indices of texts.
+    void adicionarCobertura(int vaca, bool primeira, const std::array<qint32, 9> &colunas);
+    void reservar(qsizetype linhas, qsizetype vacas);
+
+private:
+    struct Vaca
+    {
+        QString id, animal, nascimento, idade;
+    };
+    struct Linha
+    {
+        qint32 vaca = -1;   // -1: the blank line between two cows
+        bool primeira = false;
+        std::array<qint32, 9> colunas{};   // columns 3 to 11
+    };
+    std::vector<Vaca> m_vacas;
+    std::vector<Linha> m_linhas;
+    std::vector<QString> m_textos;   // [0] the empty text
+    QHash<QString, qint32> m_indices;
+    QStringList m_titulos;
+};
+
 class TipoReproducao : public TipoRelatorio
 {
 public:
@@ -100,7 +164,7 @@ public:
     // database error, if any.
     QSqlError preencher(ExecucaoRelatorio &e, Consulta &qrLISTA);
     QDate hoje = QDate::currentDate();
-    GradeRelatorio grade;
+    GradeHistorico grade;
 };
 
 class TipoAvaliacaoFemeas : public TipoRelatorio

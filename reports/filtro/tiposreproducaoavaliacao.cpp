@@ -4,6 +4,7 @@
 
 #include "reports/filtro/esperamotor.h"
 #include "reports/filtro/ordenacaograde.h"
+#include "reports/filtro/tipopartes.h"
 #include "reports/relatorios/previasreproducao.h"
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
@@ -183,23 +184,24 @@ QSqlError LerNomesAnimais(const QSqlDatabase &banco, const QList<qint64> &ids, Q
     return {};
 }
 
-// The short date texts, each made once.
+// The short date texts, each made and kept in the grid once.
 class DatasCurtas
 {
 public:
-    const QString &texto(const QDate &data)
+    explicit DatasCurtas(GradeHistorico &grade) : m_grade(grade) {}
+    qint32 indice(const QDate &data)
     {
         if (!data.isValid())
-            return m_vazia;
-        auto it = m_textos.find(data.toJulianDay());
-        if (it == m_textos.end())
-            it = m_textos.insert(data.toJulianDay(), DataCurta(data));
+            return 0;
+        auto it = m_indices.find(data.toJulianDay());
+        if (it == m_indices.end())
+            it = m_indices.insert(data.toJulianDay(), m_grade.indiceTexto(DataCurta(data)));
         return *it;
     }
 
 private:
-    QHash<qint64, QString> m_textos;
-    const QString m_vazia;
+    GradeHistorico &m_grade;
+    QHash<qint64, qint32> m_indices;
 };
 
 // What the history prints beside a covering, read once per table for the
@@ -305,6 +307,9 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     std::sort(coberturas.begin(), coberturas.end(), [](const Cobertura &a, const Cobertura &b) {
         return std::tie(a.vaca, a.data, a.id) < std::tie(b.vaca, b.data, b.id);
     });
+    // At most a birth and a diagnosis answer of each covering are kept.
+    partos.reserve(qsizetype(coberturas.size()));
+    diagnosticos.reserve(qsizetype(coberturas.size()));
     erro = LerPorPeriodoOuAnimal(
         banco,
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_PARTO, DATA, FG_ID_TIPO_PARTO, SEXO_CRIA FROM PARTOS "
@@ -365,6 +370,103 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
 
 } // namespace
 
+GradeHistorico::GradeHistorico()
+    : m_titulos{QStringLiteral("ID_ANIMAL"), QStringLiteral("COD. ANIMAL"), QStringLiteral("DATA NASCIMENTO"),
+                QStringLiteral("DATA COBERTURA"), QStringLiteral("TIPO"), QStringLiteral("TOURO"),
+                QStringLiteral("INSEMINADOR"), QStringLiteral("DT. DIAG"), QStringLiteral("DIAG."),
+                QStringLiteral("DT. PARTO"), QStringLiteral("TIPO"), QString(), QString()}
+{
+    limpar();
+}
+
+void GradeHistorico::limpar()
+{
+    m_vacas.clear();
+    m_linhas.clear();
+    m_textos.assign(1, QString());
+    m_indices.clear();
+    m_indices.insert(QString(), 0);
+}
+
+void GradeHistorico::reservar(qsizetype linhas, qsizetype vacas)
+{
+    m_linhas.reserve(size_t(linhas));
+    m_vacas.reserve(size_t(vacas));
+}
+
+int GradeHistorico::adicionarVaca(const QString &id, const QString &animal, const QString &nascimento,
+                                  const QString &idade)
+{
+    m_vacas.push_back({id, animal, nascimento, idade});
+    return int(m_vacas.size()) - 1;
+}
+
+qint32 GradeHistorico::indiceTexto(const QString &texto)
+{
+    if (texto.isEmpty())
+        return 0;
+    auto it = m_indices.constFind(texto);
+    if (it != m_indices.constEnd())
+        return *it;
+    m_textos.push_back(texto);
+    return *m_indices.insert(texto, qint32(m_textos.size()) - 1);
+}
+
+void GradeHistorico::adicionarSeparacao()
+{
+    m_linhas.emplace_back();
+}
+
+void GradeHistorico::adicionarCobertura(int vaca, bool primeira, const std::array<qint32, 9> &colunas)
+{
+    m_linhas.push_back({vaca, primeira, colunas});
+}
+
+int GradeHistorico::indiceColuna(const QString &nome) const
+{
+    bool ok = false;
+    const int c = nome.size() > 1 && nome.at(0).toUpper() == QLatin1Char('C') ? nome.mid(1).toInt(&ok) : -1;
+    return ok && c >= 0 && c < Colunas ? c : -1;
+}
+
+QString GradeHistorico::texto(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= quantidade() || coluna < 0 || coluna >= Colunas)
+        return {};
+    const Linha &l = m_linhas[size_t(linha)];
+    if (l.vaca < 0)
+        return {};
+    if (coluna >= 3 && coluna <= 11)
+        return m_textos[size_t(l.colunas[size_t(coluna - 3)])];
+    const Vaca &v = m_vacas[size_t(l.vaca)];
+    switch (coluna) {
+    case 0: return l.primeira ? v.id : QStringLiteral(" ");
+    case 1: return l.primeira ? v.animal : QStringLiteral(" ");
+    case 2: return l.primeira ? v.nascimento : QStringLiteral(" ");
+    default: return l.primeira ? v.idade : QString();
+    }
+}
+
+QStringList GradeHistorico::operator[](int linha) const
+{
+    if (linha == 0)
+        return m_titulos;
+    QStringList r;
+    r.reserve(Colunas);
+    for (int c = 0; c < Colunas; ++c)
+        r << texto(linha - 1, c);
+    return r;
+}
+
+GradeHistorico::operator GradeRelatorio() const
+{
+    GradeRelatorio g;
+    g.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        g.push_back((*this)[i]);
+    return g;
+}
+
 SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
 {
     // The cows of the period's coverings, each once; their coverings, with
@@ -386,10 +488,7 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
               nome = q.indiceColuna(QStringLiteral("NOME")),
               nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
     const bool manejo = e.filtro.porManejo;
-    grade = {{QStringLiteral("ID_ANIMAL"), QStringLiteral("COD. ANIMAL"), QStringLiteral("DATA NASCIMENTO"),
-              QStringLiteral("DATA COBERTURA"), QStringLiteral("TIPO"), QStringLiteral("TOURO"),
-              QStringLiteral("INSEMINADOR"), QStringLiteral("DT. DIAG"), QStringLiteral("DIAG."),
-              QStringLiteral("DT. PARTO"), QStringLiteral("TIPO"), QString(), QString()}};
+    grade.limpar();
     e.totalAnimais = 0;
     // The cows by animal (management name or internal number) in the
     // language's order, then by key; vacas gives each cow's place in it,
@@ -408,8 +507,10 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         const OrdemIdioma ordem;
         std::vector<Chave> chaves;
         chaves.reserve(size_t(n));
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            RelatarEspera(i);
             chaves.push_back({ordem.chave(q.valorEm(i, manejo ? nome : cod).toString()), q.valorEm(i, id).toLongLong(), i});
+        }
         std::sort(chaves.begin(), chaves.end(), [](const Chave &a, const Chave &b) {
             if (const int c = a.texto.compare(b.texto))
                 return c < 0;
@@ -428,56 +529,65 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         return erro;
 
     const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
-    DatasCurtas datas;
-    static const QString tipos[] = {QStringLiteral("MC"), QStringLiteral("IA"), QStringLiteral("MO")};
-    static const QString diagnosticos[] = {QStringLiteral("V"), QStringLiteral("P")};
-    const QString espaco = QStringLiteral(" ");
-    const QStringList separacao(13, QString());
-    grade.reserve(qsizetype(h.coberturas.size()) + n + 1);
+    DatasCurtas datas(grade);
+    const qint32 tipos[] = {grade.indiceTexto(QStringLiteral("MC")), grade.indiceTexto(QStringLiteral("IA")),
+                            grade.indiceTexto(QStringLiteral("MO"))};
+    const qint32 diagnosticos[] = {grade.indiceTexto(QStringLiteral("V")), grade.indiceTexto(QStringLiteral("P"))};
+    // The bulls', inseminators' and calving kinds' texts by their key.
+    QHash<qint64, qint32> touros, funcionarios, tiposParto;
+    const auto indicePor = [this](QHash<qint64, qint32> &indices, qint64 chave, const auto &texto) {
+        auto it = indices.constFind(chave);
+        if (it == indices.constEnd())
+            it = indices.insert(chave, grade.indiceTexto(texto()));
+        return *it;
+    };
+    grade.reservar(qsizetype(h.coberturas.size()) + n, n);
+    int vaca = -1;
     for (size_t k = 0; k < h.coberturas.size(); ++k) {
+        RelatarEspera(qint64(k));
         const LinhasHistorico::Cobertura &c = h.coberturas[k];
-        QStringList linha(13, QString());
-        if (k > 0 && h.coberturas[k - 1].vaca == c.vaca) {
-            linha[0] = linha[1] = linha[2] = espaco;
-        } else {
+        const bool primeira = k == 0 || h.coberturas[k - 1].vaca != c.vaca;
+        if (primeira) {
             if (k > 0)
-                grade.push_back(separacao);   // a blank line between cows
+                grade.adicionarSeparacao();   // a blank line between cows
             const int r = linhaVaca[size_t(c.vaca)];
-            linha[0] = TextoColunaReproducao(q, r, id);
-            linha[1] = TextoColunaReproducao(q, r, manejo ? nome : cod);
             const QDate nasc = q.valorEm(r, nascimento).toDate();
-            linha[2] = datas.texto(nasc);
+            QString idade;
             if (nasc.isValid())
-                IdadeEntreDatas(linha[12], agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
+                IdadeEntreDatas(idade, agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
+            vaca = grade.adicionarVaca(TextoColunaReproducao(q, r, id), TextoColunaReproducao(q, r, manejo ? nome : cod),
+                                       nasc.isValid() ? DataCurta(nasc) : QString(), idade);
             ++e.totalAnimais;
         }
-        linha[3] = datas.texto(c.data);
+        std::array<qint32, 9> linha{};   // columns 3 to 11
+        linha[0] = datas.indice(c.data);
         if (c.tipo >= '0' && c.tipo <= '2')
-            linha[4] = tipos[c.tipo - '0'];
+            linha[1] = tipos[c.tipo - '0'];
         if (c.touro >= 0) {
-            const auto t = h.touros.constFind(c.touro);
-            if (t != h.touros.constEnd())
-                linha[5] = manejo ? t->nome : t->codigo;
+            linha[2] = indicePor(touros, c.touro, [&] {
+                const auto t = h.touros.constFind(c.touro);
+                return t == h.touros.constEnd() ? QString() : manejo ? t->nome : t->codigo;
+            });
         }
         if (c.funcionario >= 0)
-            linha[6] = h.funcionarios.value(c.funcionario);
+            linha[3] = indicePor(funcionarios, c.funcionario, [&] { return h.funcionarios.value(c.funcionario); });
         const quint64 chave = ChaveCobertura(c.animal, c.data);
         if (const auto d = h.diagnosticos.constFind(chave); d != h.diagnosticos.constEnd()) {
             const LinhasHistorico::Diagnostico &dia = d->da(c.controle);
             if (dia.existe && dia.comData)
-                linha[7] = datas.texto(dia.data);
+                linha[4] = datas.indice(dia.data);
         }
         if (c.controle == '1')
-            linha[8] = diagnosticos[0];
+            linha[5] = diagnosticos[0];
         else if (c.controle >= '2' && c.controle <= '4')
-            linha[8] = diagnosticos[1];
+            linha[5] = diagnosticos[1];
         if (const auto p = h.partos.constFind(chave); p != h.partos.constEnd()) {
-            linha[9] = datas.texto(p->data);
+            linha[6] = datas.indice(p->data);
             if (p->tipo >= 0)
-                linha[10] = h.tiposParto.value(p->tipo);
-            linha[11] = p->sexoCria;
+                linha[7] = indicePor(tiposParto, p->tipo, [&] { return h.tiposParto.value(p->tipo); });
+            linha[8] = grade.indiceTexto(p->sexoCria);
         }
-        grade.push_back(std::move(linha));
+        grade.adicionarCobertura(vaca, primeira, linha);
     }
     return {};
 }
@@ -488,8 +598,7 @@ FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
         TratarErroBD(erro);
         return FimRelatorio::Erro;
     }
-    return VisualizarGrade(e, grade, 13,
-                           [&] { return e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e); });
+    return VisualizarLinhas(e, grade, [&] { return e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e); });
 }
 
 // ---- "AVALIACAO_REPRODUTIVA_FEMEAS" ------------------------------------------
@@ -526,6 +635,8 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
     partos.reserve(size_t(n));
     QSet<long long> vacas;
     for (int i = 0; i < n; ++i) {
+        // The rows are taken on the window's thread: the wait stays live.
+        RelatarEspera(i);
         PartoAvaliado p;
         p.idAnimal = q.valorEm(i, id).toLongLong();
         p.animal = TextoColunaReproducao(q, i, e.filtro.porManejo ? nome : cod);
@@ -544,9 +655,10 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
                      [&] { erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos); });
     if (erroDiagnosticos.isValid())
         return erroDiagnosticos;
-    avaliacao = TfmCALCULOS(std::move(partos), [&diagnosticos](long long vaca, const QDate &apos) {
-        return diagnosticos.proximo(vaca, apos);
-    });
+    avaliacao = TfmCALCULOS(
+        std::move(partos),
+        [&diagnosticos](long long vaca, const QDate &apos) { return diagnosticos.proximo(vaca, apos); },
+        RelatarEspera);
     return {};
 }
 
@@ -645,6 +757,7 @@ QSqlError TipoAcompanhamentoMachos::preencher(ExecucaoRelatorio &e, Consulta &q)
 
     QSet<QString> vistos;
     for (int i = 0; i < n; ++i) {
+        RelatarEspera(i);
         const std::vector<CoberturaTouro> &lista = porTouro[size_t(i)];
         if (lista.empty())
             continue;   // none left since the bulls were read

@@ -45,7 +45,7 @@ QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
         for (const ItemImpresso &i : f.itens) {
             // Places from the band's top: the same row after row, which compresses.
             s << quint8(i.tipo) << indiceNome(i.nome) << i.area.x() << i.area.y() - f.topo << i.area.width()
-              << i.area.height() << qint32(i.estilo) << i.texto.toUtf8();
+              << i.area.height() << qint32(i.estilo) << i.texto;   // as it is held: no conversion, no copy
         }
     }
     return qCompress(dados, NivelCompressao);
@@ -77,13 +77,11 @@ PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &comprimidos) cons
             quint16 nomeItem = 0;
             double x = 0, y = 0, w = 0, h = 0;
             qint32 estilo = 0;
-            QByteArray texto;
-            s >> tipoItem >> nomeItem >> x >> y >> w >> h >> estilo >> texto;
+            s >> tipoItem >> nomeItem >> x >> y >> w >> h >> estilo >> i.texto;
             i.tipo = Elemento::Tipo(tipoItem);
             i.nome = m_nomes.value(nomeItem);
             i.area = QRectF(x, y + f.topo, w, h);
             i.estilo = estilo;
-            i.texto = QString::fromUtf8(texto);
         }
     }
     if (s.status() != QDataStream::Ok)

@@ -2,7 +2,7 @@
 // the analytic animal list whole and clear of their values; the weights of a
 // column in one format; no page that begins with lines of an animal it does
 // not name (the weighing reports, the sanitary report); cost totals that add
-// the amounts printed above them.
+// the amounts printed above them, beside whole management names.
 #include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
@@ -66,6 +66,30 @@ TEST(PaginacaoRelatorios, AnalyticAnimalListCaptionsAreWholeAndClearOfTheirValue
     EXPECT_EQ(d->texto(QStringLiteral("lbMAE1Titulo")), QStringLiteral("Mãe / Doadora:"));
 }
 
+// By management number the cost report prints the whole name, however wide
+// its letters, and every amount whole beside it.
+TEST(PaginacaoRelatorios, CostReportPrintsWholeManagementNamesAndAmounts)
+{
+    Pais = QStringLiteral("br");
+    const QStringList nomes{QStringLiteral("WAGNER MOURA DA MATA WOLF 0001"), QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"),
+                            QStringLiteral("000000000000000000000000012345"), QStringLiteral("M1")};
+    TabelaDados animais({QStringLiteral("ID_ANIMAL"), QStringLiteral("NOME"), QStringLiteral("VALOR_COMPRA")});
+    for (int i = 0; i < nomes.size(); ++i)
+        animais.adicionar({i + 1, nomes.at(i), 1234567.89});
+    const TabelaDados linhas = LinhasCustoAnimais(
+        animais, [](int) { return CustosDoAnimal{98765.43, 87654.32, 76543.21}; }, true);
+    ExecucaoRelatorio e;
+    const ModeloPaginas m = MontarPaginas(TfmPCustos(e, linhas), linhas);
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), nomes);
+    for (const char *coluna : {"COMPRA", "TOTAL"})
+        EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lb") + QLatin1String(coluna)).value(0),
+                  FormatarReal(linhas.valor(0, linhas.indiceColuna(QLatin1String(coluna))).toDouble(), 2, true))
+            << coluna;
+    for (const char *coluna : {"COMPRA", "FIXO", "VARIAVEL", "DIETA", "TOTAL"})
+        for (const QString &t : TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbSOMA_") + QLatin1String(coluna)))
+            EXPECT_FALSE(t.contains(Reticencias)) << coluna << " " << t.toStdString();
+}
+
 TEST(PaginacaoRelatorios, CostTotalsAddTheAmountsPrintedAboveThem)
 {
     Pais = QStringLiteral("br");
@@ -76,7 +100,7 @@ TEST(PaginacaoRelatorios, CostTotalsAddTheAmountsPrintedAboveThem)
     const TabelaDados linhas = LinhasCustoAnimais(
         animais, [](int id) { return CustosDoAnimal{1.004, 2.3349 + id / 1000.0, 0.005}; }, false);
     ExecucaoRelatorio e;
-    const ModeloPaginas m = MontarPaginas(TfmPCustos(e), linhas);
+    const ModeloPaginas m = MontarPaginas(TfmPCustos(e, linhas), linhas);
     for (const char *coluna : {"COMPRA", "FIXO", "VARIAVEL", "DIETA", "TOTAL"}) {
         SCOPED_TRACE(coluna);
         double soma = 0;

@@ -3,11 +3,12 @@
 // order, the breed gestation of a cow without breed, the drying list without
 // heifers, the diagnosis and covering lists, twins on one covering, the
 // female evaluation's worked example, the bull follow-up, the reproductive
-// indices; and the female evaluation as a user runs it from the filter
-// window to a PDF.
+// indices; each kind's work on its rows answering Cancel; and the female
+// evaluation as a user runs it from the filter window to a PDF.
 #include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/gravadorvisualizacoes.h"
+#include "reports/tests/cancelarespera.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/filtro/ordenacaograde.h"
 #include "reports/filtro/tiposreproducao.h"
@@ -16,6 +17,7 @@
 #include "core/dados/consulta.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,77 @@ TEST_F(PrevisoesFazenda, DryingListLeavesOutHeifersAndCountsItsLines)
     ASSERT_EQ(mensagens.chamadas.size(), 1u);
     EXPECT_EQ(mensagens.chamadas[0].numero, 63u);
     EXPECT_EQ(previas.modelos.size(), 1u);
+}
+
+// The work each reproduction kind does on the window's thread once its rows
+// are read (the rows into the grid, the female evaluation's pass over the
+// calvings, the history's and the bull follow-up's matching) answers Cancel:
+// the wait window shows, the work stops there, nothing half made is left.
+TEST_F(PrevisoesFazenda, EachKindsWorkOnItsRowsAnswersCancel)
+{
+    animal(9, "T009", "M");
+    parto(1, 1, "2023-07-01", "2022-10-01");
+    diagnostico(1, "2022-11-15", "2022-10-01");
+    cobertura(2, "2024-03-01", '0', 9);
+    QWidget janela;
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+
+    TipoPrevisaoPartos partos;
+    TipoSecagem secagem;
+    TipoDiagnosticos diagnosticos;
+    TipoCoberturas coberturas;
+    TipoReproducao historico;
+    TipoAvaliacaoFemeas avaliacao;
+    TipoAcompanhamentoMachos touros;
+    using Trabalho = std::function<void(ExecucaoRelatorio &, Consulta &)>;
+    const auto periodo = [](TipoPeriodoReproducao &t) -> Trabalho {
+        return [&t](ExecucaoRelatorio &e, Consulta &q) { t.preencher(e, q); };
+    };
+    struct Caso
+    {
+        const char *nome;
+        TipoRelatorio *tipo;
+        Trabalho trabalho;
+        std::function<bool()> nadaFeito;
+    };
+    const Caso casos[] = {
+        {"calving forecast", &partos, periodo(partos), [&] { return partos.grade.size() == 1; }},
+        {"drying list", &secagem, periodo(secagem), [&] { return secagem.grade.size() == 1; }},
+        {"diagnoses due", &diagnosticos, periodo(diagnosticos), [&] { return diagnosticos.grade.size() == 1; }},
+        {"coverings", &coberturas, periodo(coberturas), [&] { return coberturas.grade.size() == 1; }},
+        {"reproduction history", &historico, [&](ExecucaoRelatorio &e, Consulta &q) { historico.preencher(e, q); },
+         [&] { return historico.grade.size() == 1; }},
+        {"female evaluation", &avaliacao, [&](ExecucaoRelatorio &e, Consulta &q) { avaliacao.avaliar(e, q); },
+         [&] { return avaliacao.avaliacao.calculos.isEmpty() && avaliacao.avaliacao.vacasAvaliadas == 0; }},
+        {"bull follow-up", &touros, [&](ExecucaoRelatorio &e, Consulta &q) { touros.preencher(e, q); },
+         [&] { return touros.touros.size() == 1; }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecucaoRelatorio e = execucao({D("2024-01-01"), D("2024-12-31"), 1}, D("2022-01-01"), D("2024-12-31"));
+        e.janela = &janela;
+        Consulta q(bd.nomeConexao());
+        abrir(*c.tipo, e, q);
+        ASSERT_GT(q.quantidadeCarregada(), 0);
+        bool cancelado = false;
+        {
+            const AndamentoRelatorio espera(&janela);
+            CancelarEspera cancelar;
+            try {
+                c.trabalho(e, q);
+            } catch (const RelatorioCancelado &) {
+                cancelado = true;
+            }
+            EXPECT_TRUE(cancelar.clicado);
+        }
+        EXPECT_TRUE(cancelado);
+        EXPECT_TRUE(c.nadaFeito());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // Not cancelled, the same work is done whole.
+        c.trabalho(e, q);
+        EXPECT_FALSE(c.nadaFeito());
+    }
 }
 
 TEST_F(RelatoriosReproducao, DiagnosisDueAndCoveringsOfThePeriod)
@@ -453,96 +527,112 @@ TEST_F(RelatoriosReproducao, FilterWindowSetsUpThePeriodAndTheBoxesOfEachKind)
 // Every report ordered by animal sorts the animals as the language does and
 // as the report grids do (OrdenarGrade): accents beside their letter, case
 // ignored, a code that begins a longer one after it; by internal number and
-// by management name alike.
+// by management name alike; in Portuguese and in Spanish (Ñ a letter of its
+// own after N, on paper as in the grids).
 TEST_F(RelatoriosReproducao, EveryReportByAnimalSortsAsTheLanguageAndTheGridsDo)
 {
     const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     struct Restaurar
     {
         QLocale l;
         ~Restaurar() { QLocale::setDefault(l); }
     } restaurar{antes};
 
-    const QStringList codigos{"Boi", "abelha", "A1", "Ábaco", "A10"};
-    for (int i = 0; i < codigos.size(); ++i) {
-        const int id = 40 + i;
-        // The management name is the code as well, so both orders can be seen.
-        executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, "
-                                "FG_ID_CATEGORIA) VALUES (?, ?, ?, 'F', 1, 'N', 17)"),
-                 {id, codigos[i], codigos[i]});
-        cobertura(id, "2022-10-01", '3');   // calved before: a cow, not a heifer
-        cobertura(id, "2023-09-20", '2');   // calves 01/07/2024, dries in May
-        cobertura(id, "2024-03-01", '0');   // diagnosis due in April
-    }
-    // The grids' own order of these texts.
-    GradeRelatorio grade{{QStringLiteral("n"), QStringLiteral("codigo")}};
-    for (const QString &c : codigos)
-        grade.append({QString(), c});
-    ASSERT_TRUE(OrdenarGrade(grade, 1));
-    const QStringList esperado = coluna(grade, 1);
-    ASSERT_EQ(esperado, (QStringList{"A10", "A1", "Ábaco", "abelha", "Boi"}));
-
-    // The animals of a grid, each once, in the order they come.
-    auto animais = [](const GradeRelatorio &g, int c) {
-        QStringList r;
-        for (int i = 1; i < g.size(); ++i) {
-            const QString t = g[i].value(c).trimmed();
-            if (!t.isEmpty() && !r.contains(t))
-                r << t;
-        }
-        return r;
+    struct Idioma
+    {
+        QLocale local;
+        QStringList codigos, esperado;
     };
-    for (const bool manejo : {false, true}) {
-        SCOPED_TRACE(manejo ? "by management name" : "by internal number");
-        struct Caso
-        {
-            const char *tipo;
-            EscolhaPeriodo periodo;
-            int coluna;
+    const Idioma idiomas[] = {
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), {"Boi", "abelha", "A1", "Ábaco", "A10"},
+         {"A10", "A1", "Ábaco", "abelha", "Boi"}},
+        {QLocale(QLocale::Spanish, QLocale::Colombia), {"Ñandu", "nube", "Nandu", "ñu", "Noa"},
+         {"Nandu", "Noa", "nube", "Ñandu", "ñu"}},
+    };
+    for (const Idioma &idioma : idiomas) {
+        SCOPED_TRACE(idioma.local.name().toStdString());
+        QLocale::setDefault(idioma.local);
+        executar(QStringLiteral("DELETE FROM COBERTURAS"));
+        executar(QStringLiteral("DELETE FROM ANIMAIS WHERE ID_ANIMAL BETWEEN 40 AND 49"));
+        const QStringList &codigos = idioma.codigos;
+        for (int i = 0; i < codigos.size(); ++i) {
+            const int id = 40 + i;
+            // The management name is the code as well, so both orders can be seen.
+            executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, "
+                                    "FG_ID_CATEGORIA) VALUES (?, ?, ?, 'F', 1, 'N', 17)"),
+                     {id, codigos[i], codigos[i]});
+            cobertura(id, "2022-10-01", '3');   // calved before: a cow, not a heifer
+            cobertura(id, "2023-09-20", '2');   // calves 01/07/2024, dries in May
+            cobertura(id, "2024-03-01", '0');   // diagnosis due in April
+        }
+        // The grids' own order of these texts.
+        GradeRelatorio grade{{QStringLiteral("n"), QStringLiteral("codigo")}};
+        for (const QString &c : codigos)
+            grade.append({QString(), c});
+        ASSERT_TRUE(OrdenarGrade(grade, 1));
+        const QStringList esperado = coluna(grade, 1);
+        ASSERT_EQ(esperado, idioma.esperado);
+        // The animals of a grid, each once, in the order they come.
+        auto animais = [](const GradeRelatorio &g, int c) {
+            QStringList r;
+            for (int i = 1; i < g.size(); ++i) {
+                const QString t = g[i].value(c).trimmed();
+                if (!t.isEmpty() && !r.contains(t))
+                    r << t;
+            }
+            return r;
         };
-        const Caso casos[] = {
-            {"PARTOS", {D("2024-06-01"), D("2024-07-31"), 1}, 1},
-            {"SECAGEM", {D("2024-04-01"), D("2024-06-30"), 1}, 0},
-            {"DIAGNOSTICOS", {D("2024-04-01"), D("2024-04-30"), 1}, 0},
-            {"COBERTURAS", {D("2024-01-01"), D("2024-12-31"), 1}, 0},
-            // by date: the cows of one date by animal
-            {"COBERTURAS", {D("2024-01-01"), D("2024-12-31"), 2}, 0},
-        };
-        for (const Caso &k : casos) {
-            SCOPED_TRACE(std::string(k.tipo) + (k.periodo.ordem == 1 ? " by animal" : " by date"));
-            ExecucaoRelatorio e = execucao(k.periodo, D("2024-01-01"), D("2024-12-31"));
+        for (const bool manejo : {false, true}) {
+            SCOPED_TRACE(manejo ? "by management name" : "by internal number");
+            struct Caso
+            {
+                const char *tipo;
+                EscolhaPeriodo periodo;
+                int coluna;
+            };
+            const Caso casos[] = {
+                {"PARTOS", {D("2024-06-01"), D("2024-07-31"), 1}, 1},
+                {"SECAGEM", {D("2024-04-01"), D("2024-06-30"), 1}, 0},
+                {"DIAGNOSTICOS", {D("2024-04-01"), D("2024-04-30"), 1}, 0},
+                {"COBERTURAS", {D("2024-01-01"), D("2024-12-31"), 1}, 0},
+                // by date: the cows of one date by animal
+                {"COBERTURAS", {D("2024-01-01"), D("2024-12-31"), 2}, 0},
+            };
+            for (const Caso &k : casos) {
+                SCOPED_TRACE(std::string(k.tipo) + (k.periodo.ordem == 1 ? " by animal" : " by date"));
+                ExecucaoRelatorio e = execucao(k.periodo, D("2024-01-01"), D("2024-12-31"));
+                e.filtro.porManejo = manejo;
+                e.filtro.cobertura = 2;
+                std::unique_ptr<TipoRelatorio> tipo = RegistroTiposRelatorio::global().criar(QLatin1String(k.tipo));
+                auto *periodo = dynamic_cast<TipoPeriodoReproducao *>(tipo.get());
+                ASSERT_NE(periodo, nullptr);
+                Consulta q(bd.nomeConexao());
+                abrir(*periodo, e, q);
+                periodo->hoje = D("2024-04-10");
+                periodo->preencher(e, q);
+                EXPECT_EQ(animais(periodo->grade, k.coluna), esperado);
+            }
+            // The reproduction history.
+            TipoReproducao reproducao;
+            ExecucaoRelatorio e = execucao({}, D("2024-01-01"), D("2024-12-31"));
             e.filtro.porManejo = manejo;
             e.filtro.cobertura = 2;
-            std::unique_ptr<TipoRelatorio> tipo = RegistroTiposRelatorio::global().criar(QLatin1String(k.tipo));
-            auto *periodo = dynamic_cast<TipoPeriodoReproducao *>(tipo.get());
-            ASSERT_NE(periodo, nullptr);
             Consulta q(bd.nomeConexao());
-            abrir(*periodo, e, q);
-            periodo->hoje = D("2024-04-10");
-            periodo->preencher(e, q);
-            EXPECT_EQ(animais(periodo->grade, k.coluna), esperado);
+            abrir(reproducao, e, q);
+            reproducao.preencher(e, q);
+            EXPECT_EQ(animais(reproducao.grade, 1), esperado);
+            // The animal list, as it is read and laid out.
+            ExecucaoRelatorio lista = execucao();
+            lista.filtro.porManejo = manejo;
+            lista.perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
+            ASSERT_EQ(rodar("ANIMAIS", lista), FimRelatorio::Entregue);
+            QStringList impressos;
+            for (const QString &t : TextosDe(previas.modelos.back(), TipoFaixa::Detalhe,
+                                                manejo ? QStringLiteral("lbNOME") : QStringLiteral("lbCOD_ANIMAL")))
+                if (!t.trimmed().isEmpty())
+                    impressos << t.trimmed();
+            EXPECT_EQ(impressos, esperado);
         }
-        // The reproduction history.
-        TipoReproducao reproducao;
-        ExecucaoRelatorio e = execucao({}, D("2024-01-01"), D("2024-12-31"));
-        e.filtro.porManejo = manejo;
-        e.filtro.cobertura = 2;
-        Consulta q(bd.nomeConexao());
-        abrir(reproducao, e, q);
-        reproducao.preencher(e, q);
-        EXPECT_EQ(animais(reproducao.grade, 1), esperado);
-        // The animal list, as it is read and laid out.
-        ExecucaoRelatorio lista = execucao();
-        lista.filtro.porManejo = manejo;
-        lista.perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
-        ASSERT_EQ(rodar("ANIMAIS", lista), FimRelatorio::Entregue);
-        QStringList impressos;
-        for (const QString &t : TextosDe(previas.modelos.back(), TipoFaixa::Detalhe,
-                                            manejo ? QStringLiteral("lbNOME") : QStringLiteral("lbCOD_ANIMAL")))
-            if (!t.trimmed().isEmpty())
-                impressos << t.trimmed();
-        EXPECT_EQ(impressos, esperado);
     }
 }
 

@@ -77,6 +77,10 @@ QStringList Esquema(const QSqlDatabase &banco)
     d += consultar(banco, QStringLiteral(
         "SELECT 'GENERATOR', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
+    d += consultar(banco, QStringLiteral(
+        "SELECT 'COLLATION', TRIM(RDB$COLLATION_NAME), RDB$CHARACTER_SET_ID, COALESCE(RDB$COLLATION_ATTRIBUTES, 0), "
+        "CAST(COALESCE(RDB$SPECIFIC_ATTRIBUTES, '') AS VARCHAR(200)) FROM RDB$COLLATIONS "
+        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 2"));
     return d;
 }
 
@@ -158,13 +162,14 @@ const QStringList Remocoes{
     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Prenhe', ES_CAPTION = 'Prenada' WHERE ID_OPCOES = 3"),
     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Vazia', ES_CAPTION = 'Vacia' WHERE ID_OPCOES = 4"),
     QStringLiteral("DROP INDEX IX_COBERTURAS_TOURO"),
+    QStringLiteral("DROP COLLATION UNICODE_ES_CI"),
 };
 
 std::vector<int> Todos()
 {
     std::vector<int> v;
-    for (int i = 1; i <= 32; ++i)
-        v.push_back(i);
+    for (const Passo &p : PassosAtualizacao())
+        v.push_back(p.numero);
     return v;
 }
 
@@ -228,20 +233,26 @@ TEST(HerdliftBanco, SomeChangesMissingRunOnlyTheirStepsThenOnlyTheAlwaysSteps)
     EXPECT_EQ(Dados(banco.banco()), dados);
 }
 
-TEST(HerdliftBanco, AFarmWithoutTheBullIndexOfTheCoveringsGetsIt)
+// The bull index of the coverings, the Spanish collation of the reports.
+TEST(HerdliftBanco, AFarmWithoutTheBullIndexOrTheSpanishCollationGetsIt)
 {
-    BancoTeste modelo;
-    BancoTeste banco;
-    ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
-    instalarRoteiros(banco.pasta());
-    executarTodos(banco.banco(), {QStringLiteral("DROP INDEX IX_COBERTURAS_TOURO")});
-    ASSERT_NE(Esquema(banco.banco()), Esquema(modelo.banco()));
+    const std::pair<const char *, int> casos[] = {{"DROP INDEX IX_COBERTURAS_TOURO", 32},
+                                                  {"DROP COLLATION UNICODE_ES_CI", 37}};
+    for (const auto &[remocao, passo] : casos) {
+        SCOPED_TRACE(remocao);
+        BancoTeste modelo;
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
+        instalarRoteiros(banco.pasta());
+        executarTodos(banco.banco(), {QLatin1String(remocao)});
+        ASSERT_NE(Esquema(banco.banco()), Esquema(modelo.banco()));
 
-    ResultadoAtualizacao r = atualizar(banco, true);
-    ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
-    EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, 32}));
-    EXPECT_EQ(Esquema(banco.banco()), Esquema(modelo.banco()));
-    EXPECT_EQ(atualizar(banco, true).executados, Sempre);
+        ResultadoAtualizacao r = atualizar(banco, true);
+        ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+        EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, passo}));
+        EXPECT_EQ(Esquema(banco.banco()), Esquema(modelo.banco()));
+        EXPECT_EQ(atualizar(banco, true).executados, Sempre);
+    }
 }
 
 TEST(HerdliftBanco, EveryChangeMissingRunsEveryStepAndGivesTheCurrentSchema)
