@@ -33,48 +33,68 @@ parar() {
 }
 trap parar EXIT INT TERM
 
+# Ports tried in a random order: runs started together (several test runs on
+# one machine) rarely pick the same one, and one taken between the look and
+# the server's start is answered by trying another (below).
 porta_livre() {
     local p
-    for p in $(seq 30500 30999); do
+    for p in $(shuf -i 30500-30999); do
         if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
             echo "$p"; return 0
         fi
     done
     return 1
 }
-porta="$(porta_livre)"
 senha="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
 
 mkdir -p "$raiz/lock" "$raiz/tmp"
 for f in plugins intl lib UDF firebird.msg plugins.conf; do
     [ -e "$base_fb/$f" ] && ln -s "$base_fb/$f" "$raiz/$f"
 done
-cat > "$raiz/firebird.conf" <<CONF
+echo "security.db = $raiz/security3.fdb" > "$raiz/databases.conf"
+configurar() {
+    cat > "$raiz/firebird.conf" <<CONF
 RemoteBindAddress = 127.0.0.1
 RemoteServicePort = $porta
 SecurityDatabase = $raiz/security3.fdb
 IpcName = bovanta_teste_$porta
 UdfAccess = None
 CONF
-echo "security.db = $raiz/security3.fdb" > "$raiz/databases.conf"
+}
 
 export FIREBIRD="$raiz" FIREBIRD_LOCK="$raiz/lock" FIREBIRD_TMP="$raiz/tmp"
+porta="$(porta_livre)"
+configurar
 # the password goes through standard input, never on a command line
 printf "create database '%s';\ncreate or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" \
     "$raiz/security3.fdb" "$senha" | "$isql_bin" -q -user SYSDBA >/dev/null
 
-"$servidor_bin" &
-pid=$!
-unset FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP
-
 pronto=0
-for _ in $(seq 1 100); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$porta") 2>/dev/null; then pronto=1; break; fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
+for tentativa in 1 2 3 4 5; do
+    if [ "$tentativa" -gt 1 ]; then
+        porta="$(porta_livre)"
+        configurar
+    fi
+    "$servidor_bin" &
+    pid=$!
+    for _ in $(seq 1 100); do
+        if (exec 3<>"/dev/tcp/127.0.0.1/$porta") 2>/dev/null; then pronto=1; break; fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    # the port answering may be another run's server that took it first
+    if [ "$pronto" -eq 1 ]; then
+        sleep 0.3
+        kill -0 "$pid" 2>/dev/null && break
+        pronto=0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
 done
+unset FIREBIRD FIREBIRD_LOCK FIREBIRD_TMP
 if [ "$pronto" -ne 1 ]; then
-    echo "servidor-teste: the Firebird server did not start on 127.0.0.1/$porta" >&2
+    echo "servidor-teste: the Firebird server did not start on 127.0.0.1 (five ports tried)" >&2
     exit 1
 fi
 echo "servidor-teste: Firebird server on 127.0.0.1/$porta"

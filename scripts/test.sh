@@ -21,6 +21,17 @@ if [ ! -s "$custos" ]; then
     cp "$root/tests/custos-ctest.txt" "$custos"
 fi
 cd "$build"
+# Both runs always run, whatever the first gave; each is reported, and the
+# command fails when either failed.
+set +e
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+embutido=$?
 # the database tests once more, against a Firebird server on 127.0.0.1
 bash "$root/scripts/servidor-teste.sh" ctest -L banco --output-on-failure --parallel "$(nproc)" --timeout 600
+servidor=$?
+set -e
+resultado() { if [ "$1" -eq 0 ]; then echo "passed"; else echo "FAILED (exit status $1)"; fi; }
+echo
+echo "Tests with the embedded engine: $(resultado "$embutido")"
+echo "Database tests against a Firebird server: $(resultado "$servidor")"
+[ "$embutido" -eq 0 ] && [ "$servidor" -eq 0 ]

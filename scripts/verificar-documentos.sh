@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Every path, source file and routine that README.md and the pages of docs/
 # name in backticks exists in the tree. Prints each one that does not, with
-# its page and line, and exits 1. Code blocks (```) are examples and are left
-# out.
+# its page and line, and exits 1.
 #
 # What is checked, by rule:
 # - a path from the repository root: a name with a slash whose first folder
@@ -15,6 +14,13 @@
 #   before "(" is called or declared somewhere in the sources.
 # Names with a placeholder (`<name>`, `...`, `[...]`) are patterns, not names,
 # and are left out.
+#
+# Code blocks (```) are read too:
+# - a file an `#include "..."` names by its path from the root, and any path
+#   from the root with a source file's ending (`scripts/test.sh`), exists;
+# - a block whose first line is a comment naming a file of the tree
+#   (`// docs/exemplo/lactacoes.h`, `# scripts/test.sh`) quotes that file:
+#   the block's lines are, in order and one after the other, lines of it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -57,12 +63,79 @@ sub existe_caminho {
 }
 
 my $falhas = 0;
+
+sub falta {
+    my ($pagina, $linha, $tipo, $nome) = @_;
+    print "$pagina:$linha: $tipo `$nome` is not in the tree\n";
+    $falhas = 1;
+}
+
+# The lines of a file, without their ends and trailing blanks.
+sub linhas_de {
+    my ($arquivo) = @_;
+    open(my $f, "<", $arquivo) or return ();
+    my @l = <$f>;
+    s/\s+$// for @l;
+    return @l;
+}
+
+# A code block: its paths, and the file it quotes.
+sub verificar_bloco {
+    my ($pagina, @bloco) = @_;   # [line number, text] each
+    # The folder of the file the block quotes: a path may be relative to it.
+    my $pasta_citada = "";
+    $pasta_citada = $1 if @bloco && $bloco[0][1] =~ m{^\s*(?://|#|--)\s*([\w./-]+/)[\w.-]+\.\w+\b};
+    for my $b (@bloco) {
+        my ($n, $texto) = @$b;
+        my @nomes;
+        push @nomes, $1 while $texto =~ /#\s*include\s+"([^"]+)"/g;
+        push @nomes, $1 while $texto =~ m{(?<![\w/.\-\$])([A-Za-z_][\w-]*/[\w./-]*\.(?:cpp|h|sh|cmake|sql|tsv|md))\b}g;
+        my %vistos;
+        for my $nome (grep { !$vistos{$_}++ } @nomes) {
+            next if $nome =~ /<|>|\.\.\.|\*/;
+            my ($primeira) = $nome =~ m{^([^/]+)/};
+            next unless defined $primeira && $raiz{$primeira} && !$feitos{$primeira};
+            falta($pagina, $n, "path", $nome) unless -e $nome || ($pasta_citada && -e "$pasta_citada$nome");
+        }
+    }
+    return unless @bloco;
+    my ($n0, $primeira) = @{$bloco[0]};
+    return unless $primeira =~ m{^\s*(?://|#|--)\s*([\w./-]+\.\w+)\b};
+    my $arquivo = $1;
+    my ($pasta) = $arquivo =~ m{^([^/]+)/};
+    return unless defined $pasta && $raiz{$pasta} && -f $arquivo;
+    my @arquivo = linhas_de($arquivo);
+    my @citado = map { (my $t = $_->[1]) =~ s/\s+$//; $t } @bloco;
+    # the first line of the block may be the first line of the file, or the name alone
+    shift @citado if @arquivo && $citado[0] ne $arquivo[0];
+    my $achou = 0;
+    for my $i (0 .. @arquivo - @citado) {
+        my $j = 0;
+        $j++ while $j < @citado && $arquivo[$i + $j] eq $citado[$j];
+        if ($j == @citado) { $achou = 1; last; }
+    }
+    unless ($achou) {
+        print "$pagina:$n0: the block quoting `$arquivo` differs from that file\n";
+        $falhas = 1;
+    }
+}
+
 for my $pagina ("README.md", sort grep { m{^docs/.*\.md$} } @arquivos) {
     open(my $f, "<", $pagina) or next;
     my $em_bloco = 0;
+    my @bloco;
     while (my $linha = <$f>) {
-        if ($linha =~ /^\s*```/) { $em_bloco = !$em_bloco; next; }
-        next if $em_bloco;
+        if ($linha =~ /^\s*```/) {
+            verificar_bloco($pagina, @bloco) if $em_bloco;
+            @bloco = ();
+            $em_bloco = !$em_bloco;
+            next;
+        }
+        if ($em_bloco) {
+            chomp(my $texto = $linha);
+            push @bloco, [$., $texto];
+            next;
+        }
         while ($linha =~ /`([^`]+)`/g) {
             my $nome = $1;
             my $falta;
@@ -78,10 +151,7 @@ for my $pagina ("README.md", sort grep { m{^docs/.*\.md$} } @arquivos) {
             } elsif ($nome =~ /^\w[\w.+-]*$/ && $nome =~ $fonte) {
                 $falta = "file" unless $nomes{$nome};
             }
-            if ($falta) {
-                print "$pagina:$.: $falta `$nome` is not in the tree\n";
-                $falhas = 1;
-            }
+            falta($pagina, $., $falta, $nome) if $falta;
         }
     }
 }

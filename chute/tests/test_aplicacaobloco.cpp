@@ -545,6 +545,7 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 #include "chute/fontesbaixa.h"
 #include "core/base/textos.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/janelamodal.h"
 #include "tests/support/meiocheio.h"
 
 #include <QApplication>
@@ -560,20 +561,14 @@ TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
-// Accepts the session name box that the next F1 opens, with its default.
-void aceitarNomeSessao(int tentativas = 200)
+// Presses F1 on the grid and accepts the session name box it opens, with its default.
+void aplicarAceitandoNomeSessao(QWidget *grade)
 {
-    QTimer::singleShot(10, [tentativas] {
-        auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (d && d->isVisible())
-            QTest::keyClick(d, Qt::Key_Return);
-        else if (tentativas > 0)
-            aceitarNomeSessao(tentativas - 1);
-    });
+    const auto nome = teste::AoAbrirJanela<QInputDialog>([](QInputDialog &d) { QTest::keyClick(&d, Qt::Key_Return); });
+    QTest::keyClick(grade, Qt::Key_F1);
 }
 
 TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
@@ -602,8 +597,7 @@ TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
     QTest::keyClick(&janela, Qt::Key_F9);
     EXPECT_EQ(janela.paineis->currentIndex(), 0);
 
-    aceitarNomeSessao();
-    QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
+    aplicarAceitandoNomeSessao(janela.grid1Dados);
     EXPECT_TRUE(gravador.textos.empty());
     EXPECT_EQ(contar(QStringLiteral("PESAGENS")), 1);
     EXPECT_TRUE(valor(QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO")).toString().startsWith(
@@ -916,8 +910,7 @@ TEST_F(AplicacaoBloco, AvisoDeBlocoSemGravacaoEMostradoEGuardado)
     ASSERT_TRUE(janela.preparar());
     janela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-    aceitarNomeSessao();
-    QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
+    aplicarAceitandoNomeSessao(janela.grid1Dados);
     ASSERT_EQ(gravador.textos.size(), 2u);
     EXPECT_TRUE(gravador.textos.front().texto.contains(QStringLiteral("NINGUEM")));
     EXPECT_EQ(gravador.textos.back().texto, QStringLiteral("Finalizado com sucesso!"));

@@ -59,10 +59,12 @@ std::array<int, 6> LargurasPaineis(int larguraJanela, const std::array<QString, 
 {
     std::array<int, 6> l{300, 300, 100, 100, 150, 50};
     l[4] = largura(textos[4]) + 5;
+    // The version is shown whole, however many digits its parts have.
+    l[5] = qMax(l[5], largura(textos[5]) + 5);
     const int fazenda = largura(TextoIdioma(457) + QStringLiteral(": ") + codigoFazenda + QLatin1Char('.')) + 5;
     const int login = largura(TextoIdioma(183) + QStringLiteral(": ") + loginUsuario + QLatin1Char('.')) + 5;
     l[2] = l[3] = qMax(fazenda, login);
-    l[1] = qMax(0, larguraJanela - l[0] - l[2] - l[3] - l[4] - 75);
+    l[1] = qMax(0, larguraJanela - l[0] - l[2] - l[3] - l[4] - l[5] - 25);
     return l;
 }
 

@@ -8,12 +8,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace bovanta {
@@ -563,14 +567,32 @@ void MenuPrincipal::abrirManual()
     else if (Pais == QLatin1String("co"))
         manual = QStringLiteral("manuais/manual_bovanta_es.pdf");
     const QString caminho = QDir(PastaPrograma).absoluteFilePath(manual);
-    if (manual.isEmpty() || !QFileInfo(caminho).isFile())
+    if (manual.isEmpty() || !QFileInfo(caminho).isFile()) {
         Desktop().mostrarTexto(TextoIdioma(928));
-    else
-        Desktop().abrirArquivo(caminho, [caminho](bool aberto) {
-            // A desktop without a PDF viewer: the user is told where the manual is.
-            if (!aberto)
-                Desktop().mostrarTexto(TextoIdioma(1106).arg(QDir::toNativeSeparators(caminho)));
-        });
+        return;
+    }
+    // The desktop's opener takes seconds to answer: meanwhile the user sees
+    // that the manual is on its way, and another click opens nothing more.
+    if (m_abrindoManual)
+        return;
+    m_abrindoManual = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QPointer<QStatusBar> barra;
+    if (auto *principal = qobject_cast<QMainWindow *>(JanelaPrincipal()))
+        barra = principal->statusBar();
+    if (barra)
+        barra->showMessage(TextoIdioma(1280));
+    QPointer<MenuPrincipal> menu(this);
+    Desktop().abrirArquivo(caminho, [caminho, menu, barra](bool aberto) {
+        if (menu)
+            menu->m_abrindoManual = false;
+        QApplication::restoreOverrideCursor();
+        if (barra)
+            barra->clearMessage();
+        // A desktop without a PDF viewer: the user is told where the manual is.
+        if (!aberto)
+            Desktop().mostrarTexto(TextoIdioma(1106).arg(QDir::toNativeSeparators(caminho)));
+    });
 }
 
 } // namespace bovanta

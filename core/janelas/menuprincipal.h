@@ -109,6 +109,7 @@ private:
     QHash<QString, QAction *> m_acoes;
     QHash<QString, QMenu *> m_menus;
     int m_observacao = 0;
+    bool m_abrindoManual = false;   // the desktop's opener has not answered yet
 };
 
 } // namespace bovanta

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 namespace bovanta::teste {
@@ -22,11 +23,17 @@ public:
         abertos.append(endereco);
         return abreUrl;
     }
-    // Files are recorded as their addresses and answered at once.
+    // Files are recorded as their addresses and answered at once, or kept
+    // in `pendentes` to be answered later as a slow opener does.
+    bool responderDepois = false;
+    QList<std::function<void(bool)>> pendentes;
     void abrirArquivo(const QString &caminho, std::function<void(bool)> resposta) override
     {
         abertos.append(QUrl::fromLocalFile(caminho));
-        resposta(abreUrl);
+        if (responderDepois)
+            pendentes.append(std::move(resposta));
+        else
+            resposta(abreUrl);
     }
     void mostrarTexto(const QString &texto) override { textos.append(texto); }
     // Questions asked, and the answers given in order (then No).

@@ -8,13 +8,13 @@
 #include "core/janelas/tfmtrocasenha.h"
 #include "core/regras/funcionarios.h"
 #include "core/base/variaveis.h"
+#include "tests/support/janelamodal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -173,8 +173,8 @@ TEST_F(Funcionarios, PasswordChangeChecksTheCurrentPasswordAgainstTheHash)
     } casos[] = {{"errada", false}, {"", false}, {"segredo1", true}};
     for (const Caso &c : casos) {
         g.desktop->textos.clear();
-        QTimer::singleShot(0, [&] {
-            TfmTROCA_SENHA *troca = cad->janelaSenha();
+        const auto espera = teste::AoAbrirJanela<TfmTROCA_SENHA>([&](TfmTROCA_SENHA &aberta) {
+            TfmTROCA_SENHA *troca = &aberta;
             troca->edSENHA_ATUAL->setText(QString::fromLatin1(c.atual));
             troca->edSENHA_NOVA->setText(QStringLiteral("nova22"));
             troca->confirmar();

@@ -2,6 +2,7 @@
 #include "tests/support/gravadormensagens.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
+#include "core/base/versao.h"
 
 #include "tests/support/impressaoqt.h"
 
@@ -51,6 +52,20 @@ TEST(JanelaAnimais, ShowSetsCaptionAndPanelsBeforeLogin)
     janela.hide();
     janela.show();  // shows again: the start-up's panels stay
     EXPECT_EQ(janela.painel(4)->text(), " 1.234");
+
+    // On a 1366 x 768 laptop every panel's text is shown whole, the version's too.
+    VersaoPrograma = LerVersaoCurta();
+    janela.definirPainelVivos(" 1.234");
+    janela.resize(1366, 700);
+    QCoreApplication::processEvents();
+    EXPECT_LE(janela.painel(5)->geometry().right(), janela.sbarConexao->contentsRect().right());
+    for (int i : {2, 3, 4, 5}) {
+        QFont negrito = janela.painel(i)->font();
+        negrito.setBold(true);
+        const int texto = std::max(QFontMetrics(negrito).horizontalAdvance(janela.painel(i)->text()),
+                                   janela.painel(i)->fontMetrics().horizontalAdvance(janela.painel(i)->text()));
+        EXPECT_GE(janela.painel(i)->width(), texto) << i << " " << janela.painel(i)->text().toStdString();
+    }
 }
 
 TEST(JanelaAnimais, PanelWidths)
@@ -66,9 +81,14 @@ TEST(JanelaAnimais, PanelWidths)
     EXPECT_EQ(l[4], 3 * 7 + 5);
     EXPECT_EQ(l[2], std::max(fazenda, login));
     EXPECT_EQ(l[3], l[2]);
-    EXPECT_EQ(l[1], 1200 - 300 - 2 * l[2] - l[4] - 75);
     EXPECT_EQ(l[5], 50);
+    EXPECT_EQ(l[1], 1200 - 300 - 2 * l[2] - l[4] - l[5] - 25);
     EXPECT_EQ(LargurasPaineis(300, textos, largura, "F01", "ADMIN")[1], 0);  // never negative
+    // A longer version takes the room it needs from the database's panel.
+    textos[5] = " V 10.20.300";
+    const auto longa = LargurasPaineis(1200, textos, largura, "F01", "ADMIN");
+    EXPECT_EQ(longa[5], 12 * 7 + 5);
+    EXPECT_EQ(longa[1], l[1] - (longa[5] - l[5]));
 }
 
 TEST(JanelaAnimais, KeysCloseAndRunCommands)

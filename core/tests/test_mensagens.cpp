@@ -7,6 +7,7 @@
 #include "core/base/variaveis.h"
 
 #include "tests/support/impressaoqt.h"
+#include "tests/support/janelamodal.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 
 using namespace bovanta;
 
@@ -221,33 +221,33 @@ TEST_F(PastaMensagensTeste, RealBoxesShowTheFileAndReturnTheAnswer)
     auto caixas = std::make_shared<ApresentadorCaixas>();
     const auto anterior = InstalarApresentador(caixas);
 
-    // Answers the next modal box with a key; a safety timer closes it should the key fail.
+    // Shows a message through `mostrar` and answers its box with a key; gives
+    // the answer the message returned.
     QString mostrado;
-    auto responder = [&](int tecla) {
-        QTimer::singleShot(0, [&mostrado, tecla] {
-            QWidget *caixa = QApplication::activeModalWidget();
-            ASSERT_NE(caixa, nullptr);
-            mostrado = caixa->findChild<QTextEdit *>("reMSG")->toPlainText();
-            QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
-            QApplication::sendEvent(caixa, &e);
-        });
-        QTimer::singleShot(3000, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->done(-1);
-        });
+    auto responder = [&](int tecla, const std::function<int()> &mostrar) {
+        const teste::RespostaJanela caixa(
+            QStringLiteral("the message box"),
+            [] {
+                QWidget *w = QApplication::activeModalWidget();
+                return w && w->findChild<QTextEdit *>("reMSG") ? w : nullptr;
+            },
+            [&mostrado, tecla](QWidget &w) {
+                mostrado = w.findChild<QTextEdit *>("reMSG")->toPlainText();
+                QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+                QApplication::sendEvent(&w, &e);
+            });
+        return mostrar();
     };
 
-    responder(Qt::Key_F1);
-    EXPECT_EQ(MostrarMensagem(false, 62), RespostaOK);  // OBS62.RTF absent: OBS0.RTF
+    // OBS62.RTF absent: OBS0.RTF
+    EXPECT_EQ(responder(Qt::Key_F1, [] { return MostrarMensagem(false, 62); }), RespostaOK);
     EXPECT_EQ(mostrado, "Mensagem zero\n");
 
-    responder(Qt::Key_F2);
-    EXPECT_EQ(MostrarMensagem(true, 7), RespostaNao);
+    EXPECT_EQ(responder(Qt::Key_F2, [] { return MostrarMensagem(true, 7); }), RespostaNao);
     EXPECT_EQ(mostrado, "Excluir?\n");
 
     // The kept yes/no box shows nothing of the previous message.
-    responder(Qt::Key_F1);
-    EXPECT_EQ(MostrarMensagem(true, 9, "Outra pergunta"), RespostaSim);
+    EXPECT_EQ(responder(Qt::Key_F1, [] { return MostrarMensagem(true, 9, "Outra pergunta"); }), RespostaSim);
     EXPECT_EQ(mostrado, "Outra pergunta");
 
     InstalarApresentador(anterior);

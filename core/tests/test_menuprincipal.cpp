@@ -6,8 +6,10 @@
 #include "core/base/variaveis.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -676,6 +679,43 @@ TEST_F(MenuFixture, ManualOfTheLanguageOrText928)
     ASSERT_EQ(gravadores.desktop->textos.size(), 3);
     EXPECT_EQ(gravadores.desktop->textos[2], TextoIdioma(1106).arg(QDir::toNativeSeparators(pt)));
     EXPECT_TRUE(gravadores.desktop->textos[2].contains("manual_bovanta_pt_br.pdf"));
+}
+
+// The desktop's opener takes seconds: meanwhile the pointer is busy and the
+// status bar says the manual is opening; clicks in that time open nothing
+// more, and once the opener answers all is as before.
+TEST_F(MenuFixture, TheManualShowsItIsOpeningAndMoreClicksMeanwhileOpenNothing)
+{
+    teste::Gravadores gravadores;
+    gravadores.desktop->responderDepois = true;
+    gravadores.desktop->abreUrl = false;
+    QTemporaryDir pasta;
+    PastaPrograma = pasta.path() + "/";
+    QDir(pasta.path()).mkdir("manuais");
+    QFile(pasta.filePath("manuais/manual_bovanta_pt_br.pdf")).open(QIODevice::WriteOnly);
+    Pais = "br";
+    MenuPrincipal &menu = menuSemJanelas();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+
+    for (const bool aberto : {false, true}) {
+        SCOPED_TRACE(aberto ? "opened" : "no viewer");
+        const qsizetype antes = gravadores.desktop->abertos.size();
+        const qsizetype textos = gravadores.desktop->textos.size();
+        menu.acao("miteManual")->trigger();
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        EXPECT_EQ(principal.statusBar()->currentMessage(), TextoIdioma(1280));
+        menu.acao("miteManual")->trigger();
+        menu.acao("miteManual")->trigger();
+        EXPECT_EQ(gravadores.desktop->abertos.size(), antes + 1);
+        ASSERT_EQ(gravadores.desktop->pendentes.size(), 1);
+
+        gravadores.desktop->pendentes.takeFirst()(aberto);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(principal.statusBar()->currentMessage().isEmpty());
+        // One box when nothing opened it, none when it opened.
+        EXPECT_EQ(gravadores.desktop->textos.size(), textos + (aberto ? 0 : 1));
+    }
 }
 
 TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)

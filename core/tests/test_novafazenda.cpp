@@ -9,6 +9,7 @@
 #include "core/janelas/tfmnovafazenda.h"
 #include "core/regras/novafazenda.h"
 #include "core/regras/rede.h"
+#include "tests/support/janelamodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -191,8 +191,8 @@ TEST_F(NovaFazenda, F3AsksBeforeMakingTheDatabaseAndTheLoginListsTheNewFarm)
         SCOPED_TRACE(std::string(c.nome) + (c.resposta == RespostaSim ? " yes" : " no"));
         g.mensagens.limpar();
         g.mensagens.respostas = {c.resposta};
-        QTimer::singleShot(0, [&] {
-            TfmNOVA_FAZENDA *nova = login.janelaNovaFazenda();
+        const auto espera = teste::AoAbrirJanela<TfmNOVA_FAZENDA>([&](TfmNOVA_FAZENDA &aberta) {
+            TfmNOVA_FAZENDA *nova = &aberta;
             nova->edARQ->selectAll();   // the window keeps the last name it made
             QTest::keyClicks(nova->edARQ, QLatin1String(c.nome));
             QTest::keyClicks(nova->edSENHA, QStringLiteral("boi1"));

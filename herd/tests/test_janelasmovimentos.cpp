@@ -15,6 +15,7 @@
 #include "register/registrarjanelascadastro.h"
 #include "register/tfmgtas.h"
 #include "register/tfmorigem_destinos.h"
+#include "tests/support/janelamodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -313,17 +313,17 @@ TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
 {
     RegistrarJanelasCadastro();
     RegistroJanelas &registro = RegistroJanelas::global();
-    // Runs `passos` on the modal window that `acao` opens.
-    const auto naJanelaModal = [](const std::function<void(QWidget *)> &passos, const std::function<void()> &acao) {
-        bool rodou = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            rodou = true;
-            passos(modal);
-        });
+    // Runs `passos` on the modal window of that class that `acao` opens.
+    const auto naJanelaModal = [](const QMetaObject &classe, const std::function<void(QWidget *)> &passos,
+                                  const std::function<void()> &acao) {
+        const teste::RespostaJanela resposta(
+            QLatin1String(classe.className()),
+            [&classe]() -> QWidget * {
+                QWidget *modal = QApplication::activeModalWidget();
+                return modal && modal->metaObject()->inherits(&classe) ? modal : nullptr;
+            },
+            [&](QWidget &modal) { passos(&modal); });
         acao();
-        EXPECT_TRUE(rodou);
     };
     const auto digitar = [](QWidget *janela, const char *campo, const QString &texto) {
         auto *e = janela->findChild<QLineEdit *>(QLatin1String(campo));
@@ -336,7 +336,7 @@ TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
     auto *estabelecimentos = qobject_cast<TfmORIGEM_DESTINOS *>(registro.obter(QStringLiteral("TfmORIGEM_DESTINOS")));
     ASSERT_NE(estabelecimentos, nullptr);
     estabelecimentos->show();
-    naJanelaModal([&](QWidget *e) {
+    naJanelaModal(TfmCADORIGEM::staticMetaObject, [&](QWidget *e) {
         digitar(e, "edCOD", QStringLiteral("VIZ"));
         digitar(e, "edNOME", QStringLiteral("SITIO VIZINHO"));
         auto *propria = e->findChild<QCheckBox *>(QStringLiteral("ckFAZ"));
@@ -352,7 +352,7 @@ TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
     auto *guias = qobject_cast<TfmGTAS *>(registro.obter(QStringLiteral("TfmGTAS")));
     ASSERT_NE(guias, nullptr);
     guias->show();
-    naJanelaModal([&](QWidget *e) {
+    naJanelaModal(TfmCAD_GTAS::staticMetaObject, [&](QWidget *e) {
         digitar(e, "edNR_GTA", QStringLiteral("G-1"));
         QTest::keyClick(e, Qt::Key_F1);
     }, [&] { QTest::keyClick(guias, Qt::Key_F1); });
@@ -362,8 +362,8 @@ TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
     ASSERT_GT(guia, 0);
 
     // An exit of two animals to that farm with that guide, both picked in their lists.
-    const auto escolherNaLista = [&](QPushButton *botao, const QString &busca) {
-        naJanelaModal([&](QWidget *lista) {
+    const auto escolherNaLista = [&](QPushButton *botao, const QMetaObject &classe, const QString &busca) {
+        naJanelaModal(classe, [&](QWidget *lista) {
             digitar(lista, "edBus", busca);
             QTest::keyClick(lista->findChild<QLineEdit *>(QStringLiteral("edBus")), Qt::Key_Return);
             QTest::keyClick(lista, Qt::Key_F5);
@@ -380,8 +380,8 @@ TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
         // A pause as long as a typing one, so the combo starts a new search.
         QTest::qWait(QApplication::keyboardInputInterval() + 50);
         QTest::keyClicks(e->cbANI, animal);
-        escolherNaLista(e->btLOT, QStringLiteral("SITIO"));
-        escolherNaLista(e->btGTA, QStringLiteral("G-1"));
+        escolherNaLista(e->btLOT, TfmORIGEM_DESTINOS::staticMetaObject, QStringLiteral("SITIO"));
+        escolherNaLista(e->btGTA, TfmGTAS::staticMetaObject, QStringLiteral("G-1"));
         EXPECT_EQ(e->cbGTA->currentText(), QStringLiteral("G-1"));
         QTest::keyClick(e, Qt::Key_F1);
     };

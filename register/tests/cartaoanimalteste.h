@@ -4,8 +4,9 @@
 #include "core/janelas/comandosanimais.h"
 #include "core/janelas/registrojanelas.h"
 #include "register/tfmcadanimais.h"
+#include "tests/support/janelamodal.h"
 
-#include <QTimer>
+#include <QApplication>
 
 #include <functional>
 
@@ -18,17 +19,23 @@ inline TfmCADANIMAIS *CartaoAnimalRegistrado()
     return qobject_cast<TfmCADANIMAIS *>(RegistroJanelas::global().obter(QLatin1String(ClasseCartaoAnimal)));
 }
 
-// Runs acao on the card once it is shown (the command's modal loop runs the
-// timer), then cancels the card when acao left it open.
-inline void AoMostrarCartaoAnimal(std::function<void(TfmCADANIMAIS &)> acao)
+// Runs the command `abrir`, and acao on the card once that command shows it
+// as the modal window; then cancels the card when acao left it open.
+inline void AoMostrarCartaoAnimal(std::function<void(TfmCADANIMAIS &)> acao, const std::function<void()> &abrir)
 {
-    QTimer::singleShot(0, [acao = std::move(acao)] {
-        TfmCADANIMAIS *c = CartaoAnimalRegistrado();
-        ASSERT_NE(c, nullptr);
-        acao(*c);
-        if (c->isVisible())
-            c->cancelar();
-    });
+    const RespostaJanela cartao(
+        QStringLiteral("TfmCADANIMAIS"),
+        [] {
+            QWidget *c = RegistroJanelas::global().janela(QLatin1String(ClasseCartaoAnimal));
+            return c && QApplication::activeModalWidget() == c ? c : nullptr;
+        },
+        [acao = std::move(acao)](QWidget &w) {
+            auto &c = static_cast<TfmCADANIMAIS &>(w);
+            acao(c);
+            if (c.isVisible())
+                c.cancelar();
+        });
+    abrir();
 }
 
 } // namespace bovanta::teste

@@ -10,12 +10,13 @@
 #include "core/janelas/registrojanelas.h"
 #include "register/tfmcadanimais.h"
 #include "register/tfmcomposicao_racial.h"
+#include "register/tests/cartaoanimalteste.h"
+#include "tests/support/janelamodal.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -56,26 +57,23 @@ protected:
             l << q.value(0).toString() + u'=' + TextoValorComposicao(q.value(1).toDouble());
         return l.join(u' ');
     }
-    TfmCADANIMAIS *cartao()
+    // Runs the card's command `comando` and answers the composition editor
+    // it opens: the breed by code and the share as typed; `gravou` tells what
+    // the editor's F1 gave. Gives what the command gave.
+    bool responderEditor(const std::function<bool()> &comando, const QString &codigoRaca, const QString &valor,
+                         bool *gravou = nullptr)
     {
-        return qobject_cast<TfmCADANIMAIS *>(RegistroJanelas::global().janela(QLatin1String(ClasseCartaoAnimal)));
-    }
-    // Answers the composition editor the card is about to open: the breed by
-    // code and the share as typed; returns what the editor's F1 gave.
-    void responderEditor(const QString &codigoRaca, const QString &valor, bool *gravou = nullptr)
-    {
-        QTimer::singleShot(0, [=] {
-            auto *e = qobject_cast<TfmCOMPOSICAO_RACIAL *>(QApplication::activeModalWidget());
-            ASSERT_NE(e, nullptr);
+        const auto editor = teste::AoAbrirJanela<TfmCOMPOSICAO_RACIAL>([=](TfmCOMPOSICAO_RACIAL &e) {
             if (!codigoRaca.isNull())
-                e->cbRACA->setCurrentIndex(e->cbRACA->findText(codigoRaca));
-            e->edVALOR->setText(valor);
-            const bool ok = e->gravar();
+                e.cbRACA->setCurrentIndex(e.cbRACA->findText(codigoRaca));
+            e.edVALOR->setText(valor);
+            const bool ok = e.gravar();
             if (gravou)
                 *gravou = ok;
-            if (e->isVisible())
-                e->cancelar();
+            if (e.isVisible())
+                e.cancelar();
         });
+        return comando();
     }
 };
 
@@ -155,23 +153,19 @@ TEST_F(ComposicaoRacial, TheCardKeepsANewAnimalsRowsUntilItsSave)
     for (const bool salvar : {false, true}) {
         SCOPED_TRACE(salvar ? "saved" : "cancelled");
         int id = 0;
-        QTimer::singleShot(0, [&] {
-            TfmCADANIMAIS *c = cartao();
-            ASSERT_NE(c, nullptr);
+        teste::AoMostrarCartaoAnimal([&](TfmCADANIMAIS &cartao) {
+            TfmCADANIMAIS *c = &cartao;
             id = dm.qrANI->valor(u"ID_ANIMAL"_qs).toInt();
             dm.qrANI->definirValor(u"COD_ANIMAL"_qs, salvar ? u"NOVO2"_qs : u"NOVO1"_qs);
             EXPECT_TRUE(c->btINC->isEnabled());
             bool gravou = false;
-            responderEditor(u"NEL"_qs, u"0,5"_qs, &gravou);
-            EXPECT_TRUE(c->incluirComposicao());
+            EXPECT_TRUE(responderEditor([&] { return c->incluirComposicao(); }, u"NEL"_qs, u"0,5"_qs, &gravou));
             EXPECT_TRUE(gravou);
-            responderEditor(u"ANG"_qs, u"0,5"_qs, &gravou);
-            EXPECT_TRUE(c->incluirComposicao());
+            EXPECT_TRUE(responderEditor([&] { return c->incluirComposicao(); }, u"ANG"_qs, u"0,5"_qs, &gravou));
             EXPECT_EQ(c->gdCPR->model()->rowCount(), 2);
             // F6 on the second row: its breed changed to the first one's.
             c->gdCPR->setCurrentIndex(c->gdCPR->model()->index(1, 0));
-            responderEditor(u"NEL"_qs, u"0,5"_qs, &gravou);
-            EXPECT_TRUE(c->editarComposicao());
+            EXPECT_TRUE(responderEditor([&] { return c->editarComposicao(); }, u"NEL"_qs, u"0,5"_qs, &gravou));
             EXPECT_FALSE(gravou);
             EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{193}));
             EXPECT_EQ(contar(u"SELECT COUNT(*) FROM COMPOSICOES_RACIAIS"_qs), 0);
@@ -179,9 +173,10 @@ TEST_F(ComposicaoRacial, TheCardKeepsANewAnimalsRowsUntilItsSave)
                 EXPECT_TRUE(c->gravar());
             else
                 c->cancelar();
+        }, [&] {
+            gravador.limpar();
+            IncluirAnimal(*dm.qrANI, banco.banco(), 1);
         });
-        gravador.limpar();
-        IncluirAnimal(*dm.qrANI, banco.banco(), 1);
         ASSERT_GT(id, 0);
         EXPECT_EQ(linhasGravadas(id), salvar ? u"1=0,5 2=0,5"_qs : QString());
         EXPECT_EQ(contar(u"SELECT COUNT(*) FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id)), salvar ? 1 : 0);
@@ -196,9 +191,8 @@ TEST_F(ComposicaoRacial, TheCardsCommandsAndTheirChecks)
     executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (502, 'OUTRA', 'O1', 'F', 1)"_qs);
     ASSERT_TRUE(dm.qrANI->atualizar());
     ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 501));
-    QTimer::singleShot(0, [&] {
-        TfmCADANIMAIS *c = cartao();
-        ASSERT_NE(c, nullptr);
+    teste::AoMostrarCartaoAnimal([&](TfmCADANIMAIS &cartao) {
+        TfmCADANIMAIS *c = &cartao;
         // F6 and F7 without a row.
         EXPECT_FALSE(c->editarComposicao());
         EXPECT_FALSE(c->excluirComposicao());
@@ -225,18 +219,15 @@ TEST_F(ComposicaoRacial, TheCardsCommandsAndTheirChecks)
         // F5: a share of 0 refused in the editor, then accepted; written at once.
         gravador.limpar();
         bool gravou = true;
-        responderEditor(u"HOL"_qs, u"0"_qs, &gravou);
-        EXPECT_TRUE(c->incluirComposicao());
+        EXPECT_TRUE(responderEditor([&] { return c->incluirComposicao(); }, u"HOL"_qs, u"0"_qs, &gravou));
         EXPECT_FALSE(gravou);
-        responderEditor(u"HOL"_qs, u"1"_qs, &gravou);
-        EXPECT_TRUE(c->incluirComposicao());
+        EXPECT_TRUE(responderEditor([&] { return c->incluirComposicao(); }, u"HOL"_qs, u"1"_qs, &gravou));
         EXPECT_TRUE(gravou);
         EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{39}));
         EXPECT_EQ(linhasGravadas(501), u"3=1,0"_qs);
 
         // F7: No keeps the row, Yes deletes it.
-        responderEditor(u"ANG"_qs, u"0,5"_qs);
-        EXPECT_TRUE(c->incluirComposicao());
+        EXPECT_TRUE(responderEditor([&] { return c->incluirComposicao(); }, u"ANG"_qs, u"0,5"_qs));
         gravador.limpar();
         gravador.respostas = {RespostaNao, RespostaSim};
         c->gdCPR->setCurrentIndex(c->gdCPR->model()->index(0, 0));   // ANGUS first, by breed
@@ -246,8 +237,7 @@ TEST_F(ComposicaoRacial, TheCardsCommandsAndTheirChecks)
         EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{3, 3}));
         EXPECT_EQ(linhasGravadas(501), u"3=1,0"_qs);
         c->cancelar();
-    });
-    EditarAnimal(*dm.qrANI);
+    }, [&] { EditarAnimal(*dm.qrANI); });
     // The card was cancelled; the composition written stays.
     EXPECT_EQ(linhasGravadas(501), u"3=1,0"_qs);
 }

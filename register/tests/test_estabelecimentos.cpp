@@ -12,6 +12,7 @@
 #include "core/janelas/menuprincipal.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/regras/login.h"
+#include "tests/support/janelamodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -72,9 +72,8 @@ protected:
     void noEditor(QWidget *janela, Qt::Key tecla, const std::function<void(T *)> &passos)
     {
         bool rodou = false;
-        QTimer::singleShot(0, [&] {
-            auto *editor = qobject_cast<T *>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
+        auto esperaEditor = teste::AoAbrirJanela<T>([&](T &aberta) {
+            auto *editor = &aberta;
             rodou = true;
             passos(editor);
             if (editor->isVisible())

@@ -12,13 +12,13 @@
 #include "core/janelas/registrojanelas.h"
 #include "register/paginahistorico.h"
 #include "register/tfmcadanimais.h"
+#include "register/tests/cartaoanimalteste.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -265,9 +265,8 @@ TEST_F(HistoricoAnimal, TheCardShowsEveryPage)
     ASSERT_TRUE(dm.qrANI->abrir());
     ASSERT_TRUE(dm.qrANI->localizar(u"ID_ANIMAL"_qs, 1001));
     bool visto = false;
-    QTimer::singleShot(0, [&] {
-        auto *c = qobject_cast<TfmCADANIMAIS *>(RegistroJanelas::global().janela(QLatin1String(ClasseCartaoAnimal)));
-        ASSERT_NE(c, nullptr);
+    teste::AoMostrarCartaoAnimal([&](TfmCADANIMAIS &cartao) {
+        TfmCADANIMAIS *c = &cartao;
         visto = true;
         auto linhas = [](QTableView *g) { return g->model()->rowCount(); };
         // Nothing is read before a page is entered.
@@ -302,8 +301,7 @@ TEST_F(HistoricoAnimal, TheCardShowsEveryPage)
         ASSERT_EQ(c->gdCPR->model()->rowCount(), 2);
         EXPECT_EQ(c->gdCPR->model()->index(0, 1).data().toString(), u"0,5"_qs);
         c->cancelar();
-    });
-    EditarAnimal(*dm.qrANI);
+    }, [&] { EditarAnimal(*dm.qrANI); });
     EXPECT_TRUE(visto);
     delete RegistroJanelas::global().janela(QLatin1String(ClasseCartaoAnimal));
 }

@@ -5,12 +5,12 @@
 #include "core/janelas/menuprincipal.h"
 #include "register/tfmgeral.h"
 #include "register/tfmlistasreferencia.h"
+#include "tests/support/janelamodal.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -310,9 +310,8 @@ TEST_F(ListasTeste, IncludeRunsTheSharedEditorAndTheNewRowIsStored)
     QPointer<TfmListaReferencia> janela = abrir(u"TfmPELAGENS"_qs);
     QString titulo;
     bool codigoHabilitado = false;
-    QTimer::singleShot(0, [&] {
-        auto *editor = qobject_cast<TfmGERAL *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+    auto esperaEditor = teste::AoAbrirJanela<TfmGERAL>([&](TfmGERAL &aberta) {
+        auto *editor = &aberta;
         titulo = editor->windowTitle();
         codigoHabilitado = editor->edCOD->isEnabled();
         editor->edCOD->setText(u"MOU"_qs);

@@ -2,10 +2,10 @@
 #include "register/regrasraca.h"
 #include "register/tfmcadraca.h"
 #include "register/tfmimportar_raca.h"
+#include "tests/support/janelamodal.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -124,9 +124,8 @@ TEST_F(RacasTeste, ImportCopiesTheParametersThatOnlyASaveStores)
     janela.edDES->setText(u"NELORE PO"_qs);   // typed before the import, kept after it
 
     QString busca;
-    QTimer::singleShot(0, [&] {
-        auto *importar = qobject_cast<TfmIMPORTAR_RACA *>(QApplication::activeModalWidget());
-        ASSERT_NE(importar, nullptr);
+    auto esperaImportar = teste::AoAbrirJanela<TfmIMPORTAR_RACA>([&](TfmIMPORTAR_RACA &aberta) {
+        auto *importar = &aberta;
         importar->ordenarPor(2);
         busca = importar->lbD_BUSCA->text();
         importar->edBUSCA->setText(u"CRU"_qs);

@@ -137,8 +137,7 @@ TEST_F(ServidorPerdido, TheAnimalCardKeepsTheTypedAnimalAndSavesItOnceTheServerI
             EXPECT_TRUE(gravador->textos.empty()) << gravador->textos.front().texto.toStdString();
             EXPECT_FALSE(c.isVisible());
             conferiu = true;
-        });
-        EXPECT_TRUE(p.inclusao ? IncluirAnimal(animais, bd->banco(), 1) : EditarAnimal(animais));
+        }, [&] { EXPECT_TRUE(p.inclusao ? IncluirAnimal(animais, bd->banco(), 1) : EditarAnimal(animais)); });
         EXPECT_TRUE(conferiu);
         EXPECT_EQ(texto(nome), QLatin1String(p.manejo));
         EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS M JOIN ANIMAIS A "

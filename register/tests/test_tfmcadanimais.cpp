@@ -7,6 +7,7 @@
 #include "core/janelas/registrojanelas.h"
 #include "register/tfmcadanimais.h"
 #include "register/tfmlistareferencia.h"
+#include "tests/support/janelamodal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -45,8 +45,11 @@ protected:
     }
 
     TfmCADANIMAIS *cartao() { return CartaoAnimalRegistrado(); }
-    // Runs `acao` on the card once it is shown by a command.
-    void aoMostrar(std::function<void(TfmCADANIMAIS &)> acao) { AoMostrarCartaoAnimal(std::move(acao)); }
+    // Runs `acao` on the card once the command `abrir` runs shows it.
+    void aoMostrar(std::function<void(TfmCADANIMAIS &)> acao, const std::function<void()> &abrir)
+    {
+        AoMostrarCartaoAnimal(std::move(acao), abrir);
+    }
 };
 
 TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)
@@ -67,8 +70,7 @@ TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)
         EXPECT_EQ(c.edLOT->text(), u"LOTE UM"_qs);
         EXPECT_EQ(c.cbPai->text(), u"TOURO1"_qs);
         EXPECT_TRUE(c.gravar());
-    });
-    EXPECT_TRUE(IncluirAnimal(*dm.qrANI, banco.banco(), 1));
+    }, [&] { EXPECT_TRUE(IncluirAnimal(*dm.qrANI, banco.banco(), 1)); });
     const int id = valor(u"SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = '123456789012345'"_qs).toInt();
     ASSERT_GT(id, 0);
     EXPECT_EQ(valor(u"SELECT FG_ID_PAI || '/' || FG_ID_MAE_GENETICA || '/' || FG_ID_LOTE || '/' || FG_ID_LOCAL || '/' || "
@@ -83,8 +85,7 @@ TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)
         EXPECT_EQ(dm.qrANI->estado(), Consulta::Editando);
         dm.qrANI->definirValor(u"FG_ID_LOTE"_qs, 12);
         EXPECT_TRUE(c.gravar());
-    });
-    EXPECT_TRUE(EditarAnimal(*dm.qrANI));
+    }, [&] { EXPECT_TRUE(EditarAnimal(*dm.qrANI)); });
     EXPECT_EQ(valor(u"SELECT FG_ID_LOTE_ANTERIOR || '>' || FG_ID_LOTE_ATUAL FROM MOVIMENTACOES WHERE TIPO = '5' "
                     "AND FG_ID_ANIMAL = %1"_qs.arg(id))
                   .toString(),
@@ -96,8 +97,7 @@ TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)
     aoMostrar([this](TfmCADANIMAIS &c) {
         dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 14);
         EXPECT_TRUE(c.gravar());
-    });
-    EXPECT_TRUE(EditarAnimal(*dm.qrANI));
+    }, [&] { EXPECT_TRUE(EditarAnimal(*dm.qrANI)); });
     EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{269}));
     EXPECT_EQ(valor(u"SELECT COD_ANIMAL || '/' || FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id)).toString(),
               u"(A)456789012345/14"_qs);
@@ -116,8 +116,7 @@ TEST_F(CartaoAnimal, RegisterMoveSellAndFreeTheNumberFromTheMainWindow)
         dm.qrANI->definirValor(u"FG_ID_CATEGORIA"_qs, 3);
         QTest::keyClick(&c, Qt::Key_F1);
         EXPECT_FALSE(c.isVisible());
-    });
-    EXPECT_TRUE(EditarAnimal(*dm.qrANI));
+    }, [&] { EXPECT_TRUE(EditarAnimal(*dm.qrANI)); });
     ASSERT_FALSE(gravador.numeros().empty());
     EXPECT_EQ(gravador.numeros().front(), 2u);
     EXPECT_EQ(valor(u"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = %1"_qs.arg(id)).toInt(), 3);
@@ -134,8 +133,7 @@ TEST_F(CartaoAnimal, ARefusalKeepsTheCardOpenAndWritesNothing)
         dm.qrANI->definirValor(u"COD_ANIMAL"_qs, QVariant());
         EXPECT_FALSE(c.gravar());
         EXPECT_TRUE(c.isVisible());
-    });
-    EXPECT_FALSE(IncluirAnimal(*dm.qrANI, banco.banco(), 1));
+    }, [&] { EXPECT_FALSE(IncluirAnimal(*dm.qrANI, banco.banco(), 1)); });
     ASSERT_EQ(gravador.chamadas.size(), 2u);
     EXPECT_EQ(gravador.chamadas[0].numero, 236u);
     EXPECT_EQ(gravador.chamadas[1].numero, 38u);
@@ -158,8 +156,7 @@ TEST_F(CartaoAnimal, AFailedExitRowShowsTheErrorAndKeepsTheCardOpen)
         EXPECT_EQ(dm.qrANI->estado(), Consulta::Editando);
         ASSERT_EQ(gravador.textos.size(), 1u);
         EXPECT_TRUE(gravador.textos[0].texto.contains(u"falha injetada"_qs));
-    });
-    EXPECT_FALSE(EditarAnimal(*dm.qrANI));
+    }, [&] { EXPECT_FALSE(EditarAnimal(*dm.qrANI)); });
     EXPECT_TRUE(valor(u"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = 502"_qs).isNull());
     EXPECT_EQ(valor(u"SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 502"_qs).toString(), u"VACA1"_qs);
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS"_qs), 0);
@@ -173,9 +170,8 @@ TEST_F(CartaoAnimal, TheBreedChosenInTheBreedsListGoesIntoTheCard)
     ASSERT_TRUE(dm.qrANI->editar());
     c.show();
     bool escolheu = false;
-    QTimer::singleShot(0, [&] {
-        auto *lista = qobject_cast<TfmListaReferencia *>(QApplication::activeModalWidget());
-        ASSERT_NE(lista, nullptr);
+    auto esperaLista = teste::AoAbrirJanela<TfmListaReferencia>([&](TfmListaReferencia &aberta) {
+        auto *lista = &aberta;
         ASSERT_TRUE(lista->consulta()->localizar(u"ID_RACA"_qs, 4));
         QTest::keyClick(lista->gdGRID, Qt::Key_F5);
         escolheu = !lista->isVisible();

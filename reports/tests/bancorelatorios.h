@@ -32,10 +32,19 @@ protected:
     {
         ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
         Pais = QStringLiteral("br");
+        // The windows keep their settings in the program folder's
+        // configuracoes.ini: the database's temporary folder, never the
+        // folder the tests run in.
+        pastaAnterior_ = PastaPrograma;
+        PastaPrograma = bd.pasta();
         preparar();
     }
+    void TearDown() override { PastaPrograma = pastaAnterior_; }
 
     BancoTeste bd;
+
+private:
+    QString pastaAnterior_;
 };
 
 class TesteRelatoriosModulo : public TesteRelatorios
@@ -47,7 +56,11 @@ protected:
         dmBovanta = &dm;
         TesteRelatorios::SetUp();
     }
-    void TearDown() override { dmBovanta = nullptr; }
+    void TearDown() override
+    {
+        dmBovanta = nullptr;
+        TesteRelatorios::TearDown();
+    }
 
     TdmBovanta dm{bd.nomeConexao()};
 };

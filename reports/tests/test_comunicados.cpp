@@ -18,6 +18,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 #include "core/janelas/registrojanelas.h"
+#include "tests/support/janelamodal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,7 +34,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -342,9 +342,8 @@ TEST_F(Comunicados, ExitNoticeNumberedThenDeathNotice)
 
     QStringList linhasVistas, titulosVistos;
     bool destinoVisto = false;
-    QTimer::singleShot(0, [&] {
-        auto *j = qobject_cast<TfmFILTRO_GTA *>(QApplication::activeModalWidget());
-        ASSERT_NE(j, nullptr);
+    auto esperaJ = teste::AoAbrirJanela<TfmFILTRO_GTA>([&](TfmFILTRO_GTA &aberta) {
+        auto *j = &aberta;
         EXPECT_EQ(j->windowTitle(), QStringLiteral("Comunicado de Saída de Animais (filtro)"));
         EXPECT_TRUE(j->pnGTA->isVisible());
         for (int l = 0; l < j->gdGTA->rowCount(); ++l)
@@ -357,9 +356,8 @@ TEST_F(Comunicados, ExitNoticeNumberedThenDeathNotice)
         QTest::keyClicks(j->meGTA[0], QStringLiteral("123456"));
         j->meGTA[2]->setFocus();
         QTest::keyClicks(j->meGTA[2], QStringLiteral("42"));
-        QTimer::singleShot(0, [&] {
-            auto *destino = qobject_cast<TfmSELECIONA_DESTINO *>(QApplication::activeModalWidget());
-            ASSERT_NE(destino, nullptr);
+        auto esperaDestino = teste::AoAbrirJanela<TfmSELECIONA_DESTINO>([&](TfmSELECIONA_DESTINO &aberta) {
+            auto *destino = &aberta;
             destinoVisto = true;
             ASSERT_EQ(destino->gdGRID->model()->rowCount(), 2);
             const QRect r = destino->gdGRID->visualRect(destino->gdGRID->model()->index(1, 0));
@@ -397,9 +395,8 @@ TEST_F(Comunicados, ExitNoticeNumberedThenDeathNotice)
 
     // The death notice of the same period: only the dead animal marked.
     SubtipoListagem = QStringLiteral("Morte");
-    QTimer::singleShot(0, [&] {
-        auto *j = qobject_cast<TfmFILTRO_GTA *>(QApplication::activeModalWidget());
-        ASSERT_NE(j, nullptr);
+    auto esperaMorte = teste::AoAbrirJanela<TfmFILTRO_GTA>([&](TfmFILTRO_GTA &aberta) {
+        auto *j = &aberta;
         EXPECT_FALSE(j->pnGTA->isVisible());
         QTest::mouseClick(j->btSEL, Qt::LeftButton);
         clicarMarca(*j, 3);

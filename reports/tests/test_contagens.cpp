@@ -28,6 +28,7 @@
 #include "herd/servicopesagem.h"
 #include "register/gravacaoanimal.h"
 #include "repro/regrasparto.h"
+#include "tests/support/janelamodal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -613,10 +613,8 @@ TEST_F(Contagens, AppointmentsRunFromTheirMenuItem)
 
     QString titulo;
     bool machos = false;
-    QTimer::singleShot(0, [&] {
-        auto *j = qobject_cast<TfmLSTANI *>(QApplication::activeModalWidget());
-        if (!j)
-            return;
+    auto esperaJ = teste::AoAbrirJanela<TfmLSTANI>([&](TfmLSTANI &aberta) {
+        auto *j = &aberta;
         titulo = j->windowTitle();
         machos = j->ckMACHO->isChecked() && j->ckMACHO->isEnabled() && j->ckFEMEA->isEnabled();
         if (j->ckMAN->isChecked())

@@ -362,7 +362,11 @@ protected:
         ASSERT_TRUE(dm.qrSPE->abrir());
         ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), 7));
     }
-    void TearDown() override { dmBovanta = nullptr; }
+    void TearDown() override
+    {
+        dmBovanta = nullptr;
+        teste::TesteRelatorios::TearDown();
+    }
 
     struct Registro
     {

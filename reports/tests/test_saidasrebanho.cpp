@@ -80,6 +80,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dmBovanta = nullptr;
         dmCadAnimal = nullptr;
+        teste::TesteRelatorios::TearDown();
     }
 
     // The death entry of a desk (its data module) as the write-offs list
@@ -123,8 +124,7 @@ protected:
             QTest::keyClicks(c.cbCAT, QLatin1String(categoria));
             EXPECT_EQ(c.cbCAT->currentText(), QLatin1String(categoria));
             QTest::keyClick(c.cbCAT, Qt::Key_F1);
-        });
-        EditarAnimal(*dm.qrANI);
+        }, [&] { EditarAnimal(*dm.qrANI); });
     }
 
     // The printed causes of death of the year: "CAUSE n" lines, sorted, and
@@ -284,8 +284,7 @@ TEST_F(SaidasRebanho, TwoDesksNeverRecordOneDeathTwice)
             QTest::keyClicks(c.cbCAT, QStringLiteral("VEN"));
             QTest::keyClick(c.cbCAT, Qt::Key_F1);
             EXPECT_TRUE(c.isVisible());
-        });
-        EditarAnimal(*dm.qrANI);
+        }, [&] { EditarAnimal(*dm.qrANI); });
         EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{269, MensagemForaDoRebanho}));
     }
     outra.close();

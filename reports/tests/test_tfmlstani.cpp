@@ -7,10 +7,12 @@
 #include "reports/tests/bancorelatorios.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/janelasteste.h"
+#include "tests/support/janelamodal.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/dialogosopcoes.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/impressao/renderizador.h"
+#include "core/base/arquivoini.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
@@ -23,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -30,7 +34,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -200,13 +203,11 @@ TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
     filtrarGrupoEFemeas(*j, "L2");
     mensagens.respostas = {RespostaSim, RespostaOK};   // confirm 246, then 120
     bool viuLote = false;
-    QTimer::singleShot(0, [&] {
-        auto *manejo = qobject_cast<TfmMANEJO *>(QApplication::activeModalWidget());
-        ASSERT_NE(manejo, nullptr);
-        viuLote = manejo->gdMAN->rowCount() == 2 && manejo->gdMAN->item(0, 0)->text() == QLatin1String("BR001");
-        manejo->cbATU->setFocus();
-        QTest::keyClicks(manejo->cbATU, QStringLiteral("L3"));
-        QTest::keyClick(manejo, Qt::Key_F1);
+    auto lote = teste::AoAbrirJanela<TfmMANEJO>([&](TfmMANEJO &manejo) {
+        viuLote = manejo.gdMAN->rowCount() == 2 && manejo.gdMAN->item(0, 0)->text() == QLatin1String("BR001");
+        manejo.cbATU->setFocus();
+        QTest::keyClicks(manejo.cbATU, QStringLiteral("L3"));
+        QTest::keyClick(&manejo, Qt::Key_F1);
     });
     QTest::keyClick(j, Qt::Key_F1);
     EXPECT_TRUE(viuLote);
@@ -223,6 +224,12 @@ TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
     EXPECT_EQ(animais, (QStringList{"1", "3"}));
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE FG_ID_LOTE = 13")).toInt(), 2);
     delete lista;
+}
+
+QByteArray LerTudo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The rows of the last animal summary: the management names printed, or
@@ -362,14 +369,12 @@ TEST_F(JanelaFiltro, TheReportStyleChosenIsOfferedAgainByTheNextFilterWindow)
         auto *j = new TfmLSTANI(bd.nomeConexao());   // the real style dialog
         j->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
-        QTimer::singleShot(0, [&, vez] {
-            auto *tipo = qobject_cast<TfmTIPOREL *>(QApplication::activeModalWidget());
-            ASSERT_NE(tipo, nullptr);
+        auto estilo = teste::AoAbrirJanela<TfmTIPOREL>([&, vez](TfmTIPOREL &tipo) {
             if (vez == 0)
-                QTest::mouseClick(tipo->rdRES, Qt::LeftButton, {}, QPoint(5, tipo->rdRES->height() / 2));
+                QTest::mouseClick(tipo.rdRES, Qt::LeftButton, {}, QPoint(5, tipo.rdRES->height() / 2));
             else
-                resumidoMarcado = tipo->rdRES->isChecked();
-            QTest::keyClick(tipo, Qt::Key_F1);
+                resumidoMarcado = tipo.rdRES->isChecked();
+            QTest::keyClick(&tipo, Qt::Key_F1);
         });
         QTest::keyClick(j, Qt::Key_F1);
         QTest::keyClick(j, Qt::Key_F2);   // the window goes, and its dialog with it
@@ -399,17 +404,13 @@ TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
     auto *baixas = new TfmMOV_EVENTOS_SANITARIOS;
     baixas->show();
     bool semOperacao = false;
-    QTimer::singleShot(0, [&] {
-        auto *filtro = qobject_cast<TfmLSTANI *>(QApplication::activeModalWidget());
-        ASSERT_NE(filtro, nullptr);
-        QTimer::singleShot(0, [&] {
-            auto *manejo = qobject_cast<TfmMANEJO *>(QApplication::activeModalWidget());
-            ASSERT_NE(manejo, nullptr);
-            semOperacao = manejo->gdMAN->rowCount() == 4 && !manejo->btMOV->isVisible() && !manejo->cbATU->isVisible();
-            QTest::keyClick(manejo, Qt::Key_F1);   // nothing to apply
-            QTest::keyClick(manejo, Qt::Key_F2);
+    auto filtro = teste::AoAbrirJanela<TfmLSTANI>([&](TfmLSTANI &f) {
+        auto lista = teste::AoAbrirJanela<TfmMANEJO>([&](TfmMANEJO &manejo) {
+            semOperacao = manejo.gdMAN->rowCount() == 4 && !manejo.btMOV->isVisible() && !manejo.cbATU->isVisible();
+            QTest::keyClick(&manejo, Qt::Key_F1);   // nothing to apply
+            QTest::keyClick(&manejo, Qt::Key_F2);
         });
-        QTest::keyClick(filtro, Qt::Key_F1);
+        QTest::keyClick(&f, Qt::Key_F1);
     });
     QTest::mouseClick(baixas->btFIL, Qt::LeftButton);
     EXPECT_TRUE(semOperacao);
@@ -417,6 +418,29 @@ TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
     EXPECT_TRUE(mensagens.chamadas.empty());
     EXPECT_TRUE(mensagens.textos.empty());
     baixas->close();
+}
+
+// The management-number box is kept in the program folder's settings file
+// (here the test's own), never in the folder the program was started from.
+TEST_F(JanelaFiltro, TheManagementNumberBoxIsKeptInTheProgramFolder)
+{
+    const QString naPastaAtual = QDir::current().absoluteFilePath(QStringLiteral("configuracoes.ini"));
+    const bool existia = QFile::exists(naPastaAtual);
+    const QByteArray antes = existia ? LerTudo(naPastaAtual) : QByteArray();
+    for (const bool marcada : {false, true}) {
+        auto *j = abrir("ANIMAIS");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
+        if (j->ckMAN->isChecked() != marcada)
+            QTest::mouseClick(j->ckMAN, Qt::LeftButton, {}, QPoint(5, j->ckMAN->height() / 2));
+        QTest::keyClick(j, Qt::Key_F2);
+        EXPECT_EQ(ArquivoIni(bd.pasta() + QStringLiteral("configuracoes.ini")).readBool(QStringLiteral("fmLSTANI"),
+                                                                                        QStringLiteral("ckMAN"), !marcada),
+                  marcada);
+    }
+    EXPECT_EQ(QFile::exists(naPastaAtual), existia);
+    if (existia) {
+        EXPECT_EQ(LerTudo(naPastaAtual), antes);
+    }
 }
 
 TEST_F(JanelaFiltro, OptionDialogsGiveTheirChoiceOrNothing)

@@ -10,6 +10,7 @@
 #include "repro/tfmeventossanitarios.h"
 #include "repro/tfmmoveventossanitarios.h"
 #include "repro/tfmproducaoleite.h"
+#include "tests/support/janelamodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -90,15 +90,12 @@ protected:
             j->fechar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // What the user does in the modal window that opens next.
+    // What the user does in the modal window that `abrir` opens.
     template <typename T>
-    void naJanela(std::function<void(T &)> acao)
+    void naJanela(std::function<void(T &)> acao, const std::function<void()> &abrir)
     {
-        QTimer::singleShot(0, [acao] {
-            auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr);
-            acao(*w);
-        });
+        const auto espera = teste::AoAbrirJanela<T>(std::move(acao));
+        abrir();
     }
 };
 
@@ -117,8 +114,7 @@ TEST_F(JanelasSaude, AVaccineIsDefinedUsedInAWorkSessionAndThenCannotBeDeleted)
         e.edDESCRICAO->setText(u"BRUCELOSE"_qs);
         e.edCARENCIA->setText(u"21"_qs);
         e.gravar();
-    });
-    vacinas->incluir();
+    }, [&] { vacinas->incluir(); });
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{21});
     const int vacina = valor(u"SELECT ID_EVENTO_SANITARIO FROM EVENTOS_SANITARIOS WHERE CODIGO = 'BRU'"_qs).toInt();
     ASSERT_GT(vacina, 0);
@@ -130,8 +126,7 @@ TEST_F(JanelasSaude, AVaccineIsDefinedUsedInAWorkSessionAndThenCannotBeDeleted)
     naJanela<TfmCADEVENTOS_SANITARIOS>([&](TfmCADEVENTOS_SANITARIOS &e) {
         codigoHabilitado = e.edCODIGO->isEnabled();
         e.cancelar();
-    });
-    vacinas->editar();
+    }, [&] { vacinas->editar(); });
     EXPECT_FALSE(codigoHabilitado);
     fechar(vacinas);
 
@@ -147,8 +142,7 @@ TEST_F(JanelasSaude, AVaccineIsDefinedUsedInAWorkSessionAndThenCannotBeDeleted)
         e.cbEVENTO->setCurrentIndex(e.cbEVENTO->findText(u"BRUCELOSE"_qs));
         e.edDATA->setDate(QDate(2024, 3, 1));
         EXPECT_TRUE(e.gravar());
-    });
-    registros->incluir();
+    }, [&] { registros->incluir(); });
     EXPECT_TRUE(gravador.numeros().empty());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = 10 AND FG_ID_SESSAO = 1 "
                                     "AND TIPO = '2' AND FG_ID_EVENTO = %1").arg(vacina)), 1);
@@ -163,8 +157,7 @@ TEST_F(JanelasSaude, AVaccineIsDefinedUsedInAWorkSessionAndThenCannotBeDeleted)
         e.edDATA->setDate(QDate(2024, 3, 1));
         EXPECT_FALSE(e.gravar());
         e.cancelar();
-    });
-    registros->incluir();
+    }, [&] { registros->incluir(); });
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{66});
     fechar(registros);
 
@@ -236,8 +229,7 @@ TEST_F(JanelasSaude, ABodyMeasureAndAMilkProductionAreRecorded)
         EXPECT_FALSE(e.gravar());     // bad time: 132
         e.edHORA->clear();
         EXPECT_TRUE(e.gravar());
-    });
-    medidas->incluir();
+    }, [&] { medidas->incluir(); });
     EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{11, 132}));
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM DADOS_MEDIDAS WHERE FG_ID_ANIMAL = 10 AND FG_ID_EVENTO = 1 AND RESPOSTA = '4' AND HORA IS NULL"_qs), 1);
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM DADOS_MEDIDAS"_qs), 1);
@@ -257,8 +249,7 @@ TEST_F(JanelasSaude, ABodyMeasureAndAMilkProductionAreRecorded)
         EXPECT_TRUE(e.vaca->confirmarCodigo());
         EXPECT_TRUE(e.edDATA_ANTERIOR->text().isEmpty());
         EXPECT_TRUE(e.gravar());
-    });
-    leite->incluir();
+    }, [&] { leite->incluir(); });
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{240});
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM PRODUCAO_LEITE WHERE FG_ANIMAL = 10 AND PRODUCAO = 12.5"_qs), 1);
     EXPECT_EQ(contar(u"SELECT COUNT(*) FROM PRODUCAO_LEITE WHERE FG_ANIMAL = 11"_qs), 0);

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <deque>
 #include <optional>
@@ -283,8 +282,11 @@ protected:
         };
     }
     TfmCADANIMAIS *cartao() { return CartaoAnimalRegistrado(); }
-    // Runs `acao` on the animal card once the birth entry shows it.
-    void noCartao(std::function<void(TfmCADANIMAIS &)> acao) { AoMostrarCartaoAnimal(std::move(acao)); }
+    // Runs `acao` on the animal card once the birth entry `abrir` runs shows it.
+    void noCartao(std::function<void(TfmCADANIMAIS &)> acao, const std::function<void()> &abrir)
+    {
+        AoMostrarCartaoAnimal(std::move(acao), abrir);
+    }
 
     QDate hoje = QDate::currentDate();
 };
@@ -481,12 +483,11 @@ TEST_F(Partos, BirthEntryAndCalfOnTheCard)
     cobertura(Vaca, hoje.addDays(-290), '2');
     gravador.limpar();
     gravador.respostas = {RespostaSim};
+    lista.mostrarEntrada = preencher(Vaca, hoje, 0);
     noCartao([this](TfmCADANIMAIS &c) {
         dm.qrANI->definirValor(u"COD_ANIMAL"_qs, u"CRIA0"_qs);
         EXPECT_TRUE(c.gravar());
-    });
-    lista.mostrarEntrada = preencher(Vaca, hoje, 0);
-    lista.incluir();
+    }, [&] { lista.incluir(); });
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{35}) << gravador.textos.size();
     const int cria0 = valor(u"SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = 'CRIA0'"_qs).toInt();
     ASSERT_GT(cria0, 0);
@@ -653,13 +654,12 @@ TEST_F(Partos, CalfRecordedFromTheBirthFoundWithItsWeightAndTheCowCalved)
     ASSERT_NE(lista, nullptr);
     lista->show();
     gravador.respostas = {RespostaSim};   // 35: register the calf
+    lista->mostrarEntrada = preencher(Vaca, hoje.addDays(-1), 32.5);
     noCartao([this](TfmCADANIMAIS &c) {
         EXPECT_TRUE(c.windowTitle().endsWith(u" (CRIAS)"_qs));
         dm.qrANI->definirValor(u"COD_ANIMAL"_qs, u"BEZERRA1"_qs);
         EXPECT_TRUE(c.gravar());
-    });
-    lista->mostrarEntrada = preencher(Vaca, hoje.addDays(-1), 32.5);
-    lista->incluir();
+    }, [&] { lista->incluir(); });
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{35});
     lista->close();
     delete lista;

@@ -4,6 +4,7 @@
 // simulator through the reader program.
 #include "core/base/variaveis.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/janelamodal.h"
 #include "tests/support/meiocheio.h"
 #include "tests/simuladores/pastaprogramateste.h"
 #include "tests/simuladores/simuladorleitor.h"
@@ -11,6 +12,7 @@
 #include "companions/xmlforge/tfmedt.h"
 #include "companions/xmlforge/tfmrec_dados2.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -37,22 +38,27 @@ QByteArray fixture(const char *nome)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
 }
 
-// Runs `acao` as soon as the modal dialog that the next step opens is up.
-void quandoAbrir(std::function<void()> acao)
+// Runs `abrir`, and `passos` once the modal window `janela` it opens is up.
+void quandoAbrir(QWidget *janela, std::function<void()> passos, const std::function<void()> &abrir)
 {
-    QTimer::singleShot(0, std::move(acao));
+    const teste::RespostaJanela resposta(
+        QLatin1String(janela->metaObject()->className()),
+        [janela]() { return QApplication::activeModalWidget() == janela ? janela : nullptr; },
+        [passos = std::move(passos)](QWidget &) { passos(); });
+    abrir();
 }
 
-// Types the name into the file name question and presses Enter.
-void responderNome(TfmREC_DADOS2 &janela, const QString &nome)
+// Runs `abrir`, and types the name into the file name question it opens and
+// presses Enter.
+void responderNome(TfmREC_DADOS2 &janela, const QString &nome, const std::function<void()> &abrir)
 {
-    quandoAbrir([&janela, nome] {
+    quandoAbrir(janela.dlgNOME, [&janela, nome] {
         QLineEdit *edit = janela.dlgNOME->findChild<QLineEdit *>();
         ASSERT_TRUE(edit);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, nome);
         QTest::keyClick(edit, Qt::Key_Return);
-    });
+    }, abrir);
 }
 
 } // namespace
@@ -119,8 +125,7 @@ TEST_F(Xmlforge, EmuladorGravaAtualizaEEditaOArquivo)
     EXPECT_EQ(janela.edXML->text(), "anterior");
     EXPECT_EQ(janela.cbCOM->currentText(), "COM7");
 
-    responderNome(janela, "reporte");
-    QTest::keyClick(&janela, Qt::Key_F1);
+    responderNome(janela, "reporte", [&] { QTest::keyClick(&janela, Qt::Key_F1); });
     ASSERT_EQ(gravador.textos.size(), 1u);
     EXPECT_EQ(gravador.textos[0].texto, "Emulador on");
     EXPECT_EQ(ler("reporte.xml"), fixture("esperado.xml").toStdString());
@@ -134,8 +139,7 @@ TEST_F(Xmlforge, EmuladorGravaAtualizaEEditaOArquivo)
 
     // A second download into the same file: one DIN updated, one appended.
     pasta.escrever("dados.txt", fixture("dados2.txt"));
-    responderNome(janela, "reporte");
-    QTest::keyClick(&janela, Qt::Key_F1);
+    responderNome(janela, "reporte", [&] { QTest::keyClick(&janela, Qt::Key_F1); });
     EXPECT_EQ(ler("reporte.xml"), fixture("esperado2.xml").toStdString());
     EXPECT_TRUE(janela.mmXML->toPlainText().contains("0000000000026"));
 
@@ -145,7 +149,7 @@ TEST_F(Xmlforge, EmuladorGravaAtualizaEEditaOArquivo)
                       janela.gdDATOS->visualItemRect(janela.gdDATOS->item(1, 1)).center());
     TfmEDT *edt = janela.fmEDT;
     QString digitoVisto;
-    quandoAbrir([&] {
+    quandoAbrir(edt, [&] {
         QTest::keyClicks(edt->edDINM, "0123456789");
         digitoVisto = edt->lbVDM->text();
         QTest::keyClicks(edt->edCP, "ABC");
@@ -153,8 +157,7 @@ TEST_F(Xmlforge, EmuladorGravaAtualizaEEditaOArquivo)
         EXPECT_TRUE(edt->isVisible());
         QTest::keyClicks(edt->edCP, "DEF");
         QTest::keyClick(edt->edCP, Qt::Key_F1);
-    });
-    QTest::keyClick(janela.gdDATOS, Qt::Key_F2);
+    }, [&] { QTest::keyClick(janela.gdDATOS, Qt::Key_F2); });
     EXPECT_EQ(digitoVisto, "5");
     ASSERT_GE(gravador.textos.size(), 2u);
     EXPECT_EQ(gravador.textos.back().texto, QStringLiteral("¡Campos con error!\n- Cert Pureza"));
@@ -183,8 +186,7 @@ TEST_F(Xmlforge, DiscoCheioMantemOArquivoAnteriorEDizPorque)
     TfmREC_DADOS2 janela(pasta.caminho());
     janela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-    responderNome(janela, "reporte");
-    QTest::keyClick(&janela, Qt::Key_F1);
+    responderNome(janela, "reporte", [&] { QTest::keyClick(&janela, Qt::Key_F1); });
     const std::string antes = ler("reporte.xml");
     ASSERT_EQ(antes, fixture("esperado.xml").toStdString());
 
@@ -194,8 +196,7 @@ TEST_F(Xmlforge, DiscoCheioMantemOArquivoAnteriorEDizPorque)
     teste::LimiteTamanho disco;
     disco.encher();
     gravador.limpar();
-    responderNome(janela, "reporte");
-    QTest::keyClick(&janela, Qt::Key_F1);
+    responderNome(janela, "reporte", [&] { QTest::keyClick(&janela, Qt::Key_F1); });
     // Closing cannot save the settings either: the box says so.
     janela.close();
     disco.esvaziar();
@@ -216,8 +217,7 @@ TEST_F(Xmlforge, NomesComPastaEArquivoAlheioRecusados)
     for (const char *nome : {"../fora", "sub/arquivo", "c:\\arquivo", "   "}) {
         SCOPED_TRACE(nome);
         gravador.limpar();
-        responderNome(janela, QString::fromLatin1(nome));
-        QTest::keyClick(&janela, Qt::Key_F1);
+        responderNome(janela, QString::fromLatin1(nome), [&] { QTest::keyClick(&janela, Qt::Key_F1); });
         ASSERT_EQ(gravador.textos.size(), 1u);
         EXPECT_EQ(gravador.textos[0].texto, QStringLiteral("¡Nombre de fichero inválido!"));
     }
@@ -227,8 +227,7 @@ TEST_F(Xmlforge, NomesComPastaEArquivoAlheioRecusados)
     // A file of that name that is not a SINIGAN file is left as it was.
     pasta.escrever("alheio.xml", "<outro><DIN/></outro>\r\n");
     gravador.limpar();
-    responderNome(janela, "alheio");
-    QTest::keyClick(&janela, Qt::Key_F1);
+    responderNome(janela, "alheio", [&] { QTest::keyClick(&janela, Qt::Key_F1); });
     EXPECT_EQ(ler("alheio.xml"), "<outro><DIN/></outro>\r\n");
     ASSERT_EQ(gravador.textos.size(), 2u);
     EXPECT_TRUE(gravador.textos[1].texto.startsWith(QStringLiteral("¡Archivo XML inválido!")));
@@ -255,8 +254,7 @@ TEST_F(Xmlforge, DownloadDoLeitorSimulado)
 
     TfmREC_DADOS2 janela(pasta.caminho());
     janela.show();
-    responderNome(janela, "lector");
-    QTest::keyClick(&janela, Qt::Key_F1);
+    responderNome(janela, "lector", [&] { QTest::keyClick(&janela, Qt::Key_F1); });
     EXPECT_EQ(sim.contagem('G'), 3);
     const auto registros = LerXmlSinigan(pasta.ler("lector.xml"));
     ASSERT_TRUE(registros) << ler("lector.xml");
