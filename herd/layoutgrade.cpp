@@ -3,6 +3,7 @@
 #include "core/base/gravacaoarquivo.h"
 #include "core/dados/consulta.h"
 #include "core/dados/modeloconsulta.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,8 +120,7 @@ bool GravarLayoutGrade(const QString &pastaPrograma, const QString &prefixo, con
     for (int i = 0; i < 3; ++i) {
         QString motivo;
         if (!gravarPares(arquivos.at(i), *conteudos[i], motivo)) {
-            erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                       .arg(QDir::toNativeSeparators(arquivos.at(i)), motivo);
+            erro = TextoArquivoNaoGravado(arquivos.at(i), motivo);
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "core/base/codificacao.h"
 #include "core/base/erros.h"
 #include "core/base/gravacaoarquivo.h"
+#include "core/base/textos.h"
 
 #include <QFile>
 
@@ -321,7 +322,7 @@ void ArquivoIni::salvar()
         bytes = (bom_ ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8();
     QString motivo;
     if (!GravarArquivo(caminho_, bytes, &motivo))
-        throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(caminho_, motivo), caminho_);
+        throw ErroArquivo(TextoArquivoNaoGravado(caminho_, motivo), caminho_);
     existe_ = true;
 }
 

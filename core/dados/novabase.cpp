@@ -4,6 +4,7 @@
 
 #include "core/dados/conexao.h"
 #include "core/dados/senha.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,8 +101,9 @@ bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QStr
             },
             &motivo, PermissoesDadosFazenda);
     if (!copiou) {
+        RegistrarFalhaArquivo(temporario, motivo);
         if (erro)
-            *erro = QStringLiteral("Não foi possível copiar %1 para %2: %3.").arg(modelo, destino, motivo);
+            *erro = QStringLiteral("Não foi possível copiar %1 para %2: %3.").arg(modelo, destino, MotivoArquivo(motivo));
         return false;
     }
     if (!senhaAdmin.isEmpty() && !DefinirSenhaAdmin(temporario, senhaAdmin, erro)) {
