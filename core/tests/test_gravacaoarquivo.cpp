@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <utility>
 
 using namespace bovanta;
 using namespace bovanta::teste;
@@ -38,8 +39,20 @@ void verificarFalha(const MeioCheio &meio, const QString &caminho, const QByteAr
     EXPECT_EQ(sobras, QStringList{QFileInfo(caminho).fileName()});
 }
 
+// The texts of a Brazilian farm while it lives, the language found put back.
+class IdiomaBrasil
+{
+public:
+    IdiomaBrasil() : m_antes(std::exchange(Pais, QStringLiteral("br"))) {}
+    ~IdiomaBrasil() { Pais = m_antes; }
+
+private:
+    QString m_antes;
+};
+
 void exercitar(MeioCheio &meio)
 {
+    const IdiomaBrasil idioma;
     const QString caminho = QDir(meio.pasta()).filePath(QStringLiteral("configuracoes.ini"));
     const QByteArray antes = "[bdbanco]\r\ndatabasename=/srv/fazenda\r\n[janelas]\r\nlegenda=2\r\n";
     EscreverArquivoTeste(caminho, antes);
