@@ -2,6 +2,7 @@
 
 #include "core/base/codificacao.h"
 #include "core/base/gravacaoarquivo.h"
+#include "core/base/textos.h"
 #include "core/mensagens/mensagens.h"
 
 #include <QDir>
@@ -11,8 +12,9 @@ namespace bovanta {
 
 void AvisarArquivoNaoGravado(const QString &caminho, const QString &motivo)
 {
+    RegistrarFalhaArquivo(caminho, motivo);
     MostrarMensagem(false, MensagemArquivoNaoGravado,
-                    QStringLiteral("\r") + QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
+                    QStringLiteral("\r") + QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + MotivoArquivo(motivo));
 }
 
 bool GravarArquivoTroca(const QString &caminho, const QStringList &linhas, QString *erro)

@@ -242,7 +242,7 @@ bool TformCorrigirDataHora::corrigir()
     const QString arquivo = CaminhoArquivoTroca(m_pasta, QLatin1String(ArquivoDadosBaixa));
     QString erro;
     if (!GravarArquivoTroca(arquivo, CorrigirCarimbos(LerArquivoTroca(arquivo), correcoes), &erro)) {
-        MostrarErro(erro);
+        MostrarErro(TextoArquivoNaoGravado(arquivo, erro));
         return false;
     }
     accept();

@@ -5,6 +5,7 @@
 #include "chute/tarefas.h"
 
 #include "core/base/conversoes.h"
+#include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
 #include "core/janelas/executar.h"
@@ -129,10 +130,17 @@ bool GravarArquivosBaixa(const QString &pasta, const ArquivosBaixa &arquivos, QS
     const QDir dir(pasta);
     RemoverArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
     RemoverArquivoTroca(pasta, QLatin1String(ArquivoDadosBaixa));
-    if (!GravarArquivoTroca(dir.absoluteFilePath(QLatin1String(ArquivoEventosBaixa)), arquivos.eventos, erro))
+    const auto gravar = [erro](const QString &caminho, const QStringList &linhas) {
+        QString motivo;
+        if (GravarArquivoTroca(caminho, linhas, &motivo))
+            return true;
+        if (erro)
+            *erro = TextoArquivoNaoGravado(caminho, motivo);
         return false;
-    return arquivos.registros.isEmpty() ||
-           GravarArquivoTroca(dir.absoluteFilePath(QLatin1String(ArquivoDadosBaixa)), arquivos.registros, erro);
+    };
+    if (!gravar(dir.absoluteFilePath(QLatin1String(ArquivoEventosBaixa)), arquivos.eventos))
+        return false;
+    return arquivos.registros.isEmpty() || gravar(dir.absoluteFilePath(QLatin1String(ArquivoDadosBaixa)), arquivos.registros);
 }
 
 bool ImportarArquivoLeitor(const QString &arquivo, const QString &pasta, QString *erro)
@@ -163,7 +171,9 @@ bool ExecutarProgramaBaixa(const QString &programa)
         return true;
     // Nothing was received into a file, so nothing can have been taken off
     // the reader: the user is told so, with the file and the reason.
-    MostrarMensagem(false, MensagemBaixaNaoGravada, QLatin1Char(' ') + naoGravado);
+    const bool balanca = QFileInfo(caminho).fileName() == QLatin1String(ProgramaBalanca);
+    MostrarMensagem(false, balanca ? MensagemBalancaNaoGravada : MensagemBaixaNaoGravada,
+                    QLatin1Char(' ') + TextoArquivoEMotivoInformado(naoGravado));
     baixaJaAvisada = true;
     return false;
 }

@@ -20,6 +20,7 @@ namespace bovanta {
 inline constexpr const char *ArquivoDadosBaixa = "dados.txt";
 inline constexpr const char *ArquivoEventosBaixa = "dados_eventos.txt";
 inline constexpr const char *ProgramaBaixaLeitor = "Readerpull";
+inline constexpr const char *ProgramaBalanca = "Scalepull";
 
 // The two exchange files' lines.
 struct ArquivosBaixa
@@ -52,7 +53,8 @@ std::optional<ArquivosBaixa> ConverterArquivoLeitor(const QString &nomeArquivo, 
 
 // Writes the exchange files into the folder: dados_eventos.txt always
 // (possibly empty); dados.txt only when there is at least one record (an
-// earlier one is removed first). False with erro when a file cannot be written.
+// earlier one is removed first). False with erro (the file and the reason,
+// TextoArquivoNaoGravado) when a file cannot be written.
 bool GravarArquivosBaixa(const QString &pasta, const ArquivosBaixa &arquivos, QString *erro = nullptr);
 
 // Converts the file into the folder's exchange files: the routine both
@@ -69,9 +71,12 @@ bool EscolherEImportarArquivoLeitor(QWidget *pai, const QString &filtro = QStrin
 // Runs a download program of the program folder and waits for it: false
 // when it is not there or did not start (no answer file of it is read then),
 // and false when it ended unable to write its files: message
-// MensagemBaixaNaoGravada (the data stays on the reader) with the file and
-// the reason is shown then, and BaixaJaAvisada() says so once.
+// MensagemBaixaNaoGravada (the data stays on the reader), or for the scale's
+// program MensagemBalancaNaoGravada (the weighings stay on the indicator),
+// with the file and the reason is shown then, and BaixaJaAvisada() says so
+// once.
 inline constexpr unsigned MensagemBaixaNaoGravada = 991;
+inline constexpr unsigned MensagemBalancaNaoGravada = 1040;
 bool ExecutarProgramaBaixa(const QString &programa);
 bool BaixaJaAvisada();
 

@@ -82,7 +82,7 @@ QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais)
 }
 
 unsigned EnviarTabelaTarefas(const QString &pasta, const QStringList &linhas,
-                             const std::function<bool()> &executarTaskpush, QString *erro)
+                             const ExecucaoTaskpush &executarTaskpush, QString *erro)
 {
     if (erro)
         erro->clear();
@@ -95,11 +95,17 @@ unsigned EnviarTabelaTarefas(const QString &pasta, const QStringList &linhas,
     if (!GravarArquivoTroca(caminho, linhas, &motivo)) {
         // The reader was never asked: not a connection fault.
         if (erro)
-            *erro = QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + motivo;
+            *erro = TextoArquivoEMotivo(caminho, motivo);
         return MensagemTarefasNaoGravadas;
     }
-    if (!executarTaskpush || !executarTaskpush())
+    QString naoGravado;
+    if (!executarTaskpush || !executarTaskpush(&naoGravado))
         return 197;
+    if (!naoGravado.isEmpty()) {
+        if (erro)
+            *erro = TextoArquivoEMotivoInformado(naoGravado);
+        return MensagemTarefasNaoConfirmadas;
+    }
     return ConfirmadoPeloCompanheiro(CaminhoArquivoTroca(pasta, nome)) ? 198 : 197;
 }
 

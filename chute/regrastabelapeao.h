@@ -33,14 +33,20 @@ QString CondicaoBuscaTabelaPeao(int ordenacao, bool contem, const QString &pais)
 QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais);
 
 // Sends the lines: EVENTOS.TXT (in any case) is removed from the folder, the
-// lines are written anew and executarTaskpush runs the sender. The answer is
-// "#OK#" as the file's last line, which only this run can have written.
+// lines are written anew and executarTaskpush runs the sender (false when it
+// did not start; *naoGravado: the file and the reason when it ended unable
+// to write one, as ExecutarCompanheiro gives them). The answer is "#OK#" as
+// the file's last line, which only this run can have written.
 // 196: no card to send; 197: not confirmed (not started, reader silent);
 // 198: confirmed; MensagemTarefasNaoGravadas: the file could not be written
-// and the sender was not started, with the file and the reason in *erro.
+// and the sender was not started; MensagemTarefasNaoConfirmadas: the sender
+// could not write a file (its mark of a whole send above all), a fault of
+// the disk and not of the reader; both with the file and the reason in *erro.
 inline constexpr unsigned MensagemTarefasNaoGravadas = 992;
+inline constexpr unsigned MensagemTarefasNaoConfirmadas = 1041;
+using ExecucaoTaskpush = std::function<bool(QString *naoGravado)>;
 unsigned EnviarTabelaTarefas(const QString &pasta, const QStringList &linhas,
-                             const std::function<bool()> &executarTaskpush, QString *erro = nullptr);
+                             const ExecucaoTaskpush &executarTaskpush, QString *erro = nullptr);
 
 // The card being saved.
 struct DadosCartao

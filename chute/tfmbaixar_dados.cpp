@@ -368,8 +368,9 @@ void TfmBAIXAR_DADOS::Corrige_Data_Hora()
     dialogo.aoConfirmar = [this] {
         m_desfazer = m_invalidas;
         QString erro;
-        if (!GravarArquivoTroca(QDir(m_pasta).absoluteFilePath(QLatin1String(ArquivoCopiaDataHora)), m_desfazer, &erro))
-            MostrarErro(erro);
+        const QString copia = QDir(m_pasta).absoluteFilePath(QLatin1String(ArquivoCopiaDataHora));
+        if (!GravarArquivoTroca(copia, m_desfazer, &erro))
+            MostrarErro(TextoArquivoNaoGravado(copia, erro));
     };
     if (dialogo.exec() == QDialog::Accepted) {
         CorrigirDatasHoras(m_grades.gdTAR, m_invalidas, dialogo.resposta().diaMes, dialogo.resposta().hora, m_ano);

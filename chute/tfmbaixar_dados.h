@@ -22,8 +22,6 @@
 
 namespace bovanta {
 
-inline constexpr const char *ProgramaBalanca = "Scalepull";
-
 // A text grid in a view: row 0 as the header when the grid has a title row.
 class ModeloGradeTexto : public QAbstractTableModel
 {

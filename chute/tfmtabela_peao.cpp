@@ -37,7 +37,9 @@ TfmTABELA_PEAO::TfmTABELA_PEAO(Consulta *qrTAB, QWidget *pai)
     setObjectName(QStringLiteral("fmTABELA_PEAO"));
     setWindowTitle(TextoIdioma(366));
     m_destravaPrincipal = true;
-    executarTaskpush = [] { return ExecutarCompanheiro(QStringLiteral("Taskpush")); };
+    executarTaskpush = [](QString *naoGravado) {
+        return ExecutarCompanheiro(QStringLiteral("Taskpush"), {}, {}, naoGravado);
+    };
     mostrarEditor = [](QDialog *janela) { janela->exec(); };
 
     const bool br = Pais == QLatin1String("br");

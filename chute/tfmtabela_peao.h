@@ -3,6 +3,7 @@
 // tag, operation or task; F1 new card and F2 edit through the card editor,
 // F3 delete, F6 send the listed cards to the stick reader through Taskpush
 // (message 198 confirmed, 197 not, 196 nothing to send), Ctrl+F close.
+#include "chute/regrastabelapeao.h"
 #include "herd/listapesquisa.h"
 
 #include <functional>
@@ -30,9 +31,10 @@ public:
     void pesquisarDia() override {}
 
     TfmCAD_TABELA_PEAO *editor();
-    // Runs the task sender and waits; true when it started. The program
-    // starts Taskpush from the program folder.
-    std::function<bool()> executarTaskpush;
+    // Runs the task sender and waits; true when it started, and the file and
+    // the reason when it could not write one. The program starts Taskpush
+    // from the program folder.
+    ExecucaoTaskpush executarTaskpush;
     // Shows the editor; the program runs it modally.
     std::function<void(QDialog *editor)> mostrarEditor;
 

@@ -6,6 +6,7 @@
 #include "core/janelas/teclas.h"
 #include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/tratadorerros.h"
+#include "core/base/textos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,7 +109,7 @@ bool JanelaGerarXml::gerar()
         return false;
     }
     if (!gravado) {
-        MostrarTexto(AcaoErro::CaixaErro, arquivo + QStringLiteral(" : ") + erro);
+        MostrarTexto(AcaoErro::CaixaErro, TextoArquivoNaoGravado(arquivo, erro));
         return false;
     }
     QString texto = QStringLiteral("Éxito : ") + arquivo;

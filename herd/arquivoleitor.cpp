@@ -2,6 +2,7 @@
 
 #include "companions/serial/configdispositivo.h"
 #include "core/janelas/executar.h"
+#include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/mensagens/mensagens.h"
 
@@ -67,7 +68,7 @@ std::optional<QStringList> BaixarCodigosLeitor()
         return std::nullopt;
     if (!naoGravado.isEmpty()) {
         // The tags stay on the reader: said with the file and the reason.
-        MostrarMensagem(false, MensagemLeituraNaoGravada, QLatin1Char(' ') + naoGravado);
+        MostrarMensagem(false, MensagemLeituraNaoGravada, QLatin1Char(' ') + TextoArquivoEMotivoInformado(naoGravado));
         return std::nullopt;
     }
     const QString arquivo = arquivoDados(pasta);

@@ -252,9 +252,11 @@ void TfmSESSOES_TRABALHO::exportar()
         return;
     }
     QString motivo;
-    if (!GravarArquivo(caminho, *bytes, &motivo))
+    if (!GravarArquivo(caminho, *bytes, &motivo)) {
+        RegistrarFalhaArquivo(caminho, motivo);
         MostrarMensagem(false, MensagemArquivoNaoGravado,
-                        QStringLiteral("\r") + QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + motivo);
+                        QStringLiteral("\r") + QDir::toNativeSeparators(caminho) + QStringLiteral("\r") + MotivoArquivo(motivo));
+    }
 }
 
 } // namespace bovanta

@@ -839,21 +839,33 @@ TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
     }
 
     // The download program ran but could not write its file: the user reads
-    // that the data stays on the reader, which file and why, and nothing
-    // about a program that did not start or sent nothing.
-    const QString programa = bd.pasta() + QStringLiteral("Readerpull");
-    {
-        QFile f(programa);
+    // that the data stays on the reader (the weighings on the indicator for
+    // the scale's program), which file and why in his own words, and
+    // nothing about a program that did not start or sent nothing.
+    const auto programa = [&](const char *nome, const char *linha) {
+        QFile f(bd.pasta() + QLatin1String(nome));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho 'Readerpull: /srv/fazenda/Dados.txt: No space left on device' >&2\nexit 3\n");
+        f.write(QByteArray("#!/bin/sh\necho '") + linha + "' >&2\nexit 3\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    }
+    };
+    programa("Readerpull", "Readerpull: /srv/fazenda/Dados.txt: No space left on device");
     gravador.limpar();
     BaixarDadosLeitor(bd.banco(), false, QString());
     ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBaixaNaoGravada});
-    EXPECT_EQ(gravador.chamadas[0].extra, QStringLiteral(" /srv/fazenda/Dados.txt: No space left on device"));
+    EXPECT_EQ(gravador.chamadas[0].extra, QStringLiteral(" /srv/fazenda/Dados.txt: o disco está cheio"));
     EXPECT_FALSE(BaixaJaAvisada());
+
+    programa("Scalepull", "Scalepull: /srv/fazenda/pesagens_balanca.txt: Not a directory");
+    gravador.limpar();
+    EXPECT_FALSE(ExecutarProgramaBaixa(QLatin1String(ProgramaBalanca)));
+    ASSERT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBalancaNaoGravada});
+    EXPECT_EQ(gravador.chamadas[0].extra,
+              QStringLiteral(" /srv/fazenda/pesagens_balanca.txt: uma parte do caminho não é uma pasta"));
+    EXPECT_TRUE(BaixaJaAvisada());
+    // The system's words are kept for whoever looks into it.
+    const QString log = LerArquivoTroca(bd.pasta() + QStringLiteral("logs/arquivos.log")).join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("/srv/fazenda/pesagens_balanca.txt: Not a directory"))) << log.toStdString();
 }
 
 // The copy of the download (tmp/*.tag) cannot be written: the user reads

@@ -154,18 +154,26 @@ TEST_F(TabelaPeao, RecusasDaGravacaoNaOrdemDasVerificacoes)
 TEST_F(TabelaPeao, EnvioAoTaskpushDecideSoPeloArquivoDestaExecucao)
 {
     const QStringList linhas{QStringLiteral("076000000000123;Lote:Lote 12;NORMAL;;19#")};
-    const auto taskpush = [] { return ExecutarCompanheiro(QStringLiteral("Taskpush")); };
+    const auto taskpush = [](QString *naoGravado) {
+        return ExecutarCompanheiro(QStringLiteral("Taskpush"), {}, {}, naoGravado);
+    };
     struct Caso
     {
         const char *nome;
         const char *velho;     // a file left by an earlier run (lower case, as the sender may leave it)
         QByteArray corpo;      // the stand-in's script
         unsigned mensagem;
+        QString erro;          // the file and the reason the user reads
     };
     const Caso casos[] = {
-        {"confirmado", nullptr, "printf '#OK#\\r\\n' >> EVENTOS.TXT", 198},
-        {"nao_confirmado", nullptr, "exit 0", 197},
-        {"arquivo_velho_confirmado_nao_conta", "x;y;NORMAL;;00#\r\n#OK#\r\n", "exit 0", 197},
+        {"confirmado", nullptr, "printf '#OK#\\r\\n' >> EVENTOS.TXT", 198, {}},
+        {"nao_confirmado", nullptr, "exit 0", 197, {}},
+        {"arquivo_velho_confirmado_nao_conta", "x;y;NORMAL;;00#\r\n#OK#\r\n", "exit 0", 197, {}},
+        // The reader took the table but the mark could not be written: the
+        // disk is named, not the reader.
+        {"marca_nao_gravada", nullptr,
+         "echo \"Taskpush: $PWD/EVENTOS.TXT: No space left on device\" >&2; exit 3", MensagemTarefasNaoConfirmadas,
+         QDir::toNativeSeparators(arquivo("EVENTOS.TXT")) + QStringLiteral(": o disco está cheio")},
     };
     for (const Caso &c : casos) {
         if (c.velho) {
@@ -174,7 +182,9 @@ TEST_F(TabelaPeao, EnvioAoTaskpushDecideSoPeloArquivoDestaExecucao)
             f.write(c.velho);
         }
         programa("Taskpush", c.corpo);
-        EXPECT_EQ(EnviarTabelaTarefas(bd.pasta(), linhas, taskpush), c.mensagem) << c.nome;
+        QString erro;
+        EXPECT_EQ(EnviarTabelaTarefas(bd.pasta(), linhas, taskpush, &erro), c.mensagem) << c.nome;
+        EXPECT_EQ(erro, c.erro) << c.nome;
         const QStringList escrito = LerArquivoTroca(CaminhoArquivoTroca(bd.pasta(), QStringLiteral("EVENTOS.TXT")));
         ASSERT_FALSE(escrito.isEmpty()) << c.nome;
         EXPECT_EQ(escrito.first(), linhas.first()) << c.nome;
@@ -242,7 +252,7 @@ TEST_F(TabelaPeao, ListaDeApartacaoComMotivosEAnimaisMarcados)
     }
     EXPECT_EQ(r.mensagem, 0u);
     EXPECT_FALSE(enviado);
-    EXPECT_TRUE(r.erro.contains(QDir::toNativeSeparators(arquivo(ArquivoMotivos)) + QStringLiteral(": File too large")))
+    EXPECT_TRUE(r.erro.contains(QDir::toNativeSeparators(arquivo(ArquivoMotivos)) + QStringLiteral(": o arquivo passou do tamanho máximo permitido")))
         << r.erro.toStdString();
 }
 
@@ -412,7 +422,8 @@ TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
     }
     ASSERT_EQ(mensagens.numeros(), std::vector<unsigned>{MensagemTarefasNaoGravadas});
     EXPECT_EQ(mensagens.chamadas[0].extra,
-              QLatin1Char(' ') + QDir::toNativeSeparators(arquivo("EVENTOS.TXT")) + QStringLiteral(": File too large"));
+              QLatin1Char(' ') + QDir::toNativeSeparators(arquivo("EVENTOS.TXT"))
+                  + QStringLiteral(": o arquivo passou do tamanho máximo permitido"));
     EXPECT_FALSE(QFile::exists(arquivo("rodou")));
     EXPECT_FALSE(QFile::exists(arquivo("EVENTOS.TXT")));
 }

@@ -61,9 +61,9 @@ bool LerLinhasArquivo(const QString &caminho, QList<QByteArray> &linhas)
     return true;
 }
 
-bool GravarLinhasArquivo(const QString &caminho, const QList<QByteArray> &linhas)
+bool GravarLinhasArquivo(const QString &caminho, const QList<QByteArray> &linhas, QString *erro)
 {
-    return GravarArquivo(caminho, JuntarLinhas(linhas));
+    return GravarArquivo(caminho, JuntarLinhas(linhas), erro);
 }
 
 QStringList DividirCampos(const QString &linha)
@@ -81,24 +81,24 @@ QStringList DividirCampos(const QString &linha)
     return campos;
 }
 
-bool RemoverOkFinal(const QString &caminho, QList<QByteArray> &linhas)
+bool RemoverOkFinal(const QString &caminho, QList<QByteArray> &linhas, QString *erro)
 {
     if (!LerLinhasArquivo(caminho, linhas))
         return false;
     if (!linhas.isEmpty() && linhas.last() == "#OK#") {
         linhas.removeLast();
-        return GravarLinhasArquivo(caminho, linhas);
+        return GravarLinhasArquivo(caminho, linhas, erro);
     }
     return true;
 }
 
-bool MarcarEnviado(const QString &caminho)
+bool MarcarEnviado(const QString &caminho, QString *erro)
 {
     QList<QByteArray> linhas;
     if (!LerLinhasArquivo(caminho, linhas))
         return false;
     linhas.append("#OK#");
-    return GravarLinhasArquivo(caminho, linhas);
+    return GravarLinhasArquivo(caminho, linhas, erro);
 }
 
 QString ArquivoNaPasta(const QString &pasta, const QString &nome)

@@ -21,7 +21,8 @@ QList<QByteArray> DividirLinhas(const QByteArray &conteudo);
 QByteArray JuntarLinhas(const QList<QByteArray> &linhas);
 
 bool LerLinhasArquivo(const QString &caminho, QList<QByteArray> &linhas);
-bool GravarLinhasArquivo(const QString &caminho, const QList<QByteArray> &linhas);
+// False when the file cannot be written, the system's reason in *erro.
+bool GravarLinhasArquivo(const QString &caminho, const QList<QByteArray> &linhas, QString *erro = nullptr);
 
 // Splits a row at every ';' and every '#'; text after the last separator is
 // dropped.
@@ -29,11 +30,12 @@ QStringList DividirCampos(const QString &linha);
 
 // When the file's last line is "#OK#" (left by an earlier run), removes it
 // and writes the file back. Returns false when the file cannot be read or
-// written.
-bool RemoverOkFinal(const QString &caminho, QList<QByteArray> &linhas);
+// written; for a write, the system's reason in *erro.
+bool RemoverOkFinal(const QString &caminho, QList<QByteArray> &linhas, QString *erro = nullptr);
 
-// Loads the file, adds "#OK#" as its last line and saves it.
-bool MarcarEnviado(const QString &caminho);
+// Loads the file, adds "#OK#" as its last line and saves it; false with the
+// system's reason in *erro when it cannot be written.
+bool MarcarEnviado(const QString &caminho, QString *erro = nullptr);
 
 // The file's name in the folder, matched without regard to case; the name as
 // given when no file matches.

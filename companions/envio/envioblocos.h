@@ -19,6 +19,8 @@ enum class DesfechoEnvio {
     PortaNaoAbriu,
     SemResposta,        // the reader stopped asking for blocks
     Enviado,            // everything went out; "#OK#" added
+    NaoGravou,          // the request file could not be written back (its "#OK#"
+                        // above all): texto is "<file>: <reason>"
 };
 
 struct ResultadoEnvio

@@ -3,6 +3,7 @@
 #include "companions/envio/arquivopedido.h"
 #include "companions/serial/configdispositivo.h"
 #include "companions/serial/portaserial.h"
+#include "companions/serial/saidaprograma.h"
 
 #include <QFileInfo>
 
@@ -17,7 +18,14 @@ ResultadoEnvio ExecutarEnvio(const QString &pasta, const serial::ConfigDispositi
         return r;
 
     QList<QByteArray> linhasBrutas;
-    if (!RemoverOkFinal(pedido, linhasBrutas)) {
+    QString motivo;
+    if (!RemoverOkFinal(pedido, linhasBrutas, &motivo)) {
+        if (!motivo.isEmpty()) {
+            // Read, but not written back without the earlier mark: nothing is sent.
+            r.desfecho = DesfechoEnvio::NaoGravou;
+            r.texto = serial::ArquivoEMotivo(pedido, motivo);
+            return r;
+        }
         r.desfecho = DesfechoEnvio::Recusado;
         r.texto = QStringLiteral("ERRO : ") + etapas.arquivo + QStringLiteral(" não pôde ser lido/no se pudo leer");
         return r;
@@ -56,8 +64,15 @@ ResultadoEnvio ExecutarEnvio(const QString &pasta, const serial::ConfigDispositi
         for (const QByteArray &pacote : etapas.contagens())
             porta.enviarComando(pacote, *cabeca);
         porta.esperarSaida();
-        r.desfecho = (!porta.falhaDeLinha() && MarcarEnviado(pedido)) ? DesfechoEnvio::Enviado
-                                                                      : DesfechoEnvio::SemResposta;
+        if (porta.falhaDeLinha()) {
+            r.desfecho = DesfechoEnvio::SemResposta;
+        } else if (MarcarEnviado(pedido, &motivo)) {
+            r.desfecho = DesfechoEnvio::Enviado;
+        } else {
+            // The reader took it all: the fault is the disk's, not the line's.
+            r.desfecho = DesfechoEnvio::NaoGravou;
+            r.texto = serial::ArquivoEMotivo(pedido, motivo);
+        }
     } else {
         r.desfecho = DesfechoEnvio::SemResposta;
         r.texto = QStringLiteral("Sem resposta/Sem respuesta");

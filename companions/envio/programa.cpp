@@ -1,6 +1,7 @@
 #include "companions/envio/programa.h"
 
 #include "companions/serial/copiaunica.h"
+#include "companions/serial/saidaprograma.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,8 +28,8 @@ int RodarCopiaUnica(int argc, char **argv, const QString &programa,
 {
     const QString pasta = PastaAntesDaAplicacao(argc, argv);
     serial::CopiaUnica copia(pasta, programa);
-    if (!copia.adquirir())
-        return 0;   // another copy is at work: leave the port alone
+    if (const auto fim = serial::RecusaCopiaUnica(copia, pasta, programa))
+        return *fim;
     return corpo(pasta);
 }
 

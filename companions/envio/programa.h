@@ -22,7 +22,8 @@ QString PastaAntesDaAplicacao(int argc, char **argv);
 // The start of a program that runs one copy at a time: its folder and the
 // folder's lock `programa`; `corpo` runs with the folder, holding the lock,
 // only while no other copy is at work (otherwise the program ends quietly,
-// 0). Gives what `corpo` gives.
+// 0), and when the lock could be written (otherwise it ends as
+// serial::RecusaCopiaUnica says). Gives what `corpo` gives.
 int RodarCopiaUnica(int argc, char **argv, const QString &programa,
                     const std::function<int(const QString &pasta)> &corpo);
 

@@ -2,6 +2,9 @@
 
 #include "companions/serial/configdispositivo.h"
 #include "companions/serial/relogio.h"
+#include "companions/serial/saidaprograma.h"
+
+#include <QFileInfo>
 
 #include <QApplication>
 #include <cstdio>
@@ -29,6 +32,9 @@ int RodarProgramaEnvio(int &argc, char **argv, const QString &pasta, const QStri
     }
 
     const ResultadoEnvio r = executar(pasta, config, serial::Relogio::padrao(), janela.get());
+    // The window closes with the program: the caller tells the user.
+    if (r.desfecho == DesfechoEnvio::NaoGravou)
+        return serial::TerminarSemGravar(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), r.texto);
     if (!r.texto.isEmpty())
         std::fprintf(stderr, "%s\n", r.texto.toLocal8Bit().constData());
 

@@ -15,7 +15,9 @@ using ExecucaoEnvio = std::function<ResultadoEnvio(const QString &pasta, const s
                                                    const serial::Relogio &relogio, PainelPrograma *painel)>;
 
 // Runs one upload program from main(); `classe` and `titulo` name its window.
-// Returns the program's exit code.
+// Returns the program's exit code: 0, or SaidaArquivoNaoGravado when the
+// request file could not be written back (the file and the reason on the
+// standard error, for the program that started it).
 int RodarProgramaEnvio(int &argc, char **argv, const QString &pasta, const QString &classe,
                        const QString &titulo, const ExecucaoEnvio &executar);
 

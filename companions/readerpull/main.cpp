@@ -4,6 +4,7 @@
 // arguments; --pasta=<folder> (or BOVANTA_PASTA) names the program folder,
 // else the working folder is used.
 #include "companions/serial/copiaunica.h"
+#include "companions/serial/saidaprograma.h"
 #include "core/base/gravacaoarquivo.h"
 #include "core/base/pastaprograma.h"
 #include "companions/readerpull/recebimento.h"
@@ -54,20 +55,8 @@ int main(int argc, char **argv)
     QDir::setCurrent(pasta);
 
     serial::CopiaUnica copia(pasta, QStringLiteral("Readerpull"));
-    if (!copia.adquirir()) {
-        if (ProgramaEmExecucao(pasta, QStringLiteral("Readerpull")))
-            return 0; // another copy is at work: leave the port alone
-        // No copy holds it: the lock itself could not be written (a full
-        // disk), and no file of the download could be either. The reason
-        // is the one a write beside it gets.
-        QString motivo;
-        const QString prova = copia.arquivo() + QStringLiteral(".prova");
-        if (GravarArquivo(prova, QByteArray(256, '\n'), &motivo))
-            QFile::remove(prova);
-        std::fprintf(stderr, "Readerpull: %s: %s\n", QDir::toNativeSeparators(copia.arquivo()).toLocal8Bit().constData(),
-                     (motivo.isEmpty() ? QStringLiteral("não foi possível gravar") : motivo).toLocal8Bit().constData());
-        return SaidaArquivoNaoGravado;
-    }
+    if (const auto fim = serial::RecusaCopiaUnica(copia, pasta, QStringLiteral("Readerpull")))
+        return *fim;
 
     const serial::ConfigDispositivo config = serial::ConfigDispositivo::carregar(pasta);
     const serial::Relogio &relogio = serial::Relogio::padrao();
@@ -82,8 +71,7 @@ int main(int argc, char **argv)
         if (readerpull::ExecutarDownload(pasta, config, relogio, &janela, &falha) != readerpull::Desfecho::NaoGravou)
             return 0;
         // The window closes with the program: the caller tells the user.
-        std::fprintf(stderr, "Readerpull: %s\n", falha.toLocal8Bit().constData());
-        return SaidaArquivoNaoGravado;
+        return serial::TerminarSemGravar(QStringLiteral("Readerpull"), falha);
     }
     QCoreApplication app(argc, argv);
     SemJanela semJanela;

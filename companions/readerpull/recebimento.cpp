@@ -1,6 +1,7 @@
 #include "companions/readerpull/recebimento.h"
 
 #include "core/base/gravacaoarquivo.h"
+#include "companions/serial/saidaprograma.h"
 
 #include <QDebug>
 #include <QDir>
@@ -184,7 +185,7 @@ bool Recebedor::gravar(const char *nome, const std::vector<QByteArray> &linhas)
     QString motivo;
     if (GravarLinhas(caminho, linhas, &motivo))
         return true;
-    m_falhaGravacao = QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + motivo;
+    m_falhaGravacao = serial::ArquivoEMotivo(caminho, motivo);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "companions/scalepull/pesagens.h"
 #include "companions/serial/portaserial.h"
 #include "companions/serial/protocololeitor.h"
+#include "companions/serial/saidaprograma.h"
 #include "companions/serial/relogio.h"
 
 #include <QDir>
@@ -62,19 +63,44 @@ ResultadoIndicador BaixaIndicador::executar()
         r.texto = TextoIndicador(7, m_idioma);
         return r;
     }
-    baixar(porta, *cabeca, r);
+    m_gravados.clear();
+    const bool gravou = baixar(porta, *cabeca, r);
     porta.fechar();
+    if (!gravou) {
+        removerGravados();
+        r.desfecho = DesfechoIndicador::NaoGravou;
+        return r;
+    }
     r.desfecho = DesfechoIndicador::Concluido;
     return r;
 }
 
-void BaixaIndicador::baixar(serial::PortaSerial &porta, std::uint8_t cabeca, ResultadoIndicador &r)
+bool BaixaIndicador::gravar(const QString &caminho, const QStringList &linhas, ResultadoIndicador &r)
+{
+    QString motivo;
+    if (!m_gravados.contains(caminho))
+        m_gravados.append(caminho);
+    if (GravarLinhasArquivo(caminho, ParaBytes(linhas), &motivo))
+        return true;
+    r.texto = serial::ArquivoEMotivo(caminho, motivo);
+    return false;
+}
+
+void BaixaIndicador::removerGravados()
+{
+    for (const QString &caminho : std::as_const(m_gravados))
+        QFile::remove(caminho);
+    m_gravados.clear();
+}
+
+bool BaixaIndicador::baixar(serial::PortaSerial &porta, std::uint8_t cabeca, ResultadoIndicador &r)
 {
     const QDir pasta(m_pasta);
     RemoverArquivoSemCaixa(m_pasta, QStringLiteral("dados.txt"));
     RemoverArquivoSemCaixa(m_pasta, QStringLiteral("pesagens_balanca.txt"));
-    GravarLinhasArquivo(pasta.filePath(QStringLiteral("pesagens_balanca.txt")), {});
     m_pesagens.clear();
+    if (!gravar(pasta.filePath(QStringLiteral("pesagens_balanca.txt")), {}, r))
+        return false;
 
     // The indicator needs this pause before the first request.
     m_relogio.dormir(3000);
@@ -103,12 +129,13 @@ void BaixaIndicador::baixar(serial::PortaSerial &porta, std::uint8_t cabeca, Res
             m_painel->processarEventos();
         }
         // A file header that does not arrive tells nothing about its weighings.
-        if (arquivo)
-            baixarPesagensArquivo(porta, cabeca, arquivo->primeira, arquivo->quantidade, r);
+        if (arquivo && !baixarPesagensArquivo(porta, cabeca, arquivo->primeira, arquivo->quantidade, r))
+            return false;
     }
+    return true;
 }
 
-void BaixaIndicador::baixarPesagensArquivo(serial::PortaSerial &porta, std::uint8_t cabeca, int primeira,
+bool BaixaIndicador::baixarPesagensArquivo(serial::PortaSerial &porta, std::uint8_t cabeca, int primeira,
                                           int quantidade, ResultadoIndicador &r)
 {
     const QDir pasta(m_pasta);
@@ -142,11 +169,12 @@ void BaixaIndicador::baixarPesagensArquivo(serial::PortaSerial &porta, std::uint
         ++r.pesagens;
     }
 
-    GravarLinhasArquivo(pasta.filePath(QStringLiteral("pesagens_balanca.txt")), ParaBytes(m_pesagens));
+    if (!gravar(pasta.filePath(QStringLiteral("pesagens_balanca.txt")), m_pesagens, r))
+        return false;
     pasta.mkpath(QStringLiteral("tmp"));
-    GravarLinhasArquivo(pasta.filePath(QStringLiteral("tmp/") + NomeCopiaDatada(agora())), ParaBytes(m_pesagens));
-    if (!dados.isEmpty())
-        GravarLinhasArquivo(caminhoDados, ParaBytes(dados));
+    if (!gravar(pasta.filePath(QStringLiteral("tmp/") + NomeCopiaDatada(agora())), m_pesagens, r))
+        return false;
+    return dados.isEmpty() || gravar(caminhoDados, dados, r);
 }
 
 } // namespace bovanta

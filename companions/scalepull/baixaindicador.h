@@ -1,7 +1,10 @@
 #pragma once
 // Scalepull's download: the indicator's file and weighing counts, each file's
 // header, then each weighing of that file; dados.txt, pesagens_balanca.txt
-// and its dated copy under tmp/ in the program folder.
+// and its dated copy under tmp/ in the program folder. The first file that
+// cannot be written ends the download: nothing more is asked of the
+// indicator, the files of this download are removed (no partial answer is
+// left to be read as a whole one) and the weighings stay on the indicator.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -24,6 +27,7 @@ enum class DesfechoIndicador {
     PortaNaoAbriu,   // nothing touched
     Recusado,        // a setting makes the download impossible; nothing touched
     Concluido,
+    NaoGravou,       // a file could not be written: texto is "<file>: <reason>"
 };
 
 struct ResultadoIndicador
@@ -50,9 +54,12 @@ public:
     std::function<QDateTime()> agora = [] { return QDateTime::currentDateTime(); };
 
 private:
-    void baixar(serial::PortaSerial &porta, std::uint8_t cabeca, ResultadoIndicador &r);
-    void baixarPesagensArquivo(serial::PortaSerial &porta, std::uint8_t cabeca, int primeira, int quantidade,
+    // False when a file could not be written (r.texto names it and why).
+    bool baixar(serial::PortaSerial &porta, std::uint8_t cabeca, ResultadoIndicador &r);
+    bool baixarPesagensArquivo(serial::PortaSerial &porta, std::uint8_t cabeca, int primeira, int quantidade,
                                ResultadoIndicador &r);
+    bool gravar(const QString &caminho, const QStringList &linhas, ResultadoIndicador &r);
+    void removerGravados();
 
     QString m_pasta;
     const serial::ConfigDispositivo &m_config;
@@ -63,6 +70,7 @@ private:
     int m_maximoPesagens = 0;
     int m_posicaoPesagens = 0;
     QStringList m_pesagens;
+    QStringList m_gravados;   // the files this download wrote
 };
 
 } // namespace bovanta

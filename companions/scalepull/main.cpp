@@ -1,9 +1,12 @@
-// Scalepull: downloads the weighings stored in the weighing indicator.
+// Scalepull: downloads the weighings stored in the weighing indicator. Ends
+// 0, or SaidaArquivoNaoGravado when a file could not be written (the file
+// and the reason on the standard error, for the program that started it).
 #include "companions/scalepull/baixaindicador.h"
 #include "companions/serial/configdispositivo.h"
 #include "companions/scalepull/pesagens.h"
 #include "companions/envio/programa.h"
 #include "companions/serial/relogio.h"
+#include "companions/serial/saidaprograma.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -79,6 +82,8 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         BaixaIndicador semJanela(pasta, config, serial::Relogio::padrao(), nullptr);
         const ResultadoIndicador r = semJanela.executar();
+        if (r.desfecho == DesfechoIndicador::NaoGravou)
+            return serial::TerminarSemGravar(QStringLiteral("Scalepull"), r.texto);
         if (r.desfecho != DesfechoIndicador::Concluido)
             std::fprintf(stderr, "%s\n", r.texto.toLocal8Bit().constData());
         return 0;
@@ -94,12 +99,17 @@ int main(int argc, char **argv)
     janela.show();
 
     // The download starts once the window has been painted.
+    int saida = 0;
     QTimer::singleShot(0, &janela, [&] {
         QCoreApplication::processEvents();
         const ResultadoIndicador r = com.executar();
-        if (r.desfecho != DesfechoIndicador::Concluido)
+        if (r.desfecho == DesfechoIndicador::NaoGravou)
+            // The window closes with the program: the caller tells the user.
+            saida = serial::TerminarSemGravar(QStringLiteral("Scalepull"), r.texto);
+        else if (r.desfecho != DesfechoIndicador::Concluido)
             QMessageBox::critical(&janela, TextoIndicador(8, com.idioma()), r.texto);
         QCoreApplication::quit();
     });
-    return app.exec();
+    app.exec();
+    return saida;
 }

@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("Pradelinko"));
     InstalarMostradorTexto(MostrarTextoEmCaixa);
     PastaPrograma = resolverPastaPrograma(app.arguments());
+    // A program of Colombian farms: its boxes speak Spanish.
+    Pais = QStringLiteral("co");
     QDir::setCurrent(PastaPrograma);
     xmlforge::TfmREC_DADOS2 janela(PastaPrograma);
     janela.show();

@@ -7,6 +7,7 @@
 #include "core/janelas/widgetsjanela.h"
 #include "core/mensagens/tratadorerros.h"
 #include "companions/xmlforge/tfmedt.h"
+#include "core/base/textos.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -207,7 +208,7 @@ bool TfmREC_DADOS2::gerarXml()
     }
     QString erro;
     if (!GravarArquivo(caminho, *conteudo, &erro)) {
-        MostrarTexto(AcaoErro::CaixaErro, caminho + QStringLiteral(" : ") + erro);
+        MostrarTexto(AcaoErro::CaixaErro, TextoArquivoNaoGravado(caminho, erro));
         return false;
     }
     mostrarArquivo(caminho);
@@ -216,7 +217,7 @@ bool TfmREC_DADOS2::gerarXml()
                                                 + QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd HH-mm"))
                                                 + QStringLiteral(" - ") + nome);
     if (!GravarArquivo(copia, *conteudo, &erro))
-        MostrarTexto(AcaoErro::CaixaErro, copia + QStringLiteral(" : ") + erro);
+        MostrarTexto(AcaoErro::CaixaErro, TextoArquivoNaoGravado(copia, erro));
     return true;
 }
 
@@ -272,7 +273,7 @@ void TfmREC_DADOS2::editar()
         return;
     QString erro;
     if (!GravarArquivo(edARQ->text(), EscreverXmlSinigan(*registros), &erro)) {
-        MostrarTexto(AcaoErro::CaixaErro, edARQ->text() + QStringLiteral(" : ") + erro);
+        MostrarTexto(AcaoErro::CaixaErro, TextoArquivoNaoGravado(edARQ->text(), erro));
         return;
     }
     mostrarArquivo(edARQ->text());
@@ -292,7 +293,7 @@ void TfmREC_DADOS2::gravarConfiguracao()
     valores.emplace_back(QStringLiteral("XML"), edXML->text());
     QString erro;
     if (!GravarConfiguracao(m_pasta, valores, &erro))
-        MostrarTexto(AcaoErro::CaixaErro, QDir(m_pasta).filePath(QStringLiteral("pradelinko.ini")) + QStringLiteral(" : ") + erro);
+        MostrarTexto(AcaoErro::CaixaErro, TextoArquivoNaoGravado(QDir(m_pasta).filePath(QStringLiteral("pradelinko.ini")), erro));
 }
 
 } // namespace bovanta::xmlforge

@@ -1,7 +1,15 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
 
 #include <cstddef>
 #include <vector>
@@ -78,15 +86,105 @@ QString TextoIdioma(int n)
     return tabela[static_cast<std::size_t>(n - 1)];
 }
 
+namespace {
+
+// Text n of the user's language; the Brazilian one where the legacy table
+// has none.
+QString textoOuBrasil(int n)
+{
+    const QString texto = TextoIdioma(n);
+    return texto.isEmpty() ? tabelaBrasil()[static_cast<std::size_t>(n - 1)] : texto;
+}
+
+QString semPontoFinal(const QString &texto)
+{
+    QString t = texto.trimmed();
+    while (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
+// The words a system error comes in: Qt's, which the file devices give, and
+// the C library's in its neutral locale (a program started under another
+// language may have reported it so).
+QStringList palavrasDoErro(int erro)
+{
+    QStringList palavras{semPontoFinal(qt_error_string(erro))};
+    if (const locale_t neutro = newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {
+        palavras << semPontoFinal(QString::fromLocal8Bit(strerror_l(erro, neutro)));
+        freelocale(neutro);
+    }
+    return palavras;
+}
+
+} // namespace
+
+QString MotivoArquivo(const QString &motivoSistema)
+{
+    struct Conhecido
+    {
+        int erro;
+        int texto;
+    };
+    static constexpr Conhecido conhecidos[] = {
+        {ENOSPC, 1230}, {EDQUOT, 1230}, {EACCES, 1231}, {EPERM, 1231}, {ENOTDIR, 1232},
+        {EROFS, 1233},  {ENOENT, 1234}, {EFBIG, 1235},  {EISDIR, 1237},
+    };
+    const QString motivo = semPontoFinal(motivoSistema);
+    if (motivo.isEmpty())
+        return motivo;
+    for (const Conhecido &c : conhecidos) {
+        for (const QString &palavras : palavrasDoErro(c.erro)) {
+            if (!palavras.isEmpty() && motivo.contains(palavras, Qt::CaseInsensitive))
+                return textoOuBrasil(c.texto);
+        }
+    }
+    // The writing routine's own words for a write cut short, and the safe
+    // save's for a file it may not replace or that is a folder.
+    if (motivo == tabelaBrasil()[1236 - 1])
+        return textoOuBrasil(1236);
+    if (motivo.contains(QLatin1String("is not writable"), Qt::CaseInsensitive))
+        return textoOuBrasil(1231);
+    if (motivo.contains(QLatin1String("refers to a directory"), Qt::CaseInsensitive))
+        return textoOuBrasil(1237);
+    return motivo;
+}
+
+void RegistrarFalhaArquivo(const QString &arquivo, const QString &motivoSistema)
+{
+    const QString linha = QStringLiteral("%1 %2: %3")
+                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                   QDir::toNativeSeparators(arquivo), motivoSistema.simplified());
+    qWarning().noquote() << "arquivo:" << linha;
+    if (PastaPrograma.isEmpty())
+        return;
+    const QDir pasta(PastaPrograma);
+    if (!pasta.mkpath(QStringLiteral("logs")))
+        return;
+    QFile log(pasta.filePath(QStringLiteral("logs/arquivos.log")));
+    if (log.open(QIODevice::Append | QIODevice::Text))
+        log.write(linha.toUtf8() + '\n');
+}
+
+QString TextoArquivoEMotivo(const QString &arquivo, const QString &motivoSistema)
+{
+    RegistrarFalhaArquivo(arquivo, motivoSistema);
+    return QDir::toNativeSeparators(arquivo) + QStringLiteral(": ") + MotivoArquivo(motivoSistema);
+}
+
+QString TextoArquivoEMotivoInformado(const QString &arquivoEMotivo)
+{
+    const QString linha = arquivoEMotivo.trimmed();
+    const qsizetype separador = linha.lastIndexOf(QStringLiteral(": "));
+    if (separador <= 0)
+        return linha;
+    return TextoArquivoEMotivo(linha.left(separador), linha.mid(separador + 2));
+}
+
 QString TextoArquivoNaoGravado(const QString &arquivo, const QString &motivo)
 {
-    QString texto = TextoIdioma(1141);
-    if (texto.isEmpty())
-        texto = tabelaBrasil()[1141 - 1];
-    QString razao = motivo.trimmed();
-    while (razao.endsWith(QLatin1Char('.')))
-        razao.chop(1);
-    return texto.arg(QDir::toNativeSeparators(arquivo), razao);
+    RegistrarFalhaArquivo(arquivo, motivo);
+    return textoOuBrasil(1141).arg(QDir::toNativeSeparators(arquivo), MotivoArquivo(motivo));
 }
 
 } // namespace bovanta

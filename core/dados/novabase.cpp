@@ -101,8 +101,9 @@ bool CriarBancoFazenda(const QString &modelo, const QString &destino, const QStr
             },
             &motivo, PermissoesDadosFazenda);
     if (!copiou) {
+        RegistrarFalhaArquivo(temporario, motivo);
         if (erro)
-            *erro = TextoIdioma(1326).arg(modelo, destino, motivo);
+            *erro = TextoIdioma(1326).arg(modelo, destino, MotivoArquivo(motivo));
         return false;
     }
     if (!senhaAdmin.isEmpty() && !DefinirSenhaAdmin(temporario, senhaAdmin, erro)) {

@@ -31,7 +31,7 @@ bool ExportarCSV(Consulta &consulta, QWidget *pai)
     if (ok)
         MostrarMensagem(false, 945);
     else
-        MostrarMensagem(false, 946, QLatin1Char(' ') + QDir::toNativeSeparators(arquivo) + QStringLiteral(": ") + erro);
+        MostrarMensagem(false, 946, QLatin1Char(' ') + TextoArquivoEMotivo(arquivo, erro));
     return ok;
 }
 

@@ -552,7 +552,7 @@ TEST_F(ExportacaoCSV, TheChosenFileIsWrittenWholeOrNotAtAll)
         disco.esvaziar();
         EXPECT_EQ(lerArquivo(arquivo), anterior);
         ASSERT_EQ(gravador.numeros(), (std::vector<unsigned>{946}));
-        EXPECT_EQ(gravador.chamadas[0].extra, u' ' + QDir::toNativeSeparators(arquivo) + u": File too large"_qs);
+        EXPECT_EQ(gravador.chamadas[0].extra, u' ' + QDir::toNativeSeparators(arquivo) + u": o arquivo passou do tamanho máximo permitido"_qs);
     }
 
     // Rows that cannot be read: the earlier file stays as it was.

@@ -160,7 +160,7 @@ TEST_F(NovaFazenda, AFullDiskLeavesNoFileAndSaysWhy)
     EXPECT_EQ(QDir(bd.pasta() + "bd").entryList(QDir::Files), antes);
     ASSERT_EQ(g.desktop->textos.size(), 1);
     EXPECT_TRUE(g.desktop->textos[0].startsWith(QLatin1String(TextoErroCopiaFazenda)));
-    EXPECT_TRUE(g.desktop->textos[0].contains(QStringLiteral("File too large"))) << g.desktop->textos[0].toStdString();
+    EXPECT_TRUE(g.desktop->textos[0].contains(QStringLiteral("o arquivo passou do tamanho máximo permitido"))) << g.desktop->textos[0].toStdString();
 }
 
 TEST_F(NovaFazenda, F3AsksBeforeMakingTheDatabaseAndTheLoginListsTheNewFarm)

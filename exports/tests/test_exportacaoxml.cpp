@@ -321,7 +321,8 @@ void exportarNoDiscoCheio(const BancoTeste &bd, teste::MeioCheio &meio)
     EXPECT_EQ(ler(arquivo), "<anterior/>\r\n");
     ASSERT_EQ(gravadores.mensagens.textos.size(), 1u);
     EXPECT_EQ(gravadores.mensagens.textos[0].tipo, AcaoErro::CaixaErro);
-    EXPECT_EQ(gravadores.mensagens.textos[0].texto, arquivo + QStringLiteral(" : ") + meio.motivo());
+    EXPECT_EQ(gravadores.mensagens.textos[0].texto, QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                                                        .arg(QDir::toNativeSeparators(arquivo), meio.motivoDoUsuario()));
     EXPECT_NE(janela.result(), QDialog::Accepted);
 }
 

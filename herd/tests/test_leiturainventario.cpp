@@ -224,7 +224,7 @@ TEST_F(DescargaLeitor, DiscoCheioDeixaOsDadosNoLeitorEDizPorque)
     ASSERT_EQ(mensagens.numeros(), std::vector<unsigned>{991});
     EXPECT_EQ(mensagens.chamadas[0].extra, QLatin1Char(' ')
                                                + QDir::toNativeSeparators(QDir(bd.pasta()).filePath(QStringLiteral("Dados.txt")))
-                                               + QStringLiteral(": File too large"));
+                                               + QStringLiteral(": o arquivo passou do tamanho máximo permitido"));
     EXPECT_EQ(estado(Vaca), QStringLiteral("A"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/arquivoini.h"
 #include "core/base/gravacaoarquivo.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ bool GravarEnderecoServidor(const QString &pastaPrograma, const QString &enderec
     if (GravarArquivo(arquivo, linhas.join('\n') + "\n", &motivo))
         return true;
     if (erro)
-        *erro = arquivo + QStringLiteral(": ") + motivo;
+        *erro = TextoArquivoEMotivo(arquivo, motivo);
     return false;
 }
 

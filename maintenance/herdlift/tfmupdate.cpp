@@ -3,6 +3,7 @@
 #include "core/base/gravacaoarquivo.h"
 #include "core/dados/errobd.h"
 #include "maintenance/herdlift/legendascontraditorias.h"
+#include "core/base/textos.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -118,7 +119,7 @@ void TfmUPDATE::iniciar()
         QString motivo;
         if (!GravarArquivo(log, lista.toUtf8() + "\n", &motivo, PermissoesDadosFazenda))
             texto += QStringLiteral("\n\nO registro não pôde ser gravado / No se pudo grabar el registro: ") +
-                     QDir::toNativeSeparators(log) + QStringLiteral(": ") + motivo;
+                     TextoArquivoEMotivo(log, motivo);
         else
             texto += QStringLiteral("\n\n") + QDir::toNativeSeparators(log);
         mmMSG->setPlainText(texto);

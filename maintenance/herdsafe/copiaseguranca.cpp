@@ -5,6 +5,7 @@
 #include "core/base/variaveis.h"
 #include "maintenance/herdsafe/nomecopia.h"
 #include "maintenance/herdsafe/travabanco.h"
+#include "core/base/textos.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,8 +73,7 @@ bool mover(const QString &de, const QString &para, QString &erro)
     QFile origem(de);
     if (origem.rename(para))
         return true;
-    erro = QDir::toNativeSeparators(de) + QStringLiteral(" -> ") + QDir::toNativeSeparators(para) + QStringLiteral(": ")
-           + origem.errorString();
+    erro = QDir::toNativeSeparators(de) + QStringLiteral(" -> ") + TextoArquivoEMotivo(para, origem.errorString());
     return false;
 }
 
@@ -141,6 +141,11 @@ QString ServicoCopiaSeguranca::logBackup(const QString &nome) const
     return m_pasta + QStringLiteral("logs/backup_") + nome + QStringLiteral(".log");
 }
 
+QString ServicoCopiaSeguranca::logRestauracao() const
+{
+    return m_pasta + QStringLiteral("logs/restauracao.log");
+}
+
 QString ServicoCopiaSeguranca::copiaDeSeguranca(const QDateTime &quando) const
 {
     const QString base = m_pasta + QStringLiteral("tmp/BOVANTA_") + quando.toString(QStringLiteral("yyMMddHHmm"));
@@ -191,7 +196,7 @@ ResultadoCopia ServicoCopiaSeguranca::backup(const QString &pasta, const QString
             // gbak's own account (in English, asking for another volume)
             // is kept for whoever looks into it, not shown.
             guardarNoLog(log, r.ultimasLinhas);
-            return falha(msg::BackupSemEspaco, QDir::toNativeSeparators(destino) + QStringLiteral(": ") + motivo);
+            return falha(msg::BackupSemEspaco, TextoArquivoEMotivo(destino, motivo));
         }
         return falha(msg::BackupFalhou, linhas(r.ultimasLinhas));
     }
@@ -238,7 +243,19 @@ ResultadoCopia ServicoCopiaSeguranca::restaurar(const QString &copia) const
     const QStringList argumentos{QStringLiteral("-c"), QStringLiteral("-v"), copia, BancoParaGbak(alvo)};
     const ResultadoGbak r = ExecutorGbak(m_gbak).executar(argumentos, m_banco.usuario, m_banco.senha);
     if (!r.sucesso() || QFileInfo(novo).size() <= 0) {
+        // asked while the partial database still holds its space
+        const QString motivo = r.iniciou ? semEspaco(QFileInfo(novo).absolutePath()) : QString();
         QFile::remove(novo);
+        if (!motivo.isEmpty()) {
+            // gbak's own account (in English) is kept for whoever looks
+            // into it, not shown.
+            const QString log = logRestauracao();
+            if (QDir().mkpath(QFileInfo(log).absolutePath())) {
+                QFile::remove(log);
+                guardarNoLog(log, r.ultimasLinhas);
+            }
+            return falha(msg::RestauracaoSemEspaco, TextoArquivoEMotivo(novo, motivo));
+        }
         return falha(msg::RestauracaoFalhou, linhas(r.ultimasLinhas));
     }
 

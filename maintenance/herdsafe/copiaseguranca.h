@@ -31,6 +31,7 @@ inline constexpr unsigned GbakNaoEncontrado = 903;
 inline constexpr unsigned RestauracaoNoServidor = 904;  // the file is on another machine
 inline constexpr unsigned RestauracaoNaoSubstituiu = 905;  // + the reason
 inline constexpr unsigned BackupSemEspaco = 996;        // + the file and the system's reason
+inline constexpr unsigned RestauracaoSemEspaco = 1042;  // + the file and the system's reason
 } // namespace msg
 
 // The name the main program's running mark carries in the program folder.
@@ -69,6 +70,9 @@ public:
     QString pastaPadraoBackups() const;
     // gbak's log of a backup: logs/backup_<name>.log.
     QString logBackup(const QString &nome) const;
+    // gbak's last lines of a restore that failed on a full disk:
+    // logs/restauracao.log.
+    QString logRestauracao() const;
     // The safety copy of a restore: tmp/BOVANTA_<YYMMDDHHMM>.fdb, or with
     // "_2", "_3", ... before ".fdb" when that name is taken.
     QString copiaDeSeguranca(const QDateTime &quando) const;
@@ -88,8 +92,12 @@ public:
 
     // Restores the database from a backup file.
     // Refusals: 127, 30 (file unreadable), 903, 904 (server on another
-    // machine), the in-use box. Failure: 902 with gbak's last lines, 905
-    // when the files could not be swapped (the live file is put back).
+    // machine), the in-use box. Failure: 1042 with the restored file and the
+    // system's reason when the database's folder takes no more data (a full
+    // disk, a size limit; gbak's own words go to logRestauracao()), otherwise
+    // 902 with gbak's last lines; 905 when the files could not be swapped
+    // (the live file is put back). The live database is never touched by a
+    // failure.
     ResultadoCopia restaurar(const QString &copia) const;
 
 private:

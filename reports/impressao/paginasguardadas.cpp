@@ -1,4 +1,5 @@
 #include "reports/impressao/paginasguardadas.h"
+#include "core/base/textos.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -96,8 +97,7 @@ void PaginasGuardadas::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
         m_modelo.orientacao = modelo.orientacao;
         m_modelo.tamanho = modelo.tamanho;
         if (!m_arquivo.isOpen() && !m_arquivo.open())
-            throw FalhaPaginasGuardadas{QDir::toNativeSeparators(m_arquivo.fileTemplate()) + QStringLiteral(": ")
-                                        + m_arquivo.errorString()};
+            throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileTemplate(), m_arquivo.errorString())};
     }
     // The styles so far (this page's included).
     for (size_t i = m_modelo.estilos.size(); i < modelo.estilos.size(); ++i)
@@ -105,8 +105,7 @@ void PaginasGuardadas::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
     const QByteArray dados = codificar(pagina);
     const QMutexLocker trava(&m_mutex);
     if (!m_arquivo.seek(m_fim) || m_arquivo.write(dados) != dados.size())
-        throw FalhaPaginasGuardadas{QDir::toNativeSeparators(m_arquivo.fileName()) + QStringLiteral(": ")
-                                    + m_arquivo.errorString()};
+        throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileName(), m_arquivo.errorString())};
     m_posicoes.emplace_back(m_fim, qint32(dados.size()));
     m_fim += dados.size();
 }

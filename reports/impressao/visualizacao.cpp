@@ -367,7 +367,7 @@ bool TfmVisualizacao::imprimirEm(QPrinter &impressora)
     const bool arquivo = impressora.outputFormat() == QPrinter::PdfFormat && !impressora.outputFileName().isEmpty();
     if (arquivo) {
         // Told as a saved PDF's failure is: the file, then the reason.
-        MostrarErro(QDir::toNativeSeparators(impressora.outputFileName()) + QStringLiteral("\n") + erro);
+        MostrarErro(TextoArquivoNaoGravado(impressora.outputFileName(), erro));
     } else {
         const QString nome = impressora.printerName();
         MostrarErro(legenda("Não foi possível iniciar a impressão", "No fue posible iniciar la impresión")
@@ -403,7 +403,7 @@ bool TfmVisualizacao::gravarPDFEm(const QString &arquivo)
         return false;
     }
     if (!ok)
-        MostrarErro(QDir::toNativeSeparators(arquivo) + QStringLiteral("\n") + erro);
+        MostrarErro(TextoArquivoNaoGravado(arquivo, erro));
     return ok;
 }
 

@@ -69,7 +69,7 @@ bool GravarBuffersPlantel(const BuffersPlantel &b, QString *erro)
         QString motivo;
         if (!GravarBufferPesagem(ArquivoCachePlantel(n), *listas[n - 1], &motivo)) {
             if (erro)
-                *erro = QDir::toNativeSeparators(ArquivoCachePlantel(n)) + QLatin1Char('\n') + motivo;
+                *erro = TextoArquivoNaoGravado(ArquivoCachePlantel(n), motivo);
             return false;
         }
     }

@@ -63,7 +63,7 @@ void TfmFPL::executar()
     }
     QString erro;
     if (!GravarBufferPesagem(arquivo, linhas, &erro)) {
-        MostrarErro(QDir::toNativeSeparators(arquivo) + QStringLiteral("\n") + erro);
+        MostrarErro(TextoArquivoNaoGravado(arquivo, erro));
         return;
     }
     accept();

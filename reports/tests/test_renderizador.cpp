@@ -304,7 +304,9 @@ TEST(Renderizador, PrintedIntoAFileOnAFullDiskTheEarlierFileStaysAndTheUserIsTol
     EXPECT_EQ(ler(pdf), antes);
     EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files), QStringList{QStringLiteral("relatorio.pdf")});
     ASSERT_EQ(mensagens.textos.size(), 1u);
-    EXPECT_EQ(mensagens.textos[0].texto, QDir::toNativeSeparators(pdf) + QLatin1Char('\n') + disco.motivo());
+    // The user's words for the reason; the system's went to the log.
+    EXPECT_EQ(mensagens.textos[0].texto, QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                                             .arg(QDir::toNativeSeparators(pdf), disco.motivoDoUsuario()));
 }
 
 TEST(Renderizador, CancelledInItsWaitAReportShowsNothingAndLeavesTheFileAsItWas)

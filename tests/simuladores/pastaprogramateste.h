@@ -60,26 +60,56 @@ public:
         return l;
     }
 
-    // Runs a program of the build's program folder in this folder, headless,
-    // with the fast protocol clock. False when it did not end in time.
-    bool executar(const QString &programa, int limiteMs = 30000) const
+    // How a program run ended: in time or not, its exit code and its
+    // standard error.
+    struct Execucao
+    {
+        bool terminou = false;
+        int codigo = -1;
+        QByteArray erro;
+        // The last line of the standard error that is not blank.
+        QString ultimaLinhaErro() const
+        {
+            const QList<QByteArray> linhas = erro.trimmed().split('\n');
+            return linhas.isEmpty() ? QString() : QString::fromLocal8Bit(linhas.last().trimmed());
+        }
+    };
+
+    // Runs a program of the build's program folder in this folder, headless
+    // (with a screen of its own unless comTela is false), with the fast
+    // protocol clock.
+    Execucao rodar(const QString &programa, bool comTela = true, int limiteMs = 30000) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (comTela) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            for (const char *nome : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(QString::fromLatin1(nome));
+        }
         env.insert(QStringLiteral("BOVANTA_ESCALA_RELOGIO"), QString::number(EscalaTeste));
         env.remove(QStringLiteral("BOVANTA_PASTA"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_dir.path());
         p.start(pastaProgramas() + QLatin1Char('/') + programa,
                 {QStringLiteral("--pasta=") + m_dir.path()});
-        if (!p.waitForFinished(limiteMs)) {
+        Execucao e;
+        e.terminou = p.waitForFinished(limiteMs);
+        if (!e.terminou) {
             qWarning("%s: %s", qPrintable(programa), qPrintable(p.errorString()));
             p.kill();
             p.waitForFinished();
-            return false;
         }
-        return true;
+        e.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        e.erro = p.readAllStandardError();
+        return e;
+    }
+
+    // The same, only whether it ended in time.
+    bool executar(const QString &programa, int limiteMs = 30000) const
+    {
+        return rodar(programa, true, limiteMs).terminou;
     }
 
     // The build's program folder: BOVANTA_PROGRAM_DIR, else the folder the

@@ -9,7 +9,7 @@
 //   ... the program's write ...
 //   EXPECT_TRUE(erro.contains(meio.motivo()));
 //
-// DiscoCheio is a small filesystem of its own (a 64 KB tmpfs), filled up by
+// DiscoCheio is a small filesystem of its own (a 64 KB tmpfs unless told), filled up by
 // encher(): the system says "No space left on device". It needs the right to
 // mount, which a test run by an ordinary user lacks: montado() tells.
 // LimiteTamanho works anywhere: encher() limits the size of the files this
@@ -44,15 +44,20 @@ public:
     virtual void esvaziar() = 0;
     // The system's reason for the refused write, as the file routine reports it.
     virtual QString motivo() const = 0;
+    // The same reason as a user of a Brazilian farm reads it.
+    virtual QString motivoDoUsuario() const = 0;
 };
 
 class DiscoCheio : public MeioCheio
 {
 public:
-    DiscoCheio()
+    // tamanho: the filesystem's size as mount takes it ("64k", "48m"), for a
+    // test that puts a larger file there before filling it.
+    explicit DiscoCheio(const char *tamanho = "64k")
     {
+        const QByteArray opcoes = QByteArray("size=") + tamanho;
         m_montado = m_dir.isValid()
-                    && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
+                    && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, opcoes.constData()) == 0;
     }
     ~DiscoCheio() override
     {
@@ -71,6 +76,7 @@ public:
     }
     void esvaziar() override { QFile::remove(enchimento()); }
     QString motivo() const override { return QStringLiteral("No space left on device"); }
+    QString motivoDoUsuario() const override { return QStringLiteral("o disco está cheio"); }
     // The file that fills the disk (left out of what a test compares).
     QString enchimento() const { return QDir(m_dir.path()).filePath(QStringLiteral("enchimento")); }
 
@@ -101,6 +107,7 @@ public:
     }
     void esvaziar() override { setrlimit(RLIMIT_FSIZE, &m_antes); }
     QString motivo() const override { return QStringLiteral("File too large"); }
+    QString motivoDoUsuario() const override { return QStringLiteral("o arquivo passou do tamanho máximo permitido"); }
 
 private:
     QTemporaryDir m_dir;

@@ -3,6 +3,10 @@
 #include "tests/simuladores/pastaprogramateste.h"
 #include "companions/serial/relogio.h"
 #include "tests/simuladores/simuladorindicador.h"
+#include "tests/support/meiocheio.h"
+#include "core/base/gravacaoarquivo.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +154,59 @@ TEST(ScalepullPrograma, RunsAsItsOwnProgram)
     EXPECT_EQ(pasta.linhas(QStringLiteral("dados.txt")).size(), 10);
     EXPECT_EQ(pasta.linhas(QStringLiteral("pesagens_balanca.txt")).size(), 5);
     EXPECT_EQ(QDir(pasta.arquivo(QStringLiteral("tmp"))).entryList(QDir::Files).size(), 1);
+}
+
+// A disk that fills up during the download (here the size limit the program
+// inherits): the program stops at the first file it cannot write, asks the
+// indicator for nothing more, leaves no file of the download behind, and
+// ends with its own exit status and the file and the reason as the last
+// line of its standard error, with or without its window.
+TEST(ScalepullPrograma, AFileThatCannotBeWrittenEndsTheDownloadWithTheFileAndTheReason)
+{
+    struct Caso
+    {
+        const char *nome;
+        rlim_t limite;       // bytes a file may hold
+        bool comTela;
+        int pesagensPedidas; // 'D' requests the indicator saw
+        int arquivosPedidos; // 'B' requests
+    };
+    // The first file's weighings make files of 72 (pesagens_balanca.txt and
+    // its copy) and 150 bytes (dados.txt); both files' weighings 180 and 370.
+    const Caso casos[] = {
+        {"cheio_no_primeiro_arquivo", 8, false, 2, 1},
+        {"cheio_entre_os_dois_arquivos", 160, false, 5, 2},
+        {"cheio_entre_os_dois_arquivos_com_janela", 160, true, 5, 2},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        SimuladorIndicador sim(DoisArquivos());
+        ASSERT_TRUE(sim.valido());
+        sim.iniciar();
+        PastaProgramaTeste pasta;
+        pasta.configurar(sim.caminhoEscravo(), {}, QStringLiteral("PORTASERIAL2"), 7);
+        pasta.escrever(QStringLiteral("dados.txt"), "velho\r\n");
+        PastaProgramaTeste::Execucao e;
+        {
+            bovanta::teste::LimiteTamanho disco(c.limite);
+            disco.encher();
+            e = pasta.rodar(QStringLiteral("Scalepull"), c.comTela);
+        }
+        sim.parar();
+        ASSERT_TRUE(e.terminou);
+        EXPECT_EQ(e.codigo, SaidaArquivoNaoGravado) << e.erro.toStdString();
+        EXPECT_EQ(e.ultimaLinhaErro(), QStringLiteral("Scalepull: ")
+                                           + QDir::toNativeSeparators(pasta.arquivo(QStringLiteral("pesagens_balanca.txt")))
+                                           + QStringLiteral(": File too large"));
+        EXPECT_FALSE(pasta.existe(QStringLiteral("dados.txt")));
+        EXPECT_FALSE(pasta.existe(QStringLiteral("pesagens_balanca.txt")));
+        EXPECT_EQ(QDir(pasta.arquivo(QStringLiteral("tmp"))).entryList(QDir::Files), QStringList());
+        int pesagens = 0, arquivos = 0;
+        for (const auto &comando : sim.comandos()) {
+            pesagens += comando.letra == 'D';
+            arquivos += comando.letra == 'B';
+        }
+        EXPECT_EQ(pesagens, c.pesagensPedidas);
+        EXPECT_EQ(arquivos, c.arquivosPedidos);
+    }
 }

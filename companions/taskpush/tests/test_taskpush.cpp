@@ -3,6 +3,10 @@
 #include "companions/serial/relogio.h"
 #include "tests/simuladores/simuladorleitor.h"
 #include "companions/taskpush/taskpush.h"
+#include "core/base/gravacaoarquivo.h"
+#include "tests/support/meiocheio.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -148,4 +152,55 @@ TEST(TaskpushPrograma, RunsAsItsOwnProgram)
     EXPECT_FALSE(vazia.existe(QStringLiteral("eventos.txt")));
     sim.parar();
     EXPECT_EQ(sim.uploadsConcluidos(), 1);
+}
+
+// A disk that fills up (here the size limit the program inherits): the
+// reader takes the whole table but the "#OK#" mark cannot be written, or the
+// program's lock cannot be and the reader is never called. Either way the
+// program ends with its own exit status and the file and the reason as the
+// last line of its standard error, so that the caller blames the disk and
+// not the reader; the request file stays as it was.
+TEST(TaskpushPrograma, AFileThatCannotBeWrittenEndsWithTheFileAndTheReason)
+{
+    // Ten cards: the file with its mark takes more than the lock does.
+    QByteArray pedido;
+    for (int i = 10; i < 20; ++i)
+        pedido += "0760000000001" + QByteArray::number(i) + ";Lote:Lote " + QByteArray::number(i) + ";NORMAL;;19#\r\n";
+    struct Caso
+    {
+        const char *nome;
+        rlim_t limite;        // bytes a file may hold
+        bool comTela;
+        const char *arquivo;  // the file refused
+        int envios;           // whole uploads the reader took
+    };
+    const Caso casos[] = {
+        {"marca_sem_janela", 300, false, "EVENTOS.TXT", 1},
+        {"marca_com_janela", 300, true, "EVENTOS.TXT", 1},
+        {"trava", 8, false, "Taskpush.lock", 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        SimuladorLeitor sim;
+        ASSERT_TRUE(sim.valido());
+        sim.iniciar();
+        PastaProgramaTeste pasta;
+        pasta.configurar(sim.caminhoEscravo(), {QStringLiteral("ISO=1"), QStringLiteral("INTERFACE=1")});
+        pasta.escrever(QStringLiteral("EVENTOS.TXT"), pedido);
+        PastaProgramaTeste::Execucao e;
+        {
+            bovanta::teste::LimiteTamanho disco(c.limite);
+            disco.encher();
+            e = pasta.rodar(QStringLiteral("Taskpush"), c.comTela);
+        }
+        sim.parar();
+        ASSERT_TRUE(e.terminou);
+        EXPECT_EQ(e.codigo, SaidaArquivoNaoGravado) << e.erro.toStdString();
+        EXPECT_EQ(e.ultimaLinhaErro(), QStringLiteral("Taskpush: ")
+                                           + QDir::toNativeSeparators(pasta.arquivo(QLatin1String(c.arquivo)))
+                                           + QStringLiteral(": File too large"));
+        EXPECT_EQ(pasta.ler(QStringLiteral("EVENTOS.TXT")), pedido);
+        EXPECT_EQ(sim.uploadsConcluidos(), c.envios);
+        EXPECT_FALSE(pasta.existe(QStringLiteral("Taskpush.lock")));
+    }
 }

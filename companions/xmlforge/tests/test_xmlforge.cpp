@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,8 @@ TEST_F(Xmlforge, EmuladorGravaAtualizaEEditaOArquivo)
 
 TEST_F(Xmlforge, DiscoCheioMantemOArquivoAnteriorEDizPorque)
 {
+    // The program speaks Spanish (its main sets the country).
+    const QString paisAntes = std::exchange(Pais, QStringLiteral("co"));
     pasta.escrever("pradelinko.ini", "EMULADOR=1\r\nPORTASERIAL=7\r\n");
     pasta.escrever("dados.txt", fixture("dados.txt"));
     TfmREC_DADOS2 janela(pasta.caminho());
@@ -203,9 +206,15 @@ TEST_F(Xmlforge, DiscoCheioMantemOArquivoAnteriorEDizPorque)
     EXPECT_EQ(ler("reporte.xml"), antes);
     EXPECT_EQ(QDir(pasta.arquivo("xml_bajados")).entryList(QDir::Files).size(), 1);
     ASSERT_EQ(gravador.textos.size(), 3u);
-    EXPECT_EQ(gravador.textos[1].texto, pasta.arquivo("reporte.xml") + QStringLiteral(" : File too large"));
-    EXPECT_EQ(gravador.textos[2].texto, pasta.arquivo("pradelinko.ini") + QStringLiteral(" : File too large"));
+    // In Spanish, the system's words left for the log.
+    const auto naoGravado = [this](const char *nome) {
+        return QStringLiteral("No fue posible grabar el archivo %1: el archivo pasó del tamaño máximo permitido.")
+            .arg(QDir::toNativeSeparators(pasta.arquivo(QLatin1String(nome))));
+    };
+    EXPECT_EQ(gravador.textos[1].texto, naoGravado("reporte.xml"));
+    EXPECT_EQ(gravador.textos[2].texto, naoGravado("pradelinko.ini"));
     EXPECT_EQ(ler("pradelinko.ini"), "EMULADOR=1\r\nPORTASERIAL=7\r\n");
+    Pais = paisAntes;
 }
 
 TEST_F(Xmlforge, NomesComPastaEArquivoAlheioRecusados)

@@ -115,7 +115,7 @@ TEST(HerdsafeBanco, ABackupOnAFullDiskNamesTheFileAndTheReason)
     EXPECT_FALSE(r.feito());
     EXPECT_EQ(r.mensagem, msg::BackupSemEspaco) << r.extra.toStdString();
     EXPECT_EQ(r.extra, QDir::toNativeSeparators(disco.pasta() + QStringLiteral("/BKP_CHEIO.fbk")) + QStringLiteral(": ")
-                           + disco.motivo());
+                           + disco.motivoDoUsuario());
     EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("enchimento")});
     EXPECT_GT(QFileInfo(servico.logBackup(QStringLiteral("BKP_CHEIO"))).size(), 0);
 
@@ -123,6 +123,48 @@ TEST(HerdsafeBanco, ABackupOnAFullDiskNamesTheFileAndTheReason)
     disco.esvaziar();
     const QString pasta = servico.pastaPadraoBackups();
     EXPECT_TRUE(servico.backup(pasta, QStringLiteral("BKP_CHEIO")).feito());
+}
+
+// The machine's gbak restoring onto a full disk (the database's own): the
+// current database stays as it was, nothing of the restore is left, the user
+// is told which file and why in the program's own message, and gbak's
+// account (in English) goes to the log instead of the box.
+TEST(HerdsafeBanco, ARestoreOnAFullDiskKeepsTheDatabaseAndNamesTheFileAndTheReason)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    const QFileInfo modelo(banco.arquivo());
+    // room for the farm's database and little more
+    const QByteArray tamanho = QByteArray::number(modelo.size() / (1024 * 1024) + 4) + "m";
+    DiscoCheio disco(tamanho.constData());
+    if (!disco.montado())
+        GTEST_SKIP() << "this machine does not let the test mount a small filesystem";
+    CarregarConfiguracoesCopia(banco.pasta());
+    ParametrosConexao parametros = LerParametrosConexao(banco.pasta());
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+    const ServicoCopiaSeguranca daFazenda(banco.pasta(), parametros, GbakPadrao());
+    ASSERT_TRUE(daFazenda.backup(daFazenda.pastaPadraoBackups(), QStringLiteral("BKP")).feito());
+    const QString copia = daFazenda.pastaPadraoBackups() + QStringLiteral("/BKP.fbk");
+
+    // The farm's database on the small disk, opened there by this machine's engine.
+    const QString vivo = disco.pasta() + QStringLiteral("/BOVANTA.FDB");
+    ASSERT_TRUE(QFile::copy(banco.arquivo(), vivo));
+    const QByteArray antes = LerArquivo(vivo);
+    parametros.servidor.clear();
+    parametros.porta = -1;
+    parametros.arquivo = vivo;
+    const ServicoCopiaSeguranca servico(banco.pasta(), parametros, GbakPadrao());
+    disco.encher();
+    const ResultadoCopia r = servico.restaurar(copia);
+    EXPECT_FALSE(r.feito());
+    EXPECT_EQ(r.mensagem, msg::RestauracaoSemEspaco) << r.extra.toStdString();
+    EXPECT_EQ(r.extra, QDir::toNativeSeparators(servico.arquivoRestauracao()) + QStringLiteral(": ") + disco.motivoDoUsuario());
+    EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("BOVANTA.FDB"), QStringLiteral("enchimento")}));
+    EXPECT_TRUE(LerArquivo(vivo) == antes) << "the current database was changed";
+    EXPECT_GT(QFileInfo(servico.logRestauracao()).size(), 0);
+    EXPECT_EQ(QDir(banco.pasta() + QStringLiteral("tmp")).entryList({QStringLiteral("*.fdb")}, QDir::Files), QStringList());
 }
 
 TEST(HerdsafeBanco, RestoreRefusedWhileSomeoneHasTheDatabaseOpen)
