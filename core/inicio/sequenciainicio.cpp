@@ -148,8 +148,12 @@ void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm)
             MostrarMensagem(false, MensagemBancoSomenteLeitura);
     };
     passos.registrarQuantidade = [&dm] {
-        // A read-only farm keeps no count; it was said once already.
-        if (!BancoSomenteLeitura(dm.cnBD()))
+        // A read-only farm keeps no count of the day (that is a write, and
+        // it was said once already), but the status bar counts its animals
+        // all the same.
+        if (BancoSomenteLeitura(dm.cnBD()))
+            dm.atualizarQuantidade();
+        else
             dm.ExecutarQtdAni(IdFazenda);
     };
 }

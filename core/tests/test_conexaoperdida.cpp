@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -401,6 +402,15 @@ TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
     BancoTeste bd;
     ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
     executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (5, 'L5', 'PASTO 5')"));
+    // Five live animals of the login farm and a dead one.
+    for (int id = 1; id <= 6; ++id)
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
+                                               "VALUES (%1, 'A%1', 1, %2)")
+                                    .arg(id)
+                                    .arg(id == 6 ? 5 : 1));
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+    const auto voltarFazenda = qScopeGuard([&] { IdFazenda = fazendaAntes; });
     const PastaDoBanco pasta(bd);
     ASSERT_FALSE(BancoSomenteLeitura(bd.banco()));
 
@@ -432,6 +442,9 @@ TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
     passos.avisarSomenteLeitura();
     passos.registrarQuantidade();
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBancoSomenteLeitura});
+    // The status bar counts the farm's animals though no count is kept.
+    EXPECT_EQ(TextoQuantidadeAnimais(dm.quantidadeAnimais()), TextoQuantidadeAnimais(5));
+    EXPECT_EQ(dm.quantidadeAnimais(), 5);
 
     Consulta lotes(bd.nomeConexao());
     abrirLotes(lotes);
