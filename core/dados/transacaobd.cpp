@@ -1,4 +1,5 @@
 #include "core/dados/transacaobd.h"
+#include "core/dados/conexao.h"
 #include "core/dados/errobd.h"
 #include "core/dados/transacao.h"
 
@@ -12,7 +13,9 @@ bool TransacaoBD::iniciar()
 {
     if (transacao_ && transacao_->ativa())
         return true;
-    if (!banco_.isOpen()) {
+    // A connection closed because it was lost (and not yet opened again) is
+    // opened again by the transaction's start.
+    if (!banco_.isOpen() && !ConexaoMarcadaPerdida(banco_.connectionName())) {
         erro_ = QStringLiteral("A conexão com o banco de dados não está aberta.");
         return false;
     }
