@@ -639,7 +639,8 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
     const auto recusa = [](const LinhaAndroid &l, const QString &campo, const QString &motivo) {
         return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
                                                        .arg(l.linhaArquivo)
-                                                       .arg(campo, l.cadastro() ? l.animal : l.valor, motivo)};
+                                                       .arg(campo, l.cadastro() ? l.animal : l.valor, motivo),
+                                   QString()};
     };
     const auto metadados = [&colunas](const QString &tabela, const QString &coluna) {
         MetadadosColuna m;

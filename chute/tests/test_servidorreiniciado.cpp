@@ -31,8 +31,8 @@ using namespace bovanta::teste;
 
 namespace {
 
-constexpr int Sessao = 50;
-constexpr int Vacina = 81;
+constexpr int SessaoDoDia = 50;
+constexpr int VacinaDoDia = 81;
 
 class ChuteComServidor : public ::testing::Test
 {
@@ -76,13 +76,13 @@ protected:
 TEST_F(ChuteComServidor, ABusyDayAtTheChuteAcrossThreeRestartsRecordsEveryReadingOnce)
 {
     executarSql(bd(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, 'MANEJO')",
-                {Sessao});
+                {SessaoDoDia});
     executarSql(bd(), "INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA, CARENCIA) "
                       "VALUES (?, 'AFT', 'AFTOSA', 'S', 20)",
-                {Vacina});
+                {VacinaDoDia});
     executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO) VALUES "
                       "(GEN_ID(GEN_TABELA_PEAO, 1), 'VAC', ?, ?)",
-                {tarefa::Vacina, Vacina});
+                {tarefa::Vacina, VacinaDoDia});
     executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA) VALUES "
                       "(GEN_ID(GEN_TABELA_PEAO, 1), 'PESO', ?)",
                 {tarefa::PesagemManual});
@@ -98,7 +98,7 @@ TEST_F(ChuteComServidor, ABusyDayAtTheChuteAcrossThreeRestartsRecordsEveryReadin
     tags << QStringLiteral("982000000000101") << QStringLiteral("0A1B2C3D4E");
 
     std::optional<ModuloManejo> modulo;
-    modulo.emplace(bd(), Sessao, 1);
+    modulo.emplace(bd(), SessaoDoDia, 1);
     const auto global = [&] {
         const ResultadoTag r = modulo->processarTag(QStringLiteral("VAC"));
         EXPECT_EQ(r.acao, AcaoTag::EventoGlobal) << r.erro.toStdString();
@@ -114,7 +114,7 @@ TEST_F(ChuteComServidor, ABusyDayAtTheChuteAcrossThreeRestartsRecordsEveryReadin
         }
         if (i == 5) {   // the window closed and opened again on the same session
             ASSERT_TRUE(modulo->gravarAnimal());
-            modulo.emplace(bd(), Sessao, 1);
+            modulo.emplace(bd(), SessaoDoDia, 1);
             global();
         }
         ResultadoTag r = modulo->processarTag(tag);
@@ -138,19 +138,19 @@ TEST_F(ChuteComServidor, ABusyDayAtTheChuteAcrossThreeRestartsRecordsEveryReadin
     EXPECT_TRUE(mensagens.textos.empty());
 
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")), 8);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(Sessao)), 8);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(SessaoDoDia)), 8);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(DISTINCT FG_ID_ANIMAL) FROM PESAGENS")), 8);
     EXPECT_EQ(contar(QStringLiteral("SELECT SUM(PESO) FROM PESAGENS")), 8 * 300 + 28);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_EVENTO = %1 AND FG_ID_SESSAO = %2")
-                         .arg(Vacina)
-                         .arg(Sessao)),
+                         .arg(VacinaDoDia)
+                         .arg(SessaoDoDia)),
               8);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(DISTINCT FG_ID_ANIMAL) FROM DADOS_SANITARIOS")), 8);
 }
 
 namespace {
 
-QString linha(const char *data, const char *hora, const QString &tag, const QString &valor = QString())
+QString linhaDoLeitor(const char *data, const char *hora, const QString &tag, const QString &valor = QString())
 {
     return QStringLiteral("%1;%2;%3;%4").arg(QLatin1String(data), QLatin1String(hora), tag, valor);
 }
@@ -172,15 +172,15 @@ TEST_F(ChuteComServidor, ReaderBlocksAcrossThreeRestartsAreAppliedAtTheFirstTryA
     opcoes.idFazenda = 1;
     opcoes.agora = QDateTime(QDate(2026, 6, 15), QTime(12, 0));
     const QString a = QStringLiteral("982000000000001"), b = QStringLiteral("982000000000002"),
-                  c = QStringLiteral("982000000000003"), d = QStringLiteral("0A1B2C3D4E");
-    const QStringList primeiro = {linha("01/06", "08:00", a), linha("01/06", "08:01", QStringLiteral("C_PESO"), "300"),
-                                  linha("01/06", "08:02", b), linha("01/06", "08:03", QStringLiteral("C_PESO"), "310"),
-                                  linha("01/06", "08:04", QStringLiteral("C_FIM"))};
-    const QStringList segundo = {linha("02/06", "08:00", c), linha("02/06", "08:01", QStringLiteral("C_PESO"), "320"),
-                                 linha("02/06", "08:02", d), linha("02/06", "08:03", QStringLiteral("C_PESO"), "330"),
-                                 linha("02/06", "08:04", QStringLiteral("C_FIM"))};
-    const QStringList terceiro = {linha("03/06", "08:00", a), linha("03/06", "08:01", QStringLiteral("C_PESO"), "305"),
-                                  linha("03/06", "08:02", QStringLiteral("C_FIM"))};
+                  c = QStringLiteral("982000000000003"), d = QStringLiteral("982000000000004");
+    const QStringList primeiro = {linhaDoLeitor("01/06", "08:00", a), linhaDoLeitor("01/06", "08:01", QStringLiteral("C_PESO"), "300"),
+                                  linhaDoLeitor("01/06", "08:02", b), linhaDoLeitor("01/06", "08:03", QStringLiteral("C_PESO"), "310"),
+                                  linhaDoLeitor("01/06", "08:04", QStringLiteral("C_FIM"))};
+    const QStringList segundo = {linhaDoLeitor("02/06", "08:00", c), linhaDoLeitor("02/06", "08:01", QStringLiteral("C_PESO"), "320"),
+                                 linhaDoLeitor("02/06", "08:02", d), linhaDoLeitor("02/06", "08:03", QStringLiteral("C_PESO"), "330"),
+                                 linhaDoLeitor("02/06", "08:04", QStringLiteral("C_FIM"))};
+    const QStringList terceiro = {linhaDoLeitor("03/06", "08:00", a), linhaDoLeitor("03/06", "08:01", QStringLiteral("C_PESO"), "305"),
+                                  linhaDoLeitor("03/06", "08:02", QStringLiteral("C_FIM"))};
     struct Passo
     {
         const char *nome;
