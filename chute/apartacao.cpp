@@ -1,5 +1,4 @@
 #include "chute/apartacao.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "chute/arquivotroca.h"
@@ -23,7 +22,7 @@ QString linha(const QString &inicio, const QSqlQuery &q)
 
 std::optional<QStringList> MotivosApartacao(const QSqlDatabase &banco, QString *erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT CODIGO, DESCRICAO FROM MOTIVOS_APARTACOES ORDER BY DESCRICAO"))) {
         if (erro)
@@ -44,7 +43,7 @@ std::optional<QStringList> LinhasListaAparte(const QSqlDatabase &banco, const QS
             *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     };
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT A.COD_ANIMAL, A.NOME FROM ANIMAIS A WHERE A.FG_ID_MOTIVO_APARTE IN "
                              "(SELECT B.ID_MOTIVO_APARTACAO FROM MOTIVOS_APARTACOES B WHERE B.CODIGO = ?) "
@@ -57,7 +56,7 @@ std::optional<QStringList> LinhasListaAparte(const QSqlDatabase &banco, const QS
         while (q.next())
             linhas << linha(inicio, q);
     }
-    ComandoBD l(banco);
+    QSqlQuery l(banco);
     l.setForwardOnly(true);
     // Dead, gone and external animals are left out of the listing part only.
     if (!l.exec(QStringLiteral("SELECT COD_ANIMAL, NOME FROM ANIMAIS WHERE LISTAR = 'S' AND ")

@@ -1,5 +1,4 @@
 #include "chute/blocosleitor.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/base/conversoes.h"
@@ -89,7 +88,7 @@ bool TabelaCartoes::fimDeBloco(const QString &tag) const
 
 std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, QString *erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT TAB.ID_TABELA_PEAO, TAB.TAG, TAB.FG_ID_TAREFA, TAB.FG_ID_OPCAO, TAB.OPCAO, "
                                "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO, TAR.ES_CAPTION "

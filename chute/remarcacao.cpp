@@ -1,5 +1,4 @@
 #include "chute/remarcacao.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/dados/transacao.h"
@@ -21,7 +20,7 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
             *erro = TextoErroBD(q.lastError());
         return ResultadoRemarcacao::Falhou;
     };
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.prepare(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = ?"));
     q.addBindValue(idEscolhido);
     if (!q.exec())
@@ -38,7 +37,7 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
             *erro = TextoErroBD(transacao.erro());
         return ResultadoRemarcacao::Falhou;
     }
-    ComandoBD escrita(banco);
+    QSqlQuery escrita(banco);
     const auto executar = [&escrita](const QString &sql, const QVariantList &valores) {
         escrita.prepare(sql);
         for (const QVariant &v : valores)

@@ -1,5 +1,4 @@
 #include "chute/verificacaotarefas.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "chute/blocosleitor.h"
@@ -23,9 +22,9 @@ struct ErroBanco
 };
 
 // A statement with its values bound in order; throws ErroBanco.
-ComandoBD consultar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
+QSqlQuery consultar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const QVariant &v : valores)

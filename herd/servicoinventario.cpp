@@ -1,5 +1,4 @@
 #include "herd/servicoinventario.h"
-#include "core/dados/comandobd.h"
 
 #include "core/dados/conexao.h"
 #include "core/dados/transacao.h"
@@ -91,7 +90,7 @@ std::optional<int> ServicoInventario::criar(const QString &descricao, const QDat
     Transacao t(m_banco.connectionName());
     if (!iniciada(t))
         return std::nullopt;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     q.prepare(QStringLiteral("SELECT GEN_ID(GEN_INVENTARIOS, 1) FROM RDB$DATABASE"));
     if (!q.exec() || !q.next()) {
         m_erro = q.lastError();
@@ -111,7 +110,7 @@ std::optional<int> ServicoInventario::criar(const QString &descricao, const QDat
 
 bool ServicoInventario::encerrado(int idInventario)
 {
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!executar(q, QStringLiteral("SELECT ESTADO FROM INVENTARIOS WHERE ID_INVENTARIO = ?"), {idInventario}))
         return false;
     return q.next() && q.value(0).toString().trimmed() == QLatin1String("E");
@@ -131,7 +130,7 @@ std::optional<int> ServicoInventario::animalDoCodigo(const QString &codigo)
     // The internal number first: it is what the reader's tag usually became
     // when the animal was registered; the electronic tag finds the others.
     for (const char *coluna : {"COD_ANIMAL", "TAG"}) {
-        ComandoBD q(m_banco);
+        QSqlQuery q(m_banco);
         q.setForwardOnly(true);
         if (!executar(q, QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE %1 = ? ORDER BY ID_ANIMAL")
                                  .arg(QLatin1String(coluna)),
@@ -150,7 +149,7 @@ ResultadoLeitura ServicoInventario::lerUm(int idInventario, const QString &codig
     if (!animal)
         return m_erro.isValid() ? ResultadoLeitura::Erro : ResultadoLeitura::NaoEncontrado;
 
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT PRESENTE FROM INVENTARIOANIMAIS "
                                  "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
@@ -228,10 +227,10 @@ ResultadoInclusao ServicoInventario::incluirEsperados(int idInventario, const QL
         r.erro = m_erro.isValid();
         return r;
     }
-    ComandoBD existe(m_banco);
+    QSqlQuery existe(m_banco);
     existe.prepare(QStringLiteral("SELECT 1 FROM INVENTARIOANIMAIS "
                                   "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"));
-    ComandoBD inserir(m_banco);
+    QSqlQuery inserir(m_banco);
     inserir.prepare(QStringLiteral("INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) "
                                    "VALUES (?, ?, 'A')"));
     const auto falhar = [&](const QSqlQuery &q) {
@@ -271,7 +270,7 @@ bool ServicoInventario::excluirLinha(int idInventario, int idAnimal)
     Transacao t(m_banco.connectionName());
     if (!iniciada(t) || recusarSeEncerrado(idInventario) || m_erro.isValid())
         return false;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     return executar(q, QStringLiteral("DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
                        {idInventario, idAnimal})
            && recontar(idInventario) && confirmada(t);
@@ -282,7 +281,7 @@ bool ServicoInventario::encerrar(int idInventario)
     m_erro = QSqlError();
     if (recusarSeEncerrado(idInventario) || m_erro.isValid())
         return false;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     return executar(q, QStringLiteral("UPDATE INVENTARIOS SET ESTADO = 'E' WHERE ID_INVENTARIO = ?"), {idInventario});
 }
 
@@ -293,7 +292,7 @@ bool ServicoInventario::excluir(int idInventario)
     Transacao t(m_banco.connectionName());
     if (!iniciada(t))
         return false;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     // The lines first: without them nothing refers to the inventory, and no
     // line is left behind pointing at a key the generator never gives again.
     for (const char *sql : {"DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ?",
@@ -306,7 +305,7 @@ bool ServicoInventario::excluir(int idInventario)
 
 bool ServicoInventario::executar(const QStringList &linhas, int idInventario)
 {
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!q.prepare(linhas.join(QLatin1Char('\n')))) {
         m_erro = q.lastError();
         return false;
@@ -319,7 +318,7 @@ bool ServicoInventario::executar(const QStringList &linhas, int idInventario)
     return true;
 }
 
-bool ServicoInventario::executar(ComandoBD &q, const QString &sql, const QVariantList &valores)
+bool ServicoInventario::executar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
 {
     if (!q.prepare(sql)) {
         m_erro = q.lastError();
@@ -364,7 +363,7 @@ bool ServicoInventario::recontar(int idInventario)
 ContagensInventario ServicoInventario::contagens(int idInventario)
 {
     ContagensInventario c;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT ANIMAIS_PRESENTES, ANIMAIS_FALTANTES, ANIMAIS_EXCEDENTES "
                                  "FROM INVENTARIOS WHERE ID_INVENTARIO = ?"),

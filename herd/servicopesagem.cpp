@@ -1,5 +1,4 @@
 #include "herd/servicopesagem.h"
-#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/dados/consulta.h"
@@ -35,7 +34,7 @@ bool CarregarPesagensReferencia(const QSqlDatabase &banco, const QVariant &idAni
                                 const QDate &data, PesagensReferencia &saida, QSqlError *erro)
 {
     saida = {};
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     QString sql;
     switch (tipo) {
@@ -62,7 +61,7 @@ bool CarregarPesagensReferencia(const QSqlDatabase &banco, const QVariant &idAni
         return falhou(q, erro);
     saida.anterior = lerReferencia(q);
 
-    ComandoBD p(banco);
+    QSqlQuery p(banco);
     p.setForwardOnly(true);
     if (!p.prepare(QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND DATA = "
                                   "(SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00) ORDER BY ID_PESAGENS")))
@@ -82,7 +81,7 @@ bool LerParametrosPeso(const QSqlDatabase &banco, ParametrosPeso &saida, QSqlErr
     if (!unidade)
         return false;
     saida.libras = *unidade == QLatin1Char('L');
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT PESO_ABATE, RENDIMENTO_CARCACA, PESO_FUNDO, PESO_CABECEIRA "
                                "FROM FAZENDAS ORDER BY ID_FAZENDA ROWS 1")))
@@ -185,7 +184,7 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
 std::optional<QVariant> PesagemNaSessao(const QSqlDatabase &banco, const QVariant &animal, const QVariant &sessao,
                                         QSqlError *erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO = :P01 "
                              "ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"));

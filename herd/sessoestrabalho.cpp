@@ -1,5 +1,4 @@
 #include "herd/sessoestrabalho.h"
-#include "core/dados/comandobd.h"
 
 #include "core/base/codificacao.h"
 #include "core/base/conversoes.h"
@@ -47,7 +46,7 @@ namespace {
 // Whether the statement finds a row for the session; false with erro set on failure.
 bool existe(const QSqlDatabase &banco, const QString &sql, const QVariant &sessao, QSqlError &erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         erro = q.lastError();

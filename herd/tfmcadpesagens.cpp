@@ -1,5 +1,4 @@
 #include "herd/tfmcadpesagens.h"
-#include "core/dados/comandobd.h"
 #include "core/janelas/widgetsjanela.h"
 #include "core/dados/rotinasbd.h"
 
@@ -373,7 +372,7 @@ void TfmCADPESAGENS::mostrarAnimal()
     edANIMAL->setText(qrPES->valor(QStringLiteral("ANIMAL")).toString());
     if (id.isNull())
         return;
-    ComandoBD q(qrPES->banco());
+    QSqlQuery q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), id);
@@ -413,7 +412,7 @@ void TfmCADPESAGENS::carregarReferencias()
 
 bool TfmCADPESAGENS::escolherCodigo(const QString &codigo)
 {
-    ComandoBD q(qrPES->banco());
+    QSqlQuery q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ") + CondicaoAnimaisPesagem());
     q.bindValue(QStringLiteral(":P00"), codigo.trimmed());
@@ -429,7 +428,7 @@ bool TfmCADPESAGENS::escolherAnimal(const QVariant &idAnimal)
 {
     if (!m_inserindo || !qrPES->editando())
         return false;
-    ComandoBD q(qrPES->banco());
+    QSqlQuery q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FG_ID_REGIME_ALIMENTAR, FG_ID_LOCAL, FG_ID_LOTE, FG_ID_CATEGORIA FROM ANIMAIS "
                              "WHERE ID_ANIMAL = :P00 AND ")

@@ -1,5 +1,4 @@
 #include "register/composicaoracial.h"
-#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/dados/conexao.h"
@@ -23,7 +22,7 @@ QString textoErro(const QSqlError &e)
 
 bool executar(QSqlDatabase banco, const QString &sql, const QVariantList &valores, QString *erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     if (ExecutarComValores(q, sql, valores))
         return true;
     if (erro)

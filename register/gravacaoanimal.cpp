@@ -1,5 +1,4 @@
 #include "register/gravacaoanimal.h"
-#include "core/dados/comandobd.h"
 
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
@@ -91,7 +90,7 @@ bool VerificarAncestral(const LeitorParentes &parentes, int animal, int candidat
 LeitorParentes ParentesDoBanco(QSqlDatabase banco)
 {
     return [banco](int animal) -> std::optional<std::pair<int, int>> {
-        ComandoBD q(banco);
+        QSqlQuery q(banco);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT FG_ID_MAE_GENETICA, FG_ID_PAI FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
         q.bindValue(QStringLiteral(":P00"), animal);
@@ -105,7 +104,7 @@ LeitorParentes ParentesDoBanco(QSqlDatabase banco)
 std::optional<bool> CodigoAnimalDuplicado(QSqlDatabase banco, const QString &codigo, const QVariant &idAnimal,
                                           QString *erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     if (!ExecutarComValores(
             q, QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ID_ANIMAL <> :P01"),
             {codigo, inteiro(idAnimal)}, erro))
@@ -142,7 +141,7 @@ RecusaAnimal VerificarGravacaoAnimal(QSqlDatabase banco, const LeitorColuna &val
 
     const QVariant sisbov = valor(QStringLiteral("CODSISBOV"));
     if (!vazio(sisbov)) {
-        ComandoBD q(banco);
+        QSqlQuery q(banco);
         if (!ExecutarComValores(
                 q,
                 QStringLiteral("SELECT ID_ANIMAL,CODSISBOV FROM ANIMAIS WHERE CODSISBOV = :P00 AND ID_ANIMAL <> :P01"),
@@ -203,7 +202,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     if (a.estado() == Consulta::Editando) {
         // Deleted by another user since it was shown: said as such, not as
         // whatever the first write referring to it would meet.
-        ComandoBD existe(m_banco);
+        QSqlQuery existe(m_banco);
         if (!ExecutarComValores(existe, QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = :P00"), {id}))
             return falha(existe.lastError());
         if (!existe.next())
@@ -212,7 +211,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     }
     ServicoMovimentacoes mov(m_banco);
     auto sql = [&](const QString &texto, const QVariantList &valores) -> bool {
-        ComandoBD q(m_banco);
+        QSqlQuery q(m_banco);
         if (!ExecutarComValores(q, texto, valores))
             return falha(q.lastError());
         return true;
@@ -221,7 +220,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     // The animal's entry row, looked up before this save adds rows of its
     // own: its registration entry, the earliest of its entries (a farm
     // change written by an earlier save may have the lower key).
-    ComandoBD entrada(m_banco);
+    QSqlQuery entrada(m_banco);
     if (!ExecutarComValores(
             entrada,
             QStringLiteral("SELECT FIRST 1 ID_MOV, FG_ID_ORIGEM, FG_ID_DESTINO, DATA FROM MOVIMENTACOES_EXTERNAS "
@@ -280,7 +279,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         // The ages kept with the sanitary records follow the birth date.
         const QDate nascimento = v("DATA_NASCIMENTO").toDate();
         if (nascimento != abertura.nascimento && nascimento.isValid()) {
-            ComandoBD registros(m_banco);
+            QSqlQuery registros(m_banco);
             if (!ExecutarComValores(registros,
                                     QStringLiteral("SELECT ID_DADO_SANITARIO, DATA, RESPOSTA FROM DADOS_SANITARIOS "
                                                    "WHERE FG_ID_ANIMAL = :P00 AND DATA IS NOT NULL"),
@@ -434,7 +433,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
 // The calf's birth weight.
 bool ServicoGravacaoAnimal::gravarPesoNascimento(int animal, const QVariant &nascimento)
 {
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, IDADE, FG_ID_SESSAO) "

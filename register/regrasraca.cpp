@@ -1,5 +1,4 @@
 #include "register/regrasraca.h"
-#include "core/dados/comandobd.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -35,7 +34,7 @@ std::optional<ParametrosRaca> LerParametrosRaca(const QSqlDatabase &banco, const
 {
     if (idRaca.isNull())
         return std::nullopt;
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_RACA,GESTACAO_MINIMA,GESTACAO_MEDIA,GESTACAO_MAXIMA,"
                              "IDADE_REPRODUCAO,PESO_REPRODUCAO FROM RACAS WHERE ID_RACA = :P00"));
@@ -47,7 +46,7 @@ std::optional<ParametrosRaca> LerParametrosRaca(const QSqlDatabase &banco, const
 
 QVariant RacaPadraoFazenda(const QSqlDatabase &banco)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 FG_ID_RACA FROM FAZENDAS ORDER BY ID_FAZENDA")) || !q.next())
         return QVariant();
@@ -79,7 +78,7 @@ bool AplicarRacaEscolhida(Consulta &qrANI, int idRaca, const QSqlDatabase &banco
 {
     if (idRaca <= 0 || !qrANI.editando())
         return false;
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT CODIGO FROM RACAS WHERE ID_RACA = :P00"));
     q.bindValue(QStringLiteral(":P00"), idRaca);

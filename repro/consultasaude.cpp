@@ -1,5 +1,4 @@
 #include "repro/consultasaude.h"
-#include "core/dados/comandobd.h"
 
 #include "register/condicaopesquisaanimal.h"
 
@@ -13,7 +12,7 @@ QString OperadorBusca(TipoBusca tipo)
     return tipo == TipoBusca::Contem ? QStringLiteral("CONTAINING") : QStringLiteral("STARTING WITH");
 }
 
-bool ExecutarSQL(ComandoBD &q, const QString &sql, const QVariantList &valores, QSqlError *erro)
+bool ExecutarSQL(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError *erro)
 {
     if (!q.prepare(sql)) {
         if (erro)
@@ -62,7 +61,7 @@ std::optional<AnimalEntrada> LerAnimal(const QSqlDatabase &banco, const QVariant
 {
     if (id.isNull() || !id.isValid())
         return std::nullopt;
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     if (!ExecutarSQL(q, selecaoAnimal + QStringLiteral(" WHERE A.ID_ANIMAL = ?"), {id}) || !q.next())
         return std::nullopt;
     return lerLinha(q);
@@ -91,7 +90,7 @@ std::optional<AnimalEntrada> LocalizarAnimalOferecido(const QSqlDatabase &banco,
         sql += QStringLiteral(" AND (") + cond + QLatin1Char(')');
         valores += extras;
     }
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     if (!ExecutarSQL(q, sql, valores) || !q.next())
         return std::nullopt;
     return lerLinha(q);

@@ -4,7 +4,6 @@
 // of an entry as the entries read it.
 #include "register/controlelistareferencia.h"   // TipoBusca
 #include "core/dados/rotinasbd.h"
-#include "core/dados/comandobd.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -24,7 +23,7 @@ QString OperadorBusca(TipoBusca tipo);
 
 // Runs one statement with its values bound by position. False with the
 // database error in erro. The query (for a select) is left on its result.
-bool ExecutarSQL(ComandoBD &q, const QString &sql, const QVariantList &valores, QSqlError *erro = nullptr);
+bool ExecutarSQL(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError *erro = nullptr);
 
 // The animal an entry works on.
 struct AnimalEntrada

@@ -1,5 +1,4 @@
 #include "repro/definicoessanitarias.h"
-#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 #include "core/dados/rotinasbd.h"
@@ -114,7 +113,7 @@ bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
         return false;
     Consulta::Retomada retomada(qrEVE_SAN);
     Transacao t(qrEVE_SAN.conexao());
-    ComandoBD q(qrEVE_SAN.banco());
+    QSqlQuery q(qrEVE_SAN.banco());
     if (!ExecutarSQL(q, QStringLiteral("DELETE FROM AUXILIAR_SANITARIOS WHERE FG_ID_EVENTO = ?"), {id}, erro))
         return false;
     const bool excluiu = qrEVE_SAN.excluir();

@@ -1,5 +1,4 @@
 #include "repro/producaoleite.h"
-#include "core/dados/comandobd.h"
 
 #include "core/base/conversoes.h"
 #include "core/dados/consulta.h"
@@ -59,7 +58,7 @@ std::optional<ProducaoAnterior> UltimaProducao(const QSqlDatabase &banco, const 
 {
     if (vaca.isNull())
         return std::nullopt;
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     QString sql = QStringLiteral("SELECT FIRST 1 DATA, PRODUCAO FROM PRODUCAO_LEITE WHERE FG_ANIMAL = ?");
     QVariantList valores{vaca};
     if (!alemDe.isNull()) {

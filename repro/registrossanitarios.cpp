@@ -1,5 +1,4 @@
 #include "repro/registrossanitarios.h"
-#include "core/dados/comandobd.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/configuracoes.h"
@@ -58,7 +57,7 @@ RecusaSanitaria RecusaGravarRegistroSanitario(const QSqlDatabase &banco, const E
         return {9, C::Data};
     if (e.evento.isNull() || !e.evento.isValid())
         return {e.tipo == RegistroMedicacao ? 54u : 30u, C::Evento};
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     QString sql = QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_EVENTO = ?");
     QVariantList valores{animal->id, data, e.evento};
     if (!e.id.isNull()) {
@@ -104,7 +103,7 @@ bool confirmar(Transacao &t, Consulta &q, Consulta::Retomada &retomada, QSqlErro
 bool AplicarCarencia(const QSqlDatabase &banco, const QVariant &animal, const QVariant &evento, const QDate &data,
                      QSqlError *erro)
 {
-    ComandoBD sql(banco);
+    QSqlQuery sql(banco);
     QVariant dias;
     if (!ExecutarSQL(sql, QStringLiteral("SELECT CARENCIA FROM EVENTOS_SANITARIOS WHERE ID_EVENTO_SANITARIO = ?"),
                      {evento}, erro))

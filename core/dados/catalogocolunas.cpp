@@ -1,5 +1,4 @@
 #include "core/dados/catalogocolunas.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/conexao.h"
 
 #include <QHash>
@@ -129,7 +128,7 @@ QList<MetadadosColuna> CatalogoColunas::colunas(const QString &conexao, const QS
     if (achou != porTabela.constEnd())
         return achou.value();
 
-    ComandoBD q(conexao);
+    QSqlQuery q(BancoDaConexao(conexao));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(
         "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE,\n"
@@ -190,7 +189,7 @@ QString CatalogoColunas::chavePrimaria(const QString &conexao, const QString &ta
     const auto achou = chaves.constFind(nomeTabela);
     if (achou != chaves.constEnd())
         return achou.value();
-    ComandoBD q(conexao);
+    QSqlQuery q(BancoDaConexao(conexao));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C\n"
                              "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME\n"

@@ -1,5 +1,4 @@
 #include "core/dados/transacaobd.h"
-#include "core/dados/conexao.h"
 #include "core/dados/errobd.h"
 #include "core/dados/transacao.h"
 #include "core/base/textos.h"
@@ -14,9 +13,7 @@ bool TransacaoBD::iniciar()
 {
     if (transacao_ && transacao_->ativa())
         return true;
-    // A connection closed because it was lost (and not yet opened again) is
-    // opened again by the transaction's start.
-    if (!banco_.isOpen() && !ConexaoMarcadaPerdida(banco_.connectionName())) {
+    if (!banco_.isOpen()) {
         erro_ = TextoIdioma(1335);
         return false;
     }

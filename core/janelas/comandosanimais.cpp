@@ -1,5 +1,4 @@
 #include "core/janelas/comandosanimais.h"
-#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -88,7 +87,7 @@ bool PrepararNovoAnimal(Consulta &animais, QSqlDatabase banco, int idFazenda, co
         return false;
     if (!animais.inserir())
         return false;
-    ComandoBD raca(banco);
+    QSqlQuery raca(banco);
     if (raca.exec(QStringLiteral("SELECT FG_ID_RACA FROM FAZENDAS ORDER BY ID_FAZENDA")) && raca.next()
         && !raca.value(0).isNull())
         animais.definirValor(QStringLiteral("FG_ID_RACA"), raca.value(0));

@@ -1,5 +1,4 @@
 #include "core/regras/coberturas.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "core/base/textos.h"
 #include "core/dados/transacaobd.h"
@@ -76,7 +75,7 @@ bool ServicoCoberturas::falha(const QString &texto)
     return false;
 }
 
-bool ServicoCoberturas::consultar(ComandoBD &q, const QString &sql, const QVariantList &valores)
+bool ServicoCoberturas::consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
 {
     QString texto;
     return ExecutarComValores(q, sql, valores, &texto) || falha(texto);
@@ -160,7 +159,7 @@ bool ServicoCoberturas::TouroOferecido(const QString &sexo, const QVariant &cate
 namespace {
 std::optional<QList<AnimalOferecido>> listarAnimais(QSqlDatabase banco, const QString &sql, QString &erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         erro = TextoErroBD(q.lastError());
@@ -197,7 +196,7 @@ std::optional<QList<AnimalOferecido>> ServicoCoberturas::TourosOferecidos(bool a
 std::optional<ParametrosReproducao> ServicoCoberturas::LerParametrosReproducao()
 {
     erro_.clear();
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 DESCANSO_REPRODUTIVO, DIAGNOSTICO_GESTACAO, CONTROLE_REPRODUCAO "
                                "FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
@@ -234,7 +233,7 @@ bool ServicoCoberturas::DiagnosticoAntesDoPrazo(const ParametrosReproducao &p, c
 std::optional<CoberturaAberta> ServicoCoberturas::LerCoberturaAberta(int animal)
 {
     erro_.clear();
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     if (!consultar(q, SqlNroCob, {animal, codigo(ControleAberta)}))
         return std::nullopt;
     CoberturaAberta aberta;
@@ -280,7 +279,7 @@ std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &
     }
     const int id = *gerado;
 
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     if (!consultar(
             q,
             QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA,FG_ID_ANIMAL,DATA,HORA,DATACIO,HORACIO,NROCOBERTURA,"
@@ -376,7 +375,7 @@ std::optional<int> ServicoCoberturas::FecharCoberturaAberta(int animal)
 std::optional<int> ServicoCoberturas::AtualizarControle(int animal, const QDate &dataCobertura, char controle)
 {
     erro_.clear();
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     if (!consultar(q, SqlUpdCob, {codigo(controle), animal, dataOuNulo(dataCobertura)}))
         return std::nullopt;
     return q.numRowsAffected();
@@ -390,7 +389,7 @@ std::optional<int> ServicoCoberturas::RegistrarDiagnostico(int animal, const QDa
 std::optional<int> ServicoCoberturas::atualizarPorDiagnostico(int animal, const QDate &dataCobertura, char controle)
 {
     erro_.clear();
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     if (!consultar(q, SqlUpdCob + QStringLiteral(" AND (CONTROLE IS NULL OR CONTROLE NOT IN ('3','4'))"),
                    {codigo(controle), animal, dataOuNulo(dataCobertura)}))
         return std::nullopt;
@@ -406,7 +405,7 @@ bool ServicoCoberturas::GravarDiagnostico(const DiagnosticoAGravar &d,
         return falha(transacao.erro());
     if (d.conferirCobertura && !d.estimada && d.dataCobertura.isValid()) {
         // The covering as it is now: another desk may have closed it since.
-        ComandoBD q(banco_);
+        QSqlQuery q(banco_);
         if (!consultar(q,
                        QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND "
                                       "((DATA = :P01 AND CONTROLE IN ('3', '4')) OR DATA > :P02)"),
@@ -449,7 +448,7 @@ bool ServicoCoberturas::InserirCobertura(int animal, const QDate &data, char tip
                                          const QTime &hora, const QVariant &sessao)
 {
     erro_.clear();
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     if (!ExecutarComValores(q, SqlInsCob,
                             {animal, dataOuNulo(data), codigo(tipo), numero, IdOuNulo(touro), codigo(controle),
                              IdOuNulo(funcionario), horaOuNulo(hora), IdOuNulo(sessao)}))
@@ -475,7 +474,7 @@ bool ServicoCoberturas::RegistrarDiagnosticoEstimado(int animal, const QDate &da
         return false;
 
     // The covering judged by the female's latest earlier diagnosis is empty now.
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     if (!ExecutarComValores(q,
                             QStringLiteral("SELECT FIRST 1 DATA_COBERTURA FROM DIAGNOSTICOS "
                                            "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"),
@@ -511,7 +510,7 @@ namespace {
 // Reads the row to delete with `sql` (its id bound as :P00). False with
 // r.erro on a database error, or with refusal 62 when someone else deleted
 // the row meanwhile.
-bool LerLinhaAExcluir(ComandoBD &q, const QString &sql, int id, ResultadoExclusao &r)
+bool LerLinhaAExcluir(QSqlQuery &q, const QString &sql, int id, ResultadoExclusao &r)
 {
     if (!ExecutarComValores(q, sql, {id}, &r.erro))
         return false;
@@ -531,7 +530,7 @@ struct LinhaCobertura
 };
 } // namespace
 
-std::optional<unsigned> ServicoCoberturas::lerARecusar(ComandoBD &q, const QString &sql, int id)
+std::optional<unsigned> ServicoCoberturas::lerARecusar(QSqlQuery &q, const QString &sql, int id)
 {
     ResultadoExclusao r;
     if (LerLinhaAExcluir(q, sql, id, r))
@@ -546,7 +545,7 @@ std::optional<unsigned> ServicoCoberturas::lerARecusar(ComandoBD &q, const QStri
 std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertura)
 {
     erro_.clear();
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     const auto lida = lerARecusar(
         q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE ID_COBERTURA = :P00"),
         idCobertura);
@@ -559,7 +558,7 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
     q.finish();
 
     // An open covering after this one: a later date, or the same date higher in the series.
-    ComandoBD aberta(banco_);
+    QSqlQuery aberta(banco_);
     if (!consultar(
             aberta,
             QStringLiteral(
@@ -581,7 +580,7 @@ namespace {
 // Runs the DELETE `sql` with the row's id bound as :P00; false with r.erro.
 bool ApagarLinha(QSqlDatabase &banco, const QString &sql, int id, ResultadoExclusao &r)
 {
-    ComandoBD d(banco);
+    QSqlQuery d(banco);
     return ExecutarComValores(d, sql, {id}, &r.erro);
 }
 
@@ -623,7 +622,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
     return excluir([&] { return RecusaExcluirCobertura(idCobertura); }, [&](ResultadoExclusao &r) {
         LinhaCobertura c;
         {
-            ComandoBD q(banco_);
+            QSqlQuery q(banco_);
             if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA FROM COBERTURAS "
                                                     "WHERE ID_COBERTURA = :P00"),
                                   idCobertura, r))
@@ -638,7 +637,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
         // numbered one less, so only this series is reached. It is changed
         // by its key: a covering of the same date stays as it is.
         if (c.numero > 1 && c.data.isValid()) {
-            ComandoBD q(banco_);
+            QSqlQuery q(banco_);
             if (!ExecutarComValores(
                     q,
                     QStringLiteral("SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA FROM COBERTURAS "
@@ -650,7 +649,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
             if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
                 const int anterior = q.value(0).toInt();
                 q.finish();
-                ComandoBD u(banco_);
+                QSqlQuery u(banco_);
                 if (!ExecutarComValores(
                         u, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"),
                         {codigo(ControleAberta), anterior}, &r.erro))
@@ -664,7 +663,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
 std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagnostico)
 {
     erro_.clear();
-    ComandoBD q(banco_);
+    QSqlQuery q(banco_);
     const auto lida = lerARecusar(
         q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"),
         idDiagnostico);
@@ -675,7 +674,7 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
     const QVariant dataCobertura = q.value(2);
     q.finish();
 
-    ComandoBD fechada(banco_);
+    QSqlQuery fechada(banco_);
     if (!consultar(
             fechada,
             QStringLiteral("SELECT C.DATA FROM COBERTURAS C "
@@ -685,7 +684,7 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
     if (fechada.next())
         return 44u;
 
-    ComandoBD ultimo(banco_);
+    QSqlQuery ultimo(banco_);
     if (!consultar(ultimo, QStringLiteral("SELECT MAX(DATA) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00"), {animal}))
         return std::nullopt;
     if (ultimo.next() && !ultimo.value(0).isNull() && data.isValid() && ultimo.value(0).toDate() > data)
@@ -699,7 +698,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
         int animal = 0;
         QDate dataCobertura;
         {
-            ComandoBD q(banco_);
+            QSqlQuery q(banco_);
             if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM DIAGNOSTICOS "
                                                     "WHERE ID_DIAGNOSTICO = :P00"),
                                   idDiagnostico, r))
@@ -714,7 +713,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
         // The latest remaining diagnosis of this same covering decides its
         // state; a diagnosis of another covering of the female says nothing
         // about this one.
-        ComandoBD u(banco_);
+        QSqlQuery u(banco_);
         if (!ExecutarComValores(u,
                                 QStringLiteral("SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
                                                "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
@@ -736,7 +735,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
 ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
 {
     return excluir({}, [&](ResultadoExclusao &r) {
-        ComandoBD q(banco_);
+        QSqlQuery q(banco_);
         if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM PARTOS WHERE ID_PARTO = :P00"),
                               idParto, r))
             return false;
@@ -745,7 +744,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
         q.finish();
 
         // A covering another birth or abortion still names keeps its state.
-        ComandoBD outro(banco_);
+        QSqlQuery outro(banco_);
         outro.setForwardOnly(true);
         outro.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 "
                                      "AND DATA_COBERTURA = :P01 AND ID_PARTO <> :P02"));

@@ -1,5 +1,4 @@
 #include "core/regras/exclusaoanimal.h"
-#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
@@ -47,7 +46,7 @@ const QString condicaoEntradaPropria =
 // (that one alone is part of its registration). Errors count as true.
 bool temMovimentoExterno(const QSqlDatabase &banco, const QVariant &id, QString *erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + condicaoEntradaPropria
               + QStringLiteral(" THEN 1 ELSE 0 END) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00"));
@@ -116,7 +115,7 @@ bool ExcluirAnimalComComposicao(Consulta &animais, QSqlError *erro)
         QStringLiteral("DELETE FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 AND ") + condicaoEntradaPropria,
     };
     for (const QString &sql : instrucoes) {
-        ComandoBD q(banco);
+        QSqlQuery q(banco);
         LimparCodigosMotor();
         if (!ExecutarComValores(q, sql, {id})) {
             // With the engine's codes, a row another user holds reads as such.

@@ -1,5 +1,4 @@
 #include "core/regras/funcionarios.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/base/textos.h"
@@ -106,7 +105,7 @@ int RecusaExcluirFuncionario(const QSqlDatabase &banco, const QVariant &idFuncio
         return 214;
 
     // The last row anybody can log in with stays.
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(
         "SELECT COUNT(*), SUM(CASE WHEN ID_FUNCIONARIO = :P00 THEN 1 ELSE 0 END) FROM FUNCIONARIOS "
@@ -129,7 +128,7 @@ namespace {
 // The stored password of a row; null when it has none or the row is gone.
 QVariant senhaGuardada(const QSqlDatabase &banco, int id, QString &erro)
 {
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     if (!ExecutarComValores(q, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = :P00"), {id},
                             &erro))
         return {};
@@ -163,7 +162,7 @@ bool ServicoFuncionarios::gravarSenha(int idFuncionario, const QString &senha)
         }
         valor = hash;
     }
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!ExecutarComValores(q, QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P01 WHERE ID_FUNCIONARIO = :P00"),
                             {idFuncionario, valor}, &m_erro))
         return false;

@@ -1,5 +1,4 @@
 #include "core/regras/login.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "core/dados/senha.h"
 #include "core/base/textos.h"
@@ -46,7 +45,7 @@ ServicoLogin::ServicoLogin(QSqlDatabase banco, std::function<QString(const QStri
 
 QList<FazendaPropria> ServicoLogin::fazendas() const
 {
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     q.setForwardOnly(true);
     executar(m_banco, q, QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO FROM ORIGEM_DESTINOS "
                                         "WHERE MOSTRAR_DADOS = 'S' ORDER BY CODIGO"));
@@ -59,7 +58,7 @@ QList<FazendaPropria> ServicoLogin::fazendas() const
 
 QStringList ServicoLogin::logins() const
 {
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     q.setForwardOnly(true);
     executar(m_banco, q, QStringLiteral("SELECT LOGIN FROM FUNCIONARIOS WHERE LOGIN <> ''"));
     QStringList r;
@@ -92,7 +91,7 @@ ServicoLogin::Resultado ServicoLogin::verificar(const QString &codigoFazenda, co
     if (!propria)
         return Resultado::FazendaVazia;
 
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     q.setForwardOnly(true);
     executar(m_banco, q, QStringLiteral("SELECT ID_FUNCIONARIO, SENHA FROM FUNCIONARIOS WHERE LOGIN = :PLOGIN"),
              {{QStringLiteral(":PLOGIN"), login}});
@@ -122,7 +121,7 @@ ServicoLogin::Resultado ServicoLogin::verificar(const QString &codigoFazenda, co
     const QString hash = m_gerarHash ? m_gerarHash(SemBrancosFinais(legada)) : QString();
     if (!EhHashSenha(hash))
         return Resultado::Aceito;
-    ComandoBD u(m_banco);
+    QSqlQuery u(m_banco);
     executar(m_banco, u, QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :PHASH WHERE ID_FUNCIONARIO = :PID"),
              {{QStringLiteral(":PHASH"), hash}, {QStringLiteral(":PID"), idLegado}});
     return Resultado::Aceito;

@@ -1,5 +1,4 @@
 #include "core/regras/movimentacoes.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmselects.h"
@@ -20,7 +19,7 @@ QString nomeParametro(int i)
 }
 
 // An empty sql runs the statement q holds prepared.
-bool executar(ComandoBD &q, const QString &sql, const QVector<QVariant> &valores)
+bool executar(QSqlQuery &q, const QString &sql, const QVector<QVariant> &valores)
 {
     if (!sql.isEmpty() && !q.prepare(sql))
         return false;
@@ -101,13 +100,13 @@ bool ServicoMovimentacoes::inserirMovimento(const Movimento &m)
         return false;
     if (m.animal <= 0 || !ColunasDoTipo(m.tipo) || !m.data.isValid())
         return falha(TextoIdioma(1360));
-    ComandoBD &q = preparada(TdmSELECTS::SqlInsereMovimento().join(u'\n'));
+    QSqlQuery &q = preparada(TdmSELECTS::SqlInsereMovimento().join(u'\n'));
     if (!executar(q, QString(), ParametrosInsereMovimento(m)))
         return falha(TextoErroBD(q.lastError()));
     return true;
 }
 
-ComandoBD &ServicoMovimentacoes::preparada(const QString &sql)
+QSqlQuery &ServicoMovimentacoes::preparada(const QString &sql)
 {
     // A statement prepared in one transaction cannot run in another: it is
     // kept only while the writer says it stays in one (reusarComandos).
@@ -115,12 +114,12 @@ ComandoBD &ServicoMovimentacoes::preparada(const QString &sql)
         m_preparadas.clear();
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
-        auto q = std::make_shared<ComandoBD>(m_banco);
-        q->prepare(sql);
+        QSqlQuery q(m_banco);
+        q.prepare(sql);
         it = m_preparadas.insert(sql, q);
     }
-    it.value()->finish();
-    return *it.value();
+    it->finish();
+    return it.value();
 }
 
 bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
@@ -131,7 +130,7 @@ bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
     if (coluna.isEmpty())
         return true;
     // The column name comes from the kind's table above, never from outside.
-    ComandoBD &q = preparada(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna));
+    QSqlQuery &q = preparada(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna));
     if (!executar(q, QString(), {IdOuNulo(m.atual), m.animal}))
         return falha(TextoErroBD(q.lastError()));
     if (q.numRowsAffected() == 0)
@@ -145,7 +144,7 @@ bool ServicoMovimentacoes::lerPesagemReferencia(int animal, const QDate &dataRef
 {
     m_erro.clear();
     saida.reset();
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     q.setForwardOnly(true);
     // The weight the animal has at the reference date is its latest weighing
     // up to it, not its first one.
@@ -173,7 +172,7 @@ bool ServicoMovimentacoes::copiarPesagem(const CopiaPesagem &c, bool *copiada)
         return false;
     if (!fonte)
         return true;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!executar(q, TdmSELECTS::SqlInserePesagem().join(u'\n'),
                   {c.animal, c.data.isValid() ? QVariant(c.data) : NuloDoTipo(QMetaType::QDate),
                    c.hora.isValid() ? QVariant(c.hora) : NuloDoTipo(QMetaType::QTime), fonte->peso, IdOuNulo(c.lote),
@@ -199,7 +198,7 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
         return std::nullopt;
     }
     const int id = *gerado;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!executar(q,
                   QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, "
                                  "FG_ID_GTA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO) "
@@ -224,7 +223,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
 {
     if (!emTransacao())
         return false;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     q.setForwardOnly(true);
     if (!executar(q,
                   QStringLiteral("SELECT FIRST 1 M.TIPO, M.FG_ID_DESTINO, O.MOSTRAR_DADOS FROM MOVIMENTACOES_EXTERNAS M "
@@ -239,7 +238,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
     const QVariant fazenda = FazendaAposMovimentoExterno(tipo.isEmpty() ? QChar() : tipo.at(0), q.value(1),
                                                          q.value(2).toString() == QLatin1String("S"), idFazenda);
     q.finish();
-    ComandoBD u(m_banco);
+    QSqlQuery u(m_banco);
     if (!executar(u, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {fazenda, animal}))
         return falha(TextoErroBD(u.lastError()));
     Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
@@ -252,7 +251,7 @@ bool ServicoMovimentacoes::adiarReidentificacao(int animal, const QDate &dataMov
         return false;
     if (!dataMovimento.isValid())
         return true;
-    ComandoBD u(m_banco);
+    QSqlQuery u(m_banco);
     if (!executar(u,
                   QStringLiteral("UPDATE ANIMAIS SET DATA_REIDENTIFICACAO = :P00 WHERE ID_ANIMAL = :P01 "
                                  "AND (DATA_REIDENTIFICACAO IS NULL OR DATA_REIDENTIFICACAO < :P02)"),

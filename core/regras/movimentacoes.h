@@ -13,10 +13,8 @@
 // is refused (false, ultimoErro() says why), so no half of a user action can
 // be committed on its own.
 #include <QDate>
-#include "core/dados/comandobd.h"
 #include <QHash>
 #include <QSqlQuery>
-#include <memory>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -159,11 +157,11 @@ public:
 private:
     bool emTransacao();
     bool falha(const QString &texto);
-    ComandoBD &preparada(const QString &sql);
+    QSqlQuery &preparada(const QString &sql);
 
     QSqlDatabase m_banco;
     QString m_erro;
-    QHash<QString, std::shared_ptr<ComandoBD>> m_preparadas;
+    QHash<QString, QSqlQuery> m_preparadas;
     bool m_reusar = false;
 };
 

@@ -1,5 +1,4 @@
 #include "core/regras/parametros.h"
-#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/base/arquivoini.h"
@@ -101,7 +100,7 @@ bool AtualizarTarefasRotulo(const QSqlDatabase &banco, const QString &pais, cons
         return false;
     }
     for (const auto &[id, texto] : tarefas) {
-        ComandoBD q(banco);
+        QSqlQuery q(banco);
         if (!ExecutarComValores(q, sql, {id, texto}, erro))
             return false;
     }
@@ -116,7 +115,7 @@ bool AtualizarTarefasRotulo(const QSqlDatabase &banco, const QString &pais, cons
 QList<OpcaoRaca> RacasPadrao(const QSqlDatabase &banco, QString *erro)
 {
     QList<OpcaoRaca> r;
-    ComandoBD q(banco);
+    QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ID_RACA, CODIGO, DESCRICAO FROM RACAS ORDER BY CODIGO"))) {
         if (erro)

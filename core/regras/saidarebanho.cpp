@@ -1,5 +1,4 @@
 #include "core/regras/saidarebanho.h"
-#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
@@ -23,7 +22,7 @@ QVariant horaOuNulo(const QTime &h)
 
 // Runs a statement with its values; on failure `erro` (and `erroBanco`)
 // say why.
-bool executar(ComandoBD &q, const QString &sql, const QVariantList &valores, QString &erro,
+bool executar(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString &erro,
               QSqlError *erroBanco = nullptr)
 {
     if (ExecutarComValores(q, sql, valores))
@@ -78,7 +77,7 @@ bool ServicoSaidaRebanho::emTransacao(QString &erro)
 std::optional<ServicoSaidaRebanho::Situacao> ServicoSaidaRebanho::lerSituacao(int animal, QString &erro,
                                                                              QSqlError *erroBanco)
 {
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA, COD_ANIMAL, DATA_SAIDA FROM ANIMAIS "
                                  "WHERE ID_ANIMAL = :P00"),
@@ -120,7 +119,7 @@ ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
     // or has changed it since (no row is changed); either way the animal is
     // read again, and refused once it is out of the herd.
     if (!s.animalPeloChamador && !s.animalNovo) {
-        ComandoBD u(m_banco);
+        QSqlQuery u(m_banco);
         QSqlError conflito;
         QString texto;
         const bool feito = executar(u,
@@ -149,7 +148,7 @@ ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
         }
     }
 
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     // A write-off an earlier leaving left behind when it was undone is not
     // this animal's death.
     if (!executar(q, QStringLiteral("DELETE FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = :P00 AND TIPO = '0' "
@@ -269,7 +268,7 @@ ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
     // Where the leaving is: its category move out of the herd (the one
     // undone, or the animal's latest), else its latest write-off.
     Ancora ancora;
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (v.movimento > 0) {
         if (!executar(q, QStringLiteral("SELECT ID_MOVIMENTO, DATA, HORA, FG_ID_CATEGORIA_ANTERIOR FROM MOVIMENTACOES "
                                         "WHERE ID_MOVIMENTO = :P00 AND FG_ID_ANIMAL = :P01"),
@@ -315,7 +314,7 @@ ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
         && !executar(q, QStringLiteral("DELETE FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"), {ancora.movimento}, r.erro,
                      &r.erroBanco))
         return r;
-    ComandoBD baixas(m_banco);
+    QSqlQuery baixas(m_banco);
     if (!executar(baixas, QStringLiteral("DELETE FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = :P00 AND TIPO = '0' "
                                          "AND ID_DADO_SANITARIO IS DISTINCT FROM :P01"),
                   {v.animal, IdOuNulo(v.registroDoChamador)}, r.erro, &r.erroBanco))
@@ -435,7 +434,7 @@ std::optional<unsigned> ServicoSaidaRebanho::recusaSaidaFazenda(int animal, cons
     if (origem.isNull() || IdOuNulo(situacao->fazenda) == origem)
         return 0u;
     // Elsewhere because its latest external movement took it off this farm.
-    ComandoBD q(m_banco);
+    QSqlQuery q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT FIRST 1 TIPO, FG_ID_ORIGEM FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 "
                                  "ORDER BY DATA DESC NULLS LAST, HORA DESC NULLS LAST, ID_MOV DESC"),

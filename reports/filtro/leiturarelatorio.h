@@ -54,8 +54,6 @@ public:
     const QVariant &valor(int coluna) const;
 
 private:
-    bool abrirUmaVez(const SqlRelatorio &sql);
-
     struct Estado;
     std::unique_ptr<Estado> m_estado;
 };
