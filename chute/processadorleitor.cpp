@@ -194,16 +194,7 @@ public:
                 const auto it = m_lidos.constFind(codigo);
                 if (it != m_lidos.constEnd() && it->id < id)
                     continue;
-                LinhaAnimal l;
-                l.id = id;
-                l.sexo = q.value(1).toString();
-                l.categoria = q.value(2);
-                l.nascimento = q.value(3);
-                l.lote = q.value(4);
-                l.local = q.value(5);
-                l.regime = q.value(6);
-                l.fazenda = q.value(7);
-                m_lidos.insert(codigo, l);
+                m_lidos.insert(codigo, linhaAnimal(q));
             }
         }
         lerRegistros(animais);
@@ -372,6 +363,20 @@ private:
         return QStringLiteral("ID_ANIMAL, SEXO, FG_ID_CATEGORIA, DATA_NASCIMENTO, FG_ID_LOTE, FG_ID_LOCAL, "
                               "FG_ID_REGIME_ALIMENTAR, FG_ID_FAZENDA");
     }
+    // The row read by a statement that starts with colunasAnimal().
+    static LinhaAnimal linhaAnimal(const QSqlQuery &q)
+    {
+        LinhaAnimal l;
+        l.id = q.value(0).toInt();
+        l.sexo = q.value(1).toString();
+        l.categoria = q.value(2);
+        l.nascimento = q.value(3);
+        l.lote = q.value(4);
+        l.local = q.value(5);
+        l.regime = q.value(6);
+        l.fazenda = q.value(7);
+        return l;
+    }
     // The first of the animals the query finds (the lowest key); false without one.
     bool lerAnimal(QSqlQuery &q)
     {
@@ -382,14 +387,7 @@ private:
             if (achou && id >= m_animal.id)
                 continue;
             achou = true;
-            m_animal.id = id;
-            m_animal.sexo = q.value(1).toString();
-            m_animal.categoria = q.value(2);
-            m_animal.nascimento = q.value(3);
-            m_animal.lote = q.value(4);
-            m_animal.local = q.value(5);
-            m_animal.regime = q.value(6);
-            m_animal.fazenda = q.value(7);
+            m_animal = linhaAnimal(q);
         }
         m_animalEmDia = achou;
         return achou;

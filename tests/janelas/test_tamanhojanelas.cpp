@@ -5,6 +5,7 @@
 // screen less the taskbar and the window's frame. So must every window the
 // list windows' function buttons open. The report filter is opened for every
 // report kind, as each kind shows and hides its own controls.
+#include "tests/janelas/visitajanelas.h"
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/filtro/construtorrelatorio.h"
@@ -134,49 +135,19 @@ protected:
     GravadorMensagens mensagens;
 };
 
-// A window of its own (not a menu, a tool tip or a combo's list).
-bool Janela(const QWidget *w)
-{
-    return w->windowType() == Qt::Window || w->windowType() == Qt::Dialog;
-}
-
 // What an action opens: every window that shows meanwhile (a modal one is
 // measured from within its own run), measured at the size it opened at and
 // closed (cancelled) again, with its class and object names.
 std::vector<std::pair<QString, QSize>> AbertasPor(const std::function<void()> &acao)
 {
     std::vector<std::pair<QString, QSize>> abertas;
-    QSet<QWidget *> antes;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            antes.insert(w);
-    const auto medirEFechar = [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || antes.contains(w) || !Janela(w))
-                continue;
-            antes.insert(w);
-            // The report preview takes its size from the screen it opens on
-            // (nine tenths of it): what must fit is the least size it allows.
-            const bool pelaTela = qobject_cast<TfmVisualizacao *>(w) != nullptr;
-            abertas.emplace_back(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName(),
-                                 pelaTela ? w->minimumSizeHint().expandedTo(w->minimumSize()) : TamanhoAberto(w));
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->reject();
-            else
-                w->close();
-            // A window that asks before it lets go was answered "no": it
-            // goes all the same, its changes never saved.
-            if (w->isVisible())
-                w->hide();
-        }
-    };
-    QTimer vigia;
-    vigia.setInterval(20);
-    QObject::connect(&vigia, &QTimer::timeout, medirEFechar);
-    vigia.start();
-    acao();
-    vigia.stop();
-    medirEFechar();
+    teste::VisitarJanelasDe(acao, [&](QWidget *w) {
+        // The report preview takes its size from the screen it opens on
+        // (nine tenths of it): what must fit is the least size it allows.
+        const bool pelaTela = qobject_cast<TfmVisualizacao *>(w) != nullptr;
+        abertas.emplace_back(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName(),
+                             pelaTela ? w->minimumSizeHint().expandedTo(w->minimumSize()) : TamanhoAberto(w));
+    });
     return abertas;
 }
 

@@ -12,6 +12,7 @@
 // titles, tool tips) and every plain text box they raise must hold no
 // Portuguese: no letter only Portuguese writes (ã, õ, ç, â, ê, ô, à) and no
 // row of the Brazilian table the Spanish table does not also hold.
+#include "tests/janelas/visitajanelas.h"
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "reports/filtro/construtorrelatorio.h"
@@ -354,10 +355,6 @@ TextosJanela TextosVisiveis(QWidget *janela)
     return textos;
 }
 
-bool Janela(const QWidget *w)
-{
-    return w->windowType() == Qt::Window || w->windowType() == Qt::Dialog;
-}
 
 // The farm is Spanish before the data modules and windows are made.
 struct PaisEspanhol
@@ -432,34 +429,12 @@ protected:
     QStringList MostradoPor(const std::function<void()> &acao)
     {
         QStringList achados;
-        QSet<QWidget *> antes;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                antes.insert(w);
-        const auto lerEFechar = [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || antes.contains(w) || !Janela(w))
-                    continue;
-                antes.insert(w);
-                const QString classe = QString::fromLatin1(w->metaObject()->className());
-                for (const auto &[onde, t] : TextosVisiveis(w))
-                    if (portugues(t))
-                        achados << classe + u" | "_qs + onde + u": "_qs + t;
-                if (auto *d = qobject_cast<QDialog *>(w))
-                    d->reject();
-                else
-                    w->close();
-                if (w->isVisible())
-                    w->hide();
-            }
-        };
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, lerEFechar);
-        vigia.start();
-        acao();
-        vigia.stop();
-        lerEFechar();
+        teste::VisitarJanelasDe(acao, [&](QWidget *w) {
+            const QString classe = QString::fromLatin1(w->metaObject()->className());
+            for (const auto &[onde, t] : TextosVisiveis(w))
+                if (portugues(t))
+                    achados << classe + u" | "_qs + onde + u": "_qs + t;
+        });
         for (const auto &t : mensagens.textos)
             if (portugues(t.texto))
                 achados << u"text box | "_qs + t.texto;
@@ -514,6 +489,9 @@ TEST_F(UmIdiomaJanelas, EveryRegisteredWindowAndTheEditorsItsListOpensShowNoPort
             janela->show();
             QCoreApplication::processEvents();
         });
+        // A window that goes when closed is gone now, not in the middle of a
+        // button's work below (the preview's own event loop would delete it).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!janela)
             continue;
         // A list window shown again (the reading above closed it): each of
