@@ -108,16 +108,7 @@ protected:
         dmBovanta = &dm;
         dmCadAnimal = &cad;
         // Every window, registered as the program registers them.
-        RegistrarJanelasCadastro();
-        RegistrarJanelasReproducao();
-        RegistrarJanelasRebanho();
-        RegistrarJanelasChute();
-        LigacoesAdministracao administracao;
-        administracao.dm = &dm;
-        administracao.pastaPrograma = bd.pasta();
-        RegistrarJanelasAdministracao(administracao);
-        RegistrarJanelasRelatorios();
-        RegistrarJanelasExportacao();
+        teste::RegistrarTodasAsJanelas(dm, bd.pasta());
     }
     void TearDown() override
     {

@@ -400,16 +400,7 @@ protected:
         dmSELECTS = &*selects;
         dmBovanta = &*dm;
         dmCadAnimal = &*cad;
-        RegistrarJanelasCadastro();
-        RegistrarJanelasReproducao();
-        RegistrarJanelasRebanho();
-        RegistrarJanelasChute();
-        LigacoesAdministracao administracao;
-        administracao.dm = &*dm;
-        administracao.pastaPrograma = bd.pasta();
-        RegistrarJanelasAdministracao(administracao);
-        RegistrarJanelasRelatorios();
-        RegistrarJanelasExportacao();
+        teste::RegistrarTodasAsJanelas(*dm, bd.pasta());
     }
     void TearDown() override
     {

@@ -2,6 +2,15 @@
 // The walk both window checks make: an action runs while a watcher hands
 // every window that shows meanwhile to a visitor, then cancels it.
 
+#include "chute/janelaschute.h"
+#include "core/dados/dmbovanta.h"
+#include "core/janelas/janelasadministracao.h"
+#include "exports/janelasexportacao.h"
+#include "herd/janelasrebanho.h"
+#include "register/registrarjanelascadastro.h"
+#include "repro/janelasreproducao.h"
+#include "reports/relatorios/registrorelatorios.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QSet>
@@ -11,6 +20,22 @@
 #include <functional>
 
 namespace bovanta::teste {
+
+// Every window, registered as the program registers them, the
+// administration's on `dm` and the program folder `pasta`.
+inline void RegistrarTodasAsJanelas(TdmBovanta &dm, const QString &pasta)
+{
+    RegistrarJanelasCadastro();
+    RegistrarJanelasReproducao();
+    RegistrarJanelasRebanho();
+    RegistrarJanelasChute();
+    LigacoesAdministracao administracao;
+    administracao.dm = &dm;
+    administracao.pastaPrograma = pasta;
+    RegistrarJanelasAdministracao(administracao);
+    RegistrarJanelasRelatorios();
+    RegistrarJanelasExportacao();
+}
 
 // A window of its own (not a menu, a tool tip or a combo's list).
 inline bool JanelaPropria(const QWidget *w)
