@@ -21,6 +21,7 @@
 #include "core/base/codificacao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
+#include "core/regras/coberturas.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -942,3 +943,117 @@ TEST_F(DuasBaixas, CartoesRegistradosPelaVerificacaoNasDuasFormasDeBrinco)
     outraMesa.close();
 }
 
+// A covering written by a download and deleted in the reproduction entry,
+// on both paths, with a restart in between. The new path closes the cow's
+// earlier covering whatever it was (open, diagnosed empty or pregnant).
+// Deleting the new covering gives the earlier one back as it was (as its own
+// diagnoses say); the same file applied again after the restart writes the
+// covering once more, once; deleted again, the earlier one is as it was.
+TEST_F(DuasBaixas, CoberturaDaBaixaExcluidaNaReproducaoDevolveAAnterior)
+{
+    const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0}};
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+    // Cow 4's covering is open; cow 7's was diagnosed empty, cow 8's pregnant.
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        const QSqlDatabase bd = banco->banco();
+        executarSql(bd, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1' WHERE FG_ID_ANIMAL = 107"));
+        executarSql(bd, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                                       "VALUES (1, 107, ?, ?, 'N')"),
+                    {Dia.addDays(-20), Dia.addDays(-60)});
+        executarSql(bd, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                                       "VALUES (2, 108, ?, ?, 'S')"),
+                    {Dia.addDays(-220), Dia.addDays(-280)});
+    }
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    int minuto = 0;
+    for (const int vaca : {4, 7, 8}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 9, minuto++, 999, vaca, {}));
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 9, minuto++, 76, 104, {}));
+    }
+    baixar(conteudo);
+
+    const QString coberturas = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                              "WHERE FG_ID_ANIMAL IN (104, 107, 108) ORDER BY 1, 2");
+    const QStringList antes = LinhasConsulta(novo.banco(), coberturas);
+    ASSERT_EQ(antes.size(), 3);
+    const auto caminhoNovo = [&](BancoTeste &banco) {
+        ControleBaixaLeitor controle(banco.banco(), pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+    };
+    const auto caminhoAntigo = [&](BancoTeste &banco) {
+        const QSqlDatabase bd = banco.banco();
+        const auto tabela = TabelaCartoes::Carregar(bd);
+        ASSERT_TRUE(tabela.has_value());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(bd));
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    };
+    // The day's coverings, open. The new path closes the earlier one empty
+    // and numbers the new one after it; the older path closes and follows
+    // only an open one, and starts a new series after a diagnosed one.
+    const QString d = Dia.toString(Qt::ISODate);
+    const auto escritas = [&](bool novoCaminho) {
+        QStringList r;
+        for (const QString &linha : antes) {
+            const QStringList c = linha.split(QLatin1Char('|'));
+            const bool segue = novoCaminho || c[3] == QLatin1String("0");
+            r << (segue ? QStringLiteral("%1|%2|1|1").arg(c[0], c[1]) : linha)
+              << QStringLiteral("%1|%2|%3|0").arg(c[0], d, segue ? QStringLiteral("2") : QStringLiteral("1"));
+        }
+        return r;
+    };
+    // The entry's delete of each cow's covering of the day.
+    const auto excluirDoDia = [&](BancoTeste &banco) {
+        const QSqlDatabase bd = banco.banco();
+        for (const int vaca : {104, 107, 108}) {
+            const int id = valorUnico(bd, QStringLiteral("SELECT ID_COBERTURA FROM COBERTURAS WHERE FG_ID_ANIMAL = %1 "
+                                                         "AND DATA = '%2'")
+                                              .arg(vaca)
+                                              .arg(Dia.toString(Qt::ISODate)))
+                               .toInt();
+            const ResultadoExclusao r = ServicoCoberturas(bd).ExcluirCobertura(id);
+            EXPECT_TRUE(r.excluido) << vaca << ": " << r.recusa << " " << r.erro.toStdString();
+        }
+    };
+
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        SCOPED_TRACE(banco == &novo ? "the new path first" : "the older path first");
+        const auto aplicar = [&](bool primeiro) {
+            if ((banco == &novo) == primeiro)
+                caminhoNovo(*banco);
+            else
+                caminhoAntigo(*banco);
+        };
+        aplicar(true);
+        aplicar(true);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), escritas(banco == &novo));
+        excluirDoDia(*banco);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), antes);
+        // A restart, then the same file on the other path, twice.
+        ASSERT_TRUE(banco->reconectar());
+        aplicar(false);
+        aplicar(false);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), escritas(banco != &novo));
+        excluirDoDia(*banco);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), antes);
+    }
+}
