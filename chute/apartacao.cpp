@@ -105,8 +105,16 @@ ResultadoApartacao EnviarListaAparte(const QSqlDatabase &banco, const QString &p
         return r;
     if (!gravar(dir.absoluteFilePath(QLatin1String(ArquivoListaAparte)), *linhas, r.erro))
         return r;
-    if (linhas->isEmpty() || !programas.lista || !programas.lista())
+    QString naoGravado;
+    if (linhas->isEmpty() || !programas.lista || !programas.lista(&naoGravado))
         return r;
+    if (!naoGravado.isEmpty()) {
+        // A fault of this computer's disk, not of the reader: the user is
+        // told which file and why.
+        r.mensagem = MensagemListaAparteNaoConfirmada;
+        r.arquivoEMotivo = TextoArquivoEMotivoInformado(naoGravado);
+        return r;
+    }
     if (ConfirmadoPeloCompanheiro(CaminhoArquivoTroca(pasta, QLatin1String(ArquivoListaAparte))))
         r.mensagem = 202;
     return r;

@@ -33,20 +33,30 @@ std::optional<QStringList> LinhasListaAparte(const QSqlDatabase &banco, const QS
 struct ProgramasApartacao
 {
     std::function<bool()> motivos;
-    std::function<bool()> lista;
+    // Draftpush: false when it did not start; *naoGravado receives the file
+    // and the reason when it ended unable to write one (ExecutarCompanheiro).
+    std::function<bool(QString *naoGravado)> lista;
 };
+
+// Draftpush ended unable to write a file (its mark of a whole send above
+// all): a fault of the disk and not of the reader, with the file and the reason.
+inline constexpr unsigned MensagemListaAparteNaoConfirmada = 1060;
 
 struct ResultadoApartacao
 {
-    unsigned mensagem = 0;   // 200 reasons not confirmed, 202 list confirmed, 0 nothing to say
+    unsigned mensagem = 0;   // 200 reasons not confirmed, 202 list confirmed,
+                             // MensagemListaAparteNaoConfirmada, 0 nothing to say
     QString erro;            // a database or file error (nothing was sent)
+    QString arquivoEMotivo;  // with MensagemListaAparteNaoConfirmada: the file and the reason, in the user's words
 };
 
 // The whole send: both answer files are removed first, so only what this run
 // writes decides; the reasons are written and sent when there are any and
 // the program exists (a run that does not confirm them stops with 200); the
 // list is written (an empty list writes an empty file and nothing is sent)
-// and sent; 202 when Draftpush confirmed it.
+// and sent; 202 when Draftpush confirmed it, MensagemListaAparteNaoConfirmada
+// when it could not write a file (the list may have reached the reader, but
+// its send is not confirmed).
 ResultadoApartacao EnviarListaAparte(const QSqlDatabase &banco, const QString &pasta,
                                      const ProgramasApartacao &programas);
 

@@ -72,11 +72,32 @@ QString ObterCampo(const QString &linha, int n)
     return n <= campos.size() ? campos.at(n - 1) : QString();
 }
 
+void TabelaCartoes::incluir(const CartaoBaixa &c)
+{
+    m_cartoes.insert(c.tag, c);
+    // Two cards of one hexadecimal form: the lower number, whatever the
+    // order they were read in.
+    const QString semIso = TagSemIso(c.tag);
+    if (!semIso.isEmpty() && (!m_semIso.contains(semIso) || c.tag < m_semIso.value(semIso)))
+        m_semIso.insert(semIso, c.tag);
+}
+
 const CartaoBaixa *TabelaCartoes::buscar(const QString &tag) const
 {
     if (tag.isEmpty())
         return nullptr;
-    const auto it = m_cartoes.constFind(tag);
+    auto it = m_cartoes.constFind(tag);
+    if (it != m_cartoes.constEnd())
+        return &it.value();
+    QString outra;
+    if (tag.size() == 10) {
+        outra = m_semIso.value(tag);
+    } else if (const QString semIso = TagSemIso(tag); !semIso.isEmpty() && tag.mid(3).toULongLong() % 65536 == 0) {
+        outra = semIso;
+    }
+    if (outra.isEmpty())
+        return nullptr;
+    it = m_cartoes.constFind(outra);
     return it == m_cartoes.constEnd() ? nullptr : &it.value();
 }
 

@@ -70,11 +70,16 @@ struct CartaoBaixa
 };
 
 // The task cards by tag (exact, case-sensitive), service rows ("EVE_...")
-// included, so the scale files' weighing card is found too.
+// included, so the scale files' weighing card is found too. A card is also
+// found in the other form of its tag, as the reader writes it with the other
+// setting: a card of 15 digits by its 10 hexadecimal digits (TagSemIso), a
+// card of 10 hexadecimal digits by the 15 digits the reader gives it (those
+// whose last 16 bits are zero, the only ones its 10 digits stand for); a
+// card under the very tag read comes first.
 class TabelaCartoes
 {
 public:
-    void incluir(const CartaoBaixa &c) { m_cartoes.insert(c.tag, c); }
+    void incluir(const CartaoBaixa &c);
     const CartaoBaixa *buscar(const QString &tag) const;
     bool fimDeBloco(const QString &tag) const;
     bool vazia() const { return m_cartoes.isEmpty(); }
@@ -84,6 +89,7 @@ public:
 
 private:
     QHash<QString, CartaoBaixa> m_cartoes;
+    QHash<QString, QString> m_semIso;   // 10 hexadecimal digits -> the 15-digit card they stand for
 };
 
 // One row of the download window's grids.

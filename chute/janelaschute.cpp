@@ -80,12 +80,14 @@ void enviarListaAparte(const QString &)
     const QString motivos = CaminhoPrograma(QLatin1String(ProgramaMotivos));
     if (QFileInfo(motivos).isExecutable())
         programas.motivos = [motivos] { return ExecutarEEsperar(motivos); };
-    programas.lista = [] { return ExecutarCompanheiro(QLatin1String(ProgramaListaAparte)); };
+    programas.lista = [](QString *naoGravado) {
+        return ExecutarCompanheiro(QLatin1String(ProgramaListaAparte), {}, {}, naoGravado);
+    };
     const ResultadoApartacao r = EnviarListaAparte(dmBovanta->cnBD(), PastaPrograma, programas);
     if (!r.erro.isEmpty())
         MostrarErro(r.erro);
     else if (r.mensagem)
-        MostrarMensagem(false, r.mensagem);
+        MostrarMensagem(false, r.mensagem, r.arquivoEMotivo.isEmpty() ? QString() : QLatin1Char(' ') + r.arquivoEMotivo);
 }
 
 // The reader download by blocks: from the reader (itemNovoBaixarDadosLeitor)

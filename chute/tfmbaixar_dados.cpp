@@ -6,6 +6,8 @@
 #include "chute/tfmlista_tarefas.h"
 #include "chute/verificacaotarefas.h"
 
+#include "companions/serial/configdispositivo.h"
+
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
@@ -468,7 +470,8 @@ void BaixarDadosRevisao(QSqlDatabase banco, bool arquivo, const ProcessadorDados
     if (arquivo) {
         const QString eventos = CaminhoArquivoTroca(pasta, QLatin1String(ArquivoEventosBaixa));
         if (QFile::exists(eventos)) {
-            const ResultadoVerificacaoTarefas v = VerificarEventosLeitor(banco, LerArquivoTroca(eventos), Pais);
+            const ResultadoVerificacaoTarefas v = VerificarEventosLeitor(
+                banco, LerArquivoTroca(eventos), Pais, serial::ConfigDispositivo::carregar(pasta).iso());
             if (!v.erro.isEmpty()) {
                 MostrarErro(v.erro);
                 return;

@@ -68,8 +68,8 @@ QString rotuloParaBusca(const QString &rotulo, const QString &pais)
 class Verificacao
 {
 public:
-    Verificacao(const QSqlDatabase &banco, const QString &pais, ResultadoVerificacaoTarefas &r)
-        : m_banco(banco), m_pais(pais), m_r(r)
+    Verificacao(const QSqlDatabase &banco, const QString &pais, bool iso, ResultadoVerificacaoTarefas &r)
+        : m_banco(banco), m_pais(pais), m_iso(iso), m_r(r)
     {
     }
 
@@ -86,6 +86,8 @@ public:
                                 {e.tag, semIso.isEmpty() ? e.tag : semIso, e.tag});
         if (c.next())
             e.tag = c.value(0).toString().trimmed();
+        else if (!m_iso && !semIso.isEmpty())
+            e.tag = semIso;   // a new card as the reader without ISO writes it
         if (!c.isValid()) {
             const QString coluna = pais() ? QStringLiteral("DESCRICAO") : QStringLiteral("ES_CAPTION");
             QSqlQuery t = consultar(m_banco,
@@ -247,6 +249,7 @@ private:
 
     QSqlDatabase m_banco;
     QString m_pais;
+    bool m_iso;
     ResultadoVerificacaoTarefas &m_r;
 };
 
@@ -284,11 +287,11 @@ bool GravarTagTabelaPeao(const QSqlDatabase &banco, const QString &tag, int oper
 }
 
 ResultadoVerificacaoTarefas VerificarEventosLeitor(const QSqlDatabase &banco, const QStringList &linhas,
-                                                   const QString &pais)
+                                                   const QString &pais, bool iso)
 {
     ResultadoVerificacaoTarefas r;
     Transacao t(banco.connectionName());
-    Verificacao v(banco, pais, r);
+    Verificacao v(banco, pais, iso, r);
     try {
         for (const QString &linha : linhas)
             if (!linha.trimmed().isEmpty())

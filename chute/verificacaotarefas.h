@@ -62,8 +62,13 @@ struct ResultadoVerificacaoTarefas
 // type; operation; task). A line that lacks the operation or the task has
 // none: it takes nothing from the line before it (a known card then keeps
 // its own task). Everything the check writes is one transaction.
+// iso: the reader's setting (ISO=1 of the device settings). The list gives a
+// card as 15 digits whatever the setting; a card the farm lacks is registered
+// (and listed) in the form the reader writes it into the downloads and the
+// task sender takes it from the task file: the 15 digits with ISO, otherwise
+// its 10 hexadecimal digits.
 ResultadoVerificacaoTarefas VerificarEventosLeitor(const QSqlDatabase &banco, const QStringList &linhas,
-                                                   const QString &pais);
+                                                   const QString &pais, bool iso);
 
 // The list window that registers an option of the label, and the reference
 // table and key column where the option is then found (by DESCRICAO).

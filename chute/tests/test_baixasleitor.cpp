@@ -21,6 +21,7 @@
 #include "core/base/codificacao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
+#include "core/regras/coberturas.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -346,7 +347,7 @@ TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
 
     // ---- the older path: the task check, the review's grids and its apply ----
     const ResultadoVerificacaoTarefas v =
-        VerificarEventosLeitor(antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais);
+        VerificarEventosLeitor(antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais, iso);
     EXPECT_TRUE(v.erro.isEmpty()) << v.erro.toStdString();
     EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
     const auto aplicarAntigo = [&] {
@@ -736,7 +737,7 @@ TEST_P(DuasFormas, DiaCheioNasDuasFormasDeBrinco)
     // nothing is listed missing and no card is added.
     const int cartoesAntes = valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt();
     const ResultadoVerificacaoTarefas v = VerificarEventosLeitor(
-        antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais);
+        antigo.banco(), LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais, iso);
     EXPECT_TRUE(v.erro.isEmpty()) << v.erro.toStdString();
     EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
     EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt(), cartoesAntes);
@@ -819,3 +820,240 @@ TEST_P(DuasFormas, DiaCheioNasDuasFormasDeBrinco)
 
 INSTANTIATE_TEST_SUITE_P(PadraoEIso, DuasFormas, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Iso" : "Padrao"; });
+
+// Ten cards the farm lacks, on the reader's task list, registered by the
+// older path's task check with the default settings (no ISO): each is kept
+// in the form the reader writes it into the downloads and the task sender
+// takes it from the task file, its 10 hexadecimal digits. The day's file is
+// then applied on both paths, in both orders and twice; then the reader is
+// set to ISO and the next day's file, the same cards now in 15 digits, goes
+// the same way, once through a second desk. Every card is found in either
+// form: no card becomes an animal, the check registers no card twice, and
+// each cow moves to her card's lot once.
+TEST_F(DuasBaixas, CartoesRegistradosPelaVerificacaoNasDuasFormasDeBrinco)
+{
+    constexpr int Cartoes = 10;
+    const auto cartao = [](int i) { return std::uint64_t(0x200 + i) << 16; };
+    const auto vaca = [](int i) { return std::uint64_t(1 + i) << 16; };
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        const QSqlDatabase bd = banco->banco();
+        executarSql(bd, QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (19, '19', 'Lote 19')"));
+        for (int i = 0; i < Cartoes; ++i) {
+            executarSql(bd, QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
+                        {20 + i, QString::number(20 + i), QStringLiteral("Lote %1").arg(20 + i)});
+            // The herd's cows in each form: the first day's in 10 digits, the next day's in 15.
+            for (const bool comIso : {false, true})
+                executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                               "FG_ID_LOTE, FG_ID_FAZENDA) VALUES (?, ?, ?, ?, 'F', 6, 19, 1)"),
+                            {(comIso ? 301 : 201) + i, TagDoRegistro(999, vaca(i), comIso),
+                             TagDoRegistro(999, vaca(i), comIso), QStringLiteral("V%1").arg((comIso ? 301 : 201) + i)});
+        }
+    }
+    const QString segundaMesa = QStringLiteral("segunda-mesa");
+    QSqlDatabase outraMesa = novo.segundaConexao(segundaMesa);
+    ASSERT_TRUE(outraMesa.isOpen());
+
+    const auto caminhoNovo = [&](const QSqlDatabase &bd) {
+        ControleBaixaLeitor controle(bd, pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+        EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto caminhoAntigo = [&](const QSqlDatabase &bd) {
+        const auto cartoes = TabelaCartoes::Carregar(bd);
+        ASSERT_TRUE(cartoes.has_value());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(bd));
+        EXPECT_TRUE(m.recusadas.isEmpty()) << m.recusadas.join(QLatin1Char('\n')).toStdString();
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    };
+
+    for (const bool comIso : {false, true}) {
+        SCOPED_TRACE(comIso ? "the reader set to ISO" : "the default settings");
+        iso = comIso;
+        // The reader's list gives the cards as 15 digits; the day: each cow, then her lot's card.
+        ConteudoLeitor conteudo;
+        for (int i = 0; i < Cartoes; ++i) {
+            conteudo.eventos.push_back(registroEvento(76, cartao(i), 0x02, "Lote:Lote " + QByteArray::number(20 + i)));
+            conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 8 + i, 0, 999, vaca(i), {}));
+            conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 8 + i, 1, 76, cartao(i), {}));
+        }
+        // The next day's run in the same folder: what the first left is not read.
+        for (const char *nome : {"eventos.csv", "dados.txt", "dados_eventos.txt"})
+            QFile::remove(CaminhoArquivoTroca(pasta.path(), QLatin1String(nome)));
+        baixar(conteudo);
+        ASSERT_EQ(ObterCampo(LerArquivoTroca(arquivoDados()).value(1), 3), TagDoRegistro(76, cartao(0), comIso));
+
+        for (BancoTeste *banco : {&novo, &antigo}) {
+            SCOPED_TRACE(banco == &novo ? "novo" : "antigo");
+            const QSqlDatabase bd = banco->banco();
+            // The check as the older path runs it, with the settings the file was read with.
+            const ResultadoVerificacaoTarefas v = VerificarEventosLeitor(
+                bd, LerArquivoTroca(CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados_eventos.txt"))), Pais, iso);
+            EXPECT_TRUE(v.erro.isEmpty()) << v.erro.toStdString();
+            EXPECT_TRUE(v.pendentes.isEmpty());
+            // Registered once, in the form the default settings write.
+            QStringList esperados;
+            for (int i = 0; i < Cartoes; ++i)
+                esperados << QStringLiteral("%1|%2").arg(TagDoRegistro(76, cartao(i), false)).arg(20 + i);
+            EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT TAG, FG_ID_OPCAO FROM TABELA_PEAO WHERE FG_ID_TAREFA = %1 "
+                                                        "ORDER BY TAG").arg(tarefa::Lote)),
+                      esperados);
+
+            // Each path first, then the other, and both again; on the second day
+            // one of them through a second desk.
+            for (int vez = 0; vez < 2; ++vez) {
+                if (banco == &novo) {
+                    caminhoNovo(comIso && vez == 0 ? outraMesa : bd);
+                    caminhoAntigo(bd);
+                } else {
+                    caminhoAntigo(bd);
+                    caminhoNovo(bd);
+                }
+            }
+            EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 2 * Cartoes);
+            const int primeira = comIso ? 301 : 201;
+            QStringList lotes;
+            for (int i = 0; i < Cartoes; ++i)
+                lotes << QStringLiteral("%1|%2|1").arg(primeira + i).arg(20 + i);
+            EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT A.ID_ANIMAL, A.FG_ID_LOTE, (SELECT COUNT(*) FROM MOVIMENTACOES M "
+                                                        "WHERE M.FG_ID_ANIMAL = A.ID_ANIMAL AND M.TIPO = '5') FROM ANIMAIS A "
+                                                        "WHERE A.ID_ANIMAL BETWEEN %1 AND %2 ORDER BY 1")
+                                         .arg(primeira)
+                                         .arg(primeira + Cartoes - 1)),
+                      lotes);
+            EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE TIPO = '5'")).toInt(),
+                      comIso ? 2 * Cartoes : Cartoes);
+        }
+    }
+    outraMesa.close();
+}
+
+// A covering written by a download and deleted in the reproduction entry,
+// on both paths, with a restart in between. The new path closes the cow's
+// earlier covering whatever it was (open, diagnosed empty or pregnant).
+// Deleting the new covering gives the earlier one back as it was (as its own
+// diagnoses say); the same file applied again after the restart writes the
+// covering once more, once; deleted again, the earlier one is as it was.
+TEST_F(DuasBaixas, CoberturaDaBaixaExcluidaNaReproducaoDevolveAAnterior)
+{
+    const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0}};
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+    // Cow 4's covering is open; cow 7's was diagnosed empty, cow 8's pregnant.
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        const QSqlDatabase bd = banco->banco();
+        executarSql(bd, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1' WHERE FG_ID_ANIMAL = 107"));
+        executarSql(bd, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                                       "VALUES (1, 107, ?, ?, 'N')"),
+                    {Dia.addDays(-20), Dia.addDays(-60)});
+        executarSql(bd, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                                       "VALUES (2, 108, ?, ?, 'S')"),
+                    {Dia.addDays(-220), Dia.addDays(-280)});
+    }
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    int minuto = 0;
+    for (const int vaca : {4, 7, 8}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 9, minuto++, 999, vaca, {}));
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 9, minuto++, 76, 104, {}));
+    }
+    baixar(conteudo);
+
+    const QString coberturas = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                              "WHERE FG_ID_ANIMAL IN (104, 107, 108) ORDER BY 1, 2");
+    const QStringList antes = LinhasConsulta(novo.banco(), coberturas);
+    ASSERT_EQ(antes.size(), 3);
+    const auto caminhoNovo = [&](BancoTeste &banco) {
+        ControleBaixaLeitor controle(banco.banco(), pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+    };
+    const auto caminhoAntigo = [&](BancoTeste &banco) {
+        const QSqlDatabase bd = banco.banco();
+        const auto tabela = TabelaCartoes::Carregar(bd);
+        ASSERT_TRUE(tabela.has_value());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(bd));
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    };
+    // The day's coverings, open. The new path closes the earlier one empty
+    // and numbers the new one after it; the older path closes and follows
+    // only an open one, and starts a new series after a diagnosed one.
+    const QString d = Dia.toString(Qt::ISODate);
+    const auto escritas = [&](bool novoCaminho) {
+        QStringList r;
+        for (const QString &linha : antes) {
+            const QStringList c = linha.split(QLatin1Char('|'));
+            const bool segue = novoCaminho || c[3] == QLatin1String("0");
+            r << (segue ? QStringLiteral("%1|%2|1|1").arg(c[0], c[1]) : linha)
+              << QStringLiteral("%1|%2|%3|0").arg(c[0], d, segue ? QStringLiteral("2") : QStringLiteral("1"));
+        }
+        return r;
+    };
+    // The entry's delete of each cow's covering of the day.
+    const auto excluirDoDia = [&](BancoTeste &banco) {
+        const QSqlDatabase bd = banco.banco();
+        for (const int vaca : {104, 107, 108}) {
+            const int id = valorUnico(bd, QStringLiteral("SELECT ID_COBERTURA FROM COBERTURAS WHERE FG_ID_ANIMAL = %1 "
+                                                         "AND DATA = '%2'")
+                                              .arg(vaca)
+                                              .arg(Dia.toString(Qt::ISODate)))
+                               .toInt();
+            const ResultadoExclusao r = ServicoCoberturas(bd).ExcluirCobertura(id);
+            EXPECT_TRUE(r.excluido) << vaca << ": " << r.recusa << " " << r.erro.toStdString();
+        }
+    };
+
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        SCOPED_TRACE(banco == &novo ? "the new path first" : "the older path first");
+        const auto aplicar = [&](bool primeiro) {
+            if ((banco == &novo) == primeiro)
+                caminhoNovo(*banco);
+            else
+                caminhoAntigo(*banco);
+        };
+        aplicar(true);
+        aplicar(true);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), escritas(banco == &novo));
+        excluirDoDia(*banco);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), antes);
+        // A restart, then the same file on the other path, twice.
+        ASSERT_TRUE(banco->reconectar());
+        aplicar(false);
+        aplicar(false);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), escritas(banco != &novo));
+        excluirDoDia(*banco);
+        EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), antes);
+    }
+}

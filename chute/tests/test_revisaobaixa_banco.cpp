@@ -105,20 +105,20 @@ TEST_F(RevisaoBaixa, ReaderOptionOfALotIsMatchedByPrefixOrUpdatedOrListed)
     };
 
     // "Lote 1" is a prefix of the stored "Lote 12": nothing changes.
-    ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 1;NORMAL;1;4")}, Pais);
+    ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 1;NORMAL;1;4")}, Pais, true);
     EXPECT_TRUE(r.erro.isEmpty());
     EXPECT_TRUE(r.pendentes.isEmpty());
     EXPECT_EQ(opcaoDoCartao(), QStringLiteral("12/Lote 12"));
 
     // "Lote 3" is no lot of the farm: listed, the card unchanged.
-    r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4")}, Pais);
+    r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4")}, Pais, true);
     ASSERT_EQ(r.pendentes.size(), 1);
     EXPECT_EQ(r.pendentes[0], (QStringList{"Lote", "Lote 3", "S", "N", "C_LOTE", "1", "4", "", "Lote 3", "NORMAL", "", "N"}));
     EXPECT_EQ(opcaoDoCartao(), QStringLiteral("12/Lote 12"));
 
     // Once the lot exists the card is brought up to date.
     referencia("LOTES", "ID_LOTE", 3, "Lote 3");
-    r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4")}, Pais);
+    r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4")}, Pais, true);
     EXPECT_TRUE(r.pendentes.isEmpty());
     EXPECT_EQ(opcaoDoCartao(), QStringLiteral("3/Lote 3"));
 }
@@ -144,14 +144,14 @@ TEST_F(RevisaoBaixa, VaccineNameWithASemicolonComesBackAsTheTaskFileWroteIt)
     const auto eventos = [this] { return valor(QStringLiteral("SELECT COUNT(*) FROM EVENTOS_SANITARIOS")).toInt(); };
     const int antes = eventos();
 
-    ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_VAC;") + doArquivo + QStringLiteral(";NORMAL;2;111")}, Pais);
+    ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_VAC;") + doArquivo + QStringLiteral(";NORMAL;2;111")}, Pais, true);
     EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
     EXPECT_TRUE(r.pendentes.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_OPCAO || '/' || OPCAO FROM TABELA_PEAO WHERE TAG = 'C_VAC'")).toString(),
               QStringLiteral("21/Aftosa;Clostridiose"));
 
     // The card changed on the reader to another such vaccine finds it.
-    r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_VAC;Vacina:Raiva-2;NORMAL;2;111")}, Pais);
+    r = VerificarEventosLeitor(bd.banco(), {QStringLiteral("C_VAC;Vacina:Raiva-2;NORMAL;2;111")}, Pais, true);
     EXPECT_TRUE(r.pendentes.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_OPCAO FROM TABELA_PEAO WHERE TAG = 'C_VAC'")).toInt(), 22);
     EXPECT_EQ(eventos(), antes);
@@ -164,7 +164,7 @@ TEST_F(RevisaoBaixa, UnknownCardsAreRegisteredByTheirTaskCaption)
                                                                  {QStringLiteral("C_NOVO;Local:Pasto A;NORMAL"),
                                                                   QStringLiteral("C_COMPRA;Compra:Vizinho;NORMAL;2;117"),
                                                                   QStringLiteral("C_XYZ;Coisa:Pasto A;NORMAL")},
-                                                                 Pais);
+                                                                 Pais, true);
     EXPECT_TRUE(r.pendentes.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_TAREFA || '/' || FG_ID_OPERACAO || '/' || FG_ID_OPCAO FROM TABELA_PEAO "
                                    "WHERE TAG = 'C_NOVO'")).toString(),
@@ -179,7 +179,7 @@ TEST_F(RevisaoBaixa, AShortLineTakesNothingFromTheLineBefore)
     referencia("LOCAIS", "ID_LOCAL", 6, "Pasto B");
     cartao("C_LOCAL", tarefa::Local, QVariant(), "Pasto A");
     const ResultadoVerificacaoTarefas r = VerificarEventosLeitor(
-        bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4"), QStringLiteral("C_LOCAL;Local:Pasto B")}, Pais);
+        bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4"), QStringLiteral("C_LOCAL;Local:Pasto B")}, Pais, true);
     EXPECT_TRUE(r.erro.isEmpty());
     // The location card keeps its own task (not the lot task of the line before).
     EXPECT_EQ(valor(QStringLiteral("SELECT FG_ID_TAREFA || '/' || FG_ID_OPCAO || '/' || OPCAO FROM TABELA_PEAO "
@@ -190,7 +190,7 @@ TEST_F(RevisaoBaixa, AShortLineTakesNothingFromTheLineBefore)
 TEST_F(RevisaoBaixa, UnknownInseminatorBecomesStaffThatCannotLogIn)
 {
     const QStringList linhas{QStringLiteral("C_INS;REPROD:Inseminador-JOAO SILVA;NORMAL;2;116")};
-    ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), linhas, Pais);
+    ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), linhas, Pais, true);
     EXPECT_TRUE(r.pendentes.isEmpty());
     ASSERT_EQ(r.avisos.size(), 1);
     EXPECT_TRUE(r.avisos[0].contains(QStringLiteral("JOAO SI")));
@@ -201,7 +201,7 @@ TEST_F(RevisaoBaixa, UnknownInseminatorBecomesStaffThatCannotLogIn)
                                    "ON F.ID_FUNCIONARIO = T.FG_ID_OPCAO WHERE T.TAG = 'C_INS'")).toInt(),
               116);
     // A second download finds him.
-    r = VerificarEventosLeitor(bd.banco(), linhas, Pais);
+    r = VerificarEventosLeitor(bd.banco(), linhas, Pais, true);
     EXPECT_TRUE(r.avisos.isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS WHERE NOME = 'JOAO SI'")).toInt(), 1);
 }
@@ -213,7 +213,7 @@ TEST_F(RevisaoBaixa, UserRegistersTheMissingLotThenProceeds)
     cartao("C_LOTE", tarefa::Lote, QVariant(), "Lote 12");
     const ResultadoVerificacaoTarefas r = VerificarEventosLeitor(
         bd.banco(), {QStringLiteral("C_LOTE;Lote:Lote 3;NORMAL;1;4"), QStringLiteral("C_LOC;Local:Pasto Z;NORMAL;1;3")},
-        Pais);
+        Pais, true);
     ASSERT_EQ(r.pendentes.size(), 2);
 
     GravadorMensagens mensagens;

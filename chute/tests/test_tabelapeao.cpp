@@ -15,6 +15,8 @@
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/impressaoqt.h"
 #include "tests/support/meiocheio.h"
+#include "tests/simuladores/pastaprogramateste.h"
+#include "tests/simuladores/simuladorleitor.h"
 #include "tests/simuladores/terminalsimulado.h"
 
 #include "core/base/variaveis.h"
@@ -29,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -213,12 +216,12 @@ TEST_F(TabelaPeao, ListaDeApartacaoComMotivosEAnimaisMarcados)
         QStringLiteral("0;0;1;076000000000013;DUPLA;#"),
     };
     const auto confirmar = [this](const char *nome) {
-        return [this, nome] {
+        return [this, nome](QString * = nullptr) {
             QFile f(CaminhoArquivoTroca(bd.pasta(), QLatin1String(nome)));
             return f.open(QIODevice::Append) && f.write("#OK#\r\n") > 0;
         };
     };
-    const auto nada = [] { return true; };
+    const auto nada = [](QString * = nullptr) { return true; };
 
     ResultadoApartacao r = EnviarListaAparte(bd.banco(), bd.pasta(), {confirmar(ArquivoMotivos), confirmar(ArquivoListaAparte)});
     EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
@@ -243,7 +246,7 @@ TEST_F(TabelaPeao, ListaDeApartacaoComMotivosEAnimaisMarcados)
     // A file that cannot be written: nothing is sent, and the error names
     // the file as well as the reason.
     bool enviado = false;
-    const auto enviar = [&enviado] { return enviado = true; };
+    const auto enviar = [&enviado](QString * = nullptr) { return enviado = true; };
     {
         LimiteTamanho disco(4);   // the reasons' file holds 8 bytes
         disco.encher();
@@ -254,6 +257,68 @@ TEST_F(TabelaPeao, ListaDeApartacaoComMotivosEAnimaisMarcados)
     EXPECT_FALSE(enviado);
     EXPECT_TRUE(r.erro.contains(QDir::toNativeSeparators(arquivo(ArquivoMotivos)) + QStringLiteral(": o arquivo passou do tamanho máximo permitido")))
         << r.erro.toStdString();
+}
+
+// The drafting list sent from the menu by the real Draftpush to the reader
+// simulator, on a busy day: sent and confirmed; sent again on a disk that
+// fills up as Draftpush marks the list it sent (the reader took it all, the
+// mark cannot be written): the user reads what failed, the file and the
+// reason, not a silent end; once there is room again it goes and is
+// confirmed as before. The list never changes on the way.
+TEST_F(TabelaPeao, ListaDeApartacaoPeloDraftpushComDiscoCheio)
+{
+    for (int i = 0; i < 10; ++i)
+        animal(30 + i, QByteArray("0760000000000" + QByteArray::number(30 + i)).constData(),
+               QByteArray("VACA " + QByteArray::number(i)).constData(), 1, "S");
+    simulador::SimuladorLeitor sim;
+    ASSERT_TRUE(sim.valido());
+    sim.iniciar();
+    const QString origem = simulador::PastaProgramaTeste::pastaProgramas() + QStringLiteral("/Draftpush");
+    ASSERT_TRUE(QFile::copy(origem, arquivo("Draftpush"))) << origem.toStdString();
+    QFile(arquivo("Draftpush")).setPermissions(QFile(origem).permissions());
+    {
+        QFile ini(arquivo("pradelinko.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("PORTASERIAL=5\r\nINTERFACE=0\r\nWAITONCONNECT=0\r\nCOM5=" + sim.caminhoEscravo().toLocal8Bit() + "\r\n");
+    }
+    qputenv("BOVANTA_ESCALA_RELOGIO", "0.1");
+    RegistrarJanelasChute();
+    const auto enviar = [&] {
+        mensagens.limpar();
+        ASSERT_TRUE(RegistroJanelas::global().executarAcao(QStringLiteral("im0002f2"), QStringLiteral("im0002f2")));
+    };
+    const auto lista = [this] { return LerArquivoTroca(arquivo(ArquivoListaAparte)); };
+
+    enviar();
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{202});
+    QStringList enviada = lista();
+    ASSERT_EQ(enviada.size(), 11);
+    ASSERT_EQ(enviada.takeLast(), QStringLiteral("#OK#"));
+    const qint64 tamanho = QFileInfo(arquivo(ArquivoListaAparte)).size() - 6;
+
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        {
+            // Room for the list, none for its mark.
+            LimiteTamanho disco(rlim_t(tamanho + 3));
+            disco.encher();
+            LeituraCurta soLeitura;
+            enviar();
+        }
+        ASSERT_EQ(mensagens.numeros(), std::vector<unsigned>{MensagemListaAparteNaoConfirmada});
+        EXPECT_EQ(mensagens.chamadas[0].extra,
+                  QLatin1Char(' ') + QDir::toNativeSeparators(arquivo(ArquivoListaAparte))
+                      + QStringLiteral(": o arquivo passou do tamanho máximo permitido"));
+        EXPECT_EQ(lista(), enviada);
+    }
+
+    enviar();
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{202});
+    EXPECT_EQ(lista(), enviada + QStringList{QStringLiteral("#OK#")});
+    qunsetenv("BOVANTA_ESCALA_RELOGIO");
+    sim.parar();
+    // Each send went to the reader whole, the two whose mark failed too.
+    EXPECT_EQ(sim.uploadsConcluidos(), 4);
 }
 
 TEST_F(TabelaPeao, RemarcacaoPelaJanelaEOProvisorioEscolhidoComoEleMesmo)

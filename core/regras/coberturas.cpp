@@ -635,12 +635,16 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
         // The covering this one closed: the female's covering just before
         // it (an earlier date, or the same date lower in the series), when
         // numbered one less, so only this series is reached. It is changed
-        // by its key: a covering of the same date stays as it is.
+        // by its key: a covering of the same date stays as it is. It goes
+        // back to what its own diagnoses say, as when a diagnosis is
+        // deleted: pregnant after a positive one, empty after a negative
+        // one, open without any (a download closes a pregnant covering too
+        // when it writes the next one).
         if (c.numero > 1 && c.data.isValid()) {
             QSqlQuery q(banco_);
             if (!ExecutarComValores(
                     q,
-                    QStringLiteral("SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA FROM COBERTURAS "
+                    QStringLiteral("SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA, DATA FROM COBERTURAS "
                                    "WHERE FG_ID_ANIMAL = :P00 AND ID_COBERTURA <> :P01 "
                                    "AND (DATA < :P02 OR (DATA = :P03 AND NROCOBERTURA < :P04)) "
                                    "ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
@@ -648,11 +652,23 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
                 return false;
             if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
                 const int anterior = q.value(0).toInt();
+                const QDate dataAnterior = q.value(2).toDate();
                 q.finish();
+                QSqlQuery d(banco_);
+                if (!ExecutarComValores(d,
+                                        QStringLiteral("SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
+                                                       "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
+                                                       "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"),
+                                        {c.animal, dataOuNulo(dataAnterior)}, &r.erro))
+                    return false;
+                char controle = ControleAberta;
+                if (d.next())
+                    controle = d.value(0).toString().trimmed() == QLatin1String("S") ? ControlePrenhe : ControleVazia;
+                d.finish();
                 QSqlQuery u(banco_);
                 if (!ExecutarComValores(
                         u, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"),
-                        {codigo(ControleAberta), anterior}, &r.erro))
+                        {codigo(controle), anterior}, &r.erro))
                     return false;
             }
         }

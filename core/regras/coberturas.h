@@ -261,7 +261,8 @@ public:
     // Deletes a covering (refusals as above) and reopens the covering it had
     // closed: the female's covering just before it (an earlier date, or the
     // same date lower in the series), when numbered one less (the same series
-    // only).
+    // only). It takes the state its own latest diagnosis gives it ('2'
+    // positive, '1' negative), open ('0') without one.
     ResultadoExclusao ExcluirCobertura(int idCobertura);
     // Why a diagnosis may not be deleted: 44 when its covering calved or
     // aborted, 33 when a later diagnosis of the female exists, 62 when the row

@@ -240,11 +240,19 @@ QString ChaveOrdemIdioma(const QString &coluna)
 {
     // The text ends in U+FFFF, which the collation puts after every other
     // character (the grids append the same): that orders a text after a
-    // longer one it begins, and an empty text last. The collation is the
-    // language's, as the grids' (QLocale's): Spanish keeps Ñ after N.
-    const bool espanhol = QLocale().language() == QLocale::Spanish;
-    return QStringLiteral("(COALESCE(%1, '') || '\uFFFF') COLLATE %2")
-        .arg(coluna, espanhol ? QStringLiteral("UNICODE_ES_CI") : QStringLiteral("UNICODE_CI"));
+    // longer one it begins, and an empty text last. The order is the
+    // language's, as the grids' (QLocale's): Spanish keeps Ñ a letter of its
+    // own after N. The engine's own collation puts Ñ beside N, so there it is
+    // written as N followed by U+FFFF: after every other N, before O. That
+    // asks nothing of the farm's database (one never brought up to date has
+    // no Spanish collation of its own), and sorts as UNICODE_ES_CI does.
+    QString texto = QStringLiteral("COALESCE(%1, '')").arg(coluna);
+    if (QLocale().language() == QLocale::Spanish) {
+        for (const QString &enhe : {QStringLiteral("\u00D1"), QStringLiteral("\u00F1"), QStringLiteral("N\u0303"),
+                                    QStringLiteral("n\u0303")})
+            texto = QStringLiteral("REPLACE(%1, '%2', 'N\uFFFF')").arg(texto, enhe);
+    }
+    return QStringLiteral("(%1 || '\uFFFF') COLLATE UNICODE_CI").arg(texto);
 }
 
 QString OrdemAnimais(const FiltroRelatorio &f)

@@ -139,7 +139,9 @@ QStringList ClausulaWhere(const QStringList &condicoes);
 // language, as the report grids sort (OrdenarGrade): accents beside their
 // letter, case ignored, a text that begins a longer one after it ("A10"
 // before "A1"), an empty or missing one after every other; on a Spanish
-// farm Ñ a letter of its own after N (the collation UNICODE_ES_CI).
+// farm Ñ a letter of its own after N, as the collation UNICODE_ES_CI sorts,
+// built from the engine's UNICODE_CI so that a farm without that collation
+// sorts the same.
 QString ChaveOrdemIdioma(const QString &coluna);
 
 // The ordering of the animal lists: by management name or by internal

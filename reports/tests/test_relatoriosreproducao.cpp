@@ -10,6 +10,7 @@
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/tests/cancelarespera.h"
 #include "reports/filtro/tfmlstani.h"
+#include "reports/filtro/filtrorelatorio.h"
 #include "reports/filtro/ordenacaograde.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/renderizador.h"
@@ -528,7 +529,8 @@ TEST_F(RelatoriosReproducao, FilterWindowSetsUpThePeriodAndTheBoxesOfEachKind)
 // as the report grids do (OrdenarGrade): accents beside their letter, case
 // ignored, a code that begins a longer one after it; by internal number and
 // by management name alike; in Portuguese and in Spanish (Ñ a letter of its
-// own after N, on paper as in the grids).
+// own after N, on paper as in the grids), the Spanish order also on a farm
+// whose database lacks the Spanish collation (one never brought up to date).
 TEST_F(RelatoriosReproducao, EveryReportByAnimalSortsAsTheLanguageAndTheGridsDo)
 {
     const QLocale antes;
@@ -542,16 +544,21 @@ TEST_F(RelatoriosReproducao, EveryReportByAnimalSortsAsTheLanguageAndTheGridsDo)
     {
         QLocale local;
         QStringList codigos, esperado;
+        bool semColacao = false;   // the farm's database without UNICODE_ES_CI
     };
     const Idioma idiomas[] = {
         {QLocale(QLocale::Portuguese, QLocale::Brazil), {"Boi", "abelha", "A1", "Ábaco", "A10"},
          {"A10", "A1", "Ábaco", "abelha", "Boi"}},
         {QLocale(QLocale::Spanish, QLocale::Colombia), {"Ñandu", "nube", "Nandu", "ñu", "Noa"},
          {"Nandu", "Noa", "nube", "Ñandu", "ñu"}},
+        {QLocale(QLocale::Spanish, QLocale::Colombia), {"Ñandu", "nube", "Nandu", "ñu", "Noa", "Ñ1", "N1"},
+         {"N1", "Nandu", "Noa", "nube", "Ñ1", "Ñandu", "ñu"}, true},
     };
     for (const Idioma &idioma : idiomas) {
-        SCOPED_TRACE(idioma.local.name().toStdString());
+        SCOPED_TRACE(idioma.local.name().toStdString() + (idioma.semColacao ? " without the collation" : ""));
         QLocale::setDefault(idioma.local);
+        if (idioma.semColacao)
+            executar(QStringLiteral("DROP COLLATION UNICODE_ES_CI"));
         executar(QStringLiteral("DELETE FROM COBERTURAS"));
         executar(QStringLiteral("DELETE FROM ANIMAIS WHERE ID_ANIMAL BETWEEN 40 AND 49"));
         const QStringList &codigos = idioma.codigos;
@@ -634,6 +641,47 @@ TEST_F(RelatoriosReproducao, EveryReportByAnimalSortsAsTheLanguageAndTheGridsDo)
             EXPECT_EQ(impressos, esperado);
         }
     }
+}
+
+// The statements' Spanish order is the grids' and the Spanish collation's,
+// with or without that collation in the database: Ñ (also written as N and
+// a combining tilde) after every other N and before O, case ignored, a text
+// after a longer one it begins, an empty one last.
+TEST_F(RelatoriosReproducao, TheSpanishOrderOfTheStatementsIsTheGridsAndTheCollations)
+{
+    const QLocale antes;
+    struct Restaurar
+    {
+        QLocale l;
+        ~Restaurar() { QLocale::setDefault(l); }
+    } restaurar{antes};
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const QStringList codigos{"Oso",   "Ñ",     "n",      "ñandu", "Nz",      "NÑA",    "nñe",       "Ñandú",
+                              "Nandu", "nube",  "ÑA10",   "ña1",   "Mañana",  "manana", "Manzana",   "añejo",
+                              "anejo", "anzuelo", "",     "o",     "N\u0303a", "NNZ",  "ñz",        "Ñ1"};
+    for (int i = 0; i < codigos.size(); ++i)
+        executar(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, "
+                                "FG_ID_CATEGORIA) VALUES (?, ?, ?, 'F', 1, 'N', 17)"),
+                 {500 + i, codigos[i], codigos[i]});
+    const auto ordem = [this](const QString &chave) {
+        QSqlQuery q(bd.banco());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL >= 500 ORDER BY ") + chave
+                           + QStringLiteral(", ID_ANIMAL")))
+            << q.lastError().text().toStdString();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString();
+        return r.join(QLatin1Char(' ')).toStdString();
+    };
+    GradeRelatorio grade{{QStringLiteral("n"), QStringLiteral("codigo")}};
+    for (const QString &c : codigos)
+        grade.append({QString(), c});
+    ASSERT_TRUE(OrdenarGrade(grade, 1));
+    const std::string daGrade = coluna(grade, 1).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ordem(QStringLiteral("(COALESCE(COD_ANIMAL, '') || '\uFFFF') COLLATE UNICODE_ES_CI")), daGrade);
+    EXPECT_EQ(ordem(ChaveOrdemIdioma(QStringLiteral("COD_ANIMAL"))), daGrade);
+    executar(QStringLiteral("DROP COLLATION UNICODE_ES_CI"));
+    EXPECT_EQ(ordem(ChaveOrdemIdioma(QStringLiteral("COD_ANIMAL"))), daGrade);
 }
 
 // A hand farm with the cases the history and the bull follow-up must get
