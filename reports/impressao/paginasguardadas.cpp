@@ -1,9 +1,10 @@
 #include "reports/impressao/paginasguardadas.h"
 #include "core/base/textos.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QMutexLocker>
+
+#include <cstring>
 
 namespace bovanta {
 
@@ -24,69 +25,182 @@ PaginasGuardadas::~PaginasGuardadas() = default;
 
 quint16 PaginasGuardadas::indiceNome(const QString &nome)
 {
+    // The bands and elements name themselves with the same strings page
+    // after page: found again by where their characters are (the text is
+    // compared all the same).
+    const auto lido = m_nomesLidos.constFind(nome.constData());
+    if (lido != m_nomesLidos.constEnd() && m_nomes.at(*lido) == nome)
+        return *lido;
+    quint16 i = 0;
     const auto it = m_indicesNomes.constFind(nome);
-    if (it != m_indicesNomes.constEnd())
-        return *it;
-    if (m_nomes.size() >= 0xffff)
-        throw FalhaPaginasGuardadas{QStringLiteral("too many element names")};
-    const auto i = quint16(m_nomes.size());
-    m_nomes << nome;
-    m_indicesNomes.insert(nome, i);
+    if (it != m_indicesNomes.constEnd()) {
+        i = *it;
+    } else {
+        if (m_nomes.size() >= 0xffff)
+            throw FalhaPaginasGuardadas{QStringLiteral("too many element names")};
+        i = quint16(m_nomes.size());
+        m_nomes << nome;
+        m_indicesNomes.insert(nome, i);
+    }
+    m_nomesLidos.insert(nome.constData(), i);
     return i;
 }
+
+namespace {
+
+// The pages' bytes as this process writes and reads them back (the file is
+// its own and goes with it): numbers as they are in memory, texts as their
+// length (-1 for a null text) and their UTF-16 units.
+class Escrita
+{
+public:
+    explicit Escrita(QByteArray &dados) : m_dados(dados) {}
+    template<typename T>
+    void operator()(T valor)
+    {
+        m_dados.append(reinterpret_cast<const char *>(&valor), sizeof valor);
+    }
+    void texto(const QString &t)
+    {
+        (*this)(t.isNull() ? qint32(-1) : qint32(t.size()));
+        m_dados.append(reinterpret_cast<const char *>(t.constData()), t.size() * qsizetype(sizeof(QChar)));
+    }
+
+private:
+    QByteArray &m_dados;
+};
+
+class Leitura
+{
+public:
+    explicit Leitura(const QByteArray &dados) : m_p(dados.constData()), m_fim(dados.constData() + dados.size()) {}
+    template<typename T>
+    T ler()
+    {
+        T valor{};
+        pegar(&valor, sizeof valor);
+        return valor;
+    }
+    QString texto()
+    {
+        const auto n = ler<qint32>();
+        if (n < 0)
+            return {};
+        QString t(n, Qt::Uninitialized);
+        pegar(t.data(), size_t(n) * sizeof(QChar));
+        return t;
+    }
+
+private:
+    void pegar(void *destino, size_t n)
+    {
+        if (size_t(m_fim - m_p) < n)
+            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
+        std::memcpy(destino, m_p, n);
+        m_p += n;
+    }
+    const char *m_p;
+    const char *m_fim;
+};
+
+// What an element of a band is besides its text, its place from the band's
+// top: most bands of a page are laid out alike, and such a band is written
+// as its texts alone.
+struct FormaItem
+{
+    quint8 tipo;
+    quint16 nome;
+    double x, y, largura, altura;
+    qint32 estilo;
+    bool operator==(const FormaItem &) const = default;
+};
+
+} // namespace
 
 QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
 {
     QByteArray dados;
-    QDataStream s(&dados, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    s << qint32(p.numero) << quint32(p.faixas.size());
+    dados.reserve(m_reservaPagina);
+    Escrita s(dados);
+    s(qint32(p.numero));
+    s(quint32(p.faixas.size()));
+    std::vector<FormaItem> anterior, forma;   // the band before, this one
+    bool temAnterior = false;
     for (const FaixaImpressa &f : p.faixas) {
-        s << quint8(f.tipo) << indiceNome(f.nome) << f.topo << f.altura << qint32(f.linha) << quint32(f.itens.size());
-        for (const ItemImpresso &i : f.itens) {
-            // Places from the band's top: the same row after row, which compresses.
-            s << quint8(i.tipo) << indiceNome(i.nome) << i.area.x() << i.area.y() - f.topo << i.area.width()
-              << i.area.height() << qint32(i.estilo) << i.texto;   // as it is held: no conversion, no copy
+        forma.clear();
+        for (const ItemImpresso &i : f.itens)
+            forma.push_back({quint8(i.tipo), indiceNome(i.nome), i.area.x(), i.area.y() - f.topo, i.area.width(),
+                             i.area.height(), qint32(i.estilo)});
+        const bool comoAnterior = temAnterior && forma == anterior;
+        s(quint8(f.tipo));
+        s(indiceNome(f.nome));
+        s(f.topo);
+        s(f.altura);
+        s(qint32(f.linha));
+        s(quint32(f.itens.size()));
+        s(quint8(comoAnterior));
+        for (size_t k = 0; k < f.itens.size(); ++k) {
+            if (!comoAnterior) {
+                const FormaItem &i = forma[k];
+                s(i.tipo);
+                s(i.nome);
+                s(i.x);
+                s(i.y);
+                s(i.largura);
+                s(i.altura);
+                s(i.estilo);
+            }
+            s.texto(f.itens[k].texto);   // as it is held: no conversion
         }
+        anterior.swap(forma);
+        temAnterior = true;
     }
+    m_reservaPagina = qMax(m_reservaPagina, dados.size());
     return qCompress(dados, NivelCompressao);
 }
 
 PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &comprimidos) const
 {
     const QByteArray dados = qUncompress(comprimidos);
-    QDataStream s(dados);
-    s.setVersion(QDataStream::Qt_6_0);
+    Leitura s(dados);
     PaginaImpressa p;
-    qint32 numero = 0;
-    quint32 faixas = 0;
-    s >> numero >> faixas;
-    p.numero = numero;
-    p.faixas.resize(faixas);
+    p.numero = s.ler<qint32>();
+    p.faixas.resize(s.ler<quint32>());
+    std::vector<FormaItem> forma;   // of the band before
+    bool temAnterior = false;
     for (FaixaImpressa &f : p.faixas) {
-        quint8 tipo = 0;
-        quint16 nome = 0;
-        qint32 linha = 0;
-        quint32 itens = 0;
-        s >> tipo >> nome >> f.topo >> f.altura >> linha >> itens;
-        f.tipo = TipoFaixa(tipo);
-        f.nome = m_nomes.value(nome);
-        f.linha = linha;
+        f.tipo = TipoFaixa(s.ler<quint8>());
+        f.nome = m_nomes.value(s.ler<quint16>());
+        f.topo = s.ler<double>();
+        f.altura = s.ler<double>();
+        f.linha = s.ler<qint32>();
+        const auto itens = s.ler<quint32>();
+        const bool comoAnterior = s.ler<quint8>() != 0;
+        if (comoAnterior && (!temAnterior || forma.size() != itens))
+            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
+        if (!comoAnterior)
+            forma.resize(itens);
         f.itens.resize(itens);
-        for (ItemImpresso &i : f.itens) {
-            quint8 tipoItem = 0;
-            quint16 nomeItem = 0;
-            double x = 0, y = 0, w = 0, h = 0;
-            qint32 estilo = 0;
-            s >> tipoItem >> nomeItem >> x >> y >> w >> h >> estilo >> i.texto;
-            i.tipo = Elemento::Tipo(tipoItem);
-            i.nome = m_nomes.value(nomeItem);
-            i.area = QRectF(x, y + f.topo, w, h);
-            i.estilo = estilo;
+        for (size_t k = 0; k < f.itens.size(); ++k) {
+            FormaItem &a = forma[k];
+            if (!comoAnterior) {
+                a.tipo = s.ler<quint8>();
+                a.nome = s.ler<quint16>();
+                a.x = s.ler<double>();
+                a.y = s.ler<double>();
+                a.largura = s.ler<double>();
+                a.altura = s.ler<double>();
+                a.estilo = s.ler<qint32>();
+            }
+            ItemImpresso &i = f.itens[k];
+            i.tipo = Elemento::Tipo(a.tipo);
+            i.nome = m_nomes.value(a.nome);
+            i.area = QRectF(a.x, a.y + f.topo, a.largura, a.altura);
+            i.estilo = a.estilo;
+            i.texto = s.texto();
         }
+        temAnterior = true;
     }
-    if (s.status() != QDataStream::Ok)
-        throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
     return p;
 }
 

@@ -9,7 +9,9 @@
 //   TfmVisualizacao janela(paginas, pai);
 //
 // Each page goes into the file compressed, its element and band names by
-// number from a table of the names met; the file goes when the object does.
+// number from a table of the names met, a band laid out as the one before
+// it on its page (the same elements in the same places from its top) by its
+// texts alone; the file goes when the object does.
 #include "reports/impressao/paginas.h"
 
 #include <QHash>
@@ -65,6 +67,8 @@ private:
     std::vector<std::pair<qint64, qint32>> m_posicoes; // each page's place and size in the file
     QStringList m_nomes;
     QHash<QString, quint16> m_indicesNomes;
+    QHash<const QChar *, quint16> m_nomesLidos;   // by where a name's characters are
+    qsizetype m_reservaPagina = 0;                // the longest page's bytes so far
     int m_capacidade;
     // Pages read back, the last used first. The preview's painting and a
     // drawing thread may ask at the same time.
