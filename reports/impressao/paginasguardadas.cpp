@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QMutexLocker>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <cstring>
 
@@ -15,8 +18,43 @@ constexpr int NivelCompressao = 1;
 
 } // namespace
 
+// One compressor for every page (made once, reset between pages), each page
+// as qUncompress reads it back: its length (4 bytes, most significant
+// first) and its zlib stream.
+struct PaginasGuardadas::Compressao
+{
+    z_stream z{};
+    QByteArray saida;
+
+    Compressao()
+    {
+        if (deflateInit(&z, NivelCompressao) != Z_OK)
+            throw FalhaPaginasGuardadas{QStringLiteral("the pages of the report could not be compressed")};
+    }
+    ~Compressao() { deflateEnd(&z); }
+    Compressao(const Compressao &) = delete;
+    Compressao &operator=(const Compressao &) = delete;
+
+    QByteArray comprimir(const QByteArray &dados)
+    {
+        deflateReset(&z);
+        const auto n = uLong(dados.size());
+        saida.resize(qsizetype(4 + deflateBound(&z, n)));
+        auto *d = reinterpret_cast<uchar *>(saida.data());
+        qToBigEndian(quint32(n), d);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+        z.avail_in = uInt(n);
+        z.next_out = d + 4;
+        z.avail_out = uInt(saida.size() - 4);
+        if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be compressed")};
+        return QByteArray(saida.constData(), qsizetype(4 + z.total_out));
+    }
+};
+
 PaginasGuardadas::PaginasGuardadas(int cache)
     : m_arquivo(QDir::temp().filePath(QStringLiteral("bovanta-paginas-XXXXXX.tmp")))
+    , m_compressao(std::make_unique<Compressao>())
     , m_capacidade(qMax(1, cache))
 {
 }
@@ -55,19 +93,49 @@ class Escrita
 {
 public:
     explicit Escrita(QByteArray &dados) : m_dados(dados) {}
+    ~Escrita() { m_dados.resize(m_usados); }
+    Escrita(const Escrita &) = delete;
+    Escrita &operator=(const Escrita &) = delete;
     template<typename T>
     void operator()(T valor)
     {
-        m_dados.append(reinterpret_cast<const char *>(&valor), sizeof valor);
+        std::memcpy(lugar(sizeof valor), &valor, sizeof valor);
     }
+    // Latin-1 text (most of them) as its length, less 2, negated and its
+    // bytes; any other as its length and its UTF-16 units; null as -1.
     void texto(const QString &t)
     {
-        (*this)(t.isNull() ? qint32(-1) : qint32(t.size()));
-        m_dados.append(reinterpret_cast<const char *>(t.constData()), t.size() * qsizetype(sizeof(QChar)));
+        if (t.isNull()) {
+            (*this)(qint32(-1));
+            return;
+        }
+        const qsizetype n = t.size();
+        const auto *u = reinterpret_cast<const char16_t *>(t.constData());
+        bool latin1 = true;
+        for (qsizetype i = 0; i < n && latin1; ++i)
+            latin1 = u[i] < 0x100;
+        if (latin1) {
+            (*this)(qint32(-2 - n));
+            char *d = lugar(size_t(n));
+            for (qsizetype i = 0; i < n; ++i)
+                d[i] = char(u[i]);
+        } else {
+            (*this)(qint32(n));
+            std::memcpy(lugar(size_t(n) * sizeof(char16_t)), u, size_t(n) * sizeof(char16_t));
+        }
     }
 
 private:
+    char *lugar(size_t n)
+    {
+        if (m_usados + qsizetype(n) > m_dados.size())
+            m_dados.resize(qMax(m_dados.size() * 2, m_usados + qsizetype(n) + 4096));
+        char *d = m_dados.data() + m_usados;
+        m_usados += qsizetype(n);
+        return d;
+    }
     QByteArray &m_dados;
+    qsizetype m_usados = 0;
 };
 
 class Leitura
@@ -84,8 +152,14 @@ public:
     QString texto()
     {
         const auto n = ler<qint32>();
-        if (n < 0)
+        if (n == -1)
             return {};
+        if (n < -1) {
+            const qsizetype bytes = -2 - qsizetype(n);
+            const char *d = m_p;
+            pegar(nullptr, size_t(bytes));
+            return QString::fromLatin1(d, bytes);
+        }
         QString t(n, Qt::Uninitialized);
         pegar(t.data(), size_t(n) * sizeof(QChar));
         return t;
@@ -96,7 +170,8 @@ private:
     {
         if (size_t(m_fim - m_p) < n)
             throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
-        std::memcpy(destino, m_p, n);
+        if (destino)
+            std::memcpy(destino, m_p, n);
         m_p += n;
     }
     const char *m_p;
@@ -119,8 +194,8 @@ struct FormaItem
 
 QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
 {
-    QByteArray dados;
-    dados.reserve(m_reservaPagina);
+    QByteArray &dados = m_pagina;   // its room kept from page to page
+    {
     Escrita s(dados);
     s(qint32(p.numero));
     s(quint32(p.faixas.size()));
@@ -150,13 +225,13 @@ QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
                 s(i.altura);
                 s(i.estilo);
             }
-            s.texto(f.itens[k].texto);   // as it is held: no conversion
+            s.texto(f.itens[k].texto);
         }
         anterior.swap(forma);
         temAnterior = true;
     }
-    m_reservaPagina = qMax(m_reservaPagina, dados.size());
-    return qCompress(dados, NivelCompressao);
+    }
+    return m_compressao->comprimir(dados);
 }
 
 PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &comprimidos) const

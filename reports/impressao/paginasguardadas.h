@@ -68,7 +68,9 @@ private:
     QStringList m_nomes;
     QHash<QString, quint16> m_indicesNomes;
     QHash<const QChar *, quint16> m_nomesLidos;   // by where a name's characters are
-    qsizetype m_reservaPagina = 0;                // the longest page's bytes so far
+    QByteArray m_pagina;                          // the page being written
+    struct Compressao;
+    std::unique_ptr<Compressao> m_compressao;
     int m_capacidade;
     // Pages read back, the last used first. The preview's painting and a
     // drawing thread may ask at the same time.
