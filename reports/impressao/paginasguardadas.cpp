@@ -3,58 +3,13 @@
 
 #include <QDir>
 #include <QMutexLocker>
-#include <QtEndian>
-
-#include <zlib.h>
 
 #include <cstring>
 
 namespace bovanta {
 
-namespace {
-
-// Fast rather than small: the pages' texts and places repeat row after row.
-constexpr int NivelCompressao = 1;
-
-} // namespace
-
-// One compressor for every page (made once, reset between pages), each page
-// as qUncompress reads it back: its length (4 bytes, most significant
-// first) and its zlib stream.
-struct PaginasGuardadas::Compressao
-{
-    z_stream z{};
-    QByteArray saida;
-
-    Compressao()
-    {
-        if (deflateInit(&z, NivelCompressao) != Z_OK)
-            throw FalhaPaginasGuardadas{QStringLiteral("the pages of the report could not be compressed")};
-    }
-    ~Compressao() { deflateEnd(&z); }
-    Compressao(const Compressao &) = delete;
-    Compressao &operator=(const Compressao &) = delete;
-
-    QByteArray comprimir(const QByteArray &dados)
-    {
-        deflateReset(&z);
-        const auto n = uLong(dados.size());
-        saida.resize(qsizetype(4 + deflateBound(&z, n)));
-        auto *d = reinterpret_cast<uchar *>(saida.data());
-        qToBigEndian(quint32(n), d);
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-        z.avail_in = uInt(n);
-        z.next_out = d + 4;
-        z.avail_out = uInt(saida.size() - 4);
-        if (deflate(&z, Z_FINISH) != Z_STREAM_END)
-            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be compressed")};
-        return QByteArray(saida.constData(), qsizetype(4 + z.total_out));
-    }
-};
-
 PaginasGuardadas::PaginasGuardadas(int cache)
     : m_arquivo(QDir::temp().filePath(QStringLiteral("bovanta-paginas-XXXXXX.tmp")))
-    , m_compressao(std::make_unique<Compressao>())
     , m_capacidade(qMax(1, cache))
 {
 }
@@ -87,8 +42,7 @@ quint16 PaginasGuardadas::indiceNome(const QString &nome)
 namespace {
 
 // The pages' bytes as this process writes and reads them back (the file is
-// its own and goes with it): numbers as they are in memory, texts as their
-// length (-1 for a null text) and their UTF-16 units.
+// its own and goes with it): numbers as they are in memory, texts as below.
 class Escrita
 {
 public:
@@ -101,12 +55,14 @@ public:
     {
         std::memcpy(lugar(sizeof valor), &valor, sizeof valor);
     }
-    // Latin-1 text (most of them) as its length, less 2, negated and its
-    // bytes; any other as its length and its UTF-16 units; null as -1.
+    // A text as a first byte and its characters: a Latin-1 text (most of
+    // them) shorter than 128 as its length and its bytes; any other Latin-1
+    // text as 0x81, its length and its bytes; any other as 0x82, its length
+    // and its UTF-16 units; a null text as 0x80.
     void texto(const QString &t)
     {
         if (t.isNull()) {
-            (*this)(qint32(-1));
+            (*this)(quint8(0x80));
             return;
         }
         const qsizetype n = t.size();
@@ -114,15 +70,21 @@ public:
         bool latin1 = true;
         for (qsizetype i = 0; i < n && latin1; ++i)
             latin1 = u[i] < 0x100;
-        if (latin1) {
-            (*this)(qint32(-2 - n));
-            char *d = lugar(size_t(n));
-            for (qsizetype i = 0; i < n; ++i)
-                d[i] = char(u[i]);
-        } else {
+        if (!latin1) {
+            (*this)(quint8(0x82));
             (*this)(qint32(n));
             std::memcpy(lugar(size_t(n) * sizeof(char16_t)), u, size_t(n) * sizeof(char16_t));
+            return;
         }
+        if (n < 0x80) {
+            (*this)(quint8(n));
+        } else {
+            (*this)(quint8(0x81));
+            (*this)(qint32(n));
+        }
+        char *d = lugar(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = char(u[i]);
     }
 
 private:
@@ -151,15 +113,20 @@ public:
     }
     QString texto()
     {
-        const auto n = ler<qint32>();
-        if (n == -1)
+        const auto primeiro = ler<quint8>();
+        if (primeiro == 0x80)
             return {};
-        if (n < -1) {
-            const qsizetype bytes = -2 - qsizetype(n);
+        if (primeiro < 0x80 || primeiro == 0x81) {
+            const qsizetype n = primeiro < 0x80 ? primeiro : ler<qint32>();
+            if (n < 0)
+                throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
             const char *d = m_p;
-            pegar(nullptr, size_t(bytes));
-            return QString::fromLatin1(d, bytes);
+            pegar(nullptr, size_t(n));
+            return QString::fromLatin1(d, n);
         }
+        const auto n = ler<qint32>();
+        if (primeiro != 0x82 || n < 0)
+            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
         QString t(n, Qt::Uninitialized);
         pegar(t.data(), size_t(n) * sizeof(QChar));
         return t;
@@ -231,12 +198,11 @@ QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
         temAnterior = true;
     }
     }
-    return m_compressao->comprimir(dados);
+    return dados;
 }
 
-PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &comprimidos) const
+PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &dados) const
 {
-    const QByteArray dados = qUncompress(comprimidos);
     Leitura s(dados);
     PaginaImpressa p;
     p.numero = s.ler<qint32>();

@@ -372,7 +372,8 @@ TEST(Renderizador, StoredPagesReadBackAsLaidOutWhateverShapeEachRowsBandTakes)
     // Rows whose bands differ from the one before in one thing each: a text
     // that breaks into lines and grows the band, an element that prints on
     // some rows only, a background on some rows, a text that is empty or
-    // missing, a band as the one before but lower on the page.
+    // missing, a band as the one before but lower on the page; short and
+    // long texts, Latin-1 or not.
     LayoutRelatorio l;
     l.titulo = QStringLiteral("Formas");
     l.adicionar(TipoFaixa::CabecalhoColunas, 7).linha(0, 6, 190, 6);
@@ -393,10 +394,11 @@ TEST(Renderizador, StoredPagesReadBackAsLaidOutWhateverShapeEachRowsBandTakes)
                                                   CampoPagina(QStringLiteral("Página: ")), Qt::AlignRight);
     TabelaDados t({QStringLiteral("NOME"), QStringLiteral("NOTA"), QStringLiteral("VALOR"), QStringLiteral("FUNDO"),
                    QStringLiteral("NEGRITO")});
-    const QString longo = QStringLiteral("um nome longo que quebra em várias linhas e faz a faixa crescer");
+    // Longer than 127 characters, and broken into lines.
+    const QString longo = QStringLiteral("um nome longo que quebra em várias linhas e faz a faixa crescer").repeated(3);
     for (int i = 0; i < 150; ++i) {
         const int forma = i % 7;
-        t.adicionar({forma == 1 ? longo : QStringLiteral("Vaca %1").arg(i),
+        t.adicionar({forma == 1 ? longo : forma == 6 ? QStringLiteral("Vaca Δ %1").arg(i) : QStringLiteral("Vaca %1").arg(i),
                      forma == 2 ? QStringLiteral("nota %1").arg(i) : QString(),
                      forma == 3 ? QVariant() : QVariant(QStringLiteral("%1,5").arg(i)),
                      forma == 4 ? QStringLiteral("S") : QString(), forma == 5 ? QStringLiteral("S") : QString()});
