@@ -214,6 +214,10 @@ int main(int argc, char **argv)
         m.tempos = Alternar(vezes, piso, relatorio);
         std::printf("%s: %d rows; raw read %.1f ms, F1 to the preview's pages %.1f ms, ratio %.2f\n", m.nome, m.linhas,
                     m.tempos.piso.mediana(), m.tempos.medido.mediana(), m.tempos.razao());
+        std::printf("%s: raw read shortest %.1f, median %.1f, longest %.1f ms; report shortest %.1f, median %.1f, "
+                    "longest %.1f ms\n",
+                    m.nome, m.tempos.piso.minimo(), m.tempos.piso.mediana(), m.tempos.piso.maximo(),
+                    m.tempos.medido.minimo(), m.tempos.medido.mediana(), m.tempos.medido.maximo());
         std::fflush(stdout);
     }
     if (!lado.isEmpty())
