@@ -3,6 +3,7 @@
 // farm.
 //
 //   reproducao_bench <farm database file> [--vezes=N] [--tipo=KIND] [--cancelar=MS] [--so-cancelar]
+//                    [--lado=piso|relatorio|nenhum]
 //
 // Each report from F1 of the report filter to the pages the preview reads
 // (statement, every row read, the kind's own work, the pages laid out with
@@ -64,7 +65,7 @@ struct Medida
 
 int main(int argc, char **argv)
 {
-    Bancada bancada(argc, argv, "reproducao_bench", 3, Bancada::Janelas, "[--tipo=KIND] [--cancelar=MS] [--so-cancelar]");
+    Bancada bancada(argc, argv, "reproducao_bench", 3, Bancada::Janelas, "[--tipo=KIND] [--cancelar=MS] [--so-cancelar] [--lado=piso|relatorio|nenhum]");
     QSqlDatabase &bd = bancada.bd;
     const int vezes = bancada.vezes();
     Pais = QStringLiteral("br");
@@ -164,14 +165,16 @@ int main(int argc, char **argv)
                         {"ACOMPANHAMENTO_MACHOS", {}}};
     // --tipo=KIND: that kind alone.
     const QString soTipo = bancada.args.texto("--tipo=");
+    // --lado=piso|relatorio|nenhum: that side alone, N times, and no steps
+    // (nenhum: the set-up alone), for an instruction count under callgrind,
+    // which the load on the machine does not change.
+    const QString lado = bancada.args.texto("--lado=");
     for (Medida &m : medidas) {
         const QString nome = QLatin1String(m.nome);
         if (!soTipo.isEmpty() && nome != soTipo)
             continue;
         int vez = 0;
-        m.tempos = Alternar(
-            vezes,
-            [&] {
+        const std::function<double()> piso = [&] {
                 return Cronometrar([&] {
                     if (nome == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS")) {
                         m.linhas = LerDireto(bd, sqlAvaliacao.texto(), sqlAvaliacao.parametros).linhas;
@@ -187,8 +190,8 @@ int main(int argc, char **argv)
                         m.linhas = LerDireto(bd, sqlCoberturasTouros, periodo).linhas;
                     }
                 });
-            },
-            [&] {
+            };
+        const std::function<double()> relatorio = [&] {
                 Consulta qrLISTA(QStringLiteral("cnBD"));
                 const double ms = Cronometrar([&] {
                     if (ExecutarRelatorio(nome, e, qrLISTA) != FimRelatorio::Entregue)
@@ -197,11 +200,28 @@ int main(int argc, char **argv)
                 std::printf("run %d %s: report %.1f ms (%d pages)\n", ++vez, m.nome, ms, captura->paginas);
                 std::fflush(stdout);
                 return ms;
-            });
+            };
+        if (!lado.isEmpty()) {
+            // One side alone, for a count of its instructions.
+            for (int i = 0; i < vezes; ++i) {
+                if (lado == QLatin1String("piso"))
+                    std::printf("%s: raw read %.1f ms\n", m.nome, piso());
+                else if (lado == QLatin1String("relatorio"))
+                    relatorio();
+            }
+            continue;
+        }
+        m.tempos = Alternar(vezes, piso, relatorio);
         std::printf("%s: %d rows; raw read %.1f ms, F1 to the preview's pages %.1f ms, ratio %.2f\n", m.nome, m.linhas,
                     m.tempos.piso.mediana(), m.tempos.medido.mediana(), m.tempos.razao());
+        std::printf("%s: raw read shortest %.1f, median %.1f, longest %.1f ms; report shortest %.1f, median %.1f, "
+                    "longest %.1f ms\n",
+                    m.nome, m.tempos.piso.minimo(), m.tempos.piso.mediana(), m.tempos.piso.maximo(),
+                    m.tempos.medido.minimo(), m.tempos.medido.mediana(), m.tempos.medido.maximo());
         std::fflush(stdout);
     }
+    if (!lado.isEmpty())
+        return 0;
     // Where the evaluation's time goes, once.
     if (soTipo.isEmpty() || soTipo == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS")) {
         Consulta qrLISTA(QStringLiteral("cnBD"));

@@ -99,8 +99,9 @@ using TipoCoberturas = TipoDoPeriodo<PeriodoCoberturas>;
 // calving kind, calf's sex, age), held small: a line is a cow's covering
 // (her own columns on her first line, a blank in them on the others) or the
 // blank line between two cows, kept as the cow's place and an index per
-// column into the texts the history prints, each distinct text kept once;
-// a line's texts are made when they are asked for. A whole herd's 264 000
+// column into the texts the history prints, each distinct text kept once
+// (a cow keeps her key as a number, her animal's text, and her birth date
+// and age as such indices); a line's texts are made when they are asked for. A whole herd's 264 000
 // lines of 13 texts each took more memory to make than to read its rows.
 // As report rows (FonteDados) its data lines are the rows from 0, its
 // columns "C0" to "C12"; as a grid (size, []) row 0 holds the titles.
@@ -124,8 +125,9 @@ public:
 
     // Building it: no lines, only the empty text kept.
     void limpar();
-    // A cow's own texts; her place among the cows.
-    int adicionarVaca(const QString &id, const QString &animal, const QString &nascimento, const QString &idade);
+    // A cow's own columns (her key, her animal, her birth date's and her
+    // age's texts as indices of texts); her place among the cows.
+    int adicionarVaca(qint64 id, const QString &animal, qint32 nascimento, qint32 idade);
     // The index of a text among those kept (the same text, the same index).
     qint32 indiceTexto(const QString &texto);
     // The blank line between two cows.
@@ -138,7 +140,9 @@ public:
 private:
     struct Vaca
     {
-        QString id, animal, nascimento, idade;
+        qint64 id = 0;   // printed as its digits
+        QString animal;
+        qint32 nascimento = 0, idade = 0;   // texts (cows born on one day share them)
     };
     struct Linha
     {

@@ -394,8 +394,7 @@ void GradeHistorico::reservar(qsizetype linhas, qsizetype vacas)
     m_vacas.reserve(size_t(vacas));
 }
 
-int GradeHistorico::adicionarVaca(const QString &id, const QString &animal, const QString &nascimento,
-                                  const QString &idade)
+int GradeHistorico::adicionarVaca(qint64 id, const QString &animal, qint32 nascimento, qint32 idade)
 {
     m_vacas.push_back({id, animal, nascimento, idade});
     return int(m_vacas.size()) - 1;
@@ -440,10 +439,10 @@ QString GradeHistorico::texto(int linha, int coluna) const
         return m_textos[size_t(l.colunas[size_t(coluna - 3)])];
     const Vaca &v = m_vacas[size_t(l.vaca)];
     switch (coluna) {
-    case 0: return l.primeira ? v.id : QStringLiteral(" ");
+    case 0: return l.primeira ? QString::number(v.id) : QStringLiteral(" ");
     case 1: return l.primeira ? v.animal : QStringLiteral(" ");
-    case 2: return l.primeira ? v.nascimento : QStringLiteral(" ");
-    default: return l.primeira ? v.idade : QString();
+    case 2: return l.primeira ? m_textos[size_t(v.nascimento)] : QStringLiteral(" ");
+    default: return l.primeira ? m_textos[size_t(v.idade)] : QString();
     }
 }
 
@@ -533,8 +532,9 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
     const qint32 tipos[] = {grade.indiceTexto(QStringLiteral("MC")), grade.indiceTexto(QStringLiteral("IA")),
                             grade.indiceTexto(QStringLiteral("MO"))};
     const qint32 diagnosticos[] = {grade.indiceTexto(QStringLiteral("V")), grade.indiceTexto(QStringLiteral("P"))};
-    // The bulls', inseminators' and calving kinds' texts by their key.
-    QHash<qint64, qint32> touros, funcionarios, tiposParto;
+    // The bulls', inseminators' and calving kinds' texts by their key; the
+    // ages' by the birth's day.
+    QHash<qint64, qint32> touros, funcionarios, tiposParto, idades;
     const auto indicePor = [this](QHash<qint64, qint32> &indices, qint64 chave, const auto &texto) {
         auto it = indices.constFind(chave);
         if (it == indices.constEnd())
@@ -552,11 +552,18 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
                 grade.adicionarSeparacao();   // a blank line between cows
             const int r = linhaVaca[size_t(c.vaca)];
             const QDate nasc = q.valorEm(r, nascimento).toDate();
-            QString idade;
-            if (nasc.isValid())
-                IdadeEntreDatas(idade, agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
-            vaca = grade.adicionarVaca(TextoColunaReproducao(q, r, id), TextoColunaReproducao(q, r, manejo ? nome : cod),
-                                       nasc.isValid() ? DataCurta(nasc) : QString(), idade);
+            qint32 idade = 0;
+            if (nasc.isValid()) {
+                auto it = idades.constFind(nasc.toJulianDay());
+                if (it == idades.constEnd()) {
+                    QString texto;
+                    IdadeEntreDatas(texto, agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
+                    it = idades.insert(nasc.toJulianDay(), grade.indiceTexto(texto));
+                }
+                idade = *it;
+            }
+            vaca = grade.adicionarVaca(q.valorEm(r, id).toLongLong(), TextoColunaReproducao(q, r, manejo ? nome : cod),
+                                       datas.indice(nasc), idade);
             ++e.totalAnimais;
         }
         std::array<qint32, 9> linha{};   // columns 3 to 11

@@ -1,18 +1,12 @@
 #include "reports/impressao/paginasguardadas.h"
 #include "core/base/textos.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QMutexLocker>
 
+#include <cstring>
+
 namespace bovanta {
-
-namespace {
-
-// Fast rather than small: the pages' texts and places repeat row after row.
-constexpr int NivelCompressao = 1;
-
-} // namespace
 
 PaginasGuardadas::PaginasGuardadas(int cache)
     : m_arquivo(QDir::temp().filePath(QStringLiteral("bovanta-paginas-XXXXXX.tmp")))
@@ -24,69 +18,230 @@ PaginasGuardadas::~PaginasGuardadas() = default;
 
 quint16 PaginasGuardadas::indiceNome(const QString &nome)
 {
+    // The bands and elements name themselves with the same strings page
+    // after page: found again by where their characters are (the text is
+    // compared all the same).
+    const auto lido = m_nomesLidos.constFind(nome.constData());
+    if (lido != m_nomesLidos.constEnd() && m_nomes.at(*lido) == nome)
+        return *lido;
+    quint16 i = 0;
     const auto it = m_indicesNomes.constFind(nome);
-    if (it != m_indicesNomes.constEnd())
-        return *it;
-    if (m_nomes.size() >= 0xffff)
-        throw FalhaPaginasGuardadas{QStringLiteral("too many element names")};
-    const auto i = quint16(m_nomes.size());
-    m_nomes << nome;
-    m_indicesNomes.insert(nome, i);
+    if (it != m_indicesNomes.constEnd()) {
+        i = *it;
+    } else {
+        if (m_nomes.size() >= 0xffff)
+            throw FalhaPaginasGuardadas{QStringLiteral("too many element names")};
+        i = quint16(m_nomes.size());
+        m_nomes << nome;
+        m_indicesNomes.insert(nome, i);
+    }
+    m_nomesLidos.insert(nome.constData(), i);
     return i;
 }
 
+namespace {
+
+// The pages' bytes as this process writes and reads them back (the file is
+// its own and goes with it): numbers as they are in memory, texts as below.
+class Escrita
+{
+public:
+    explicit Escrita(QByteArray &dados) : m_dados(dados) {}
+    ~Escrita() { m_dados.resize(m_usados); }
+    Escrita(const Escrita &) = delete;
+    Escrita &operator=(const Escrita &) = delete;
+    template<typename T>
+    void operator()(T valor)
+    {
+        std::memcpy(lugar(sizeof valor), &valor, sizeof valor);
+    }
+    // A text as a first byte and its characters: a Latin-1 text (most of
+    // them) shorter than 128 as its length and its bytes; any other Latin-1
+    // text as 0x81, its length and its bytes; any other as 0x82, its length
+    // and its UTF-16 units; a null text as 0x80.
+    void texto(const QString &t)
+    {
+        if (t.isNull()) {
+            (*this)(quint8(0x80));
+            return;
+        }
+        const qsizetype n = t.size();
+        const auto *u = reinterpret_cast<const char16_t *>(t.constData());
+        bool latin1 = true;
+        for (qsizetype i = 0; i < n && latin1; ++i)
+            latin1 = u[i] < 0x100;
+        if (!latin1) {
+            (*this)(quint8(0x82));
+            (*this)(qint32(n));
+            std::memcpy(lugar(size_t(n) * sizeof(char16_t)), u, size_t(n) * sizeof(char16_t));
+            return;
+        }
+        if (n < 0x80) {
+            (*this)(quint8(n));
+        } else {
+            (*this)(quint8(0x81));
+            (*this)(qint32(n));
+        }
+        char *d = lugar(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            d[i] = char(u[i]);
+    }
+
+private:
+    char *lugar(size_t n)
+    {
+        if (m_usados + qsizetype(n) > m_dados.size())
+            m_dados.resize(qMax(m_dados.size() * 2, m_usados + qsizetype(n) + 4096));
+        char *d = m_dados.data() + m_usados;
+        m_usados += qsizetype(n);
+        return d;
+    }
+    QByteArray &m_dados;
+    qsizetype m_usados = 0;
+};
+
+class Leitura
+{
+public:
+    explicit Leitura(const QByteArray &dados) : m_p(dados.constData()), m_fim(dados.constData() + dados.size()) {}
+    template<typename T>
+    T ler()
+    {
+        T valor{};
+        pegar(&valor, sizeof valor);
+        return valor;
+    }
+    QString texto()
+    {
+        const auto primeiro = ler<quint8>();
+        if (primeiro == 0x80)
+            return {};
+        if (primeiro < 0x80 || primeiro == 0x81) {
+            const qsizetype n = primeiro < 0x80 ? primeiro : ler<qint32>();
+            if (n < 0)
+                throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
+            const char *d = m_p;
+            pegar(nullptr, size_t(n));
+            return QString::fromLatin1(d, n);
+        }
+        const auto n = ler<qint32>();
+        if (primeiro != 0x82 || n < 0)
+            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
+        QString t(n, Qt::Uninitialized);
+        pegar(t.data(), size_t(n) * sizeof(QChar));
+        return t;
+    }
+
+private:
+    void pegar(void *destino, size_t n)
+    {
+        if (size_t(m_fim - m_p) < n)
+            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
+        if (destino)
+            std::memcpy(destino, m_p, n);
+        m_p += n;
+    }
+    const char *m_p;
+    const char *m_fim;
+};
+
+// What an element of a band is besides its text, its place from the band's
+// top: most bands of a page are laid out alike, and such a band is written
+// as its texts alone.
+struct FormaItem
+{
+    quint8 tipo;
+    quint16 nome;
+    double x, y, largura, altura;
+    qint32 estilo;
+    bool operator==(const FormaItem &) const = default;
+};
+
+} // namespace
+
 QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
 {
-    QByteArray dados;
-    QDataStream s(&dados, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_6_0);
-    s << qint32(p.numero) << quint32(p.faixas.size());
+    QByteArray &dados = m_pagina;   // its room kept from page to page
+    {
+    Escrita s(dados);
+    s(qint32(p.numero));
+    s(quint32(p.faixas.size()));
+    std::vector<FormaItem> anterior, forma;   // the band before, this one
+    bool temAnterior = false;
     for (const FaixaImpressa &f : p.faixas) {
-        s << quint8(f.tipo) << indiceNome(f.nome) << f.topo << f.altura << qint32(f.linha) << quint32(f.itens.size());
-        for (const ItemImpresso &i : f.itens) {
-            // Places from the band's top: the same row after row, which compresses.
-            s << quint8(i.tipo) << indiceNome(i.nome) << i.area.x() << i.area.y() - f.topo << i.area.width()
-              << i.area.height() << qint32(i.estilo) << i.texto;   // as it is held: no conversion, no copy
+        forma.clear();
+        for (const ItemImpresso &i : f.itens)
+            forma.push_back({quint8(i.tipo), indiceNome(i.nome), i.area.x(), i.area.y() - f.topo, i.area.width(),
+                             i.area.height(), qint32(i.estilo)});
+        const bool comoAnterior = temAnterior && forma == anterior;
+        s(quint8(f.tipo));
+        s(indiceNome(f.nome));
+        s(f.topo);
+        s(f.altura);
+        s(qint32(f.linha));
+        s(quint32(f.itens.size()));
+        s(quint8(comoAnterior));
+        for (size_t k = 0; k < f.itens.size(); ++k) {
+            if (!comoAnterior) {
+                const FormaItem &i = forma[k];
+                s(i.tipo);
+                s(i.nome);
+                s(i.x);
+                s(i.y);
+                s(i.largura);
+                s(i.altura);
+                s(i.estilo);
+            }
+            s.texto(f.itens[k].texto);
         }
+        anterior.swap(forma);
+        temAnterior = true;
     }
-    return qCompress(dados, NivelCompressao);
+    }
+    return dados;
 }
 
-PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &comprimidos) const
+PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &dados) const
 {
-    const QByteArray dados = qUncompress(comprimidos);
-    QDataStream s(dados);
-    s.setVersion(QDataStream::Qt_6_0);
+    Leitura s(dados);
     PaginaImpressa p;
-    qint32 numero = 0;
-    quint32 faixas = 0;
-    s >> numero >> faixas;
-    p.numero = numero;
-    p.faixas.resize(faixas);
+    p.numero = s.ler<qint32>();
+    p.faixas.resize(s.ler<quint32>());
+    std::vector<FormaItem> forma;   // of the band before
+    bool temAnterior = false;
     for (FaixaImpressa &f : p.faixas) {
-        quint8 tipo = 0;
-        quint16 nome = 0;
-        qint32 linha = 0;
-        quint32 itens = 0;
-        s >> tipo >> nome >> f.topo >> f.altura >> linha >> itens;
-        f.tipo = TipoFaixa(tipo);
-        f.nome = m_nomes.value(nome);
-        f.linha = linha;
+        f.tipo = TipoFaixa(s.ler<quint8>());
+        f.nome = m_nomes.value(s.ler<quint16>());
+        f.topo = s.ler<double>();
+        f.altura = s.ler<double>();
+        f.linha = s.ler<qint32>();
+        const auto itens = s.ler<quint32>();
+        const bool comoAnterior = s.ler<quint8>() != 0;
+        if (comoAnterior && (!temAnterior || forma.size() != itens))
+            throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
+        if (!comoAnterior)
+            forma.resize(itens);
         f.itens.resize(itens);
-        for (ItemImpresso &i : f.itens) {
-            quint8 tipoItem = 0;
-            quint16 nomeItem = 0;
-            double x = 0, y = 0, w = 0, h = 0;
-            qint32 estilo = 0;
-            s >> tipoItem >> nomeItem >> x >> y >> w >> h >> estilo >> i.texto;
-            i.tipo = Elemento::Tipo(tipoItem);
-            i.nome = m_nomes.value(nomeItem);
-            i.area = QRectF(x, y + f.topo, w, h);
-            i.estilo = estilo;
+        for (size_t k = 0; k < f.itens.size(); ++k) {
+            FormaItem &a = forma[k];
+            if (!comoAnterior) {
+                a.tipo = s.ler<quint8>();
+                a.nome = s.ler<quint16>();
+                a.x = s.ler<double>();
+                a.y = s.ler<double>();
+                a.largura = s.ler<double>();
+                a.altura = s.ler<double>();
+                a.estilo = s.ler<qint32>();
+            }
+            ItemImpresso &i = f.itens[k];
+            i.tipo = Elemento::Tipo(a.tipo);
+            i.nome = m_nomes.value(a.nome);
+            i.area = QRectF(a.x, a.y + f.topo, a.largura, a.altura);
+            i.estilo = a.estilo;
+            i.texto = s.texto();
         }
+        temAnterior = true;
     }
-    if (s.status() != QDataStream::Ok)
-        throw FalhaPaginasGuardadas{QStringLiteral("a page of the report could not be read back")};
     return p;
 }
 

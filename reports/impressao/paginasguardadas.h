@@ -8,8 +8,13 @@
 //   GuardarPaginas(layout, linhas, paginas);   // under the report's wait
 //   TfmVisualizacao janela(paginas, pai);
 //
-// Each page goes into the file compressed, its element and band names by
-// number from a table of the names met; the file goes when the object does.
+// Each page goes into the file as bytes of this process's own: its element
+// and band names by number from a table of the names met, a band laid out
+// as the one before it on its page (the same elements in the same places
+// from its top) by its texts alone, Latin-1 texts by their bytes. Not
+// compressed: compressing took more time than laying the pages out, for a
+// file of about 100 bytes a printed line (26 MB for 264 000 lines); the file
+// goes when the object does.
 #include "reports/impressao/paginas.h"
 
 #include <QHash>
@@ -65,6 +70,8 @@ private:
     std::vector<std::pair<qint64, qint32>> m_posicoes; // each page's place and size in the file
     QStringList m_nomes;
     QHash<QString, quint16> m_indicesNomes;
+    QHash<const QChar *, quint16> m_nomesLidos;   // by where a name's characters are
+    QByteArray m_pagina;                          // the page being written
     int m_capacidade;
     // Pages read back, the last used first. The preview's painting and a
     // drawing thread may ask at the same time.

@@ -14,6 +14,8 @@
 #include "reports/filtro/ordenacaograde.h"
 #include "reports/filtro/tiposreproducao.h"
 #include "reports/impressao/renderizador.h"
+#include "reports/impressao/visualizacao.h"
+#include "reports/relatorios/previasreproducao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 
@@ -353,6 +355,49 @@ TEST_F(RelatoriosReproducao, TwinsOnOneCoveringGiveOneLineOfTheHistory)
     ASSERT_EQ(rodar("REPRODUCAO", e), FimRelatorio::Entregue);
     EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Detalhe, QStringLiteral("lbC9")),
               (QStringList{"15/07/2023", "", "", ""}));
+}
+
+TEST_F(RelatoriosReproducao, HistoryPrintsEachCowsKeyBirthAndAgeOnHerFirstLineAndNowhereElse)
+{
+    // Two cows born on one day, one born on another, one without a birth
+    // date; the history's printed lines, every column, as laid out.
+    animal(1, "V001", "F");
+    animal(2, "V002", "F");
+    animal(3, "V003", "F");
+    animal(4, "V004", "F");
+    animal(10, "T010", "M");
+    for (const auto &[vaca, nascimento] : {std::pair{1, "2020-01-01"}, {2, "2023-06-15"}, {3, "2020-01-01"}})
+        executar(QStringLiteral("UPDATE ANIMAIS SET DATA_NASCIMENTO = ? WHERE ID_ANIMAL = ?"), {D(nascimento), vaca});
+    cobertura(1, "2022-10-01", '3', 10);
+    parto(1, 1, "2023-07-15", "2022-10-01", 4, "F");
+    diagnostico(1, "2022-11-15", "2022-10-01");
+    cobertura(1, "2023-09-01", '1', 10, '0');
+    cobertura(2, "2023-01-01", '2', 10);
+    cobertura(3, "2023-02-01", '1', 0, '2');
+    cobertura(4, "2023-03-01", '2', 10);
+
+    TipoReproducao reproducao;
+    reproducao.hoje = D("2025-01-01");
+    ExecucaoRelatorio e = execucao({}, D("2022-01-01"), D("2023-12-31"));
+    Consulta q(bd.nomeConexao());
+    abrir(reproducao, e, q);
+    ASSERT_FALSE(reproducao.preencher(e, q).isValid());
+    EXPECT_EQ(coluna(reproducao.grade, 0), (QStringList{"1", " ", "", "2", "", "3", "", "4"}));
+    VisualizarRelatorio(TfmPREPRODUTIVO(e), reproducao.grade);
+    ASSERT_FALSE(previas.modelos.empty());
+    QList<QStringList> linhas;
+    for (const FaixaImpressa *f : previas.modelos.back().faixasDoTipo(TipoFaixa::Detalhe))
+        linhas << f->textos();
+    const QList<QStringList> esperadas{
+        {"V001", "01/01/2020", "5a 0m 2d", "01/10/2022", "IA", "T010", "", "15/11/2022", "P", "15/07/2023", "GEM", "F"},
+        {" ", " ", "", "01/09/2023", "MC", "T010", "", "", "V", "", "", ""},
+        QStringList(12, QString()),
+        {"V002", "15/06/2023", "1a 6m 21d", "01/01/2023", "IA", "T010", "", "", "P", "", "", ""},
+        QStringList(12, QString()),
+        {"V003", "01/01/2020", "5a 0m 2d", "01/02/2023", "MO", "", "", "", "V", "", "", ""},
+        QStringList(12, QString()),
+        {"V004", "", "", "01/03/2023", "IA", "T010", "", "", "P", "", "", ""}};
+    EXPECT_EQ(linhas, esperadas);
 }
 
 TEST_F(RelatoriosReproducao, FemaleEvaluationPrintsTheWorkedExample)

@@ -367,6 +367,58 @@ TEST(Renderizador, CancelledInItsWaitAReportShowsNothingAndLeavesTheFileAsItWas)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST(Renderizador, StoredPagesReadBackAsLaidOutWhateverShapeEachRowsBandTakes)
+{
+    // Rows whose bands differ from the one before in one thing each: a text
+    // that breaks into lines and grows the band, an element that prints on
+    // some rows only, a background on some rows, a text that is empty or
+    // missing, a band as the one before but lower on the page; short and
+    // long texts, Latin-1 or not.
+    LayoutRelatorio l;
+    l.titulo = QStringLiteral("Formas");
+    l.adicionar(TipoFaixa::CabecalhoColunas, 7).linha(0, 6, 190, 6);
+    Faixa &d = l.adicionar(TipoFaixa::Detalhe, 6);
+    d.crescer = true;
+    d.estiloLinha = [](const ContextoImpressao &c) {
+        EstiloLinha e;
+        if (c.texto(QStringLiteral("FUNDO")) == QLatin1String("S"))
+            e.fundo = QColor(220, 220, 220);
+        e.negrito = c.texto(QStringLiteral("NEGRITO")) == QLatin1String("S");
+        return e;
+    };
+    d.texto(QStringLiteral("lbNOME"), 0, 0, 30, 5, CampoColuna(QStringLiteral("NOME"))).ajuste = AjusteTexto::Quebrar;
+    d.texto(QStringLiteral("lbNOTA"), 40, 0, 60, 5, CampoColuna(QStringLiteral("NOTA"))).visivel =
+        [](const ContextoImpressao &c) { return !c.texto(QStringLiteral("NOTA")).isEmpty(); };
+    d.texto(QStringLiteral("lbVALOR"), 140, 0, 50, 5, CampoColuna(QStringLiteral("VALOR")), Qt::AlignRight);
+    l.adicionar(TipoFaixa::RodapePagina, 8).texto(QStringLiteral("lbPAG"), 140, 2, 50, 5,
+                                                  CampoPagina(QStringLiteral("Página: ")), Qt::AlignRight);
+    TabelaDados t({QStringLiteral("NOME"), QStringLiteral("NOTA"), QStringLiteral("VALOR"), QStringLiteral("FUNDO"),
+                   QStringLiteral("NEGRITO")});
+    // Longer than 127 characters, and broken into lines.
+    const QString longo = QStringLiteral("um nome longo que quebra em várias linhas e faz a faixa crescer").repeated(3);
+    for (int i = 0; i < 150; ++i) {
+        const int forma = i % 7;
+        t.adicionar({forma == 1 ? longo : forma == 6 ? QStringLiteral("Vaca Δ %1").arg(i) : QStringLiteral("Vaca %1").arg(i),
+                     forma == 2 ? QStringLiteral("nota %1").arg(i) : QString(),
+                     forma == 3 ? QVariant() : QVariant(QStringLiteral("%1,5").arg(i)),
+                     forma == 4 ? QStringLiteral("S") : QString(), forma == 5 ? QStringLiteral("S") : QString()});
+    }
+    const QDateTime data(QDate(2025, 3, 7), QTime(10, 30));
+    const ModeloPaginas m = MontarPaginas(l, t, data);
+    ASSERT_GT(m.paginas.size(), 3u);
+    PaginasGuardadas guardadas(1);
+    GuardarPaginas(l, t, guardadas, data);
+    ASSERT_EQ(guardadas.quantidade(), int(m.paginas.size()));
+    EXPECT_EQ(guardadas.modelo().estilos, m.estilos);
+    for (int i = guardadas.quantidade(); i-- > 0;) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<const PaginaImpressa> p = guardadas.pagina(i);
+        ASSERT_TRUE(p);
+        CompararPaginas(*p, m.paginas[size_t(i)]);
+    }
+    EXPECT_TRUE(guardadas.erro().isEmpty());
+}
+
 TEST(Renderizador, ThePdfFileNameIsTheTitleWithoutWhatFileNamesCannotHold)
 {
     const struct
