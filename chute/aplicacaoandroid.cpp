@@ -1,4 +1,6 @@
 #include "chute/aplicacaoandroid.h"
+#include "core/dados/comandobd.h"
+#include "core/dados/errobd.h"
 #include "chute/aplicacaobloco.h"
 #include "core/base/textos.h"
 #include "core/dados/comandospreparados.h"
@@ -637,7 +639,8 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
     const auto recusa = [](const LinhaAndroid &l, const QString &campo, const QString &motivo) {
         return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
                                                        .arg(l.linhaArquivo)
-                                                       .arg(campo, l.cadastro() ? l.animal : l.valor, motivo)};
+                                                       .arg(campo, l.cadastro() ? l.animal : l.valor, motivo),
+                                   QString()};
     };
     const auto metadados = [&colunas](const QString &tabela, const QString &coluna) {
         MetadadosColuna m;
@@ -652,6 +655,8 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
         const ProblemaValor problema = colunas.verificar(tabela, coluna, d.valor);
         if (problema == ProblemaValor::Nenhum)
             return std::nullopt;
+        if (problema == ProblemaValor::ErroBanco)
+            return RecusaColunaAndroid{0, QString(), TextoErroBD(colunas.erro())};
         return recusa(l, d.campo, DescreverProblema(problema, metadados(tabela, coluna)));
     };
     // A weight goes where the weighing window's weight box would have taken
@@ -659,8 +664,11 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
     // (a minus, more decimals than are kept, nothing above zero) refuses the
     // file rather than becoming another weighing than the one written.
     const auto verificarPeso = [&](const LinhaAndroid &l) -> std::optional<RecusaColunaAndroid> {
-        if (!colunas.coluna(QStringLiteral("PESAGENS"), QStringLiteral("PESO")))
+        if (!colunas.coluna(QStringLiteral("PESAGENS"), QStringLiteral("PESO"))) {
+            if (colunas.erro().isValid())
+                return RecusaColunaAndroid{0, QString(), TextoErroBD(colunas.erro())};
             return std::nullopt;   // said by the column check that follows
+        }
         const MetadadosColuna m = metadados(QStringLiteral("PESAGENS"), QStringLiteral("PESO"));
         QString digitado = l.valor.trimmed();
         digitado.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -692,7 +700,7 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
 
 std::optional<int> FazendaPorCodigo(QSqlDatabase banco, const QString &codigo)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.prepare(QStringLiteral("SELECT FIRST 1 ID_ORIGEM_DESTINO FROM ORIGEM_DESTINOS WHERE CODIGO = ? ORDER BY ID_ORIGEM_DESTINO"));
     q.addBindValue(codigo);
     if (!q.exec() || !q.next())
@@ -705,6 +713,10 @@ ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<Linh
 {
     ResultadoAndroid r;
     if (const auto recusa = VerificarColunasAndroid(banco.connectionName(), linhas)) {
+        if (!recusa->erroBanco.isEmpty()) {
+            r.erro = recusa->erroBanco;
+            return r;
+        }
         r.linhaErro = recusa->linhaArquivo;
         r.mensagem = MensagemValorNaoCabe;
         r.erro = recusa->texto;

@@ -1,4 +1,5 @@
 #include "chute/aplicacaobloco.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "herd/gravacaorebanho.h"
 
@@ -341,6 +342,8 @@ private:
             return std::nullopt;
         case ProblemaValor::ColunaDesconhecida:
             return Recusa{r, 0, {}, QStringLiteral("Coluna %1.%2 desconhecida.").arg(tabela, coluna)};
+        case ProblemaValor::ErroBanco:   // the server, not the file
+            return Recusa{r, 0, {}, TextoErroBD(m_colunas.erro())};
         default:
             return Recusa{r, MensagemValorInvalido,
                           TextoValorRecusado(r, campo + QStringLiteral(" (") + coluna + QLatin1Char(')'),
@@ -1137,7 +1140,7 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         const LinhaBloco &l = *p.origem;
         if (l.tipo != LinhaBloco::Animal || l.remarcacao.trimmed().isEmpty())
             continue;
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.prepare(QStringLiteral("SELECT NOME FROM ANIMAIS WHERE COD_ANIMAL = ?"));
         q.addBindValue(l.animal);
         if (!q.exec()) {

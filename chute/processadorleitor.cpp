@@ -15,6 +15,7 @@
 #include "core/base/textos.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
+#include "core/dados/errobd.h"
 #include "core/dados/transacaobd.h"
 #include "core/dados/valorescolunas.h"
 #include "core/regras/coberturas.h"
@@ -1509,6 +1510,11 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
             const ProblemaValor problema = colunas.verificar(QLatin1String(tabela), QLatin1String(coluna), valor);
             if (problema == ProblemaValor::Nenhum)
                 return false;
+            if (problema == ProblemaValor::ErroBanco) {   // the server, not the file
+                res.situacao = ResultadoProcessamento::Erro;
+                res.erro = TextoErroBD(colunas.erro());
+                return true;
+            }
             if (problema == ProblemaValor::ColunaDesconhecida) {
                 res.situacao = ResultadoProcessamento::Erro;
                 res.erro = QStringLiteral("Coluna %1.%2 desconhecida.").arg(QLatin1String(tabela), QLatin1String(coluna));

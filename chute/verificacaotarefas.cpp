@@ -1,4 +1,5 @@
 #include "chute/verificacaotarefas.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "chute/blocosleitor.h"
@@ -22,9 +23,9 @@ struct ErroBanco
 };
 
 // A statement with its values bound in order; throws ErroBanco.
-QSqlQuery consultar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
+ComandoBD consultar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const QVariant &v : valores)

@@ -1,4 +1,5 @@
 #include "core/dados/comandospreparados.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include <QSqlError>
@@ -14,13 +15,13 @@ QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &
 {
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
-        auto nova = std::make_shared<QSqlQuery>(m_banco);
+        auto nova = std::make_shared<ComandoBD>(m_banco);
         nova->setForwardOnly(true);
         if (!nova->prepare(sql))
             throw FalhaComando{TextoErroBD(nova->lastError())};
         it = m_preparadas.insert(sql, nova);
     }
-    QSqlQuery &q = *it.value();
+    ComandoBD &q = *it.value();
     q.finish();
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores.at(i));

@@ -15,6 +15,8 @@
 
 namespace bovanta {
 
+class ComandoBD;
+
 // A statement could not be prepared or run (or a generator gave no value):
 // the database's text. The writer's caller rolls the transaction back.
 struct FalhaComando
@@ -48,7 +50,8 @@ public:
 
 private:
     QSqlDatabase m_banco;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
+    // Each prepared again on the connection opened anew after a lost one.
+    QHash<QString, std::shared_ptr<ComandoBD>> m_preparadas;
 };
 
 } // namespace bovanta

@@ -8,6 +8,7 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/janelas/pesquisageral.h"
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
@@ -342,7 +343,13 @@ void TfmLSTANI::preencher(FaixaJanela &f, const QString &sql)
         c->clear();
         c->addItem(QString(), QString());
     }
-    if (q.abrir()) {
+    if (!q.abrir()) {
+        // The lists are read together: a server that cannot be reached is
+        // said once, not once per list.
+        if (!m_listasSemLeitura)
+            TratarErroBD(q.ultimoErro());
+        m_listasSemLeitura = true;
+    } else {
         q.buscarTudo();
         for (int i = 0; i < q.quantidadeCarregada(); ++i) {
             const QString codigo = q.valorEm(i, 1).toString();

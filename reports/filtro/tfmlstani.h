@@ -69,6 +69,7 @@ protected:
 
 private:
     void preencher(FaixaJanela &f, const QString &sql);
+    bool m_listasSemLeitura = false;   // a list could not be read (and it was said)
     void pesquisar(FaixaJanela &f, bool primeiro);
     void configurarTipo();
     void pesoMarcado(bool marcado);
