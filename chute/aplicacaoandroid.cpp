@@ -107,7 +107,7 @@ public:
 private:
     // Each statement is prepared once per import: a file of thousands of
     // lines runs the same few statements over and over.
-    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {}) { return comandos_.executar(sql, valores); }
+    ComandoBD &executar(const QString &sql, const QVariantList &valores = {}) { return comandos_.executar(sql, valores); }
     QVariant valor(const QString &sql, const QVariantList &valores = {}) { return comandos_.valor(sql, valores); }
     bool existe(const QString &sql, const QVariantList &valores) { return comandos_.existe(sql, valores); }
     int gerador(const char *nome) { return comandos_.gerador(nome); }
@@ -230,7 +230,7 @@ void Aplicacao::carregar(const QVector<LinhaAndroid> &linhas)
         QVariantList valores;
         for (qsizetype j = i; j < i + Lote; ++j)
             valores << codigos.at(qMin(j, codigos.size() - 1));
-        QSqlQuery &q = executar(sql, valores);
+        ComandoBD &q = executar(sql, valores);
         while (q.next()) {
             const int id = q.value(0).toInt();
             if (porId_.contains(id))
@@ -244,7 +244,7 @@ void Aplicacao::carregar(const QVector<LinhaAndroid> &linhas)
             porCodigo_[q.value(1).toString()].append(id);
         }
     }
-    QSqlQuery &q = executar(QStringLiteral("SELECT ID_EVENTO_SANITARIO, CARENCIA FROM EVENTOS_SANITARIOS"));
+    ComandoBD &q = executar(QStringLiteral("SELECT ID_EVENTO_SANITARIO, CARENCIA FROM EVENTOS_SANITARIOS"));
     while (q.next())
         carencias_.insert(q.value(0).toInt(), q.value(1));
 }
@@ -502,7 +502,7 @@ bool Aplicacao::reproducao(const LinhaAndroid &l, const Animal &a, bool parto)
             return false;
     }
 
-    QSqlQuery &q = executar(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
+    ComandoBD &q = executar(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
                                           "WHERE FG_ID_ANIMAL = ? ORDER BY NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
                            {a.id});
     QVariant idCobertura;

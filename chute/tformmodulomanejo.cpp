@@ -678,7 +678,7 @@ void TformModuloManejo::lerPesoAnterior()
     // scale, and nothing read since the port opened has emptied it.
     if (m_ligacao.pesos().anterior() || m_modulo->sessao().isNull())
         return;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 FG_ID_ANIMAL, PESO FROM PESAGENS WHERE FG_ID_SESSAO = :P00 AND PESO > 0 "
                              "ORDER BY DATA DESC, HORA DESC NULLS LAST, ID_PESAGENS DESC"));

@@ -22,7 +22,7 @@ bool falhou(QSqlQuery &q, QSqlError *erro)
     return false;
 }
 
-std::optional<ReferenciaPeso> lerReferencia(QSqlQuery &q)
+std::optional<ReferenciaPeso> lerReferencia(ComandoBD &q)
 {
     if (!q.next())
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "chute/blocosleitor.h"
 #include "chute/modulomanejo.h"
 #include "chute/tarefas.h"
+#include "chute/tformmodulomanejo.h"
 #include "chute/tests/cartoesteste.h"
 
 #include "tests/support/bancoteste.h"
@@ -19,7 +20,10 @@
 #include "core/dados/errobd.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <optional>
@@ -146,6 +150,81 @@ TEST_F(ChuteComServidor, ABusyDayAtTheChuteAcrossThreeRestartsRecordsEveryReadin
                          .arg(SessaoDoDia)),
               8);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(DISTINCT FG_ID_ANIMAL) FROM DADOS_SANITARIOS")), 8);
+}
+
+// The module's window at the chute as the user works it, tags typed and
+// weighed by hand, with the server restarted three times under the open
+// window: each tag after a restart shows its animal at once (no message),
+// the weighing is saved, and the session's rows are there once each.
+TEST_F(ChuteComServidor, TheChuteWindowGoesOnAtTheNextTagAfterEachRestart)
+{
+    executarSql(bd(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, 'CURRAL')",
+                {SessaoDoDia});
+    executarSql(bd(), "INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) VALUES "
+                      "(?, 'AFT', 'AFTOSA', 'S')",
+                {VacinaDoDia});
+    executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO) VALUES "
+                      "(GEN_ID(GEN_TABELA_PEAO, 1), 'VAC', ?, ?)",
+                {tarefa::Vacina, VacinaDoDia});
+    executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA) VALUES "
+                      "(GEN_ID(GEN_TABELA_PEAO, 1), 'PESO', ?)",
+                {tarefa::PesagemManual});
+    QStringList tags;
+    for (int i = 1; i <= 6; ++i) {
+        tags << QStringLiteral("9820000000001%1").arg(i, 2, 10, QLatin1Char('0'));
+        executarSql(bd(), "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) VALUES "
+                          "(?, ?, 'F', 6, 1)",
+                    {i, tags.last()});
+    }
+    tags << QStringLiteral("982000000000201");   // a new animal, made by the chute
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+
+    const auto digitar = [](QWidget *w, const QString &texto) {
+        QTest::keyClicks(w, texto);
+        QTest::keyClick(w, Qt::Key_Return);
+    };
+    {
+        TformModuloManejo janela(bd(), banco->pasta());
+        janela.setProperty("IdSessao", QString::number(SessaoDoDia));
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        digitar(janela.edTAG, QStringLiteral("VAC"));
+        EXPECT_EQ(janela.labeGlobais->text(), QStringLiteral("001"));
+        for (int i = 0; i < tags.size(); ++i) {
+            SCOPED_TRACE(tags.at(i).toStdString());
+            if (i == 1 || i == 3 || i == 5)
+                reiniciarServidor();
+            digitar(janela.edTAG, tags.at(i));
+            EXPECT_EQ(janela.edCOD_ANIMAL->text(), tags.at(i));
+            digitar(janela.edTAG, QStringLiteral("PESO"));
+            ASSERT_TRUE(janela.pesagem()->isVisible());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(janela.pesagem()));
+            janela.pesagem()->editPesoAtu->selectAll();
+            QTest::keyClicks(janela.pesagem()->editPesoAtu, QString::number(300 + i));
+            QTest::keyClick(janela.pesagem()->editPesoAtu, Qt::Key_F1);
+            EXPECT_FALSE(janela.pesagem()->isVisible());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        }
+        // The last animal is saved as the window closes, after one more restart.
+        reiniciarServidor();
+        QTest::keyClick(&janela, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_FALSE(janela.isVisible());
+    }
+    IdFazenda = fazendaAntes;
+    EXPECT_TRUE(mensagens.numeros().empty()) << mensagens.numeros().front();
+    for (const auto &t : mensagens.textos)
+        ADD_FAILURE() << t.texto.toStdString();
+
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")), 7);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(SessaoDoDia)), 7);
+    EXPECT_EQ(contar(QStringLiteral("SELECT SUM(PESO) FROM PESAGENS")), 7 * 300 + 21);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(DISTINCT FG_ID_ANIMAL) FROM DADOS_SANITARIOS WHERE FG_ID_EVENTO = %1 "
+                                    "AND FG_ID_SESSAO = %2")
+                         .arg(VacinaDoDia)
+                         .arg(SessaoDoDia)),
+              7);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS")), 7);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/dados/motorbd.h"
 #include "core/dados/transacao.h"
 
+#include <QSqlResult>
 #include <QStringList>
 #include <QVariantList>
 
@@ -19,6 +20,14 @@ bool perdida(const QSqlError &erro)
 {
     return ClassificarErroBD(erro) == TipoErroBD::ConexaoPerdida;
 }
+
+// QSqlResult's own setter, reached the way a class of its own would: the
+// query's error is then the one with the engine's codes, for whoever reads
+// it (a caller holding the query as a QSqlQuery too).
+struct AcessoResultado : QSqlResult
+{
+    using QSqlResult::setLastError;
+};
 
 // A statement that only reads: run again, it changes nothing.
 bool soLeitura(const QString &sql)
@@ -57,6 +66,13 @@ bool ComandoBD::exec(const QString &sql)
     return rodar(Passo::ExecutarTexto, sql);
 }
 
+void ComandoBD::guardarErro(const QSqlError &erro)
+{
+    m_erro = erro;
+    if (QSqlResult *r = const_cast<QSqlResult *>(result()))
+        (r->*(&AcessoResultado::setLastError))(erro);
+}
+
 QSqlError ComandoBD::lastError() const
 {
     return m_erro.isValid() ? m_erro : QSqlQuery::lastError();
@@ -76,7 +92,7 @@ ComandoBD::Pronta ComandoBD::conexaoPronta()
 {
     QSqlError erro;
     if (!RestabelecerConexao(m_conexao, &erro)) {
-        m_erro = erro;
+        guardarErro(erro);
         return Pronta::SemConexao;
     }
     if (m_geracao == GeracaoConexao(m_conexao))
@@ -94,7 +110,7 @@ ComandoBD::Pronta ComandoBD::conexaoPronta()
         curta.emplace();
     LimparCodigosMotor();
     if (!QSqlQuery::prepare(m_preparada)) {
-        m_erro = ComCodigosMotor(QSqlQuery::lastError());
+        guardarErro(ComCodigosMotor(QSqlQuery::lastError()));
         // Kept for the next try: the statement is made again then.
         m_geracao = GeracaoConexao(m_conexao) - 1;
         m_valoresGuardados = valores;
@@ -128,7 +144,7 @@ bool ComandoBD::next()
         return true;
     if (!QSqlQuery::lastError().isValid())
         return false;   // past the last row
-    m_erro = ComCodigosMotor(QSqlQuery::lastError());
+    guardarErro(ComCodigosMotor(QSqlQuery::lastError()));
     if (!perdida(m_erro))
         return false;
     MarcarConexoesPerdidas();
@@ -141,7 +157,7 @@ bool ComandoBD::next()
     if (QSqlQuery::next())
         return true;
     if (QSqlQuery::lastError().isValid()) {
-        m_erro = ComCodigosMotor(QSqlQuery::lastError());
+        guardarErro(ComCodigosMotor(QSqlQuery::lastError()));
         if (perdida(m_erro))
             MarcarConexoesPerdidas();
     }
@@ -187,7 +203,7 @@ bool ComandoBD::rodar(Passo passo, const QString &sql)
                 m_primeiraLinha = true;
             return true;
         }
-        m_erro = ComCodigosMotor(QSqlQuery::lastError());
+        guardarErro(ComCodigosMotor(QSqlQuery::lastError()));
         if (!perdida(m_erro))
             return false;
         MarcarConexoesPerdidas();

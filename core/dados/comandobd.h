@@ -59,6 +59,8 @@ private:
     Pronta conexaoPronta();
     void renovar();
     bool podeRepetir(Passo passo, const QString &sql) const;
+    // The error kept, and set on the query itself as well.
+    void guardarErro(const QSqlError &erro);
 
     QString m_conexao;
     quint64 m_geracao = 0;

@@ -11,7 +11,7 @@ ComandosPreparados::ComandosPreparados(QSqlDatabase banco) : m_banco(std::move(b
 
 ComandosPreparados::~ComandosPreparados() = default;
 
-QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &valores)
+ComandoBD &ComandosPreparados::executar(const QString &sql, const QVariantList &valores)
 {
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
@@ -32,13 +32,28 @@ QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &
 
 QVariant ComandosPreparados::valor(const QString &sql, const QVariantList &valores)
 {
-    QSqlQuery &q = executar(sql, valores);
-    return q.next() ? q.value(0) : QVariant();
+    ComandoBD &q = executar(sql, valores);
+    if (q.next())
+        return q.value(0);
+    exigirFimDasLinhas(q);
+    return QVariant();
 }
 
 bool ComandosPreparados::existe(const QString &sql, const QVariantList &valores)
 {
-    return executar(sql, valores).next();
+    ComandoBD &q = executar(sql, valores);
+    if (q.next())
+        return true;
+    exigirFimDasLinhas(q);
+    return false;
+}
+
+void ComandosPreparados::exigirFimDasLinhas(const ComandoBD &q)
+{
+    // No row because the rows could not be read (the server gone under the
+    // read) is no answer: the writer stops with the error.
+    if (q.lastError().isValid())
+        throw FalhaComando{TextoErroBD(q.lastError())};
 }
 
 int ComandosPreparados::gerador(const char *nome)

@@ -107,7 +107,7 @@ void definirErro(QString *erro, const QString &texto)
 
 // Runs the statement with its values (ExecutarComValores); on failure the
 // database's text goes to erro, on success erro is cleared.
-bool consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro)
+bool consultar(ComandoBD &q, const QString &sql, const QVariantList &valores, QString *erro)
 {
     QString texto;
     if (!ExecutarComValores(q, sql, valores, &texto)) {

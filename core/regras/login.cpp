@@ -20,7 +20,7 @@ namespace {
 
 // Prepares and runs a statement of the login. A statement the database did
 // not prepare is never run (its error would only say it was not prepared).
-void executar(const QSqlDatabase &banco, QSqlQuery &q, const QString &sql, const QVariantMap &valores = {})
+void executar(const QSqlDatabase &banco, ComandoBD &q, const QString &sql, const QVariantMap &valores = {})
 {
     if (!q.prepare(sql))
         falhar(banco, q.lastError());

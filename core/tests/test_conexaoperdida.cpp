@@ -537,6 +537,8 @@ TEST_F(ConexaoPerdida, AfterARestartWhileIdleEveryWayToTheDatabaseGoesOnAtTheFir
     ComandoBD escrita(bd.banco());
     ASSERT_TRUE(escrita.prepare(QStringLiteral("UPDATE LOTES SET DESCRICAO = DESCRICAO || '+' WHERE CODIGO = 'L5'")));
     ComandosPreparados comandos(bd.banco());
+    ASSERT_EQ(comandos.valor(QStringLiteral("SELECT DESCRICAO FROM LOTES WHERE CODIGO = ?"), {QStringLiteral("L5")}),
+              QStringLiteral("PASTO 5"));
     TdmBovanta dm(bd.nomeConexao());
     ASSERT_TRUE(dm.qrANI->abrir()) << dm.qrANI->ultimoErro().text().toStdString();
     Consulta lotes(bd.nomeConexao());
@@ -570,6 +572,16 @@ TEST_F(ConexaoPerdida, AfterARestartWhileIdleEveryWayToTheDatabaseGoesOnAtTheFir
                  return false;
              }
              return t.confirmar();
+         }},
+        {"a read a long writer keeps, outside a transaction", [&] {
+             try {
+                 return comandos.valor(QStringLiteral("SELECT DESCRICAO FROM LOTES WHERE CODIGO = ?"), {QStringLiteral("L5")})
+                     .toString()
+                     .startsWith(QLatin1String("PASTO 5"));
+             } catch (const FalhaComando &f) {
+                 ADD_FAILURE() << f.texto.toStdString();
+                 return false;
+             }
          }},
         {"the columns of a table read afresh", [&] {
              CatalogoColunas::esquecer();
@@ -637,6 +649,41 @@ TEST_F(ConexaoPerdida, AColumnCheckWithoutTheServerIsALostConnectionNotAnUnknown
     EXPECT_FALSE(colunas.erro().isValid());
     EXPECT_EQ(colunas.verificar(QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("NAO_HA"), QStringLiteral("X")),
               ProblemaValor::ColunaDesconhecida);
+}
+
+// A statement that failed for a lost connection says so with the engine's
+// codes to whoever reads its error, a caller that holds it as a plain query
+// (a shared reader of rows, a writer's helper) as much as its own code: a
+// bare SQL code cannot tell a request the server never got from one it did.
+TEST_F(ConexaoPerdida, AStatementLostWithTheServerCarriesTheEngineCodesForEveryReaderOfItsError)
+{
+    BancoTeste &bd = *banco;
+    const PastaDoBanco pasta(bd);
+    ComandoBD mantida(bd.banco());
+    mantida.setForwardOnly(true);
+    ASSERT_TRUE(mantida.prepare(QStringLiteral("SELECT CODIGO FROM LOTES")));
+    servidor.derrubar();
+    struct Caso
+    {
+        const char *nome;
+        std::function<bool(ComandoBD &)> rodar;
+    };
+    ComandoBD nova(bd.banco());
+    const Caso casos[] = {
+        {"a read kept prepared", [](ComandoBD &q) { return q.exec() && q.next(); }},
+        {"a statement of its own", [](ComandoBD &q) { return q.exec(QStringLiteral("DELETE FROM LOTES")); }},
+    };
+    ComandoBD *comandos[] = {&mantida, &nova};
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].nome);
+        ComandoBD &q = *comandos[i];
+        EXPECT_FALSE(casos[i].rodar(q));
+        const QSqlQuery &comoConsulta = q;
+        EXPECT_EQ(ClassificarErroBD(q.lastError()), TipoErroBD::ConexaoPerdida);
+        EXPECT_EQ(comoConsulta.lastError().nativeErrorCode(), q.lastError().nativeErrorCode());
+        EXPECT_TRUE(comoConsulta.lastError().nativeErrorCode().contains(u','))
+            << comoConsulta.lastError().nativeErrorCode().toStdString();
+    }
 }
 
 // A user action whose transaction was lost with the server fails whole: a

@@ -228,7 +228,7 @@ bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos, b
     std::optional<LeituraCurta> leitura;
     if (curta)
         leitura.emplace();
-    const auto executar = [&](QSqlQuery &q, const QString &sql, int vezes) {
+    const auto executar = [&](ComandoBD &q, const QString &sql, int vezes) {
         q.setForwardOnly(true);
         LimparCodigosMotor();
         if (!q.prepare(sql)) {
