@@ -7,6 +7,7 @@
 #include "chute/aplicacaobloco.h"
 #include "chute/blocosleitor.h"
 #include "chute/modulomanejo.h"
+#include "chute/processadorleitor.h"
 #include "chute/tarefas.h"
 #include "chute/tformmodulomanejo.h"
 #include "chute/tests/cartoesteste.h"
@@ -286,6 +287,81 @@ TEST_F(ChuteComServidor, ReaderBlocksAcrossThreeRestartsAreAppliedAtTheFirstTryA
     EXPECT_EQ(contar(QStringLiteral("SELECT SUM(PESO) FROM PESAGENS")), 300 + 310 + 320 + 330 + 305);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO")), 3);
     EXPECT_TRUE(mensagens.numeros().empty());
+}
+
+namespace {
+
+// The review window's grids of one download: each animal's row and record,
+// then its weighing card.
+GradesBaixa gradesDaBaixa(const QList<std::pair<QString, int>> &pesagens, const char *dia)
+{
+    GradesBaixa g;
+    g.gdANI.linhas << QStringList{QStringLiteral("Animal"), QStringLiteral("Data"), QStringLiteral("Hora")};
+    g.gdTAR.linhas << QStringList(coltar::Total, QStringLiteral("-"));
+    const auto linha = [&](const QString &tag, const QString &cartao, const QString &valor) {
+        QStringList l(coltar::Total);
+        l[coltar::DiaMes] = QLatin1String(dia);
+        l[coltar::Hora] = QStringLiteral("08:00");
+        l[coltar::Animal] = cartao == QLatin1String("Animal") ? tag : QStringLiteral("\u2022");
+        l[coltar::Tag] = cartao;
+        l[coltar::Valor] = valor;
+        l[coltar::MicroChip] = tag;
+        g.gdTAR.linhas << l;
+    };
+    for (const auto &[tag, peso] : pesagens) {
+        g.gdANI.linhas << QStringList{tag, QLatin1String(dia), QStringLiteral("08:00")};
+        linha(tag, QStringLiteral("Animal"), QStringLiteral("**********"));
+        linha(tag, QStringLiteral("C_PESO"), QString::number(peso));
+    }
+    return g;
+}
+
+} // namespace
+
+// The older download path (the review window's grids) across three
+// restarts, one download applied a second time: each goes through at the
+// first F1 and each weighing is stored once.
+TEST_F(ChuteComServidor, ReviewedDownloadsAcrossThreeRestartsAreAppliedAtTheFirstTryAndOnce)
+{
+    InserirCartao(bd(), "C_PESO", tarefa::PesagemManual, 0, "");
+    const auto cartoes = TabelaCartoes::Carregar(bd());
+    ASSERT_TRUE(cartoes.has_value());
+    OpcoesProcessamento opcoes;
+    opcoes.idFazenda = 1;
+    opcoes.pais = QStringLiteral("br");
+    opcoes.agora = QDateTime(QDate(2026, 6, 15), QTime(12, 0));
+    opcoes.mostrarAvisos = false;
+    opcoes.confirmarDiagnostico = [](const QString &) { return true; };
+    const QString a = QStringLiteral("982000000000011"), b = QStringLiteral("982000000000012"),
+                  c = QStringLiteral("0A1B2C3D4F");
+    struct Passo
+    {
+        const char *nome;
+        GradesBaixa grades;
+    };
+    const Passo passos[] = {
+        {"first download", gradesDaBaixa({{a, 300}, {b, 310}}, "01/06")},
+        {"second download, after a restart", gradesDaBaixa({{c, 320}, {a, 305}}, "02/06")},
+        {"the first again, after a restart", gradesDaBaixa({{a, 300}, {b, 310}}, "01/06")},
+        {"a third, after a restart", gradesDaBaixa({{b, 315}}, "03/06")},
+    };
+    for (int s = 1; s <= 4; ++s)
+        executarSql(bd(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA) VALUES (?, ?, '2026-06-15')",
+                    {800 + s, QStringLiteral("DADOS - %1").arg(s)});
+    int n = 0;
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(p.nome);
+        if (n++ > 0)
+            reiniciarServidor();
+        const ResultadoProcessamento r = ProcessarDadosLeitor(bd(), p.grades, 800 + n, *cartoes, opcoes);
+        EXPECT_EQ(r.situacao, ResultadoProcessamento::Aplicado) << r.erro.toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")), 3);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")), 5);
+    EXPECT_EQ(contar(QStringLiteral("SELECT SUM(PESO) FROM PESAGENS")), 300 + 310 + 320 + 305 + 315);
+    EXPECT_TRUE(mensagens.numeros().empty());
+    for (const auto &t : mensagens.textos)
+        ADD_FAILURE() << t.texto.toStdString();
 }
 
 // The field import while the server is down says the connection was lost

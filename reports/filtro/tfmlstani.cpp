@@ -337,6 +337,15 @@ TfmLSTANI::~TfmLSTANI() = default;
 
 void TfmLSTANI::preencher(FaixaJanela &f, const QString &sql)
 {
+    m_listas.append({&f, sql});
+    lerLista(f, sql);
+    for (const auto &[c, e] : {std::pair{f.cb1, f.ed1}, std::pair{f.cb2, f.ed2}})
+        connect(c, &QComboBox::currentIndexChanged, e,
+                [c = c, e = e](int i) { e->setText(c->itemData(i, Qt::UserRole + 1).toString()); });
+}
+
+void TfmLSTANI::lerLista(FaixaJanela &f, const QString &sql)
+{
     Consulta q(m_conexao);
     q.definirSQL({sql});
     for (QComboBox *c : {f.cb1, f.cb2}) {
@@ -359,9 +368,6 @@ void TfmLSTANI::preencher(FaixaJanela &f, const QString &sql)
             }
         }
     }
-    for (const auto &[c, e] : {std::pair{f.cb1, f.ed1}, std::pair{f.cb2, f.ed2}})
-        connect(c, &QComboBox::currentIndexChanged, e,
-                [c = c, e = e](int i) { e->setText(c->itemData(i, Qt::UserRole + 1).toString()); });
 }
 
 void TfmLSTANI::pesquisar(FaixaJanela &f, bool primeiro)
@@ -570,6 +576,16 @@ FimRelatorio TfmLSTANI::imprimir()
     if (!btIMP->isEnabled())
         return FimRelatorio::Cancelado;
     setFocus();
+    // Lists left empty by a server that could not be reached as the window
+    // opened are read now; while it still cannot be, that is said (once)
+    // and nothing runs.
+    if (m_listasSemLeitura) {
+        m_listasSemLeitura = false;
+        for (const auto &[f, sql] : m_listas)
+            lerLista(*f, sql);
+        if (m_listasSemLeitura)
+            return FimRelatorio::Cancelado;
+    }
     const FiltroRelatorio f = filtro();
     unsigned mensagem = 0;
     if (QWidget *campo = recusado(f, mensagem)) {

@@ -122,12 +122,23 @@ TEST_F(FiltroComServidor, OpenedWhileTheServerIsDownItSaysSoOnceAndF1WorksOnceIt
     EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
     EXPECT_TRUE(mensagens.textos.empty());
 
+    EXPECT_EQ(filtro->lot.cb1->findText(QStringLiteral("L1")), -1);
+    // F1 while it is still down: said once more, no report.
+    mensagens.limpar();
+    QTest::keyClick(filtro.get(), Qt::Key_F1);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{MensagemConexaoPerdida});
+    EXPECT_TRUE(previas.modelos.empty());
+
+    // Once it is back, F1 fills the lists and gives the report.
     ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
     mensagens.limpar();
     QTest::keyClick(filtro.get(), Qt::Key_F1);
     EXPECT_TRUE(mensagens.numeros().empty());
     ASSERT_EQ(previas.modelos.size(), 1u);
     EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Detalhe, QStringLiteral("lbNOME")), Todos);
+    EXPECT_GE(filtro->lot.cb1->findText(QStringLiteral("L1")), 0);
+    filtro->lot.cb1->setCurrentIndex(filtro->lot.cb1->findText(QStringLiteral("L1")));
+    EXPECT_EQ(filtro->lot.ed1->text(), QStringLiteral("UM"));
 }
 
 // The reading of a report's rows kept for a second report after a restart.
