@@ -1,4 +1,5 @@
 #include "chute/apartacao.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "chute/arquivotroca.h"
@@ -22,7 +23,7 @@ QString linha(const QString &inicio, const QSqlQuery &q)
 
 std::optional<QStringList> MotivosApartacao(const QSqlDatabase &banco, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT CODIGO, DESCRICAO FROM MOTIVOS_APARTACOES ORDER BY DESCRICAO"))) {
         if (erro)
@@ -43,7 +44,7 @@ std::optional<QStringList> LinhasListaAparte(const QSqlDatabase &banco, const QS
             *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     };
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT A.COD_ANIMAL, A.NOME FROM ANIMAIS A WHERE A.FG_ID_MOTIVO_APARTE IN "
                              "(SELECT B.ID_MOTIVO_APARTACAO FROM MOTIVOS_APARTACOES B WHERE B.CODIGO = ?) "
@@ -56,7 +57,7 @@ std::optional<QStringList> LinhasListaAparte(const QSqlDatabase &banco, const QS
         while (q.next())
             linhas << linha(inicio, q);
     }
-    QSqlQuery l(banco);
+    ComandoBD l(banco);
     l.setForwardOnly(true);
     // Dead, gone and external animals are left out of the listing part only.
     if (!l.exec(QStringLiteral("SELECT COD_ANIMAL, NOME FROM ANIMAIS WHERE LISTAR = 'S' AND ")

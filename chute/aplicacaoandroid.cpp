@@ -1,4 +1,6 @@
 #include "chute/aplicacaoandroid.h"
+#include "core/dados/comandobd.h"
+#include "core/dados/errobd.h"
 #include "chute/aplicacaobloco.h"
 #include "core/base/textos.h"
 #include "core/dados/comandospreparados.h"
@@ -105,7 +107,7 @@ public:
 private:
     // Each statement is prepared once per import: a file of thousands of
     // lines runs the same few statements over and over.
-    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {}) { return comandos_.executar(sql, valores); }
+    ComandoBD &executar(const QString &sql, const QVariantList &valores = {}) { return comandos_.executar(sql, valores); }
     QVariant valor(const QString &sql, const QVariantList &valores = {}) { return comandos_.valor(sql, valores); }
     bool existe(const QString &sql, const QVariantList &valores) { return comandos_.existe(sql, valores); }
     int gerador(const char *nome) { return comandos_.gerador(nome); }
@@ -228,7 +230,7 @@ void Aplicacao::carregar(const QVector<LinhaAndroid> &linhas)
         QVariantList valores;
         for (qsizetype j = i; j < i + Lote; ++j)
             valores << codigos.at(qMin(j, codigos.size() - 1));
-        QSqlQuery &q = executar(sql, valores);
+        ComandoBD &q = executar(sql, valores);
         while (q.next()) {
             const int id = q.value(0).toInt();
             if (porId_.contains(id))
@@ -242,7 +244,7 @@ void Aplicacao::carregar(const QVector<LinhaAndroid> &linhas)
             porCodigo_[q.value(1).toString()].append(id);
         }
     }
-    QSqlQuery &q = executar(QStringLiteral("SELECT ID_EVENTO_SANITARIO, CARENCIA FROM EVENTOS_SANITARIOS"));
+    ComandoBD &q = executar(QStringLiteral("SELECT ID_EVENTO_SANITARIO, CARENCIA FROM EVENTOS_SANITARIOS"));
     while (q.next())
         carencias_.insert(q.value(0).toInt(), q.value(1));
 }
@@ -500,7 +502,7 @@ bool Aplicacao::reproducao(const LinhaAndroid &l, const Animal &a, bool parto)
             return false;
     }
 
-    QSqlQuery &q = executar(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
+    ComandoBD &q = executar(QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS "
                                           "WHERE FG_ID_ANIMAL = ? ORDER BY NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
                            {a.id});
     QVariant idCobertura;
@@ -637,7 +639,8 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
     const auto recusa = [](const LinhaAndroid &l, const QString &campo, const QString &motivo) {
         return RecusaColunaAndroid{l.linhaArquivo, QStringLiteral("Linha %1, %2: \"%3\" (%4)")
                                                        .arg(l.linhaArquivo)
-                                                       .arg(campo, l.cadastro() ? l.animal : l.valor, motivo)};
+                                                       .arg(campo, l.cadastro() ? l.animal : l.valor, motivo),
+                                   QString()};
     };
     const auto metadados = [&colunas](const QString &tabela, const QString &coluna) {
         MetadadosColuna m;
@@ -652,6 +655,8 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
         const ProblemaValor problema = colunas.verificar(tabela, coluna, d.valor);
         if (problema == ProblemaValor::Nenhum)
             return std::nullopt;
+        if (problema == ProblemaValor::ErroBanco)
+            return RecusaColunaAndroid{0, QString(), TextoErroBD(colunas.erro())};
         return recusa(l, d.campo, DescreverProblema(problema, metadados(tabela, coluna)));
     };
     // A weight goes where the weighing window's weight box would have taken
@@ -659,8 +664,11 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
     // (a minus, more decimals than are kept, nothing above zero) refuses the
     // file rather than becoming another weighing than the one written.
     const auto verificarPeso = [&](const LinhaAndroid &l) -> std::optional<RecusaColunaAndroid> {
-        if (!colunas.coluna(QStringLiteral("PESAGENS"), QStringLiteral("PESO")))
+        if (!colunas.coluna(QStringLiteral("PESAGENS"), QStringLiteral("PESO"))) {
+            if (colunas.erro().isValid())
+                return RecusaColunaAndroid{0, QString(), TextoErroBD(colunas.erro())};
             return std::nullopt;   // said by the column check that follows
+        }
         const MetadadosColuna m = metadados(QStringLiteral("PESAGENS"), QStringLiteral("PESO"));
         QString digitado = l.valor.trimmed();
         digitado.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -692,7 +700,7 @@ std::optional<RecusaColunaAndroid> VerificarColunasAndroid(const QString &conexa
 
 std::optional<int> FazendaPorCodigo(QSqlDatabase banco, const QString &codigo)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.prepare(QStringLiteral("SELECT FIRST 1 ID_ORIGEM_DESTINO FROM ORIGEM_DESTINOS WHERE CODIGO = ? ORDER BY ID_ORIGEM_DESTINO"));
     q.addBindValue(codigo);
     if (!q.exec() || !q.next())
@@ -705,6 +713,10 @@ ResultadoAndroid AplicarImportacaoAndroid(QSqlDatabase banco, const QVector<Linh
 {
     ResultadoAndroid r;
     if (const auto recusa = VerificarColunasAndroid(banco.connectionName(), linhas)) {
+        if (!recusa->erroBanco.isEmpty()) {
+            r.erro = recusa->erroBanco;
+            return r;
+        }
         r.linhaErro = recusa->linhaArquivo;
         r.mensagem = MensagemValorNaoCabe;
         r.erro = recusa->texto;

@@ -66,6 +66,9 @@ struct RecusaColunaAndroid
 {
     int linhaArquivo = 0;
     QString texto;   // "Linha 4, Nro. Manejo: "..." (mais de 30 caracteres)"
+    // The columns could not be read (a database error, as TextoErroBD tells
+    // it): no verdict on the file, and texto is empty.
+    QString erroBanco;
 };
 
 // Every value of the lines checked against its column (the animal's and a

@@ -1,4 +1,5 @@
 #include "chute/aplicacaobloco.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "herd/gravacaorebanho.h"
 
@@ -152,7 +153,7 @@ int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &prim
     QList<int> candidatos;
     // By the numbers' index alone ("+ 0"): the category's index would walk
     // every dead and gone animal of the herd on each new tag.
-    QSqlQuery &q = c.executar(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, TAG FROM ANIMAIS WHERE COD_ANIMAL IN (%1) "
+    ComandoBD &q = c.executar(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, TAG FROM ANIMAIS WHERE COD_ANIMAL IN (%1) "
                                              "AND FG_ID_CATEGORIA + 0 IN (%2, %3)")
                                   .arg(marcas)
                                   .arg(CategoriaMorto)
@@ -171,7 +172,7 @@ int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &prim
     int dono = 0;
     QDateTime saidaDono;
     for (const int id : candidatos) {
-        QSqlQuery &s = c.executar(
+        ComandoBD &s = c.executar(
             QStringLiteral("SELECT DATA, HORA FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND TIPO = '0' "
                            "UNION ALL SELECT DATA, HORA FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = ? AND (TIPO = '%1' OR "
                            "(TIPO = '%2' AND FG_ID_CATEGORIA_ATUAL IN (%3, %4))) "
@@ -341,6 +342,8 @@ private:
             return std::nullopt;
         case ProblemaValor::ColunaDesconhecida:
             return Recusa{r, 0, {}, QStringLiteral("Coluna %1.%2 desconhecida.").arg(tabela, coluna)};
+        case ProblemaValor::ErroBanco:   // the server, not the file
+            return Recusa{r, 0, {}, TextoErroBD(m_colunas.erro())};
         default:
             return Recusa{r, MensagemValorInvalido,
                           TextoValorRecusado(r, campo + QStringLiteral(" (") + coluna + QLatin1Char(')'),
@@ -435,7 +438,7 @@ private:
 
     // ---- small database helpers ----
     // Each statement is prepared once per block and run again with new values.
-    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {}) { return m_cmd.executar(sql, valores); }
+    ComandoBD &executar(const QString &sql, const QVariantList &valores = {}) { return m_cmd.executar(sql, valores); }
     bool existe(const QString &sql, const QVariantList &valores) { return m_cmd.existe(sql, valores); }
     static void exigir(bool ok, const QString &erro) { ComandosPreparados::exigir(ok, erro); }
     static QVariant idOuNulo(const QVariant &v) { return ComandosPreparados::idOuNulo(v); }
@@ -480,7 +483,7 @@ private:
             QVariantList v = antes;
             for (qsizetype j = 0; j < LoteLeitura; ++j)
                 v << valores.at(std::min(i + j, valores.size() - 1));
-            QSqlQuery &q = executar(sql, v);
+            ComandoBD &q = executar(sql, v);
             while (q.next())
                 ler(q);
         }
@@ -580,7 +583,7 @@ private:
 
     bool carregarPorId(int id)
     {
-        QSqlQuery &q = executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = ?").arg(ColunasAnimal), {id});
+        ComandoBD &q = executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = ?").arg(ColunasAnimal), {id});
         if (!q.next())
             return false;
         carregar(lerLinha(q));
@@ -675,7 +678,7 @@ private:
             break;
         case tarefa::Pai:
         case tarefa::Mae: {
-            QSqlQuery &q = executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {valor});
+            ComandoBD &q = executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {valor});
             if (q.next() && !q.value(0).isNull())
                 atualizarCampo(c.tarefa == tarefa::Pai ? "FG_ID_PAI" : "FG_ID_MAE_GENETICA", q.value(0).toInt());
             else
@@ -756,7 +759,7 @@ private:
                                                                                     : QStringLiteral("ID_DIAGNOSTICO");
         // The animal's few rows, the latest (date, time, key) picked here:
         // no ordering for the engine to walk a whole index by.
-        QSqlQuery &q = executar(QStringLiteral("SELECT %1, DATA, %2, HORA FROM %3 WHERE FG_ID_ANIMAL = ?")
+        ComandoBD &q = executar(QStringLiteral("SELECT %1, DATA, %2, HORA FROM %3 WHERE FG_ID_ANIMAL = ?")
                                    .arg(chave, extra, QLatin1String(tabela)),
                                {idAnimal()});
         UltimoRegistro r;
@@ -1137,7 +1140,7 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         const LinhaBloco &l = *p.origem;
         if (l.tipo != LinhaBloco::Animal || l.remarcacao.trimmed().isEmpty())
             continue;
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.prepare(QStringLiteral("SELECT NOME FROM ANIMAIS WHERE COD_ANIMAL = ?"));
         q.addBindValue(l.animal);
         if (!q.exec()) {

@@ -1,4 +1,5 @@
 #include "chute/baixaleitor.h"
+#include "core/dados/comandobd.h"
 
 #include "chute/arquivotroca.h"
 #include "chute/dialogoschute.h"
@@ -268,7 +269,7 @@ TfmConfirma_Atualizacao::TfmConfirma_Atualizacao(QSqlDatabase banco, QWidget *pa
 void TfmConfirma_Atualizacao::confirmar()
 {
     if (chkExibir->isChecked()) {
-        QSqlQuery q(m_banco);
+        ComandoBD q(m_banco);
         if (!q.exec(QStringLiteral("UPDATE FAZENDAS SET CONFIRMA_ATUALIZACOES = 'N'"))) {
             TratarErroBD(q.lastError());
             return;

@@ -1,4 +1,5 @@
 #include "chute/blocosleitor.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/base/conversoes.h"
@@ -109,7 +110,7 @@ bool TabelaCartoes::fimDeBloco(const QString &tag) const
 
 std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT TAB.ID_TABELA_PEAO, TAB.TAG, TAB.FG_ID_TAREFA, TAB.FG_ID_OPCAO, TAB.OPCAO, "
                                "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO, TAR.ES_CAPTION "

@@ -1,6 +1,7 @@
 // The task cards applied at the chute to the current animal, and the
 // weighing dialog's rules: ModuloManejo's event side.
 #include "chute/modulomanejo.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "herd/gravacaorebanho.h"
@@ -124,7 +125,7 @@ bool VerificarAncestralManejo(const QSqlDatabase &banco, int animal, int candida
         return false;
     if (profundidade >= 4 || candidato <= 0)
         return true;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!ExecutarComValores(q, QStringLiteral("SELECT FG_ID_PAI, FG_ID_MAE_GENETICA FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
                         {candidato}))
@@ -139,7 +140,7 @@ bool VerificarAncestralManejo(const QSqlDatabase &banco, int animal, int candida
 
 std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) const
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     if (!ExecutarComValores(q,
                         QStringLiteral("SELECT FIRST 1 ID_COBERTURA, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE "
@@ -156,7 +157,7 @@ std::optional<CoberturaManejo> ModuloManejo::ultimaCobertura(QString *erro) cons
 
 bool ModuloManejo::fecharCobertura(int idCobertura, QString *erro)
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (ExecutarComValores(q, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1', PRENHA = '0', PARIU = 'N' WHERE "
                                          "ID_COBERTURA = :P00"),
                        {idCobertura}))
@@ -193,7 +194,7 @@ bool ModuloManejo::incluirCoberturaEvento(const QDateTime &momento, const Cartao
     const auto chaveDoTexto = [this](const char *sql, const QString &texto) {
         if (texto.trimmed().isEmpty())
             return QVariant();
-        QSqlQuery q(m_banco);
+        ComandoBD q(m_banco);
         q.setForwardOnly(true);
         return ExecutarComValores(q, QLatin1String(sql), {texto.trimmed()}) && q.next() ? q.value(0) : QVariant();
     };
@@ -243,7 +244,7 @@ PreparacaoEvento ModuloManejo::prepararEvento(const CartaoManejo &cartao) const
     case tarefa::Rebanho:
     case tarefa::Raca:
     case tarefa::Categoria: {
-        QSqlQuery q(m_banco);
+        ComandoBD q(m_banco);
         q.setForwardOnly(true);
         // The group's head count, total and mean of their latest weights.
         const QString sql = QStringLiteral(
@@ -364,7 +365,7 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
             return r;
         }
     }
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     ServicoMovimentacoes movimentos(m_banco);
     switch (cartao.tarefa) {
     case tarefa::Inseminacao:
@@ -590,7 +591,7 @@ bool ModuloManejo::eventoNaSessao(const CartaoManejo &cartao, QString *erro) con
     default:
         return false;
     }
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     if (!ExecutarComValores(q, sql, valores)) {
         if (erro)
@@ -682,7 +683,7 @@ bool ModuloManejo::lerReferenciasPesagem(ReferenciasPesagemManejo &saida, QStrin
     }
     saida.anterior = ref.anterior;
     saida.primeira = ref.primeira;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 VALOR_ARROBA FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
         if (erro)
             *erro = TextoErroBD(q.lastError());
@@ -724,7 +725,7 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
     Transacao transacao(m_banco.connectionName());
     if (!transacao.ativa())
         return falhou(r, TextoErroBD(transacao.erro())), r;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!ExecutarComValores(q, QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND "
                                           "FG_ID_SESSAO = :P01 ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"),
                         {m_animal.id, m_sessao}))

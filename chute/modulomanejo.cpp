@@ -57,10 +57,14 @@ const QString &SqlCartaoManejo()
 }
 
 // The card of the query's next row; nullopt when there is none.
-std::optional<CartaoManejo> CartaoDaConsulta(QSqlQuery &q)
+std::optional<CartaoManejo> CartaoDaConsulta(ComandoBD &q, QString *erro)
 {
-    if (!q.next())
+    if (!q.next()) {
+        // A card that could not be read is no animal's tag either.
+        if (q.lastError().isValid())
+            falhou(erro, TextoErroBD(q.lastError()));
         return std::nullopt;
+    }
     CartaoManejo c;
     c.id = q.value(0).toInt();
     c.tag = q.value(1).toString();
@@ -83,7 +87,7 @@ std::optional<CartaoManejo> LerCartaoManejo(const QSqlDatabase &banco, const QSt
 {
     if (erro)
         erro->clear();
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(SqlCartaoManejo());
     q.bindValue(QStringLiteral(":P00"), tag);
@@ -92,27 +96,27 @@ std::optional<CartaoManejo> LerCartaoManejo(const QSqlDatabase &banco, const QSt
             *erro = TextoErroBD(q.lastError());
         return std::nullopt;
     }
-    return CartaoDaConsulta(q);
+    return CartaoDaConsulta(q, erro);
 }
 
 std::optional<CartaoManejo> ModuloManejo::lerCartao(const QString &tag, QString *erro) const
 {
     if (erro)
         erro->clear();
-    QSqlQuery *q = executarPreparada(SqlCartaoManejo(), {tag}, true, erro);
+    ComandoBD *q = executarPreparada(SqlCartaoManejo(), {tag}, true, erro);
     if (!q)
         return std::nullopt;
-    std::optional<CartaoManejo> c = CartaoDaConsulta(*q);
+    std::optional<CartaoManejo> c = CartaoDaConsulta(*q, erro);
     q->finish();
     return c;
 }
 
-QSqlQuery *ModuloManejo::executarPreparada(const QString &sql, const QVariantList &valores, bool leitura,
+ComandoBD *ModuloManejo::executarPreparada(const QString &sql, const QVariantList &valores, bool leitura,
                                            QString *erro) const
 {
-    QSqlQuery *q = nullptr;
+    ComandoBD *q = nullptr;
     if (Transacao::emTransacao(m_banco.connectionName())) {
-        m_avulsa = std::make_unique<QSqlQuery>(m_banco);
+        m_avulsa = std::make_unique<ComandoBD>(m_banco);
         q = m_avulsa.get();
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
@@ -120,12 +124,12 @@ QSqlQuery *ModuloManejo::executarPreparada(const QString &sql, const QVariantLis
             return nullptr;
         }
     } else {
-        std::shared_ptr<QSqlQuery> &guardada = m_preparadas[sql];
+        std::shared_ptr<ComandoBD> &guardada = m_preparadas[sql];
         if (!guardada) {
             std::optional<LeituraCurta> curta;
             if (leitura)
                 curta.emplace();
-            auto nova = std::make_shared<QSqlQuery>(m_banco);
+            auto nova = std::make_shared<ComandoBD>(m_banco);
             nova->setForwardOnly(true);
             if (!nova->prepare(sql)) {
                 falhou(erro, TextoErroBD(nova->lastError()));
@@ -259,14 +263,18 @@ bool ModuloManejo::carregarAnimal(const QString &codigo, QString *erro)
 bool ModuloManejo::lerAnimal(const QString &condicao, const QVariant &valor, QString *erro)
 {
     // The column comes from this file only.
-    QSqlQuery *consulta = executarPreparada(
+    ComandoBD *consulta = executarPreparada(
         QStringLiteral("SELECT ID_ANIMAL, %1 FROM ANIMAIS WHERE %2 = :P00").arg(ColunasAnimal().join(u", "), condicao),
         {valor}, true, erro);
     if (!consulta)
         return false;
-    QSqlQuery &q = *consulta;
+    ComandoBD &q = *consulta;
     if (!q.next()) {
+        // A row that could not be read is no animal missing: never one to create.
+        const QSqlError falha = q.lastError();
         q.finish();
+        if (falha.isValid())
+            return falhou(erro, TextoErroBD(falha));
         return false;
     }
     AnimalManejo a;
@@ -326,7 +334,7 @@ bool ModuloManejo::incluirAnimal(const QString &tag, QString *erro)
         modelo.nome = nome;
     }
     const auto data = [](const QDate &d) { return d.isValid() && d > QDate(1900, 1, 1) ? QVariant(d) : NuloDoTipo(QMetaType::QDate); };
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     const QString sql = QStringLiteral(
         "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA, DATA_ENTRADA, TAG, FG_ID_CATEGORIA, FG_ID_ERAS, "
         "FG_ID_RACA, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_REBANHO, FG_ID_ORIGEM_DESTINO, FG_ID_PELAGEM, SEXO, ORIGEM, "
@@ -403,7 +411,7 @@ bool ModuloManejo::gravarAnimal(QString *erro)
     if (gravarCurral) {
         // The session's own rows are the guard: a showing closed and opened
         // again remembers nothing.
-        QSqlQuery *q = executarPreparada(
+        ComandoBD *q = executarPreparada(
             QStringLiteral("SELECT FIRST 1 1 FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO "
                            "IS NOT DISTINCT FROM :P01 AND TIPO = :P02"),
             {a.id, IdOuNulo(m_sessao), curral.letraTipo()}, true, erro);
@@ -435,7 +443,7 @@ bool ModuloManejo::gravarAnimal(QString *erro)
     Transacao transacao(m_banco.connectionName());
     if (!transacao.ativa())
         return falhou(erro, TextoErroBD(transacao.erro()));
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!ExecutarComValores(q, atualizar, valores))
         return falhou(erro, TextoErroBD(q.lastError()));
     ServicoMovimentacoes movimentos(m_banco);
@@ -475,7 +483,7 @@ bool ModuloManejo::pesadoNaSessao() const
 {
     if (!temAnimal())
         return false;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO = :P01"));
     q.bindValue(QStringLiteral(":P00"), m_animal.id);
@@ -487,7 +495,7 @@ bool ModuloManejo::temHistorico() const
 {
     if (!temAnimal())
         return false;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 1 FROM (%1)").arg(SqlHistoricoManejo()));
     q.bindValue(QStringLiteral(":P00"), m_animal.id);
@@ -678,7 +686,7 @@ QString SqlHistoricoManejo(int filtro)
 QList<UltimoPeso> LerUltimosPesos(const QSqlDatabase &banco, int animal, QString *erro)
 {
     QList<UltimoPeso> r;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 3 DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND DATA < CURRENT_DATE "
                              "AND PESO IS NOT NULL ORDER BY DATA DESC, HORA DESC NULLS LAST, ID_PESAGENS DESC"));

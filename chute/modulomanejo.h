@@ -7,6 +7,7 @@
 // new animal from the attributes of the last one created here with its
 // management number counted on, the corral movement of each animal, and the
 // queries of its history.
+#include "core/dados/comandobd.h"
 #include "herd/indicespesagem.h"
 #include "chute/tarefas.h"
 
@@ -344,7 +345,7 @@ private:
     // commits as it ends. A statement prepared once takes the transaction it
     // first runs in for good, so inside an explicit transaction the
     // statement is prepared afresh instead. Null with erro on failure.
-    QSqlQuery *executarPreparada(const QString &sql, const QVariantList &valores, bool leitura, QString *erro) const;
+    ComandoBD *executarPreparada(const QString &sql, const QVariantList &valores, bool leitura, QString *erro) const;
     void lembrarModelo();
     bool incluirCoberturaEvento(const QDateTime &momento, const CartaoManejo &cartao, QString *erro);
     bool fecharCobertura(int idCobertura, QString *erro);
@@ -359,8 +360,9 @@ private:
     // rows in the database are the guard that outlives the showing).
     QHash<int, QStringList> m_globaisAplicados;
     QSet<int> m_curralGravado;
-    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
-    mutable std::unique_ptr<QSqlQuery> m_avulsa;
+    // Prepared again on the connection opened anew after a lost one.
+    mutable QHash<QString, std::shared_ptr<ComandoBD>> m_preparadas;
+    mutable std::unique_ptr<ComandoBD> m_avulsa;
 };
 
 // ---- history ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "chute/processadorleitor.h"
 #include "chute/aplicacaobloco.h"
 #include "herd/gravacaorebanho.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/comandospreparados.h"
 
 #include "chute/blocosleitor.h"
@@ -15,6 +16,7 @@
 #include "core/base/textos.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
+#include "core/dados/errobd.h"
 #include "core/dados/transacaobd.h"
 #include "core/dados/valorescolunas.h"
 #include "core/regras/coberturas.h"
@@ -158,7 +160,7 @@ public:
 
     void lerParametros()
     {
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 DIAGNOSTICO_GESTACAO, FG_ID_RACA FROM FAZENDAS ORDER BY ID_FAZENDA"));
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 DIAGNOSTICO_GESTACAO, FG_ID_RACA FROM FAZENDAS ORDER BY ID_FAZENDA"));
         if (q.next()) {
             m_diagnosticoGestacao = q.value(0).toInt();
             m_racaFazenda = q.value(1).toInt();
@@ -187,7 +189,7 @@ public:
             QVariantList v;
             for (qsizetype j = 0; j < LoteAnimais; ++j)
                 v << codigos.at(std::min(i + j, codigos.size() - 1));
-            QSqlQuery &q = m_cmd.executar(sql, v);
+            ComandoBD &q = m_cmd.executar(sql, v);
             while (q.next()) {
                 const QString codigo = SemBrancosFinais(q.value(8).toString());
                 const int id = q.value(0).toInt();
@@ -234,10 +236,10 @@ public:
             for (qsizetype j = 0; j < LoteAnimais; ++j)
                 v << ids.at(std::min(i + j, ids.size() - 1));
             v << m_primeiroDia << m_ultimoDia;
-            QSqlQuery &p = m_cmd.executar(pesagens, v);
+            ComandoBD &p = m_cmd.executar(pesagens, v);
             while (p.next())
                 m_doDownload[p.value(0).toInt()].pesagens.insert(ChavePesagem(p.value(1).toDate(), p.value(2).toTime()));
-            QSqlQuery &a = m_cmd.executar(apontamentos, v);
+            ComandoBD &a = m_cmd.executar(apontamentos, v);
             while (a.next())
                 m_doDownload[a.value(0).toInt()].apontamentos.insert(
                     ChaveApontamento(a.value(1).toDate(), a.value(2).toInt(), a.value(3)));
@@ -378,7 +380,7 @@ private:
         return l;
     }
     // The first of the animals the query finds (the lowest key); false without one.
-    bool lerAnimal(QSqlQuery &q)
+    bool lerAnimal(ComandoBD &q)
     {
         bool achou = false;
         m_animalEmDia = false;
@@ -404,7 +406,7 @@ private:
             return true;
         }
         // No ordering: the engine finds the number by its index.
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL = ?").arg(colunasAnimal()),
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL = ?").arg(colunasAnimal()),
                                       {codigo});
         if (!lerAnimal(q))
             return false;
@@ -413,7 +415,7 @@ private:
     }
     bool buscarPorId(int id)
     {
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = ?").arg(colunasAnimal()), {id});
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = ?").arg(colunasAnimal()), {id});
         return lerAnimal(q);
     }
     void tornarAtual()
@@ -507,7 +509,7 @@ private:
         const auto it = m_referencias.constFind(k);
         if (it != m_referencias.constEnd())
             return it.value();
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM %2 WHERE DESCRICAO = ?").arg(chave, tabela),
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT %1 FROM %2 WHERE DESCRICAO = ?").arg(chave, tabela),
                                       {descricao});
         const QVariant id = q.next() ? q.value(0) : QVariant();
         m_referencias.insert(k, id);
@@ -585,7 +587,7 @@ private:
     bool numeroDeOutro(const QString &numero, const QString &nome, const QString &tag)
     {
         const int nomeado = idPorNome(nome, tag);
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ?"), {numero});
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ?"), {numero});
         bool outro = false;
         while (q.next())
             outro = outro || q.value(0).toInt() != nomeado;
@@ -604,7 +606,7 @@ private:
     // Of several animals with the name, the one with the tag the review showed, else the lowest key.
     int idPorNome(const QString &nome, const QString &tag)
     {
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, TAG FROM ANIMAIS WHERE NOME = ?"), {nome.trimmed()});
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, TAG FROM ANIMAIS WHERE NOME = ?"), {nome.trimmed()});
         int escolhido = 0;
         bool comTag = false;
         while (q.next()) {
@@ -706,7 +708,7 @@ private:
     int genitor(const QString &v, const QString &sexo, const QDate &d)
     {
         const QString busca = QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ? OR COD_ANIMAL = ?");
-        QSqlQuery &q = m_cmd.executar(busca, {v, v});
+        ComandoBD &q = m_cmd.executar(busca, {v, v});
         int id = q.next() ? q.value(0).toInt() : 0;
         if (id <= 0)
             id = GravarAnimalNovo(m_cmd, v,
@@ -727,7 +729,7 @@ private:
             return;
         // Re-tagged already (the same download applied again): its earlier
         // tag stays in TAG_ANTERIOR.
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT TAG, COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT TAG, COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
         if (q.next() && q.value(0).toString() == nova && q.value(1).toString() == nova) {
             m_a.chave = nova;
             return;
@@ -756,7 +758,7 @@ private:
             // brings it back into the herd.
             QVariant categoria = m_animal.categoria;
             if (!lido) {
-                QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
+                ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
                 categoria = q.next() ? q.value(0) : QVariant();
             }
             if (ForaDoRebanho(categoria) && categoria.toInt() != novoId) {
@@ -783,7 +785,7 @@ private:
                     return;
                 }
             }
-            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_LOTE, FG_ID_CATEGORIA, %1 FROM ANIMAIS "
+            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT ID_ANIMAL, FG_ID_LOTE, FG_ID_CATEGORIA, %1 FROM ANIMAIS "
                                                          "WHERE ID_ANIMAL = ?").arg(coluna),
                                           {m_a.id});
             if (q.next())
@@ -806,7 +808,7 @@ private:
     {
         const QDate hoje = m_op.agora.date();
         // The first weighing and whether today's copy of it is there, in one statement.
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 P.PESO, (SELECT FIRST 1 1 FROM PESAGENS C WHERE "
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 P.PESO, (SELECT FIRST 1 1 FROM PESAGENS C WHERE "
                                                      "C.FG_ID_ANIMAL = P.FG_ID_ANIMAL AND C.DATA = ? AND C.PESO = P.PESO "
                                                      "AND C.TIPO_LANCAMENTO IS NULL) FROM PESAGENS P "
                                                      "WHERE P.FG_ID_ANIMAL = ? AND P.DATA <= ? ORDER BY P.DATA"),
@@ -868,11 +870,11 @@ private:
             const QString v = valor.trimmed();
             int id = 0;
             if (m_op.modoTouro == QLatin1String("e")) {
-                QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE COD_ANIMAL = ? OR TAG = ?"),
+                ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE COD_ANIMAL = ? OR TAG = ?"),
                                               {v, v});
                 id = q.next() ? q.value(0).toInt() : 0;
             } else {
-                QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {v});
+                ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ANIMAL) FROM ANIMAIS WHERE NOME = ?"), {v});
                 id = q.next() ? q.value(0).toInt() : 0;
             }
             m_a.idTouro = id;
@@ -880,7 +882,7 @@ private:
         }
         case tarefa::Inseminador: {
             m_a.inseminador = true;
-            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_FUNCIONARIO) FROM FUNCIONARIOS WHERE NOME = ?"), {valor});
+            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_FUNCIONARIO) FROM FUNCIONARIOS WHERE NOME = ?"), {valor});
             m_a.idInseminador = q.next() ? q.value(0).toInt() : 0;
             break;
         }
@@ -1097,12 +1099,12 @@ private:
     void movimentoFazenda(const CartaoBaixa &c, const Registro &r, const QString &valor)
     {
         const bool entrada = c.tarefa == tarefa::EntradaFazenda;
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ORIGEM_DESTINO) FROM ORIGEM_DESTINOS WHERE CODIGO = ?"),
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(ID_ORIGEM_DESTINO) FROM ORIGEM_DESTINOS WHERE CODIGO = ?"),
                                       {valor});
         const int outra = q.next() ? q.value(0).toInt() : 0;
         if (outra <= 0)
             return;
-        QSqlQuery &a = m_cmd.executar(QStringLiteral("SELECT FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
+        ComandoBD &a = m_cmd.executar(QStringLiteral("SELECT FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = ?"), {m_a.id});
         const int propria = a.next() ? a.value(0).toInt() : 0;
         // An animal already at the other farm (an exit applied before) does not move.
         if (propria <= 0 || propria == outra)
@@ -1155,7 +1157,7 @@ private:
     // The latest covering in an open or pregnant state (Ultima_Cobertura "2").
     CoberturaAchada ultimaAbertaOuPrenhe()
     {
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MAX(DATA) FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MAX(DATA) FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
                                                      "AND (CONTROLE = '0' OR CONTROLE = '2')"),
                                       {m_a.id});
         CoberturaAchada c;
@@ -1168,7 +1170,7 @@ private:
     // The latest covering, unless it is pregnant (Ultima_Cobertura of no kind).
     CoberturaAchada ultimaNaoPrenhe()
     {
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT DATA, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT DATA, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
                                                      "AND CONTROLE <> '2' AND DATA = (SELECT MAX(DATA) FROM COBERTURAS "
                                                      "WHERE FG_ID_ANIMAL = ?)"),
                                       {m_a.id, m_a.id});
@@ -1183,18 +1185,18 @@ private:
 
     int numeroParto()
     {
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT COUNT(FG_ID_ANIMAL) FROM PARTOS WHERE FG_ID_ANIMAL = ?"), {m_a.id});
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT COUNT(FG_ID_ANIMAL) FROM PARTOS WHERE FG_ID_ANIMAL = ?"), {m_a.id});
         return (q.next() ? q.value(0).toInt() : 0) + 1;
     }
 
     int gestacaoMedia()
     {
         if (m_a.novo) {
-            QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT GESTACAO_MEDIA FROM RACAS WHERE ID_RACA = ?"), {m_racaFazenda});
+            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT GESTACAO_MEDIA FROM RACAS WHERE ID_RACA = ?"), {m_racaFazenda});
             const int g = q.next() ? q.value(0).toInt() : 0;
             return g > 0 ? g : GestacaoPadrao;
         }
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT COALESCE(R.GESTACAO_MEDIA, %1) FROM ANIMAIS A LEFT JOIN RACAS R "
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT COALESCE(R.GESTACAO_MEDIA, %1) FROM ANIMAIS A LEFT JOIN RACAS R "
                                                      "ON R.ID_RACA = COALESCE(A.FG_ID_RACA, %2) WHERE A.ID_ANIMAL = ?")
                                           .arg(GestacaoPadrao)
                                           .arg(RacaIndefinida),
@@ -1385,7 +1387,7 @@ private:
         const auto it = m_cartaoOpcao.constFind(qMakePair(tarefaId, opcao));
         if (it != m_cartaoOpcao.constEnd())
             return it.value().isEmpty() ? nullptr : m_cartoes.buscar(it.value());
-        QSqlQuery &q = m_cmd.executar(QStringLiteral("SELECT MIN(TAG) FROM TABELA_PEAO WHERE FG_ID_TAREFA = ? AND FG_ID_OPCAO = ?"),
+        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(TAG) FROM TABELA_PEAO WHERE FG_ID_TAREFA = ? AND FG_ID_OPCAO = ?"),
                                       {tarefaId, opcao});
         const QString tag = q.next() ? q.value(0).toString() : QString();
         m_cartaoOpcao.insert(qMakePair(tarefaId, opcao), tag);
@@ -1509,6 +1511,11 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
             const ProblemaValor problema = colunas.verificar(QLatin1String(tabela), QLatin1String(coluna), valor);
             if (problema == ProblemaValor::Nenhum)
                 return false;
+            if (problema == ProblemaValor::ErroBanco) {   // the server, not the file
+                res.situacao = ResultadoProcessamento::Erro;
+                res.erro = TextoErroBD(colunas.erro());
+                return true;
+            }
             if (problema == ProblemaValor::ColunaDesconhecida) {
                 res.situacao = ResultadoProcessamento::Erro;
                 res.erro = QStringLiteral("Coluna %1.%2 desconhecida.").arg(QLatin1String(tabela), QLatin1String(coluna));

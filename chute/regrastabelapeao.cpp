@@ -1,4 +1,5 @@
 #include "chute/regrastabelapeao.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "chute/arquivotroca.h"
@@ -128,7 +129,7 @@ RecusaCartao RecusaGravarCartao(const QSqlDatabase &banco, const DadosCartao &ca
     if (tag.isEmpty())
         return recusa(78, RecusaCartao::Tag);
     if (tag != tagOriginal.trimmed()) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.prepare(QStringLiteral("SELECT FIRST 1 ID_TABELA_PEAO FROM TABELA_PEAO WHERE TAG = ? AND ID_TABELA_PEAO <> ?"));
         q.addBindValue(tag);
         q.addBindValue(id);
@@ -145,7 +146,7 @@ RecusaCartao RecusaGravarCartao(const QSqlDatabase &banco, const DadosCartao &ca
     if (ExigeOpcao(tarefaId, modoTouro) && cartao.opcao.isNull())
         return recusa(187, RecusaCartao::Opcao);
     if (OpcaoUnica(tarefaId) && !cartao.opcao.isNull()) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.prepare(QStringLiteral("SELECT FIRST 1 TAG FROM TABELA_PEAO WHERE FG_ID_TAREFA = ? AND FG_ID_OPCAO = ? "
                                  "AND ID_TABELA_PEAO <> ?"));
         q.addBindValue(tarefaId);

@@ -1,4 +1,5 @@
 #include "chute/remarcacao.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/dados/transacao.h"
@@ -20,7 +21,7 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
             *erro = TextoErroBD(q.lastError());
         return ResultadoRemarcacao::Falhou;
     };
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.prepare(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = ?"));
     q.addBindValue(idEscolhido);
     if (!q.exec())
@@ -37,7 +38,7 @@ ResultadoRemarcacao RemarcarAnimal(const QSqlDatabase &banco, const QString &nov
             *erro = TextoErroBD(transacao.erro());
         return ResultadoRemarcacao::Falhou;
     }
-    QSqlQuery escrita(banco);
+    ComandoBD escrita(banco);
     const auto executar = [&escrita](const QString &sql, const QVariantList &valores) {
         escrita.prepare(sql);
         for (const QVariant &v : valores)

@@ -1,4 +1,5 @@
 #include "chute/revisaobaixa.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/dados/transacaobd.h"
@@ -123,7 +124,7 @@ std::function<bool(const QString &)> AnimalRegistrado(const QSqlDatabase &banco)
     return [banco](const QString &codigo) {
         if (codigo.trimmed().isEmpty())
             return false;
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ANIMAIS WHERE COD_ANIMAL = ?)"));
         q.addBindValue(codigo);
@@ -257,7 +258,7 @@ void MarcarRemarcacoes(GradesBaixa &grades, const BuscaPorNome &buscar)
 
 std::optional<AnimalRemarcar> BuscarAnimalPorNome(const QSqlDatabase &banco, const QString &nome)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 NOME, TAG FROM ANIMAIS WHERE NOME = ? ORDER BY ID_ANIMAL"));
     q.addBindValue(nome);
@@ -270,7 +271,7 @@ bool PreencherSanitarios(const QSqlDatabase &banco, GradesBaixa &grades, QString
 {
     grades.gdVAC.linhas.clear();
     grades.gdMED.linhas.clear();
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO, OPCAO FROM TABELA_PEAO "
                                "WHERE FG_ID_TAREFA = 111 OR FG_ID_TAREFA = 112"))) {
@@ -449,7 +450,7 @@ bool sessaoSemRegistros(const QSqlDatabase &banco, int sessao, QString *erro)
 {
     for (const char *tabela : {"PESAGENS", "DADOS_SANITARIOS", "COBERTURAS", "MOVIMENTACOES_EXTERNAS",
                                "MOVIMENTACOES_CURRAIS"}) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE FG_ID_SESSAO = ?").arg(QLatin1String(tabela)));
         q.addBindValue(sessao);
@@ -519,7 +520,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
             const QString tag = aplicar.gdANI.celula(i, colani::Tag);
             if (!LiberaNumeroAposBaixa(true, tag, fabricante))
                 continue;
-            QSqlQuery a(banco);
+            ComandoBD a(banco);
             a.setForwardOnly(true);
             a.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? AND FG_ID_CATEGORIA IN (5, 14)"));
             a.addBindValue(tag);
@@ -542,7 +543,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
     }
     QString erro;
     if (sessaoSemRegistros(banco, r.idSessao, &erro)) {
-        QSqlQuery d(banco);
+        ComandoBD d(banco);
         d.prepare(QStringLiteral("DELETE FROM SESSOES_TRABALHO WHERE ID_SESSAO = ?"));
         d.addBindValue(r.idSessao);
         if (!d.exec()) {

@@ -68,7 +68,10 @@ bool TfmImportarAndroid::abrirArquivo(const QString &caminho)
         return false;
     }
     if (const auto recusa = VerificarColunasAndroid(conexao_, leitura->linhas)) {
-        MostrarMensagem(false, MensagemValorNaoCabe, QLatin1Char(' ') + recusa->texto);
+        if (!recusa->erroBanco.isEmpty())
+            MostrarErro(recusa->erroBanco);   // the database's trouble, not the file's
+        else
+            MostrarMensagem(false, MensagemValorNaoCabe, QLatin1Char(' ') + recusa->texto);
         return false;
     }
     linhas_ = leitura->linhas;

@@ -1,4 +1,5 @@
 #include "chute/tformmodulomanejo.h"
+#include "core/dados/comandobd.h"
 
 #include "chute/dialogoschute.h"
 #include "chute/portas.h"
@@ -79,7 +80,7 @@ void preencher(QComboBox *combo, const QSqlDatabase &banco, const QString &sql)
 {
     combo->clear();
     combo->addItem(QString(), QVariant());
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(sql))
         return;
@@ -448,7 +449,7 @@ void TformModuloManejoGlobal::preparar()
 {
     m_preenchendo = true;
     gdGlobal->clear();
-    QSqlQuery q(m_modulo->modulo().banco());
+    ComandoBD q(m_modulo->modulo().banco());
     q.setForwardOnly(true);
     if (q.exec(QStringLiteral("SELECT T.TAG, TAREFAS.DESCRICAO, T.OPCAO FROM TABELA_PEAO T LEFT JOIN TAREFAS ON "
                               "TAREFAS.ID_TAREFA = T.FG_ID_TAREFA WHERE T.TAG NOT STARTING WITH 'EVE_' ORDER BY T.TAG"))) {
@@ -651,7 +652,7 @@ void TformModuloManejo::showEvent(QShowEvent *evento)
     m_modulo->numeracaoSisbov = ini.readBool(QStringLiteral("copia_tag"), QStringLiteral("usa_sisbov"), true);
     m_modulo->modeloIndicador = LerValorDispositivo(m_pasta, chavesdispositivo::ModeloIndicador, 0);
     m_modulo->curral.ativo = paneCurral->isVisibleTo(this);
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.prepare(QStringLiteral("SELECT DESCRICAO FROM SESSOES_TRABALHO WHERE ID_SESSAO = :P00"));
     q.bindValue(QStringLiteral(":P00"), m_modulo->sessao());
     setWindowTitle(TextoIdioma(788) + (q.exec() && q.next() ? QStringLiteral(": ") + q.value(0).toString() : QString()));
@@ -677,7 +678,7 @@ void TformModuloManejo::lerPesoAnterior()
     // scale, and nothing read since the port opened has emptied it.
     if (m_ligacao.pesos().anterior() || m_modulo->sessao().isNull())
         return;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 FG_ID_ANIMAL, PESO FROM PESAGENS WHERE FG_ID_SESSAO = :P00 AND PESO > 0 "
                              "ORDER BY DATA DESC, HORA DESC NULLS LAST, ID_PESAGENS DESC"));
@@ -874,7 +875,7 @@ void TformModuloManejo::atualizarHistorico()
     if (!m_qrManejo || m_filtroPreparado != filtro) {
         // Kept, it keeps the read-only transaction it is prepared in.
         LeituraCurta leitura;
-        m_qrManejo = std::make_unique<QSqlQuery>(m_banco);
+        m_qrManejo = std::make_unique<ComandoBD>(m_banco);
         m_qrManejo->setForwardOnly(true);
         if (!m_qrManejo->prepare(SqlHistoricoManejo(filtro))) {
             MostrarErro(TextoErroBD(m_qrManejo->lastError()));
@@ -883,7 +884,7 @@ void TformModuloManejo::atualizarHistorico()
         }
         m_filtroPreparado = filtro;
     }
-    QSqlQuery &q = *m_qrManejo;
+    ComandoBD &q = *m_qrManejo;
     q.bindValue(QStringLiteral(":P00"), m_modulo->animal().id);
     q.bindValue(QStringLiteral(":P01"), ckSessao->isChecked() ? m_modulo->sessao().toString() : QStringLiteral("%"));
     m_historico->removeRows(0, m_historico->rowCount());
@@ -1017,7 +1018,7 @@ void TformModuloManejo::escolherAnimal()
     const QVariant id = EscolherNoPicker(ChamadorPesquisaAnimal::Todos);
     if (id.isNull())
         return;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.prepare(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), id);
     if (q.exec() && q.next())

@@ -221,7 +221,7 @@ private:
     std::unique_ptr<ModuloManejo> m_modulo;
     LigacaoDispositivos m_ligacao;
     QStandardItemModel *m_historico;
-    std::unique_ptr<QSqlQuery> m_qrManejo;
+    std::unique_ptr<ComandoBD> m_qrManejo;
     int m_filtroPreparado = -1;
     TformModuloManejoEvento *m_evento;
     TformModuloManejoPesagem *m_pesagem;

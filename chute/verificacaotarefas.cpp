@@ -1,4 +1,5 @@
 #include "chute/verificacaotarefas.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "chute/blocosleitor.h"
@@ -22,9 +23,9 @@ struct ErroBanco
 };
 
 // A statement with its values bound in order; throws ErroBanco.
-QSqlQuery consultar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
+ComandoBD consultar(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(sql);
     for (const QVariant &v : valores)
@@ -36,7 +37,7 @@ QSqlQuery consultar(const QSqlDatabase &banco, const QString &sql, const QVarian
 
 QVariant primeiro(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores = {})
 {
-    QSqlQuery q = consultar(banco, sql, valores);
+    ComandoBD q = consultar(banco, sql, valores);
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -80,7 +81,7 @@ public:
         // not set to ISO has its cards as the 10 hexadecimal digits the
         // download carries: the card is the one of either form, its own first.
         const QString semIso = TagSemIso(e.tag);
-        QSqlQuery c = consultar(m_banco,
+        ComandoBD c = consultar(m_banco,
                                 QStringLiteral("SELECT TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, TIPO, TAMANHO "
                                                "FROM TABELA_PEAO WHERE TAG = ? OR TAG = ? ORDER BY IIF(TAG = ?, 0, 1)"),
                                 {e.tag, semIso.isEmpty() ? e.tag : semIso, e.tag});
@@ -90,7 +91,7 @@ public:
             e.tag = semIso;   // a new card as the reader without ISO writes it
         if (!c.isValid()) {
             const QString coluna = pais() ? QStringLiteral("DESCRICAO") : QStringLiteral("ES_CAPTION");
-            QSqlQuery t = consultar(m_banco,
+            ComandoBD t = consultar(m_banco,
                                     QStringLiteral("SELECT ID_TAREFA, FG_ID_OPERACAO FROM TAREFAS WHERE %1 = ?").arg(coluna),
                                     {rotuloParaBusca(e.rotulo, m_pais)});
             if (t.next()) {
@@ -204,7 +205,7 @@ private:
                 if (!achado.isValid()) {
                     // The task sender folded the accents of the name the reader
                     // gives back: the row whose name reads as it once folded.
-                    QSqlQuery q = consultar(m_banco, QStringLiteral("SELECT %1, DESCRICAO FROM %2 ORDER BY %1")
+                    ComandoBD q = consultar(m_banco, QStringLiteral("SELECT %1, DESCRICAO FROM %2 ORDER BY %1")
                                                          .arg(QLatin1String(o->chave), QLatin1String(o->tabela)));
                     const QString lido = TextoDobradoComoNoLeitor(e.opcao);
                     while (!achado.isValid() && q.next())

@@ -1,4 +1,5 @@
 #include "exports/exportacaoxml.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/conversoes.h"
 #include "exports/xml/escritorxml.h"
@@ -89,7 +90,7 @@ ExportacaoXml::ExportacaoXml(QString conexao)
 static bool percorrer(const QString &conexao, const QString &sql, const QVariantList &valores,
                       const std::function<void(const QSqlQuery &)> &linha, QSqlError &erro)
 {
-    QSqlQuery q(QSqlDatabase::database(conexao, false));
+    ComandoBD q(QSqlDatabase::database(conexao, false));
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         erro = q.lastError();

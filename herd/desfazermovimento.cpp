@@ -1,4 +1,5 @@
 #include "herd/desfazermovimento.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/dados/transacao.h"
@@ -31,7 +32,7 @@ bool Inativa(const QVariant &categoria)
 bool lerMovimento(QSqlDatabase banco, int id, std::optional<LinhaMovimento> &saida, QString &erro)
 {
     saida.reset();
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT * FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"));
     q.bindValue(QStringLiteral(":P00"), id);
@@ -67,7 +68,7 @@ std::optional<unsigned> RecusaDesfazerMovimento(QSqlDatabase banco, int idMovime
     }
     if (!linha)
         return 62u;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 ID_MOVIMENTO FROM MOVIMENTACOES "
                              "WHERE FG_ID_ANIMAL = :P00 AND TIPO = :P01 "
@@ -125,7 +126,7 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
     const auto colunas = ColunasDoTipo(linha->tipo);
     if (colunas && !colunas->animal.isEmpty()) {
         // The column name comes from the kind's table, never from outside.
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.prepare(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(colunas->animal));
         q.bindValue(QStringLiteral(":P00"), linha->anterior.isNull() ? QVariant(QMetaType(QMetaType::Int))
                                                                      : QVariant(linha->anterior.toInt()));
@@ -135,7 +136,7 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
             return r;
         }
     }
-    QSqlQuery apagar(banco);
+    ComandoBD apagar(banco);
     apagar.prepare(QStringLiteral("DELETE FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"));
     apagar.bindValue(QStringLiteral(":P00"), idMovimento);
     if (!apagar.exec()) {
@@ -153,7 +154,7 @@ ResultadoDesfazerMovimento DesfazerMovimento(QSqlDatabase banco, int idMovimento
 unsigned RecusaEditarMovimento(QSqlDatabase banco, const QVariant &idAnimal)
 {
     // The animal's own category, not the code a list shows.
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), idAnimal);

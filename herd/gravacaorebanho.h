@@ -3,6 +3,7 @@
 // deaths, weighings, group handling) and the chute's field-record writers
 // share.
 #include "core/dados/consulta.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
 #include "core/base/textos.h"
@@ -77,7 +78,7 @@ Resultado FalhaDaGravacao(const QSqlError &e)
 // Reads the given columns of one animal into a, positioned on its row,
 // inside the caller's transaction. False with erro set on a database error
 // or when no animal has that key.
-inline bool LerLinhaAnimal(QSqlQuery &a, const QString &colunas, int animal, QSqlError &erro)
+inline bool LerLinhaAnimal(ComandoBD &a, const QString &colunas, int animal, QSqlError &erro)
 {
     // The column names come from the program, never from outside.
     a.prepare(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = :P00").arg(colunas));

@@ -1,4 +1,5 @@
 #include "herd/movimentoexterno.h"
+#include "core/dados/comandobd.h"
 
 #include "herd/gravacaorebanho.h"
 #include "core/dados/consulta.h"
@@ -115,7 +116,7 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     QSqlDatabase banco = qrEXT.banco();
     // The animal's other movements, with this one as it is about to be saved.
     QVector<ResumoMovimentoExterno> movimentos{este};
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT M.ID_MOV, M.DATA, M.HORA, M.TIPO, M.FG_ID_ORIGEM, M.FG_ID_DESTINO, O.MOSTRAR_DADOS "
                              "FROM MOVIMENTACOES_EXTERNAS M "
@@ -132,14 +133,14 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
                                              q.value(6).toString() == QLatin1String("S")};
     }
 
-    QSqlQuery a(banco);
+    ComandoBD a(banco);
     QSqlError erro;
     if (!LerLinhaAnimal(a, QStringLiteral("DATA_REIDENTIFICACAO"), animal.toInt(), erro))
         return falhou(erro);
     r.reidentificacao = DataReidentificacao(a.value(0).toDate(), este.data);
     r.fazenda = FazendaAposMovimentos(UltimoMovimentoExterno(movimentos), idFazenda);
 
-    QSqlQuery u(banco);
+    ComandoBD u(banco);
     u.prepare(QStringLiteral("UPDATE ANIMAIS SET DATA_REIDENTIFICACAO = :P00, FG_ID_FAZENDA = :P01 "
                              "WHERE ID_ANIMAL = :P02"));
     u.bindValue(QStringLiteral(":P00"), r.reidentificacao);

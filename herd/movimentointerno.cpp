@@ -1,4 +1,5 @@
 #include "herd/movimentointerno.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -28,7 +29,7 @@ unsigned RecusaAnimalMovimento(QSqlDatabase banco, const QVariant &animal, QSqlE
 {
     if (animal.isNull() || animal.toInt() <= 0)
         return 11;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.prepare(QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), animal.toInt());
     if (!q.exec()) {
@@ -48,7 +49,7 @@ bool MovimentoMaisRecente(QSqlDatabase banco, int animal, int tipo, const QDate 
     // comes before any). On the same date and time (both empty included)
     // the movement being saved is the latest.
     QString depois = hora.isValid() ? QStringLiteral("M.HORA > :P04") : QStringLiteral("M.HORA IS NOT NULL");
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES M WHERE M.FG_ID_ANIMAL = :P00 AND M.TIPO = :P01 "
                              "AND M.ID_MOVIMENTO <> :P02 AND (M.DATA > :P03 OR (M.DATA = :P07 AND %1))")
                   .arg(depois));
@@ -106,7 +107,7 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
         return falhou(t.erro());
 
     // The animal as it is now, read inside the transaction.
-    QSqlQuery a(banco);
+    ComandoBD a(banco);
     QSqlError e;
     if (!LerLinhaAnimal(a, colunas->animal + QStringLiteral(", FG_ID_CATEGORIA"), animal.toInt(), e))
         return falhou(e);
@@ -146,7 +147,7 @@ ResultadoMovimentoInterno GravarMovimentoInterno(Consulta &qrMOV, int tipo, unsi
 
     if (maisRecente) {
         // The column name comes from the kind's table, never from outside.
-        QSqlQuery u(banco);
+        ComandoBD u(banco);
         u.prepare(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(colunas->animal));
         u.bindValue(QStringLiteral(":P00"), atual);
         u.bindValue(QStringLiteral(":P01"), animal.toInt());

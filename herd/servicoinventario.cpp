@@ -1,4 +1,5 @@
 #include "herd/servicoinventario.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/conexao.h"
 #include "core/dados/transacao.h"
@@ -90,7 +91,7 @@ std::optional<int> ServicoInventario::criar(const QString &descricao, const QDat
     Transacao t(m_banco.connectionName());
     if (!iniciada(t))
         return std::nullopt;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.prepare(QStringLiteral("SELECT GEN_ID(GEN_INVENTARIOS, 1) FROM RDB$DATABASE"));
     if (!q.exec() || !q.next()) {
         m_erro = q.lastError();
@@ -110,7 +111,7 @@ std::optional<int> ServicoInventario::criar(const QString &descricao, const QDat
 
 bool ServicoInventario::encerrado(int idInventario)
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!executar(q, QStringLiteral("SELECT ESTADO FROM INVENTARIOS WHERE ID_INVENTARIO = ?"), {idInventario}))
         return false;
     return q.next() && q.value(0).toString().trimmed() == QLatin1String("E");
@@ -130,7 +131,7 @@ std::optional<int> ServicoInventario::animalDoCodigo(const QString &codigo)
     // The internal number first: it is what the reader's tag usually became
     // when the animal was registered; the electronic tag finds the others.
     for (const char *coluna : {"COD_ANIMAL", "TAG"}) {
-        QSqlQuery q(m_banco);
+        ComandoBD q(m_banco);
         q.setForwardOnly(true);
         if (!executar(q, QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE %1 = ? ORDER BY ID_ANIMAL")
                                  .arg(QLatin1String(coluna)),
@@ -149,7 +150,7 @@ ResultadoLeitura ServicoInventario::lerUm(int idInventario, const QString &codig
     if (!animal)
         return m_erro.isValid() ? ResultadoLeitura::Erro : ResultadoLeitura::NaoEncontrado;
 
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT PRESENTE FROM INVENTARIOANIMAIS "
                                  "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
@@ -227,10 +228,10 @@ ResultadoInclusao ServicoInventario::incluirEsperados(int idInventario, const QL
         r.erro = m_erro.isValid();
         return r;
     }
-    QSqlQuery existe(m_banco);
+    ComandoBD existe(m_banco);
     existe.prepare(QStringLiteral("SELECT 1 FROM INVENTARIOANIMAIS "
                                   "WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"));
-    QSqlQuery inserir(m_banco);
+    ComandoBD inserir(m_banco);
     inserir.prepare(QStringLiteral("INSERT INTO INVENTARIOANIMAIS (FG_ID_INVENTARIO, FG_ID_ANIMAL, PRESENTE) "
                                    "VALUES (?, ?, 'A')"));
     const auto falhar = [&](const QSqlQuery &q) {
@@ -270,7 +271,7 @@ bool ServicoInventario::excluirLinha(int idInventario, int idAnimal)
     Transacao t(m_banco.connectionName());
     if (!iniciada(t) || recusarSeEncerrado(idInventario) || m_erro.isValid())
         return false;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     return executar(q, QStringLiteral("DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ? AND FG_ID_ANIMAL = ?"),
                        {idInventario, idAnimal})
            && recontar(idInventario) && confirmada(t);
@@ -281,7 +282,7 @@ bool ServicoInventario::encerrar(int idInventario)
     m_erro = QSqlError();
     if (recusarSeEncerrado(idInventario) || m_erro.isValid())
         return false;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     return executar(q, QStringLiteral("UPDATE INVENTARIOS SET ESTADO = 'E' WHERE ID_INVENTARIO = ?"), {idInventario});
 }
 
@@ -292,7 +293,7 @@ bool ServicoInventario::excluir(int idInventario)
     Transacao t(m_banco.connectionName());
     if (!iniciada(t))
         return false;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     // The lines first: without them nothing refers to the inventory, and no
     // line is left behind pointing at a key the generator never gives again.
     for (const char *sql : {"DELETE FROM INVENTARIOANIMAIS WHERE FG_ID_INVENTARIO = ?",
@@ -305,7 +306,7 @@ bool ServicoInventario::excluir(int idInventario)
 
 bool ServicoInventario::executar(const QStringList &linhas, int idInventario)
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!q.prepare(linhas.join(QLatin1Char('\n')))) {
         m_erro = q.lastError();
         return false;
@@ -318,7 +319,7 @@ bool ServicoInventario::executar(const QStringList &linhas, int idInventario)
     return true;
 }
 
-bool ServicoInventario::executar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
+bool ServicoInventario::executar(ComandoBD &q, const QString &sql, const QVariantList &valores)
 {
     if (!q.prepare(sql)) {
         m_erro = q.lastError();
@@ -363,7 +364,7 @@ bool ServicoInventario::recontar(int idInventario)
 ContagensInventario ServicoInventario::contagens(int idInventario)
 {
     ContagensInventario c;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT ANIMAIS_PRESENTES, ANIMAIS_FALTANTES, ANIMAIS_EXCEDENTES "
                                  "FROM INVENTARIOS WHERE ID_INVENTARIO = ?"),

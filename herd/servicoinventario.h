@@ -13,6 +13,7 @@
 // the connection), recounts the inventory before it commits, and writes
 // nothing when one of its statements fails; ultimoErro() then tells why.
 #include "core/base/classesqt.h"
+#include "core/dados/comandobd.h"
 
 #include <QDate>
 #include <QList>
@@ -138,7 +139,7 @@ public:
 private:
     bool executar(const QStringList &linhas, int idInventario);
     // Runs sql with the values bound in order; on failure keeps its error.
-    bool executar(QSqlQuery &q, const QString &sql, const QVariantList &valores);
+    bool executar(ComandoBD &q, const QString &sql, const QVariantList &valores);
     // Whether the operation's transaction began / committed; on failure
     // keeps its error.
     bool iniciada(const Transacao &t);

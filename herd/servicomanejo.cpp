@@ -1,4 +1,5 @@
 #include "herd/servicomanejo.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "herd/gravacaorebanho.h"
 
@@ -235,7 +236,7 @@ bool ServicoManejo::aplicarAnimal(const PedidoManejo &p, int animal, ResultadoMa
         if (!mover(p, animal))
             return false;
     } else if (p.operacao == OperacaoManejo::Aparte) {
-        QSqlQuery q(m_banco);
+        ComandoBD q(m_banco);
         q.prepare(QStringLiteral("UPDATE ANIMAIS SET APARTE = ?, FG_ID_MOTIVO_APARTE = ? WHERE ID_ANIMAL = ?"));
         q.addBindValue(p.apartar ? QStringLiteral("S") : QStringLiteral("N"));
         q.addBindValue(p.apartar ? IdOuNulo(p.valor) : NuloDoTipo(QMetaType::Int));
@@ -264,7 +265,7 @@ bool ServicoManejo::mover(const PedidoManejo &p, int animal)
 {
     const int tipo = TipoMovimentoManejo(p.operacao);
     const auto colunas = ColunasDoTipo(tipo);
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     // The value the animal holds now, not the one the selection showed.
     if (!q.exec(QStringLiteral("SELECT %1 FROM ANIMAIS WHERE ID_ANIMAL = %2").arg(colunas->animal).arg(animal))) {
         m_erro = TextoErroBD(q.lastError());
@@ -330,7 +331,7 @@ bool ServicoManejo::mover(const PedidoManejo &p, int animal)
 
 bool ServicoManejo::sanitario(const PedidoManejo &p, int animal, bool &ignorado)
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.prepare(QStringLiteral("SELECT ID_DADO_SANITARIO FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND DATA = ?"
                              " AND FG_ID_EVENTO = ?"));
     q.addBindValue(animal);

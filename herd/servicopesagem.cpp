@@ -1,4 +1,5 @@
 #include "herd/servicopesagem.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/dados/consulta.h"
@@ -21,7 +22,7 @@ bool falhou(QSqlQuery &q, QSqlError *erro)
     return false;
 }
 
-std::optional<ReferenciaPeso> lerReferencia(QSqlQuery &q)
+std::optional<ReferenciaPeso> lerReferencia(ComandoBD &q)
 {
     if (!q.next())
         return std::nullopt;
@@ -34,7 +35,7 @@ bool CarregarPesagensReferencia(const QSqlDatabase &banco, const QVariant &idAni
                                 const QDate &data, PesagensReferencia &saida, QSqlError *erro)
 {
     saida = {};
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     QString sql;
     switch (tipo) {
@@ -61,7 +62,7 @@ bool CarregarPesagensReferencia(const QSqlDatabase &banco, const QVariant &idAni
         return falhou(q, erro);
     saida.anterior = lerReferencia(q);
 
-    QSqlQuery p(banco);
+    ComandoBD p(banco);
     p.setForwardOnly(true);
     if (!p.prepare(QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND DATA = "
                                   "(SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = :P00) ORDER BY ID_PESAGENS")))
@@ -81,7 +82,7 @@ bool LerParametrosPeso(const QSqlDatabase &banco, ParametrosPeso &saida, QSqlErr
     if (!unidade)
         return false;
     saida.libras = *unidade == QLatin1Char('L');
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT PESO_ABATE, RENDIMENTO_CARCACA, PESO_FUNDO, PESO_CABECEIRA "
                                "FROM FAZENDAS ORDER BY ID_FAZENDA ROWS 1")))
@@ -184,7 +185,7 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
 std::optional<QVariant> PesagemNaSessao(const QSqlDatabase &banco, const QVariant &animal, const QVariant &sessao,
                                         QSqlError *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 AND FG_ID_SESSAO = :P01 "
                              "ORDER BY DATA DESC, HORA DESC, ID_PESAGENS DESC"));

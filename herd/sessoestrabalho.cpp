@@ -1,4 +1,5 @@
 #include "herd/sessoestrabalho.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/codificacao.h"
 #include "core/base/conversoes.h"
@@ -46,7 +47,7 @@ namespace {
 // Whether the statement finds a row for the session; false with erro set on failure.
 bool existe(const QSqlDatabase &banco, const QString &sql, const QVariant &sessao, QSqlError &erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         erro = q.lastError();

@@ -1,4 +1,5 @@
 #include "herd/tfmcadpesagens.h"
+#include "core/dados/comandobd.h"
 #include "core/janelas/widgetsjanela.h"
 #include "core/dados/rotinasbd.h"
 
@@ -372,7 +373,7 @@ void TfmCADPESAGENS::mostrarAnimal()
     edANIMAL->setText(qrPES->valor(QStringLiteral("ANIMAL")).toString());
     if (id.isNull())
         return;
-    QSqlQuery q(qrPES->banco());
+    ComandoBD q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT COD_ANIMAL, NOME, DATA_NASCIMENTO FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
     q.bindValue(QStringLiteral(":P00"), id);
@@ -412,7 +413,7 @@ void TfmCADPESAGENS::carregarReferencias()
 
 bool TfmCADPESAGENS::escolherCodigo(const QString &codigo)
 {
-    QSqlQuery q(qrPES->banco());
+    ComandoBD q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ") + CondicaoAnimaisPesagem());
     q.bindValue(QStringLiteral(":P00"), codigo.trimmed());
@@ -428,7 +429,7 @@ bool TfmCADPESAGENS::escolherAnimal(const QVariant &idAnimal)
 {
     if (!m_inserindo || !qrPES->editando())
         return false;
-    QSqlQuery q(qrPES->banco());
+    ComandoBD q(qrPES->banco());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FG_ID_REGIME_ALIMENTAR, FG_ID_LOCAL, FG_ID_LOTE, FG_ID_CATEGORIA FROM ANIMAIS "
                              "WHERE ID_ANIMAL = :P00 AND ")

@@ -1,4 +1,5 @@
 #include "register/composicaodieta.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/dados/conexao.h"
@@ -58,7 +59,7 @@ QString CentesimosParaTexto(qint64 c)
 
 std::optional<qint64> SomaComposicaoRegime(const QSqlDatabase &banco, const QVariant &idRegime, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     // The column keeps two decimals: the sum in hundredths is exact.
     q.prepare(QStringLiteral("SELECT CAST(COALESCE(SUM(VALOR), 0) * 100 AS BIGINT) FROM COMPOSICOES_REGIMES "
@@ -78,7 +79,7 @@ bool ComposicaoDieta::carregar(const QSqlDatabase &banco, const QVariant &idRegi
     m_excluidas.clear();
     if (idRegime.isNull())
         return true;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(q,
                             QStringLiteral("SELECT CR.ID_COMPOSICAO_REGIMES, CR.FG_ID_INSUMO, I.CODIGO, I.DESCRICAO, "
                                            "CAST(COALESCE(CR.VALOR, 0) * 100 AS BIGINT) "
@@ -185,7 +186,7 @@ bool ComposicaoDieta::gravar(Consulta &qrREG, QSqlError *erro)
     if (!transacao.ativa())
         return falhar(transacao.erro());
     for (const QVariant &id : m_excluidas) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(q, QStringLiteral("DELETE FROM COMPOSICOES_REGIMES WHERE ID_COMPOSICAO_REGIMES = :P00"),
                                 {id}))
             return falhar(q.lastError());
@@ -195,10 +196,10 @@ bool ComposicaoDieta::gravar(Consulta &qrREG, QSqlError *erro)
         const LinhaComposicao &l = m_linhas[i];
         if (!l.alterada && !l.id.isNull())
             continue;
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         QVariant id = l.id;
         if (id.isNull()) {
-            QSqlQuery g(banco);
+            ComandoBD g(banco);
             if (!g.exec(QStringLiteral("SELECT GEN_ID(GEN_COMPOSICAO_REGIME, 1) FROM RDB$DATABASE")) || !g.next())
                 return falhar(g.lastError());
             id = g.value(0);

@@ -1,4 +1,5 @@
 #include "register/composicaoracial.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/dados/conexao.h"
@@ -22,7 +23,7 @@ QString textoErro(const QSqlError &e)
 
 bool executar(QSqlDatabase banco, const QString &sql, const QVariantList &valores, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (ExecutarComValores(q, sql, valores))
         return true;
     if (erro)

@@ -1,4 +1,5 @@
 #include "register/controlelistareferencia.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -19,7 +20,7 @@ namespace {
 // Appointments keep the option of their task as the task cards do.
 bool ApontamentoUsaOpcao(const QSqlDatabase &banco, int tarefa, const QVariant &opcao, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q, QStringLiteral("SELECT FIRST 1 1 FROM APONTAMENTOS WHERE FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"),
             {tarefa, opcao}, erro))
@@ -199,7 +200,7 @@ ControleListaReferencia::Exclusao ControleListaReferencia::excluir()
         for (const UsoRegistro &d : m_config.dependentes) {
             if (!ok)
                 break;
-            QSqlQuery q(m_consulta->banco());
+            ComandoBD q(m_consulta->banco());
             // Table and column are the program's own constants; the key is bound.
             if (!ExecutarComValores(q,
                                     QStringLiteral("DELETE FROM ") + d.tabela + QStringLiteral(" WHERE ") + d.coluna +

@@ -1,4 +1,5 @@
 #include "register/estabelecimentos.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/conversoes.h"
 #include "core/base/variaveis.h"
@@ -137,7 +138,7 @@ QString TextoCustoDiario(const QVariant &custoAnual, const QVariant &mediaAnimai
 
 bool LimparHistoricoQuantidade(const QSqlDatabase &banco, const QVariant &fazenda, const QDate &hoje, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     return ExecutarComValores(q, QStringLiteral("DELETE FROM HIST_QTD WHERE FG_ID_FAZENDA = :P00 AND DATA <> :P01"),
                               {fazenda, hoje}, erro);
 }

@@ -1,4 +1,5 @@
 #include "register/gravacaoanimal.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
@@ -90,7 +91,7 @@ bool VerificarAncestral(const LeitorParentes &parentes, int animal, int candidat
 LeitorParentes ParentesDoBanco(QSqlDatabase banco)
 {
     return [banco](int animal) -> std::optional<std::pair<int, int>> {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("SELECT FG_ID_MAE_GENETICA, FG_ID_PAI FROM ANIMAIS WHERE ID_ANIMAL = :P00"));
         q.bindValue(QStringLiteral(":P00"), animal);
@@ -104,7 +105,7 @@ LeitorParentes ParentesDoBanco(QSqlDatabase banco)
 std::optional<bool> CodigoAnimalDuplicado(QSqlDatabase banco, const QString &codigo, const QVariant &idAnimal,
                                           QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q, QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = :P00 AND ID_ANIMAL <> :P01"),
             {codigo, inteiro(idAnimal)}, erro))
@@ -141,7 +142,7 @@ RecusaAnimal VerificarGravacaoAnimal(QSqlDatabase banco, const LeitorColuna &val
 
     const QVariant sisbov = valor(QStringLiteral("CODSISBOV"));
     if (!vazio(sisbov)) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(
                 q,
                 QStringLiteral("SELECT ID_ANIMAL,CODSISBOV FROM ANIMAIS WHERE CODSISBOV = :P00 AND ID_ANIMAL <> :P01"),
@@ -202,7 +203,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     if (a.estado() == Consulta::Editando) {
         // Deleted by another user since it was shown: said as such, not as
         // whatever the first write referring to it would meet.
-        QSqlQuery existe(m_banco);
+        ComandoBD existe(m_banco);
         if (!ExecutarComValores(existe, QStringLiteral("SELECT 1 FROM ANIMAIS WHERE ID_ANIMAL = :P00"), {id}))
             return falha(existe.lastError());
         if (!existe.next())
@@ -211,7 +212,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     }
     ServicoMovimentacoes mov(m_banco);
     auto sql = [&](const QString &texto, const QVariantList &valores) -> bool {
-        QSqlQuery q(m_banco);
+        ComandoBD q(m_banco);
         if (!ExecutarComValores(q, texto, valores))
             return falha(q.lastError());
         return true;
@@ -220,7 +221,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
     // The animal's entry row, looked up before this save adds rows of its
     // own: its registration entry, the earliest of its entries (a farm
     // change written by an earlier save may have the lower key).
-    QSqlQuery entrada(m_banco);
+    ComandoBD entrada(m_banco);
     if (!ExecutarComValores(
             entrada,
             QStringLiteral("SELECT FIRST 1 ID_MOV, FG_ID_ORIGEM, FG_ID_DESTINO, DATA FROM MOVIMENTACOES_EXTERNAS "
@@ -279,7 +280,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
         // The ages kept with the sanitary records follow the birth date.
         const QDate nascimento = v("DATA_NASCIMENTO").toDate();
         if (nascimento != abertura.nascimento && nascimento.isValid()) {
-            QSqlQuery registros(m_banco);
+            ComandoBD registros(m_banco);
             if (!ExecutarComValores(registros,
                                     QStringLiteral("SELECT ID_DADO_SANITARIO, DATA, RESPOSTA FROM DADOS_SANITARIOS "
                                                    "WHERE FG_ID_ANIMAL = :P00 AND DATA IS NOT NULL"),
@@ -433,7 +434,7 @@ bool ServicoGravacaoAnimal::gravar(Consulta &a, const ValoresAbertura &abertura,
 // The calf's birth weight.
 bool ServicoGravacaoAnimal::gravarPesoNascimento(int animal, const QVariant &nascimento)
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, IDADE, FG_ID_SESSAO) "

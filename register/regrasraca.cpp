@@ -1,4 +1,5 @@
 #include "register/regrasraca.h"
+#include "core/dados/comandobd.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -34,7 +35,7 @@ std::optional<ParametrosRaca> LerParametrosRaca(const QSqlDatabase &banco, const
 {
     if (idRaca.isNull())
         return std::nullopt;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_RACA,GESTACAO_MINIMA,GESTACAO_MEDIA,GESTACAO_MAXIMA,"
                              "IDADE_REPRODUCAO,PESO_REPRODUCAO FROM RACAS WHERE ID_RACA = :P00"));
@@ -46,7 +47,7 @@ std::optional<ParametrosRaca> LerParametrosRaca(const QSqlDatabase &banco, const
 
 QVariant RacaPadraoFazenda(const QSqlDatabase &banco)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 FG_ID_RACA FROM FAZENDAS ORDER BY ID_FAZENDA")) || !q.next())
         return QVariant();
@@ -78,7 +79,7 @@ bool AplicarRacaEscolhida(Consulta &qrANI, int idRaca, const QSqlDatabase &banco
 {
     if (idRaca <= 0 || !qrANI.editando())
         return false;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT CODIGO FROM RACAS WHERE ID_RACA = :P00"));
     q.bindValue(QStringLiteral(":P00"), idRaca);

@@ -1,4 +1,5 @@
 #include "repro/consultasaude.h"
+#include "core/dados/comandobd.h"
 
 #include "register/condicaopesquisaanimal.h"
 
@@ -12,7 +13,7 @@ QString OperadorBusca(TipoBusca tipo)
     return tipo == TipoBusca::Contem ? QStringLiteral("CONTAINING") : QStringLiteral("STARTING WITH");
 }
 
-bool ExecutarSQL(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError *erro)
+bool ExecutarSQL(ComandoBD &q, const QString &sql, const QVariantList &valores, QSqlError *erro)
 {
     if (!q.prepare(sql)) {
         if (erro)
@@ -61,7 +62,7 @@ std::optional<AnimalEntrada> LerAnimal(const QSqlDatabase &banco, const QVariant
 {
     if (id.isNull() || !id.isValid())
         return std::nullopt;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarSQL(q, selecaoAnimal + QStringLiteral(" WHERE A.ID_ANIMAL = ?"), {id}) || !q.next())
         return std::nullopt;
     return lerLinha(q);
@@ -90,7 +91,7 @@ std::optional<AnimalEntrada> LocalizarAnimalOferecido(const QSqlDatabase &banco,
         sql += QStringLiteral(" AND (") + cond + QLatin1Char(')');
         valores += extras;
     }
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarSQL(q, sql, valores) || !q.next())
         return std::nullopt;
     return lerLinha(q);

@@ -4,6 +4,7 @@
 // of an entry as the entries read it.
 #include "register/controlelistareferencia.h"   // TipoBusca
 #include "core/dados/rotinasbd.h"
+#include "core/dados/comandobd.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -23,7 +24,7 @@ QString OperadorBusca(TipoBusca tipo);
 
 // Runs one statement with its values bound by position. False with the
 // database error in erro. The query (for a select) is left on its result.
-bool ExecutarSQL(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError *erro = nullptr);
+bool ExecutarSQL(ComandoBD &q, const QString &sql, const QVariantList &valores, QSqlError *erro = nullptr);
 
 // The animal an entry works on.
 struct AnimalEntrada

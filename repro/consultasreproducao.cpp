@@ -1,4 +1,5 @@
 #include "repro/consultasreproducao.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacaobd.h"
@@ -36,7 +37,7 @@ std::optional<UltimoDiagnostico> AbrirUltimoDiagnostico(QSqlDatabase banco, int 
     UltimoDiagnostico u;
     if (modo != 1 && modo != 2)
         return u;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral(
@@ -60,7 +61,7 @@ std::optional<UltimoDiagnostico> AbrirUltimoDiagnostico(QSqlDatabase banco, int 
 
 std::optional<UltimaPrenhez> AbrirUltimaPrenhez(QSqlDatabase banco, int animal, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral("SELECT FIRST 1 DATA, DATA_COBERTURA FROM DIAGNOSTICOS "
@@ -78,7 +79,7 @@ std::optional<UltimaPrenhez> AbrirUltimaPrenhez(QSqlDatabase banco, int animal, 
 
 std::optional<UltimaCobertura> AbrirUltimaCobertura(QSqlDatabase banco, int animal, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral(
@@ -127,7 +128,7 @@ namespace {
 
 std::optional<QList<ParcelaRaca>> lerComposicao(QSqlDatabase banco, int animal, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(q,
                             QStringLiteral("SELECT FG_ID_RACA, SUM(VALOR) AS SOMA FROM COMPOSICOES_RACIAIS "
                                            "WHERE FG_ID_ANIMAL = :P00 GROUP BY FG_ID_RACA"),
@@ -159,7 +160,7 @@ std::optional<QList<ParcelaRaca>> GerarComposicaoRacialCria(QSqlDatabase banco, 
     }
     QString erroMatriz;
     auto cruzamento = [&](int racaPai, int racaMae) -> std::optional<int> {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(
                 q,
                 QStringLiteral("SELECT FIRST 1 FG_ID_RACA_CRIA FROM MATRIZ_CRUZAMENTO_RACAS "
@@ -183,7 +184,7 @@ std::optional<QList<ParcelaRaca>> GerarComposicaoRacialCria(QSqlDatabase banco, 
             *erro = transacao.erro();
         return std::nullopt;
     }
-    QSqlQuery ins(banco);
+    ComandoBD ins(banco);
     ins.prepare(QStringLiteral("INSERT INTO COMPOSICOES_RACIAIS (ID_COMPOSICAO,FG_ID_ANIMAL,FG_ID_RACA,VALOR) "
                                "VALUES ((SELECT GEN_ID(GEN_COMPOSICAO_RACIAL,1) FROM RDB$DATABASE),:P00,:P01,:P02)"));
     for (const ParcelaRaca &p : cria_) {

@@ -1,4 +1,5 @@
 #include "repro/definicoessanitarias.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 #include "core/dados/rotinasbd.h"
@@ -113,7 +114,7 @@ bool ExcluirDefinicaoSanitaria(Consulta &qrEVE_SAN, QSqlError *erro)
         return false;
     Consulta::Retomada retomada(qrEVE_SAN);
     Transacao t(qrEVE_SAN.conexao());
-    QSqlQuery q(qrEVE_SAN.banco());
+    ComandoBD q(qrEVE_SAN.banco());
     if (!ExecutarSQL(q, QStringLiteral("DELETE FROM AUXILIAR_SANITARIOS WHERE FG_ID_EVENTO = ?"), {id}, erro))
         return false;
     const bool excluiu = qrEVE_SAN.excluir();

@@ -1,4 +1,5 @@
 #include "repro/medidas.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/conversoes.h"
 #include "core/dados/rotinasbd.h"
@@ -18,7 +19,7 @@ RecusaMedida RecusaGravarDefinicaoMedida(const QSqlDatabase &banco, const QVaria
                                 faltantes);
     if (!faltantes.isEmpty() || descricao.toString().trimmed().isEmpty())
         return {38, faltantes};
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     QString sql = QStringLiteral("SELECT COUNT(*) FROM EVENTOS_MEDIDAS WHERE DESCRICAO = ?");
     QVariantList valores{descricao.toString()};
     if (!id.isNull()) {
@@ -97,7 +98,7 @@ std::optional<QVariant> HoraDaMascara(const QString &texto)
 QList<LinhaMedida> DefinicoesMedidas(const QSqlDatabase &banco, QSqlError *erro)
 {
     QList<LinhaMedida> r;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarSQL(q, QStringLiteral("SELECT ID_EVENTO_MEDIDA, DESCRICAO FROM EVENTOS_MEDIDAS ORDER BY DESCRICAO, ID_EVENTO_MEDIDA"),
                      {}, erro))
         return r;
@@ -110,7 +111,7 @@ std::optional<int> GravarMedidas(const QSqlDatabase &banco, const QVariant &anim
                                  const QVariant &hora, const QList<LinhaMedida> &linhas, QSqlError *erro)
 {
     Transacao t(banco.connectionName());
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     int escritas = 0;
     for (const LinhaMedida &l : linhas) {
         if (l.valor.trimmed().isEmpty())

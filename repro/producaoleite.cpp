@@ -1,4 +1,5 @@
 #include "repro/producaoleite.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/conversoes.h"
 #include "core/dados/consulta.h"
@@ -58,7 +59,7 @@ std::optional<ProducaoAnterior> UltimaProducao(const QSqlDatabase &banco, const 
 {
     if (vaca.isNull())
         return std::nullopt;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     QString sql = QStringLiteral("SELECT FIRST 1 DATA, PRODUCAO FROM PRODUCAO_LEITE WHERE FG_ANIMAL = ?");
     QVariantList valores{vaca};
     if (!alemDe.isNull()) {

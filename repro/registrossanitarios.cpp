@@ -1,4 +1,5 @@
 #include "repro/registrossanitarios.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/configuracoes.h"
@@ -57,7 +58,7 @@ RecusaSanitaria RecusaGravarRegistroSanitario(const QSqlDatabase &banco, const E
         return {9, C::Data};
     if (e.evento.isNull() || !e.evento.isValid())
         return {e.tipo == RegistroMedicacao ? 54u : 30u, C::Evento};
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     QString sql = QStringLiteral("SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_EVENTO = ?");
     QVariantList valores{animal->id, data, e.evento};
     if (!e.id.isNull()) {
@@ -103,7 +104,7 @@ bool confirmar(Transacao &t, Consulta &q, Consulta::Retomada &retomada, QSqlErro
 bool AplicarCarencia(const QSqlDatabase &banco, const QVariant &animal, const QVariant &evento, const QDate &data,
                      QSqlError *erro)
 {
-    QSqlQuery sql(banco);
+    ComandoBD sql(banco);
     QVariant dias;
     if (!ExecutarSQL(sql, QStringLiteral("SELECT CARENCIA FROM EVENTOS_SANITARIOS WHERE ID_EVENTO_SANITARIO = ?"),
                      {evento}, erro))

@@ -1,4 +1,5 @@
 #include "repro/regrascobertura.h"
+#include "core/dados/comandobd.h"
 
 #include "repro/consultasreproducao.h"
 
@@ -10,7 +11,7 @@ namespace bovanta {
 
 std::optional<CoberturaAnterior> LerCoberturaAnterior(QSqlDatabase banco, int animal, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral("SELECT FIRST 1 DATA, HORA, DATACIO, HORACIO, IDADE, CONTROLE FROM COBERTURAS "
@@ -38,7 +39,7 @@ std::optional<FatosCobertura> LerFatosCobertura(QSqlDatabase banco, int animal, 
     if (animal <= 0)
         return f;
 
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral("SELECT DATA_NASCIMENTO, (SELECT MAX(DATA) FROM PARTOS WHERE FG_ID_ANIMAL = :P00) "
@@ -77,7 +78,7 @@ bool PerguntarPesoReprodutivo(const QVariant &pesoRaca, const QVariant &ultimoPe
 std::optional<PesoFemea> LerPesoFemea(QSqlDatabase banco, int animal, QString *erro)
 {
     PesoFemea p;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral("SELECT R.PESO_REPRODUCAO FROM ANIMAIS A LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA "

@@ -1,4 +1,5 @@
 #include "repro/regrasdiagnostico.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/rotinasbd.h"
 
@@ -13,7 +14,7 @@ std::optional<FatosDiagnostico> LerFatosDiagnostico(QSqlDatabase banco, int anim
     if (!LerParametrosFazenda(banco, f.parametros, erro))
         return std::nullopt;
 
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(q,
                             QStringLiteral("SELECT A.DATA_NASCIMENTO, R.IDADE_REPRODUCAO FROM ANIMAIS A "
                                            "LEFT JOIN RACAS R ON R.ID_RACA = A.FG_ID_RACA WHERE A.ID_ANIMAL = :P00"),
@@ -201,7 +202,7 @@ ConfirmacaoGestacao ConfirmarDiasGestacao(const QString &diasTexto, const QStrin
 
 unsigned AvisoCoberturaNoDia(QSqlDatabase banco, int animal, const QDate &data)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
     q.bindValue(QStringLiteral(":P00"), animal);
@@ -211,7 +212,7 @@ unsigned AvisoCoberturaNoDia(QSqlDatabase banco, int animal, const QDate &data)
 
 QDate CoberturaJulgada(QSqlDatabase banco, int animal, const QDate &dataCobertura)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT FIRST 1 DATA FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"));
     q.bindValue(QStringLiteral(":P00"), animal);
@@ -226,7 +227,7 @@ std::optional<unsigned> RecusaEditarDiagnostico(QSqlDatabase banco, int animal, 
     if (AnimalInativo(banco, animal))
         return 51u;
     // A diagnosis whose covering ended in a birth or an abortion stays as it is.
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q, QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01"),
             {animal, dataCobertura})) {

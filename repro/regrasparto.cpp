@@ -1,4 +1,5 @@
 #include "repro/regrasparto.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
@@ -21,7 +22,7 @@ unsigned RecusaTipoParto(const QVariant &tipo)
 
 std::optional<AtributosRaca> LerAtributosRaca(QSqlDatabase banco, int animal, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
             QStringLiteral("SELECT B.IDADE_REPRODUCAO, B.GESTACAO_MINIMA, COALESCE(B.GESTACAO_MEDIA, 260), "
@@ -49,7 +50,7 @@ std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *er
         return f;
 
     {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(q,
                                 QStringLiteral("SELECT A.DATA_NASCIMENTO, "
                                                "(SELECT MAX(P.DATA) FROM PARTOS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL), "
@@ -68,7 +69,7 @@ std::optional<FatosParto> LerFatosParto(QSqlDatabase banco, int mae, QString *er
     if (!GuardarLeitura(f.ultimaCobertura, AbrirUltimaCobertura(banco, mae, erro)))
         return std::nullopt;
     if (f.ultimaCobertura.existe && f.ultimaCobertura.data.isValid()) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(q,
                                 QStringLiteral("SELECT FIRST 1 ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS "
                                                "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
@@ -208,7 +209,7 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
     // The number was read when the dam was chosen; read again here.
     const QVariant numero = partos.valor(QStringLiteral("NROPARTO"));
     if (!numero.isNull() && p.mae > 0) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(q, QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00"), {p.mae}) || !q.next())
             return desfazer(q.lastError());
         if (q.value(0).toInt() + 1 != numero.toInt()) {
@@ -227,7 +228,7 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
     retomada.armar();
 
     if (p.corrigirDiagnostico) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (p.idDiagnostico > 0) {
             q.prepare(QStringLiteral("UPDATE DIAGNOSTICOS SET PRENHA = :P00 WHERE ID_DIAGNOSTICO = :P01"));
             q.bindValue(QStringLiteral(":P01"), p.idDiagnostico);

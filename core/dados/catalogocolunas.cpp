@@ -1,4 +1,5 @@
 #include "core/dados/catalogocolunas.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/conexao.h"
 
 #include <QHash>
@@ -128,7 +129,7 @@ QList<MetadadosColuna> CatalogoColunas::colunas(const QString &conexao, const QS
     if (achou != porTabela.constEnd())
         return achou.value();
 
-    QSqlQuery q(BancoDaConexao(conexao));
+    ComandoBD q(conexao);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(
         "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE,\n"
@@ -189,7 +190,7 @@ QString CatalogoColunas::chavePrimaria(const QString &conexao, const QString &ta
     const auto achou = chaves.constFind(nomeTabela);
     if (achou != chaves.constEnd())
         return achou.value();
-    QSqlQuery q(BancoDaConexao(conexao));
+    ComandoBD q(conexao);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C\n"
                              "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME\n"

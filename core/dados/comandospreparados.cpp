@@ -1,4 +1,5 @@
 #include "core/dados/comandospreparados.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include <QSqlError>
@@ -10,17 +11,17 @@ ComandosPreparados::ComandosPreparados(QSqlDatabase banco) : m_banco(std::move(b
 
 ComandosPreparados::~ComandosPreparados() = default;
 
-QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &valores)
+ComandoBD &ComandosPreparados::executar(const QString &sql, const QVariantList &valores)
 {
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
-        auto nova = std::make_shared<QSqlQuery>(m_banco);
+        auto nova = std::make_shared<ComandoBD>(m_banco);
         nova->setForwardOnly(true);
         if (!nova->prepare(sql))
             throw FalhaComando{TextoErroBD(nova->lastError())};
         it = m_preparadas.insert(sql, nova);
     }
-    QSqlQuery &q = *it.value();
+    ComandoBD &q = *it.value();
     q.finish();
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores.at(i));
@@ -31,13 +32,28 @@ QSqlQuery &ComandosPreparados::executar(const QString &sql, const QVariantList &
 
 QVariant ComandosPreparados::valor(const QString &sql, const QVariantList &valores)
 {
-    QSqlQuery &q = executar(sql, valores);
-    return q.next() ? q.value(0) : QVariant();
+    ComandoBD &q = executar(sql, valores);
+    if (q.next())
+        return q.value(0);
+    exigirFimDasLinhas(q);
+    return QVariant();
 }
 
 bool ComandosPreparados::existe(const QString &sql, const QVariantList &valores)
 {
-    return executar(sql, valores).next();
+    ComandoBD &q = executar(sql, valores);
+    if (q.next())
+        return true;
+    exigirFimDasLinhas(q);
+    return false;
+}
+
+void ComandosPreparados::exigirFimDasLinhas(const ComandoBD &q)
+{
+    // No row because the rows could not be read (the server gone under the
+    // read) is no answer: the writer stops with the error.
+    if (q.lastError().isValid())
+        throw FalhaComando{TextoErroBD(q.lastError())};
 }
 
 int ComandosPreparados::gerador(const char *nome)

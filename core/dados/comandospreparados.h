@@ -15,6 +15,8 @@
 
 namespace bovanta {
 
+class ComandoBD;
+
 // A statement could not be prepared or run (or a generator gave no value):
 // the database's text. The writer's caller rolls the transaction back.
 struct FalhaComando
@@ -30,8 +32,9 @@ public:
 
     // Runs the statement with the values, forward only; the query stays
     // valid (and its rows readable) until the same statement runs again.
-    // Throws FalhaComando.
-    QSqlQuery &executar(const QString &sql, const QVariantList &valores = {});
+    // Its rows are read through the ComandoBD it is (a lost connection met
+    // at the first row is told as such). Throws FalhaComando.
+    ComandoBD &executar(const QString &sql, const QVariantList &valores = {});
     // The first column of the first row; invalid when there is no row.
     QVariant valor(const QString &sql, const QVariantList &valores = {});
     // True when the statement returns a row.
@@ -39,6 +42,9 @@ public:
     // The next value of the generator (GEN_ID(nome, 1)).
     int gerador(const char *nome);
 
+    // Throws FalhaComando when the rows of q stopped on an error rather
+    // than at their end.
+    static void exigirFimDasLinhas(const ComandoBD &q);
     // Throws FalhaComando with the text when ok is false.
     static void exigir(bool ok, const QString &erro);
     // A typed null for an id that is null or not above 0; the id otherwise.
@@ -48,7 +54,8 @@ public:
 
 private:
     QSqlDatabase m_banco;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_preparadas;
+    // Each prepared again on the connection opened anew after a lost one.
+    QHash<QString, std::shared_ptr<ComandoBD>> m_preparadas;
 };
 
 } // namespace bovanta

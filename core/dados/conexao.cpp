@@ -5,8 +5,10 @@
 #include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
 #include "core/base/textos.h"
+#include "core/dados/transacao.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -215,6 +217,12 @@ QSet<QString> &conexoesPerdidas()
     return s;
 }
 
+QHash<QString, quint64> &geracoes()
+{
+    static QHash<QString, quint64> g;
+    return g;
+}
+
 } // namespace
 
 void MarcarConexoesPerdidas()
@@ -245,6 +253,16 @@ bool RestabelecerConexao(const QString &conexao, QSqlError *erro)
             return true;
         }
     }
+    // A user action's transaction was lost with the connection: that action
+    // failed, and none of its statements may run on a connection opened
+    // anew (they would be stored without the ones before). Its guard rolls
+    // back as it ends; the next action opens the connection again.
+    if (Transacao::emTransacao(nome)) {
+        if (erro)
+            *erro = QSqlError(QString(), QStringLiteral("connection lost to database"), QSqlError::ConnectionError,
+                              QStringLiteral("335544741"));
+        return false;
+    }
     // What the lost connection held (its transaction, its statements) is
     // gone with the server: closing only lets go of the handles.
     banco.close();
@@ -256,6 +274,7 @@ bool RestabelecerConexao(const QString &conexao, QSqlError *erro)
     banco.setPassword(QString());   // not kept beyond the connect
     if (abriu) {
         conexoesPerdidas().remove(nome);
+        ++geracoes()[nome];
         return true;
     }
     if (erro) {
@@ -278,6 +297,21 @@ bool RestabelecerConexao(const QString &conexao, QSqlError *erro)
         *erro = QSqlError(falha.driverText(), texto, QSqlError::ConnectionError, codigos);
     }
     return false;
+}
+
+quint64 GeracaoConexao(const QString &conexao)
+{
+    return geracoes().value(NomeConexao(conexao));
+}
+
+QString ConexaoDoDriver(const QSqlDriver *driver)
+{
+    if (!driver)
+        return QString();
+    for (const QString &nome : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(nome, false).driver() == driver)
+            return nome;
+    return QString();
 }
 
 QString NomeConexao(const QString &conexao)

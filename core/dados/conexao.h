@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QString>
 
@@ -88,6 +89,13 @@ bool ConexaoMarcadaPerdida(const QString &conexao);
 // otherwise one marked CodigoReconexaoImpossivel (the program must be
 // restarted); the connection stays marked.
 bool RestabelecerConexao(const QString &conexao, QSqlError *erro = nullptr);
+
+// How many times the connection was opened again after it was lost: a
+// statement prepared under another count was prepared on a connection that
+// is gone.
+quint64 GeracaoConexao(const QString &conexao);
+// The name of the program's connection whose driver that is; empty when none.
+QString ConexaoDoDriver(const QSqlDriver *driver);
 
 // The name Qt knows a connection by: an empty name (the data sets' and
 // transactions' way of naming the default connection) is the default one's.

@@ -5,6 +5,8 @@
 #include "core/dados/consulta.h"
 #include "core/dados/conexao.h"
 #include "core/dados/consultainterna.h"
+#include "core/dados/errobd.h"
+#include "core/dados/transacao.h"
 
 #include "core/base/conversoes.h"
 
@@ -146,6 +148,16 @@ bool Consulta::selecionarOrdenacao(int numero)
 }
 
 bool Consulta::abrir()
+{
+    if (abrirUmaVez())
+        return true;
+    if (ClassificarErroBD(m_erro) != TipoErroBD::ConexaoPerdida || Transacao::emTransacao(m_conexao))
+        return false;
+    MarcarConexoesPerdidas();
+    return abrirUmaVez();
+}
+
+bool Consulta::abrirUmaVez()
 {
     if (!resolverEdicaoPendente() || !liberarDetalhes())
         return false;

@@ -143,6 +143,9 @@ public:
     // ---- opening --------------------------------------------------------
     // Both refuse (false) while a row is pending, as definirEdicaoPendente
     // says, and while a detail of this query holds one.
+    // A read that finds the connection lost (the server restarted under the
+    // program) opens it again and reads once more, outside a user action's
+    // transaction.
     bool abrir();
     bool fechar();
     // Reopens, keeping the current row on the same key when it is still there.
@@ -314,6 +317,7 @@ signals:
     void erroAoBuscar(const QSqlError &erro);
 
 private:
+    bool abrirUmaVez();
     struct Ordenacao { QString nome, asc, desc; };
     using Linha = QVector<QVariant>;
     struct Entrada

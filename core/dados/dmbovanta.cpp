@@ -1,4 +1,5 @@
 #include "core/dados/dmbovanta.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/dados/conexao.h"
@@ -632,12 +633,12 @@ Consulta *TdmBovanta::consulta(const QString &nome) const
 std::optional<int> TdmBovanta::contarVivos(int idFazenda, bool juntar)
 {
     if (!m_contagemMantida) {
-        QSqlQuery q(cnBD());
+        ComandoBD q(cnBD());
         m_contagemMantida = q.exec(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'QTD_VIVOS_JUNTAR'"))
                             && q.next();
     }
     if (*m_contagemMantida) {
-        QSqlQuery q(cnBD());
+        ComandoBD q(cnBD());
         // Folding fails only when another login folds the same farm at the
         // same moment; the sum of the rows is the count all the same.
         if (juntar) {
@@ -716,7 +717,7 @@ bool TdmBovanta::ExecutarQtdAni(int idFazenda, const QDate &hoje)
         // The farm's row is being edited: the average goes with that edit's save.
         return qrORI->definirValor(QStringLiteral("MEDIA_ANIMAIS"), *media);
     }
-    QSqlQuery q(cnBD());
+    ComandoBD q(cnBD());
     q.prepare(QStringLiteral("UPDATE ORIGEM_DESTINOS SET MEDIA_ANIMAIS = :P00 WHERE ID_ORIGEM_DESTINO = :P01"));
     q.bindValue(QStringLiteral(":P00"), *media);
     q.bindValue(QStringLiteral(":P01"), idFazenda);

@@ -79,6 +79,9 @@ public:
     bool ExecutarQtdAni(int idFazenda, const QDate &hoje = QDate::currentDate());
     // The live count of the farm of the last head-count execution.
     int quantidadeAnimais() const { return m_quantidade; }
+    // The login farm's live count read again, without the day's count row
+    // (a read-only farm counts its animals all the same).
+    bool atualizarQuantidade();
     // Called after each post of qrANI with the fresh count: the main window
     // writes its status panel and lays itself out again.
     std::function<void(int quantidade)> aoAtualizarQuantidade;
@@ -95,7 +98,6 @@ private:
     Consulta *criar(const char *nome, const QStringList &sql, const QString &tabela = QString(),
                     const QString &chave = QString(), const QString &gerador = QString());
     void ligarCombo(Consulta *c, const QStringList &janelas);
-    bool atualizarQuantidade();
     // The live count of a farm; juntar: fold its kept rows into one first.
     std::optional<int> contarVivos(int idFazenda, bool juntar);
 

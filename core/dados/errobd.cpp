@@ -103,6 +103,12 @@ TipoErroBD ClassificarErroBD(const QSqlError &erro)
     if (codigoEm(codigo, {"335544726", "335544727", "335544721", "335544722", "335544741", "335544648", "335544856",
                           "335544528", "335544324"}))
         return TipoErroBD::ConexaoPerdida;
+    // The SQL code alone, without the engine's codes (a statement whose
+    // error was read without them): -902 is the code of the engine's fatal
+    // errors, a lost connection first among them. Taken as one, the next
+    // statement finds out: a connection that still answers is kept.
+    if (codigo == QLatin1String("-902"))
+        return TipoErroBD::ConexaoPerdida;
     return TipoErroBD::Outro;
 }
 

@@ -21,6 +21,7 @@ std::atomic<int> esperaBloqueio{5};
 thread_local bool somenteLeitura = false;
 thread_local bool padraoDaBiblioteca = false;
 thread_local bool codigosGuardados = false;
+thread_local bool inicioFalhou = false;
 thread_local std::vector<ISC_STATUS> codigos;
 
 // The library's own layout of one database entry of isc_start_multiple.
@@ -60,6 +61,11 @@ int EsperaBloqueio()
 }
 
 LeituraCurta::LeituraCurta() : MarcaDaThread(somenteLeitura) {}
+
+bool LeituraCurtaAtiva()
+{
+    return somenteLeitura;
+}
 
 namespace {
 std::atomic<bool> transacaoSubstituida{false};
@@ -103,7 +109,13 @@ bool ConferirTransacoes(const QSqlDatabase &banco, QString &erro)
 void LimparCodigosMotor()
 {
     codigosGuardados = false;
+    inicioFalhou = false;
     codigos.clear();
+}
+
+bool InicioTransacaoFalhou()
+{
+    return inicioFalhou;
 }
 
 QList<qint64> CodigosMotor()
@@ -179,7 +191,10 @@ isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transacao, short quanti
         }
     }
     va_end(args);
-    return isc_start_multiple(status, transacao, quantidade, entradas.data());
+    const ISC_STATUS r = isc_start_multiple(status, transacao, quantidade, entradas.data());
+    if (r != 0)
+        bovanta::inicioFalhou = true;
+    return r;
 }
 
 extern "C" __attribute__((visibility("default"))) ISC_LONG ISC_EXPORT isc_sqlcode(const ISC_STATUS *status)

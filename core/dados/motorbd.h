@@ -69,8 +69,15 @@ public:
 // for the user naming what was found in erro.
 bool ConferirTransacoes(const QSqlDatabase &banco, QString &erro);
 
+// Whether a short read-only transaction (LeituraCurta) is in force on this thread.
+bool LeituraCurtaAtiva();
+
 // Engine status codes of the last error reported on this thread.
+// LimparCodigosMotor also forgets whether a transaction failed to start.
 void LimparCodigosMotor();
+// A transaction failed to start on this thread since the last
+// LimparCodigosMotor(): a statement that failed there never ran.
+bool InicioTransacaoFalhou();
 QList<qint64> CodigosMotor();
 
 // The error with the engine's status codes of the last error in front of its

@@ -1,4 +1,5 @@
 #include "core/dados/rotinasbd.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "core/dados/consulta.h"
 #include "core/dados/motorbd.h"
@@ -30,25 +31,34 @@ QVariant IdOuNulo(const QVariant &valor)
 
 bool ExecutarComValores(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro)
 {
+    // The one way to the database: a lost connection is opened again first,
+    // and told by the engine's codes (not as any error) when it fails.
+    QSqlError falha;
+    if (ExecutarPeloComando(q, sql, valores, falha))
+        return true;
+    if (erro)
+        *erro = TextoErroBD(falha);
+    return false;
+}
+
+bool ExecutarComValores(ComandoBD &q, const QString &sql, const QVariantList &valores, QString *erro)
+{
     q.setForwardOnly(true);
-    LimparCodigosMotor();
     if (q.prepare(sql)) {
         for (int i = 0; i < valores.size(); ++i)
             q.bindValue(QStringLiteral(":P%1").arg(i, 2, 10, QLatin1Char('0')), valores.at(i));
         if (q.exec())
             return true;
     }
-    // With the engine's codes: a connection lost under a check is told as
-    // such (and opened again by the next action), not as any error.
     if (erro)
-        *erro = TextoErroBD(ComCodigosMotor(q.lastError()));
+        *erro = TextoErroBD(q.lastError());
     return false;
 }
 
 std::optional<QVariant> LerValor(const QSqlDatabase &banco, const QString &sql, const QVariantList &valores,
                                  QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(q, sql, valores, erro))
         return std::nullopt;
     return q.next() ? q.value(0) : QVariant();
@@ -97,7 +107,7 @@ void definirErro(QString *erro, const QString &texto)
 
 // Runs the statement with its values (ExecutarComValores); on failure the
 // database's text goes to erro, on success erro is cleared.
-bool consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro)
+bool consultar(ComandoBD &q, const QString &sql, const QVariantList &valores, QString *erro)
 {
     QString texto;
     if (!ExecutarComValores(q, sql, valores, &texto)) {
@@ -119,7 +129,7 @@ bool identificadorSimples(const QString &nome)
 std::optional<bool> colunaDeTabela(const QSqlDatabase &banco, const QString &tabela, const QString &coluna,
                                    QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!consultar(q,
                    QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS F "
                                   "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = F.RDB$RELATION_NAME "
@@ -149,7 +159,7 @@ bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QStri
         return true;
     }
     // Both names are now known identifiers of the database; the value is bound.
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!consultar(q, QStringLiteral("SELECT ") + c + QStringLiteral(" FROM ") + t + QStringLiteral(" WHERE ") + c
                           + QStringLiteral(" = :P00"),
                    {id}, erro))
@@ -159,7 +169,7 @@ bool RegistroEmUso(const QSqlDatabase &banco, const QString &tabela, const QStri
 
 bool TarefaOpcaoEmUso(const QSqlDatabase &banco, int tarefa, int opcao, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!consultar(q,
                    QStringLiteral("SELECT FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO WHERE "
                                   "FG_ID_TAREFA = :P00 AND FG_ID_OPCAO = :P01"),
@@ -171,7 +181,7 @@ bool TarefaOpcaoEmUso(const QSqlDatabase &banco, int tarefa, int opcao, QString 
 void CamposChavePrimaria(const QSqlDatabase &banco, const QString &tabela, QString &saida, QString *erro)
 {
     saida.clear();
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!consultar(q,
                    QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C, "
                                   "RDB$INDEX_SEGMENTS S WHERE "
@@ -205,7 +215,7 @@ QString CondicaoAnimalAtivo(const QString &alias, SemCategoria semCategoria)
 
 bool AnimalInativo(const QSqlDatabase &banco, int idAnimal, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!consultar(q, QStringLiteral("SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = :P00"), {idAnimal}, erro))
         return false;
     return q.next() && CategoriaInativa(q.value(0));
@@ -234,7 +244,7 @@ int PadronizarNumerosManejo(const QSqlDatabase &banco, int minimo, QString *erro
     }
     QList<QPair<int, QString>> mudancas;
     {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ID_ANIMAL, NOME FROM ANIMAIS WHERE NOME IS NOT NULL"))) {
             definirErro(erro, TextoErroBD(q.lastError()));
@@ -247,7 +257,7 @@ int PadronizarNumerosManejo(const QSqlDatabase &banco, int minimo, QString *erro
                 mudancas.append({q.value(0).toInt(), novo});
         }
     }
-    QSqlQuery u(banco);
+    ComandoBD u(banco);
     u.prepare(QStringLiteral("UPDATE ANIMAIS SET NOME = :P00 WHERE ID_ANIMAL = :P01"));
     for (const auto &[id, nome] : mudancas) {
         u.bindValue(QStringLiteral(":P00"), nome);

@@ -17,6 +17,7 @@ class QSqlQuery;
 
 namespace bovanta {
 
+class ComandoBD;
 class Consulta;
 
 // A typed null for a bound parameter (the driver then binds a null of that
@@ -32,6 +33,9 @@ QVariant IdOuNulo(const QVariant &valor);
 // False, with the database's text in `erro` (when given), when it cannot
 // be prepared or run.
 bool ExecutarComValores(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString *erro = nullptr);
+// The same on the program's way to the database (ComandoBD), whose
+// lastError() then carries the engine's codes.
+bool ExecutarComValores(ComandoBD &q, const QString &sql, const QVariantList &valores, QString *erro = nullptr);
 
 // The first column of the first row of `sql` run as ExecutarComValores
 // runs it: an invalid QVariant when there is no row; nothing, with the

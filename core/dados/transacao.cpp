@@ -2,6 +2,7 @@
 
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
 
 #include <QSet>
@@ -26,17 +27,28 @@ Transacao::Transacao(const QString &conexao)
         m_aberta = true;   // joins the outer guard
         return;
     }
-    // After a lost connection the next action opens it again first.
-    if (!RestabelecerConexao(m_conexao, &m_erro))
-        return;
-    QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
-    LimparCodigosMotor();
-    if (bd.transaction()) {
-        m_propria = true;
-        m_aberta = true;
-        abertas().insert(m_conexao);
-    } else {
+    // After a lost connection the next action opens it again first; a
+    // connection found lost as the transaction starts (nothing of the
+    // action ran yet) is opened again and the start tried once more.
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        if (!RestabelecerConexao(m_conexao, &m_erro)) {
+            if (ClassificarErroBD(m_erro) == TipoErroBD::ConexaoPerdida)
+                MarcarConexoesPerdidas();
+            return;
+        }
+        QSqlDatabase bd = QSqlDatabase::database(m_conexao, false);
+        LimparCodigosMotor();
+        if (bd.transaction()) {
+            m_erro = QSqlError();
+            m_propria = true;
+            m_aberta = true;
+            abertas().insert(m_conexao);
+            return;
+        }
         m_erro = ComCodigosMotor(bd.lastError());
+        if (ClassificarErroBD(m_erro) != TipoErroBD::ConexaoPerdida)
+            return;
+        MarcarConexoesPerdidas();
     }
 }
 

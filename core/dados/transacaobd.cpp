@@ -1,4 +1,5 @@
 #include "core/dados/transacaobd.h"
+#include "core/dados/conexao.h"
 #include "core/dados/errobd.h"
 #include "core/dados/transacao.h"
 #include "core/base/textos.h"
@@ -13,7 +14,9 @@ bool TransacaoBD::iniciar()
 {
     if (transacao_ && transacao_->ativa())
         return true;
-    if (!banco_.isOpen()) {
+    // A connection closed because it was lost (and not yet opened again) is
+    // opened again by the transaction's start.
+    if (!banco_.isOpen() && !ConexaoMarcadaPerdida(banco_.connectionName())) {
         erro_ = TextoIdioma(1335);
         return false;
     }

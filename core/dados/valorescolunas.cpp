@@ -146,6 +146,8 @@ QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &c)
         return TextoIdioma(1342);
     case ProblemaValor::DecimaisDemais:
         return QStringLiteral("mais de %1 casas decimais").arg(c.escala);
+    case ProblemaValor::ErroBanco:
+        return QString();
     }
     return QString();
 }
@@ -154,6 +156,7 @@ VerificacaoColunas::VerificacaoColunas(QString conexao) : m_conexao(std::move(co
 
 const MetadadosColuna *VerificacaoColunas::coluna(const QString &tabela, const QString &coluna)
 {
+    m_erro = QSqlError();
     // Names as the program spells them (upper case) are found at once.
     auto it = m_tabelas.find(tabela);
     if (it != m_tabelas.end()) {
@@ -165,7 +168,7 @@ const MetadadosColuna *VerificacaoColunas::coluna(const QString &tabela, const Q
     it = m_tabelas.find(t);
     if (it == m_tabelas.end()) {
         QHash<QString, MetadadosColuna> porNome;
-        for (const MetadadosColuna &m : CatalogoColunas::colunas(m_conexao, t))
+        for (const MetadadosColuna &m : CatalogoColunas::colunas(m_conexao, t, &m_erro))
             porNome.insert(m.nome.toUpper(), m);
         if (porNome.isEmpty())
             return nullptr;   // not kept: a failed read is tried again
@@ -178,7 +181,9 @@ const MetadadosColuna *VerificacaoColunas::coluna(const QString &tabela, const Q
 ProblemaValor VerificacaoColunas::verificar(const QString &tabela, const QString &nomeColuna, const QVariant &valor)
 {
     const MetadadosColuna *c = coluna(tabela, nomeColuna);
-    return c ? ProblemaDoValor(*c, valor) : ProblemaValor::ColunaDesconhecida;
+    if (!c)
+        return m_erro.isValid() ? ProblemaValor::ErroBanco : ProblemaValor::ColunaDesconhecida;
+    return ProblemaDoValor(*c, valor);
 }
 
 } // namespace bovanta

@@ -21,9 +21,10 @@ enum class ProblemaValor {
     NaoNumero,            // not a number, or not a whole one for an integer column
     NumeroGrande,         // more digits than the column keeps (or out of its range)
     DataInvalida,         // not a date, a time or a date and time the column takes, or out of the engine's years
-    ColunaDesconhecida,   // the table or column is not in the database (or its description could not be read)
+    ColunaDesconhecida,   // the table or column is not in the database
     Negativo,             // a number below zero where a number box takes none
     DecimaisDemais,       // more decimals than the column keeps (it would store another number)
+    ErroBanco,            // the table's columns could not be read: a database error (VerificacaoColunas::erro())
 };
 
 // The problem of the value for the column; Nenhum when it can be stored. A
@@ -41,7 +42,8 @@ ProblemaValor ProblemaDoValor(const MetadadosColuna &coluna, const QVariant &val
 ProblemaValor ProblemaDoNumeroDigitado(const MetadadosColuna &coluna, const QString &texto, bool negativo);
 
 // What is wrong, in the user's words ("mais de 30 caracteres", "não é um
-// número", ...); empty for Nenhum.
+// número", ...); empty for Nenhum and ErroBanco (the database error is told
+// as such, TextoErroBD).
 QString DescreverProblema(ProblemaValor problema, const MetadadosColuna &coluna);
 
 // The same by table and column name, with the columns of each table read once
@@ -52,12 +54,19 @@ class VerificacaoColunas
 public:
     explicit VerificacaoColunas(QString conexao);
 
+    // ErroBanco when the table's columns could not be read (the server
+    // gone, say): that is no verdict on the file.
     ProblemaValor verificar(const QString &tabela, const QString &coluna, const QVariant &valor);
-    // The column's description; nullptr when unknown.
+    // The column's description; nullptr when unknown or when the columns
+    // could not be read (erro() is then valid).
     const MetadadosColuna *coluna(const QString &tabela, const QString &coluna);
+    // The database error of the last read of a table's columns that failed;
+    // invalid after a read that worked.
+    QSqlError erro() const { return m_erro; }
 
 private:
     QString m_conexao;
+    QSqlError m_erro;
     QHash<QString, QHash<QString, MetadadosColuna>> m_tabelas;
 };
 

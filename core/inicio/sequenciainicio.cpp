@@ -1,4 +1,5 @@
 #include "core/inicio/sequenciainicio.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/erros.h"
@@ -101,7 +102,7 @@ namespace bovanta {
 
 int IdDaFazenda(TdmBovanta &dm, const QString &codigo)
 {
-    QSqlQuery q(dm.cnBD());
+    ComandoBD q(dm.cnBD());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT ID_ORIGEM_DESTINO FROM ORIGEM_DESTINOS "
                              "WHERE CODIGO = :P00 AND MOSTRAR_DADOS = 'S' ORDER BY ID_ORIGEM_DESTINO"));
@@ -148,8 +149,12 @@ void LigarPassosBanco(PassosInicio &passos, TdmBovanta &dm)
             MostrarMensagem(false, MensagemBancoSomenteLeitura);
     };
     passos.registrarQuantidade = [&dm] {
-        // A read-only farm keeps no count; it was said once already.
-        if (!BancoSomenteLeitura(dm.cnBD()))
+        // A read-only farm keeps no count of the day (that is a write, and
+        // it was said once already), but the status bar counts its animals
+        // all the same.
+        if (BancoSomenteLeitura(dm.cnBD()))
+            dm.atualizarQuantidade();
+        else
             dm.ExecutarQtdAni(IdFazenda);
     };
 }

@@ -1,4 +1,5 @@
 #include "core/janelas/comandosanimais.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -87,7 +88,7 @@ bool PrepararNovoAnimal(Consulta &animais, QSqlDatabase banco, int idFazenda, co
         return false;
     if (!animais.inserir())
         return false;
-    QSqlQuery raca(banco);
+    ComandoBD raca(banco);
     if (raca.exec(QStringLiteral("SELECT FG_ID_RACA FROM FAZENDAS ORDER BY ID_FAZENDA")) && raca.next()
         && !raca.value(0).isNull())
         animais.definirValor(QStringLiteral("FG_ID_RACA"), raca.value(0));

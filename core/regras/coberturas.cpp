@@ -1,4 +1,5 @@
 #include "core/regras/coberturas.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "core/base/textos.h"
 #include "core/dados/transacaobd.h"
@@ -75,7 +76,7 @@ bool ServicoCoberturas::falha(const QString &texto)
     return false;
 }
 
-bool ServicoCoberturas::consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
+bool ServicoCoberturas::consultar(ComandoBD &q, const QString &sql, const QVariantList &valores)
 {
     QString texto;
     return ExecutarComValores(q, sql, valores, &texto) || falha(texto);
@@ -159,7 +160,7 @@ bool ServicoCoberturas::TouroOferecido(const QString &sexo, const QVariant &cate
 namespace {
 std::optional<QList<AnimalOferecido>> listarAnimais(QSqlDatabase banco, const QString &sql, QString &erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         erro = TextoErroBD(q.lastError());
@@ -196,7 +197,7 @@ std::optional<QList<AnimalOferecido>> ServicoCoberturas::TourosOferecidos(bool a
 std::optional<ParametrosReproducao> ServicoCoberturas::LerParametrosReproducao()
 {
     erro_.clear();
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 DESCANSO_REPRODUTIVO, DIAGNOSTICO_GESTACAO, CONTROLE_REPRODUCAO "
                                "FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
@@ -233,7 +234,7 @@ bool ServicoCoberturas::DiagnosticoAntesDoPrazo(const ParametrosReproducao &p, c
 std::optional<CoberturaAberta> ServicoCoberturas::LerCoberturaAberta(int animal)
 {
     erro_.clear();
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     if (!consultar(q, SqlNroCob, {animal, codigo(ControleAberta)}))
         return std::nullopt;
     CoberturaAberta aberta;
@@ -279,7 +280,7 @@ std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &
     }
     const int id = *gerado;
 
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     if (!consultar(
             q,
             QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA,FG_ID_ANIMAL,DATA,HORA,DATACIO,HORACIO,NROCOBERTURA,"
@@ -375,7 +376,7 @@ std::optional<int> ServicoCoberturas::FecharCoberturaAberta(int animal)
 std::optional<int> ServicoCoberturas::AtualizarControle(int animal, const QDate &dataCobertura, char controle)
 {
     erro_.clear();
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     if (!consultar(q, SqlUpdCob, {codigo(controle), animal, dataOuNulo(dataCobertura)}))
         return std::nullopt;
     return q.numRowsAffected();
@@ -389,7 +390,7 @@ std::optional<int> ServicoCoberturas::RegistrarDiagnostico(int animal, const QDa
 std::optional<int> ServicoCoberturas::atualizarPorDiagnostico(int animal, const QDate &dataCobertura, char controle)
 {
     erro_.clear();
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     if (!consultar(q, SqlUpdCob + QStringLiteral(" AND (CONTROLE IS NULL OR CONTROLE NOT IN ('3','4'))"),
                    {codigo(controle), animal, dataOuNulo(dataCobertura)}))
         return std::nullopt;
@@ -405,7 +406,7 @@ bool ServicoCoberturas::GravarDiagnostico(const DiagnosticoAGravar &d,
         return falha(transacao.erro());
     if (d.conferirCobertura && !d.estimada && d.dataCobertura.isValid()) {
         // The covering as it is now: another desk may have closed it since.
-        QSqlQuery q(banco_);
+        ComandoBD q(banco_);
         if (!consultar(q,
                        QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND "
                                       "((DATA = :P01 AND CONTROLE IN ('3', '4')) OR DATA > :P02)"),
@@ -448,7 +449,7 @@ bool ServicoCoberturas::InserirCobertura(int animal, const QDate &data, char tip
                                          const QTime &hora, const QVariant &sessao)
 {
     erro_.clear();
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     if (!ExecutarComValores(q, SqlInsCob,
                             {animal, dataOuNulo(data), codigo(tipo), numero, IdOuNulo(touro), codigo(controle),
                              IdOuNulo(funcionario), horaOuNulo(hora), IdOuNulo(sessao)}))
@@ -474,7 +475,7 @@ bool ServicoCoberturas::RegistrarDiagnosticoEstimado(int animal, const QDate &da
         return false;
 
     // The covering judged by the female's latest earlier diagnosis is empty now.
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     if (!ExecutarComValores(q,
                             QStringLiteral("SELECT FIRST 1 DATA_COBERTURA FROM DIAGNOSTICOS "
                                            "WHERE FG_ID_ANIMAL = :P00 AND DATA < :P01 ORDER BY DATA DESC"),
@@ -510,7 +511,7 @@ namespace {
 // Reads the row to delete with `sql` (its id bound as :P00). False with
 // r.erro on a database error, or with refusal 62 when someone else deleted
 // the row meanwhile.
-bool LerLinhaAExcluir(QSqlQuery &q, const QString &sql, int id, ResultadoExclusao &r)
+bool LerLinhaAExcluir(ComandoBD &q, const QString &sql, int id, ResultadoExclusao &r)
 {
     if (!ExecutarComValores(q, sql, {id}, &r.erro))
         return false;
@@ -530,7 +531,7 @@ struct LinhaCobertura
 };
 } // namespace
 
-std::optional<unsigned> ServicoCoberturas::lerARecusar(QSqlQuery &q, const QString &sql, int id)
+std::optional<unsigned> ServicoCoberturas::lerARecusar(ComandoBD &q, const QString &sql, int id)
 {
     ResultadoExclusao r;
     if (LerLinhaAExcluir(q, sql, id, r))
@@ -545,7 +546,7 @@ std::optional<unsigned> ServicoCoberturas::lerARecusar(QSqlQuery &q, const QStri
 std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertura)
 {
     erro_.clear();
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     const auto lida = lerARecusar(
         q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, CONTROLE, NROCOBERTURA FROM COBERTURAS WHERE ID_COBERTURA = :P00"),
         idCobertura);
@@ -558,7 +559,7 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
     q.finish();
 
     // An open covering after this one: a later date, or the same date higher in the series.
-    QSqlQuery aberta(banco_);
+    ComandoBD aberta(banco_);
     if (!consultar(
             aberta,
             QStringLiteral(
@@ -580,7 +581,7 @@ namespace {
 // Runs the DELETE `sql` with the row's id bound as :P00; false with r.erro.
 bool ApagarLinha(QSqlDatabase &banco, const QString &sql, int id, ResultadoExclusao &r)
 {
-    QSqlQuery d(banco);
+    ComandoBD d(banco);
     return ExecutarComValores(d, sql, {id}, &r.erro);
 }
 
@@ -622,7 +623,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
     return excluir([&] { return RecusaExcluirCobertura(idCobertura); }, [&](ResultadoExclusao &r) {
         LinhaCobertura c;
         {
-            QSqlQuery q(banco_);
+            ComandoBD q(banco_);
             if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA FROM COBERTURAS "
                                                     "WHERE ID_COBERTURA = :P00"),
                                   idCobertura, r))
@@ -641,7 +642,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
         // one, open without any (a download closes a pregnant covering too
         // when it writes the next one).
         if (c.numero > 1 && c.data.isValid()) {
-            QSqlQuery q(banco_);
+            ComandoBD q(banco_);
             if (!ExecutarComValores(
                     q,
                     QStringLiteral("SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA, DATA FROM COBERTURAS "
@@ -654,7 +655,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
                 const int anterior = q.value(0).toInt();
                 const QDate dataAnterior = q.value(2).toDate();
                 q.finish();
-                QSqlQuery d(banco_);
+                ComandoBD d(banco_);
                 if (!ExecutarComValores(d,
                                         QStringLiteral("SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
                                                        "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
@@ -665,7 +666,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
                 if (d.next())
                     controle = d.value(0).toString().trimmed() == QLatin1String("S") ? ControlePrenhe : ControleVazia;
                 d.finish();
-                QSqlQuery u(banco_);
+                ComandoBD u(banco_);
                 if (!ExecutarComValores(
                         u, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"),
                         {codigo(controle), anterior}, &r.erro))
@@ -679,7 +680,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
 std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagnostico)
 {
     erro_.clear();
-    QSqlQuery q(banco_);
+    ComandoBD q(banco_);
     const auto lida = lerARecusar(
         q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"),
         idDiagnostico);
@@ -690,7 +691,7 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
     const QVariant dataCobertura = q.value(2);
     q.finish();
 
-    QSqlQuery fechada(banco_);
+    ComandoBD fechada(banco_);
     if (!consultar(
             fechada,
             QStringLiteral("SELECT C.DATA FROM COBERTURAS C "
@@ -700,7 +701,7 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirDiagnostico(int idDiagno
     if (fechada.next())
         return 44u;
 
-    QSqlQuery ultimo(banco_);
+    ComandoBD ultimo(banco_);
     if (!consultar(ultimo, QStringLiteral("SELECT MAX(DATA) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00"), {animal}))
         return std::nullopt;
     if (ultimo.next() && !ultimo.value(0).isNull() && data.isValid() && ultimo.value(0).toDate() > data)
@@ -714,7 +715,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
         int animal = 0;
         QDate dataCobertura;
         {
-            QSqlQuery q(banco_);
+            ComandoBD q(banco_);
             if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM DIAGNOSTICOS "
                                                     "WHERE ID_DIAGNOSTICO = :P00"),
                                   idDiagnostico, r))
@@ -729,7 +730,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
         // The latest remaining diagnosis of this same covering decides its
         // state; a diagnosis of another covering of the female says nothing
         // about this one.
-        QSqlQuery u(banco_);
+        ComandoBD u(banco_);
         if (!ExecutarComValores(u,
                                 QStringLiteral("SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
                                                "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
@@ -751,7 +752,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
 ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
 {
     return excluir({}, [&](ResultadoExclusao &r) {
-        QSqlQuery q(banco_);
+        ComandoBD q(banco_);
         if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM PARTOS WHERE ID_PARTO = :P00"),
                               idParto, r))
             return false;
@@ -760,7 +761,7 @@ ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
         q.finish();
 
         // A covering another birth or abortion still names keeps its state.
-        QSqlQuery outro(banco_);
+        ComandoBD outro(banco_);
         outro.setForwardOnly(true);
         outro.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 "
                                      "AND DATA_COBERTURA = :P01 AND ID_PARTO <> :P02"));

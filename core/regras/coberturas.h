@@ -10,6 +10,7 @@
 // a TransacaoBD the caller already holds on the connection) and writes
 // nothing when any of its statements fails.
 #include <QDate>
+#include "core/dados/comandobd.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -290,11 +291,11 @@ private:
     bool falha(const QString &texto);
     // Runs `sql` with its values on q (ExecutarComValores): false with the
     // reason kept (falha) when it cannot run.
-    bool consultar(QSqlQuery &q, const QString &sql, const QVariantList &valores);
+    bool consultar(ComandoBD &q, const QString &sql, const QVariantList &valores);
     // The row a deletion refusal looks at, read by `sql` (its id bound as
     // :P00) into q: 0 when read, 62 when someone else deleted it, nothing
     // on a database error.
-    std::optional<unsigned> lerARecusar(QSqlQuery &q, const QString &sql, int id);
+    std::optional<unsigned> lerARecusar(ComandoBD &q, const QString &sql, int id);
     // One delete in its own transaction (or the caller's): `recusar`, when
     // given, may refuse it; `apagar` does the writes, filling r.erro or
     // r.recusa and returning false to stop.

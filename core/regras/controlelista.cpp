@@ -1,4 +1,5 @@
 #include "core/regras/controlelista.h"
+#include "core/dados/comandobd.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/erros.h"
@@ -351,7 +352,7 @@ void ListaAnimaisControle::carregarCoberturas(int linha)
     QStringList marcas;
     for (int i = 0; i < ids.size(); ++i)
         marcas << QStringLiteral(":P%1").arg(i);
-    QSqlQuery q(m_dm->cnBD());
+    ComandoBD q(m_dm->cnBD());
     q.setForwardOnly(true);
     const bool ok = q.prepare(QStringLiteral("SELECT FG_ID_ANIMAL, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL IN (")
                               + marcas.join(QStringLiteral(", "))

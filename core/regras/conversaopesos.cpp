@@ -1,4 +1,5 @@
 #include "core/regras/conversaopesos.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/base/conversoes.h"
@@ -36,7 +37,7 @@ QString convertido(const QString &coluna, QChar de, QChar para)
 
 std::optional<QChar> LerUnidadePeso(const QSqlDatabase &banco, QSqlError *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT FIRST 1 TIPO_PESO FROM FAZENDAS ORDER BY ID_FAZENDA"))) {
         if (erro)
@@ -101,7 +102,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
         return ResultadoConversao::JaNaUnidade;
 
     const auto executar = [&banco](const QString &sql, QString &motivo) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!q.exec(sql)) {
             motivo = TextoErroBD(q.lastError());
             return false;
@@ -119,7 +120,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
     // The weight tasks keep their value as text: each is read and written back.
     {
         QVector<std::pair<int, QString>> valores;
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ID_APONTAMENTO, VALOR FROM APONTAMENTOS WHERE FG_ID_TAREFA IN (100, 101)")))
             return falhou(TextoErroBD(q.lastError()));
@@ -128,7 +129,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
         q.finish();
         const int total = int(valores.size());
         avancar(EtapaConversao::Apontamentos, 0, total);
-        QSqlQuery u(banco);
+        ComandoBD u(banco);
         u.prepare(QStringLiteral("UPDATE APONTAMENTOS SET VALOR = :P01 WHERE ID_APONTAMENTO = :P00"));
         for (int i = 0; i < total; ++i) {
             const auto novo = ConverterValorApontamento(valores[i].second, de, para);
@@ -149,7 +150,7 @@ ResultadoConversao ConverterUnidadePeso(const QSqlDatabase &banco, QChar de, QCh
 
     avancar(EtapaConversao::Fazenda, 0, 1);
     {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(q,
                                 QStringLiteral("UPDATE FAZENDAS SET TIPO_PESO = :P00, PESO_ABATE = ") +
                                     convertido(QStringLiteral("PESO_ABATE"), de, para) +

@@ -1,4 +1,5 @@
 #include "core/regras/exclusaoanimal.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
@@ -46,7 +47,7 @@ const QString condicaoEntradaPropria =
 // (that one alone is part of its registration). Errors count as true.
 bool temMovimentoExterno(const QSqlDatabase &banco, const QVariant &id, QString *erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN ") + condicaoEntradaPropria
               + QStringLiteral(" THEN 1 ELSE 0 END) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00"));
@@ -115,7 +116,7 @@ bool ExcluirAnimalComComposicao(Consulta &animais, QSqlError *erro)
         QStringLiteral("DELETE FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 AND ") + condicaoEntradaPropria,
     };
     for (const QString &sql : instrucoes) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         LimparCodigosMotor();
         if (!ExecutarComValores(q, sql, {id})) {
             // With the engine's codes, a row another user holds reads as such.

@@ -1,4 +1,5 @@
 #include "core/regras/funcionarios.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/base/textos.h"
@@ -105,7 +106,7 @@ int RecusaExcluirFuncionario(const QSqlDatabase &banco, const QVariant &idFuncio
         return 214;
 
     // The last row anybody can log in with stays.
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(
         "SELECT COUNT(*), SUM(CASE WHEN ID_FUNCIONARIO = :P00 THEN 1 ELSE 0 END) FROM FUNCIONARIOS "
@@ -128,7 +129,7 @@ namespace {
 // The stored password of a row; null when it has none or the row is gone.
 QVariant senhaGuardada(const QSqlDatabase &banco, int id, QString &erro)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (!ExecutarComValores(q, QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE ID_FUNCIONARIO = :P00"), {id},
                             &erro))
         return {};
@@ -162,7 +163,7 @@ bool ServicoFuncionarios::gravarSenha(int idFuncionario, const QString &senha)
         }
         valor = hash;
     }
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!ExecutarComValores(q, QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :P01 WHERE ID_FUNCIONARIO = :P00"),
                             {idFuncionario, valor}, &m_erro))
         return false;

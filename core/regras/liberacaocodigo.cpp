@@ -1,4 +1,5 @@
 #include "core/regras/liberacaocodigo.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/consulta.h"
 #include "core/dados/rotinasbd.h"
 #include "core/mensagens/tratadorerros.h"
@@ -59,7 +60,7 @@ bool LiberadoDoNumero(const QString &codigoLiberado, const QString &tag, const Q
 ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
 {
     ResultadoLiberacao r;
-    QSqlQuery animal(banco);
+    ComandoBD animal(banco);
     if (!ExecutarComValores(animal, QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
                             {idAnimal}))
         return erro(r, animal.lastError());
@@ -81,7 +82,7 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
         candidatos << CodigoLiberado(r.codigoAnterior, QChar(l));
         marcas << QStringLiteral(":C%1").arg(l - u'A', 2, 10, QLatin1Char('0'));
     }
-    QSqlQuery usados(banco);
+    ComandoBD usados(banco);
     usados.setForwardOnly(true);
     usados.prepare(QStringLiteral("SELECT COD_ANIMAL, TAG FROM ANIMAIS WHERE COD_ANIMAL IN (%1) OR TAG IN (%2)")
                        .arg(marcas.join(u','), QString(marcas.join(u',')).replace(u":C"_qs, u":T"_qs)));
@@ -111,7 +112,7 @@ ResultadoLiberacao LiberarCodigoAnimal(QSqlDatabase banco, int idAnimal)
     }
 
     const QString tag = TagLiberada(r.codigoAnterior, letra);
-    QSqlQuery atualizar(banco);
+    ComandoBD atualizar(banco);
     if (!ExecutarComValores(atualizar,
                             QStringLiteral("UPDATE ANIMAIS SET COD_ANIMAL = :P00, TAG = :P01 WHERE ID_ANIMAL = :P02"),
                             {livre, tag, idAnimal}))

@@ -1,4 +1,5 @@
 #include "core/regras/login.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "core/dados/senha.h"
 #include "core/base/textos.h"
@@ -19,7 +20,7 @@ namespace {
 
 // Prepares and runs a statement of the login. A statement the database did
 // not prepare is never run (its error would only say it was not prepared).
-void executar(const QSqlDatabase &banco, QSqlQuery &q, const QString &sql, const QVariantMap &valores = {})
+void executar(const QSqlDatabase &banco, ComandoBD &q, const QString &sql, const QVariantMap &valores = {})
 {
     if (!q.prepare(sql))
         falhar(banco, q.lastError());
@@ -45,7 +46,7 @@ ServicoLogin::ServicoLogin(QSqlDatabase banco, std::function<QString(const QStri
 
 QList<FazendaPropria> ServicoLogin::fazendas() const
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     executar(m_banco, q, QStringLiteral("SELECT ID_ORIGEM_DESTINO, CODIGO FROM ORIGEM_DESTINOS "
                                         "WHERE MOSTRAR_DADOS = 'S' ORDER BY CODIGO"));
@@ -58,7 +59,7 @@ QList<FazendaPropria> ServicoLogin::fazendas() const
 
 QStringList ServicoLogin::logins() const
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     executar(m_banco, q, QStringLiteral("SELECT LOGIN FROM FUNCIONARIOS WHERE LOGIN <> ''"));
     QStringList r;
@@ -91,7 +92,7 @@ ServicoLogin::Resultado ServicoLogin::verificar(const QString &codigoFazenda, co
     if (!propria)
         return Resultado::FazendaVazia;
 
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     executar(m_banco, q, QStringLiteral("SELECT ID_FUNCIONARIO, SENHA FROM FUNCIONARIOS WHERE LOGIN = :PLOGIN"),
              {{QStringLiteral(":PLOGIN"), login}});
@@ -121,7 +122,7 @@ ServicoLogin::Resultado ServicoLogin::verificar(const QString &codigoFazenda, co
     const QString hash = m_gerarHash ? m_gerarHash(SemBrancosFinais(legada)) : QString();
     if (!EhHashSenha(hash))
         return Resultado::Aceito;
-    QSqlQuery u(m_banco);
+    ComandoBD u(m_banco);
     executar(m_banco, u, QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = :PHASH WHERE ID_FUNCIONARIO = :PID"),
              {{QStringLiteral(":PHASH"), hash}, {QStringLiteral(":PID"), idLegado}});
     return Resultado::Aceito;

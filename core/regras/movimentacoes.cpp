@@ -1,4 +1,5 @@
 #include "core/regras/movimentacoes.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmselects.h"
@@ -19,7 +20,7 @@ QString nomeParametro(int i)
 }
 
 // An empty sql runs the statement q holds prepared.
-bool executar(QSqlQuery &q, const QString &sql, const QVector<QVariant> &valores)
+bool executar(ComandoBD &q, const QString &sql, const QVector<QVariant> &valores)
 {
     if (!sql.isEmpty() && !q.prepare(sql))
         return false;
@@ -100,13 +101,13 @@ bool ServicoMovimentacoes::inserirMovimento(const Movimento &m)
         return false;
     if (m.animal <= 0 || !ColunasDoTipo(m.tipo) || !m.data.isValid())
         return falha(TextoIdioma(1360));
-    QSqlQuery &q = preparada(TdmSELECTS::SqlInsereMovimento().join(u'\n'));
+    ComandoBD &q = preparada(TdmSELECTS::SqlInsereMovimento().join(u'\n'));
     if (!executar(q, QString(), ParametrosInsereMovimento(m)))
         return falha(TextoErroBD(q.lastError()));
     return true;
 }
 
-QSqlQuery &ServicoMovimentacoes::preparada(const QString &sql)
+ComandoBD &ServicoMovimentacoes::preparada(const QString &sql)
 {
     // A statement prepared in one transaction cannot run in another: it is
     // kept only while the writer says it stays in one (reusarComandos).
@@ -114,12 +115,12 @@ QSqlQuery &ServicoMovimentacoes::preparada(const QString &sql)
         m_preparadas.clear();
     auto it = m_preparadas.find(sql);
     if (it == m_preparadas.end()) {
-        QSqlQuery q(m_banco);
-        q.prepare(sql);
+        auto q = std::make_shared<ComandoBD>(m_banco);
+        q->prepare(sql);
         it = m_preparadas.insert(sql, q);
     }
-    it->finish();
-    return it.value();
+    it.value()->finish();
+    return *it.value();
 }
 
 bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
@@ -130,7 +131,7 @@ bool ServicoMovimentacoes::registrarMovimento(const Movimento &m)
     if (coluna.isEmpty())
         return true;
     // The column name comes from the kind's table above, never from outside.
-    QSqlQuery &q = preparada(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna));
+    ComandoBD &q = preparada(QStringLiteral("UPDATE ANIMAIS SET %1 = :P00 WHERE ID_ANIMAL = :P01").arg(coluna));
     if (!executar(q, QString(), {IdOuNulo(m.atual), m.animal}))
         return falha(TextoErroBD(q.lastError()));
     if (q.numRowsAffected() == 0)
@@ -144,7 +145,7 @@ bool ServicoMovimentacoes::lerPesagemReferencia(int animal, const QDate &dataRef
 {
     m_erro.clear();
     saida.reset();
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     // The weight the animal has at the reference date is its latest weighing
     // up to it, not its first one.
@@ -172,7 +173,7 @@ bool ServicoMovimentacoes::copiarPesagem(const CopiaPesagem &c, bool *copiada)
         return false;
     if (!fonte)
         return true;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!executar(q, TdmSELECTS::SqlInserePesagem().join(u'\n'),
                   {c.animal, c.data.isValid() ? QVariant(c.data) : NuloDoTipo(QMetaType::QDate),
                    c.hora.isValid() ? QVariant(c.hora) : NuloDoTipo(QMetaType::QTime), fonte->peso, IdOuNulo(c.lote),
@@ -198,7 +199,7 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
         return std::nullopt;
     }
     const int id = *gerado;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!executar(q,
                   QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, "
                                  "FG_ID_GTA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO) "
@@ -223,7 +224,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
 {
     if (!emTransacao())
         return false;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     q.setForwardOnly(true);
     if (!executar(q,
                   QStringLiteral("SELECT FIRST 1 M.TIPO, M.FG_ID_DESTINO, O.MOSTRAR_DADOS FROM MOVIMENTACOES_EXTERNAS M "
@@ -238,7 +239,7 @@ bool ServicoMovimentacoes::aplicarUltimoMovimentoExterno(int animal, int idFazen
     const QVariant fazenda = FazendaAposMovimentoExterno(tipo.isEmpty() ? QChar() : tipo.at(0), q.value(1),
                                                          q.value(2).toString() == QLatin1String("S"), idFazenda);
     q.finish();
-    QSqlQuery u(m_banco);
+    ComandoBD u(m_banco);
     if (!executar(u, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {fazenda, animal}))
         return falha(TextoErroBD(u.lastError()));
     Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
@@ -251,7 +252,7 @@ bool ServicoMovimentacoes::adiarReidentificacao(int animal, const QDate &dataMov
         return false;
     if (!dataMovimento.isValid())
         return true;
-    QSqlQuery u(m_banco);
+    ComandoBD u(m_banco);
     if (!executar(u,
                   QStringLiteral("UPDATE ANIMAIS SET DATA_REIDENTIFICACAO = :P00 WHERE ID_ANIMAL = :P01 "
                                  "AND (DATA_REIDENTIFICACAO IS NULL OR DATA_REIDENTIFICACAO < :P02)"),

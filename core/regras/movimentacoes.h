@@ -13,8 +13,10 @@
 // is refused (false, ultimoErro() says why), so no half of a user action can
 // be committed on its own.
 #include <QDate>
+#include "core/dados/comandobd.h"
 #include <QHash>
 #include <QSqlQuery>
+#include <memory>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -157,11 +159,11 @@ public:
 private:
     bool emTransacao();
     bool falha(const QString &texto);
-    QSqlQuery &preparada(const QString &sql);
+    ComandoBD &preparada(const QString &sql);
 
     QSqlDatabase m_banco;
     QString m_erro;
-    QHash<QString, QSqlQuery> m_preparadas;
+    QHash<QString, std::shared_ptr<ComandoBD>> m_preparadas;
     bool m_reusar = false;
 };
 

@@ -1,4 +1,5 @@
 #include "core/regras/parametros.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
 #include "core/base/arquivoini.h"
@@ -100,7 +101,7 @@ bool AtualizarTarefasRotulo(const QSqlDatabase &banco, const QString &pais, cons
         return false;
     }
     for (const auto &[id, texto] : tarefas) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!ExecutarComValores(q, sql, {id, texto}, erro))
             return false;
     }
@@ -115,7 +116,7 @@ bool AtualizarTarefasRotulo(const QSqlDatabase &banco, const QString &pais, cons
 QList<OpcaoRaca> RacasPadrao(const QSqlDatabase &banco, QString *erro)
 {
     QList<OpcaoRaca> r;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ID_RACA, CODIGO, DESCRICAO FROM RACAS ORDER BY CODIGO"))) {
         if (erro)

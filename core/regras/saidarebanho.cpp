@@ -1,4 +1,5 @@
 #include "core/regras/saidarebanho.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
@@ -22,7 +23,7 @@ QVariant horaOuNulo(const QTime &h)
 
 // Runs a statement with its values; on failure `erro` (and `erroBanco`)
 // say why.
-bool executar(QSqlQuery &q, const QString &sql, const QVariantList &valores, QString &erro,
+bool executar(ComandoBD &q, const QString &sql, const QVariantList &valores, QString &erro,
               QSqlError *erroBanco = nullptr)
 {
     if (ExecutarComValores(q, sql, valores))
@@ -77,7 +78,7 @@ bool ServicoSaidaRebanho::emTransacao(QString &erro)
 std::optional<ServicoSaidaRebanho::Situacao> ServicoSaidaRebanho::lerSituacao(int animal, QString &erro,
                                                                              QSqlError *erroBanco)
 {
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA, COD_ANIMAL, DATA_SAIDA FROM ANIMAIS "
                                  "WHERE ID_ANIMAL = :P00"),
@@ -119,7 +120,7 @@ ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
     // or has changed it since (no row is changed); either way the animal is
     // read again, and refused once it is out of the herd.
     if (!s.animalPeloChamador && !s.animalNovo) {
-        QSqlQuery u(m_banco);
+        ComandoBD u(m_banco);
         QSqlError conflito;
         QString texto;
         const bool feito = executar(u,
@@ -148,7 +149,7 @@ ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
         }
     }
 
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     // A write-off an earlier leaving left behind when it was undone is not
     // this animal's death.
     if (!executar(q, QStringLiteral("DELETE FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = :P00 AND TIPO = '0' "
@@ -268,7 +269,7 @@ ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
     // Where the leaving is: its category move out of the herd (the one
     // undone, or the animal's latest), else its latest write-off.
     Ancora ancora;
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (v.movimento > 0) {
         if (!executar(q, QStringLiteral("SELECT ID_MOVIMENTO, DATA, HORA, FG_ID_CATEGORIA_ANTERIOR FROM MOVIMENTACOES "
                                         "WHERE ID_MOVIMENTO = :P00 AND FG_ID_ANIMAL = :P01"),
@@ -314,7 +315,7 @@ ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
         && !executar(q, QStringLiteral("DELETE FROM MOVIMENTACOES WHERE ID_MOVIMENTO = :P00"), {ancora.movimento}, r.erro,
                      &r.erroBanco))
         return r;
-    QSqlQuery baixas(m_banco);
+    ComandoBD baixas(m_banco);
     if (!executar(baixas, QStringLiteral("DELETE FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = :P00 AND TIPO = '0' "
                                          "AND ID_DADO_SANITARIO IS DISTINCT FROM :P01"),
                   {v.animal, IdOuNulo(v.registroDoChamador)}, r.erro, &r.erroBanco))
@@ -434,7 +435,7 @@ std::optional<unsigned> ServicoSaidaRebanho::recusaSaidaFazenda(int animal, cons
     if (origem.isNull() || IdOuNulo(situacao->fazenda) == origem)
         return 0u;
     // Elsewhere because its latest external movement took it off this farm.
-    QSqlQuery q(m_banco);
+    ComandoBD q(m_banco);
     if (!executar(q,
                   QStringLiteral("SELECT FIRST 1 TIPO, FG_ID_ORIGEM FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 "
                                  "ORDER BY DATA DESC NULLS LAST, HORA DESC NULLS LAST, ID_MOV DESC"),

@@ -1,4 +1,5 @@
 #include "core/regras/ultimocadastro.h"
+#include "core/dados/comandobd.h"
 
 #include "core/dados/consulta.h"
 
@@ -75,7 +76,7 @@ bool LembrarUltimoCadastro(int modo, DadosUltimoCadastro &u, Consulta &a)
 
 bool UsarUltimoCadastro(const QSqlDatabase &banco)
 {
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     return q.exec(QStringLiteral("SELECT FIRST 1 USAR_ULTIMO_CAD FROM FAZENDAS ORDER BY ID_FAZENDA")) && q.next()
         && q.value(0).toString() == QLatin1String("S");

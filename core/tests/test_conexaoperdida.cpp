@@ -7,12 +7,18 @@
 #include "tests/support/servidorfirebird.h"
 
 #include "core/base/variaveis.h"
+#include "core/dados/catalogocolunas.h"
+#include "core/dados/comandobd.h"
+#include "core/dados/comandospreparados.h"
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/edicaoregistro.h"
 #include "core/dados/errobd.h"
+#include "core/dados/rotinasbd.h"
+#include "core/dados/transacao.h"
 #include "core/dados/transacaobd.h"
+#include "core/dados/valorescolunas.h"
 #include "core/inicio/sequenciainicio.h"
 #include "core/janelas/editorregistro.h"
 #include "core/janelas/tfmcadfuncionario.h"
@@ -27,6 +33,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -401,6 +408,15 @@ TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
     BancoTeste bd;
     ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
     executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (5, 'L5', 'PASTO 5')"));
+    // Five live animals of the login farm and a dead one.
+    for (int id = 1; id <= 6; ++id)
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
+                                               "VALUES (%1, 'A%1', 1, %2)")
+                                    .arg(id)
+                                    .arg(id == 6 ? 5 : 1));
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+    const auto voltarFazenda = qScopeGuard([&] { IdFazenda = fazendaAntes; });
     const PastaDoBanco pasta(bd);
     ASSERT_FALSE(BancoSomenteLeitura(bd.banco()));
 
@@ -432,6 +448,9 @@ TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
     passos.avisarSomenteLeitura();
     passos.registrarQuantidade();
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemBancoSomenteLeitura});
+    // The status bar counts the farm's animals though no count is kept.
+    EXPECT_EQ(TextoQuantidadeAnimais(dm.quantidadeAnimais()), TextoQuantidadeAnimais(5));
+    EXPECT_EQ(dm.quantidadeAnimais(), 5);
 
     Consulta lotes(bd.nomeConexao());
     abrirLotes(lotes);
@@ -489,3 +508,209 @@ TEST(BancoSomenteLeitura, SaidAtTheLoginAndEachWriteIsRefusedWithThatMessage)
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) || MAX(DESCRICAO) FROM LOTES")).toString(),
               QStringLiteral("1PASTO 5"));
 }
+
+// The server restarted while the program sat idle: nothing noticed the old
+// connection go. Whatever the user does next goes on at the first try, on
+// every way to the database: a statement kept prepared since before (as the
+// chute module and the downloads keep theirs) is prepared again on the new
+// connection, a read runs once more, a transaction starts on the new
+// connection; nothing is stored twice and no message is shown.
+TEST_F(ConexaoPerdida, AfterARestartWhileIdleEveryWayToTheDatabaseGoesOnAtTheFirstTry)
+{
+    BancoTeste &bd = *banco;
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (5, 'L5', 'PASTO 5')"));
+    for (int id = 1; id <= 2; ++id)
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
+                                               "VALUES (%1, 'A%1', 1, 1)").arg(id));
+    const PastaDoBanco pasta(bd);
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+    const auto voltarFazenda = qScopeGuard([&] { IdFazenda = fazendaAntes; });
+    GravadorMensagens gravador;
+    gravador.respostaPadraoPergunta = RespostaSim;
+
+    // Kept over the restarts.
+    ComandoBD leitura(bd.banco());
+    leitura.setForwardOnly(true);
+    ASSERT_TRUE(leitura.prepare(QStringLiteral("SELECT DESCRICAO FROM LOTES WHERE CODIGO = :P00")))
+        << leitura.lastError().text().toStdString();
+    ComandoBD escrita(bd.banco());
+    ASSERT_TRUE(escrita.prepare(QStringLiteral("UPDATE LOTES SET DESCRICAO = DESCRICAO || '+' WHERE CODIGO = 'L5'")));
+    ComandosPreparados comandos(bd.banco());
+    ASSERT_EQ(comandos.valor(QStringLiteral("SELECT DESCRICAO FROM LOTES WHERE CODIGO = ?"), {QStringLiteral("L5")}),
+              QStringLiteral("PASTO 5"));
+    TdmBovanta dm(bd.nomeConexao());
+    ASSERT_TRUE(dm.qrANI->abrir()) << dm.qrANI->ultimoErro().text().toStdString();
+    Consulta lotes(bd.nomeConexao());
+    abrirLotes(lotes);
+
+    struct Caso
+    {
+        const char *nome;
+        std::function<bool()> acao;
+    };
+    int novoLote = 100;
+    const Caso casos[] = {
+        {"a read kept prepared", [&] {
+             leitura.bindValue(QStringLiteral(":P00"), QStringLiteral("L5"));
+             return leitura.exec() && leitura.next()
+                    && leitura.value(0).toString().startsWith(QLatin1String("PASTO 5"));
+         }},
+        {"a write kept prepared", [&] {
+             return escrita.exec() && escrita.numRowsAffected() == 1 && !escrita.lastError().isValid();
+         }},
+        {"the statements of a long writer, in a transaction", [&] {
+             Transacao t(bd.nomeConexao());
+             if (!t.ativa())
+                 return false;
+             try {
+                 const int id = ++novoLote;
+                 comandos.executar(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (?, ?, 'NOVO')"),
+                                   {id, QStringLiteral("N%1").arg(id)});
+             } catch (const FalhaComando &f) {
+                 ADD_FAILURE() << f.texto.toStdString();
+                 return false;
+             }
+             return t.confirmar();
+         }},
+        {"a read a long writer keeps, outside a transaction", [&] {
+             try {
+                 return comandos.valor(QStringLiteral("SELECT DESCRICAO FROM LOTES WHERE CODIGO = ?"), {QStringLiteral("L5")})
+                     .toString()
+                     .startsWith(QLatin1String("PASTO 5"));
+             } catch (const FalhaComando &f) {
+                 ADD_FAILURE() << f.texto.toStdString();
+                 return false;
+             }
+         }},
+        {"the columns of a table read afresh", [&] {
+             CatalogoColunas::esquecer();
+             VerificacaoColunas colunas(bd.nomeConexao());
+             return colunas.verificar(QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("DESCRICAO"), QStringLiteral("X"))
+                    == ProblemaValor::Nenhum;
+         }},
+        {"a list read again", [&] { return lotes.atualizar() && lotes.localizar(QStringLiteral("CODIGO"), QStringLiteral("L5")); }},
+        {"a shared routine", [&] {
+             QString erro;
+             const auto v = LerValor(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM LOTES WHERE CODIGO = :P00"),
+                                     {QStringLiteral("L5")}, &erro);
+             return v && v->toInt() == 1 && erro.isEmpty();
+         }},
+        {"F3 of the main list", [&] {
+             gravador.respostas = {RespostaSim};
+             return dm.qrANI->localizar(QStringLiteral("ID_ANIMAL"), 2) && ExcluirAnimal(*dm.qrANI);
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        servidor.derrubar();
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        gravador.limpar();
+        EXPECT_TRUE(c.acao());
+        for (const unsigned n : gravador.numeros())
+            EXPECT_EQ(n, 116u);   // F3's question alone
+        EXPECT_TRUE(gravador.textos.empty()) << gravador.textos.front().texto.toStdString();
+    }
+    // Each done once.
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT DESCRICAO FROM LOTES WHERE CODIGO = 'L5'")).toString(),
+              QStringLiteral("PASTO 5+"));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM LOTES WHERE DESCRICAO = 'NOVO'")).toInt(), 1);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 1);
+}
+
+// While the server is down, the check of a file's values against the
+// columns cannot read them: that is a lost connection (993), never a column
+// the database lacks nor a file that is wrong; the same check goes on once
+// the server is back.
+TEST_F(ConexaoPerdida, AColumnCheckWithoutTheServerIsALostConnectionNotAnUnknownColumn)
+{
+    BancoTeste &bd = *banco;
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    CatalogoColunas::esquecer();
+    VerificacaoColunas colunas(bd.nomeConexao());
+
+    servidor.derrubar();
+    for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+        SCOPED_TRACE(tentativa);
+        EXPECT_EQ(colunas.verificar(QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("DESCRICAO"), QStringLiteral("X")),
+                  ProblemaValor::ErroBanco);
+        EXPECT_EQ(colunas.coluna(QStringLiteral("ANIMAIS"), QStringLiteral("COD_ANIMAL")), nullptr);
+        EXPECT_EQ(ClassificarErroBD(colunas.erro()), TipoErroBD::ConexaoPerdida)
+            << colunas.erro().nativeErrorCode().toStdString();
+        MostrarErro(TextoErroBD(colunas.erro()));
+        EXPECT_EQ(gravador.numeros(), std::vector<unsigned>(size_t(tentativa), MensagemConexaoPerdida));
+        EXPECT_TRUE(gravador.textos.empty());
+    }
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    EXPECT_EQ(colunas.verificar(QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("DESCRICAO"), QStringLiteral("X")),
+              ProblemaValor::Nenhum);
+    EXPECT_FALSE(colunas.erro().isValid());
+    EXPECT_EQ(colunas.verificar(QStringLiteral("SESSOES_TRABALHO"), QStringLiteral("NAO_HA"), QStringLiteral("X")),
+              ProblemaValor::ColunaDesconhecida);
+}
+
+// A statement that failed for a lost connection says so with the engine's
+// codes to whoever reads its error, a caller that holds it as a plain query
+// (a shared reader of rows, a writer's helper) as much as its own code: a
+// bare SQL code cannot tell a request the server never got from one it did.
+TEST_F(ConexaoPerdida, AStatementLostWithTheServerCarriesTheEngineCodesForEveryReaderOfItsError)
+{
+    BancoTeste &bd = *banco;
+    const PastaDoBanco pasta(bd);
+    ComandoBD mantida(bd.banco());
+    mantida.setForwardOnly(true);
+    ASSERT_TRUE(mantida.prepare(QStringLiteral("SELECT CODIGO FROM LOTES")));
+    servidor.derrubar();
+    struct Caso
+    {
+        const char *nome;
+        std::function<bool(ComandoBD &)> rodar;
+    };
+    ComandoBD nova(bd.banco());
+    const Caso casos[] = {
+        {"a read kept prepared", [](ComandoBD &q) { return q.exec() && q.next(); }},
+        {"a statement of its own", [](ComandoBD &q) { return q.exec(QStringLiteral("DELETE FROM LOTES")); }},
+    };
+    ComandoBD *comandos[] = {&mantida, &nova};
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].nome);
+        ComandoBD &q = *comandos[i];
+        EXPECT_FALSE(casos[i].rodar(q));
+        const QSqlQuery &comoConsulta = q;
+        EXPECT_EQ(ClassificarErroBD(q.lastError()), TipoErroBD::ConexaoPerdida);
+        EXPECT_EQ(comoConsulta.lastError().nativeErrorCode(), q.lastError().nativeErrorCode());
+        EXPECT_TRUE(comoConsulta.lastError().nativeErrorCode().contains(u','))
+            << comoConsulta.lastError().nativeErrorCode().toStdString();
+    }
+}
+
+// A user action whose transaction was lost with the server fails whole: a
+// statement it runs after the server came back is not stored on a
+// connection opened anew beside it (the rows before it are gone), and the
+// next action runs on the new connection.
+TEST_F(ConexaoPerdida, AnActionWhoseTransactionWasLostStoresNothingOfItsLaterStatements)
+{
+    BancoTeste &bd = *banco;
+    const PastaDoBanco pasta(bd);
+    {
+        Transacao t(bd.nomeConexao());
+        ASSERT_TRUE(t.ativa());
+        ComandoBD primeira(bd.banco());
+        ASSERT_TRUE(primeira.exec(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (1, 'A', 'A')")));
+        servidor.derrubar();
+        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        ComandoBD segunda(bd.banco());
+        EXPECT_FALSE(segunda.exec(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (2, 'B', 'B')")));
+        EXPECT_EQ(ClassificarErroBD(segunda.lastError()), TipoErroBD::ConexaoPerdida);
+        ComandoBD terceira(bd.banco());
+        EXPECT_FALSE(terceira.exec(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (3, 'C', 'C')")));
+        EXPECT_FALSE(t.confirmar());
+    }
+    ComandoBD depois(bd.banco());
+    EXPECT_TRUE(depois.exec(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (4, 'D', 'D')")))
+        << depois.lastError().text().toStdString();
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT LIST(CODIGO) FROM LOTES")).toString(), QStringLiteral("D"));
+}
+

@@ -139,6 +139,10 @@ TEST(ErroBD, EngineStatusCodesAreUnderstoodToo)
         {"335544741", "connection lost to database", TipoErroBD::ConexaoPerdida, ""},
         {"335544324,-904", "invalid database handle (no active connection)", TipoErroBD::ConexaoPerdida, ""},
         {"335544528", "database shutdown", TipoErroBD::ConexaoPerdida, ""},
+        // The SQL code alone, as a statement's error read without the
+        // engine's codes reports a lost connection; with the codes, they decide.
+        {"-902", "Unable to complete network request to host", TipoErroBD::ConexaoPerdida, ""},
+        {"335544344,-902", "I/O error", TipoErroBD::Outro, ""},
         {"335544765,-817", "attempted update on read-only database", TipoErroBD::BancoSomenteLeitura, ""},
         {"335544472,bovanta:reconexao", "Your user name and password are not defined", TipoErroBD::ReconexaoImpossivel, ""},
     };
@@ -162,7 +166,7 @@ TEST(ErroBD, TratarErroBDShowsTheMessagesAndRestoresTheCursor)
     EXPECT_EQ(gravador.chamadas[0].numero, 41u);
     EXPECT_FALSE(gravador.chamadas[0].pergunta);
     // The engine's English is never shown: its own message, and the text to the log.
-    TratarErroBD(QSqlError(QString(), u"I/O error"_qs, QSqlError::StatementError, u"-902"_qs));
+    TratarErroBD(QSqlError(QString(), u"I/O error"_qs, QSqlError::StatementError, u"335544344,-902"_qs));
     EXPECT_TRUE(gravador.textos.empty());
     EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{41, MensagemErroBanco}));
     // Each of the kinds a user meets on a failing server or farm, by its number.

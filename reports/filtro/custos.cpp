@@ -1,4 +1,5 @@
 #include "reports/filtro/custos.h"
+#include "core/dados/comandobd.h"
 
 #include "reports/filtro/esperamotor.h"
 #include "reports/impressao/andamento.h"
@@ -227,7 +228,7 @@ bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos, b
     std::optional<LeituraCurta> leitura;
     if (curta)
         leitura.emplace();
-    const auto executar = [&](QSqlQuery &q, const QString &sql, int vezes) {
+    const auto executar = [&](ComandoBD &q, const QString &sql, int vezes) {
         q.setForwardOnly(true);
         LimparCodigosMotor();
         if (!q.prepare(sql)) {
@@ -267,7 +268,7 @@ bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos, b
     // Runs a statement on the batch (its ids bound `vezes` times) and hands
     // each row of an animal asked for to `linha`.
     const auto percorrer = [&](const QString &sql, int vezes, const auto &linha) {
-        QSqlQuery q(BancoDaConexao(m_conexao));
+        ComandoBD q(BancoDaConexao(m_conexao));
         if (!executar(q, sql, vezes))
             return false;
         while (q.next()) {

@@ -6,6 +6,7 @@
 #include "reports/impressao/layoutrelatorio.h"
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
 #include "core/dados/transacao.h"
 
@@ -176,7 +177,35 @@ LeituraRelatorio::~LeituraRelatorio()
 bool LeituraRelatorio::abrir(const SqlRelatorio &sql)
 {
     Estado &s = *m_estado;
+    for (int tentativa = 0;; ++tentativa) {
+        if (abrirUmaVez(sql))
+            return true;
+        if (ClassificarErroBD(s.erroAbrir) != TipoErroBD::ConexaoPerdida)
+            return false;
+        MarcarConexoesPerdidas();
+        // Nothing was read yet: the statement runs once more on the
+        // connection opened again, unless a user action's transaction was
+        // lost with the old one.
+        if (tentativa > 0 || Transacao::emTransacao(s.conexao))
+            return false;
+    }
+}
+
+bool LeituraRelatorio::abrirUmaVez(const SqlRelatorio &sql)
+{
+    Estado &s = *m_estado;
     s.pararLeitura();
+    s.consulta.reset();
+    s.fila.reiniciar();
+    s.erroAbrir = QSqlError();
+    s.colunas.clear();
+    s.largura = 0;
+    // A connection lost under an earlier statement is opened again first,
+    // as for every statement of the program.
+    if (QSqlError perdida; !RestabelecerConexao(s.conexao, &perdida)) {
+        s.erroAbrir = perdida;
+        return false;
+    }
     // The transaction starts with the statement: a short read-only one,
     // unless a user action's is open.
     std::optional<LeituraCurta> leitura;

@@ -54,6 +54,8 @@ public:
     const QVariant &valor(int coluna) const;
 
 private:
+    bool abrirUmaVez(const SqlRelatorio &sql);
+
     struct Estado;
     std::unique_ptr<Estado> m_estado;
 };

@@ -8,6 +8,7 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/janelas/pesquisageral.h"
 #include "core/janelas/teclas.h"
 #include "core/mensagens/mensagens.h"
@@ -336,13 +337,28 @@ TfmLSTANI::~TfmLSTANI() = default;
 
 void TfmLSTANI::preencher(FaixaJanela &f, const QString &sql)
 {
+    m_listas.append({&f, sql});
+    lerLista(f, sql);
+    for (const auto &[c, e] : {std::pair{f.cb1, f.ed1}, std::pair{f.cb2, f.ed2}})
+        connect(c, &QComboBox::currentIndexChanged, e,
+                [c = c, e = e](int i) { e->setText(c->itemData(i, Qt::UserRole + 1).toString()); });
+}
+
+void TfmLSTANI::lerLista(FaixaJanela &f, const QString &sql)
+{
     Consulta q(m_conexao);
     q.definirSQL({sql});
     for (QComboBox *c : {f.cb1, f.cb2}) {
         c->clear();
         c->addItem(QString(), QString());
     }
-    if (q.abrir()) {
+    if (!q.abrir()) {
+        // The lists are read together: a server that cannot be reached is
+        // said once, not once per list.
+        if (!m_listasSemLeitura)
+            TratarErroBD(q.ultimoErro());
+        m_listasSemLeitura = true;
+    } else {
         q.buscarTudo();
         for (int i = 0; i < q.quantidadeCarregada(); ++i) {
             const QString codigo = q.valorEm(i, 1).toString();
@@ -352,9 +368,6 @@ void TfmLSTANI::preencher(FaixaJanela &f, const QString &sql)
             }
         }
     }
-    for (const auto &[c, e] : {std::pair{f.cb1, f.ed1}, std::pair{f.cb2, f.ed2}})
-        connect(c, &QComboBox::currentIndexChanged, e,
-                [c = c, e = e](int i) { e->setText(c->itemData(i, Qt::UserRole + 1).toString()); });
 }
 
 void TfmLSTANI::pesquisar(FaixaJanela &f, bool primeiro)
@@ -563,6 +576,16 @@ FimRelatorio TfmLSTANI::imprimir()
     if (!btIMP->isEnabled())
         return FimRelatorio::Cancelado;
     setFocus();
+    // Lists left empty by a server that could not be reached as the window
+    // opened are read now; while it still cannot be, that is said (once)
+    // and nothing runs.
+    if (m_listasSemLeitura) {
+        m_listasSemLeitura = false;
+        for (const auto &[f, sql] : m_listas)
+            lerLista(*f, sql);
+        if (m_listasSemLeitura)
+            return FimRelatorio::Cancelado;
+    }
     const FiltroRelatorio f = filtro();
     unsigned mensagem = 0;
     if (QWidget *campo = recusado(f, mensagem)) {

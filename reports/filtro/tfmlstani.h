@@ -12,6 +12,9 @@
 #include "reports/filtro/construtorrelatorio.h"
 
 #include <QDialog>
+#include <QList>
+
+#include <utility>
 #include "core/base/classesqt.h"
 
 namespace bovanta {
@@ -69,6 +72,9 @@ protected:
 
 private:
     void preencher(FaixaJanela &f, const QString &sql);
+    void lerLista(FaixaJanela &f, const QString &sql);
+    bool m_listasSemLeitura = false;   // a list could not be read (and it was said)
+    QList<std::pair<FaixaJanela *, QString>> m_listas;   // each list's box and statement
     void pesquisar(FaixaJanela &f, bool primeiro);
     void configurarTipo();
     void pesoMarcado(bool marcado);

@@ -1,6 +1,7 @@
 // The reproduction history and evaluation kinds: "REPRODUCAO",
 // "AVALIACAO_REPRODUTIVA_FEMEAS", "ACOMPANHAMENTO_MACHOS".
 #include "reports/filtro/tiposreproducao.h"
+#include "core/dados/comandobd.h"
 
 #include "reports/filtro/esperamotor.h"
 #include "reports/filtro/ordenacaograde.h"
@@ -41,7 +42,7 @@ constexpr int LimiteDiagnosticosPorVaca = 200;
 
 // A prepared forward-only read, its values bound in order; false with the
 // error.
-bool Ler(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError &erro)
+bool Ler(ComandoBD &q, const QString &sql, const QVariantList &valores, QSqlError &erro)
 {
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
@@ -67,7 +68,7 @@ QSqlError LerPorPeriodoOuAnimal(const QSqlDatabase &banco, const QString &sql, c
                                 const std::function<void(const QSqlQuery &)> &linha)
 {
     QSqlError erro;
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     if (animais.size() > LimiteDiagnosticosPorVaca) {
         if (!Ler(q, sql, valores, erro))
             return erro;
@@ -165,7 +166,7 @@ QSqlError LerNomesAnimais(const QSqlDatabase &banco, const QList<qint64> &ids, Q
     QStringList marcas;
     for (int i = 0; i < porLeitura; ++i)
         marcas << QStringLiteral("?");
-    QSqlQuery q(banco);
+    ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, NOME FROM ANIMAIS WHERE ID_ANIMAL IN (%1)")
                        .arg(marcas.join(QLatin1Char(',')))))
@@ -350,14 +351,14 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     if (erro.isValid())
         return erro;
     {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!Ler(q, QStringLiteral("SELECT ID_PARTO, CODIGO FROM TIPOS_DE_PARTOS"), {}, erro))
             return erro;
         while (q.next())
             tiposParto.insert(q.value(0).toLongLong(), q.value(1).toString().trimmed());
     }
     if (comFuncionario) {
-        QSqlQuery q(banco);
+        ComandoBD q(banco);
         if (!Ler(q, QStringLiteral("SELECT ID_FUNCIONARIO, LOGIN FROM FUNCIONARIOS"), {}, erro))
             return erro;
         while (q.next())

@@ -78,6 +78,17 @@ public:
         m_mudou.notify_all();
     }
 
+    // Empty and open again, for a maker that starts over (no maker may be
+    // running).
+    void reiniciar()
+    {
+        const std::lock_guard trava(m_mutex);
+        m_lotes.clear();
+        m_fim = false;
+        m_parar = false;
+        m_falha = nullptr;
+    }
+
 private:
     const std::size_t m_espera;
     std::mutex m_mutex;
