@@ -650,22 +650,9 @@ private:
         const MedidorTexto &medidor = *m_medidores[size_t(item.estilo)];
         const double largura = item.area.width();
         if (ajuste == AjusteTexto::Reticencias) {
-            // Most texts fit: they stay as they are, uncopied. A text held
-            // by many rows (a date, a bull) is measured once for its element.
-            const ChaveAjuste chave{item.texto.constData(), item.texto.size(), item.estilo, largura};
-            if (const auto it = m_ajustados.constFind(chave); it != m_ajustados.constEnd()) {
-                if (!it->cabe)
-                    item.texto = it->ajustado;
-                return;
-            }
-            Ajustado a;
-            a.original = item.texto;   // holds the characters where the key says they are
-            a.cabe = medidor.cabe(item.texto, largura);
-            if (!a.cabe)
-                item.texto = a.ajustado = medidor.ajustar(item.texto, largura);
-            if (m_ajustados.size() >= LimiteAjustados)
-                m_ajustados.clear();
-            m_ajustados.insert(chave, std::move(a));
+            // Most texts fit: they stay as they are, uncopied.
+            if (!medidor.cabe(item.texto, largura))
+                item.texto = medidor.ajustar(item.texto, largura);
             return;
         }
         QStringList linhas = medidor.quebrar(item.texto, largura);
@@ -740,28 +727,6 @@ private:
     PaginaImpressa m_pagina; // the page being laid out
     int m_paginas = 0;       // pages begun
     std::vector<const MedidorTexto *> m_medidores; // one per style
-    // Texts cut to their elements' widths, by where their characters are:
-    // the text is kept with its result, so those characters stay there and
-    // hold that text (a text changed in place would be a copy of its own).
-    struct ChaveAjuste
-    {
-        const QChar *dados;
-        qsizetype tamanho;
-        int estilo;
-        double largura;
-        bool operator==(const ChaveAjuste &) const = default;
-    };
-    friend size_t qHash(const ChaveAjuste &c, size_t semente = 0)
-    {
-        return qHashMulti(semente, c.dados, c.tamanho, c.estilo, c.largura);
-    }
-    struct Ajustado
-    {
-        QString original, ajustado;
-        bool cabe = true;
-    };
-    static constexpr qsizetype LimiteAjustados = 8192;
-    QHash<ChaveAjuste, Ajustado> m_ajustados;
     const Faixa *m_rodape = nullptr;
     double m_limite = 0;
     double m_y = 0;
