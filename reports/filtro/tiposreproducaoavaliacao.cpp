@@ -329,7 +329,8 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
             auto s = sexos.constFind(sexo);
             if (s == sexos.constEnd())
                 s = sexos.insert(sexo, sexo);
-            partos.insert(chave, {q.value(3).toDate(), *s, qint32(id), q.isNull(4) ? -1 : qint32(q.value(4).toLongLong())});
+            partos.insert(chave, {q.value(3).toDate(), *s, qint32(id),
+                                  q.isNull(4) ? -1 : qint32(q.value(4).toLongLong())});
         });
     if (erro.isValid())
         return erro;
