@@ -22,6 +22,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
 #include "core/regras/coberturas.h"
+#include "herd/desfazermovimento.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -1181,5 +1182,89 @@ TEST_F(DuasBaixas, DiagnosticoDaBaixaExcluidoNaReproducaoDevolveACobertura)
             EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), antes);
             EXPECT_EQ(LinhasConsulta(banco->banco(), diagnosticos), QStringList());
         }
+    }
+}
+
+// A death and a sale written by a download that frees their numbers, undone
+// in the movements list (the numbers are not given back), then after a
+// restart the same file applied again on both paths, twice: the readings of
+// the two tags are the two cows', not new animals; they leave again once
+// (one write-off for the death, one exit row for the sale).
+TEST_F(DuasBaixas, SaidaDaBaixaDesfeitaNosMovimentosEOArquivoDeNovo)
+{
+    const int venda = valorUnico(novo.banco(), QStringLiteral("SELECT ID_TAREFA FROM TAREFAS WHERE DESCRICAO = 'Venda'")).toInt();
+    const QList<Cartao> cartoes{{112, tarefa::Morte, 2, "ACIDENTE", 0}, {113, venda, 9, "VIZ", 0}};
+    Semear(novo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 0, 999, 10, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 1, 76, 112, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 2, 999, 11, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 3, 76, 113, {}));
+    baixar(conteudo);
+    const QSqlDatabase bd = novo.banco();
+    const int animais = valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt();
+
+    const auto caminhoNovo = [&] {
+        ControleBaixaLeitor controle(novo.banco(), pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        op.liberarNumero = true;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+    };
+    const auto caminhoAntigo = [&] {
+        const QSqlDatabase b = novo.banco();
+        const auto tabela = TabelaCartoes::Carregar(b);
+        ASSERT_TRUE(tabela.has_value());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(b));
+        PreencherSanitarios(b, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            b, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    };
+    // Cows 10 and 11: category, write-offs, exit rows, moves out of the herd.
+    const auto situacao = [&] {
+        return LinhasConsulta(novo.banco(), QStringLiteral(
+            "SELECT A.ID_ANIMAL, A.FG_ID_CATEGORIA, "
+            "(SELECT COUNT(*) FROM DADOS_SANITARIOS D WHERE D.FG_ID_ANIMAL = A.ID_ANIMAL AND D.TIPO = '0'), "
+            "(SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS E WHERE E.FG_ID_ANIMAL = A.ID_ANIMAL AND E.TIPO = 'S'), "
+            "(SELECT COUNT(*) FROM MOVIMENTACOES M WHERE M.FG_ID_ANIMAL = A.ID_ANIMAL AND M.TIPO = '1' "
+            "AND M.FG_ID_CATEGORIA_ATUAL IN (5, 14)) FROM ANIMAIS A WHERE A.ID_ANIMAL IN (110, 111) ORDER BY 1"));
+    };
+    const QStringList fora{QStringLiteral("110|5|1|0|1"), QStringLiteral("111|14|0|1|1")};
+    const QStringList dentro{QStringLiteral("110|6|0|0|0"), QStringLiteral("111|6|0|0|0")};
+
+    caminhoNovo();
+    EXPECT_EQ(situacao(), fora);
+    EXPECT_TRUE(valorUnico(bd, QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 110")).toString()
+                    .startsWith(QStringLiteral("(A)")));
+    for (const int vaca : {110, 111}) {
+        const int movimento = valorUnico(bd, QStringLiteral("SELECT MAX(ID_MOVIMENTO) FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = %1 "
+                                                            "AND TIPO = '1' AND FG_ID_CATEGORIA_ATUAL IN (5, 14)").arg(vaca))
+                                  .toInt();
+        const ResultadoDesfazerMovimento r = DesfazerMovimento(novo.banco(), movimento);
+        EXPECT_TRUE(r.desfeito) << vaca << ": " << r.recusa << " " << r.erro.toStdString();
+    }
+    EXPECT_EQ(situacao(), dentro);
+
+    ASSERT_TRUE(novo.reconectar());
+    for (int vez = 0; vez < 2; ++vez) {
+        caminhoNovo();
+        caminhoAntigo();
+        EXPECT_EQ(valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), animais) << vez;
+        EXPECT_EQ(situacao(), fora) << vez;
     }
 }
