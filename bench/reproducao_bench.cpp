@@ -65,7 +65,8 @@ struct Medida
 
 int main(int argc, char **argv)
 {
-    Bancada bancada(argc, argv, "reproducao_bench", 3, Bancada::Janelas, "[--tipo=KIND] [--cancelar=MS] [--so-cancelar] [--lado=piso|relatorio|nenhum]");
+    Bancada bancada(argc, argv, "reproducao_bench", 3, Bancada::Janelas,
+                    "[--tipo=KIND] [--cancelar=MS] [--so-cancelar] [--lado=piso|relatorio|nenhum]");
     QSqlDatabase &bd = bancada.bd;
     const int vezes = bancada.vezes();
     Pais = QStringLiteral("br");

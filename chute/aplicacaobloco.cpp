@@ -151,19 +151,27 @@ int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &prim
         codigos << CodigoLiberado(tag, QLatin1Char(letra));
     }
     QList<int> candidatos;
-    // By the numbers' index alone ("+ 0"): the category's index would walk
-    // every dead and gone animal of the herd on each new tag.
-    ComandoBD &q = c.executar(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, TAG FROM ANIMAIS WHERE COD_ANIMAL IN (%1) "
-                                             "AND FG_ID_CATEGORIA + 0 IN (%2, %3)")
-                                  .arg(marcas)
-                                  .arg(CategoriaMorto)
-                                  .arg(CategoriaVendido),
+    int deVolta = 0;
+    // By the numbers' index alone.
+    ComandoBD &q = c.executar(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, TAG, FG_ID_CATEGORIA FROM ANIMAIS "
+                                             "WHERE COD_ANIMAL IN (%1)")
+                                  .arg(marcas),
                               codigos);
     // The whole number: a freed "(A)000000000005" that wore 999000000000005
-    // is not the owner of 982000000000005.
-    while (q.next())
-        if (LiberadoDoNumero(q.value(1).toString(), q.value(2).toString(), tag))
-            candidatos << q.value(0).toInt();
+    // is not the owner of 982000000000005. One back in the herd (its leaving
+    // undone, the number not given back) still wears the tag: every reading
+    // of it is its own.
+    while (q.next()) {
+        if (!LiberadoDoNumero(q.value(1).toString(), q.value(2).toString(), tag))
+            continue;
+        const int id = q.value(0).toInt();
+        if (!ForaDoRebanho(q.value(3)))
+            deVolta = deVolta == 0 ? id : qMin(deVolta, id);
+        else
+            candidatos << id;
+    }
+    if (deVolta)
+        return deVolta;
     // The moment each one died or left: its death record, its exit, its move
     // to another farm or to the dead or gone categories (the exit date on
     // the animal, a whole day, only when none of them is there). Readings

@@ -22,6 +22,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
 #include "core/regras/coberturas.h"
+#include "herd/desfazermovimento.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -1055,5 +1056,215 @@ TEST_F(DuasBaixas, CoberturaDaBaixaExcluidaNaReproducaoDevolveAAnterior)
         EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), escritas(banco != &novo));
         excluirDoDia(*banco);
         EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), antes);
+    }
+}
+
+// Diagnoses written by a download and deleted in the reproduction entry, on
+// both paths, with a restart in between: pregnant and empty on an open
+// covering, and pregnant of 45 days (on the new path an estimated covering
+// that closes the open one). Deleting the diagnoses (and then an estimated
+// covering) in the entry gives each cow her coverings back as they were; the
+// same file applied again after the restart writes each diagnosis once more,
+// once.
+TEST_F(DuasBaixas, DiagnosticoDaBaixaExcluidoNaReproducaoDevolveACobertura)
+{
+    const int prenhe = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                               "AND DESCRICAO = 'Prenhe'")).toInt();
+    const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                              "AND DESCRICAO = 'Vazia'")).toInt();
+    const QList<Cartao> cartoes{{106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
+                                {107, tarefa::Diagnostico, vazia, "Vazia", 0},
+                                {108, tarefa::Diagnostico, 5, "Prenhe em dias", 0}};
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    const auto ler = [&](int minuto, std::uint16_t pais, int id, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 10, minuto, pais, id, valor));
+    };
+    ler(0, 999, 4);
+    ler(1, 76, 106);
+    ler(2, 999, 5);
+    ler(3, 76, 107);
+    ler(4, 999, 7);
+    ler(5, 76, 108, "45");
+    baixar(conteudo);
+
+    const QString coberturas = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                              "WHERE FG_ID_ANIMAL IN (104, 105, 107) ORDER BY 1, 2");
+    const QString diagnosticos = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA FROM DIAGNOSTICOS "
+                                                "ORDER BY 1");
+    const QStringList antes = LinhasConsulta(novo.banco(), coberturas);
+    ASSERT_EQ(antes.size(), 3);
+    const QString d = Dia.toString(Qt::ISODate), d45 = Dia.addDays(-45).toString(Qt::ISODate),
+                  d60 = Dia.addDays(-60).toString(Qt::ISODate);
+    // The new path writes the 45 days as an estimated covering after the
+    // open one; the older path takes the open covering as the judged one.
+    const auto escritas = [&](bool novoCaminho) {
+        QStringList r{QStringLiteral("104|%1|1|2").arg(d60), QStringLiteral("105|%1|1|1").arg(d60)};
+        if (novoCaminho)
+            r << QStringLiteral("107|%1|1|1").arg(d60) << QStringLiteral("107|%1|2|2").arg(d45);
+        else
+            r << QStringLiteral("107|%1|1|2").arg(d60);
+        return r;
+    };
+    const auto diagnosticosEscritos = [&](bool novoCaminho) {
+        return QStringList{QStringLiteral("104|%1|%2|S").arg(d, d60), QStringLiteral("105|%1|%2|N").arg(d, d60),
+                           QStringLiteral("107|%1|%2|S").arg(d, novoCaminho ? d45 : d60)};
+    };
+    const auto caminhoNovo = [&](BancoTeste &banco) {
+        ControleBaixaLeitor controle(banco.banco(), pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+    };
+    const auto caminhoAntigo = [&](BancoTeste &banco) {
+        const QSqlDatabase bd = banco.banco();
+        const auto tabela = TabelaCartoes::Carregar(bd);
+        ASSERT_TRUE(tabela.has_value());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(bd));
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    };
+    // The entry's deletes: every diagnosis, then the covering estimated for cow 7.
+    const auto excluir = [&](BancoTeste &banco) {
+        const QSqlDatabase bd = banco.banco();
+        ServicoCoberturas servico(bd);
+        for (const int vaca : {104, 105, 107}) {
+            const int id = valorUnico(bd, QStringLiteral("SELECT ID_DIAGNOSTICO FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = %1")
+                                              .arg(vaca))
+                               .toInt();
+            const ResultadoExclusao r = servico.ExcluirDiagnostico(id);
+            EXPECT_TRUE(r.excluido) << vaca << ": " << r.recusa << " " << r.erro.toStdString();
+        }
+        const QVariant estimada = valorUnico(bd, QStringLiteral("SELECT ID_COBERTURA FROM COBERTURAS WHERE FG_ID_ANIMAL = 107 "
+                                                               "AND DATA = '%1'").arg(d45));
+        if (estimada.isValid()) {
+            const ResultadoExclusao r = servico.ExcluirCobertura(estimada.toInt());
+            EXPECT_TRUE(r.excluido) << r.recusa << " " << r.erro.toStdString();
+        }
+    };
+
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        SCOPED_TRACE(banco == &novo ? "the new path first" : "the older path first");
+        const auto aplicar = [&](bool primeiro) {
+            if ((banco == &novo) == primeiro)
+                caminhoNovo(*banco);
+            else
+                caminhoAntigo(*banco);
+        };
+        for (const bool primeiro : {true, false}) {
+            SCOPED_TRACE(primeiro ? "first" : "after a restart, the other path");
+            if (!primeiro) {
+                ASSERT_TRUE(banco->reconectar());
+            }
+            aplicar(primeiro);
+            aplicar(primeiro);
+            const bool novoCaminho = (banco == &novo) == primeiro;
+            EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), escritas(novoCaminho));
+            EXPECT_EQ(LinhasConsulta(banco->banco(), diagnosticos), diagnosticosEscritos(novoCaminho));
+            excluir(*banco);
+            EXPECT_EQ(LinhasConsulta(banco->banco(), coberturas), antes);
+            EXPECT_EQ(LinhasConsulta(banco->banco(), diagnosticos), QStringList());
+        }
+    }
+}
+
+// A death and a sale written by a download that frees their numbers, undone
+// in the movements list (the numbers are not given back), then after a
+// restart the same file applied again on both paths, twice: the readings of
+// the two tags are the two cows', not new animals; they leave again once
+// (one write-off for the death, one exit row for the sale).
+TEST_F(DuasBaixas, SaidaDaBaixaDesfeitaNosMovimentosEOArquivoDeNovo)
+{
+    const int venda = valorUnico(novo.banco(), QStringLiteral("SELECT ID_TAREFA FROM TAREFAS WHERE DESCRICAO = 'Venda'")).toInt();
+    const QList<Cartao> cartoes{{112, tarefa::Morte, 2, "ACIDENTE", 0}, {113, venda, 9, "VIZ", 0}};
+    Semear(novo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 0, 999, 10, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 1, 76, 112, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 2, 999, 11, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 11, 3, 76, 113, {}));
+    baixar(conteudo);
+    const QSqlDatabase bd = novo.banco();
+    const int animais = valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt();
+
+    const auto caminhoNovo = [&] {
+        ControleBaixaLeitor controle(novo.banco(), pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        op.liberarNumero = true;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+    };
+    const auto caminhoAntigo = [&] {
+        const QSqlDatabase b = novo.banco();
+        const auto tabela = TabelaCartoes::Carregar(b);
+        ASSERT_TRUE(tabela.has_value());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(b));
+        PreencherSanitarios(b, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            b, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    };
+    // Cows 10 and 11: category, write-offs, exit rows, moves out of the herd.
+    const auto situacao = [&] {
+        return LinhasConsulta(novo.banco(), QStringLiteral(
+            "SELECT A.ID_ANIMAL, A.FG_ID_CATEGORIA, "
+            "(SELECT COUNT(*) FROM DADOS_SANITARIOS D WHERE D.FG_ID_ANIMAL = A.ID_ANIMAL AND D.TIPO = '0'), "
+            "(SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS E WHERE E.FG_ID_ANIMAL = A.ID_ANIMAL AND E.TIPO = 'S'), "
+            "(SELECT COUNT(*) FROM MOVIMENTACOES M WHERE M.FG_ID_ANIMAL = A.ID_ANIMAL AND M.TIPO = '1' "
+            "AND M.FG_ID_CATEGORIA_ATUAL IN (5, 14)) FROM ANIMAIS A WHERE A.ID_ANIMAL IN (110, 111) ORDER BY 1"));
+    };
+    const QStringList fora{QStringLiteral("110|5|1|0|1"), QStringLiteral("111|14|0|1|1")};
+    const QStringList dentro{QStringLiteral("110|6|0|0|0"), QStringLiteral("111|6|0|0|0")};
+
+    caminhoNovo();
+    EXPECT_EQ(situacao(), fora);
+    EXPECT_TRUE(valorUnico(bd, QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL = 110")).toString()
+                    .startsWith(QStringLiteral("(A)")));
+    for (const int vaca : {110, 111}) {
+        const int movimento = valorUnico(bd, QStringLiteral("SELECT MAX(ID_MOVIMENTO) FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = %1 "
+                                                            "AND TIPO = '1' AND FG_ID_CATEGORIA_ATUAL IN (5, 14)").arg(vaca))
+                                  .toInt();
+        const ResultadoDesfazerMovimento r = DesfazerMovimento(novo.banco(), movimento);
+        EXPECT_TRUE(r.desfeito) << vaca << ": " << r.recusa << " " << r.erro.toStdString();
+    }
+    EXPECT_EQ(situacao(), dentro);
+
+    ASSERT_TRUE(novo.reconectar());
+    for (int vez = 0; vez < 2; ++vez) {
+        caminhoNovo();
+        caminhoAntigo();
+        EXPECT_EQ(valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), animais) << vez;
+        EXPECT_EQ(situacao(), fora) << vez;
     }
 }

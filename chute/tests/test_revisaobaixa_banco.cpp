@@ -254,6 +254,49 @@ TEST_F(RevisaoBaixa, UserRegistersTheMissingLotThenProceeds)
     EXPECT_FALSE(lista.isVisible());
 }
 
+// A card of the reader's list (15 digits whatever the setting) whose lot the
+// farm lacks: listed and then registered through the list in the form the
+// reader's setting writes; the next check finds it and registers nothing.
+TEST_F(RevisaoBaixa, AMissingCardIsRegisteredThroughTheListInTheFormTheSettingWrites)
+{
+    struct Caso
+    {
+        bool iso;
+        const char *lida;
+        const char *gravada;
+        int lote;
+    };
+    const Caso casos[] = {{false, "076000033554432", "004C000200", 41}, {true, "076000033619968", "076000033619968", 42}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.iso ? "ISO" : "without ISO");
+        const QString descricao = QStringLiteral("Lote %1").arg(c.lote);
+        const QStringList linhas{QLatin1String(c.lida) + QStringLiteral(";Lote:") + descricao + QStringLiteral(";NORMAL;1;4")};
+        ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd.banco(), linhas, Pais, c.iso);
+        ASSERT_EQ(r.pendentes.size(), 1);
+        EXPECT_EQ(r.pendentes[0][colpend::Microchip], QLatin1String(c.gravada));
+
+        GravadorMensagens mensagens;
+        TfmLISTA_TAREFAS lista(bd.banco());
+        lista.abrirCadastro = [&](const CadastroOpcao &) {
+            referencia("LOTES", "ID_LOTE", c.lote, descricao.toUtf8().constData());
+        };
+        lista.preencher(r.pendentes);
+        lista.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&lista));
+        QTest::keyClick(&lista, Qt::Key_F1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT TAG || '/' || FG_ID_OPCAO FROM TABELA_PEAO WHERE FG_ID_OPCAO = %1")
+                            .arg(c.lote))
+                      .toString(),
+                  QStringLiteral("%1/%2").arg(QLatin1String(c.gravada)).arg(c.lote));
+        lista.close();
+
+        const int cartoes = valor(QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt();
+        r = VerificarEventosLeitor(bd.banco(), linhas, Pais, c.iso);
+        EXPECT_TRUE(r.pendentes.isEmpty());
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt(), cartoes);
+    }
+}
+
 // ---- the date and time dialog -------------------------------------------------------------
 
 TEST(DialogoDataHora, UserTypesADateThatDoesNotExistThenOneThatDoes)

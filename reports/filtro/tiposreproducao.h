@@ -101,8 +101,9 @@ using TipoCoberturas = TipoDoPeriodo<PeriodoCoberturas>;
 // blank line between two cows, kept as the cow's place and an index per
 // column into the texts the history prints, each distinct text kept once
 // (a cow keeps her key as a number, her animal's text, and her birth date
-// and age as such indices); a line's texts are made when they are asked for. A whole herd's 264 000
-// lines of 13 texts each took more memory to make than to read its rows.
+// and age as such indices); a line's texts are made when they are asked
+// for. A whole herd's 264 000 lines of 13 texts each took more memory to
+// make than to read its rows.
 // As report rows (FonteDados) its data lines are the rows from 0, its
 // columns "C0" to "C12"; as a grid (size, []) row 0 holds the titles.
 class GradeHistorico final : public FonteDados

@@ -213,30 +213,32 @@ public:
     // vacas: the cows of the report (key and place in its order).
     QSqlError ler(const QSqlDatabase &banco, const FiltroRelatorio &f, const QHash<qint64, int> &vacas);
 
+    // The keys are the tables' INTEGER keys: 32 bits hold them, and a
+    // whole herd's coverings and diagnoses take half the memory.
     struct Cobertura
     {
-        int vaca = 0;   // place of the cow in the report's order
-        qint64 animal = 0;
+        qint32 vaca = 0;   // place of the cow in the report's order
+        qint32 animal = 0;
+        qint32 touro = -1, funcionario = -1;
         QDate data;
-        qint64 id = 0;
-        qint64 touro = -1, funcionario = -1;
+        qint32 id = 0;
         char tipo = 0, controle = 0;
     };
     // The first birth row of a covering (by key: twins give one line).
     struct Parto
     {
-        qint64 id = 0;
         QDate data;
-        qint64 tipo = -1;
-        QString sexoCria;
+        QString sexoCria;   // one text for every birth of the same sex
+        qint32 id = 0;
+        qint32 tipo = -1;
     };
     // The diagnosis that gives a covering its date: the latest (by date,
     // then by key; one without a date after every dated one) of each answer.
     struct Diagnostico
     {
-        bool existe = false, comData = false;
         QDate data;
-        qint64 id = 0;
+        qint32 id = 0;
+        bool existe = false, comData = false;
         bool depoisDe(const Diagnostico &o) const
         {
             if (!o.existe)
@@ -287,17 +289,17 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
                 return;
             Cobertura c;
             c.vaca = *vaca;
-            c.animal = vaca.key();
+            c.animal = qint32(vaca.key());
             c.data = q.value(1).toDate();
-            c.id = q.value(2).toLongLong();
+            c.id = qint32(q.value(2).toLongLong());
             c.tipo = Letra(q, 3);
             c.controle = Letra(q, 4);
             if (!q.isNull(5)) {
-                c.touro = q.value(5).toLongLong();
+                c.touro = qint32(q.value(5).toLongLong());
                 idsTouros.insert(c.touro);
             }
             if (!q.isNull(6)) {
-                c.funcionario = q.value(6).toLongLong();
+                c.funcionario = qint32(q.value(6).toLongLong());
                 comFuncionario = true;
             }
             coberturas.push_back(c);
@@ -310,6 +312,7 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     });
     // At most a birth and a diagnosis answer of each covering are kept.
     partos.reserve(qsizetype(coberturas.size()));
+    QHash<QString, QString> sexos;
     diagnosticos.reserve(qsizetype(coberturas.size()));
     erro = LerPorPeriodoOuAnimal(
         banco,
@@ -323,8 +326,12 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
             const auto it = partos.constFind(chave);
             if (it != partos.constEnd() && it->id < id)
                 return;
-            partos.insert(chave, {id, q.value(3).toDate(), q.isNull(4) ? -1 : q.value(4).toLongLong(),
-                                  q.value(5).toString().trimmed()});
+            const QString sexo = q.value(5).toString().trimmed();
+            auto s = sexos.constFind(sexo);
+            if (s == sexos.constEnd())
+                s = sexos.insert(sexo, sexo);
+            partos.insert(chave, {q.value(3).toDate(), *s, qint32(id),
+                                  q.isNull(4) ? -1 : qint32(q.value(4).toLongLong())});
         });
     if (erro.isValid())
         return erro;
@@ -339,7 +346,7 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
             d.existe = true;
             d.comData = !q.isNull(3);
             d.data = q.value(3).toDate();
-            d.id = q.value(2).toLongLong();
+            d.id = qint32(q.value(2).toLongLong());
             Diagnosticos &ds = diagnosticos[ChaveCobertura(q.value(0).toLongLong(), q.value(1).toDate())];
             const QString prenha = q.isNull(4) ? QString() : q.value(4).toString();
             Diagnostico &classe = prenha == QLatin1String("N")   ? ds.vazia

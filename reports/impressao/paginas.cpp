@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -85,40 +86,56 @@ struct RecepcaoParalela::Fila
 
     ReceptorPaginas &destino;
     size_t espera;
+    size_t lote;           // pages the other thread waits for before it wakes (fewer at the end)
     std::mutex mutex;
     std::condition_variable mudou;
     std::deque<Entrada> entradas;
     bool fim = false;      // no more pages will come
     bool terminado = false; // the other thread is done
+    bool esperandoPaginas = false; // the other thread waits for pages
+    bool esperandoVaga = false;    // the laying out waits for room
+    std::atomic<bool> largar{false}; // pages taken and not yet handed on are dropped
     std::exception_ptr falha;
     ModeloPaginas copia;   // the receiving side's model; only the other thread touches it
     size_t estilosEnviados = 0;
     bool primeira = true;
     std::thread trabalho;
 
-    Fila(ReceptorPaginas &d, size_t e) : destino(d), espera(qMax<size_t>(1, e)) {}
+    Fila(ReceptorPaginas &d, size_t e) : destino(d), espera(qMax<size_t>(1, e)), lote(qMax<size_t>(1, espera / 2)) {}
 
+    // The pages are taken a few at a time, and each side wakes the other
+    // only when it waits: a thread woken for every page costs more than the
+    // page, most of all on a busy machine.
     void executar()
     {
+        std::deque<Entrada> tomadas;
         for (;;) {
-            Entrada entrada;
             {
                 std::unique_lock trava(mutex);
-                mudou.wait(trava, [this] { return fim || falha || !entradas.empty(); });
+                esperandoPaginas = true;
+                mudou.wait(trava, [this] { return fim || falha || entradas.size() >= lote; });
+                esperandoPaginas = false;
                 if (falha || entradas.empty())
                     break;
-                entrada = std::move(entradas.front());
-                entradas.pop_front();
-                mudou.notify_all();
+                tomadas.swap(entradas);
+                if (esperandoVaga)
+                    mudou.notify_all();
             }
             try {
-                for (EstiloImpresso &e : entrada.estilos)
-                    copia.estilos.push_back(std::move(e));
-                destino.receber(std::move(entrada.pagina), copia);
+                for (Entrada &entrada : tomadas) {
+                    if (largar)
+                        break;
+                    for (EstiloImpresso &e : entrada.estilos)
+                        copia.estilos.push_back(std::move(e));
+                    destino.receber(std::move(entrada.pagina), copia);
+                }
+                tomadas.clear();
             } catch (...) {
+                tomadas.clear();
                 const std::lock_guard trava(mutex);
                 falha = std::current_exception();
                 entradas.clear();
+                mudou.notify_all();
             }
         }
         std::exception_ptr falhaFim;
@@ -143,6 +160,7 @@ RecepcaoParalela::RecepcaoParalela(ReceptorPaginas &destino, int espera)
 
 RecepcaoParalela::~RecepcaoParalela()
 {
+    m_fila->largar = true;
     {
         const std::lock_guard trava(m_fila->mutex);
         m_fila->fim = true;
@@ -168,12 +186,15 @@ void RecepcaoParalela::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
         f.copia.tamanho = modelo.tamanho;
         f.primeira = false;
     }
+    f.esperandoVaga = true;
     f.mudou.wait(trava, [&f] { return f.falha || f.entradas.size() < f.espera; });
+    f.esperandoVaga = false;
     if (f.falha)
         std::rethrow_exception(f.falha);
     f.estilosEnviados = modelo.estilos.size();
     f.entradas.push_back(std::move(entrada));
-    f.mudou.notify_all();
+    if (f.esperandoPaginas && f.entradas.size() >= f.lote)
+        f.mudou.notify_all();
 }
 
 void RecepcaoParalela::concluir()

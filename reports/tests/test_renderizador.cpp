@@ -395,10 +395,14 @@ TEST(Renderizador, StoredPagesReadBackAsLaidOutWhateverShapeEachRowsBandTakes)
     TabelaDados t({QStringLiteral("NOME"), QStringLiteral("NOTA"), QStringLiteral("VALOR"), QStringLiteral("FUNDO"),
                    QStringLiteral("NEGRITO")});
     // Longer than 127 characters, and broken into lines.
-    const QString longo = QStringLiteral("um nome longo que quebra em várias linhas e faz a faixa crescer").repeated(3);
+    const QString longo =
+        QStringLiteral("um nome longo que quebra em várias linhas e faz a faixa crescer").repeated(3);
     for (int i = 0; i < 150; ++i) {
         const int forma = i % 7;
-        t.adicionar({forma == 1 ? longo : forma == 6 ? QStringLiteral("Vaca Δ %1").arg(i) : QStringLiteral("Vaca %1").arg(i),
+        const QString nome = forma == 1   ? longo
+                             : forma == 6 ? QStringLiteral("Vaca Δ %1").arg(i)
+                                          : QStringLiteral("Vaca %1").arg(i);
+        t.adicionar({nome,
                      forma == 2 ? QStringLiteral("nota %1").arg(i) : QString(),
                      forma == 3 ? QVariant() : QVariant(QStringLiteral("%1,5").arg(i)),
                      forma == 4 ? QStringLiteral("S") : QString(), forma == 5 ? QStringLiteral("S") : QString()});
