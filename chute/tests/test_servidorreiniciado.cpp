@@ -10,6 +10,7 @@
 #include "chute/processadorleitor.h"
 #include "chute/tarefas.h"
 #include "chute/tformmodulomanejo.h"
+#include "reports/filtro/leiturarelatorio.h"
 #include "chute/tests/cartoesteste.h"
 
 #include "tests/support/bancoteste.h"
@@ -362,6 +363,82 @@ TEST_F(ChuteComServidor, ReviewedDownloadsAcrossThreeRestartsAreAppliedAtTheFirs
     EXPECT_TRUE(mensagens.numeros().empty());
     for (const auto &t : mensagens.textos)
         ADD_FAILURE() << t.texto.toStdString();
+}
+
+// One day of the three together, on one connection, with the server
+// restarted three times between them: the chute module weighing its
+// animals, reader blocks applied (one of them twice) and a report of the
+// herd read between; every reading is recorded once, each report reads the
+// rows written before it, and no message is shown.
+TEST_F(ChuteComServidor, AChuteADownloadAndAReportAcrossThreeRestartsLoseNothingAndRecordEachReadingOnce)
+{
+    executarSql(bd(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, 'MANEJO')",
+                {SessaoDoDia});
+    executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA) VALUES "
+                      "(GEN_ID(GEN_TABELA_PEAO, 1), 'PESO', ?)",
+                {tarefa::PesagemManual});
+    InserirCartao(bd(), "C_PESO", tarefa::PesagemManual, 0, "");
+    InserirCartao(bd(), "C_FIM", tarefa::FimBloco, 0, "");
+    const auto cartoes = TabelaCartoes::Carregar(bd());
+    ASSERT_TRUE(cartoes.has_value());
+    OpcoesAplicacao opcoes;
+    opcoes.idFazenda = 1;
+    opcoes.agora = QDateTime(QDate(2026, 6, 15), QTime(12, 0));
+
+    ModuloManejo modulo(bd(), SessaoDoDia, 1);
+    const auto naMangueira = [&](const QString &tag, int peso) {
+        SCOPED_TRACE(tag.toStdString());
+        ResultadoTag r = modulo.processarTag(tag);
+        ASSERT_EQ(r.acao, AcaoTag::Animal) << r.erro.toStdString();
+        r = modulo.processarTag(QStringLiteral("PESO"));
+        ASSERT_EQ(r.acao, AcaoTag::Pesagem) << r.erro.toStdString();
+        const ResultadoEvento e = modulo.gravarPesagem(peso, QVariant(), false);
+        EXPECT_TRUE(e.aplicado) << e.erro.toStdString();
+    };
+    int blocos = 0;
+    const auto baixar = [&](const QString &tag, int peso, ResultadoAplicacao::Situacao esperada) {
+        SCOPED_TRACE(tag.toStdString());
+        const QStringList linhas = {linhaDoLeitor("01/06", "08:00", tag),
+                                    linhaDoLeitor("01/06", "08:01", QStringLiteral("C_PESO"), QString::number(peso)),
+                                    linhaDoLeitor("01/06", "08:02", QStringLiteral("C_FIM"))};
+        const ResultadoAplicacao r = AplicarBlocoLeitor(bd(), VarrerBloco(linhas, *cartoes), *cartoes,
+                                                        QStringLiteral("DADOS - %1").arg(++blocos), opcoes);
+        EXPECT_EQ(r.situacao, esperada) << r.erro.toStdString() << r.recusa.toStdString();
+    };
+    const auto relatorio = [&] {
+        SqlRelatorio sql;
+        sql.linhas = {QStringLiteral("SELECT A.COD_ANIMAL, P.PESO FROM ANIMAIS A JOIN PESAGENS P ON "
+                                     "P.FG_ID_ANIMAL = A.ID_ANIMAL ORDER BY A.COD_ANIMAL, P.PESO")};
+        LeituraRelatorio l(banco->nomeConexao());
+        EXPECT_TRUE(l.abrir(sql)) << l.erro().text().toStdString();
+        QStringList linhas;
+        while (l.proxima())
+            linhas << l.valor(0).toString() + u':' + QString::number(l.valor(1).toInt());
+        return linhas;
+    };
+
+    naMangueira(QStringLiteral("982000000000301"), 301);
+    baixar(QStringLiteral("982000000000401"), 401, ResultadoAplicacao::Aplicado);
+    reiniciarServidor();
+    EXPECT_EQ(relatorio(), (QStringList{QStringLiteral("982000000000301:301"), QStringLiteral("982000000000401:401")}));
+    naMangueira(QStringLiteral("982000000000302"), 302);
+    reiniciarServidor();
+    baixar(QStringLiteral("982000000000401"), 401, ResultadoAplicacao::NadaNovo);
+    naMangueira(QStringLiteral("982000000000303"), 303);
+    baixar(QStringLiteral("982000000000402"), 402, ResultadoAplicacao::Aplicado);
+    reiniciarServidor();
+    naMangueira(QStringLiteral("982000000000304"), 304);
+    ASSERT_TRUE(modulo.gravarAnimal());
+    EXPECT_EQ(relatorio(), (QStringList{QStringLiteral("982000000000301:301"), QStringLiteral("982000000000302:302"),
+                                        QStringLiteral("982000000000303:303"), QStringLiteral("982000000000304:304"),
+                                        QStringLiteral("982000000000401:401"), QStringLiteral("982000000000402:402")}));
+    EXPECT_TRUE(mensagens.numeros().empty());
+    EXPECT_TRUE(mensagens.textos.empty());
+
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")), 6);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")), 6);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE FG_ID_SESSAO = %1").arg(SessaoDoDia)), 4);
+    EXPECT_EQ(contar(QStringLiteral("SELECT SUM(PESO) FROM PESAGENS")), 301 + 302 + 303 + 304 + 401 + 402);
 }
 
 // The field import while the server is down says the connection was lost
