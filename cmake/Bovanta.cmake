@@ -164,7 +164,6 @@ endfunction()
 function(bovanta_companion_test name)
     cmake_parse_arguments(C "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
     bovanta_test(${name} SOURCES ${C_SOURCES} LIBS ${C_LIBS})
-    target_compile_definitions(${name} PRIVATE BOVANTA_PASTA_PROGRAMAS="${BOVANTA_PROGRAM_DIR}")
     add_dependencies(${name} ${C_PROGRAMS})
 endfunction()
 

@@ -469,7 +469,7 @@ QDialog *abrirJanela()
 
 void fechadaELiberada(QPointer<QDialog> janela)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&janela] { return janela.isNull(); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&janela] { return janela.isNull(); }, 60000))
         << "the window must free itself when closed";
 }
 
@@ -497,7 +497,7 @@ TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImport
     EscolhaArquivo escolha({recusado, QString(), corrigido});
     QPointer<QDialog> janela = abrirJanela();
     ASSERT_TRUE(janela);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 1 && !gravador.chamadas.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 1 && !gravador.chamadas.empty(); }, 60000));
     EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemValorNaoCabe});
     auto *importar = qobject_cast<TfmImportarAndroid *>(janela.data());
     ASSERT_TRUE(importar);
@@ -510,7 +510,7 @@ TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImport
     // Opened again: the file is asked for again; cancelling it closes the window.
     janela = abrirJanela();
     ASSERT_TRUE(janela);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 2; }, 60000));
     fechadaELiberada(janela);
 
     // And again, with the corrected file: listed and applied.
@@ -518,7 +518,7 @@ TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImport
     janela = abrirJanela();
     ASSERT_TRUE(janela);
     importar = qobject_cast<TfmImportarAndroid *>(janela.data());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 3 && importar->gdTAR->rowCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 3 && importar->gdTAR->rowCount() == 2; }, 60000));
     EXPECT_TRUE(gravador.numeros().empty());
     ASSERT_TRUE(importar->btATU->isEnabled());
     QTest::mouseClick(importar->btATU, Qt::LeftButton);

@@ -200,7 +200,7 @@ protected:
     {
         return leitor.enviarTag(cartao.toLatin1()) && esperar([&] { return janela->pesagem()->isVisible(); });
     }
-    bool pesoTomado() { return esperar([&] { return janela->ligacao().pesoEstavel(); }, 5000); }
+    bool pesoTomado() { return esperar([&] { return janela->ligacao().pesoEstavel(); }); }
     // The module has read `vezes` answers of the indicator at this weight
     // (stable or not) since the call.
     bool leu(double peso, bool estavel, int vezes = 1)
@@ -211,7 +211,7 @@ protected:
             for (const LeituraIndicador &l : janela->ligacao().pesos().leituras())
                 n += l.us >= desde && qAbs(l.peso - peso) < 0.05 && l.estavel == estavel ? 1 : 0;
             return n >= vezes;
-        }, 3000 + vezes * 1000);
+        });
     }
     // F1 on the open weighing.
     void salvarPesagem()

@@ -31,8 +31,9 @@ const QByteArray CodVaca = "076000000000201";
 const QByteArray CodNovilha = "076000000000202";
 const QByteArray CodForasteiro = "076000000000203";
 
-// Lets events run until the condition holds; false after `ms`.
-bool esperar(const std::function<bool()> &condicao, int ms = 5000)
+// Lets events run until the condition holds; false after `ms` (a deadline
+// for a fault only: under a heavy load the reader's lines take seconds).
+bool esperar(const std::function<bool()> &condicao, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

@@ -112,19 +112,9 @@ public:
         return rodar(programa, true, limiteMs).terminou;
     }
 
-    // The build's program folder: BOVANTA_PROGRAM_DIR, else the folder the
-    // test was built for.
-    static QString pastaProgramas()
-    {
-        const QString doAmbiente = qEnvironmentVariable("BOVANTA_PROGRAM_DIR");
-        if (!doAmbiente.isEmpty())
-            return doAmbiente;
-#ifdef BOVANTA_PASTA_PROGRAMAS
-        return QStringLiteral(BOVANTA_PASTA_PROGRAMAS);
-#else
-        return QString();
-#endif
-    }
+    // The build's program folder: BOVANTA_PROGRAM_DIR, which the test main
+    // sets to the folder the test was built for when it is not set already.
+    static QString pastaProgramas() { return qEnvironmentVariable("BOVANTA_PROGRAM_DIR"); }
 
 private:
     QTemporaryDir m_dir;
