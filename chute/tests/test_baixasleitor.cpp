@@ -226,6 +226,44 @@ protected:
         return r;
     }
 
+    // The file applied as one block on the new path (the block window's F1).
+    ResultadoAplicacao aplicarBlocoUnico(const QSqlDatabase &bd, bool liberarNumero = false)
+    {
+        ControleBaixaLeitor controle(bd, pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        op.liberarNumero = liberarNumero;
+        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+            << r.situacao << r.erro.toStdString();
+        return r;
+    }
+
+    // The older path on the given connection, its session named as the
+    // review does; gives the lines the grids refused.
+    QStringList aplicarRevisaoNomeada(const QSqlDatabase &bd)
+    {
+        const auto cartoes = TabelaCartoes::Carregar(bd);
+        EXPECT_TRUE(cartoes.has_value());
+        if (!cartoes)
+            return {};
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(bd));
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        return m.recusadas;
+    }
+
     struct Revisao
     {
         ResultadoRevisao resultado;
@@ -744,32 +782,10 @@ TEST_P(DuasFormas, DiaCheioNasDuasFormasDeBrinco)
     EXPECT_EQ(valorUnico(antigo.banco(), QStringLiteral("SELECT COUNT(*) FROM TABELA_PEAO")).toInt(), cartoesAntes);
 
     const auto caminhoNovo = [&](const QSqlDatabase &bd) {
-        ControleBaixaLeitor controle(bd, pasta.path());
-        EXPECT_TRUE(controle.iniciar());
-        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
-        OpcoesAplicacao op;
-        op.idFazenda = 1;
-        op.liberarNumero = true;
-        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
-        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
-            << r.situacao << r.erro.toStdString();
-        EXPECT_EQ(r.avisos, QStringList{recusa});
+        EXPECT_EQ(aplicarBlocoUnico(bd, true).avisos, QStringList{recusa});
     };
     const auto caminhoAntigo = [&](const QSqlDatabase &bd) {
-        const auto cartoes = TabelaCartoes::Carregar(bd);
-        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year(),
-                                             AnimalRegistrado(bd));
-        EXPECT_EQ(m.recusadas, QStringList{recusa});
-        PreencherSanitarios(bd, m.grades);
-        AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
-            },
-            ContextoProcessamento{});
-        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        EXPECT_EQ(aplicarRevisaoNomeada(bd), QStringList{recusa});
     };
 
     const QString d = Dia.toString(Qt::ISODate);
@@ -855,32 +871,12 @@ TEST_F(DuasBaixas, CartoesRegistradosPelaVerificacaoNasDuasFormasDeBrinco)
     ASSERT_TRUE(outraMesa.isOpen());
 
     const auto caminhoNovo = [&](const QSqlDatabase &bd) {
-        ControleBaixaLeitor controle(bd, pasta.path());
-        EXPECT_TRUE(controle.iniciar());
-        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
-        OpcoesAplicacao op;
-        op.idFazenda = 1;
-        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
-        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
-            << r.situacao << r.erro.toStdString();
+        const ResultadoAplicacao r = aplicarBlocoUnico(bd);
         EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(QLatin1Char('\n')).toStdString();
     };
     const auto caminhoAntigo = [&](const QSqlDatabase &bd) {
-        const auto cartoes = TabelaCartoes::Carregar(bd);
-        ASSERT_TRUE(cartoes.has_value());
-        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *cartoes, Pais, QDate::currentDate().year(),
-                                             AnimalRegistrado(bd));
-        EXPECT_TRUE(m.recusadas.isEmpty()) << m.recusadas.join(QLatin1Char('\n')).toStdString();
-        PreencherSanitarios(bd, m.grades);
-        AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
-            },
-            ContextoProcessamento{});
-        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        const QStringList recusadas = aplicarRevisaoNomeada(bd);
+        EXPECT_TRUE(recusadas.isEmpty()) << recusadas.join(QLatin1Char('\n')).toStdString();
     };
 
     for (const bool comIso : {false, true}) {
@@ -982,31 +978,10 @@ TEST_F(DuasBaixas, CoberturaDaBaixaExcluidaNaReproducaoDevolveAAnterior)
     const QStringList antes = LinhasConsulta(novo.banco(), coberturas);
     ASSERT_EQ(antes.size(), 3);
     const auto caminhoNovo = [&](BancoTeste &banco) {
-        ControleBaixaLeitor controle(banco.banco(), pasta.path());
-        EXPECT_TRUE(controle.iniciar());
-        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
-        OpcoesAplicacao op;
-        op.idFazenda = 1;
-        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
-        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
-            << r.situacao << r.erro.toStdString();
+        aplicarBlocoUnico(banco.banco());
     };
     const auto caminhoAntigo = [&](BancoTeste &banco) {
-        const QSqlDatabase bd = banco.banco();
-        const auto tabela = TabelaCartoes::Carregar(bd);
-        ASSERT_TRUE(tabela.has_value());
-        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
-                                             AnimalRegistrado(bd));
-        PreencherSanitarios(bd, m.grades);
-        AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
-            },
-            ContextoProcessamento{});
-        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        aplicarRevisaoNomeada(banco.banco());
     };
     // The day's coverings, open. The new path closes the earlier one empty
     // and numbers the new one after it; the older path closes and follows
@@ -1115,31 +1090,10 @@ TEST_F(DuasBaixas, DiagnosticoDaBaixaExcluidoNaReproducaoDevolveACobertura)
                            QStringLiteral("107|%1|%2|S").arg(d, novoCaminho ? d45 : d60)};
     };
     const auto caminhoNovo = [&](BancoTeste &banco) {
-        ControleBaixaLeitor controle(banco.banco(), pasta.path());
-        EXPECT_TRUE(controle.iniciar());
-        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
-        OpcoesAplicacao op;
-        op.idFazenda = 1;
-        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
-        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
-            << r.situacao << r.erro.toStdString();
+        aplicarBlocoUnico(banco.banco());
     };
     const auto caminhoAntigo = [&](BancoTeste &banco) {
-        const QSqlDatabase bd = banco.banco();
-        const auto tabela = TabelaCartoes::Carregar(bd);
-        ASSERT_TRUE(tabela.has_value());
-        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
-                                             AnimalRegistrado(bd));
-        PreencherSanitarios(bd, m.grades);
-        AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
-            },
-            ContextoProcessamento{});
-        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        aplicarRevisaoNomeada(banco.banco());
     };
     // The entry's deletes: every diagnosis, then the covering estimated for cow 7.
     const auto excluir = [&](BancoTeste &banco) {
@@ -1208,32 +1162,10 @@ TEST_F(DuasBaixas, SaidaDaBaixaDesfeitaNosMovimentosEOArquivoDeNovo)
     const int animais = valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt();
 
     const auto caminhoNovo = [&] {
-        ControleBaixaLeitor controle(novo.banco(), pasta.path());
-        EXPECT_TRUE(controle.iniciar());
-        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
-        OpcoesAplicacao op;
-        op.idFazenda = 1;
-        op.liberarNumero = true;
-        const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
-        EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
-            << r.situacao << r.erro.toStdString();
+        aplicarBlocoUnico(novo.banco(), true);
     };
     const auto caminhoAntigo = [&] {
-        const QSqlDatabase b = novo.banco();
-        const auto tabela = TabelaCartoes::Carregar(b);
-        ASSERT_TRUE(tabela.has_value());
-        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivoDados()), *tabela, Pais, QDate::currentDate().year(),
-                                             AnimalRegistrado(b));
-        PreencherSanitarios(b, m.grades);
-        AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            b, m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *tabela, op);
-            },
-            ContextoProcessamento{});
-        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        aplicarRevisaoNomeada(novo.banco());
     };
     // Cows 10 and 11: category, write-offs, exit rows, moves out of the herd.
     const auto situacao = [&] {
