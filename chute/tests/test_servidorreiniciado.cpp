@@ -15,7 +15,7 @@
 
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
-#include "tests/support/servidorfirebird.h"
+#include "tests/support/testeservidor.h"
 
 #include "core/base/variaveis.h"
 #include "core/dados/catalogocolunas.h"
@@ -40,36 +40,46 @@ namespace {
 constexpr int SessaoDoDia = 50;
 constexpr int VacinaDoDia = 81;
 
-class ChuteComServidor : public ::testing::Test
+class ChuteComServidor : public TesteServidor
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        if (!servidor.iniciado())
-            GTEST_SKIP() << servidor.erro().toStdString();
-        servidor.definirAmbiente();
-        banco = std::make_unique<BancoTeste>();
-        ASSERT_TRUE(banco->ok()) << banco->erro().toStdString();
-        pastaAntes = PastaPrograma;
         PastaPrograma = banco->pasta();   // where the connection's settings are read again
         Pais = QStringLiteral("br");
         CatalogoColunas::esquecer();
     }
     void TearDown() override { PastaPrograma = pastaAntes; }
 
-    // Killed as a crash does and started again while the program sat idle:
-    // nothing has noticed the old connection go.
-    void reiniciarServidor()
+    // The day's session and vaccine, the chute's vaccine and weighing cards,
+    // and six cows of the register whose tags are the prefix and 01 to 06.
+    QStringList semearDia(const QString &prefixo)
     {
-        servidor.derrubar();
-        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+        executarSql(bd(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, 'MANEJO')",
+                    {SessaoDoDia});
+        executarSql(bd(), "INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA, CARENCIA) "
+                          "VALUES (?, 'AFT', 'AFTOSA', 'S', 20)",
+                    {VacinaDoDia});
+        executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO) VALUES "
+                          "(GEN_ID(GEN_TABELA_PEAO, 1), 'VAC', ?, ?)",
+                    {tarefa::Vacina, VacinaDoDia});
+        executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA) VALUES "
+                          "(GEN_ID(GEN_TABELA_PEAO, 1), 'PESO', ?)",
+                    {tarefa::PesagemManual});
+        QStringList tags;
+        for (int i = 1; i <= 6; ++i) {
+            tags << prefixo + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            executarSql(bd(), "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA, "
+                              "DATA_NASCIMENTO) VALUES (?, ?, 'F', 6, 1, ?)",
+                        {i, tags.last(), QDate::currentDate().addYears(-4)});
+        }
+        return tags;
     }
+
     QSqlDatabase bd() const { return banco->banco(); }
     int contar(const QString &sql) { return valorUnico(bd(), sql).toInt(); }
 
-    ServidorFirebird servidor;
-    std::unique_ptr<BancoTeste> banco;
-    QString pastaAntes;
+    QString pastaAntes = PastaPrograma;   // kept as it was even when the test is skipped
     GravadorMensagens mensagens;
 };
 
@@ -81,26 +91,8 @@ protected:
 // the session's global card and its one weighing.
 TEST_F(ChuteComServidor, ABusyDayAtTheChuteAcrossThreeRestartsRecordsEveryReadingOnce)
 {
-    executarSql(bd(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, 'MANEJO')",
-                {SessaoDoDia});
-    executarSql(bd(), "INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA, CARENCIA) "
-                      "VALUES (?, 'AFT', 'AFTOSA', 'S', 20)",
-                {VacinaDoDia});
-    executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO) VALUES "
-                      "(GEN_ID(GEN_TABELA_PEAO, 1), 'VAC', ?, ?)",
-                {tarefa::Vacina, VacinaDoDia});
-    executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA) VALUES "
-                      "(GEN_ID(GEN_TABELA_PEAO, 1), 'PESO', ?)",
-                {tarefa::PesagemManual});
     // Six cows of the register, then two animals the chute creates (both tag forms).
-    QStringList tags;
-    for (int i = 1; i <= 6; ++i) {
-        const QString tag = QStringLiteral("9820000000000%1").arg(i, 2, 10, QLatin1Char('0'));
-        executarSql(bd(), "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA, "
-                          "DATA_NASCIMENTO) VALUES (?, ?, 'F', 6, 1, ?)",
-                    {i, tag, QDate::currentDate().addYears(-4)});
-        tags << tag;
-    }
+    QStringList tags = semearDia(QStringLiteral("9820000000000"));
     tags << QStringLiteral("982000000000101") << QStringLiteral("0A1B2C3D4E");
 
     std::optional<ModuloManejo> modulo;
@@ -160,24 +152,7 @@ TEST_F(ChuteComServidor, ABusyDayAtTheChuteAcrossThreeRestartsRecordsEveryReadin
 // the weighing is saved, and the session's rows are there once each.
 TEST_F(ChuteComServidor, TheChuteWindowGoesOnAtTheNextTagAfterEachRestart)
 {
-    executarSql(bd(), "INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (?, CURRENT_DATE, 'CURRAL')",
-                {SessaoDoDia});
-    executarSql(bd(), "INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) VALUES "
-                      "(?, 'AFT', 'AFTOSA', 'S')",
-                {VacinaDoDia});
-    executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO) VALUES "
-                      "(GEN_ID(GEN_TABELA_PEAO, 1), 'VAC', ?, ?)",
-                {tarefa::Vacina, VacinaDoDia});
-    executarSql(bd(), "INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA) VALUES "
-                      "(GEN_ID(GEN_TABELA_PEAO, 1), 'PESO', ?)",
-                {tarefa::PesagemManual});
-    QStringList tags;
-    for (int i = 1; i <= 6; ++i) {
-        tags << QStringLiteral("9820000000001%1").arg(i, 2, 10, QLatin1Char('0'));
-        executarSql(bd(), "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) VALUES "
-                          "(?, ?, 'F', 6, 1)",
-                    {i, tags.last()});
-    }
+    QStringList tags = semearDia(QStringLiteral("9820000000001"));
     tags << QStringLiteral("982000000000201");   // a new animal, made by the chute
     const int fazendaAntes = IdFazenda;
     IdFazenda = 1;

@@ -4,7 +4,7 @@
 // engine's English, and the typed row stays.
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
-#include "tests/support/servidorfirebird.h"
+#include "tests/support/testeservidor.h"
 
 #include "core/base/variaveis.h"
 #include "core/dados/catalogocolunas.h"
@@ -43,7 +43,6 @@
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
-using bovanta::teste::ServidorFirebird;
 using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
@@ -72,20 +71,8 @@ QByteArray lerLog(const BancoTeste &bd)
 
 // A farm database reached through a private server the test kills and
 // starts again; skipped when the server binaries are not installed.
-class ConexaoPerdida : public ::testing::Test
+class ConexaoPerdida : public bovanta::teste::TesteServidor
 {
-protected:
-    void SetUp() override
-    {
-        if (!servidor.iniciado())
-            GTEST_SKIP() << servidor.erro().toStdString();
-        servidor.definirAmbiente();
-        banco = std::make_unique<BancoTeste>();
-        ASSERT_TRUE(banco->ok()) << banco->erro().toStdString();
-    }
-
-    ServidorFirebird servidor;
-    std::unique_ptr<BancoTeste> banco;
 };
 
 } // namespace

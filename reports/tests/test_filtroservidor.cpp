@@ -7,7 +7,7 @@
 #include "reports/filtro/tfmlstani.h"
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
-#include "tests/support/servidorfirebird.h"
+#include "tests/support/testeservidor.h"
 
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
@@ -25,17 +25,11 @@ using namespace bovanta::teste;
 
 namespace {
 
-class FiltroComServidor : public ::testing::Test
+class FiltroComServidor : public TesteServidor
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        if (!servidor.iniciado())
-            GTEST_SKIP() << servidor.erro().toStdString();
-        servidor.definirAmbiente();
-        banco = std::make_unique<BancoTeste>();
-        ASSERT_TRUE(banco->ok()) << banco->erro().toStdString();
-        antes = {PastaPrograma, CodigoFazenda, IdFazenda};
         PastaPrograma = banco->pasta();   // where the connection's settings are read again
         Pais = QStringLiteral("br");
         CodigoFazenda = QStringLiteral("TAG");
@@ -57,12 +51,6 @@ protected:
         IdFazenda = antes.id;
     }
 
-    void reiniciarServidor()
-    {
-        servidor.derrubar();
-        ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
-    }
-
     // The animal report's filter, shown, its style question answered "summary".
     std::unique_ptr<TfmLSTANI> abrir()
     {
@@ -74,14 +62,12 @@ protected:
         return j;
     }
 
-    ServidorFirebird servidor;
-    std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<TdmBovanta> dm;
     struct
     {
         QString pasta, fazenda;
         int id = 0;
-    } antes;
+    } antes{PastaPrograma, CodigoFazenda, IdFazenda};   // as they were, even when the test is skipped
     GravadorMensagens mensagens;
 };
 
