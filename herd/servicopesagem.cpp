@@ -178,8 +178,113 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro)
             }
         }
     }
+    if (qrPES.estado() == Consulta::Editando) {
+        // The weight or date of a weighing the later ones measured their gain from may have changed.
+        const QVariant animal = qrPES.valor(QStringLiteral("FG_ID_ANIMAL"));
+        if (!qrPES.gravar()) {
+            erro = qrPES.ultimoErro();
+            return false;
+        }
+        if (!RecalcularGanhosPesagem(banco, animal, erro))
+            return false;   // the guard rolls the post back
+        if (!t.confirmar()) {
+            erro = t.erro();
+            qrPES.atualizar();
+            return false;
+        }
+        return true;
+    }
     // A refused post rolls back with the guard.
     return GravarEConfirmar(qrPES, t, erro);
+}
+
+bool RecalcularGanhosPesagem(const QSqlDatabase &banco, const QVariant &animal, QSqlError &erro)
+{
+    struct Linha
+    {
+        QVariant id;
+        QDate data;
+        double peso = 0;
+        QVariant ganho;
+    };
+    QList<Linha> linhas;
+    {
+        ComandoBD q(banco);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT ID_PESAGENS, DATA, PESO, GANHO_DE_PESO FROM PESAGENS WHERE FG_ID_ANIMAL = :P00 "
+                                 "ORDER BY DATA, ID_PESAGENS"));
+        q.bindValue(QStringLiteral(":P00"), animal);
+        if (!q.exec())
+            return falhou(q, &erro);
+        while (q.next())
+            linhas.append({q.value(0), q.value(1).toDate(), q.value(2).toDouble(), q.value(3)});
+    }
+    // The first weighing as the entry reads it: the first row of the earliest
+    // date, taken only when its weight is above 0.
+    std::optional<ReferenciaPeso> primeira;
+    if (!linhas.isEmpty() && linhas.first().peso > 0)
+        primeira = ReferenciaPeso{linhas.first().data, linhas.first().peso};
+    ComandoBD u(banco);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const Linha &l = linhas.at(i);
+        if (l.ganho.isNull() || !l.data.isValid())
+            continue;
+        EntradaIndices e;
+        e.peso = l.peso;
+        e.data = l.data;
+        e.comIdades = false;
+        e.comDiasAbate = false;
+        e.primeira = primeira;
+        // The previous weighing: the latest one dated before this one.
+        for (int j = i - 1; j >= 0; --j) {
+            if (linhas.at(j).data.isValid() && linhas.at(j).data < l.data) {
+                e.anterior = ReferenciaPeso{linhas.at(j).data, linhas.at(j).peso};
+                break;
+            }
+        }
+        const QVariant ganho = GanhoGravado(CalcularIndicesPesagem(e));
+        if (!ganho.isNull() && qAbs(ganho.toDouble() - l.ganho.toDouble()) < 0.00005)
+            continue;
+        u.prepare(QStringLiteral("UPDATE PESAGENS SET GANHO_DE_PESO = :P00 WHERE ID_PESAGENS = :P01"));
+        u.bindValue(QStringLiteral(":P00"), ganho.isNull() ? QVariant(QMetaType(QMetaType::Double)) : ganho);
+        u.bindValue(QStringLiteral(":P01"), l.id);
+        if (!u.exec())
+            return falhou(u, &erro);
+        Consulta::linhaAlteradaFora(banco.connectionName(), QStringLiteral("PESAGENS"), l.id);
+    }
+    return true;
+}
+
+bool ExcluirPesagem(Consulta &qrPES, QSqlError &erro)
+{
+    erro = QSqlError();
+    if (!qrPES.ativa() || qrPES.linhaAtual() < 0)
+        return false;
+    const QVariant animal = qrPES.valor(QStringLiteral("FG_ID_ANIMAL"));
+    Consulta::Retomada retomada(qrPES);
+    Transacao t(qrPES.conexao());
+    if (!t.ativa()) {
+        erro = t.erro();
+        return false;
+    }
+    if (!qrPES.excluir()) {
+        erro = qrPES.ultimoErro();
+        t.desfazer();
+        return false;
+    }
+    if (!RecalcularGanhosPesagem(qrPES.banco(), animal, erro)) {
+        t.desfazer();
+        return false;
+    }
+    // From here a rollback puts the row back in the list.
+    retomada.armar();
+    if (!t.confirmar()) {
+        erro = ErroNaExclusao(t.erro());
+        if (!retomada.retomou())
+            qrPES.atualizar();
+        return false;
+    }
+    return true;
 }
 
 std::optional<QVariant> PesagemNaSessao(const QSqlDatabase &banco, const QVariant &animal, const QVariant &sessao,

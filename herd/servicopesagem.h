@@ -121,6 +121,22 @@ inline constexpr unsigned MensagemPesagemDeOutraMesa = 1025;
 // All in one transaction: on any failure everything is rolled back, qrPES
 // keeps its row in its state and erro says why (a refusal of sessaoUnica as
 // its numbered message, TextoMensagemErro).
+// An edited weighing (its weight or date changed) has the animal's stored
+// gains set again before the commit (RecalcularGanhosPesagem).
 bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro);
+
+// Sets again the gain each weighing of the animal stores (GANHO_DE_PESO: the
+// gain per day since the first weighing, as the weighing entry computes it)
+// after one of its weighings was deleted or changed: a weighing that stores a
+// gain takes the one its weight and date give against the first weighing
+// now, none when it has no earlier weighing left. Weighings that store no
+// gain (a reader download's) stay without. Only rows whose gain changes are
+// written, on the caller's transaction. False with erro on a database error.
+bool RecalcularGanhosPesagem(const QSqlDatabase &banco, const QVariant &animal, QSqlError &erro);
+
+// Deletes the current weighing of qrPES and sets the animal's gains again,
+// in one transaction: on any failure nothing is deleted, the row stays in
+// the list and erro says why.
+bool ExcluirPesagem(Consulta &qrPES, QSqlError &erro);
 
 } // namespace bovanta

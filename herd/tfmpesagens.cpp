@@ -14,6 +14,7 @@
 #include "herd/layoutgrade.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
+#include "herd/servicopesagem.h"
 #include "herd/tfmcadpesagens.h"
 
 #include <QComboBox>
@@ -218,8 +219,14 @@ void TfmPESAGENS::editarNaJanela(QDialog *janela, bool comecou)
 
 void TfmPESAGENS::excluir()
 {
-    if (linhaEscolhida(haPesagem()))
-        excluirLinhaAtual();
+    if (!linhaEscolhida(haPesagem()) || MostrarMensagem(true, 3) != RespostaSim)
+        return;
+    // The animal's other weighings take their gains again with the delete.
+    HabilitarBotoes(this, false);
+    QSqlError erro;
+    if (!ExcluirPesagem(*m_qrPES, erro))
+        TratarErroBD(erro, m_qrPES);
+    HabilitarBotoes(this, true);
 }
 
 void TfmPESAGENS::aoFechar()

@@ -23,6 +23,20 @@
 #include "core/dados/conexao.h"
 #include "core/regras/coberturas.h"
 #include "herd/desfazermovimento.h"
+#include "herd/servicopesagem.h"
+#include "herd/tfmcadpesagens.h"
+#include "herd/tfmpesagens.h"
+#include "chute/modulomanejo.h"
+#include "core/dados/consulta.h"
+#include "core/dados/dmbovanta.h"
+#include "core/dados/dmselects.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/support/programarebanho.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QScopeGuard>
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -1199,4 +1213,176 @@ TEST_F(DuasBaixas, SaidaDaBaixaDesfeitaNosMovimentosEOArquivoDeNovo)
         EXPECT_EQ(valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), animais) << vez;
         EXPECT_EQ(situacao(), fora) << vez;
     }
+}
+
+namespace {
+
+// The first column of the first row of a statement with its values bound by
+// position; fails the test on a database error.
+QVariant ValorCom(const QSqlDatabase &bd, const QString &sql, const QVariantList &valores = {})
+{
+    QSqlQuery q(bd);
+    EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+// A month's weighings of 30 cows, ten read on each download path and ten at
+// the chute, and today's second weighing of every cow at the chute, which
+// stores each one's gain since her first. Then, in the weighings list, the
+// first weighing of one cow of each kind is deleted, today's of another is
+// deleted and she goes through the chute again, and the first weighing of a
+// third is corrected in the weighing window; the database is closed and
+// opened again. Every gain is the one her weighings give now (none where no
+// earlier weighing is left), her latest weight is the one left, and each
+// weighing is there once.
+TEST_F(DuasBaixas, PesagemExcluidaOuCorrigidaRefazOsGanhosDasOutras)
+{
+    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0}};
+    Semear(novo.banco(), cartoes);
+    const QSqlDatabase bd = novo.banco();
+    constexpr int Vacas = 30;
+    const auto vaca = [](int i) { return tagAnimal(200 + i); };
+    for (int i = 1; i <= Vacas; ++i)
+        executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                       "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
+                    {200 + i, vaca(i), vaca(i), QStringLiteral("P%1").arg(i)});
+    const QDate hoje = QDate::currentDate(), mes = hoje.addDays(-30);
+    const auto primeiroPeso = [](int i) { return 300 + i; };
+    const auto pesoDeHoje = [](int i) { return 330 + 2 * i; };
+
+    // A month ago: cows 1 to 10 on the block path, 11 to 20 on the reviewed one.
+    const auto arquivo = [&](int de, int ate) {
+        QStringList linhas;
+        for (int i = de; i <= ate; ++i) {
+            const QString hora = QStringLiteral("08:%1").arg(2 * i, 2, 10, QLatin1Char('0'));
+            linhas << mes.toString(QStringLiteral("dd/MM")) + u';' + hora + u';' + vaca(i) + u';'
+                   << mes.toString(QStringLiteral("dd/MM")) + u';' + hora + u';' + tagCartao(101) + u';'
+                          + QString::number(primeiroPeso(i));
+        }
+        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+    };
+    arquivo(1, 10);
+    aplicarBlocoUnico(bd);
+    arquivo(11, 20);
+    EXPECT_TRUE(aplicarRevisaoNomeada(bd).isEmpty());
+    // Cows 21 to 30 at the chute in the session of a month ago.
+    executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (71, ?, 'MES')"), {mes});
+    executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (72, ?, 'HOJE')"), {hoje});
+    const auto naMangueira = [&](int sessao, int i, double peso) {
+        SCOPED_TRACE(i);
+        ModuloManejo modulo(bd, sessao, 1);
+        ASSERT_EQ(modulo.processarTag(vaca(i)).acao, AcaoTag::Animal);
+        const ResultadoTag r = modulo.processarTag(tagCartao(101));
+        ASSERT_EQ(r.acao, AcaoTag::Pesagem) << r.erro.toStdString();
+        const ResultadoEvento e = modulo.gravarPesagem(peso, QVariant(), false);
+        EXPECT_TRUE(e.aplicado) << e.erro.toStdString();
+        EXPECT_TRUE(modulo.gravarAnimal());
+    };
+    for (int i = 21; i <= Vacas; ++i)
+        naMangueira(71, i, primeiroPeso(i));
+    executarSql(bd, QStringLiteral("UPDATE PESAGENS SET DATA = ? WHERE FG_ID_SESSAO = 71"), {mes});
+    ASSERT_EQ(ValorCom(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = ?"), {mes}).toInt(), Vacas);
+    // Today every cow at the chute: her gain since the first weighing is stored.
+    for (int i = 1; i <= Vacas; ++i)
+        naMangueira(72, i, pesoDeHoje(i));
+    const auto ganho = [&](int i) {
+        return ValorCom(bd, QStringLiteral("SELECT GANHO_DE_PESO FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ?"),
+                          {200 + i, hoje});
+    };
+    for (int i = 1; i <= Vacas; ++i)
+        EXPECT_DOUBLE_EQ(ganho(i).toDouble(), std::round((pesoDeHoje(i) - primeiroPeso(i)) * 100.0 / 30) / 100) << i;
+
+    // The weighings list and window as the program opens them.
+    TdmBovanta dm(novo.nomeConexao());
+    TdmSELECTS selects(novo.nomeConexao());
+    PrepararProgramaTeste(novo, dm);
+    dmSELECTS = &selects;
+    const auto fim = qScopeGuard([] {
+        dmSELECTS = nullptr;
+        FecharProgramaTeste();
+    });
+    GravadorMensagens mensagens;
+    mensagens.respostaPadraoPergunta = RespostaSim;
+    const auto pesagemDe = [&](int i, const QDate &data) {
+        return ValorCom(bd, QStringLiteral("SELECT ID_PESAGENS FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ?"),
+                          {200 + i, data});
+    };
+    const auto naSessaoDa = [&](const QVariant &pesagem) {
+        const QVariant sessao =
+            ValorCom(bd, QStringLiteral("SELECT FG_ID_SESSAO FROM PESAGENS WHERE ID_PESAGENS = ?"), {pesagem});
+        ASSERT_TRUE(dm.qrSPE->ativa() ? dm.qrSPE->atualizar() : dm.qrSPE->abrir());
+        ASSERT_TRUE(dm.qrSPE->localizar(QStringLiteral("ID_SESSAO"), sessao));
+        ASSERT_TRUE(dm.qrPES->ativa() ? dm.qrPES->atualizar() : dm.qrPES->abrir());
+        ASSERT_TRUE(dm.qrPES->localizar(QStringLiteral("ID_PESAGENS"), pesagem));
+    };
+    const auto excluirNaLista = [&](int i, const QDate &data) {
+        SCOPED_TRACE(i);
+        const QVariant pesagem = pesagemDe(i, data);
+        TfmPESAGENS lista(dm.qrPES, dm.qrSPE);
+        lista.show();
+        naSessaoDa(pesagem);
+        QTest::mouseClick(lista.btEXC, Qt::LeftButton);
+        EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{3});
+        mensagens.limpar();
+        EXPECT_TRUE(pesagemDe(i, data).isNull());
+        lista.reject();
+    };
+    // The first weighing of a cow of each path deleted: today's has no earlier one left.
+    for (const int i : {1, 11, 21})
+        excluirNaLista(i, mes);
+    // Today's weighing deleted: the month's is her latest; weighed again, once.
+    for (const int i : {2, 12, 22}) {
+        excluirNaLista(i, hoje);
+        PesagensReferencia ref;
+        ASSERT_TRUE(CarregarPesagensReferencia(bd, 200 + i, ReferenciaAnterior::Ultima, hoje, ref));
+        ASSERT_TRUE(ref.anterior.has_value());
+        EXPECT_EQ(ref.anterior->data, mes);
+        EXPECT_DOUBLE_EQ(ref.anterior->peso, primeiroPeso(i));
+        naMangueira(72, i, pesoDeHoje(i) + 9);
+    }
+    // The first weighing corrected in the weighing window: 30 kg less.
+    for (const int i : {3, 13, 23}) {
+        SCOPED_TRACE(i);
+        naSessaoDa(pesagemDe(i, mes));
+        TfmCADPESAGENS janela(dm.qrPES);
+        ASSERT_TRUE(dm.qrPES->editar());
+        janela.show();
+        janela.edPESO->setFocus();
+        QTest::keyClick(janela.edPESO, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(janela.edPESO, QString::number(primeiroPeso(i) - 30));
+        QTest::keyClick(janela.edPESO, Qt::Key_F1);
+        EXPECT_FALSE(janela.isVisible());
+        EXPECT_TRUE(mensagens.numeros().empty());
+    }
+
+    // Closed and opened again: what each cow has.
+    ASSERT_TRUE(novo.reconectar());
+    const QSqlDatabase depois = novo.banco();
+    EXPECT_EQ(ValorCom(depois, QStringLiteral("SELECT COUNT(*) FROM PESAGENS")).toInt(), 2 * Vacas - 3);
+    EXPECT_EQ(ValorCom(depois, QStringLiteral("SELECT COUNT(*) FROM (SELECT FG_ID_ANIMAL, DATA FROM PESAGENS "
+                                                "GROUP BY 1, 2 HAVING COUNT(*) > 1)")).toInt(), 0);
+    for (int i = 1; i <= Vacas; ++i) {
+        SCOPED_TRACE(i);
+        const QVariant g = ValorCom(depois, QStringLiteral("SELECT GANHO_DE_PESO FROM PESAGENS WHERE FG_ID_ANIMAL = ? "
+                                                              "AND DATA = ?"), {200 + i, hoje});
+        const int d = i % 10;
+        if (d == 1) {
+            EXPECT_TRUE(g.isNull()) << g.toString().toStdString();
+            continue;
+        }
+        const double hojePeso = pesoDeHoje(i) + (d == 2 ? 9 : 0);
+        const double primeiro = primeiroPeso(i) - (d == 3 ? 30 : 0);
+        EXPECT_DOUBLE_EQ(g.toDouble(), std::round((hojePeso - primeiro) * 100.0 / 30) / 100);
+        PesagensReferencia ref;
+        ASSERT_TRUE(CarregarPesagensReferencia(depois, 200 + i, ReferenciaAnterior::Ultima, hoje, ref));
+        EXPECT_DOUBLE_EQ(ref.anterior->peso, hojePeso);
+    }
+    // The month's weighings store no gain, whatever path wrote them.
+    EXPECT_EQ(ValorCom(depois, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = ? AND GANHO_DE_PESO IS NOT NULL"),
+                         {mes}).toInt(), 0);
 }
