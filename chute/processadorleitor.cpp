@@ -144,6 +144,25 @@ struct EstadoAnimal
     QDate data;
     QTime hora;
     QString valor;
+    // The record of each kind of reproduction event: its rows take that
+    // record's date, time and value, not those of a later record of the
+    // animal (a diagnosis read after midnight never dates the covering read
+    // before it).
+    struct Momento
+    {
+        QDate data;
+        QTime hora;
+        QString valor;
+    };
+    Momento momentoCobertura, momentoDiagnostico, momentoParto;
+    void datarPor(const Momento &m)
+    {
+        if (!m.data.isValid())
+            return;
+        data = m.data;
+        hora = m.hora;
+        valor = m.valor;
+    }
 };
 
 class Processador
@@ -829,6 +848,17 @@ private:
     void evento(const CartaoBaixa &c, const Registro &r, QString &valor, const QString &idade)
     {
         const QDate &d = r.data;
+        const EstadoAnimal::Momento momento{r.data, r.hora, r.valor};
+        switch (c.tarefa) {
+        case tarefa::Inseminacao:
+        case tarefa::Cobertura:
+        case tarefa::Touro:
+        case tarefa::Inseminador: m_a.momentoCobertura = momento; break;
+        case tarefa::Diagnostico: m_a.momentoDiagnostico = momento; break;
+        case tarefa::Parto:
+        case tarefa::Aborto: m_a.momentoParto = momento; break;
+        default: break;
+        }
         switch (c.tarefa) {
         case tarefa::PesagemManual:
         case tarefa::PesagemEletronica: pesagem(c, r, valor, idade); break;
@@ -1289,6 +1319,7 @@ private:
             }
         }
         if (a.parto || a.aborto) {
+            a.datarPor(a.momentoParto);
             const bool aborto = a.aborto;
             const CoberturaAchada cob = ultimaAbertaOuPrenhe();
             if (cob.existe) {
@@ -1310,6 +1341,7 @@ private:
         // and inseminator cards'.
         const QVariant touro = a.touroCartao.isNull() ? QVariant(a.idTouro) : a.touroCartao;
         const QVariant inseminador = a.inseminadorCartao.isNull() ? QVariant(a.idInseminador) : a.inseminadorCartao;
+        a.datarPor(a.momentoCobertura);
         if (a.cobertura)
             insereCobertura(a.montaControlada ? TipoMontaControlada : TipoMonta, touro, 0);
         if (a.inseminacao)
@@ -1318,8 +1350,10 @@ private:
             insereCobertura(TipoInseminacao, a.idTouro, a.idInseminador);
         if (a.touro && !a.inseminador && !a.diagnostico)
             insereCobertura(TipoMonta, a.idTouro, a.idInseminador);
-        if (a.diagnostico)
+        if (a.diagnostico) {
+            a.datarPor(a.momentoDiagnostico);
             diagnosticar();
+        }
     }
 
     void diagnosticar()

@@ -1386,3 +1386,83 @@ TEST_F(DuasBaixas, PesagemExcluidaOuCorrigidaRefazOsGanhosDasOutras)
     EXPECT_EQ(ValorCom(depois, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = ? AND GANHO_DE_PESO IS NOT NULL"),
                          {mes}).toInt(), 0);
 }
+
+// A reader block whose readings start late one evening and end after
+// midnight: a cow covered on both sides of midnight, a cow read before
+// midnight whose card was read after it, a cow covered before midnight and
+// found empty after it, a cow with an open covering from before covered
+// after midnight, and one diagnosed pregnant after midnight. Each path on a
+// farm of its own, twice, then again twice after a restart: every covering
+// has the date and time its card was read and is written once, a later
+// covering closes the open one as empty and follows its number, and each
+// diagnosis names the covering it judged. The older path keeps one
+// reproduction event per cow and block (the later covering).
+TEST_F(DuasBaixas, CoberturasDeUmBlocoQuePassaDaMeiaNoite)
+{
+    const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                              "AND DESCRICAO = 'Vazia'")).toInt();
+    const int prenhe = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                               "AND DESCRICAO = 'Prenhe'")).toInt();
+    const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0},
+                                {106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
+                                {107, tarefa::Diagnostico, vazia, "Vazia", 0}};
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    const QDate depois = Dia.addDays(1);
+    const auto ler = [&](const QDate &dia, int hora, int minuto, std::uint16_t pais, int id) {
+        conteudo.registros.push_back(registroLeitura(dia.day(), dia.month(), hora, minuto, pais, id, {}));
+    };
+    ler(Dia, 23, 40, 999, 3);
+    ler(Dia, 23, 41, 76, 104);
+    ler(Dia, 23, 50, 999, 1);
+    ler(Dia, 23, 51, 76, 104);
+    ler(Dia, 23, 58, 999, 2);
+    ler(depois, 0, 1, 76, 104);
+    ler(depois, 0, 5, 999, 1);
+    ler(depois, 0, 6, 76, 104);
+    ler(depois, 0, 10, 999, 4);
+    ler(depois, 0, 11, 76, 104);
+    ler(depois, 0, 20, 999, 5);
+    ler(depois, 0, 21, 76, 106);
+    ler(depois, 0, 30, 999, 3);
+    ler(depois, 0, 31, 76, 107);
+    baixar(conteudo);
+
+    const QString d = Dia.toString(Qt::ISODate), d1 = depois.toString(Qt::ISODate),
+                  antes = Dia.addDays(-60).toString(Qt::ISODate);
+    const QStringList comuns{
+        QStringLiteral("102|%1|00:01:00.000|1|0").arg(d1),
+        QStringLiteral("103|%1|23:41:00.000|1|1").arg(d),
+        QStringLiteral("104|%1|-|1|1").arg(antes), QStringLiteral("104|%1|00:11:00.000|2|0").arg(d1),
+        QStringLiteral("105|%1|-|1|2").arg(antes),
+    };
+    const QStringList doNovo = QStringList{QStringLiteral("101|%1|23:51:00.000|1|1").arg(d),
+                                           QStringLiteral("101|%1|00:06:00.000|2|0").arg(d1)} + comuns;
+    const QStringList doAntigo = QStringList{QStringLiteral("101|%1|00:06:00.000|1|0").arg(d1)} + comuns;
+    const QStringList diagnosticos{QStringLiteral("103|%1|N|%2").arg(d1, d), QStringLiteral("105|%1|S|%2").arg(d1, antes)};
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        SCOPED_TRACE(banco == &novo ? "the new path" : "the older path");
+        const auto aplicar = [&] {
+            if (banco == &novo)
+                aplicarBlocoUnico(banco->banco());
+            else
+                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+            EXPECT_EQ(LinhasConsulta(banco->banco(), QStringLiteral("SELECT FG_ID_ANIMAL, DATA, HORA, NROCOBERTURA, "
+                                                                    "CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL "
+                                                                    "BETWEEN 101 AND 105 ORDER BY 1, 2")),
+                      banco == &novo ? doNovo : doAntigo);
+            EXPECT_EQ(LinhasConsulta(banco->banco(), QStringLiteral("SELECT FG_ID_ANIMAL, DATA, PRENHA, DATA_COBERTURA "
+                                                                    "FROM DIAGNOSTICOS ORDER BY 1, 2")),
+                      diagnosticos);
+        };
+        aplicar();
+        aplicar();
+        ASSERT_TRUE(banco->reconectar());
+        aplicar();
+        aplicar();
+    }
+}
