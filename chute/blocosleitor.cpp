@@ -43,6 +43,24 @@ QString TagSemIso(const QString &numero)
         .left(10);
 }
 
+QString TagParaLeitor(const QString &tag, bool iso)
+{
+    if (!TagDoLeitor(tag))
+        return tag;
+    if (!iso) {
+        const QString semIso = TagSemIso(tag);
+        return semIso.isEmpty() ? tag : semIso;
+    }
+    if (tag.size() != 10)
+        return tag;
+    bool ok = false;
+    const unsigned pais = tag.left(4).toUInt(&ok, 16);
+    const quint64 id = tag.mid(4).toULongLong(nullptr, 16) << 16;
+    if (!ok || pais > 999 || id > 999999999999ULL)
+        return tag;
+    return QStringLiteral("%1%2").arg(pais, 3, 10, QLatin1Char('0')).arg(id, 12, 10, QLatin1Char('0'));
+}
+
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag)
 {
     return TextoIdioma(1378)

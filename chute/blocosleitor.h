@@ -40,6 +40,14 @@ bool TagDoLeitor(const QString &tag);
 // country's 4 hexadecimal digits and the first 6 of the id's 10. Empty when
 // the number is not 15 decimal digits.
 QString TagSemIso(const QString &numero);
+// The tag a card is sent to the reader under, for its setting (iso: ISO=1),
+// so that the reader reads it back as the downloads find the card: a card of
+// 15 digits, for a reader not set to ISO, as its 10 hexadecimal digits
+// (TagSemIso); a card of 10 hexadecimal digits, for a reader set to ISO, as
+// the 15 digits the reader gives it (the country up to 999, the number with
+// its last 16 bits zero, up to 12 digits). The tag as it stands when it is
+// in the reader's form already or no such number exists.
+QString TagParaLeitor(const QString &tag, bool iso);
 // The notice for such a line (its line of the file, from 1): nothing of it
 // nor of the cards read after it is applied.
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag);

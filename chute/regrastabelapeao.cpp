@@ -3,6 +3,7 @@
 #include "core/dados/errobd.h"
 
 #include "chute/arquivotroca.h"
+#include "chute/blocosleitor.h"
 #include "core/base/textos.h"
 #include "core/dados/consulta.h"
 
@@ -53,11 +54,12 @@ QString CondicaoBuscaTabelaPeao(int ordenacao, bool contem, const QString &pais)
     }
 }
 
-QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais)
+QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais, std::optional<bool> iso)
 {
     QStringList linhas;
     if (!qrTAB.ativa())
         return linhas;
+    QList<CartaoTarefa> cartoes;
     qrTAB.buscarTudo();
     const int cTag = qrTAB.indiceColuna(QStringLiteral("TAG"));
     const int cTarefa = qrTAB.indiceColuna(QStringLiteral("FG_ID_TAREFA"));
@@ -77,8 +79,24 @@ QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais)
         c.opcao = qrTAB.valorEm(i, cOpcao).toString();
         c.tipo = qrTAB.valorEm(i, cTipo).toString();
         c.tamanho = qrTAB.valorEm(i, cTamanho).toString();
-        linhas << LinhaArquivoTarefas(c, pais);
+        cartoes << c;
     }
+    if (iso) {
+        // The other form only when the downloads find this very card under
+        // it among all the farm's cards (a form two cards share stands for
+        // the lower number).
+        const std::optional<TabelaCartoes> todos = TabelaCartoes::Carregar(qrTAB.banco());
+        for (CartaoTarefa &c : cartoes) {
+            const QString enviado = TagParaLeitor(c.tag, *iso);
+            if (enviado == c.tag || !todos)
+                continue;
+            const CartaoBaixa *achado = todos->buscar(enviado);
+            if (achado && achado->tag == c.tag)
+                c.tag = enviado;
+        }
+    }
+    for (const CartaoTarefa &c : std::as_const(cartoes))
+        linhas << LinhaArquivoTarefas(c, pais);
     return linhas;
 }
 

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <QVariant>
 #include <functional>
 
@@ -30,7 +31,11 @@ QString CondicaoBuscaTabelaPeao(int ordenacao, bool contem, const QString &pais)
 
 // The lines of the task file for every card the list holds now (its search
 // included), in list order; cards without a tag and service rows are left out.
-QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais);
+// With the reader's setting (iso: ISO=1), a card stored in the other form of
+// tag goes in the reader's (TagParaLeitor; the stored row is not changed)
+// when the downloads find that card under it among all the farm's cards;
+// otherwise (a form another card takes) it goes as it is stored.
+QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais, std::optional<bool> iso = std::nullopt);
 
 // Sends the lines: EVENTOS.TXT (in any case) is removed from the folder, the
 // lines are written anew and executarTaskpush runs the sender (false when it

@@ -3,6 +3,7 @@
 #include "chute/regrastabelapeao.h"
 #include "chute/tfmcad_tabela_peao.h"
 
+#include "companions/serial/configdispositivo.h"
 #include "core/base/configuracoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -153,7 +154,9 @@ void TfmTABELA_PEAO::enviar()
     HabilitarBotoes(this, false);
     QString erro;
     const unsigned mensagem =
-        EnviarTabelaTarefas(PastaPrograma, LinhasArquivoTarefas(*m_qrTAB, Pais), executarTaskpush, &erro);
+        EnviarTabelaTarefas(PastaPrograma,
+                            LinhasArquivoTarefas(*m_qrTAB, Pais, serial::ConfigDispositivo::carregar(PastaPrograma).iso()),
+                            executarTaskpush, &erro);
     HabilitarBotoes(this, true);
     MostrarMensagem(false, mensagem, erro.isEmpty() ? QString() : QLatin1Char(' ') + TextoErroLegivel(erro));
 }

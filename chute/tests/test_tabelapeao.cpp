@@ -2,6 +2,7 @@
 // of the task file to a stand-in Taskpush, the drafting list, the re-tag, the
 // device ports, and a user entering cards and sending them from the window.
 #include "chute/apartacao.h"
+#include "chute/blocosleitor.h"
 #include "chute/arquivotroca.h"
 #include "chute/dialogoschute.h"
 #include "chute/janelaschute.h"
@@ -11,6 +12,8 @@
 #include "chute/tfmcad_tabela_peao.h"
 #include "chute/tfmtabela_peao.h"
 
+#include "companions/readerpull/recebimento.h"
+#include "companions/envio/arquivopedido.h"
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/impressaoqt.h"
@@ -46,6 +49,14 @@ using bovanta::teste::BancoTeste;
 using bovanta::teste::LimiteTamanho;
 using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
+
+namespace bovanta {
+// The task sender's record of one task-file row (companions/taskpush),
+// named here: its header's table type shares its name with the chute's task
+// table.
+QString TextoEnvioTarefa(const QStringList &colunas, bool iso, QString &erro);
+QByteArray RegistroTarefa(const QString &textoEnvio);
+} // namespace bovanta
 
 namespace {
 
@@ -405,6 +416,89 @@ TEST_F(TabelaPeao, PortasGravadasNoArquivoDosDispositivosETestadas)
 
 // A user enters a weighing, a lot and a vaccine card, typing as at the
 // keyboard, and sends the table to a stand-in Taskpush.
+// Cards stored in the other form of tag than the reader's setting (typed
+// by hand, or kept by an earlier version), sent from the window with the
+// reader set each way: the task file gives each card in the form the reader
+// takes (the stored rows unchanged), the sender builds every record, and the
+// tag the reader then writes into a download for that record is the card
+// the downloads find. The higher of two cards one hexadecimal form stands
+// for, and a card no 15 digits stand for, go as they are stored.
+TEST_F(TabelaPeao, CartoesNaOutraFormaDeBrincoVaoNaFormaDoLeitor)
+{
+    struct Caso
+    {
+        const char *tag;        // as stored
+        const char *semIso;     // what is sent without ISO
+        const char *comIso;     // what is sent with ISO=1
+    };
+    const Caso casos[] = {
+        {"076000033619968", "004C000201", "076000033619968"},   // 15 digits whose last 16 bits are zero
+        {"004C000202", "004C000202", "076000033685504"},        // 10 hexadecimal digits
+        {"076000000000101", "004C000000", "076000000000101"},   // 15 digits, the only card of its hexadecimal form
+        // Two cards of one hexadecimal form: the downloads take it for the lower number.
+        {"982000000000102", "03D6000000", "982000000000102"},
+        {"982000000000103", "982000000000103", "982000000000103"},
+        {"0A1B2C3D4E", "0A1B2C3D4E", "0A1B2C3D4E"},             // its country needs more than 3 digits
+    };
+    int id = 700;
+    for (const Caso &c : casos)
+        cartao(++id, c.tag, tarefa::PesagemManual, 1);
+    const auto armazenados = [this] {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT LIST(TAG, ',') FROM (SELECT TAG FROM TABELA_PEAO "
+                                                     "WHERE ID_TABELA_PEAO > 700 ORDER BY ID_TABELA_PEAO)")).toString();
+    };
+    const QString antes = armazenados();
+    const auto cartoes = TabelaCartoes::Carregar(bd.banco());
+    ASSERT_TRUE(cartoes.has_value());
+    programa("Taskpush", "printf '#OK#\\r\\n' >> EVENTOS.TXT");
+    TfmTABELA_PEAO lista(dm.qrTAB);
+    lista.show();
+    for (const bool iso : {false, true}) {
+        SCOPED_TRACE(iso ? "ISO=1" : "no ISO");
+        QFile ini(arquivo("pradelinko.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("PORTASERIAL=1\r\n") + (iso ? "ISO=1\r\n" : ""));
+        ini.close();
+        mensagens.limpar();
+        QTest::keyClick(&lista, Qt::Key_F6);
+        EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{198});
+        QStringList linhas = LerArquivoTroca(arquivo("EVENTOS.TXT"));
+        ASSERT_EQ(linhas.takeLast(), QStringLiteral("#OK#"));
+        QStringList enviadas;
+        for (const QString &l : std::as_const(linhas))
+            enviadas << ObterCampo(l, 1);
+        QStringList esperadas;
+        for (const Caso &c : casos)
+            esperadas << QLatin1String(iso ? c.comIso : c.semIso);
+        QStringList ordenadas = enviadas;
+        ordenadas.sort();
+        esperadas.sort();
+        EXPECT_EQ(ordenadas, esperadas);
+        // The sender's records, and the tag the reader gives each back in a download.
+        QStringList textos;
+        for (const QString &l : std::as_const(linhas)) {
+            QString erro;
+            textos << TextoEnvioTarefa(DividirCampos(l), iso, erro);
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        }
+        for (const Caso &c : casos) {
+            // A card in the reader's form goes round it; the others are the ones left as stored.
+            const QString enviada = QLatin1String(iso ? c.comIso : c.semIso);
+            if ((enviada.size() == 15) == iso) {
+                SCOPED_TRACE(c.tag);
+                const qsizetype i = enviadas.indexOf(enviada);
+                ASSERT_GE(i, 0);
+                const QByteArray registro = RegistroTarefa(textos.at(i));
+                const QByteArray lida = readerpull::FormatarTag(registro.left(7).toHex().toUpper(), iso);
+                const CartaoBaixa *achado = cartoes->buscar(QString::fromLatin1(lida));
+                ASSERT_NE(achado, nullptr) << lida.constData();
+                EXPECT_EQ(achado->tag, QLatin1String(c.tag)) << lida.constData();
+            }
+        }
+    }
+    EXPECT_EQ(armazenados(), antes);
+}
+
 TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
 {
     executarSql(bd.banco(), QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (7, 'L12', 'LOTE12')"));
@@ -464,8 +558,10 @@ TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
 
     QTest::keyClick(&lista, Qt::Key_F6);
     EXPECT_EQ(ditas(), (QStringList{QStringLiteral("213 076000000000102"), QStringLiteral("198 ")}));
+    // No device settings: the reader writes 10 hexadecimal digits, and the
+    // first card goes in that form (the two after it share it and go as stored).
     EXPECT_EQ(LerArquivoTroca(arquivo("EVENTOS.TXT")),
-              (QStringList{"076000000000101;Pesagem Manual:;NUMERO;4;00#", "076000000000102;Lote:LOTE12;NORMAL;;19#",
+              (QStringList{"004C000000;Pesagem Manual:;NUMERO;4;00#", "076000000000102;Lote:LOTE12;NORMAL;;19#",
                            "076000000000103;Vacina:AFTOSA-2ML;NORMAL;;00#", "#OK#"}));
 
     // A search narrows what is sent.
