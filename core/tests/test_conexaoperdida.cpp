@@ -701,3 +701,22 @@ TEST_F(ConexaoPerdida, AnActionWhoseTransactionWasLostStoresNothingOfItsLaterSta
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT LIST(CODIGO) FROM LOTES")).toString(), QStringLiteral("D"));
 }
 
+
+// Two test programs start their private servers at the same time: a port
+// one found free is taken by the other's server before it binds it. The
+// second server must not take the first one's answer for its own (the test
+// would then connect with its password to a server that does not know it).
+TEST(ServidorPrivado, APortAnotherServerHoldsIsLeftForAFreeOne)
+{
+    using teste::ServidorFirebird;
+    ServidorFirebird primeiro;
+    if (!primeiro.iniciado())
+        GTEST_SKIP() << primeiro.erro().toStdString();
+    const quint16 tomada = primeiro.endereco().section(u'/', 1).toUShort();
+    ServidorFirebird segundo(tomada);
+    ASSERT_TRUE(segundo.iniciado()) << segundo.erro().toStdString();
+    EXPECT_NE(segundo.endereco(), primeiro.endereco());
+    segundo.definirAmbiente();
+    BancoTeste banco;
+    EXPECT_TRUE(banco.ok()) << banco.erro().toStdString();
+}

@@ -34,11 +34,21 @@ namespace bovanta::teste {
 class ServidorFirebird
 {
 public:
-    ServidorFirebird()
+    // portaPedida: the port tried first instead of one found free (a test
+    // of this helper gives it one another server holds).
+    explicit ServidorFirebird(quint16 portaPedida = 0) : m_porta(portaPedida)
     {
         if (!preparar())
             return;
-        iniciar();
+        // A port found free can be taken by another test's server (another
+        // test program running at the same time) before this one binds it:
+        // the server then starts on a new one.
+        for (int tentativa = 0; !iniciar() && m_portaTomada && tentativa < 5; ++tentativa) {
+            derrubar();
+            m_porta = portaLivre();
+            if (m_porta == 0 || !escreverConfiguracao())
+                return;
+        }
     }
     ~ServidorFirebird()
     {
@@ -83,10 +93,19 @@ public:
             m_erro = QStringLiteral("the Firebird server did not start: ") + m_processo.errorString();
             return false;
         }
+        m_portaTomada = false;
         for (int i = 0; i < 600 && m_processo.state() == QProcess::Running; ++i) {
             if (atende()) {
-                m_pronto = true;
-                return true;
+                // Whoever answers is this server, or another server holds
+                // the port (this one cannot listen on it, and the other
+                // would refuse this one's password).
+                if (ouveNaPorta()) {
+                    m_pronto = true;
+                    return true;
+                }
+                m_portaTomada = true;
+                m_erro = QStringLiteral("another server holds 127.0.0.1/%1").arg(m_porta);
+                return false;
             }
             QThread::msleep(100);
         }
@@ -129,7 +148,8 @@ private:
             return false;
         }
         // A port free now; the server keeps it across its restarts.
-        m_porta = portaLivre();
+        if (m_porta == 0)
+            m_porta = portaLivre();
         if (m_porta == 0) {
             m_erro = QStringLiteral("no free port");
             return false;
@@ -145,15 +165,8 @@ private:
             if (QFileInfo::exists(base + u'/' + QLatin1String(f)))
                 QFile::link(base + u'/' + QLatin1String(f), raiz.filePath(QLatin1String(f)));
         const QString seguranca = raiz.filePath(QStringLiteral("security3.fdb"));
-        QFile conf(raiz.filePath(QStringLiteral("firebird.conf")));
-        if (!conf.open(QIODevice::WriteOnly))
+        if (!escreverConfiguracao())
             return false;
-        conf.write(QStringLiteral("RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %1\nSecurityDatabase = %2\n"
-                                  "IpcName = bovanta_teste_%1\nUdfAccess = None\n")
-                       .arg(m_porta)
-                       .arg(seguranca)
-                       .toLocal8Bit());
-        conf.close();
         QFile bancos(raiz.filePath(QStringLiteral("databases.conf")));
         if (!bancos.open(QIODevice::WriteOnly))
             return false;
@@ -179,6 +192,50 @@ private:
             return false;
         }
         return true;
+    }
+
+    bool escreverConfiguracao()
+    {
+        const QDir raiz(m_raiz.path());
+        QFile conf(raiz.filePath(QStringLiteral("firebird.conf")));
+        if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        conf.write(QStringLiteral("RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %1\nSecurityDatabase = %2\n"
+                                  "IpcName = bovanta_teste_%1\nUdfAccess = None\n")
+                       .arg(m_porta)
+                       .arg(raiz.filePath(QStringLiteral("security3.fdb")))
+                       .toLocal8Bit());
+        return conf.error() == QFileDevice::NoError;
+    }
+
+    // Whether the socket listening on the port belongs to this server's
+    // process (read from /proc; where it cannot be read, taken on trust).
+    bool ouveNaPorta() const
+    {
+        QFile tcp(QStringLiteral("/proc/net/tcp"));
+        if (!tcp.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray porta = ':' + QByteArray::number(m_porta, 16).toUpper().rightJustified(4, '0');
+        QByteArray inode;
+        tcp.readLine();   // the titles
+        while (inode.isEmpty() && !tcp.atEnd()) {
+            const QList<QByteArray> c = tcp.readLine().simplified().split(' ');
+            // local address, state 0A (listening), inode
+            if (c.size() > 9 && c[1].endsWith(porta) && c[3] == "0A")
+                inode = c[9];
+        }
+        if (inode.isEmpty())
+            return false;
+        const QByteArray alvo = "socket:[" + inode + ']';
+        const QString pasta = QStringLiteral("/proc/%1/fd").arg(m_processo.processId());
+        const QStringList fds = QDir(pasta).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &fd : fds) {
+            char destino[64];
+            const ssize_t n = ::readlink(QFile::encodeName(pasta + u'/' + fd).constData(), destino, sizeof destino);
+            if (n > 0 && QByteArray(destino, int(n)) == alvo)
+                return true;
+        }
+        return false;
     }
 
     static sockaddr_in local(quint16 porta)
@@ -231,6 +288,7 @@ private:
     QString m_erro;
     quint16 m_porta = 0;
     bool m_pronto = false;
+    bool m_portaTomada = false;   // another server answered on the port
     QMap<QByteArray, QByteArray> m_ambienteAnterior;   // a null value: the variable was not set
     QProcess m_processo;
 };
