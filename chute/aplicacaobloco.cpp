@@ -14,6 +14,7 @@
 #include "core/regras/movimentacoes.h"
 #include "core/regras/saidarebanho.h"
 #include "herd/morte.h"
+#include "herd/servicopesagem.h"
 #include "repro/regrasparto.h"
 #include "chute/tarefas.h"
 
@@ -331,6 +332,13 @@ public:
             } else if (!pulando) {
                 aplicarTarefa(p);
             }
+        }
+        // A rewritten weighing may be the one the animal's other weighings
+        // measured their gains from: once per animal, in the block's transaction.
+        for (const int animal : std::as_const(m_ganhosARefazer)) {
+            QSqlError erro;
+            if (!RecalcularGanhosPesagem(m_banco, animal, erro))
+                throw FalhaBanco{TextoErroBD(erro)};
         }
     }
 
@@ -748,6 +756,7 @@ private:
         executar(QStringLiteral("UPDATE PESAGENS SET FG_ID_SESSAO = ?, HORA = ?, PESO = ?, TIPO_LANCAMENTO = ?, "
                                 "FG_ID_SITUACAO_PESAGEM = ? WHERE ID_PESAGENS = ?"),
                  {m_sessao, p.hora, p.numero, tipo, situacao, g.id});
+        m_ganhosARefazer.insert(idAnimal());
         ++m_mudancas;
     }
 
@@ -1104,6 +1113,7 @@ private:
     QHash<QString, Linha> m_doBloco;                       // the block's animals by number, read together
     QHash<QString, const Passo *> m_pesagemVencedora;      // tag and day: the reading written
     QHash<QString, PesagemGravada> m_pesagensGravadas;     // animal and day: the weighing stored
+    QSet<int> m_ganhosARefazer;                            // animals with a weighing rewritten
     QDate m_primeiraPesagem, m_ultimaPesagem;              // the days of the block's weighings
     int m_sessao = 0;
     int m_linha = -1;

@@ -769,6 +769,14 @@ ResultadoEvento ModuloManejo::gravarPesagem(double peso, const QVariant &situaca
     }
     if (!q.exec())
         return falhou(r, TextoErroBD(q.lastError())), r;
+    if (id.isValid()) {
+        // The overwritten weighing may be the first one the animal's other
+        // weighings measured their gains from, and its own gain was measured
+        // against what it held.
+        QSqlError e;
+        if (!RecalcularGanhosPesagem(m_banco, m_animal.id, e))
+            return falhou(r, TextoErroBD(e)), r;
+    }
     if (!transacao.confirmar())
         return falhou(r, TextoErroBD(transacao.erro())), r;
     r.aplicado = true;

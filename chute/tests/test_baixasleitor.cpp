@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QScopeGuard>
 #include <cmath>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -1464,5 +1465,125 @@ TEST_F(DuasBaixas, CoberturasDeUmBlocoQuePassaDaMeiaNoite)
         ASSERT_TRUE(banco->reconectar());
         aplicar();
         aplicar();
+    }
+}
+
+// Thirty cows weighed a month ago, ten on each download path and ten at the
+// chute, and again today at the chute, which stores each one's gain since
+// her first weighing. Then a later reading of the month's day rewrites, on
+// the block path, the first weighing of the block's cows, and the reviewed
+// path adds one for its cows, each file applied twice; the chute's cows go
+// through the month's session again, which overwrites their first weighing
+// with today's. After a restart every stored gain is the weight less the
+// first weighing's, per day between them (none on the first weighing's day),
+// and the download weighings still store none.
+TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
+{
+    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0}};
+    Semear(novo.banco(), cartoes);
+    const QSqlDatabase bd = novo.banco();
+    constexpr int Vacas = 30;
+    const auto vaca = [](int i) { return tagAnimal(200 + i); };
+    for (int i = 1; i <= Vacas; ++i)
+        executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                       "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
+                    {200 + i, vaca(i), vaca(i), QStringLiteral("R%1").arg(i)});
+    const QDate hoje = QDate::currentDate(), mes = hoje.addDays(-30);
+    const auto primeiroPeso = [](int i) { return 300 + i; };
+    const auto pesoRelido = [](int i) { return 280 + 3 * i; };
+    const auto pesoDeHoje = [](int i) { return 330 + 2 * i; };
+    const auto pesoRepesado = [](int i) { return 350 + i; };
+    enum Caminho { Bloco, Revisao, Mangueira };
+    const auto caminho = [](int i) { return i <= 10 ? Bloco : i <= 20 ? Revisao : Mangueira; };
+
+    // The month's readings of cows de..ate at the given hour.
+    const auto arquivo = [&](int de, int ate, int hora, const std::function<int(int)> &peso) {
+        QStringList linhas;
+        for (int i = de; i <= ate; ++i) {
+            const QString h = QStringLiteral("%1:%2").arg(hora, 2, 10, QLatin1Char('0')).arg(2 * i, 2, 10, QLatin1Char('0'));
+            linhas << mes.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
+                   << mes.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
+                          + QString::number(peso(i));
+        }
+        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+    };
+    arquivo(1, 10, 8, primeiroPeso);
+    EXPECT_EQ(aplicarBlocoUnico(bd).situacao, ResultadoAplicacao::Aplicado);
+    arquivo(11, 20, 8, primeiroPeso);
+    EXPECT_TRUE(aplicarRevisaoNomeada(bd).isEmpty());
+    executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (71, ?, 'MES')"), {mes});
+    executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (72, ?, 'HOJE')"), {hoje});
+    // Weighed again in a session the window asks first (message 263); the
+    // user says Yes.
+    const auto naMangueira = [&](int sessao, int i, double peso, AcaoTag acao = AcaoTag::Pesagem) {
+        SCOPED_TRACE(i);
+        ModuloManejo modulo(bd, sessao, 1);
+        ASSERT_EQ(modulo.processarTag(vaca(i)).acao, AcaoTag::Animal);
+        const ResultadoTag r = modulo.processarTag(tagCartao(101));
+        ASSERT_EQ(r.acao, acao) << r.erro.toStdString();
+        const ResultadoEvento e = modulo.gravarPesagem(peso, QVariant(), false);
+        EXPECT_TRUE(e.aplicado) << e.erro.toStdString();
+        EXPECT_TRUE(modulo.gravarAnimal());
+    };
+    for (int i = 21; i <= Vacas; ++i)
+        naMangueira(71, i, primeiroPeso(i));
+    executarSql(bd, QStringLiteral("UPDATE PESAGENS SET DATA = ? WHERE FG_ID_SESSAO = 71"), {mes});
+    for (int i = 1; i <= Vacas; ++i)
+        naMangueira(72, i, pesoDeHoje(i));
+
+    // The later readings of the month's day, each file applied twice; the
+    // second time adds nothing.
+    arquivo(1, 10, 9, pesoRelido);
+    EXPECT_EQ(aplicarBlocoUnico(bd).situacao, ResultadoAplicacao::Aplicado);
+    EXPECT_EQ(aplicarBlocoUnico(bd).situacao, ResultadoAplicacao::NadaNovo);
+    arquivo(11, 20, 9, pesoRelido);
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_TRUE(aplicarRevisaoNomeada(bd).isEmpty()) << vez;
+    // The chute's cows weighed again in the month's session: its weighing,
+    // their first, is overwritten with today's.
+    for (int i = 21; i <= Vacas; ++i)
+        naMangueira(71, i, pesoRepesado(i), AcaoTag::PerguntarRepesagem);
+
+    ASSERT_TRUE(novo.reconectar());
+    const QSqlDatabase depois = novo.banco();
+    for (int i = 1; i <= Vacas; ++i) {
+        SCOPED_TRACE(i);
+        struct Pesagem
+        {
+            QDate data;
+            double peso;
+            QVariant ganho;
+            QVariant sessao;
+        };
+        QList<Pesagem> pesagens;
+        QSqlQuery q(depois);
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT DATA, PESO, GANHO_DE_PESO, FG_ID_SESSAO FROM PESAGENS "
+                                             "WHERE FG_ID_ANIMAL = ? ORDER BY DATA, ID_PESAGENS")));
+        q.addBindValue(200 + i);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        while (q.next())
+            pesagens.append({q.value(0).toDate(), q.value(1).toDouble(), q.value(2), q.value(3)});
+        // What each path leaves: the block one weighing of the month's day
+        // (the later reading), the reviewed path one per reading, the chute
+        // both weighings dated today.
+        const QList<QPair<QDate, double>> esperadas =
+            caminho(i) == Bloco     ? QList<QPair<QDate, double>>{{mes, pesoRelido(i)}, {hoje, pesoDeHoje(i)}}
+            : caminho(i) == Revisao ? QList<QPair<QDate, double>>{{mes, primeiroPeso(i)}, {mes, pesoRelido(i)},
+                                                                  {hoje, pesoDeHoje(i)}}
+                                    : QList<QPair<QDate, double>>{{hoje, pesoRepesado(i)}, {hoje, pesoDeHoje(i)}};
+        ASSERT_EQ(pesagens.size(), esperadas.size());
+        for (int j = 0; j < pesagens.size(); ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_EQ(pesagens.at(j).data, esperadas.at(j).first);
+            EXPECT_DOUBLE_EQ(pesagens.at(j).peso, esperadas.at(j).second);
+            const Pesagem &p = pesagens.at(j), &primeira = pesagens.first();
+            const qint64 dias = primeira.data.daysTo(p.data);
+            const bool daMangueira = p.sessao.toInt() == 71 || p.sessao.toInt() == 72;
+            if (!daMangueira || dias == 0) {
+                EXPECT_TRUE(p.ganho.isNull()) << p.ganho.toString().toStdString();
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(p.ganho.toDouble(), std::round((p.peso - primeira.peso) * 100.0 / dias) / 100);
+        }
     }
 }
