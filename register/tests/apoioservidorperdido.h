@@ -1,13 +1,13 @@
 #pragma once
 // Fixture of the database tests over a server that goes away: a farm
 // database reached through a private Firebird server the test kills and
-// starts again (tests/support/servidorfirebird.h), the central data module
+// starts again (tests/support/testeservidor.h), the central data module
 // and the card's as the program makes them, the register's windows
 // registered, message boxes answered by a recorder. Skipped when the server
 // binaries are not installed.
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
-#include "tests/support/servidorfirebird.h"
+#include "tests/support/testeservidor.h"
 
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
@@ -29,25 +29,20 @@ namespace bovanta::teste {
 
 // A farm database reached through a private server the test kills and
 // starts again; the data modules and windows as the program makes them.
-class ServidorPerdido : public ::testing::Test
+class ServidorPerdido : public TesteServidor
 {
 protected:
-    void SetUp() override
+    void preparar() override
     {
-        if (!servidor.iniciado())
-            GTEST_SKIP() << servidor.erro().toStdString();
-        servidor.definirAmbiente();
-        bd = std::make_unique<BancoTeste>();
-        ASSERT_TRUE(bd->ok()) << bd->erro().toStdString();
         // The program folder the windows read their settings from, and the
         // connection opened again takes its parameters from.
         m_pastaAnterior = qgetenv("BOVANTA_PASTA");
-        qputenv("BOVANTA_PASTA", bd->pasta().toLocal8Bit());
-        PastaPrograma = bd->pasta();
+        qputenv("BOVANTA_PASTA", banco->pasta().toLocal8Bit());
+        PastaPrograma = banco->pasta();
         Pais = QStringLiteral("br");
         IdFazenda = 1;
         RetornoDialogo = 0;
-        dm = std::make_unique<TdmBovanta>(bd->nomeConexao());
+        dm = std::make_unique<TdmBovanta>(banco->nomeConexao());
         cad = std::make_unique<TdmCadAnimal>(*dm);
         dmBovanta = dm.get();
         dmCadAnimal = cad.get();
@@ -91,7 +86,7 @@ protected:
         const QString nome = QStringLiteral("conferencia");
         QString r;
         {
-            QSqlDatabase outra = bd->segundaConexao(nome);
+            QSqlDatabase outra = banco->segundaConexao(nome);
             EXPECT_TRUE(outra.isOpen()) << outra.lastError().text().toStdString();
             r = valorUnico(outra, sql).toString();
             outra.close();
@@ -107,8 +102,6 @@ protected:
         QTest::keyClicks(campo, texto);
     }
 
-    ServidorFirebird servidor;
-    std::unique_ptr<BancoTeste> bd;
     std::unique_ptr<TdmBovanta> dm;
     std::unique_ptr<TdmCadAnimal> cad;
     std::unique_ptr<GravadorMensagens> gravador;

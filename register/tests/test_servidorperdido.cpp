@@ -137,7 +137,7 @@ TEST_F(ServidorPerdido, TheAnimalCardKeepsTheTypedAnimalAndSavesItOnceTheServerI
             EXPECT_TRUE(gravador->textos.empty()) << gravador->textos.front().texto.toStdString();
             EXPECT_FALSE(c.isVisible());
             conferiu = true;
-        }, [&] { EXPECT_TRUE(p.inclusao ? IncluirAnimal(animais, bd->banco(), 1) : EditarAnimal(animais)); });
+        }, [&] { EXPECT_TRUE(p.inclusao ? IncluirAnimal(animais, banco->banco(), 1) : EditarAnimal(animais)); });
         EXPECT_TRUE(conferiu);
         EXPECT_EQ(texto(nome), QLatin1String(p.manejo));
         EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS M JOIN ANIMAIS A "
@@ -154,7 +154,7 @@ TEST_F(ServidorPerdido, TheAnimalCardKeepsTheTypedAnimalAndSavesItOnceTheServerI
 TEST_F(ServidorPerdido, ADietWhoseCommitIsLostIsKeptWithItsCompositionAndSavedOnce)
 {
     for (const auto &[id, codigo] : {std::pair{1, "MIL"}, {2, "SOJ"}})
-        executarSql(bd->banco(), QStringLiteral("INSERT INTO INSUMOS (ID_INSUMO, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
+        executarSql(banco->banco(), QStringLiteral("INSERT INTO INSUMOS (ID_INSUMO, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
                     {id, QLatin1String(codigo), QLatin1String(codigo)});
     Consulta &dietas = *dm->qrREG;
     ASSERT_TRUE(dietas.abrir()) << dietas.ultimoErro().text().toStdString();

@@ -17,7 +17,7 @@ TEST_F(ServidorPerdido, ASanitaryRecordOrDefinitionWhoseCommitIsLostIsKeptAndDon
 {
     const QDate dia(2024, 3, 1);
     const auto executar = [&](const QString &sql, const QVariantList &valores = {}) {
-        executarSql(bd->banco(), sql, valores);
+        executarSql(banco->banco(), sql, valores);
     };
     executar(u"INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, ORIGEM, FG_ID_FAZENDA) "
              "VALUES (10, '076000000000010', '10', 'F', 6, 'N', 1)"_qs);
