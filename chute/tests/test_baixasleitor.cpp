@@ -183,6 +183,18 @@ protected:
         PastaPrograma = antigo.pasta();
     }
 
+    // The weighing card and cows 1 to n (keys and tags from 201, names
+    // prefixo1 on) on the new path's farm.
+    void semearVacas(int n, const QString &prefixo)
+    {
+        Semear(novo.banco(), {{101, tarefa::PesagemManual, 1, "", 0}});
+        for (int i = 1; i <= n; ++i)
+            executarSql(novo.banco(),
+                        QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                       "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
+                        {200 + i, tagAnimal(200 + i), tagAnimal(200 + i), prefixo + QString::number(i)});
+    }
+
     // Readerpull run against the simulator in its own folder.
     void baixar(const ConteudoLeitor &conteudo)
     {
@@ -1243,15 +1255,10 @@ QVariant ValorCom(const QSqlDatabase &bd, const QString &sql, const QVariantList
 // weighing is there once.
 TEST_F(DuasBaixas, PesagemExcluidaOuCorrigidaRefazOsGanhosDasOutras)
 {
-    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0}};
-    Semear(novo.banco(), cartoes);
-    const QSqlDatabase bd = novo.banco();
     constexpr int Vacas = 30;
+    semearVacas(Vacas, QStringLiteral("P"));
+    const QSqlDatabase bd = novo.banco();
     const auto vaca = [](int i) { return tagAnimal(200 + i); };
-    for (int i = 1; i <= Vacas; ++i)
-        executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
-                                       "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
-                    {200 + i, vaca(i), vaca(i), QStringLiteral("P%1").arg(i)});
     const QDate hoje = QDate::currentDate(), mes = hoje.addDays(-30);
     const auto primeiroPeso = [](int i) { return 300 + i; };
     const auto pesoDeHoje = [](int i) { return 330 + 2 * i; };
@@ -1479,15 +1486,10 @@ TEST_F(DuasBaixas, CoberturasDeUmBlocoQuePassaDaMeiaNoite)
 // and the download weighings still store none.
 TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
 {
-    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0}};
-    Semear(novo.banco(), cartoes);
-    const QSqlDatabase bd = novo.banco();
     constexpr int Vacas = 30;
+    semearVacas(Vacas, QStringLiteral("R"));
+    const QSqlDatabase bd = novo.banco();
     const auto vaca = [](int i) { return tagAnimal(200 + i); };
-    for (int i = 1; i <= Vacas; ++i)
-        executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
-                                       "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
-                    {200 + i, vaca(i), vaca(i), QStringLiteral("R%1").arg(i)});
     const QDate hoje = QDate::currentDate(), mes = hoje.addDays(-30);
     const auto primeiroPeso = [](int i) { return 300 + i; };
     const auto pesoRelido = [](int i) { return 280 + 3 * i; };
