@@ -195,6 +195,35 @@ protected:
                         {200 + i, tagAnimal(200 + i), tagAnimal(200 + i), prefixo + QString::number(i)});
     }
 
+    // A reader's file of one day's weighings of cows de..ate (tag, then the
+    // weighing card with the weight), two minutes apart from hora:02 on.
+    void arquivoPesagens(const QDate &dia, int de, int ate, int hora, const std::function<int(int)> &peso)
+    {
+        QStringList linhas;
+        for (int i = de; i <= ate; ++i) {
+            const QString h = QStringLiteral("%1:%2").arg(hora, 2, 10, QLatin1Char('0')).arg(2 * i, 2, 10, QLatin1Char('0'));
+            linhas << dia.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagAnimal(200 + i)
+                   << dia.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
+                          + QString::number(peso(i));
+        }
+        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+    }
+
+    // Cow i through the chute in a session: her tag, the weighing card
+    // (answered as acao), the weight saved and the animal written.
+    static void pesarNaMangueira(const QSqlDatabase &bd, int sessao, int i, double peso,
+                                 AcaoTag acao = AcaoTag::Pesagem)
+    {
+        SCOPED_TRACE(i);
+        ModuloManejo modulo(bd, sessao, 1);
+        ASSERT_EQ(modulo.processarTag(tagAnimal(200 + i)).acao, AcaoTag::Animal);
+        const ResultadoTag r = modulo.processarTag(tagCartao(101));
+        ASSERT_EQ(r.acao, acao) << r.erro.toStdString();
+        const ResultadoEvento e = modulo.gravarPesagem(peso, QVariant(), false);
+        EXPECT_TRUE(e.aplicado) << e.erro.toStdString();
+        EXPECT_TRUE(modulo.gravarAnimal());
+    }
+
     // Readerpull run against the simulator in its own folder.
     void baixar(const ConteudoLeitor &conteudo)
     {
@@ -1258,39 +1287,19 @@ TEST_F(DuasBaixas, PesagemExcluidaOuCorrigidaRefazOsGanhosDasOutras)
     constexpr int Vacas = 30;
     semearVacas(Vacas, QStringLiteral("P"));
     const QSqlDatabase bd = novo.banco();
-    const auto vaca = [](int i) { return tagAnimal(200 + i); };
     const QDate hoje = QDate::currentDate(), mes = hoje.addDays(-30);
     const auto primeiroPeso = [](int i) { return 300 + i; };
     const auto pesoDeHoje = [](int i) { return 330 + 2 * i; };
 
     // A month ago: cows 1 to 10 on the block path, 11 to 20 on the reviewed one.
-    const auto arquivo = [&](int de, int ate) {
-        QStringList linhas;
-        for (int i = de; i <= ate; ++i) {
-            const QString hora = QStringLiteral("08:%1").arg(2 * i, 2, 10, QLatin1Char('0'));
-            linhas << mes.toString(QStringLiteral("dd/MM")) + u';' + hora + u';' + vaca(i) + u';'
-                   << mes.toString(QStringLiteral("dd/MM")) + u';' + hora + u';' + tagCartao(101) + u';'
-                          + QString::number(primeiroPeso(i));
-        }
-        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
-    };
-    arquivo(1, 10);
+    arquivoPesagens(mes, 1, 10, 8, primeiroPeso);
     aplicarBlocoUnico(bd);
-    arquivo(11, 20);
+    arquivoPesagens(mes, 11, 20, 8, primeiroPeso);
     EXPECT_TRUE(aplicarRevisaoNomeada(bd).isEmpty());
     // Cows 21 to 30 at the chute in the session of a month ago.
     executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (71, ?, 'MES')"), {mes});
     executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (72, ?, 'HOJE')"), {hoje});
-    const auto naMangueira = [&](int sessao, int i, double peso) {
-        SCOPED_TRACE(i);
-        ModuloManejo modulo(bd, sessao, 1);
-        ASSERT_EQ(modulo.processarTag(vaca(i)).acao, AcaoTag::Animal);
-        const ResultadoTag r = modulo.processarTag(tagCartao(101));
-        ASSERT_EQ(r.acao, AcaoTag::Pesagem) << r.erro.toStdString();
-        const ResultadoEvento e = modulo.gravarPesagem(peso, QVariant(), false);
-        EXPECT_TRUE(e.aplicado) << e.erro.toStdString();
-        EXPECT_TRUE(modulo.gravarAnimal());
-    };
+    const auto naMangueira = [&](int sessao, int i, double peso) { pesarNaMangueira(bd, sessao, i, peso); };
     for (int i = 21; i <= Vacas; ++i)
         naMangueira(71, i, primeiroPeso(i));
     executarSql(bd, QStringLiteral("UPDATE PESAGENS SET DATA = ? WHERE FG_ID_SESSAO = 71"), {mes});
@@ -1489,7 +1498,6 @@ TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
     constexpr int Vacas = 30;
     semearVacas(Vacas, QStringLiteral("R"));
     const QSqlDatabase bd = novo.banco();
-    const auto vaca = [](int i) { return tagAnimal(200 + i); };
     const QDate hoje = QDate::currentDate(), mes = hoje.addDays(-30);
     const auto primeiroPeso = [](int i) { return 300 + i; };
     const auto pesoRelido = [](int i) { return 280 + 3 * i; };
@@ -1500,14 +1508,7 @@ TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
 
     // The month's readings of cows de..ate at the given hour.
     const auto arquivo = [&](int de, int ate, int hora, const std::function<int(int)> &peso) {
-        QStringList linhas;
-        for (int i = de; i <= ate; ++i) {
-            const QString h = QStringLiteral("%1:%2").arg(hora, 2, 10, QLatin1Char('0')).arg(2 * i, 2, 10, QLatin1Char('0'));
-            linhas << mes.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
-                   << mes.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
-                          + QString::number(peso(i));
-        }
-        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+        arquivoPesagens(mes, de, ate, hora, peso);
     };
     arquivo(1, 10, 8, primeiroPeso);
     EXPECT_EQ(aplicarBlocoUnico(bd).situacao, ResultadoAplicacao::Aplicado);
@@ -1518,14 +1519,7 @@ TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
     // Weighed again in a session the window asks first (message 263); the
     // user says Yes.
     const auto naMangueira = [&](int sessao, int i, double peso, AcaoTag acao = AcaoTag::Pesagem) {
-        SCOPED_TRACE(i);
-        ModuloManejo modulo(bd, sessao, 1);
-        ASSERT_EQ(modulo.processarTag(vaca(i)).acao, AcaoTag::Animal);
-        const ResultadoTag r = modulo.processarTag(tagCartao(101));
-        ASSERT_EQ(r.acao, acao) << r.erro.toStdString();
-        const ResultadoEvento e = modulo.gravarPesagem(peso, QVariant(), false);
-        EXPECT_TRUE(e.aplicado) << e.erro.toStdString();
-        EXPECT_TRUE(modulo.gravarAnimal());
+        pesarNaMangueira(bd, sessao, i, peso, acao);
     };
     for (int i = 21; i <= Vacas; ++i)
         naMangueira(71, i, primeiroPeso(i));
