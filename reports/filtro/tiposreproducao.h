@@ -123,6 +123,8 @@ public:
     int indiceColuna(const QString &nome) const override;
     QVariant valor(int linha, int coluna) const override { return texto(linha, coluna); }
     QString texto(int linha, int coluna) const override;
+    // Its lines are made whole before they are laid out, and only read then.
+    bool leituraParalela() const override { return true; }
 
     // Building it: no lines, only the empty text kept.
     void limpar();

@@ -73,6 +73,11 @@ public:
     // Whether the rows can be gone through more than once (not a source
     // read while its report is laid out).
     virtual bool relivel() const { return true; }
+    // Whether texto() may be asked from several threads at once: a source
+    // that holds its rows whole and unchanged while they are laid out. Long
+    // reports of such a source are laid out a few pages apart on several
+    // threads (MontarPaginas).
+    virtual bool leituraParalela() const { return false; }
 };
 
 // Rows held by the report itself.

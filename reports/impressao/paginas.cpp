@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -292,6 +293,59 @@ public:
     // Title, paper and styles of the pages laid out.
     ModeloPaginas &modelo() { return m_modelo; }
 
+    // ---- Laying out a few pages apart ------------------------------------------
+    // A layout with no groups and no totals, whose rows all print in a body
+    // band of one height, breaks its pages at rows that its bands' heights
+    // alone decide. A first pass lays the pages out with those heights and
+    // none of the rows' texts (medir), and tells where each page begins;
+    // then any run of pages can be laid out by itself (montarTrecho) by a
+    // layout seeded with the first pass's styles (semear), and comes out as
+    // the same pages in one pass.
+
+    // Lays the pages out without the body's texts, noting each page's first row.
+    int medir()
+    {
+        m_medir = true;
+        return montar();
+    }
+    // The first row of each page (-1: a page with no body rows).
+    const std::vector<int> &primeirasLinhas() const { return m_primeiras; }
+    // The number of pages when a text asked for it, else -1.
+    int totalContado() const { return m_total; }
+
+    // The styles of a first pass, measured with the given measurers (one
+    // per style, of this layout's thread).
+    void semear(const Montador &plano, std::vector<const MedidorTexto *> medidores)
+    {
+        m_modelo.estilos = plano.m_modelo.estilos;
+        m_estilosFaixa = plano.m_estilosFaixa;
+        m_medidores = std::move(medidores);
+        m_semeado = true;
+    }
+
+    // Pages paginasAntes + 1 on, holding rows de to ate - 1 (the summary
+    // too when `ultimo`); the number of the last page.
+    int montarTrecho(int paginasAntes, int de, int ate, bool ultimo)
+    {
+        m_abertos.clear();
+        m_linhasGrupo.clear();
+        m_chaves.clear();
+        m_paginas = paginasAntes;
+        novaPagina(false);
+        const Faixa *detalhe = m_layout.faixa(TipoFaixa::Detalhe);
+        for (int r = de; r < ate; ++r) {
+            manterJuntos(0, r, detalhe);
+            m_linha = r;
+            imprimir(*detalhe, r);
+        }
+        if (ultimo) {
+            if (const Faixa *resumo = m_layout.faixa(TipoFaixa::Resumo))
+                imprimir(*resumo, -1);
+        }
+        fecharPagina();
+        return m_paginas;
+    }
+
     // ---- ContextoImpressao --------------------------------------------------
     int linha() const override { return m_linha; }
     QVariant valor(const QString &coluna) const override
@@ -523,10 +577,12 @@ private:
         m_abertos[g] = false;
     }
 
-    void novaPagina()
+    // The page before is closed first, unless `fecharAnterior` is false (the
+    // first page of a run of pages laid out by themselves).
+    void novaPagina(bool fecharAnterior = true)
     {
         Guardar guardar(*this);
-        if (m_paginas > 0)
+        if (m_paginas > 0 && fecharAnterior)
             fecharPagina();
         m_pagina = PaginaImpressa();
         m_pagina.numero = ++m_paginas;
@@ -577,6 +633,12 @@ private:
         }
         assentar(std::move(fi));
         m_conteudo = true;
+        if (m_medir && f.tipo == TipoFaixa::Detalhe) {
+            if (m_primeiras.size() < size_t(m_paginas))
+                m_primeiras.resize(size_t(m_paginas), -1);
+            if (m_primeiras[size_t(m_paginas) - 1] < 0)
+                m_primeiras[size_t(m_paginas) - 1] = linha;
+        }
     }
 
     // Writes the band at the current position.
@@ -603,6 +665,15 @@ private:
         m_linha = linha;
         if (!visivel(f))
             return false;
+        if (m_medir && f.tipo == TipoFaixa::Detalhe) {
+            // Its styles come in where they would; its texts are left out.
+            estilosDe(f, false, false);
+            fi.tipo = f.tipo;
+            fi.altura = f.altura;
+            fi.linha = linha;
+            fi.itens.clear();
+            return true;
+        }
         const EstiloLinha estilo = f.estiloLinha ? f.estiloLinha(*this) : EstiloLinha();
         const std::vector<int> &estilos = estilosDe(f, estilo.negrito, estilo.italico);
         fi.tipo = f.tipo;
@@ -676,6 +747,8 @@ private:
             if (m_modelo.estilos[i] == s)
                 return int(i);
         }
+        if (m_semeado)
+            throw std::logic_error("a style the first pass did not meet");
         m_modelo.estilos.push_back(s);
         m_medidores.push_back(&MedidorTexto::de(s.fonte));
         return int(m_modelo.estilos.size()) - 1;
@@ -742,13 +815,195 @@ private:
     QHash<QString, int> m_indiceTotal;
     mutable QHash<const QChar *, std::pair<QString, int>> m_colunasLidas;
     std::map<std::pair<const Faixa *, int>, std::vector<int>> m_estilosFaixa;
+    bool m_medir = false;          // the first pass: heights, no body texts
+    bool m_semeado = false;        // styles from a first pass
+    std::vector<int> m_primeiras;  // per page, its first row (first pass)
 };
+
+// A long report of a source whose texts can be read from several threads,
+// with no groups and no totals and all its rows in a body band of one
+// height, is laid out a few pages apart.
+constexpr int LinhasParaDividir = 4096;
+constexpr int PaginasPorTrecho = 16;
+
+bool Divisivel(const LayoutRelatorio &layout, const FonteDados &dados)
+{
+    const Faixa *d = layout.faixa(TipoFaixa::Detalhe);
+    return d && d->altura > 0 && !d->crescer && !d->visivel && !d->estiloLinha && layout.grupos.empty()
+           && layout.totais.empty() && dados.leituraParalela() && dados.quantidade() >= LinhasParaDividir;
+}
+
+// The pages of a divisible layout: a first pass finds where each page
+// begins; then the runs of PaginasPorTrecho pages are laid out by this
+// thread and up to three others, each run as it comes free, a few runs
+// ahead of the pages handed on, and the pages go to the receiver in order
+// from this thread. The pages are those a single pass lays out. The wait
+// is told how far it got while this thread waits for a run, so Cancel
+// answers; a failure on another thread is thrown here when its run's turn
+// comes. -1, with nothing handed on, when the layout is not divided after all.
+int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, const QDateTime &data,
+                    ReceptorPaginas &receptor)
+{
+    struct Descarte : ReceptorPaginas
+    {
+        void receber(PaginaImpressa &&, const ModeloPaginas &) override {}
+    } descarte;
+    Montador plano(layout, dados, data, descarte);
+    const int total = plano.medir();
+    const std::vector<int> &primeiras = plano.primeirasLinhas();
+    const auto primeira = [&](int p) { return p < int(primeiras.size()) ? primeiras[size_t(p)] : -1; };
+
+    struct Trecho
+    {
+        int paginasAntes, de, ate;
+        bool ultimo;
+    };
+    std::vector<Trecho> trechos;
+    for (int p = 0; p < total;) {
+        if (primeira(p) < 0)
+            return -1;   // a page in the middle with no rows: not this kind of layout
+        int fim = qMin(total, p + PaginasPorTrecho);
+        while (fim < total && primeira(fim) < 0)
+            ++fim;   // the summary's page goes with the pages before it
+        trechos.push_back({p, primeira(p), fim < total ? primeira(fim) : dados.quantidade(), fim == total});
+        p = fim;
+    }
+    const int outras = qBound(0, int(std::thread::hardware_concurrency()) - 1, 3);
+    if (outras == 0 || trechos.size() < 2)
+        return -1;
+
+    struct Estado
+    {
+        std::mutex mutex;
+        std::condition_variable mudou;
+        size_t proximo = 0;    // the next run nobody took
+        size_t entregues = 0;  // runs handed on
+        bool parar = false;
+        std::vector<std::vector<PaginaImpressa>> paginas;
+        std::vector<char> prontos;
+        std::vector<std::exception_ptr> falhas;
+    } estado;
+    const size_t adiante = size_t(2 * (outras + 1));   // runs laid out and not handed on, at most
+    estado.paginas.resize(trechos.size());
+    estado.prontos.assign(trechos.size(), 0);
+    estado.falhas.resize(trechos.size());
+
+    struct Coleta : ReceptorPaginas
+    {
+        std::vector<PaginaImpressa> paginas;
+        void receber(PaginaImpressa &&pagina, const ModeloPaginas &) override { paginas.push_back(std::move(pagina)); }
+    };
+    const auto montarTrecho = [&](size_t i, const std::vector<const MedidorTexto *> &medidores) {
+        Coleta coleta;
+        Montador m(layout, dados, data, coleta, plano.totalContado());
+        m.semear(plano, medidores);
+        const Trecho &t = trechos[i];
+        m.montarTrecho(t.paginasAntes, t.de, t.ate, t.ultimo);
+        return std::move(coleta.paginas);
+    };
+    const auto tomar = [&](std::unique_lock<std::mutex> &) -> qsizetype {
+        if (estado.parar || estado.proximo >= trechos.size() || estado.proximo >= estado.entregues + adiante)
+            return -1;
+        return qsizetype(estado.proximo++);
+    };
+
+    // This thread's measurers are the layout's own; each other thread makes its own.
+    std::vector<const MedidorTexto *> meus;
+    for (const EstiloImpresso &e : plano.modelo().estilos)
+        meus.push_back(&MedidorTexto::de(e.fonte));
+    std::vector<std::thread> threads;
+    struct Parada
+    {
+        Estado &e;
+        std::vector<std::thread> &threads;
+        ~Parada()
+        {
+            {
+                const std::lock_guard trava(e.mutex);
+                e.parar = true;
+            }
+            e.mudou.notify_all();
+            for (std::thread &t : threads)
+                t.join();
+        }
+    } parada{estado, threads};
+    for (int k = 0; k < outras; ++k) {
+        threads.emplace_back([&] {
+            std::vector<std::unique_ptr<MedidorTexto>> proprios;
+            std::vector<const MedidorTexto *> medidores;
+            for (const EstiloImpresso &e : plano.modelo().estilos) {
+                proprios.push_back(std::make_unique<MedidorTexto>(e.fonte));
+                medidores.push_back(proprios.back().get());
+            }
+            for (;;) {
+                std::unique_lock trava(estado.mutex);
+                qsizetype i = -1;
+                estado.mudou.wait(trava, [&] {
+                    i = tomar(trava);
+                    return i >= 0 || estado.parar || estado.proximo >= trechos.size();
+                });
+                if (i < 0)
+                    return;
+                trava.unlock();
+                std::vector<PaginaImpressa> paginas;
+                std::exception_ptr falha;
+                try {
+                    paginas = montarTrecho(size_t(i), medidores);
+                } catch (...) {
+                    falha = std::current_exception();
+                }
+                trava.lock();
+                estado.paginas[size_t(i)] = std::move(paginas);
+                estado.falhas[size_t(i)] = falha;
+                estado.prontos[size_t(i)] = 1;
+                estado.mudou.notify_all();
+            }
+        });
+    }
+
+    int entregues = 0;
+    for (size_t i = 0; i < trechos.size(); ++i) {
+        std::vector<PaginaImpressa> paginas;
+        std::unique_lock trava(estado.mutex);
+        if (estado.proximo == i) {
+            // Nobody took it yet: laid out here.
+            ++estado.proximo;
+            trava.unlock();
+            paginas = montarTrecho(i, meus);
+        } else {
+            while (!estado.prontos[i]) {
+                if (estado.mudou.wait_for(trava, std::chrono::milliseconds(40), [&] { return estado.prontos[i] != 0; }))
+                    break;
+                trava.unlock();
+                AndamentoRelatorio::paginas(entregues);
+                trava.lock();
+            }
+            if (estado.falhas[i])
+                std::rethrow_exception(estado.falhas[i]);
+            paginas = std::move(estado.paginas[i]);
+            trava.unlock();
+        }
+        for (PaginaImpressa &p : paginas) {
+            receptor.receber(std::move(p), plano.modelo());
+            AndamentoRelatorio::paginas(++entregues);
+        }
+        trava.lock();
+        estado.entregues = i + 1;
+        trava.unlock();
+        estado.mudou.notify_all();
+    }
+    return total;
+}
 
 } // namespace
 
 int MontarPaginas(const LayoutRelatorio &layout, const FonteDados &dados, ReceptorPaginas &receptor,
                   const QDateTime &dataImpressao)
 {
+    if (Divisivel(layout, dados)) {
+        if (const int n = MontarEmTrechos(layout, dados, dataImpressao, receptor); n >= 0)
+            return n;
+    }
     return Montador(layout, dados, dataImpressao, receptor).montar();
 }
 
@@ -759,6 +1014,25 @@ ModeloPaginas MontarPaginas(const LayoutRelatorio &layout, const FonteDados &dad
         std::vector<PaginaImpressa> paginas;
         void receber(PaginaImpressa &&pagina, const ModeloPaginas &) override { paginas.push_back(std::move(pagina)); }
     } todas;
+    if (Divisivel(layout, dados)) {
+        struct ComModelo : ReceptorPaginas
+        {
+            ModeloPaginas modelo;
+            void receber(PaginaImpressa &&pagina, const ModeloPaginas &m) override
+            {
+                if (modelo.paginas.empty()) {
+                    modelo.titulo = m.titulo;
+                    modelo.orientacao = m.orientacao;
+                    modelo.tamanho = m.tamanho;
+                }
+                if (modelo.estilos.size() != m.estilos.size())
+                    modelo.estilos = m.estilos;
+                modelo.paginas.push_back(std::move(pagina));
+            }
+        } comModelo;
+        if (MontarEmTrechos(layout, dados, dataImpressao, comModelo) >= 0)
+            return std::move(comModelo.modelo);
+    }
     Montador m(layout, dados, dataImpressao, todas);
     m.montar();
     ModeloPaginas modelo = std::move(m.modelo());

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 using namespace bovanta;
 
 namespace {
@@ -646,4 +650,111 @@ TEST(PaginasUmaAUma, AFailureOfEitherSideStopsTheOtherAndComesBack)
         },
         std::runtime_error);
     EXPECT_LE(s.paginas.size(), 4u); // rows 1 to 94 fill 4 pages
+}
+
+// ---- A long list laid out a few pages apart on several threads ---------------
+
+namespace {
+
+// Rows made from their number (a code and a name too long for its column
+// now and then), which may be read from several threads when `paralela`;
+// notes the threads that read them, and fails at row `falhaNa`.
+class LinhasCalculadas final : public FonteDados
+{
+public:
+    LinhasCalculadas(int n, bool paralela, int falhaNa = -1) : m_n(n), m_paralela(paralela), m_falhaNa(falhaNa) {}
+    int quantidade() const override { return m_n; }
+    int indiceColuna(const QString &nome) const override
+    {
+        return nome == QLatin1String("COD") ? 0 : nome == QLatin1String("NOME") ? 1 : -1;
+    }
+    QVariant valor(int linha, int coluna) const override { return texto(linha, coluna); }
+    QString texto(int linha, int coluna) const override
+    {
+        {
+            const std::lock_guard trava(m_mutex);
+            m_threads.insert(std::this_thread::get_id());
+        }
+        if (linha == m_falhaNa)
+            throw std::runtime_error("this row cannot be read");
+        return coluna == 0 ? QStringLiteral("A%1").arg(linha + 1) : QString(linha % 23 + 1, QLatin1Char('W'));
+    }
+    bool leituraParalela() const override { return m_paralela; }
+    size_t threads() const
+    {
+        const std::lock_guard trava(m_mutex);
+        return m_threads.size();
+    }
+
+private:
+    int m_n;
+    bool m_paralela;
+    int m_falhaNa;
+    mutable std::mutex m_mutex;
+    mutable std::set<std::thread::id> m_threads;
+};
+
+// layoutSimples without its total (a running total needs the rows in order),
+// a name fitted to its column and the summary a fixed text.
+LayoutRelatorio layoutLongo()
+{
+    LayoutRelatorio l = layoutSimples();
+    l.totais.clear();
+    Faixa &d = *l.faixa(TipoFaixa::Detalhe);
+    d.elementos[1].texto = CampoColuna(QStringLiteral("NOME"));
+    d.elementos[1].area.setWidth(25);
+    l.faixa(TipoFaixa::Resumo)->elementos[0].texto = CampoFixo(QStringLiteral("END"));
+    return l;
+}
+
+} // namespace
+
+TEST(PaginasEmTrechos, ALongListLaidOutOnSeveralThreadsGivesThePagesOfOnePass)
+{
+    const LayoutRelatorio l = layoutLongo();
+    // 22 rows on the first page, 24 on each next: 6022 rows fill page 251
+    // to its foot and the summary goes on a page of its own.
+    for (const int n : {5000, 6022}) {
+        SCOPED_TRACE(n);
+        const ModeloPaginas umaPassada = MontarPaginas(l, LinhasCalculadas(n, false), Impressao);
+        ASSERT_EQ(umaPassada.paginas.size(), n == 5000 ? 209u : 252u);
+        EXPECT_EQ(umaPassada.paginas.back().faixasDoTipo(TipoFaixa::Detalhe).empty(), n == 6022);
+
+        const LinhasCalculadas emTrechos(n, true);
+        const ModeloPaginas modelo = MontarPaginas(l, emTrechos, Impressao);
+        ExpectMesmasPaginas(modelo.paginas, umaPassada);
+        EXPECT_EQ(modelo.estilos, umaPassada.estilos);
+        if (std::thread::hardware_concurrency() > 1) {
+            EXPECT_GT(emTrechos.threads(), 1u);
+        }
+
+        // As the preview has them: handed on through the writing thread.
+        Recebidas r;
+        {
+            RecepcaoParalela paralela(r, 4);
+            EXPECT_EQ(MontarPaginas(l, LinhasCalculadas(n, true), paralela, Impressao),
+                      int(umaPassada.paginas.size()));
+            paralela.concluir();
+        }
+        ExpectMesmasPaginas(r.paginas, umaPassada);
+        EXPECT_EQ(r.ultimo.estilos, umaPassada.estilos);
+        EXPECT_EQ(r.ultimo.titulo, umaPassada.titulo);
+    }
+}
+
+TEST(PaginasEmTrechos, ARowThatFailsOnAnyThreadComesBackToTheCaller)
+{
+    for (const int falha : {30, 3000, 4999}) {
+        SCOPED_TRACE(falha);
+        Recebidas r;
+        {
+            RecepcaoParalela paralela(r, 4);
+            EXPECT_THROW(MontarPaginas(layoutLongo(), LinhasCalculadas(5000, true, falha), paralela, Impressao),
+                         std::runtime_error);
+        }
+        // No page past the failing row's was handed on.
+        for (const PaginaImpressa &p : r.paginas)
+            for (const FaixaImpressa *f : p.faixasDoTipo(TipoFaixa::Detalhe))
+                EXPECT_LT(f->linha, falha);
+    }
 }
