@@ -1663,7 +1663,8 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
         // gain it stores is measured the same way.
         ASSERT_FALSE(ganhos.at(2).isNull());
         EXPECT_DOUBLE_EQ(ganhos.at(2).toDouble(), std::round((350.0 + 2 * i - (290.0 + i)) * 100.0 / 40) / 100);
-        if (!ganhos.at(1).isNull())
+        if (!ganhos.at(1).isNull()) {
             EXPECT_DOUBLE_EQ(ganhos.at(1).toDouble(), std::round((320.0 + i - (290.0 + i)) * 100.0 / 20) / 100);
+        }
     }
 }
