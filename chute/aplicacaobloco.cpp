@@ -333,8 +333,9 @@ public:
                 aplicarTarefa(p);
             }
         }
-        // A rewritten weighing may be the one the animal's other weighings
-        // measured their gains from: once per animal, in the block's transaction.
+        // A rewritten weighing, or a new one dated before the first, may be the
+        // one the animal's other weighings measure their gains from: once per
+        // animal, in the block's transaction.
         for (const int animal : std::as_const(m_ganhosARefazer)) {
             QSqlError erro;
             if (!RecalcularGanhosPesagem(m_banco, animal, erro))
@@ -572,6 +573,34 @@ private:
                        if (pesagens && !q.isNull(colunasAnimal))
                            guardarPesagem(id, q, colunasAnimal);
                    });
+        if (!pesagens)
+            return;
+        // Each animal's first weighing before the block, to tell a reading
+        // dated before it.
+        QVariantList ids;
+        for (const Linha &l : std::as_const(m_doBloco)) {
+            const int id = l.value(QStringLiteral("ID_ANIMAL")).toInt();
+            m_primeiraGravada.insert(id, QDate());
+            ids << id;
+        }
+        lerEmLotes(QStringLiteral("SELECT FG_ID_ANIMAL, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
+                                  "GROUP BY FG_ID_ANIMAL"),
+                   {}, ids, [&](const QSqlQuery &q) { m_primeiraGravada.insert(q.value(0).toInt(), q.value(1).toDate()); });
+    }
+
+    // A weighing written dated before the animal's first one stored before
+    // the block: the gains the others store are measured from it now.
+    void notarPesagemNova(const QDate &data)
+    {
+        const int id = idAnimal();
+        auto it = m_primeiraGravada.find(id);
+        if (it == m_primeiraGravada.end()) {
+            // An animal the block did not read with the others (one seen by another way).
+            ComandoBD &q = executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ?"), {id});
+            it = m_primeiraGravada.insert(id, q.next() ? q.value(0).toDate() : QDate());
+        }
+        if (it->isValid() && data < *it)
+            m_ganhosARefazer.insert(id);
     }
 
     // The day's latest weighing of the animal: later time (a time before
@@ -739,6 +768,7 @@ private:
         const QString k = QString::number(idAnimal()) + QLatin1Char('\n') + p.data.toString(Qt::ISODate);
         const auto gravada = m_pesagensGravadas.constFind(k);
         if (gravada == m_pesagensGravadas.constEnd()) {
+            notarPesagemNova(p.data);
             executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
                                     "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, TIPO_LANCAMENTO, "
                                     "FG_ID_SITUACAO_PESAGEM) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -1113,7 +1143,8 @@ private:
     QHash<QString, Linha> m_doBloco;                       // the block's animals by number, read together
     QHash<QString, const Passo *> m_pesagemVencedora;      // tag and day: the reading written
     QHash<QString, PesagemGravada> m_pesagensGravadas;     // animal and day: the weighing stored
-    QSet<int> m_ganhosARefazer;                            // animals with a weighing rewritten
+    QSet<int> m_ganhosARefazer;                            // animals with a weighing rewritten or a new first
+    QHash<int, QDate> m_primeiraGravada;                   // animal: its first weighing before the block
     QDate m_primeiraPesagem, m_ultimaPesagem;              // the days of the block's weighings
     int m_sessao = 0;
     int m_linha = -1;

@@ -7,6 +7,7 @@
 #include "chute/blocosleitor.h"
 #include "repro/consultasreproducao.h"
 #include "herd/morte.h"
+#include "herd/servicopesagem.h"
 #include "core/regras/saidarebanho.h"
 #include "repro/regrasparto.h"
 #include "chute/tarefas.h"
@@ -239,6 +240,7 @@ public:
         for (const LinhaAnimal &l : std::as_const(m_lidos))
             if (!m_doDownload.contains(l.id)) {
                 m_doDownload.insert(l.id, {});
+                m_primeiraGravada.insert(l.id, QDate());
                 ids << l.id;
             }
         if (ids.isEmpty() || !m_primeiroDia.isValid())
@@ -250,6 +252,9 @@ public:
                                                 "AND DATA BETWEEN ? AND ?").arg(marcas);
         const QString apontamentos = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, FG_ID_TAREFA, FG_ID_OPCAO FROM APONTAMENTOS "
                                                     "WHERE FG_ID_ANIMAL IN (%1) AND DATA BETWEEN ? AND ?").arg(marcas);
+        // Each animal's first weighing before the download, to tell a reading dated before it.
+        const QString primeiras = QStringLiteral("SELECT FG_ID_ANIMAL, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
+                                                 "GROUP BY FG_ID_ANIMAL").arg(marcas);
         for (qsizetype i = 0; i < ids.size(); i += LoteAnimais) {
             QVariantList v;
             for (qsizetype j = 0; j < LoteAnimais; ++j)
@@ -262,6 +267,9 @@ public:
             while (a.next())
                 m_doDownload[a.value(0).toInt()].apontamentos.insert(
                     ChaveApontamento(a.value(1).toDate(), a.value(2).toInt(), a.value(3)));
+            ComandoBD &f = m_cmd.executar(primeiras, v.mid(0, LoteAnimais));
+            while (f.next())
+                m_primeiraGravada.insert(f.value(0).toInt(), f.value(1).toDate());
         }
     }
 
@@ -844,6 +852,33 @@ private:
                        {m_a.id, Id(m_sessao), hoje, agora, peso, Id(lote), Id(categoria)});
     }
 
+    // A weighing written dated before the current animal's first one stored
+    // before the download: the gains the others store are measured from it now.
+    void notarPesagemNova(const QDate &data)
+    {
+        auto it = m_primeiraGravada.find(m_a.id);
+        if (it == m_primeiraGravada.end()) {
+            // An animal not read with the others (a new one, or one read again).
+            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ?"), {m_a.id});
+            it = m_primeiraGravada.insert(m_a.id, q.next() ? q.value(0).toDate() : QDate());
+        }
+        if (it->isValid() && data.isValid() && data < *it)
+            m_ganhosARefazer.insert(m_a.id);
+    }
+
+public:
+    // The stored gains of the animals given a new first weighing, set again
+    // once each at the end of the apply, in its transaction.
+    void refazerGanhos()
+    {
+        for (const int animal : std::as_const(m_ganhosARefazer)) {
+            QSqlError erro;
+            if (!RecalcularGanhosPesagem(m_cmd.banco(), animal, erro))
+                throw FalhaComando{TextoErroBD(erro)};
+        }
+    }
+
+private:
     // ---- event tasks ----
     void evento(const CartaoBaixa &c, const Registro &r, QString &valor, const QString &idade)
     {
@@ -956,6 +991,7 @@ private:
         }
         if (!pesagemNova(r.data, r.hora))
             return;
+        notarPesagemNova(r.data);
         m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
                                       "FG_ID_SITUACAO_PESAGEM, IDADE, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, "
                                       "FG_ID_SESSAO, TIPO_LANCAMENTO) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, "
@@ -1453,6 +1489,8 @@ private:
         QSet<QString> pesagens, apontamentos;
     };
     QHash<int, RegistrosLidos> m_doDownload;
+    QHash<int, QDate> m_primeiraGravada;   // animal: its first weighing before the download
+    QSet<int> m_ganhosARefazer;            // animals given a weighing dated before it
     QDate m_primeiroDia, m_ultimoDia;
     bool m_animalEmDia = false;  // m_animal is the current animal's row as stored now
 };
@@ -1645,6 +1683,7 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
             res.animal = a.chave;
             p.aplicarATodos(a.chave, grades);
         }
+        p.refazerGanhos();
     } catch (const FalhaComando &f) {
         transacao.desfazer();
         res.situacao = ResultadoProcessamento::Erro;

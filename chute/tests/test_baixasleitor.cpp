@@ -1585,7 +1585,7 @@ TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
 }
 
 // Twenty cows weighed at the chute twice (twenty days ago and today), then a
-// reading dated forty days ago of each, ten on each download path, each file
+// reading dated fifty days ago of each, ten on each download path, each file
 // applied twice; the database is closed and opened again. The reading is
 // each cow's first weighing now: today's chute weighing stores the gain
 // since it, and the download's rows store none.
@@ -1600,7 +1600,7 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
         executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
                                        "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
                     {200 + i, vaca(i), vaca(i), QStringLiteral("R%1").arg(i)});
-    const QDate hoje = QDate::currentDate(), vinte = hoje.addDays(-20), quarenta = hoje.addDays(-40);
+    const QDate hoje = QDate::currentDate(), vinte = hoje.addDays(-20), cinquenta = hoje.addDays(-50);
     executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (71, ?, 'VINTE')"), {vinte});
     executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (72, ?, 'HOJE')"), {hoje});
     const auto naMangueira = [&](int sessao, int i, double peso) {
@@ -1623,8 +1623,8 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
         QStringList linhas;
         for (int i = de; i <= ate; ++i) {
             const QString h = QStringLiteral("07:%1").arg(2 * i, 2, 10, QLatin1Char('0'));
-            linhas << quarenta.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
-                   << quarenta.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
+            linhas << cinquenta.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
+                   << cinquenta.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
                           + QString::number(290 + i);
         }
         ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
@@ -1654,17 +1654,17 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
             ganhos << q.value(2);
             sessoes << q.value(3);
         }
-        ASSERT_EQ(datas, (QList<QDate>{quarenta, vinte, hoje}));
+        ASSERT_EQ(datas, (QList<QDate>{cinquenta, vinte, hoje}));
         EXPECT_EQ(pesos, (QList<double>{290.0 + i, 320.0 + i, 350.0 + 2 * i}));
         EXPECT_TRUE(ganhos.at(0).isNull()) << ganhos.at(0).toString().toStdString();
         EXPECT_EQ(sessoes.at(2).toInt(), 72);
-        // Today's weighing against the reading, forty days before; the one
+        // Today's weighing against the reading, fifty days before; the one
         // of twenty days ago, first when it was written, stored none and a
         // gain it stores is measured the same way.
         ASSERT_FALSE(ganhos.at(2).isNull());
-        EXPECT_DOUBLE_EQ(ganhos.at(2).toDouble(), std::round((350.0 + 2 * i - (290.0 + i)) * 100.0 / 40) / 100);
+        EXPECT_DOUBLE_EQ(ganhos.at(2).toDouble(), std::round((350.0 + 2 * i - (290.0 + i)) * 100.0 / 50) / 100);
         if (!ganhos.at(1).isNull()) {
-            EXPECT_DOUBLE_EQ(ganhos.at(1).toDouble(), std::round((320.0 + i - (290.0 + i)) * 100.0 / 20) / 100);
+            EXPECT_DOUBLE_EQ(ganhos.at(1).toDouble(), std::round((320.0 + i - (290.0 + i)) * 100.0 / 30) / 100);
         }
     }
 }
