@@ -576,7 +576,8 @@ private:
         if (!pesagens)
             return;
         // Each animal's first weighing before the block, to tell a reading
-        // dated before it.
+        // dated before it; only animals with a weighing that stores a gain
+        // (the others have none to set again).
         QVariantList ids;
         for (const Linha &l : std::as_const(m_doBloco)) {
             const int id = l.value(QStringLiteral("ID_ANIMAL")).toInt();
@@ -584,7 +585,7 @@ private:
             ids << id;
         }
         lerEmLotes(QStringLiteral("SELECT FG_ID_ANIMAL, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
-                                  "GROUP BY FG_ID_ANIMAL"),
+                                  "GROUP BY FG_ID_ANIMAL HAVING COUNT(GANHO_DE_PESO) > 0"),
                    {}, ids, [&](const QSqlQuery &q) { m_primeiraGravada.insert(q.value(0).toInt(), q.value(1).toDate()); });
     }
 
@@ -596,7 +597,8 @@ private:
         auto it = m_primeiraGravada.find(id);
         if (it == m_primeiraGravada.end()) {
             // An animal the block did not read with the others (one seen by another way).
-            ComandoBD &q = executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ?"), {id});
+            ComandoBD &q = executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ? "
+                                                    "HAVING COUNT(GANHO_DE_PESO) > 0"), {id});
             it = m_primeiraGravada.insert(id, q.next() ? q.value(0).toDate() : QDate());
         }
         if (it->isValid() && data < *it)
@@ -1144,7 +1146,7 @@ private:
     QHash<QString, const Passo *> m_pesagemVencedora;      // tag and day: the reading written
     QHash<QString, PesagemGravada> m_pesagensGravadas;     // animal and day: the weighing stored
     QSet<int> m_ganhosARefazer;                            // animals with a weighing rewritten or a new first
-    QHash<int, QDate> m_primeiraGravada;                   // animal: its first weighing before the block
+    QHash<int, QDate> m_primeiraGravada;                   // animal: its first weighing before the block (none: no gain stored)
     QDate m_primeiraPesagem, m_ultimaPesagem;              // the days of the block's weighings
     int m_sessao = 0;
     int m_linha = -1;

@@ -252,9 +252,10 @@ public:
                                                 "AND DATA BETWEEN ? AND ?").arg(marcas);
         const QString apontamentos = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, FG_ID_TAREFA, FG_ID_OPCAO FROM APONTAMENTOS "
                                                     "WHERE FG_ID_ANIMAL IN (%1) AND DATA BETWEEN ? AND ?").arg(marcas);
-        // Each animal's first weighing before the download, to tell a reading dated before it.
+        // Each animal's first weighing before the download, to tell a reading dated before it;
+        // only animals with a weighing that stores a gain (the others have none to set again).
         const QString primeiras = QStringLiteral("SELECT FG_ID_ANIMAL, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
-                                                 "GROUP BY FG_ID_ANIMAL").arg(marcas);
+                                                 "GROUP BY FG_ID_ANIMAL HAVING COUNT(GANHO_DE_PESO) > 0").arg(marcas);
         for (qsizetype i = 0; i < ids.size(); i += LoteAnimais) {
             QVariantList v;
             for (qsizetype j = 0; j < LoteAnimais; ++j)
@@ -859,7 +860,8 @@ private:
         auto it = m_primeiraGravada.find(m_a.id);
         if (it == m_primeiraGravada.end()) {
             // An animal not read with the others (a new one, or one read again).
-            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ?"), {m_a.id});
+            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ? "
+                                                    "HAVING COUNT(GANHO_DE_PESO) > 0"), {m_a.id});
             it = m_primeiraGravada.insert(m_a.id, q.next() ? q.value(0).toDate() : QDate());
         }
         if (it->isValid() && data.isValid() && data < *it)
@@ -1489,7 +1491,7 @@ private:
         QSet<QString> pesagens, apontamentos;
     };
     QHash<int, RegistrosLidos> m_doDownload;
-    QHash<int, QDate> m_primeiraGravada;   // animal: its first weighing before the download
+    QHash<int, QDate> m_primeiraGravada;   // animal: its first weighing before the download (none: no gain stored)
     QSet<int> m_ganhosARefazer;            // animals given a weighing dated before it
     QDate m_primeiroDia, m_ultimoDia;
     bool m_animalEmDia = false;  // m_animal is the current animal's row as stored now
