@@ -577,15 +577,16 @@ private:
             return;
         // Each animal's first weighing before the block, to tell a reading
         // dated before it; only animals with a weighing that stores a gain
-        // (the others have none to set again).
+        // (the others have none to set again). Grouped
+        // on an expression: sorted, not walked along the whole animals' index.
         QVariantList ids;
         for (const Linha &l : std::as_const(m_doBloco)) {
             const int id = l.value(QStringLiteral("ID_ANIMAL")).toInt();
             m_primeiraGravada.insert(id, QDate());
             ids << id;
         }
-        lerEmLotes(QStringLiteral("SELECT FG_ID_ANIMAL, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
-                                  "GROUP BY FG_ID_ANIMAL HAVING COUNT(GANHO_DE_PESO) > 0"),
+        lerEmLotes(QStringLiteral("SELECT FG_ID_ANIMAL + 0, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
+                                  "GROUP BY 1 HAVING COUNT(GANHO_DE_PESO) > 0"),
                    {}, ids, [&](const QSqlQuery &q) { m_primeiraGravada.insert(q.value(0).toInt(), q.value(1).toDate()); });
     }
 

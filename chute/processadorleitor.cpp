@@ -254,8 +254,9 @@ public:
                                                     "WHERE FG_ID_ANIMAL IN (%1) AND DATA BETWEEN ? AND ?").arg(marcas);
         // Each animal's first weighing before the download, to tell a reading dated before it;
         // only animals with a weighing that stores a gain (the others have none to set again).
-        const QString primeiras = QStringLiteral("SELECT FG_ID_ANIMAL, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
-                                                 "GROUP BY FG_ID_ANIMAL HAVING COUNT(GANHO_DE_PESO) > 0").arg(marcas);
+        // Grouped on an expression: sorted, not walked along the whole animals' index.
+        const QString primeiras = QStringLiteral("SELECT FG_ID_ANIMAL + 0, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
+                                                 "GROUP BY 1 HAVING COUNT(GANHO_DE_PESO) > 0").arg(marcas);
         for (qsizetype i = 0; i < ids.size(); i += LoteAnimais) {
             QVariantList v;
             for (qsizetype j = 0; j < LoteAnimais; ++j)
