@@ -549,19 +549,21 @@ private:
         const bool pesagens = m_primeiraPesagem.isValid();
         QString colunas = QStringLiteral("A.") + ColunasAnimal;
         colunas.replace(QStringLiteral(", "), QStringLiteral(", A."));
+        // With the weighings, each animal's first one before the block when
+        // a reading of the block could come before it (PrimeiraPesagemARefazer).
         const QString sql = pesagens ? QStringLiteral("SELECT %1, P.ID_PESAGENS, P.DATA, P.HORA, P.PESO, P.TIPO_LANCAMENTO, "
-                                                      "P.FG_ID_SITUACAO_PESAGEM FROM ANIMAIS A LEFT JOIN PESAGENS P ON "
+                                                      "P.FG_ID_SITUACAO_PESAGEM, %3 FROM ANIMAIS A LEFT JOIN PESAGENS P ON "
                                                       "P.FG_ID_ANIMAL = A.ID_ANIMAL AND P.DATA BETWEEN ? AND ? "
                                                       "WHERE A.COD_ANIMAL IN (%2)")
                                      : QStringLiteral("SELECT %1 FROM ANIMAIS A WHERE A.COD_ANIMAL IN (%2)");
         QStringList nomes;
         int colunasAnimal = 0;
-        lerEmLotes(sql.arg(colunas, QStringLiteral("%1")),
-                   pesagens ? QVariantList{m_primeiraPesagem, m_ultimaPesagem} : QVariantList{}, codigos,
+        lerEmLotes(sql.arg(colunas, QStringLiteral("%1"), PrimeiraPesagemARefazer(QStringLiteral("A.ID_ANIMAL"))),
+                   pesagens ? QVariantList{m_primeiraPesagem, m_primeiraPesagem, m_ultimaPesagem} : QVariantList{}, codigos,
                    [&](const QSqlQuery &q) {
                        if (nomes.isEmpty()) {
                            const QSqlRecord reg = q.record();
-                           colunasAnimal = reg.count() - (pesagens ? 6 : 0);
+                           colunasAnimal = reg.count() - (pesagens ? 7 : 0);
                            for (int i = 0; i < colunasAnimal; ++i)
                                nomes << reg.fieldName(i).toUpper();
                        }
@@ -572,22 +574,9 @@ private:
                            m_doBloco.insert(codigo, lerLinha(q, nomes));
                        if (pesagens && !q.isNull(colunasAnimal))
                            guardarPesagem(id, q, colunasAnimal);
+                       if (pesagens)
+                           m_primeiraGravada.insert(id, q.value(colunasAnimal + 6).toDate());
                    });
-        if (!pesagens)
-            return;
-        // Each animal's first weighing before the block, to tell a reading
-        // dated before it; only animals with a weighing that stores a gain
-        // (the others have none to set again). Grouped
-        // on an expression: sorted, not walked along the whole animals' index.
-        QVariantList ids;
-        for (const Linha &l : std::as_const(m_doBloco)) {
-            const int id = l.value(QStringLiteral("ID_ANIMAL")).toInt();
-            m_primeiraGravada.insert(id, QDate());
-            ids << id;
-        }
-        lerEmLotes(QStringLiteral("SELECT FG_ID_ANIMAL + 0, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
-                                  "GROUP BY 1 HAVING COUNT(GANHO_DE_PESO) > 0"),
-                   {}, ids, [&](const QSqlQuery &q) { m_primeiraGravada.insert(q.value(0).toInt(), q.value(1).toDate()); });
     }
 
     // A weighing written dated before the animal's first one stored before
@@ -1147,7 +1136,7 @@ private:
     QHash<QString, const Passo *> m_pesagemVencedora;      // tag and day: the reading written
     QHash<QString, PesagemGravada> m_pesagensGravadas;     // animal and day: the weighing stored
     QSet<int> m_ganhosARefazer;                            // animals with a weighing rewritten or a new first
-    QHash<int, QDate> m_primeiraGravada;                   // animal: its first weighing before the block (none: no gain stored)
+    QHash<int, QDate> m_primeiraGravada;                   // animal: its first weighing before the block (none: nothing to set again)
     QDate m_primeiraPesagem, m_ultimaPesagem;              // the days of the block's weighings
     int m_sessao = 0;
     int m_linha = -1;

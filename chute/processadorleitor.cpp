@@ -201,31 +201,34 @@ public:
             }
         if (codigos.isEmpty())
             return;
+        lerDias(animais);
         QString marcas;
         for (int i = 0; i < LoteAnimais; ++i)
             marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        const QString sql = QStringLiteral("SELECT %1, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IN (%2)").arg(colunasAnimal(), marcas);
+        // With each animal, her first weighing before the download when a
+        // record of it could come before that one (PrimeiraPesagemARefazer).
+        const QString sql = QStringLiteral("SELECT %1, COD_ANIMAL, %3 FROM ANIMAIS WHERE COD_ANIMAL IN (%2)")
+                                .arg(colunasAnimal(), marcas, PrimeiraPesagemARefazer(QStringLiteral("ANIMAIS.ID_ANIMAL")));
         for (qsizetype i = 0; i < codigos.size(); i += LoteAnimais) {
-            QVariantList v;
+            QVariantList v{m_primeiroDia.isValid() ? QVariant(m_primeiroDia) : QVariant(QMetaType(QMetaType::QDate))};
             for (qsizetype j = 0; j < LoteAnimais; ++j)
                 v << codigos.at(std::min(i + j, codigos.size() - 1));
             ComandoBD &q = m_cmd.executar(sql, v);
             while (q.next()) {
                 const QString codigo = SemBrancosFinais(q.value(8).toString());
                 const int id = q.value(0).toInt();
+                m_primeiraGravada.insert(id, q.value(9).toDate());
                 const auto it = m_lidos.constFind(codigo);
                 if (it != m_lidos.constEnd() && it->id < id)
                     continue;
                 m_lidos.insert(codigo, linhaAnimal(q));
             }
         }
-        lerRegistros(animais);
+        lerRegistros();
     }
 
-    // The weighings and appointments the download's animals have on its
-    // days, read together: a record already there is found here; what the
-    // apply writes is noted as it goes.
-    void lerRegistros(const QList<AnimalBaixa> &animais)
+    // The download's first and last days.
+    void lerDias(const QList<AnimalBaixa> &animais)
     {
         for (const AnimalBaixa &a : animais)
             for (const Registro &r : a.registros) {
@@ -236,11 +239,17 @@ public:
                 if (!m_ultimoDia.isValid() || r.data > m_ultimoDia)
                     m_ultimoDia = r.data;
             }
+    }
+
+    // The weighings and appointments the download's animals have on its
+    // days, read together: a record already there is found here; what the
+    // apply writes is noted as it goes.
+    void lerRegistros()
+    {
         QVariantList ids;
         for (const LinhaAnimal &l : std::as_const(m_lidos))
             if (!m_doDownload.contains(l.id)) {
                 m_doDownload.insert(l.id, {});
-                m_primeiraGravada.insert(l.id, QDate());
                 ids << l.id;
             }
         if (ids.isEmpty() || !m_primeiroDia.isValid())
@@ -252,11 +261,6 @@ public:
                                                 "AND DATA BETWEEN ? AND ?").arg(marcas);
         const QString apontamentos = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, FG_ID_TAREFA, FG_ID_OPCAO FROM APONTAMENTOS "
                                                     "WHERE FG_ID_ANIMAL IN (%1) AND DATA BETWEEN ? AND ?").arg(marcas);
-        // Each animal's first weighing before the download, to tell a reading dated before it;
-        // only animals with a weighing that stores a gain (the others have none to set again).
-        // Grouped on an expression: sorted, not walked along the whole animals' index.
-        const QString primeiras = QStringLiteral("SELECT FG_ID_ANIMAL + 0, MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
-                                                 "GROUP BY 1 HAVING COUNT(GANHO_DE_PESO) > 0").arg(marcas);
         for (qsizetype i = 0; i < ids.size(); i += LoteAnimais) {
             QVariantList v;
             for (qsizetype j = 0; j < LoteAnimais; ++j)
@@ -269,9 +273,6 @@ public:
             while (a.next())
                 m_doDownload[a.value(0).toInt()].apontamentos.insert(
                     ChaveApontamento(a.value(1).toDate(), a.value(2).toInt(), a.value(3)));
-            ComandoBD &f = m_cmd.executar(primeiras, v.mid(0, LoteAnimais));
-            while (f.next())
-                m_primeiraGravada.insert(f.value(0).toInt(), f.value(1).toDate());
         }
     }
 
@@ -1492,7 +1493,7 @@ private:
         QSet<QString> pesagens, apontamentos;
     };
     QHash<int, RegistrosLidos> m_doDownload;
-    QHash<int, QDate> m_primeiraGravada;   // animal: its first weighing before the download (none: no gain stored)
+    QHash<int, QDate> m_primeiraGravada;   // animal: its first weighing before the download (none: nothing to set again)
     QSet<int> m_ganhosARefazer;            // animals given a weighing dated before it
     QDate m_primeiroDia, m_ultimoDia;
     bool m_animalEmDia = false;  // m_animal is the current animal's row as stored now

@@ -1600,7 +1600,11 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
         executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
                                        "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
                     {200 + i, vaca(i), vaca(i), QStringLiteral("R%1").arg(i)});
-    const QDate hoje = QDate::currentDate(), vinte = hoje.addDays(-20), cinquenta = hoje.addDays(-50);
+    const QDate hoje = QDate::currentDate(), dez = hoje.addDays(-10), vinte = hoje.addDays(-20), cinquenta = hoje.addDays(-50);
+    // Every fifth cow's reading falls between her two weighings, in the same
+    // file as the others' dated before both: the file's earliest day is not
+    // hers, and her gains stay measured from her first weighing.
+    const auto leitura = [&](int i) { return i % 5 == 0 ? dez : cinquenta; };
     executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (71, ?, 'VINTE')"), {vinte});
     executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (72, ?, 'HOJE')"), {hoje});
     const auto naMangueira = [&](int sessao, int i, double peso) {
@@ -1623,8 +1627,8 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
         QStringList linhas;
         for (int i = de; i <= ate; ++i) {
             const QString h = QStringLiteral("07:%1").arg(2 * i, 2, 10, QLatin1Char('0'));
-            linhas << cinquenta.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
-                   << cinquenta.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
+            linhas << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
+                   << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
                           + QString::number(290 + i);
         }
         ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
@@ -1653,6 +1657,17 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
             pesos << q.value(1).toDouble();
             ganhos << q.value(2);
             sessoes << q.value(3);
+        }
+        if (leitura(i) == dez) {
+            // The reading stores no gain; today's stays measured from the
+            // weighing of twenty days ago.
+            ASSERT_EQ(datas, (QList<QDate>{vinte, dez, hoje}));
+            EXPECT_EQ(pesos, (QList<double>{320.0 + i, 290.0 + i, 350.0 + 2 * i}));
+            EXPECT_TRUE(ganhos.at(0).isNull() && ganhos.at(1).isNull())
+                << ganhos.at(0).toString().toStdString() << " " << ganhos.at(1).toString().toStdString();
+            ASSERT_FALSE(ganhos.at(2).isNull());
+            EXPECT_DOUBLE_EQ(ganhos.at(2).toDouble(), std::round((350.0 + 2 * i - (320.0 + i)) * 100.0 / 20) / 100);
+            continue;
         }
         ASSERT_EQ(datas, (QList<QDate>{cinquenta, vinte, hoje}));
         EXPECT_EQ(pesos, (QList<double>{290.0 + i, 320.0 + i, 350.0 + 2 * i}));
