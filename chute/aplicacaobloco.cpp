@@ -652,6 +652,7 @@ private:
                                          {"DATA_ENTRADA", m_op.agora.date()}, {"ORIGEM", nao}, {"APARTE", nao},
                                          {"LISTAR", nao}});
         ++m_mudancas;
+        m_primeiraGravada.insert(id, QDate());   // no weighing before the block
         exigir(carregarPorId(id), TextoIdioma(1375).arg(tag));
     }
 

@@ -480,7 +480,7 @@ private:
         const QVariant fazenda = Id(m_op.idFazenda);
         const QString nao = QStringLiteral("N");
         m_lidos.remove(SemBrancosFinais(tag));
-        return GravarAnimalNovo(m_cmd, tag,
+        const int id = GravarAnimalNovo(m_cmd, tag,
                                 {{"DATA_ENTRADA", data}, {"TAG", tag}, {"CODSISBOV", TextoOuNulo(codigoCO)},
                                  {"APARTE", nao}, {"DATA_NASCIMENTO", QDate(1901, 1, 1)},
                                  {"FG_ID_CATEGORIA", CategoriaNovoAnimal}, {"SEXO", QStringLiteral("F")},
@@ -488,6 +488,8 @@ private:
                                  {"APTIDAO", QStringLiteral("C")}, {"CASTRADO", nao}, {"FG_ID_FAZENDA", fazenda},
                                  {"NOME", nome}, {"DATA_ATUALIZACAO", data}, {"FG_ID_ORIGEM_DESTINO", fazenda},
                                  {"LISTAR", nao}});
+        m_primeiraGravada.insert(id, QDate());   // no weighing before the download
+        return id;
     }
 
     // One column of the current animal (by its key); an animal that existed
