@@ -333,8 +333,9 @@ public:
                 aplicarTarefa(p);
             }
         }
-        // A rewritten weighing may be the one the animal's other weighings
-        // measured their gains from: once per animal, in the block's transaction.
+        // A rewritten weighing, or a new one dated before the first, may be the
+        // one the animal's other weighings measure their gains from: once per
+        // animal, in the block's transaction.
         for (const int animal : std::as_const(m_ganhosARefazer)) {
             QSqlError erro;
             if (!RecalcularGanhosPesagem(m_banco, animal, erro))
@@ -548,19 +549,21 @@ private:
         const bool pesagens = m_primeiraPesagem.isValid();
         QString colunas = QStringLiteral("A.") + ColunasAnimal;
         colunas.replace(QStringLiteral(", "), QStringLiteral(", A."));
+        // With the weighings, each animal's first one before the block when
+        // a reading of the block could come before it (PrimeiraPesagemARefazer).
         const QString sql = pesagens ? QStringLiteral("SELECT %1, P.ID_PESAGENS, P.DATA, P.HORA, P.PESO, P.TIPO_LANCAMENTO, "
-                                                      "P.FG_ID_SITUACAO_PESAGEM FROM ANIMAIS A LEFT JOIN PESAGENS P ON "
+                                                      "P.FG_ID_SITUACAO_PESAGEM, %3 FROM ANIMAIS A LEFT JOIN PESAGENS P ON "
                                                       "P.FG_ID_ANIMAL = A.ID_ANIMAL AND P.DATA BETWEEN ? AND ? "
                                                       "WHERE A.COD_ANIMAL IN (%2)")
                                      : QStringLiteral("SELECT %1 FROM ANIMAIS A WHERE A.COD_ANIMAL IN (%2)");
         QStringList nomes;
         int colunasAnimal = 0;
-        lerEmLotes(sql.arg(colunas, QStringLiteral("%1")),
-                   pesagens ? QVariantList{m_primeiraPesagem, m_ultimaPesagem} : QVariantList{}, codigos,
+        lerEmLotes(sql.arg(colunas, QStringLiteral("%1"), PrimeiraPesagemARefazer(QStringLiteral("A.ID_ANIMAL"))),
+                   pesagens ? QVariantList{m_primeiraPesagem, m_primeiraPesagem, m_ultimaPesagem} : QVariantList{}, codigos,
                    [&](const QSqlQuery &q) {
                        if (nomes.isEmpty()) {
                            const QSqlRecord reg = q.record();
-                           colunasAnimal = reg.count() - (pesagens ? 6 : 0);
+                           colunasAnimal = reg.count() - (pesagens ? 7 : 0);
                            for (int i = 0; i < colunasAnimal; ++i)
                                nomes << reg.fieldName(i).toUpper();
                        }
@@ -571,7 +574,25 @@ private:
                            m_doBloco.insert(codigo, lerLinha(q, nomes));
                        if (pesagens && !q.isNull(colunasAnimal))
                            guardarPesagem(id, q, colunasAnimal);
+                       if (pesagens)
+                           m_primeiraGravada.insert(id, q.value(colunasAnimal + 6).toDate());
                    });
+    }
+
+    // A weighing written dated before the animal's first one stored before
+    // the block: the gains the others store are measured from it now.
+    void notarPesagemNova(const QDate &data)
+    {
+        const int id = idAnimal();
+        auto it = m_primeiraGravada.find(id);
+        if (it == m_primeiraGravada.end()) {
+            // An animal the block did not read with the others (one seen by another way).
+            ComandoBD &q = executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ? "
+                                                    "HAVING COUNT(GANHO_DE_PESO) > 0"), {id});
+            it = m_primeiraGravada.insert(id, q.next() ? q.value(0).toDate() : QDate());
+        }
+        if (it->isValid() && data < *it)
+            m_ganhosARefazer.insert(id);
     }
 
     // The day's latest weighing of the animal: later time (a time before
@@ -631,6 +652,7 @@ private:
                                          {"DATA_ENTRADA", m_op.agora.date()}, {"ORIGEM", nao}, {"APARTE", nao},
                                          {"LISTAR", nao}});
         ++m_mudancas;
+        m_primeiraGravada.insert(id, QDate());   // no weighing before the block
         exigir(carregarPorId(id), TextoIdioma(1375).arg(tag));
     }
 
@@ -739,6 +761,7 @@ private:
         const QString k = QString::number(idAnimal()) + QLatin1Char('\n') + p.data.toString(Qt::ISODate);
         const auto gravada = m_pesagensGravadas.constFind(k);
         if (gravada == m_pesagensGravadas.constEnd()) {
+            notarPesagemNova(p.data);
             executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
                                     "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, TIPO_LANCAMENTO, "
                                     "FG_ID_SITUACAO_PESAGEM) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -1113,7 +1136,8 @@ private:
     QHash<QString, Linha> m_doBloco;                       // the block's animals by number, read together
     QHash<QString, const Passo *> m_pesagemVencedora;      // tag and day: the reading written
     QHash<QString, PesagemGravada> m_pesagensGravadas;     // animal and day: the weighing stored
-    QSet<int> m_ganhosARefazer;                            // animals with a weighing rewritten
+    QSet<int> m_ganhosARefazer;                            // animals with a weighing rewritten or a new first
+    QHash<int, QDate> m_primeiraGravada;                   // animal: its first weighing before the block (none: nothing to set again)
     QDate m_primeiraPesagem, m_ultimaPesagem;              // the days of the block's weighings
     int m_sessao = 0;
     int m_linha = -1;

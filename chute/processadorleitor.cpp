@@ -7,6 +7,7 @@
 #include "chute/blocosleitor.h"
 #include "repro/consultasreproducao.h"
 #include "herd/morte.h"
+#include "herd/servicopesagem.h"
 #include "core/regras/saidarebanho.h"
 #include "repro/regrasparto.h"
 #include "chute/tarefas.h"
@@ -200,31 +201,34 @@ public:
             }
         if (codigos.isEmpty())
             return;
+        lerDias(animais);
         QString marcas;
         for (int i = 0; i < LoteAnimais; ++i)
             marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        const QString sql = QStringLiteral("SELECT %1, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IN (%2)").arg(colunasAnimal(), marcas);
+        // With each animal, her first weighing before the download when a
+        // record of it could come before that one (PrimeiraPesagemARefazer).
+        const QString sql = QStringLiteral("SELECT %1, COD_ANIMAL, %3 FROM ANIMAIS WHERE COD_ANIMAL IN (%2)")
+                                .arg(colunasAnimal(), marcas, PrimeiraPesagemARefazer(QStringLiteral("ANIMAIS.ID_ANIMAL")));
         for (qsizetype i = 0; i < codigos.size(); i += LoteAnimais) {
-            QVariantList v;
+            QVariantList v{m_primeiroDia.isValid() ? QVariant(m_primeiroDia) : QVariant(QMetaType(QMetaType::QDate))};
             for (qsizetype j = 0; j < LoteAnimais; ++j)
                 v << codigos.at(std::min(i + j, codigos.size() - 1));
             ComandoBD &q = m_cmd.executar(sql, v);
             while (q.next()) {
                 const QString codigo = SemBrancosFinais(q.value(8).toString());
                 const int id = q.value(0).toInt();
+                m_primeiraGravada.insert(id, q.value(9).toDate());
                 const auto it = m_lidos.constFind(codigo);
                 if (it != m_lidos.constEnd() && it->id < id)
                     continue;
                 m_lidos.insert(codigo, linhaAnimal(q));
             }
         }
-        lerRegistros(animais);
+        lerRegistros();
     }
 
-    // The weighings and appointments the download's animals have on its
-    // days, read together: a record already there is found here; what the
-    // apply writes is noted as it goes.
-    void lerRegistros(const QList<AnimalBaixa> &animais)
+    // The download's first and last days.
+    void lerDias(const QList<AnimalBaixa> &animais)
     {
         for (const AnimalBaixa &a : animais)
             for (const Registro &r : a.registros) {
@@ -235,6 +239,13 @@ public:
                 if (!m_ultimoDia.isValid() || r.data > m_ultimoDia)
                     m_ultimoDia = r.data;
             }
+    }
+
+    // The weighings and appointments the download's animals have on its
+    // days, read together: a record already there is found here; what the
+    // apply writes is noted as it goes.
+    void lerRegistros()
+    {
         QVariantList ids;
         for (const LinhaAnimal &l : std::as_const(m_lidos))
             if (!m_doDownload.contains(l.id)) {
@@ -469,7 +480,7 @@ private:
         const QVariant fazenda = Id(m_op.idFazenda);
         const QString nao = QStringLiteral("N");
         m_lidos.remove(SemBrancosFinais(tag));
-        return GravarAnimalNovo(m_cmd, tag,
+        const int id = GravarAnimalNovo(m_cmd, tag,
                                 {{"DATA_ENTRADA", data}, {"TAG", tag}, {"CODSISBOV", TextoOuNulo(codigoCO)},
                                  {"APARTE", nao}, {"DATA_NASCIMENTO", QDate(1901, 1, 1)},
                                  {"FG_ID_CATEGORIA", CategoriaNovoAnimal}, {"SEXO", QStringLiteral("F")},
@@ -477,6 +488,8 @@ private:
                                  {"APTIDAO", QStringLiteral("C")}, {"CASTRADO", nao}, {"FG_ID_FAZENDA", fazenda},
                                  {"NOME", nome}, {"DATA_ATUALIZACAO", data}, {"FG_ID_ORIGEM_DESTINO", fazenda},
                                  {"LISTAR", nao}});
+        m_primeiraGravada.insert(id, QDate());   // no weighing before the download
+        return id;
     }
 
     // One column of the current animal (by its key); an animal that existed
@@ -844,6 +857,34 @@ private:
                        {m_a.id, Id(m_sessao), hoje, agora, peso, Id(lote), Id(categoria)});
     }
 
+    // A weighing written dated before the current animal's first one stored
+    // before the download: the gains the others store are measured from it now.
+    void notarPesagemNova(const QDate &data)
+    {
+        auto it = m_primeiraGravada.find(m_a.id);
+        if (it == m_primeiraGravada.end()) {
+            // An animal not read with the others (a new one, or one read again).
+            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT MIN(DATA) FROM PESAGENS WHERE FG_ID_ANIMAL = ? "
+                                                    "HAVING COUNT(GANHO_DE_PESO) > 0"), {m_a.id});
+            it = m_primeiraGravada.insert(m_a.id, q.next() ? q.value(0).toDate() : QDate());
+        }
+        if (it->isValid() && data.isValid() && data < *it)
+            m_ganhosARefazer.insert(m_a.id);
+    }
+
+public:
+    // The stored gains of the animals given a new first weighing, set again
+    // once each at the end of the apply, in its transaction.
+    void refazerGanhos()
+    {
+        for (const int animal : std::as_const(m_ganhosARefazer)) {
+            QSqlError erro;
+            if (!RecalcularGanhosPesagem(m_cmd.banco(), animal, erro))
+                throw FalhaComando{TextoErroBD(erro)};
+        }
+    }
+
+private:
     // ---- event tasks ----
     void evento(const CartaoBaixa &c, const Registro &r, QString &valor, const QString &idade)
     {
@@ -956,6 +997,7 @@ private:
         }
         if (!pesagemNova(r.data, r.hora))
             return;
+        notarPesagemNova(r.data);
         m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
                                       "FG_ID_SITUACAO_PESAGEM, IDADE, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, "
                                       "FG_ID_SESSAO, TIPO_LANCAMENTO) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, "
@@ -1453,6 +1495,8 @@ private:
         QSet<QString> pesagens, apontamentos;
     };
     QHash<int, RegistrosLidos> m_doDownload;
+    QHash<int, QDate> m_primeiraGravada;   // animal: its first weighing before the download (none: nothing to set again)
+    QSet<int> m_ganhosARefazer;            // animals given a weighing dated before it
     QDate m_primeiroDia, m_ultimoDia;
     bool m_animalEmDia = false;  // m_animal is the current animal's row as stored now
 };
@@ -1645,6 +1689,7 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
             res.animal = a.chave;
             p.aplicarATodos(a.chave, grades);
         }
+        p.refazerGanhos();
     } catch (const FalhaComando &f) {
         transacao.desfazer();
         res.situacao = ResultadoProcessamento::Erro;

@@ -255,6 +255,14 @@ bool RecalcularGanhosPesagem(const QSqlDatabase &banco, const QVariant &animal, 
     return true;
 }
 
+QString PrimeiraPesagemARefazer(const QString &animal)
+{
+    return QStringLiteral("CASE WHEN NOT EXISTS (SELECT 1 FROM PESAGENS PA WHERE PA.FG_ID_ANIMAL = %1 AND PA.DATA < ?) "
+                          "AND EXISTS (SELECT 1 FROM PESAGENS PG WHERE PG.FG_ID_ANIMAL = %1 AND PG.GANHO_DE_PESO IS NOT NULL) "
+                          "THEN (SELECT MIN(PM.DATA) FROM PESAGENS PM WHERE PM.FG_ID_ANIMAL = %1) END")
+        .arg(animal);
+}
+
 bool ExcluirPesagem(Consulta &qrPES, QSqlError &erro)
 {
     erro = QSqlError();

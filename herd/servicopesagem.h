@@ -134,6 +134,16 @@ bool GravarPesagem(Consulta &qrPES, const GravacaoPesagem &g, QSqlError &erro);
 // written, on the caller's transaction. False with erro on a database error.
 bool RecalcularGanhosPesagem(const QSqlDatabase &banco, const QVariant &animal, QSqlError &erro);
 
+// A column for a statement that reads animals before a download writes its
+// weighings: the animal's first weighing date, only when a weighing dated on
+// or after the one bound parameter (the download's earliest day) could
+// become her first and leave stored gains measured from the old one (she has
+// no weighing before that day and one that stores a gain); null otherwise.
+// Most animals have an older weighing: one index step each, the weighings
+// themselves read only for the few that may need it. animal is the outer
+// statement's animal id column (e.g. "A.ID_ANIMAL").
+QString PrimeiraPesagemARefazer(const QString &animal);
+
 // Deletes the current weighing of qrPES and sets the animal's gains again,
 // in one transaction: on any failure nothing is deleted, the row stays in
 // the list and erro says why.

@@ -1583,3 +1583,103 @@ TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
         }
     }
 }
+
+// Twenty cows weighed at the chute twice (twenty days ago and today), then a
+// reading dated fifty days ago of each, ten on each download path, each file
+// applied twice; the database is closed and opened again. The reading is
+// each cow's first weighing now: today's chute weighing stores the gain
+// since it, and the download's rows store none.
+TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
+{
+    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0}};
+    Semear(novo.banco(), cartoes);
+    const QSqlDatabase bd = novo.banco();
+    constexpr int Vacas = 20;
+    const auto vaca = [](int i) { return tagAnimal(200 + i); };
+    for (int i = 1; i <= Vacas; ++i)
+        executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                       "FG_ID_FAZENDA, DATA_NASCIMENTO) VALUES (?, ?, ?, ?, 'F', 6, 1, '2020-01-01')"),
+                    {200 + i, vaca(i), vaca(i), QStringLiteral("R%1").arg(i)});
+    const QDate hoje = QDate::currentDate(), dez = hoje.addDays(-10), vinte = hoje.addDays(-20), cinquenta = hoje.addDays(-50);
+    // Every fifth cow's reading falls between her two weighings, in the same
+    // file as the others' dated before both: the file's earliest day is not
+    // hers, and her gains stay measured from her first weighing.
+    const auto leitura = [&](int i) { return i % 5 == 0 ? dez : cinquenta; };
+    executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (71, ?, 'VINTE')"), {vinte});
+    executarSql(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DATA, DESCRICAO) VALUES (72, ?, 'HOJE')"), {hoje});
+    const auto naMangueira = [&](int sessao, int i, double peso) {
+        SCOPED_TRACE(i);
+        ModuloManejo modulo(bd, sessao, 1);
+        ASSERT_EQ(modulo.processarTag(vaca(i)).acao, AcaoTag::Animal);
+        const ResultadoTag r = modulo.processarTag(tagCartao(101));
+        ASSERT_EQ(r.acao, AcaoTag::Pesagem) << r.erro.toStdString();
+        const ResultadoEvento e = modulo.gravarPesagem(peso, QVariant(), false);
+        EXPECT_TRUE(e.aplicado) << e.erro.toStdString();
+        EXPECT_TRUE(modulo.gravarAnimal());
+    };
+    for (int i = 1; i <= Vacas; ++i)
+        naMangueira(71, i, 320 + i);
+    executarSql(bd, QStringLiteral("UPDATE PESAGENS SET DATA = ? WHERE FG_ID_SESSAO = 71"), {vinte});
+    for (int i = 1; i <= Vacas; ++i)
+        naMangueira(72, i, 350 + 2 * i);
+
+    const auto arquivo = [&](int de, int ate) {
+        QStringList linhas;
+        for (int i = de; i <= ate; ++i) {
+            const QString h = QStringLiteral("07:%1").arg(2 * i, 2, 10, QLatin1Char('0'));
+            linhas << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
+                   << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
+                          + QString::number(290 + i);
+        }
+        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+    };
+    arquivo(1, 10);
+    EXPECT_EQ(aplicarBlocoUnico(bd).situacao, ResultadoAplicacao::Aplicado);
+    EXPECT_EQ(aplicarBlocoUnico(bd).situacao, ResultadoAplicacao::NadaNovo);
+    arquivo(11, 20);
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_TRUE(aplicarRevisaoNomeada(bd).isEmpty()) << vez;
+
+    ASSERT_TRUE(novo.reconectar());
+    const QSqlDatabase depois = novo.banco();
+    for (int i = 1; i <= Vacas; ++i) {
+        SCOPED_TRACE(i);
+        QSqlQuery q(depois);
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT DATA, PESO, GANHO_DE_PESO, FG_ID_SESSAO FROM PESAGENS "
+                                             "WHERE FG_ID_ANIMAL = ? ORDER BY DATA, ID_PESAGENS")));
+        q.addBindValue(200 + i);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QList<QDate> datas;
+        QList<double> pesos;
+        QVariantList ganhos, sessoes;
+        while (q.next()) {
+            datas << q.value(0).toDate();
+            pesos << q.value(1).toDouble();
+            ganhos << q.value(2);
+            sessoes << q.value(3);
+        }
+        if (leitura(i) == dez) {
+            // The reading stores no gain; today's stays measured from the
+            // weighing of twenty days ago.
+            ASSERT_EQ(datas, (QList<QDate>{vinte, dez, hoje}));
+            EXPECT_EQ(pesos, (QList<double>{320.0 + i, 290.0 + i, 350.0 + 2 * i}));
+            EXPECT_TRUE(ganhos.at(0).isNull() && ganhos.at(1).isNull())
+                << ganhos.at(0).toString().toStdString() << " " << ganhos.at(1).toString().toStdString();
+            ASSERT_FALSE(ganhos.at(2).isNull());
+            EXPECT_DOUBLE_EQ(ganhos.at(2).toDouble(), std::round((350.0 + 2 * i - (320.0 + i)) * 100.0 / 20) / 100);
+            continue;
+        }
+        ASSERT_EQ(datas, (QList<QDate>{cinquenta, vinte, hoje}));
+        EXPECT_EQ(pesos, (QList<double>{290.0 + i, 320.0 + i, 350.0 + 2 * i}));
+        EXPECT_TRUE(ganhos.at(0).isNull()) << ganhos.at(0).toString().toStdString();
+        EXPECT_EQ(sessoes.at(2).toInt(), 72);
+        // Today's weighing against the reading, fifty days before; the one
+        // of twenty days ago, first when it was written, stored none and a
+        // gain it stores is measured the same way.
+        ASSERT_FALSE(ganhos.at(2).isNull());
+        EXPECT_DOUBLE_EQ(ganhos.at(2).toDouble(), std::round((350.0 + 2 * i - (290.0 + i)) * 100.0 / 50) / 100);
+        if (!ganhos.at(1).isNull()) {
+            EXPECT_DOUBLE_EQ(ganhos.at(1).toDouble(), std::round((320.0 + i - (290.0 + i)) * 100.0 / 30) / 100);
+        }
+    }
+}
