@@ -309,6 +309,7 @@ public:
         m_sessao = inserirSessao(descricao);
         planejarPesagens(linhas, globais);
         lerAnimaisDoBloco(linhas);
+        const QSet<const Passo *> deLado = postosDeLadoPelaRevisao(linhas);
         const int n = linhas.size();
         bool pulando = false;
         for (const Passo &p : linhas) {
@@ -329,7 +330,7 @@ public:
                 tornarAtual(p);
                 for (const Passo &g : globais)
                     aplicarTarefa(g);
-            } else if (!pulando) {
+            } else if (!pulando && !(deLado.contains(&p) && apontadoPelaRevisao(p))) {
                 aplicarTarefa(p);
             }
         }
@@ -632,6 +633,59 @@ private:
                                          {"LISTAR", nao}});
         ++m_mudancas;
         exigir(carregarPorId(id), TextoIdioma(1375).arg(tag));
+    }
+
+    // The reviewed download writes, of a cow's coverings, inseminations,
+    // births and abortions, the last one read, and with two or more of them
+    // no diagnosis. Those it sets aside of each cow of the block (her own
+    // cards, as that path gives them to her).
+    static QSet<const Passo *> postosDeLadoPelaRevisao(const QList<Passo> &linhas)
+    {
+        QSet<const Passo *> r;
+        QList<const Passo *> anuncios, diagnosticos;
+        const auto fecharAnimal = [&] {
+            if (anuncios.size() >= 2) {
+                anuncios.removeLast();
+                for (const Passo *p : std::as_const(anuncios))
+                    r.insert(p);
+                for (const Passo *p : std::as_const(diagnosticos))
+                    r.insert(p);
+            }
+            anuncios.clear();
+            diagnosticos.clear();
+        };
+        for (const Passo &p : linhas) {
+            if (p.origem->tipo == LinhaBloco::Animal) {
+                fecharAnimal();
+                continue;
+            }
+            if (!p.cartao)
+                continue;
+            switch (p.cartao->tarefa) {
+            case tarefa::Inseminacao:
+            case tarefa::Cobertura:
+            case tarefa::Parto:
+            case tarefa::Aborto: anuncios << &p; break;
+            case tarefa::Diagnostico: diagnosticos << &p; break;
+            default: break;
+            }
+        }
+        fecharAnimal();
+        return r;
+    }
+
+    // The reviewed download applied this card already and set it aside: its
+    // appointment of the card's day, task and option (written by that path
+    // alone, for each record it applies) is there. The block does not write
+    // it, so the same file on both paths leaves the cow's reproduction as
+    // the first path left it.
+    bool apontadoPelaRevisao(const Passo &p)
+    {
+        const CartaoBaixa &c = *p.cartao;
+        const QVariant opcao = c.tarefa == tarefa::Diagnostico ? idOuNulo(c.idOpcao) : QVariant(QMetaType(QMetaType::Int));
+        return existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_TAREFA = ? "
+                                     "AND FG_ID_OPCAO IS NOT DISTINCT FROM ?"),
+                      {idAnimal(), p.data, c.tarefa, opcao});
     }
 
     // The column of the current animal takes the value (by its key), when it differs.

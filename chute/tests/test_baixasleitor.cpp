@@ -1583,3 +1583,183 @@ TEST_F(DuasBaixas, PesagemReescritaNaMangueiraOuNaBaixaRefazOsGanhos)
         }
     }
 }
+
+namespace {
+
+// What a download leaves of a farm's herd, each table as sorted text rows
+// without generated keys: the coverings with their times, numbers, states
+// and bulls, the diagnoses and births with the covering each names, the
+// weighings, the animals' categories and the number of work sessions.
+QStringList RegistrosDoRebanho(const QSqlDatabase &bd)
+{
+    QStringList r;
+    for (const char *sql : {
+             "SELECT 'COB', FG_ID_ANIMAL, DATA, HORA, TIPO, NROCOBERTURA, CONTROLE, PRENHA, PARIU, FG_ID_TOURO, "
+             "FG_ID_FUNCIONARIO FROM COBERTURAS ORDER BY 2, 3, 4, 6",
+             "SELECT 'DIA', FG_ID_ANIMAL, DATA, HORA, PRENHA, DATA_COBERTURA FROM DIAGNOSTICOS ORDER BY 2, 3, 4",
+             "SELECT 'PAR', FG_ID_ANIMAL, DATA, HORA, NROPARTO, FG_ID_TIPO_PARTO, DATA_COBERTURA FROM PARTOS "
+             "ORDER BY 2, 3, 4",
+             "SELECT 'PES', FG_ID_ANIMAL, DATA, HORA, PESO FROM PESAGENS ORDER BY 2, 3, 4",
+             "SELECT 'ANI', ID_ANIMAL, FG_ID_CATEGORIA FROM ANIMAIS ORDER BY 2",
+             "SELECT 'SES', COUNT(*) FROM SESSOES_TRABALHO",
+         })
+        r << LinhasConsulta(bd, QLatin1String(sql));
+    return r;
+}
+
+// The cows of the day by what the reader holds for each (cow i is of kind
+// i % Tipos), the morning's readings and the afternoon's.
+enum TipoVaca {
+    CoberturaSo,            // an open covering before; covered
+    CoberturaEInseminacao,  // an open covering before; covered, then inseminated
+    DuasInseminacoes,       // none before; inseminated in the morning and again in the afternoon
+    Parto,                  // pregnant; calves
+    Diagnostico,            // an open covering before; found pregnant
+    VaziaCobertaInseminada, // an open covering before; found empty, covered, inseminated in the afternoon
+    AbortoEDuasPesagens,    // pregnant; aborts, weighed morning and afternoon
+    DuasCoberturas,         // none before; covered in the morning and again in the afternoon
+    Tipos
+};
+
+// The rows one listing has and the other lacks, "+" before those only the
+// second has: empty when both hold the same rows.
+QStringList Diferencas(const QStringList &antes, const QStringList &depois)
+{
+    QStringList r;
+    for (const QString &l : antes)
+        if (!depois.contains(l))
+            r << QStringLiteral("- ") + l;
+    for (const QString &l : depois)
+        if (!antes.contains(l))
+            r << QStringLiteral("+ ") + l;
+    return r;
+}
+
+} // namespace
+
+// A day's chute work read by the real Readerpull: 48 cows, every one weighed,
+// with coverings, inseminations, diagnoses, births and abortions; some cows
+// read again in the afternoon, some with two coverings or inseminations in
+// the file. One farm takes the file on the reviewed path first, twice, and
+// the other on the block path first, twice; then each, after a restart,
+// takes the same file on the other path, twice. Each path keeps its own
+// rules (the reviewed one writes one covering, birth or abortion per cow and
+// download, the last read), and the second path changes no row: the records
+// the first path wrote or set aside are not written again, no covering is
+// closed by one read before it, and no session is left.
+TEST_F(DuasBaixas, DiaDeReproducaoNosDoisCaminhosNaMesmaFazenda)
+{
+    constexpr int Vacas = 48;
+    const int prenhe = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                               "AND DESCRICAO = 'Prenhe'")).toInt();
+    const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                              "AND DESCRICAO = 'Vazia'")).toInt();
+    const QList<Cartao> cartoes{
+        {101, tarefa::PesagemManual, 1, "", 0},       {104, tarefa::Cobertura, 500, "TOURO1", 0},
+        {105, tarefa::Inseminacao, 500, "TOURO1", 300}, {106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
+        {107, tarefa::Diagnostico, vazia, "Vazia", 0},  {110, tarefa::Parto, 6, "NORMAL", 0},
+        {111, tarefa::Aborto, 0, "", 0},
+    };
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        const QSqlDatabase bd = banco->banco();
+        Semear(bd, cartoes);
+        for (int i = 1; i <= Vacas; ++i) {
+            executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                           "FG_ID_LOTE, FG_ID_FAZENDA, DATA_NASCIMENTO) "
+                                           "VALUES (?, ?, ?, ?, 'F', 6, 7, 1, '2019-01-01')"),
+                        {200 + i, tagAnimal(200 + i), tagAnimal(200 + i), QStringLiteral("D%1").arg(i)});
+            // The covering each cow has before the day.
+            int dias = 0;
+            const char *controle = "0";
+            switch (i % Tipos) {
+            case CoberturaSo:
+            case CoberturaEInseminacao:
+            case Diagnostico:
+            case VaziaCobertaInseminada: dias = 60; break;
+            case Parto: dias = 280; controle = "2"; break;
+            case AbortoEDuasPesagens: dias = 100; controle = "2"; break;
+            default: break;
+            }
+            if (dias)
+                executarSql(bd, QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, "
+                                               "NROCOBERTURA, CONTROLE, PRENHA) VALUES (?, ?, ?, '2', 1, ?, ?)"),
+                            {5000 + i, 200 + i, Dia.addDays(-dias), QLatin1String(controle),
+                             QLatin1String(controle[0] == '2' ? "1" : "0")});
+        }
+    }
+
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    // Each cow's morning readings a minute apart from 07:00 + 4 (i - 1) min.
+    int minuto = 0;
+    const auto ler = [&](std::uint16_t pais, int id, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), minuto / 60, minuto % 60, pais, id, valor));
+        ++minuto;
+    };
+    for (int i = 1; i <= Vacas; ++i) {
+        minuto = 7 * 60 + 4 * (i - 1);
+        ler(999, 200 + i);
+        ler(76, 101, QByteArray::number(300 + i));
+        switch (i % Tipos) {
+        case CoberturaSo: ler(76, 104); break;
+        case CoberturaEInseminacao: ler(76, 104); ler(76, 105); break;
+        case DuasInseminacoes: ler(76, 105); break;
+        case Parto: ler(76, 110); break;
+        case Diagnostico: ler(76, 106); break;
+        case VaziaCobertaInseminada: ler(76, 107); ler(76, 104); break;
+        case AbortoEDuasPesagens: ler(76, 111); break;
+        case DuasCoberturas: ler(76, 104); break;
+        default: break;
+        }
+    }
+    minuto = 15 * 60;
+    for (int i = 1; i <= Vacas; ++i) {
+        switch (i % Tipos) {
+        case DuasInseminacoes: ler(999, 200 + i); ler(76, 105); break;
+        case VaziaCobertaInseminada: ler(999, 200 + i); ler(76, 105); break;
+        case AbortoEDuasPesagens: ler(999, 200 + i); ler(76, 101, QByteArray::number(320 + i)); break;
+        case DuasCoberturas: ler(999, 200 + i); ler(76, 104); break;
+        default: break;
+        }
+    }
+    baixar(conteudo);
+    ASSERT_EQ(LerArquivoTroca(arquivoDados()).size(), int(conteudo.registros.size()));
+
+    const auto caminhoNovo = [&](BancoTeste &banco) { aplicarBlocoUnico(banco.banco()); };
+    const auto caminhoAntigo = [&](BancoTeste &banco) { EXPECT_TRUE(aplicarRevisaoNomeada(banco.banco()).isEmpty()); };
+    const QString d = Dia.toString(Qt::ISODate);
+    const auto coberturasDa = [&](BancoTeste &banco, int i) {
+        return LinhasConsulta(banco.banco(), QStringLiteral("SELECT DATA, HORA, TIPO, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                                            "WHERE FG_ID_ANIMAL = %1 ORDER BY NROCOBERTURA").arg(200 + i));
+    };
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                caminhoAntigo(*banco);
+            else
+                caminhoNovo(*banco);
+        };
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        aplicar(true);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        // Cow 9 (covered, then inseminated): the reviewed path writes the
+        // insemination only; the block path both, the covering closed empty.
+        const QString antiga = QStringLiteral("%1|-|2|1|1").arg(Dia.addDays(-60).toString(Qt::ISODate));
+        const QStringList soInseminacao{antiga, QStringLiteral("%1|07:35:00.000|1|2|0").arg(d)};
+        const QStringList ambas{antiga, QStringLiteral("%1|07:34:00.000|0|2|1").arg(d),
+                                QStringLiteral("%1|07:35:00.000|1|3|0").arg(d)};
+        EXPECT_EQ(coberturasDa(*banco, 9), antigoPrimeiro ? soInseminacao : ambas);
+
+        ASSERT_TRUE(banco->reconectar());
+        for (const bool caminho : {false, false, true}) {
+            SCOPED_TRACE(caminho ? "the first path again" : "the other path");
+            aplicar(caminho);
+            EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        }
+    }
+}
