@@ -58,6 +58,11 @@ std::optional<QDate> DataDaLeitura(const QString &texto, const QDateTime &agora)
     return d;
 }
 
+void ReservarAplicacaoBaixa(ComandosPreparados &c)
+{
+    c.executar(QStringLiteral("UPDATE FAZENDAS SET ID_FAZENDA = ID_FAZENDA"));
+}
+
 int GravarSessaoTrabalho(ComandosPreparados &c, const QString &descricao, const QDate &data, const QTime &hora)
 {
     const int id = c.gerador("GEN_SESSAO_TRABALHO");
@@ -1239,6 +1244,8 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         return r;
     }
     try {
+        ComandosPreparados reserva(banco);
+        ReservarAplicacaoBaixa(reserva);
         aplicador.aplicar(descricaoSessao, linhas, globais);
     } catch (const FalhaBanco &f) {
         transacao.desfazer();

@@ -21,6 +21,7 @@
 #include "core/base/codificacao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
+#include "core/dados/motorbd.h"
 #include "core/regras/coberturas.h"
 #include "herd/desfazermovimento.h"
 #include "herd/servicopesagem.h"
@@ -43,6 +44,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 #include <QProcess>
 #include <QSqlError>
@@ -1621,19 +1623,177 @@ enum TipoVaca {
     Tipos
 };
 
-// The rows one listing has and the other lacks, "+" before those only the
-// second has: empty when both hold the same rows.
+// The rows one listing has more often than the other, "-" before those of
+// the first, "+" before those of the second, once for each time more: empty
+// when both hold the same rows as often.
 QStringList Diferencas(const QStringList &antes, const QStringList &depois)
 {
-    QStringList r;
+    QMap<QString, int> vezes;
     for (const QString &l : antes)
-        if (!depois.contains(l))
-            r << QStringLiteral("- ") + l;
+        --vezes[l];
     for (const QString &l : depois)
-        if (!antes.contains(l))
-            r << QStringLiteral("+ ") + l;
+        ++vezes[l];
+    QStringList r;
+    for (auto it = vezes.cbegin(); it != vezes.cend(); ++it)
+        for (int i = 0; i < std::abs(it.value()); ++i)
+            r << (it.value() < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + it.key();
     return r;
 }
+
+// The day of the tests below, on both farms: the cows 200 + i with the
+// covering each has before, the cards, and the reader's file of the day as
+// Readerpull writes it.
+class DiaDeReproducao : public DuasBaixas
+{
+protected:
+    void semearDia(int vacas)
+    {
+        const int prenhe = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                                   "AND DESCRICAO = 'Prenhe'")).toInt();
+        const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                                  "AND DESCRICAO = 'Vazia'")).toInt();
+        cartoes = {
+            {101, tarefa::PesagemManual, 1, "", 0},       {104, tarefa::Cobertura, 500, "TOURO1", 0},
+            {105, tarefa::Inseminacao, 500, "TOURO1", 300}, {106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
+            {107, tarefa::Diagnostico, vazia, "Vazia", 0},  {110, tarefa::Parto, 6, "NORMAL", 0},
+            {111, tarefa::Aborto, 0, "", 0},
+        };
+        for (BancoTeste *banco : {&novo, &antigo}) {
+            const QSqlDatabase bd = banco->banco();
+            Semear(bd, cartoes);
+            for (int i = 1; i <= vacas; ++i) {
+                executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                               "FG_ID_LOTE, FG_ID_FAZENDA, DATA_NASCIMENTO) "
+                                               "VALUES (?, ?, ?, ?, 'F', 6, 7, 1, '2019-01-01')"),
+                            {200 + i, tagAnimal(200 + i), tagAnimal(200 + i), QStringLiteral("D%1").arg(i)});
+                // The covering each cow has before the day.
+                int dias = 0;
+                const char *controle = "0";
+                switch (i % Tipos) {
+                case CoberturaSo:
+                case CoberturaEInseminacao:
+                case Diagnostico:
+                case VaziaCobertaInseminada: dias = 60; break;
+                case Parto: dias = 280; controle = "2"; break;
+                case AbortoEDuasPesagens: dias = 100; controle = "2"; break;
+                default: break;
+                }
+                if (dias)
+                    executarSql(bd, QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, "
+                                                   "NROCOBERTURA, CONTROLE, PRENHA) VALUES (?, ?, ?, '2', 1, ?, ?)"),
+                                {5000 + i, 200 + i, Dia.addDays(-dias), QLatin1String(controle),
+                                 QLatin1String(controle[0] == '2' ? "1" : "0")});
+            }
+        }
+    }
+
+    // Every cow weighed in the morning, each one's readings a minute apart
+    // from 07:00 + 4 (i - 1) min, then some read again from 15:00; with
+    // soPesagens, the morning's weighings alone.
+    void lerDia(int vacas, bool soPesagens = false)
+    {
+        ConteudoLeitor conteudo;
+        cartoesNoLeitor(conteudo, cartoes);
+        if (HasFatalFailure())
+            return;
+        int minuto = 0;
+        const auto ler = [&](std::uint16_t pais, int id, const QByteArray &valor = {}) {
+            conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), minuto / 60, minuto % 60, pais, id, valor));
+            ++minuto;
+        };
+        for (int i = 1; i <= vacas; ++i) {
+            minuto = 7 * 60 + 4 * (i - 1);
+            ler(999, 200 + i);
+            ler(76, 101, QByteArray::number(300 + i));
+            if (soPesagens)
+                continue;
+            switch (i % Tipos) {
+            case CoberturaSo: ler(76, 104); break;
+            case CoberturaEInseminacao: ler(76, 104); ler(76, 105); break;
+            case DuasInseminacoes: ler(76, 105); break;
+            case Parto: ler(76, 110); break;
+            case Diagnostico: ler(76, 106); break;
+            case VaziaCobertaInseminada: ler(76, 107); ler(76, 104); break;
+            case AbortoEDuasPesagens: ler(76, 111); break;
+            case DuasCoberturas: ler(76, 104); break;
+            default: break;
+            }
+        }
+        minuto = 15 * 60;
+        for (int i = 1; i <= vacas && !soPesagens; ++i) {
+            switch (i % Tipos) {
+            case DuasInseminacoes: ler(999, 200 + i); ler(76, 105); break;
+            case VaziaCobertaInseminada: ler(999, 200 + i); ler(76, 105); break;
+            case AbortoEDuasPesagens: ler(999, 200 + i); ler(76, 101, QByteArray::number(320 + i)); break;
+            case DuasCoberturas: ler(999, 200 + i); ler(76, 104); break;
+            default: break;
+            }
+        }
+        baixar(conteudo);
+        ASSERT_EQ(LerArquivoTroca(arquivoDados()).size(), int(conteudo.registros.size()));
+    }
+
+    // The day's file applied on one path (bloco: the block window's, else
+    // the review's) on the connection, from the program folder given (each
+    // desk reads its own copy); noMeio runs inside the apply's transaction,
+    // after the cows' rows are written and before the commit. Empty when it
+    // applied or found nothing new, else what it said.
+    QString aplicarEm(bool bloco, const QSqlDatabase &bd, const QString &pastaPrograma,
+                      const std::function<void()> &noMeio = {})
+    {
+        if (bloco) {
+            ControleBaixaLeitor controle(bd, pastaPrograma);
+            EXPECT_TRUE(controle.iniciar());
+            EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+            OpcoesAplicacao op;
+            op.idFazenda = 1;
+            bool feito = false;
+            op.progresso = [&](int r, int n) {
+                if (noMeio && r == n && !feito) {
+                    feito = true;
+                    noMeio();
+                }
+            };
+            const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+            if (r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+                return QString();
+            return QStringLiteral("%1 %2 %3").arg(r.situacao).arg(r.recusa, r.erro);
+        }
+        const auto cartoesLidos = TabelaCartoes::Carregar(bd);
+        EXPECT_TRUE(cartoesLidos.has_value());
+        if (!cartoesLidos)
+            return QStringLiteral("cards");
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(CaminhoArquivoTroca(pastaPrograma, QStringLiteral("dados.txt"))),
+                                             *cartoesLidos, Pais, QDate::currentDate().year(), AnimalRegistrado(bd));
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                const ResultadoProcessamento p = ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoesLidos, op);
+                if (noMeio)
+                    noMeio();
+                return p;
+            },
+            ContextoProcessamento{});
+        return r.erro;
+    }
+
+    QList<Cartao> cartoes;
+};
+
+// Which path each desk applies the file on (true: the block window's).
+struct CaminhosDasMesas
+{
+    bool primeira;
+    bool segunda;
+    bool soPesagens = false;   // a day of weighings only
+};
+
+class DuasMesas : public DiaDeReproducao, public ::testing::WithParamInterface<CaminhosDasMesas>
+{
+};
 
 } // namespace
 
@@ -1647,85 +1807,13 @@ QStringList Diferencas(const QStringList &antes, const QStringList &depois)
 // download, the last read), and the second path changes no row: the records
 // the first path wrote or set aside are not written again, no covering is
 // closed by one read before it, and no session is left.
-TEST_F(DuasBaixas, DiaDeReproducaoNosDoisCaminhosNaMesmaFazenda)
+TEST_F(DiaDeReproducao, NosDoisCaminhosNaMesmaFazenda)
 {
     constexpr int Vacas = 48;
-    const int prenhe = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
-                                                               "AND DESCRICAO = 'Prenhe'")).toInt();
-    const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
-                                                              "AND DESCRICAO = 'Vazia'")).toInt();
-    const QList<Cartao> cartoes{
-        {101, tarefa::PesagemManual, 1, "", 0},       {104, tarefa::Cobertura, 500, "TOURO1", 0},
-        {105, tarefa::Inseminacao, 500, "TOURO1", 300}, {106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
-        {107, tarefa::Diagnostico, vazia, "Vazia", 0},  {110, tarefa::Parto, 6, "NORMAL", 0},
-        {111, tarefa::Aborto, 0, "", 0},
-    };
-    for (BancoTeste *banco : {&novo, &antigo}) {
-        const QSqlDatabase bd = banco->banco();
-        Semear(bd, cartoes);
-        for (int i = 1; i <= Vacas; ++i) {
-            executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
-                                           "FG_ID_LOTE, FG_ID_FAZENDA, DATA_NASCIMENTO) "
-                                           "VALUES (?, ?, ?, ?, 'F', 6, 7, 1, '2019-01-01')"),
-                        {200 + i, tagAnimal(200 + i), tagAnimal(200 + i), QStringLiteral("D%1").arg(i)});
-            // The covering each cow has before the day.
-            int dias = 0;
-            const char *controle = "0";
-            switch (i % Tipos) {
-            case CoberturaSo:
-            case CoberturaEInseminacao:
-            case Diagnostico:
-            case VaziaCobertaInseminada: dias = 60; break;
-            case Parto: dias = 280; controle = "2"; break;
-            case AbortoEDuasPesagens: dias = 100; controle = "2"; break;
-            default: break;
-            }
-            if (dias)
-                executarSql(bd, QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, "
-                                               "NROCOBERTURA, CONTROLE, PRENHA) VALUES (?, ?, ?, '2', 1, ?, ?)"),
-                            {5000 + i, 200 + i, Dia.addDays(-dias), QLatin1String(controle),
-                             QLatin1String(controle[0] == '2' ? "1" : "0")});
-        }
-    }
-
-    ConteudoLeitor conteudo;
-    cartoesNoLeitor(conteudo, cartoes);
+    semearDia(Vacas);
+    lerDia(Vacas);
     if (HasFatalFailure())
         return;
-    // Each cow's morning readings a minute apart from 07:00 + 4 (i - 1) min.
-    int minuto = 0;
-    const auto ler = [&](std::uint16_t pais, int id, const QByteArray &valor = {}) {
-        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), minuto / 60, minuto % 60, pais, id, valor));
-        ++minuto;
-    };
-    for (int i = 1; i <= Vacas; ++i) {
-        minuto = 7 * 60 + 4 * (i - 1);
-        ler(999, 200 + i);
-        ler(76, 101, QByteArray::number(300 + i));
-        switch (i % Tipos) {
-        case CoberturaSo: ler(76, 104); break;
-        case CoberturaEInseminacao: ler(76, 104); ler(76, 105); break;
-        case DuasInseminacoes: ler(76, 105); break;
-        case Parto: ler(76, 110); break;
-        case Diagnostico: ler(76, 106); break;
-        case VaziaCobertaInseminada: ler(76, 107); ler(76, 104); break;
-        case AbortoEDuasPesagens: ler(76, 111); break;
-        case DuasCoberturas: ler(76, 104); break;
-        default: break;
-        }
-    }
-    minuto = 15 * 60;
-    for (int i = 1; i <= Vacas; ++i) {
-        switch (i % Tipos) {
-        case DuasInseminacoes: ler(999, 200 + i); ler(76, 105); break;
-        case VaziaCobertaInseminada: ler(999, 200 + i); ler(76, 105); break;
-        case AbortoEDuasPesagens: ler(999, 200 + i); ler(76, 101, QByteArray::number(320 + i)); break;
-        case DuasCoberturas: ler(999, 200 + i); ler(76, 104); break;
-        default: break;
-        }
-    }
-    baixar(conteudo);
-    ASSERT_EQ(LerArquivoTroca(arquivoDados()).size(), int(conteudo.registros.size()));
 
     const auto caminhoNovo = [&](BancoTeste &banco) { aplicarBlocoUnico(banco.banco()); };
     const auto caminhoAntigo = [&](BancoTeste &banco) { EXPECT_TRUE(aplicarRevisaoNomeada(banco.banco()).isEmpty()); };
@@ -1763,3 +1851,57 @@ TEST_F(DuasBaixas, DiaDeReproducaoNosDoisCaminhosNaMesmaFazenda)
         }
     }
 }
+
+// Two desks apply the day's file at the same time, each from its own copy:
+// while the first desk's apply is writing, the second applies the file too
+// (on the same path or the other), and again once the first is done. The
+// farm ends as it does when the second desk applies the file after the
+// first: every weighing, covering, diagnosis and birth once, no session of
+// the second desk; a second desk that had to wait is told so and wrote
+// nothing.
+TEST_P(DuasMesas, OMesmoArquivoAoMesmoTempo)
+{
+    constexpr int Vacas = 16;
+    const CaminhosDasMesas caminhos = GetParam();
+    semearDia(Vacas);
+    lerDia(Vacas, caminhos.soPesagens);
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir pasta2;
+    ASSERT_TRUE(pasta2.isValid());
+    ASSERT_TRUE(QFile::copy(arquivoDados(), CaminhoArquivoTroca(pasta2.path(), QStringLiteral("dados.txt"))));
+
+    // The farm where the second desk comes after the first.
+    EXPECT_EQ(aplicarEm(caminhos.primeira, antigo.banco(), pasta.path()), QString());
+    EXPECT_EQ(aplicarEm(caminhos.segunda, antigo.banco(), pasta2.path()), QString());
+    const QStringList depois = RegistrosDoRebanho(antigo.banco());
+
+    QSqlDatabase mesa2 = novo.segundaConexao(QStringLiteral("mesa2"));
+    ASSERT_TRUE(mesa2.isOpen());
+    const auto fechar = qScopeGuard([&mesa2] {
+        mesa2.close();
+        mesa2 = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("mesa2"));
+    });
+    const int esperaAntes = EsperaBloqueio();
+    DefinirEsperaBloqueio(1);
+    const auto espera = qScopeGuard([esperaAntes] { DefinirEsperaBloqueio(esperaAntes); });
+    QString segunda = QStringLiteral("-");
+    EXPECT_EQ(aplicarEm(caminhos.primeira, novo.banco(), pasta.path(),
+                        [&] { segunda = aplicarEm(caminhos.segunda, mesa2, pasta2.path()); }),
+              QString());
+    EXPECT_NE(segunda, QStringLiteral("-"));
+    EXPECT_FALSE(segunda.isEmpty());
+    EXPECT_EQ(aplicarEm(caminhos.segunda, mesa2, pasta2.path()), QString());
+    EXPECT_EQ(Diferencas(depois, RegistrosDoRebanho(novo.banco())), QStringList()) << segunda.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, DuasMesas,
+                         ::testing::Values(CaminhosDasMesas{true, true}, CaminhosDasMesas{false, false},
+                                           CaminhosDasMesas{true, false}, CaminhosDasMesas{false, true},
+                                           CaminhosDasMesas{true, true, true}, CaminhosDasMesas{false, false, true},
+                                           CaminhosDasMesas{true, false, true}, CaminhosDasMesas{false, true, true}),
+                         [](const ::testing::TestParamInfo<CaminhosDasMesas> &i) {
+                             return std::string(i.param.primeira ? "Bloco" : "Revisao") +
+                                    (i.param.segunda ? "Bloco" : "Revisao") + (i.param.soPesagens ? "SoPesagens" : "");
+                         });
