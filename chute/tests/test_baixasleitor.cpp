@@ -1905,3 +1905,86 @@ INSTANTIATE_TEST_SUITE_P(Caminhos, DuasMesas,
                              return std::string(i.param.primeira ? "Bloco" : "Revisao") +
                                     (i.param.segunda ? "Bloco" : "Revisao") + (i.param.soPesagens ? "SoPesagens" : "");
                          });
+
+// A file read from late evening to after midnight, on one farm per order:
+// cows covered, inseminated, found empty, weighed and calving on both sides
+// of midnight (two coverings of a kind on two days, a diagnosis before
+// midnight and an insemination after it, two weighings on two days, a
+// weighing before a birth after midnight). One farm takes the file on the
+// reviewed path first, the other on the block path first, each twice; after
+// a restart each takes it on the other path twice and on the first again:
+// no row of the herd changes after the first path, and each record keeps
+// the day it was read.
+TEST_F(DuasBaixas, ArquivoQuePassaDaMeiaNoiteNosDoisCaminhosNaMesmaFazenda)
+{
+    const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                              "AND DESCRICAO = 'Vazia'")).toInt();
+    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0},
+                                {104, tarefa::Cobertura, 500, "TOURO1", 0},
+                                {105, tarefa::Inseminacao, 500, "TOURO1", 300},
+                                {107, tarefa::Diagnostico, vazia, "Vazia", 0},
+                                {110, tarefa::Parto, 6, "NORMAL", 0}};
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    const QDate depois = Dia.addDays(1);
+    // Cow, then her card (with its value), at one minute.
+    const auto ler = [&](const QDate &dia, int hora, int minuto, int vaca, int cartao, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(dia.day(), dia.month(), hora, minuto, 999, vaca, {}));
+        conteudo.registros.push_back(registroLeitura(dia.day(), dia.month(), hora, minuto, 76, cartao, valor));
+    };
+    ler(Dia, 23, 45, 8, 101, "450");
+    ler(Dia, 23, 50, 4, 104);
+    ler(Dia, 23, 55, 5, 107);
+    ler(Dia, 23, 58, 1, 101, "400");
+    ler(Dia, 23, 59, 3, 105);
+    ler(depois, 0, 1, 3, 105);
+    ler(depois, 0, 2, 1, 101, "402");
+    ler(depois, 0, 5, 4, 104);
+    ler(depois, 0, 10, 5, 105);
+    ler(depois, 0, 20, 8, 110);
+    baixar(conteudo);
+
+    const QString d = Dia.toString(Qt::ISODate), d1 = depois.toString(Qt::ISODate);
+    const auto coberturasDa = [](BancoTeste &banco, int animal) {
+        return LinhasConsulta(banco.banco(), QStringLiteral("SELECT DATA, HORA, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                                            "WHERE FG_ID_ANIMAL = %1 AND HORA IS NOT NULL "
+                                                            "ORDER BY NROCOBERTURA").arg(animal));
+    };
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+            else
+                aplicarBlocoUnico(banco->banco());
+        };
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        aplicar(true);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        // Cows 4 and 3, covered (inseminated) before and after midnight: the
+        // reviewed path writes the later one, the block both, each on its day.
+        const QStringList vaca4Antigo{QStringLiteral("%1|00:05:00.000|2|0").arg(d1)},
+            vaca4Bloco{QStringLiteral("%1|23:50:00.000|2|1").arg(d), QStringLiteral("%1|00:05:00.000|3|0").arg(d1)},
+            vaca3Antigo{QStringLiteral("%1|00:01:00.000|1|0").arg(d1)},
+            vaca3Bloco{QStringLiteral("%1|23:59:00.000|1|1").arg(d), QStringLiteral("%1|00:01:00.000|2|0").arg(d1)};
+        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? vaca4Antigo : vaca4Bloco);
+        EXPECT_EQ(coberturasDa(*banco, 103), antigoPrimeiro ? vaca3Antigo : vaca3Bloco);
+        // Cow 1 weighed on both days.
+        EXPECT_EQ(LinhasConsulta(banco->banco(), QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 101 "
+                                                                "ORDER BY DATA")),
+                  (QStringList{QStringLiteral("%1|400").arg(d), QStringLiteral("%1|402").arg(d1)}));
+
+        ASSERT_TRUE(banco->reconectar());
+        for (const bool caminho : {false, false, true}) {
+            SCOPED_TRACE(caminho ? "the first path again" : "the other path");
+            aplicar(caminho);
+            EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        }
+    }
+}
