@@ -1988,3 +1988,91 @@ TEST_F(DuasBaixas, ArquivoQuePassaDaMeiaNoiteNosDoisCaminhosNaMesmaFazenda)
         }
     }
 }
+
+// A morning and an afternoon of reproduction read with each setting of the
+// reader (tags of 10 hexadecimal digits, or of 15 digits with ISO=1), the
+// cows and cards kept in the form the reader writes: a cow covered and then
+// inseminated, one inseminated in the morning and again in the afternoon,
+// one weighed morning and afternoon. One farm takes the file on the reviewed
+// path and then on the block path, the other the other way round, each path
+// twice with a restart between: no card becomes an animal and the second
+// path changes no row.
+TEST_P(DuasFormas, ReproducaoNosDoisCaminhosNaMesmaFazenda)
+{
+    iso = GetParam();
+    const auto tag = [this](std::uint16_t pais, int n) { return TagDoRegistro(pais, std::uint64_t(n) << 16, iso); };
+    const int cartaoPeso = 0x101, cartaoCobertura = 0x104, cartaoInseminacao = 0x105;
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        const auto sql = [bd = banco->banco()](const QString &texto, const QVariantList &v = {}) { executarSql(bd, texto, v); };
+        sql(QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME, INSEMINADOR) VALUES (300, 'JOAO', 'S')"));
+        sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                           "VALUES (500, 'TOURO0000000001', 'TOURO1', 'M', 1, 1)"));
+        for (int i = 1; i <= 3; ++i)
+            sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                               "FG_ID_FAZENDA) VALUES (?, ?, ?, ?, 'F', 6, 1)"),
+                {100 + i, tag(999, i), tag(999, i), QStringLiteral("V%1").arg(i)});
+        sql(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA) "
+                           "VALUES (1, 101, ?, '2', 1, '0', '0')"),
+            {Dia.addDays(-60)});
+        const struct
+        {
+            int id, tarefa;
+            QVariant opcao, opcao2;
+            const char *texto;
+        } cartoes[] = {{cartaoPeso, tarefa::PesagemManual, 1, QVariant(), ""},
+                       {cartaoCobertura, tarefa::Cobertura, 500, QVariant(), "TOURO1"},
+                       {cartaoInseminacao, tarefa::Inseminacao, 500, 300, "TOURO1"}};
+        for (const auto &c : cartoes)
+            sql(QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, "
+                               "OPCAO, FG_ID_OPCAO2, TIPO) VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, ?, 'NORMAL')"),
+                {tag(76, c.id), OperacaoTarefa(c.tarefa), c.tarefa, c.opcao, QString::fromUtf8(c.texto),
+                 c.opcao2.isValid() ? c.opcao2 : QVariant(QMetaType(QMetaType::Int))});
+    }
+
+    ConteudoLeitor conteudo;
+    conteudo.eventos.push_back(registroEvento(76, std::uint64_t(cartaoPeso) << 16, 0x02, QByteArray("Pesagem:")));
+    const auto ler = [&](int hora, int minuto, std::uint16_t pais, int n, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), hora, minuto, pais, std::uint64_t(n) << 16, valor));
+    };
+    ler(8, 0, 999, 1);
+    ler(8, 1, 76, cartaoPeso, "350");
+    ler(8, 2, 76, cartaoCobertura);
+    ler(8, 3, 76, cartaoInseminacao);
+    ler(8, 10, 999, 2);
+    ler(8, 11, 76, cartaoInseminacao);
+    ler(8, 12, 76, cartaoPeso, "360");
+    ler(8, 20, 999, 3);
+    ler(8, 21, 76, cartaoPeso, "370");
+    ler(16, 0, 999, 2);
+    ler(16, 1, 76, cartaoInseminacao);
+    ler(16, 10, 999, 3);
+    ler(16, 11, 76, cartaoPeso, "380");
+    baixar(conteudo);
+    const QStringList linhas = LerArquivoTroca(arquivoDados());
+    ASSERT_EQ(linhas.size(), int(conteudo.registros.size()));
+    ASSERT_EQ(ObterCampo(linhas.at(0), 3), tag(999, 1));
+
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+            else
+                aplicarBlocoUnico(banco->banco());
+        };
+        aplicar(true);
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 4);
+        // Cow 1: the reviewed path writes the insemination alone, the block
+        // the covering too.
+        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = 101"))
+                      .toInt(),
+                  antigoPrimeiro ? 2 : 3);
+        ASSERT_TRUE(banco->reconectar());
+        aplicar(false);
+        aplicar(false);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+    }
+}
