@@ -335,7 +335,7 @@ public:
                 tornarAtual(p);
                 for (const Passo &g : globais)
                     aplicarTarefa(g);
-            } else if (!pulando && !(deLado.contains(&p) && apontadoPelaRevisao(p))) {
+            } else if (!pulando && !postoDeLado(deLado, p)) {
                 aplicarTarefa(p);
             }
         }
@@ -691,6 +691,32 @@ private:
         return existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_TAREFA = ? "
                                      "AND FG_ID_OPCAO IS NOT DISTINCT FROM ?"),
                       {idAnimal(), p.data, c.tarefa, opcao});
+    }
+
+    // A card of the block the reviewed download applied and set aside: one
+    // of those above, or a covering, insemination, birth or abortion of
+    // which that path keeps an appointment and a later one of the cow's
+    // (read in another block of the file, or in a later download).
+    bool postoDeLado(const QSet<const Passo *> &deLado, const Passo &p)
+    {
+        if (deLado.contains(&p))
+            return apontadoPelaRevisao(p);
+        switch (p.cartao->tarefa) {
+        case tarefa::Inseminacao:
+        case tarefa::Cobertura:
+        case tarefa::Parto:
+        case tarefa::Aborto:
+            return existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS A WHERE A.FG_ID_ANIMAL = ? AND A.DATA = ? "
+                                         "AND A.FG_ID_TAREFA = ? AND A.FG_ID_OPCAO IS NULL AND EXISTS (SELECT 1 "
+                                         "FROM APONTAMENTOS B WHERE B.FG_ID_ANIMAL = A.FG_ID_ANIMAL AND B.FG_ID_TAREFA "
+                                         "IN (%1, %2, %3, %4) AND (B.DATA > ? OR (B.DATA = ? AND B.HORA > ?)))")
+                              .arg(tarefa::Inseminacao)
+                              .arg(tarefa::Cobertura)
+                              .arg(tarefa::Parto)
+                              .arg(tarefa::Aborto),
+                          {idAnimal(), p.data, p.cartao->tarefa, p.data, p.data, p.hora});
+        default: return false;
+        }
     }
 
     // The column of the current animal takes the value (by its key), when it differs.

@@ -2076,3 +2076,80 @@ TEST_P(DuasFormas, ReproducaoNosDoisCaminhosNaMesmaFazenda)
         EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
     }
 }
+
+// A file of two blocks (the end card read between them): a cow covered in
+// the first block and inseminated in the second, another inseminated in the
+// first and covered in the second. The reviewed download writes the later
+// card of each; the block window applies every block, each card alone in
+// its block. One farm takes the file on the reviewed path first, the other
+// on the block window first, each twice, then after a restart on the other
+// path twice: the earlier card is not written after the later one, and no
+// row changes after the first path.
+TEST_F(DuasBaixas, CoberturaEInseminacaoEmDoisBlocosNosDoisCaminhos)
+{
+    const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0},
+                                {105, tarefa::Inseminacao, 500, "TOURO1", 300}};
+    const QList<Cartao> comFim = cartoes + QList<Cartao>{{199, tarefa::FimBloco, 0, "", 0}};
+    Semear(novo.banco(), comFim);
+    Semear(antigo.banco(), comFim);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    const auto ler = [&](int hora, int minuto, std::uint16_t pais, int id) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), hora, minuto, pais, id, {}));
+    };
+    ler(8, 0, 999, 4);
+    ler(8, 1, 76, 104);
+    ler(8, 2, 999, 7);
+    ler(8, 3, 76, 105);
+    ler(8, 10, 76, 199);
+    ler(9, 0, 999, 4);
+    ler(9, 1, 76, 105);
+    ler(9, 2, 999, 7);
+    ler(9, 3, 76, 104);
+    baixar(conteudo);
+
+    // The block window: every block in turn.
+    const auto blocos = [&](BancoTeste &banco) {
+        ControleBaixaLeitor controle(banco.banco(), pasta.path());
+        ASSERT_TRUE(controle.iniciar());
+        ASSERT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        int n = 0;
+        do {
+            const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - %1").arg(controle.numeroBloco()), op);
+            EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+                << r.situacao << r.erro.toStdString();
+            ++n;
+        } while (controle.proximoBloco());
+        EXPECT_EQ(n, 2);
+    };
+    const auto coberturasDa = [](BancoTeste &banco, int animal) {
+        return LinhasConsulta(banco.banco(), QStringLiteral("SELECT HORA, TIPO, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                                            "WHERE FG_ID_ANIMAL = %1 ORDER BY NROCOBERTURA").arg(animal));
+    };
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block window first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+            else
+                blocos(*banco);
+        };
+        aplicar(true);
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        // Cow 4: the reviewed path writes the insemination alone; the block
+        // window the covering and then the insemination after it.
+        const QStringList soInseminacao{QStringLiteral("-|2|1|1"), QStringLiteral("09:01:00.000|1|2|0")},
+            ambas{QStringLiteral("-|2|1|1"), QStringLiteral("08:01:00.000|0|2|1"), QStringLiteral("09:01:00.000|1|3|0")};
+        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? soInseminacao : ambas);
+        ASSERT_TRUE(banco->reconectar());
+        aplicar(false);
+        aplicar(false);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+    }
+}
