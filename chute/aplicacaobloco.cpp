@@ -58,6 +58,11 @@ std::optional<QDate> DataDaLeitura(const QString &texto, const QDateTime &agora)
     return d;
 }
 
+void ReservarAplicacaoBaixa(ComandosPreparados &c)
+{
+    c.executar(QStringLiteral("UPDATE FAZENDAS SET ID_FAZENDA = ID_FAZENDA"));
+}
+
 int GravarSessaoTrabalho(ComandosPreparados &c, const QString &descricao, const QDate &data, const QTime &hora)
 {
     const int id = c.gerador("GEN_SESSAO_TRABALHO");
@@ -309,6 +314,7 @@ public:
         m_sessao = inserirSessao(descricao);
         planejarPesagens(linhas, globais);
         lerAnimaisDoBloco(linhas);
+        const QSet<const Passo *> deLado = postosDeLadoPelaRevisao(linhas);
         const int n = linhas.size();
         bool pulando = false;
         for (const Passo &p : linhas) {
@@ -329,7 +335,7 @@ public:
                 tornarAtual(p);
                 for (const Passo &g : globais)
                     aplicarTarefa(g);
-            } else if (!pulando) {
+            } else if (!pulando && !postoDeLado(deLado, p)) {
                 aplicarTarefa(p);
             }
         }
@@ -654,6 +660,85 @@ private:
         ++m_mudancas;
         m_primeiraGravada.insert(id, QDate());   // no weighing before the block
         exigir(carregarPorId(id), TextoIdioma(1375).arg(tag));
+    }
+
+    // The reviewed download writes, of a cow's coverings, inseminations,
+    // births and abortions, the last one read, and with two or more of them
+    // no diagnosis. Those it sets aside of each cow of the block (her own
+    // cards, as that path gives them to her).
+    static QSet<const Passo *> postosDeLadoPelaRevisao(const QList<Passo> &linhas)
+    {
+        QSet<const Passo *> r;
+        QList<const Passo *> anuncios, diagnosticos;
+        const auto fecharAnimal = [&] {
+            if (anuncios.size() >= 2) {
+                anuncios.removeLast();
+                for (const Passo *p : std::as_const(anuncios))
+                    r.insert(p);
+                for (const Passo *p : std::as_const(diagnosticos))
+                    r.insert(p);
+            }
+            anuncios.clear();
+            diagnosticos.clear();
+        };
+        for (const Passo &p : linhas) {
+            if (p.origem->tipo == LinhaBloco::Animal) {
+                fecharAnimal();
+                continue;
+            }
+            if (!p.cartao)
+                continue;
+            switch (p.cartao->tarefa) {
+            case tarefa::Inseminacao:
+            case tarefa::Cobertura:
+            case tarefa::Parto:
+            case tarefa::Aborto: anuncios << &p; break;
+            case tarefa::Diagnostico: diagnosticos << &p; break;
+            default: break;
+            }
+        }
+        fecharAnimal();
+        return r;
+    }
+
+    // The reviewed download applied this card already and set it aside: its
+    // appointment of the card's day, task and option (written by that path
+    // alone, for each record it applies) is there. The block does not write
+    // it, so the same file on both paths leaves the cow's reproduction as
+    // the first path left it.
+    bool apontadoPelaRevisao(const Passo &p)
+    {
+        const CartaoBaixa &c = *p.cartao;
+        const QVariant opcao = c.tarefa == tarefa::Diagnostico ? idOuNulo(c.idOpcao) : QVariant(QMetaType(QMetaType::Int));
+        return existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND FG_ID_TAREFA = ? "
+                                     "AND FG_ID_OPCAO IS NOT DISTINCT FROM ?"),
+                      {idAnimal(), p.data, c.tarefa, opcao});
+    }
+
+    // A card of the block the reviewed download applied and set aside: one
+    // of those above, or a covering, insemination, birth or abortion of
+    // which that path keeps an appointment and a later one of the cow's
+    // (read in another block of the file, or in a later download).
+    bool postoDeLado(const QSet<const Passo *> &deLado, const Passo &p)
+    {
+        if (deLado.contains(&p))
+            return apontadoPelaRevisao(p);
+        switch (p.cartao->tarefa) {
+        case tarefa::Inseminacao:
+        case tarefa::Cobertura:
+        case tarefa::Parto:
+        case tarefa::Aborto:
+            return existe(QStringLiteral("SELECT 1 FROM APONTAMENTOS A WHERE A.FG_ID_ANIMAL = ? AND A.DATA = ? "
+                                         "AND A.FG_ID_TAREFA = ? AND A.FG_ID_OPCAO IS NULL AND EXISTS (SELECT 1 "
+                                         "FROM APONTAMENTOS B WHERE B.FG_ID_ANIMAL = A.FG_ID_ANIMAL AND B.FG_ID_TAREFA "
+                                         "IN (%1, %2, %3, %4) AND (B.DATA > ? OR (B.DATA = ? AND B.HORA > ?)))")
+                              .arg(tarefa::Inseminacao)
+                              .arg(tarefa::Cobertura)
+                              .arg(tarefa::Parto)
+                              .arg(tarefa::Aborto),
+                          {idAnimal(), p.data, p.cartao->tarefa, p.data, p.data, p.hora});
+        default: return false;
+        }
     }
 
     // The column of the current animal takes the value (by its key), when it differs.
@@ -1209,6 +1294,8 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         return r;
     }
     try {
+        ComandosPreparados reserva(banco);
+        ReservarAplicacaoBaixa(reserva);
         aplicador.aplicar(descricaoSessao, linhas, globais);
     } catch (const FalhaBanco &f) {
         transacao.desfazer();

@@ -106,6 +106,14 @@ QString TextoValorRecusado(int linha, const QString &campo, const QString &valor
 // bound, inside the caller's transaction; a database error throws
 // FalhaComando (dados/comandospreparados.h) for the caller to roll back.
 
+// Both download paths apply one download at a time per database: the first
+// statement of an apply's transaction holds the farm parameter row
+// (FAZENDAS), so another desk's apply waits for it (the bounded wait) and
+// then reads what this one wrote, or gives up with the row in use (906)
+// having written nothing. Without it two desks applying one file at once
+// would each write its weighings and sessions.
+void ReservarAplicacaoBaixa(ComandosPreparados &c);
+
 // A new work session; its ID_SESSAO.
 int GravarSessaoTrabalho(ComandosPreparados &c, const QString &descricao, const QDate &data, const QTime &hora);
 

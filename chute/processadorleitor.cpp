@@ -156,6 +156,16 @@ struct EstadoAnimal
         QString valor;
     };
     Momento momentoCobertura, momentoDiagnostico, momentoParto;
+    // Each covering and insemination card read for the animal: its day, time and kind.
+    struct LeituraCobertura
+    {
+        QDate data;
+        QTime hora;
+        char tipo;
+    };
+    QList<LeituraCobertura> leiturasCobertura;
+    // The day and time of each weighing card of the animal in the download.
+    QList<QPair<QDate, QTime>> leiturasPesagem;
     void datarPor(const Momento &m)
     {
         if (!m.data.isValid())
@@ -309,6 +319,25 @@ public:
         return conferir && !m_cmd.existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
                                          {m_a.id, d, h});
     }
+    // The block download keeps one weighing per animal and day, the latest
+    // reading: a weighing of the animal recorded at the time of a later
+    // weighing card of this download on the same day means that path
+    // applied the day's readings, this one among them.
+    bool pesadaMaisTardeNoDia(const QDate &d, const QTime &h)
+    {
+        for (const auto &[dia, hora] : std::as_const(m_a.leiturasPesagem)) {
+            if (dia != d || hora <= h)
+                continue;
+            if (QSet<QString> *lidas = registrosDoDia(d, true)) {
+                if (lidas->contains(ChavePesagem(d, hora)))
+                    return true;
+            } else if (m_cmd.existe(QStringLiteral("SELECT 1 FROM PESAGENS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
+                                    {m_a.id, d, hora})) {
+                return true;
+            }
+        }
+        return false;
+    }
     // True when the current animal has no appointment of the task and option on that day (noted as having one now).
     bool apontamentoNovo(const QDate &d, int tarefaId, const QVariant &opcao)
     {
@@ -339,6 +368,10 @@ public:
             else
                 m_a.novo = true;
         }
+        for (const Registro &r : a.registros)
+            if (const CartaoBaixa *c = m_cartoes.buscar(r.cartao))
+                if (c->tarefa == tarefa::PesagemManual || c->tarefa == tarefa::PesagemEletronica)
+                    m_a.leiturasPesagem.append({r.data, r.hora});
         for (const Registro &r : a.registros)
             aplicarRegistro(r);
         if (m_a.resolvido || !m_a.novo) {
@@ -907,12 +940,14 @@ private:
             m_a.inseminacao = true;
             m_a.touroCartao = touroDoCartao(c);
             m_a.inseminadorCartao = ComandosPreparados::idOuNulo(c.idOpcao2);
+            m_a.leiturasCobertura.append({r.data, r.hora, TipoInseminacao});
             anunciar(tarefa::Inseminacao, m_op.pais == QLatin1String("br") ? " - INSEMINAÇÃO" : " - INSEMINACION");
             break;
         case tarefa::Cobertura:
             m_a.cobertura = true;
             m_a.touroCartao = touroDoCartao(c);
             m_a.montaControlada = !m_a.touroCartao.isNull() && !c.opcao.trimmed().isEmpty();
+            m_a.leiturasCobertura.append({r.data, r.hora, m_a.montaControlada ? TipoMontaControlada : TipoMonta});
             anunciar(tarefa::Cobertura, " - COBERTURA");
             break;
         case tarefa::Diagnostico:
@@ -995,7 +1030,7 @@ private:
             valor = QStringLiteral("0");
             return;
         }
-        if (!pesagemNova(r.data, r.hora))
+        if (pesadaMaisTardeNoDia(r.data, r.hora) || !pesagemNova(r.data, r.hora))
             return;
         notarPesagemNova(r.data);
         m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
@@ -1322,6 +1357,8 @@ private:
         if (m_cmd.existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ?"),
                          {m_a.id, m_a.data, m_a.hora}))
             return;
+        if (cobertaNoDiaPorOutraLeitura(tipo))
+            return;
         const auto n = m_cob.NumerarNovaCobertura(m_a.id);
         ComandosPreparados::exigir(n.has_value(), m_cob.ultimoErro());
         if (n->repeticao)
@@ -1330,6 +1367,21 @@ private:
         d.hora = m_a.hora;
         d.funcionario = Id(funcionario);
         GravarCoberturaLida(m_cmd, d);
+    }
+
+    // The block download keeps one covering of a kind per animal and day,
+    // the first read: a covering of this kind on this day recorded at the
+    // time of another of the animal's readings of this download is this
+    // one, applied by that path.
+    bool cobertaNoDiaPorOutraLeitura(char tipo)
+    {
+        for (const EstadoAnimal::LeituraCobertura &l : std::as_const(m_a.leiturasCobertura))
+            if (l.tipo == tipo && l.data == m_a.data && l.hora != m_a.hora &&
+                m_cmd.existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ? "
+                                            "AND TIPO = ?"),
+                             {m_a.id, l.data, l.hora, QString(QLatin1Char(tipo))}))
+                return true;
+        return false;
     }
 
     bool partoRegistrado()

@@ -493,6 +493,7 @@ ResultadoRevisao AplicarRevisao(QSqlDatabase banco, const GradesBaixa &grades, b
     };
     try {
         ComandosPreparados c(banco);
+        ReservarAplicacaoBaixa(c);
         const QTime hora = contexto.agora.time();
         r.idSessao = GravarSessaoTrabalho(c, DescricaoSessaoRevisao(contexto.agora), contexto.agora.date(),
                                           QTime(hora.hour(), hora.minute(), hora.second()));

@@ -21,6 +21,7 @@
 #include "core/base/codificacao.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
+#include "core/dados/motorbd.h"
 #include "core/regras/coberturas.h"
 #include "herd/desfazermovimento.h"
 #include "herd/servicopesagem.h"
@@ -43,6 +44,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 #include <QProcess>
 #include <QSqlError>
@@ -1681,5 +1683,573 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
         if (!ganhos.at(1).isNull()) {
             EXPECT_DOUBLE_EQ(ganhos.at(1).toDouble(), std::round((320.0 + i - (290.0 + i)) * 100.0 / 30) / 100);
         }
+    }
+}
+
+namespace {
+
+// What a download leaves of a farm's herd, each table as sorted text rows
+// without generated keys: the coverings with their times, numbers, states
+// and bulls, the diagnoses and births with the covering each names, the
+// weighings, the animals' categories and the number of work sessions.
+QStringList RegistrosDoRebanho(const QSqlDatabase &bd)
+{
+    QStringList r;
+    for (const char *sql : {
+             "SELECT 'COB', FG_ID_ANIMAL, DATA, HORA, TIPO, NROCOBERTURA, CONTROLE, PRENHA, PARIU, FG_ID_TOURO, "
+             "FG_ID_FUNCIONARIO FROM COBERTURAS ORDER BY 2, 3, 4, 6",
+             "SELECT 'DIA', FG_ID_ANIMAL, DATA, HORA, PRENHA, DATA_COBERTURA FROM DIAGNOSTICOS ORDER BY 2, 3, 4",
+             "SELECT 'PAR', FG_ID_ANIMAL, DATA, HORA, NROPARTO, FG_ID_TIPO_PARTO, DATA_COBERTURA FROM PARTOS "
+             "ORDER BY 2, 3, 4",
+             "SELECT 'PES', FG_ID_ANIMAL, DATA, HORA, PESO FROM PESAGENS ORDER BY 2, 3, 4",
+             "SELECT 'ANI', ID_ANIMAL, FG_ID_CATEGORIA FROM ANIMAIS ORDER BY 2",
+             "SELECT 'SES', COUNT(*) FROM SESSOES_TRABALHO",
+         })
+        r << LinhasConsulta(bd, QLatin1String(sql));
+    return r;
+}
+
+// The cows of the day by what the reader holds for each (cow i is of kind
+// i % Tipos), the morning's readings and the afternoon's.
+enum TipoVaca {
+    CoberturaSo,            // an open covering before; covered
+    CoberturaEInseminacao,  // an open covering before; covered, then inseminated
+    DuasInseminacoes,       // none before; inseminated in the morning and again in the afternoon
+    Parto,                  // pregnant; calves
+    Diagnostico,            // an open covering before; found pregnant
+    VaziaCobertaInseminada, // an open covering before; found empty, covered, inseminated in the afternoon
+    AbortoEDuasPesagens,    // pregnant; aborts, weighed morning and afternoon
+    DuasCoberturas,         // none before; covered in the morning and again in the afternoon
+    Tipos
+};
+
+// The rows one listing has more often than the other, "-" before those of
+// the first, "+" before those of the second, once for each time more: empty
+// when both hold the same rows as often.
+QStringList Diferencas(const QStringList &antes, const QStringList &depois)
+{
+    QMap<QString, int> vezes;
+    for (const QString &l : antes)
+        --vezes[l];
+    for (const QString &l : depois)
+        ++vezes[l];
+    QStringList r;
+    for (auto it = vezes.cbegin(); it != vezes.cend(); ++it)
+        for (int i = 0; i < std::abs(it.value()); ++i)
+            r << (it.value() < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + it.key();
+    return r;
+}
+
+// The day of the tests below, on both farms: the cows 200 + i with the
+// covering each has before, the cards, and the reader's file of the day as
+// Readerpull writes it.
+class DiaDeReproducao : public DuasBaixas
+{
+protected:
+    void semearDia(int vacas)
+    {
+        const int prenhe = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                                   "AND DESCRICAO = 'Prenhe'")).toInt();
+        const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                                  "AND DESCRICAO = 'Vazia'")).toInt();
+        cartoes = {
+            {101, tarefa::PesagemManual, 1, "", 0},       {104, tarefa::Cobertura, 500, "TOURO1", 0},
+            {105, tarefa::Inseminacao, 500, "TOURO1", 300}, {106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
+            {107, tarefa::Diagnostico, vazia, "Vazia", 0},  {110, tarefa::Parto, 6, "NORMAL", 0},
+            {111, tarefa::Aborto, 0, "", 0},
+        };
+        for (BancoTeste *banco : {&novo, &antigo}) {
+            const QSqlDatabase bd = banco->banco();
+            Semear(bd, cartoes);
+            for (int i = 1; i <= vacas; ++i) {
+                executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                               "FG_ID_LOTE, FG_ID_FAZENDA, DATA_NASCIMENTO) "
+                                               "VALUES (?, ?, ?, ?, 'F', 6, 7, 1, '2019-01-01')"),
+                            {200 + i, tagAnimal(200 + i), tagAnimal(200 + i), QStringLiteral("D%1").arg(i)});
+                // The covering each cow has before the day.
+                int dias = 0;
+                const char *controle = "0";
+                switch (i % Tipos) {
+                case CoberturaSo:
+                case CoberturaEInseminacao:
+                case Diagnostico:
+                case VaziaCobertaInseminada: dias = 60; break;
+                case Parto: dias = 280; controle = "2"; break;
+                case AbortoEDuasPesagens: dias = 100; controle = "2"; break;
+                default: break;
+                }
+                if (dias)
+                    executarSql(bd, QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, "
+                                                   "NROCOBERTURA, CONTROLE, PRENHA) VALUES (?, ?, ?, '2', 1, ?, ?)"),
+                                {5000 + i, 200 + i, Dia.addDays(-dias), QLatin1String(controle),
+                                 QLatin1String(controle[0] == '2' ? "1" : "0")});
+            }
+        }
+    }
+
+    // Every cow weighed in the morning, each one's readings a minute apart
+    // from 07:00 + 4 (i - 1) min, then some read again from 15:00; with
+    // soPesagens, the morning's weighings alone.
+    void lerDia(int vacas, bool soPesagens = false)
+    {
+        ConteudoLeitor conteudo;
+        cartoesNoLeitor(conteudo, cartoes);
+        if (HasFatalFailure())
+            return;
+        int minuto = 0;
+        const auto ler = [&](std::uint16_t pais, int id, const QByteArray &valor = {}) {
+            conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), minuto / 60, minuto % 60, pais, id, valor));
+            ++minuto;
+        };
+        for (int i = 1; i <= vacas; ++i) {
+            minuto = 7 * 60 + 4 * (i - 1);
+            ler(999, 200 + i);
+            ler(76, 101, QByteArray::number(300 + i));
+            if (soPesagens)
+                continue;
+            switch (i % Tipos) {
+            case CoberturaSo: ler(76, 104); break;
+            case CoberturaEInseminacao: ler(76, 104); ler(76, 105); break;
+            case DuasInseminacoes: ler(76, 105); break;
+            case Parto: ler(76, 110); break;
+            case Diagnostico: ler(76, 106); break;
+            case VaziaCobertaInseminada: ler(76, 107); ler(76, 104); break;
+            case AbortoEDuasPesagens: ler(76, 111); break;
+            case DuasCoberturas: ler(76, 104); break;
+            default: break;
+            }
+        }
+        minuto = 15 * 60;
+        for (int i = 1; i <= vacas && !soPesagens; ++i) {
+            switch (i % Tipos) {
+            case DuasInseminacoes: ler(999, 200 + i); ler(76, 105); break;
+            case VaziaCobertaInseminada: ler(999, 200 + i); ler(76, 105); break;
+            case AbortoEDuasPesagens: ler(999, 200 + i); ler(76, 101, QByteArray::number(320 + i)); break;
+            case DuasCoberturas: ler(999, 200 + i); ler(76, 104); break;
+            default: break;
+            }
+        }
+        baixar(conteudo);
+        ASSERT_EQ(LerArquivoTroca(arquivoDados()).size(), int(conteudo.registros.size()));
+    }
+
+    // The day's file applied on one path (bloco: the block window's, else
+    // the review's) on the connection, from the program folder given (each
+    // desk reads its own copy); noMeio runs inside the apply's transaction,
+    // after the cows' rows are written and before the commit. Empty when it
+    // applied or found nothing new, else what it said.
+    QString aplicarEm(bool bloco, const QSqlDatabase &bd, const QString &pastaPrograma,
+                      const std::function<void()> &noMeio = {})
+    {
+        if (bloco) {
+            ControleBaixaLeitor controle(bd, pastaPrograma);
+            EXPECT_TRUE(controle.iniciar());
+            EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+            OpcoesAplicacao op;
+            op.idFazenda = 1;
+            bool feito = false;
+            op.progresso = [&](int r, int n) {
+                if (noMeio && r == n && !feito) {
+                    feito = true;
+                    noMeio();
+                }
+            };
+            const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - 1"), op);
+            if (r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+                return QString();
+            return QStringLiteral("%1 %2 %3").arg(r.situacao).arg(r.recusa, r.erro);
+        }
+        const auto cartoesLidos = TabelaCartoes::Carregar(bd);
+        EXPECT_TRUE(cartoesLidos.has_value());
+        if (!cartoesLidos)
+            return QStringLiteral("cards");
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(CaminhoArquivoTroca(pastaPrograma, QStringLiteral("dados.txt"))),
+                                             *cartoesLidos, Pais, QDate::currentDate().year(), AnimalRegistrado(bd));
+        PreencherSanitarios(bd, m.grades);
+        AgruparRemarcacoes(m.grades.gdTAR);
+        OpcoesProcessamento op = opcoesDuasBaixas();
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, true,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                const ResultadoProcessamento p = ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoesLidos, op);
+                if (noMeio)
+                    noMeio();
+                return p;
+            },
+            ContextoProcessamento{});
+        return r.erro;
+    }
+
+    QList<Cartao> cartoes;
+};
+
+// Which path each desk applies the file on (true: the block window's).
+struct CaminhosDasMesas
+{
+    bool primeira;
+    bool segunda;
+    bool soPesagens = false;   // a day of weighings only
+};
+
+class DuasMesas : public DiaDeReproducao, public ::testing::WithParamInterface<CaminhosDasMesas>
+{
+};
+
+} // namespace
+
+// A day's chute work read by the real Readerpull: 48 cows, every one weighed,
+// with coverings, inseminations, diagnoses, births and abortions; some cows
+// read again in the afternoon, some with two coverings or inseminations in
+// the file. One farm takes the file on the reviewed path first, twice, and
+// the other on the block path first, twice; then each, after a restart,
+// takes the same file on the other path, twice. Each path keeps its own
+// rules (the reviewed one writes one covering, birth or abortion per cow and
+// download, the last read), and the second path changes no row: the records
+// the first path wrote or set aside are not written again, no covering is
+// closed by one read before it, and no session is left.
+TEST_F(DiaDeReproducao, NosDoisCaminhosNaMesmaFazenda)
+{
+    constexpr int Vacas = 48;
+    semearDia(Vacas);
+    lerDia(Vacas);
+    if (HasFatalFailure())
+        return;
+
+    const auto caminhoNovo = [&](BancoTeste &banco) { aplicarBlocoUnico(banco.banco()); };
+    const auto caminhoAntigo = [&](BancoTeste &banco) { EXPECT_TRUE(aplicarRevisaoNomeada(banco.banco()).isEmpty()); };
+    const QString d = Dia.toString(Qt::ISODate);
+    const auto coberturasDa = [&](BancoTeste &banco, int i) {
+        return LinhasConsulta(banco.banco(), QStringLiteral("SELECT DATA, HORA, TIPO, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                                            "WHERE FG_ID_ANIMAL = %1 ORDER BY NROCOBERTURA").arg(200 + i));
+    };
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                caminhoAntigo(*banco);
+            else
+                caminhoNovo(*banco);
+        };
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        aplicar(true);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        // Cow 9 (covered, then inseminated): the reviewed path writes the
+        // insemination only; the block path both, the covering closed empty.
+        const QString antiga = QStringLiteral("%1|-|2|1|1").arg(Dia.addDays(-60).toString(Qt::ISODate));
+        const QStringList soInseminacao{antiga, QStringLiteral("%1|07:35:00.000|1|2|0").arg(d)};
+        const QStringList ambas{antiga, QStringLiteral("%1|07:34:00.000|0|2|1").arg(d),
+                                QStringLiteral("%1|07:35:00.000|1|3|0").arg(d)};
+        EXPECT_EQ(coberturasDa(*banco, 9), antigoPrimeiro ? soInseminacao : ambas);
+
+        ASSERT_TRUE(banco->reconectar());
+        for (const bool caminho : {false, false, true}) {
+            SCOPED_TRACE(caminho ? "the first path again" : "the other path");
+            aplicar(caminho);
+            EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        }
+    }
+}
+
+// Two desks apply the day's file at the same time, each from its own copy:
+// while the first desk's apply is writing, the second applies the file too
+// (on the same path or the other), and again once the first is done. The
+// farm ends as it does when the second desk applies the file after the
+// first: every weighing, covering, diagnosis and birth once, no session of
+// the second desk; a second desk that had to wait is told so and wrote
+// nothing.
+TEST_P(DuasMesas, OMesmoArquivoAoMesmoTempo)
+{
+    constexpr int Vacas = 16;
+    const CaminhosDasMesas caminhos = GetParam();
+    semearDia(Vacas);
+    lerDia(Vacas, caminhos.soPesagens);
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir pasta2;
+    ASSERT_TRUE(pasta2.isValid());
+    ASSERT_TRUE(QFile::copy(arquivoDados(), CaminhoArquivoTroca(pasta2.path(), QStringLiteral("dados.txt"))));
+
+    // The farm where the second desk comes after the first.
+    EXPECT_EQ(aplicarEm(caminhos.primeira, antigo.banco(), pasta.path()), QString());
+    EXPECT_EQ(aplicarEm(caminhos.segunda, antigo.banco(), pasta2.path()), QString());
+    const QStringList depois = RegistrosDoRebanho(antigo.banco());
+
+    QSqlDatabase mesa2 = novo.segundaConexao(QStringLiteral("mesa2"));
+    ASSERT_TRUE(mesa2.isOpen());
+    const auto fechar = qScopeGuard([&mesa2] {
+        mesa2.close();
+        mesa2 = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("mesa2"));
+    });
+    const int esperaAntes = EsperaBloqueio();
+    DefinirEsperaBloqueio(1);
+    const auto espera = qScopeGuard([esperaAntes] { DefinirEsperaBloqueio(esperaAntes); });
+    QString segunda = QStringLiteral("-");
+    EXPECT_EQ(aplicarEm(caminhos.primeira, novo.banco(), pasta.path(),
+                        [&] { segunda = aplicarEm(caminhos.segunda, mesa2, pasta2.path()); }),
+              QString());
+    EXPECT_NE(segunda, QStringLiteral("-"));
+    EXPECT_FALSE(segunda.isEmpty());
+    EXPECT_EQ(aplicarEm(caminhos.segunda, mesa2, pasta2.path()), QString());
+    EXPECT_EQ(Diferencas(depois, RegistrosDoRebanho(novo.banco())), QStringList()) << segunda.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, DuasMesas,
+                         ::testing::Values(CaminhosDasMesas{true, true}, CaminhosDasMesas{false, false},
+                                           CaminhosDasMesas{true, false}, CaminhosDasMesas{false, true},
+                                           CaminhosDasMesas{true, true, true}, CaminhosDasMesas{false, false, true},
+                                           CaminhosDasMesas{true, false, true}, CaminhosDasMesas{false, true, true}),
+                         [](const ::testing::TestParamInfo<CaminhosDasMesas> &i) {
+                             return std::string(i.param.primeira ? "Bloco" : "Revisao") +
+                                    (i.param.segunda ? "Bloco" : "Revisao") + (i.param.soPesagens ? "SoPesagens" : "");
+                         });
+
+// A file read from late evening to after midnight, on one farm per order:
+// cows covered, inseminated, found empty, weighed and calving on both sides
+// of midnight (two coverings of a kind on two days, a diagnosis before
+// midnight and an insemination after it, two weighings on two days, a
+// weighing before a birth after midnight). One farm takes the file on the
+// reviewed path first, the other on the block path first, each twice; after
+// a restart each takes it on the other path twice and on the first again:
+// no row of the herd changes after the first path, and each record keeps
+// the day it was read.
+TEST_F(DuasBaixas, ArquivoQuePassaDaMeiaNoiteNosDoisCaminhosNaMesmaFazenda)
+{
+    const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
+                                                              "AND DESCRICAO = 'Vazia'")).toInt();
+    const QList<Cartao> cartoes{{101, tarefa::PesagemManual, 1, "", 0},
+                                {104, tarefa::Cobertura, 500, "TOURO1", 0},
+                                {105, tarefa::Inseminacao, 500, "TOURO1", 300},
+                                {107, tarefa::Diagnostico, vazia, "Vazia", 0},
+                                {110, tarefa::Parto, 6, "NORMAL", 0}};
+    Semear(novo.banco(), cartoes);
+    Semear(antigo.banco(), cartoes);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    const QDate depois = Dia.addDays(1);
+    // Cow, then her card (with its value), at one minute.
+    const auto ler = [&](const QDate &dia, int hora, int minuto, int vaca, int cartao, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(dia.day(), dia.month(), hora, minuto, 999, vaca, {}));
+        conteudo.registros.push_back(registroLeitura(dia.day(), dia.month(), hora, minuto, 76, cartao, valor));
+    };
+    ler(Dia, 23, 45, 8, 101, "450");
+    ler(Dia, 23, 50, 4, 104);
+    ler(Dia, 23, 55, 5, 107);
+    ler(Dia, 23, 58, 1, 101, "400");
+    ler(Dia, 23, 59, 3, 105);
+    ler(depois, 0, 1, 3, 105);
+    ler(depois, 0, 2, 1, 101, "402");
+    ler(depois, 0, 5, 4, 104);
+    ler(depois, 0, 10, 5, 105);
+    ler(depois, 0, 20, 8, 110);
+    baixar(conteudo);
+
+    const QString d = Dia.toString(Qt::ISODate), d1 = depois.toString(Qt::ISODate);
+    const auto coberturasDa = [](BancoTeste &banco, int animal) {
+        return LinhasConsulta(banco.banco(), QStringLiteral("SELECT DATA, HORA, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                                            "WHERE FG_ID_ANIMAL = %1 AND HORA IS NOT NULL "
+                                                            "ORDER BY NROCOBERTURA").arg(animal));
+    };
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+            else
+                aplicarBlocoUnico(banco->banco());
+        };
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        aplicar(true);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        // Cows 4 and 3, covered (inseminated) before and after midnight: the
+        // reviewed path writes the later one, the block both, each on its day.
+        const QStringList vaca4Antigo{QStringLiteral("%1|00:05:00.000|2|0").arg(d1)},
+            vaca4Bloco{QStringLiteral("%1|23:50:00.000|2|1").arg(d), QStringLiteral("%1|00:05:00.000|3|0").arg(d1)},
+            vaca3Antigo{QStringLiteral("%1|00:01:00.000|1|0").arg(d1)},
+            vaca3Bloco{QStringLiteral("%1|23:59:00.000|1|1").arg(d), QStringLiteral("%1|00:01:00.000|2|0").arg(d1)};
+        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? vaca4Antigo : vaca4Bloco);
+        EXPECT_EQ(coberturasDa(*banco, 103), antigoPrimeiro ? vaca3Antigo : vaca3Bloco);
+        // Cow 1 weighed on both days.
+        EXPECT_EQ(LinhasConsulta(banco->banco(), QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 101 "
+                                                                "ORDER BY DATA")),
+                  (QStringList{QStringLiteral("%1|400").arg(d), QStringLiteral("%1|402").arg(d1)}));
+
+        ASSERT_TRUE(banco->reconectar());
+        for (const bool caminho : {false, false, true}) {
+            SCOPED_TRACE(caminho ? "the first path again" : "the other path");
+            aplicar(caminho);
+            EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+        }
+    }
+}
+
+// A morning and an afternoon of reproduction read with each setting of the
+// reader (tags of 10 hexadecimal digits, or of 15 digits with ISO=1), the
+// cows and cards kept in the form the reader writes: a cow covered and then
+// inseminated, one inseminated in the morning and again in the afternoon,
+// one weighed morning and afternoon. One farm takes the file on the reviewed
+// path and then on the block path, the other the other way round, each path
+// twice with a restart between: no card becomes an animal and the second
+// path changes no row.
+TEST_P(DuasFormas, ReproducaoNosDoisCaminhosNaMesmaFazenda)
+{
+    iso = GetParam();
+    const auto tag = [this](std::uint16_t pais, int n) { return TagDoRegistro(pais, std::uint64_t(n) << 16, iso); };
+    const int cartaoPeso = 0x101, cartaoCobertura = 0x104, cartaoInseminacao = 0x105;
+    for (BancoTeste *banco : {&novo, &antigo}) {
+        const auto sql = [bd = banco->banco()](const QString &texto, const QVariantList &v = {}) { executarSql(bd, texto, v); };
+        sql(QStringLiteral("INSERT INTO FUNCIONARIOS (ID_FUNCIONARIO, NOME, INSEMINADOR) VALUES (300, 'JOAO', 'S')"));
+        sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
+                           "VALUES (500, 'TOURO0000000001', 'TOURO1', 'M', 1, 1)"));
+        for (int i = 1; i <= 3; ++i)
+            sql(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                               "FG_ID_FAZENDA) VALUES (?, ?, ?, ?, 'F', 6, 1)"),
+                {100 + i, tag(999, i), tag(999, i), QStringLiteral("V%1").arg(i)});
+        sql(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE, PRENHA) "
+                           "VALUES (1, 101, ?, '2', 1, '0', '0')"),
+            {Dia.addDays(-60)});
+        const struct
+        {
+            int id, tarefa;
+            QVariant opcao, opcao2;
+            const char *texto;
+        } cartoes[] = {{cartaoPeso, tarefa::PesagemManual, 1, QVariant(), ""},
+                       {cartaoCobertura, tarefa::Cobertura, 500, QVariant(), "TOURO1"},
+                       {cartaoInseminacao, tarefa::Inseminacao, 500, 300, "TOURO1"}};
+        for (const auto &c : cartoes)
+            sql(QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, "
+                               "OPCAO, FG_ID_OPCAO2, TIPO) VALUES (GEN_ID(GEN_TABELA_PEAO, 1), ?, ?, ?, ?, ?, ?, 'NORMAL')"),
+                {tag(76, c.id), OperacaoTarefa(c.tarefa), c.tarefa, c.opcao, QString::fromUtf8(c.texto),
+                 c.opcao2.isValid() ? c.opcao2 : QVariant(QMetaType(QMetaType::Int))});
+    }
+
+    ConteudoLeitor conteudo;
+    conteudo.eventos.push_back(registroEvento(76, std::uint64_t(cartaoPeso) << 16, 0x02, QByteArray("Pesagem:")));
+    const auto ler = [&](int hora, int minuto, std::uint16_t pais, int n, const QByteArray &valor = {}) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), hora, minuto, pais, std::uint64_t(n) << 16, valor));
+    };
+    ler(8, 0, 999, 1);
+    ler(8, 1, 76, cartaoPeso, "350");
+    ler(8, 2, 76, cartaoCobertura);
+    ler(8, 3, 76, cartaoInseminacao);
+    ler(8, 10, 999, 2);
+    ler(8, 11, 76, cartaoInseminacao);
+    ler(8, 12, 76, cartaoPeso, "360");
+    ler(8, 20, 999, 3);
+    ler(8, 21, 76, cartaoPeso, "370");
+    ler(16, 0, 999, 2);
+    ler(16, 1, 76, cartaoInseminacao);
+    ler(16, 10, 999, 3);
+    ler(16, 11, 76, cartaoPeso, "380");
+    baixar(conteudo);
+    const QStringList linhas = LerArquivoTroca(arquivoDados());
+    ASSERT_EQ(linhas.size(), int(conteudo.registros.size()));
+    ASSERT_EQ(ObterCampo(linhas.at(0), 3), tag(999, 1));
+
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+            else
+                aplicarBlocoUnico(banco->banco());
+        };
+        aplicar(true);
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 4);
+        // Cow 1: the reviewed path writes the insemination alone, the block
+        // the covering too.
+        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = 101"))
+                      .toInt(),
+                  antigoPrimeiro ? 2 : 3);
+        ASSERT_TRUE(banco->reconectar());
+        aplicar(false);
+        aplicar(false);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+    }
+}
+
+// A file of two blocks (the end card read between them): a cow covered in
+// the first block and inseminated in the second, another inseminated in the
+// first and covered in the second. The reviewed download writes the later
+// card of each; the block window applies every block, each card alone in
+// its block. One farm takes the file on the reviewed path first, the other
+// on the block window first, each twice, then after a restart on the other
+// path twice: the earlier card is not written after the later one, and no
+// row changes after the first path.
+TEST_F(DuasBaixas, CoberturaEInseminacaoEmDoisBlocosNosDoisCaminhos)
+{
+    const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0},
+                                {105, tarefa::Inseminacao, 500, "TOURO1", 300}};
+    const QList<Cartao> comFim = cartoes + QList<Cartao>{{199, tarefa::FimBloco, 0, "", 0}};
+    Semear(novo.banco(), comFim);
+    Semear(antigo.banco(), comFim);
+    ConteudoLeitor conteudo;
+    cartoesNoLeitor(conteudo, cartoes);
+    if (HasFatalFailure())
+        return;
+    const auto ler = [&](int hora, int minuto, std::uint16_t pais, int id) {
+        conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), hora, minuto, pais, id, {}));
+    };
+    ler(8, 0, 999, 4);
+    ler(8, 1, 76, 104);
+    ler(8, 2, 999, 7);
+    ler(8, 3, 76, 105);
+    ler(8, 10, 76, 199);
+    ler(9, 0, 999, 4);
+    ler(9, 1, 76, 105);
+    ler(9, 2, 999, 7);
+    ler(9, 3, 76, 104);
+    baixar(conteudo);
+
+    // The block window: every block in turn.
+    const auto blocos = [&](BancoTeste &banco) {
+        ControleBaixaLeitor controle(banco.banco(), pasta.path());
+        ASSERT_TRUE(controle.iniciar());
+        ASSERT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        int n = 0;
+        do {
+            const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - %1").arg(controle.numeroBloco()), op);
+            EXPECT_TRUE(r.situacao == ResultadoAplicacao::Aplicado || r.situacao == ResultadoAplicacao::NadaNovo)
+                << r.situacao << r.erro.toStdString();
+            ++n;
+        } while (controle.proximoBloco());
+        EXPECT_EQ(n, 2);
+    };
+    const auto coberturasDa = [](BancoTeste &banco, int animal) {
+        return LinhasConsulta(banco.banco(), QStringLiteral("SELECT HORA, TIPO, NROCOBERTURA, CONTROLE FROM COBERTURAS "
+                                                            "WHERE FG_ID_ANIMAL = %1 ORDER BY NROCOBERTURA").arg(animal));
+    };
+    for (BancoTeste *banco : {&antigo, &novo}) {
+        const bool antigoPrimeiro = banco == &antigo;
+        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block window first");
+        const auto aplicar = [&](bool primeiro) {
+            if (antigoPrimeiro == primeiro)
+                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+            else
+                blocos(*banco);
+        };
+        aplicar(true);
+        aplicar(true);
+        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+        // Cow 4: the reviewed path writes the insemination alone; the block
+        // window the covering and then the insemination after it.
+        const QStringList soInseminacao{QStringLiteral("-|2|1|1"), QStringLiteral("09:01:00.000|1|2|0")},
+            ambas{QStringLiteral("-|2|1|1"), QStringLiteral("08:01:00.000|0|2|1"), QStringLiteral("09:01:00.000|1|3|0")};
+        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? soInseminacao : ambas);
+        ASSERT_TRUE(banco->reconectar());
+        aplicar(false);
+        aplicar(false);
+        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
     }
 }
