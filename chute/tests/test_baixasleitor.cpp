@@ -174,6 +174,10 @@ OpcoesProcessamento opcoesDuasBaixas()
     return op;
 }
 
+// Defined with the two-path tests below.
+QStringList RegistrosDoRebanho(const QSqlDatabase &bd);
+QStringList Diferencas(const QStringList &antes, const QStringList &depois);
+
 class DuasBaixas : public ::testing::Test
 {
 protected:
@@ -343,6 +347,39 @@ protected:
         return {AplicarRevisao(antigo.banco(), m.grades, false, processador ? processador : ProcessadorDadosLeitor(padrao),
                                ContextoProcessamento{}),
                 m.recusadas};
+    }
+
+    // One file on both paths: `antigo` takes it on the reviewed path first,
+    // `novo` on the block path first (`bloco` applies it there), twice, the
+    // second time changing no row; `conferir` then reads the farm. After a
+    // restart the other path, twice, and the first once more when
+    // `primeiroDeNovo`, change no row of the herd.
+    void NosDoisCaminhos(const std::function<void(BancoTeste &)> &bloco,
+                         const std::function<void(BancoTeste &, bool antigoPrimeiro)> &conferir, bool primeiroDeNovo)
+    {
+        for (BancoTeste *banco : {&antigo, &novo}) {
+            const bool antigoPrimeiro = banco == &antigo;
+            SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
+            const auto aplicar = [&](bool primeiro) {
+                if (antigoPrimeiro == primeiro)
+                    EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
+                else
+                    bloco(*banco);
+            };
+            aplicar(true);
+            const QStringList primeiro = RegistrosDoRebanho(banco->banco());
+            aplicar(true);
+            EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+            conferir(*banco, antigoPrimeiro);
+            ASSERT_TRUE(banco->reconectar());
+            for (const bool caminho : {false, false, true}) {
+                if (caminho && !primeiroDeNovo)
+                    break;
+                SCOPED_TRACE(caminho ? "the first path again" : "the other path");
+                aplicar(caminho);
+                EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
+            }
+        }
     }
 
     BancoTeste novo, antigo;
@@ -1915,41 +1952,23 @@ TEST_F(DiaDeReproducao, NosDoisCaminhosNaMesmaFazenda)
     if (HasFatalFailure())
         return;
 
-    const auto caminhoNovo = [&](BancoTeste &banco) { aplicarBlocoUnico(banco.banco()); };
-    const auto caminhoAntigo = [&](BancoTeste &banco) { EXPECT_TRUE(aplicarRevisaoNomeada(banco.banco()).isEmpty()); };
     const QString d = Dia.toString(Qt::ISODate);
     const auto coberturasDa = [&](BancoTeste &banco, int i) {
         return LinhasConsulta(banco.banco(), QStringLiteral("SELECT DATA, HORA, TIPO, NROCOBERTURA, CONTROLE FROM COBERTURAS "
                                                             "WHERE FG_ID_ANIMAL = %1 ORDER BY NROCOBERTURA").arg(200 + i));
     };
-    for (BancoTeste *banco : {&antigo, &novo}) {
-        const bool antigoPrimeiro = banco == &antigo;
-        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
-        const auto aplicar = [&](bool primeiro) {
-            if (antigoPrimeiro == primeiro)
-                caminhoAntigo(*banco);
-            else
-                caminhoNovo(*banco);
-        };
-        aplicar(true);
-        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
-        aplicar(true);
-        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
-        // Cow 9 (covered, then inseminated): the reviewed path writes the
-        // insemination only; the block path both, the covering closed empty.
-        const QString antiga = QStringLiteral("%1|-|2|1|1").arg(Dia.addDays(-60).toString(Qt::ISODate));
-        const QStringList soInseminacao{antiga, QStringLiteral("%1|07:35:00.000|1|2|0").arg(d)};
-        const QStringList ambas{antiga, QStringLiteral("%1|07:34:00.000|0|2|1").arg(d),
-                                QStringLiteral("%1|07:35:00.000|1|3|0").arg(d)};
-        EXPECT_EQ(coberturasDa(*banco, 9), antigoPrimeiro ? soInseminacao : ambas);
-
-        ASSERT_TRUE(banco->reconectar());
-        for (const bool caminho : {false, false, true}) {
-            SCOPED_TRACE(caminho ? "the first path again" : "the other path");
-            aplicar(caminho);
-            EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
-        }
-    }
+    NosDoisCaminhos([&](BancoTeste &b) { aplicarBlocoUnico(b.banco()); },
+                    [&](BancoTeste &b, bool antigoPrimeiro) {
+                        BancoTeste *banco = &b;
+                        // Cow 9 (covered, then inseminated): the reviewed path writes the
+                        // insemination only; the block path both, the covering closed empty.
+                        const QString antiga = QStringLiteral("%1|-|2|1|1").arg(Dia.addDays(-60).toString(Qt::ISODate));
+                        const QStringList soInseminacao{antiga, QStringLiteral("%1|07:35:00.000|1|2|0").arg(d)};
+                        const QStringList ambas{antiga, QStringLiteral("%1|07:34:00.000|0|2|1").arg(d),
+                                                QStringLiteral("%1|07:35:00.000|1|3|0").arg(d)};
+                        EXPECT_EQ(coberturasDa(*banco, 9), antigoPrimeiro ? soInseminacao : ambas);
+                    },
+                    true);
 }
 
 // Two desks apply the day's file at the same time, each from its own copy:
@@ -2054,39 +2073,23 @@ TEST_F(DuasBaixas, ArquivoQuePassaDaMeiaNoiteNosDoisCaminhosNaMesmaFazenda)
                                                             "WHERE FG_ID_ANIMAL = %1 AND HORA IS NOT NULL "
                                                             "ORDER BY NROCOBERTURA").arg(animal));
     };
-    for (BancoTeste *banco : {&antigo, &novo}) {
-        const bool antigoPrimeiro = banco == &antigo;
-        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
-        const auto aplicar = [&](bool primeiro) {
-            if (antigoPrimeiro == primeiro)
-                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
-            else
-                aplicarBlocoUnico(banco->banco());
-        };
-        aplicar(true);
-        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
-        aplicar(true);
-        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
-        // Cows 4 and 3, covered (inseminated) before and after midnight: the
-        // reviewed path writes the later one, the block both, each on its day.
-        const QStringList vaca4Antigo{QStringLiteral("%1|00:05:00.000|2|0").arg(d1)},
-            vaca4Bloco{QStringLiteral("%1|23:50:00.000|2|1").arg(d), QStringLiteral("%1|00:05:00.000|3|0").arg(d1)},
-            vaca3Antigo{QStringLiteral("%1|00:01:00.000|1|0").arg(d1)},
-            vaca3Bloco{QStringLiteral("%1|23:59:00.000|1|1").arg(d), QStringLiteral("%1|00:01:00.000|2|0").arg(d1)};
-        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? vaca4Antigo : vaca4Bloco);
-        EXPECT_EQ(coberturasDa(*banco, 103), antigoPrimeiro ? vaca3Antigo : vaca3Bloco);
-        // Cow 1 weighed on both days.
-        EXPECT_EQ(LinhasConsulta(banco->banco(), QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 101 "
-                                                                "ORDER BY DATA")),
-                  (QStringList{QStringLiteral("%1|400").arg(d), QStringLiteral("%1|402").arg(d1)}));
-
-        ASSERT_TRUE(banco->reconectar());
-        for (const bool caminho : {false, false, true}) {
-            SCOPED_TRACE(caminho ? "the first path again" : "the other path");
-            aplicar(caminho);
-            EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
-        }
-    }
+    NosDoisCaminhos([&](BancoTeste &b) { aplicarBlocoUnico(b.banco()); },
+                    [&](BancoTeste &b, bool antigoPrimeiro) {
+                        BancoTeste *banco = &b;
+                        // Cows 4 and 3, covered (inseminated) before and after midnight: the
+                        // reviewed path writes the later one, the block both, each on its day.
+                        const QStringList vaca4Antigo{QStringLiteral("%1|00:05:00.000|2|0").arg(d1)},
+                            vaca4Bloco{QStringLiteral("%1|23:50:00.000|2|1").arg(d), QStringLiteral("%1|00:05:00.000|3|0").arg(d1)},
+                            vaca3Antigo{QStringLiteral("%1|00:01:00.000|1|0").arg(d1)},
+                            vaca3Bloco{QStringLiteral("%1|23:59:00.000|1|1").arg(d), QStringLiteral("%1|00:01:00.000|2|0").arg(d1)};
+                        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? vaca4Antigo : vaca4Bloco);
+                        EXPECT_EQ(coberturasDa(*banco, 103), antigoPrimeiro ? vaca3Antigo : vaca3Bloco);
+                        // Cow 1 weighed on both days.
+                        EXPECT_EQ(LinhasConsulta(banco->banco(), QStringLiteral("SELECT DATA, PESO FROM PESAGENS WHERE FG_ID_ANIMAL = 101 "
+                                                                                "ORDER BY DATA")),
+                                  (QStringList{QStringLiteral("%1|400").arg(d), QStringLiteral("%1|402").arg(d1)}));
+                    },
+                    true);
 }
 
 // A morning and an afternoon of reproduction read with each setting of the
@@ -2152,29 +2155,17 @@ TEST_P(DuasFormas, ReproducaoNosDoisCaminhosNaMesmaFazenda)
     ASSERT_EQ(linhas.size(), int(conteudo.registros.size()));
     ASSERT_EQ(ObterCampo(linhas.at(0), 3), tag(999, 1));
 
-    for (BancoTeste *banco : {&antigo, &novo}) {
-        const bool antigoPrimeiro = banco == &antigo;
-        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block path first");
-        const auto aplicar = [&](bool primeiro) {
-            if (antigoPrimeiro == primeiro)
-                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
-            else
-                aplicarBlocoUnico(banco->banco());
-        };
-        aplicar(true);
-        aplicar(true);
-        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
-        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 4);
-        // Cow 1: the reviewed path writes the insemination alone, the block
-        // the covering too.
-        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = 101"))
-                      .toInt(),
-                  antigoPrimeiro ? 2 : 3);
-        ASSERT_TRUE(banco->reconectar());
-        aplicar(false);
-        aplicar(false);
-        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
-    }
+    NosDoisCaminhos([&](BancoTeste &b) { aplicarBlocoUnico(b.banco()); },
+                    [&](BancoTeste &b, bool antigoPrimeiro) {
+                        BancoTeste *banco = &b;
+                        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 4);
+                        // Cow 1: the reviewed path writes the insemination alone, the block
+                        // the covering too.
+                        EXPECT_EQ(valorUnico(banco->banco(), QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = 101"))
+                                      .toInt(),
+                                  antigoPrimeiro ? 2 : 3);
+                    },
+                    false);
 }
 
 // A file of two blocks (the end card read between them): a cow covered in
@@ -2230,26 +2221,14 @@ TEST_F(DuasBaixas, CoberturaEInseminacaoEmDoisBlocosNosDoisCaminhos)
         return LinhasConsulta(banco.banco(), QStringLiteral("SELECT HORA, TIPO, NROCOBERTURA, CONTROLE FROM COBERTURAS "
                                                             "WHERE FG_ID_ANIMAL = %1 ORDER BY NROCOBERTURA").arg(animal));
     };
-    for (BancoTeste *banco : {&antigo, &novo}) {
-        const bool antigoPrimeiro = banco == &antigo;
-        SCOPED_TRACE(antigoPrimeiro ? "the older path first" : "the block window first");
-        const auto aplicar = [&](bool primeiro) {
-            if (antigoPrimeiro == primeiro)
-                EXPECT_TRUE(aplicarRevisaoNomeada(banco->banco()).isEmpty());
-            else
-                blocos(*banco);
-        };
-        aplicar(true);
-        aplicar(true);
-        const QStringList primeiro = RegistrosDoRebanho(banco->banco());
-        // Cow 4: the reviewed path writes the insemination alone; the block
-        // window the covering and then the insemination after it.
-        const QStringList soInseminacao{QStringLiteral("-|2|1|1"), QStringLiteral("09:01:00.000|1|2|0")},
-            ambas{QStringLiteral("-|2|1|1"), QStringLiteral("08:01:00.000|0|2|1"), QStringLiteral("09:01:00.000|1|3|0")};
-        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? soInseminacao : ambas);
-        ASSERT_TRUE(banco->reconectar());
-        aplicar(false);
-        aplicar(false);
-        EXPECT_EQ(Diferencas(primeiro, RegistrosDoRebanho(banco->banco())), QStringList());
-    }
+    NosDoisCaminhos([&](BancoTeste &b) { blocos(b); },
+                    [&](BancoTeste &b, bool antigoPrimeiro) {
+                        BancoTeste *banco = &b;
+                        // Cow 4: the reviewed path writes the insemination alone; the block
+                        // window the covering and then the insemination after it.
+                        const QStringList soInseminacao{QStringLiteral("-|2|1|1"), QStringLiteral("09:01:00.000|1|2|0")},
+                            ambas{QStringLiteral("-|2|1|1"), QStringLiteral("08:01:00.000|0|2|1"), QStringLiteral("09:01:00.000|1|3|0")};
+                        EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? soInseminacao : ambas);
+                    },
+                    false);
 }
