@@ -39,6 +39,7 @@
 #include <QScopeGuard>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -253,6 +254,16 @@ protected:
     }
 
     // The reader's task list as the task file sent the farm's cards.
+    // The cards sown on both farms (`naFazenda`, or the same cards) and put
+    // in the reader's memory.
+    void semearNasDuas(ConteudoLeitor &conteudo, const QList<Cartao> &cartoes,
+                       const std::optional<QList<Cartao>> &naFazenda = std::nullopt)
+    {
+        Semear(novo.banco(), naFazenda.value_or(cartoes));
+        Semear(antigo.banco(), naFazenda.value_or(cartoes));
+        cartoesNoLeitor(conteudo, cartoes);
+    }
+
     void cartoesNoLeitor(ConteudoLeitor &conteudo, const QList<Cartao> &cartoes)
     {
         const auto todos = TabelaCartoes::Carregar(novo.banco());
@@ -570,10 +581,8 @@ TEST_F(DuasBaixas, MorteVendaDuasOrdenhasELinhasQuebradasAplicadasDuasVezes)
         {120, tarefa::Categoria, categoria, nomeCategoria.constData(), 0},
         {121, tarefa::ProducaoLeite, 0, "", 0},
     };
-    Semear(novo.banco(), cartoes);
-    Semear(antigo.banco(), cartoes);
     ConteudoLeitor conteudo;
-    cartoesNoLeitor(conteudo, cartoes);
+    semearNasDuas(conteudo, cartoes);
     const auto ler = [&](int hora, int minuto, std::uint16_t pais, int id, const QByteArray &valor = {}) {
         conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), hora, minuto, pais, id, valor));
     };
@@ -1145,10 +1154,8 @@ TEST_F(DuasBaixas, DiagnosticoDaBaixaExcluidoNaReproducaoDevolveACobertura)
     const QList<Cartao> cartoes{{106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
                                 {107, tarefa::Diagnostico, vazia, "Vazia", 0},
                                 {108, tarefa::Diagnostico, 5, "Prenhe em dias", 0}};
-    Semear(novo.banco(), cartoes);
-    Semear(antigo.banco(), cartoes);
     ConteudoLeitor conteudo;
-    cartoesNoLeitor(conteudo, cartoes);
+    semearNasDuas(conteudo, cartoes);
     if (HasFatalFailure())
         return;
     const auto ler = [&](int minuto, std::uint16_t pais, int id, const QByteArray &valor = {}) {
@@ -1462,10 +1469,8 @@ TEST_F(DuasBaixas, CoberturasDeUmBlocoQuePassaDaMeiaNoite)
     const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0},
                                 {106, tarefa::Diagnostico, prenhe, "Prenhe", 0},
                                 {107, tarefa::Diagnostico, vazia, "Vazia", 0}};
-    Semear(novo.banco(), cartoes);
-    Semear(antigo.banco(), cartoes);
     ConteudoLeitor conteudo;
-    cartoesNoLeitor(conteudo, cartoes);
+    semearNasDuas(conteudo, cartoes);
     if (HasFatalFailure())
         return;
     const QDate depois = Dia.addDays(1);
@@ -2043,10 +2048,8 @@ TEST_F(DuasBaixas, ArquivoQuePassaDaMeiaNoiteNosDoisCaminhosNaMesmaFazenda)
                                 {105, tarefa::Inseminacao, 500, "TOURO1", 300},
                                 {107, tarefa::Diagnostico, vazia, "Vazia", 0},
                                 {110, tarefa::Parto, 6, "NORMAL", 0}};
-    Semear(novo.banco(), cartoes);
-    Semear(antigo.banco(), cartoes);
     ConteudoLeitor conteudo;
-    cartoesNoLeitor(conteudo, cartoes);
+    semearNasDuas(conteudo, cartoes);
     if (HasFatalFailure())
         return;
     const QDate depois = Dia.addDays(1);
@@ -2181,10 +2184,8 @@ TEST_F(DuasBaixas, CoberturaEInseminacaoEmDoisBlocosNosDoisCaminhos)
     const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0},
                                 {105, tarefa::Inseminacao, 500, "TOURO1", 300}};
     const QList<Cartao> comFim = cartoes + QList<Cartao>{{199, tarefa::FimBloco, 0, "", 0}};
-    Semear(novo.banco(), comFim);
-    Semear(antigo.banco(), comFim);
     ConteudoLeitor conteudo;
-    cartoesNoLeitor(conteudo, cartoes);
+    semearNasDuas(conteudo, cartoes, comFim);
     if (HasFatalFailure())
         return;
     const auto ler = [&](int hora, int minuto, std::uint16_t pais, int id) {
