@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -672,8 +674,14 @@ public:
     QString texto(int linha, int coluna) const override
     {
         {
-            const std::lock_guard trava(m_mutex);
-            m_threads.insert(std::this_thread::get_id());
+            std::unique_lock trava(m_mutex);
+            if (m_threads.insert(std::this_thread::get_id()).second)
+                m_outra.notify_all();
+            // The first row waits (a while at most) for another thread to
+            // read one: on a busy machine the first thread could otherwise
+            // lay every run out before another one starts.
+            if (linha == 0 && m_paralela && std::thread::hardware_concurrency() > 1)
+                m_outra.wait_for(trava, std::chrono::seconds(5), [this] { return m_threads.size() > 1; });
         }
         if (linha == m_falhaNa)
             throw std::runtime_error("this row cannot be read");
@@ -691,6 +699,7 @@ private:
     bool m_paralela;
     int m_falhaNa;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_outra;
     mutable std::set<std::thread::id> m_threads;
 };
 
