@@ -293,6 +293,15 @@ TfmBAIXAR_DADOS::TfmBAIXAR_DADOS(QSqlDatabase banco, const QString &pasta, Proce
     resize(760, 600);
 }
 
+// The views let go of the grids before the grids go: ~QDialog hides a window
+// still shown after the members of this class are destroyed, and each view
+// hidden then asks its model for the titles.
+TfmBAIXAR_DADOS::~TfmBAIXAR_DADOS()
+{
+    for (QTableView *v : {gdTAR, gdVAC, gdMED})
+        v->setModel(nullptr);
+}
+
 bool TfmBAIXAR_DADOS::preparar(const QStringList &linhas, const QDate &hoje)
 {
     m_hoje = hoje;

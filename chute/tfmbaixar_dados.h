@@ -92,6 +92,7 @@ class TfmBAIXAR_DADOS : public QDialog
 public:
     TfmBAIXAR_DADOS(QSqlDatabase banco, const QString &pasta, ProcessadorDadosLeitor processador,
                     QWidget *pai = nullptr);
+    ~TfmBAIXAR_DADOS() override;
 
     // Builds the grids from the lines of dados.txt; false with the error
     // shown on a database error.

@@ -66,6 +66,13 @@ TfmLISTA_TAREFAS::TfmLISTA_TAREFAS(QSqlDatabase banco, QWidget *pai)
     resize(620, 420);
 }
 
+// The view lets go of the rows before they go (~QDialog hides a window
+// still shown after the members of this class are destroyed).
+TfmLISTA_TAREFAS::~TfmLISTA_TAREFAS()
+{
+    gdTAR1->setModel(nullptr);
+}
+
 void TfmLISTA_TAREFAS::preencher(const QList<QStringList> &pendentes)
 {
     m_linhas.linhas.resize(1);

@@ -21,6 +21,7 @@ class TfmLISTA_TAREFAS : public QDialog
     Q_OBJECT
 public:
     TfmLISTA_TAREFAS(QSqlDatabase banco, QWidget *pai = nullptr);
+    ~TfmLISTA_TAREFAS() override;
 
     void preencher(const QList<QStringList> &pendentes);
 

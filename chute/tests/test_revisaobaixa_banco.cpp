@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTableView>
@@ -30,6 +32,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace bovanta;
 using bovanta::teste::BancoTeste;
@@ -506,6 +510,76 @@ TEST_F(JanelaRevisao, WithoutAProcessorNothingIsApplied)
     EXPECT_TRUE(janela.isVisible());
     EXPECT_EQ(mensagens.textos.size(), 1u);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM SESSOES_TRABALHO")).toInt(), 0);
+}
+
+// ---- a window that goes while it is shown ---------------------------------------------
+
+// Watches the headers of a window's views as the window goes. ~QDialog hides
+// a window still shown only after the members of its own class are
+// destroyed, and each view hidden then asks its model for the titles: a view
+// still on a model over those members reads rows that are gone. Counts the
+// headers hidden, and those hidden on their model after the window's own
+// class was gone.
+class HeadersAoSair : public QObject
+{
+public:
+    HeadersAoSair(const QMetaObject &classe, const QList<QTableView *> &vistas) : classe_(classe)
+    {
+        for (QTableView *v : vistas) {
+            modelos_.insert(v->horizontalHeader(), v->model());
+            v->horizontalHeader()->installEventFilter(this);
+        }
+    }
+    int escondidos = 0;
+    int semAJanela = 0;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Hide && modelos_.contains(objeto)) {
+            const auto *h = static_cast<QHeaderView *>(objeto);
+            ++escondidos;
+            if (!classe_.cast(h->window()) && h->model() == modelos_.value(objeto))
+                ++semAJanela;
+        }
+        return false;
+    }
+
+private:
+    const QMetaObject &classe_;
+    QHash<QObject *, QAbstractItemModel *> modelos_;
+};
+
+// Shows the window and lets it go while shown: no header of its views is
+// hidden on its model once the window's own class is gone.
+template <class Janela>
+void SairMostrada(std::unique_ptr<Janela> janela, const std::function<QList<QTableView *>(Janela &)> &vistas)
+{
+    HeadersAoSair headers(Janela::staticMetaObject, vistas(*janela));
+    janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    janela.reset();
+    EXPECT_GT(headers.escondidos, 0);
+    EXPECT_EQ(headers.semAJanela, 0);
+}
+
+TEST_F(JanelaRevisao, AWindowThatGoesWhileShownLetsGoOfItsGridsFirst)
+{
+    GravadorMensagens mensagens;
+    {
+        SCOPED_TRACE("the review window");
+        auto janela = std::make_unique<TfmBAIXAR_DADOS>(bd.banco(), bd.pasta(), processador);
+        ASSERT_TRUE(janela->preparar(linhas.mid(2), hoje));
+        SairMostrada<TfmBAIXAR_DADOS>(std::move(janela), [](TfmBAIXAR_DADOS &j) {
+            return QList<QTableView *>{j.gdTAR, j.gdVAC, j.gdMED};
+        });
+    }
+    {
+        SCOPED_TRACE("the missing-task list");
+        auto lista = std::make_unique<TfmLISTA_TAREFAS>(bd.banco());
+        lista->preencher({{"Lote", "Lote 3", "S", "N", "C_LOTE", "1", "4", "", "Lote 3", "NORMAL", "", "N"}});
+        SairMostrada<TfmLISTA_TAREFAS>(std::move(lista), [](TfmLISTA_TAREFAS &l) { return QList<QTableView *>{l.gdTAR1}; });
+    }
 }
 
 // ---- the menu handler ------------------------------------------------------------------
