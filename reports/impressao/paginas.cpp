@@ -835,9 +835,9 @@ bool Divisivel(const LayoutRelatorio &layout, const FonteDados &dados)
 
 // The pages of a divisible layout: a first pass finds where each page
 // begins; then the runs of PaginasPorTrecho pages are laid out by this
-// thread and up to three others, each run as it comes free, a few runs
-// ahead of the pages handed on, and the pages go to the receiver in order
-// from this thread. The pages are those a single pass lays out. The wait
+// thread and one other per further core (up to seven), each run as it
+// comes free, a few runs ahead of the pages handed on, and the pages go to
+// the receiver in order from this thread. The pages are those a single pass lays out. The wait
 // is told how far it got while this thread waits for a run, so Cancel
 // answers; a failure on another thread is thrown here when its run's turn
 // comes. -1, with nothing handed on, when the layout is not divided after all.
@@ -868,7 +868,9 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
         trechos.push_back({p, primeira(p), fim < total ? primeira(fim) : dados.quantidade(), fim == total});
         p = fim;
     }
-    const int outras = qBound(0, int(std::thread::hardware_concurrency()) - 1, 3);
+    // One thread per core: the user waits for these pages, and on a busy
+    // machine each thread is a share of it.
+    const int outras = qBound(0, int(std::thread::hardware_concurrency()) - 1, 7);
     if (outras == 0 || trechos.size() < 2)
         return -1;
 
