@@ -9,6 +9,7 @@
 #include "reports/tests/cartaorelatorios.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "register/tests/cartaoanimalteste.h"
+#include "tests/support/digitacao.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/janelasteste.h"
 
@@ -28,7 +29,6 @@
 #include "reports/relatorios/causasmortis.h"
 #include "reports/relatorios/tfmpexistenciaselecionar.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -96,7 +96,7 @@ protected:
         janela.ckLIBERA->setChecked(false);
         QTest::keyClicks(janela.cbANI, animal);
         ASSERT_EQ(janela.cbANI->currentText(), animal);
-        QTest::keyClicks(janela.cbCAU, QLatin1String(causa));
+        teste::DigitarNaLista(janela.cbCAU, QLatin1String(causa));
         QTest::keyClick(janela.cbCAU, Qt::Key_F1);
         EXPECT_EQ(janela.isVisible(), !aceita);
         if (janela.isVisible())
@@ -120,8 +120,7 @@ protected:
         ASSERT_TRUE(dm.qrANI->localizar(QStringLiteral("ID_ANIMAL"), animal));
         teste::AoMostrarCartaoAnimal([categoria](TfmCADANIMAIS &c) {
             c.cbCAT->setFocus();
-            c.cbCAT->view()->keyboardSearch(QString());   // the user's last typing long past
-            QTest::keyClicks(c.cbCAT, QLatin1String(categoria));
+            teste::DigitarNaLista(c.cbCAT, QLatin1String(categoria));
             EXPECT_EQ(c.cbCAT->currentText(), QLatin1String(categoria));
             QTest::keyClick(c.cbCAT, Qt::Key_F1);
         }, [&] { EditarAnimal(*dm.qrANI); });
@@ -257,7 +256,7 @@ TEST_F(SaidasRebanho, TwoDesksNeverRecordOneDeathTwice)
         janela.show();
         janela.ckLIBERA->setChecked(false);
         QTest::keyClicks(janela.cbANI, QStringLiteral("BOI60"));
-        QTest::keyClicks(janela.cbCAU, QStringLiteral("DOE"));
+        teste::DigitarNaLista(janela.cbCAU, QStringLiteral("DOE"));
         morrerNaBaixa(mesa2, QStringLiteral("BOI60"), "ACI");
         QTest::keyClick(janela.cbCAU, Qt::Key_F1);
         EXPECT_TRUE(janela.isVisible());
@@ -280,8 +279,7 @@ TEST_F(SaidasRebanho, TwoDesksNeverRecordOneDeathTwice)
             ASSERT_TRUE(GravarMorte(m, 7, Fazenda, false).gravado);
             mensagens.respostas = {RespostaNao};   // no freed number
             c.cbCAT->setFocus();
-            c.cbCAT->view()->keyboardSearch(QString());
-            QTest::keyClicks(c.cbCAT, QStringLiteral("VEN"));
+            teste::DigitarNaLista(c.cbCAT, QStringLiteral("VEN"));
             QTest::keyClick(c.cbCAT, Qt::Key_F1);
             EXPECT_TRUE(c.isVisible());
         }, [&] { EditarAnimal(*dm.qrANI); });
