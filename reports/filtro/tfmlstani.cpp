@@ -590,6 +590,10 @@ FimRelatorio TfmLSTANI::imprimir()
     unsigned mensagem = 0;
     if (QWidget *campo = recusado(f, mensagem)) {
         MostrarMensagem(false, mensagem);
+        // The box to correct takes the keys, also when a window shown
+        // meanwhile (the wait of the last report) left this one inactive.
+        if (!isActiveWindow())
+            activateWindow();
         campo->setFocus();
         if (auto *e = qobject_cast<QLineEdit *>(campo))
             e->selectAll();

@@ -5,12 +5,14 @@
 // that give the buttons back; the report style kept from one filter window
 // to the next; the write-offs' selection, which offers no operation.
 #include "reports/tests/bancorelatorios.h"
+#include "tests/support/digitacao.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/janelasteste.h"
 #include "tests/support/janelamodal.h"
 #include "reports/tests/gravadorvisualizacoes.h"
 #include "reports/filtro/dialogosopcoes.h"
 #include "reports/filtro/tfmlstani.h"
+#include "reports/impressao/andamento.h"
 #include "reports/impressao/renderizador.h"
 #include "core/base/arquivoini.h"
 #include "core/base/variaveis.h"
@@ -41,6 +43,19 @@ using namespace bovanta;
 using bovanta::teste::valorUnico;
 
 namespace {
+
+// While it lives the wait window of a report shows at once.
+class EsperaAMostra
+{
+public:
+    EsperaAMostra() { AndamentoRelatorio::definirTempos(0, 0, &m_mostrar, &m_intervalo); }
+    ~EsperaAMostra() { AndamentoRelatorio::definirTempos(m_mostrar, m_intervalo); }
+    EsperaAMostra(const EsperaAMostra &) = delete;
+    EsperaAMostra &operator=(const EsperaAMostra &) = delete;
+
+private:
+    int m_mostrar = 0, m_intervalo = 0;
+};
 
 // The report-style question answered "summary".
 std::optional<int> Resumido(int)
@@ -97,7 +112,7 @@ protected:
     {
         for (QComboBox *c : {j.lot.cb1, j.lot.cb2}) {
             c->setFocus();
-            QTest::keyClicks(c, QLatin1String(lote));
+            teste::DigitarNaLista(c, QLatin1String(lote));
         }
         QTest::mouseClick(j.ckMACHO, Qt::LeftButton, {}, QPoint(5, j.ckMACHO->height() / 2));
     }
@@ -206,7 +221,7 @@ TEST_F(JanelaFiltro, BatchGroupMoveAppearsInTheMovementsList)
     auto lote = teste::AoAbrirJanela<TfmMANEJO>([&](TfmMANEJO &manejo) {
         viuLote = manejo.gdMAN->rowCount() == 2 && manejo.gdMAN->item(0, 0)->text() == QLatin1String("BR001");
         manejo.cbATU->setFocus();
-        QTest::keyClicks(manejo.cbATU, QStringLiteral("L3"));
+        teste::DigitarNaLista(manejo.cbATU, QStringLiteral("L3"));
         QTest::keyClick(&manejo, Qt::Key_F1);
     });
     QTest::keyClick(j, Qt::Key_F1);
@@ -282,7 +297,7 @@ TEST_F(JanelaFiltro, InternalNumbersTypedWithManagementNumbersTickedBindTheirAni
     QTest::keyClick(j, Qt::Key_F1);
     EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{11});
     EXPECT_EQ(previas.modelos.size(), antes);
-    EXPECT_TRUE(j->ani.cb2->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return j->ani.cb2->hasFocus(); }, 60000));
     EXPECT_TRUE(j->btIMP->isEnabled());
     EXPECT_TRUE(j->btCAN->isEnabled());
     QTest::keyClick(j, Qt::Key_F2);
@@ -293,6 +308,9 @@ TEST_F(JanelaFiltro, PointInTheWeightAndGainBoxesIsTheDecimalCommaAndARefusalGiv
     pesagem(1, 1, "CURRENT_DATE - 10", "45.5");
     pesagem(2, 3, "CURRENT_DATE - 10", "60");
     pesagem(3, 4, "CURRENT_DATE - 10", "0.3");
+    // Every report's wait window shows, as on a busy machine: a refusal after
+    // it gives the box to correct the keys all the same.
+    const EsperaAMostra espera;
     GravadorVisualizacoes previas;
     auto *j = abrir("ANIMAIS", Resumido);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j));
@@ -345,7 +363,7 @@ TEST_F(JanelaFiltro, PointInTheWeightAndGainBoxesIsTheDecimalCommaAndARefusalGiv
         QTest::keyClick(j, Qt::Key_F1);
         EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{168});
         EXPECT_EQ(previas.modelos.size(), antes);
-        EXPECT_TRUE(caixa->hasFocus());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return caixa->hasFocus(); }, 60000));
         EXPECT_TRUE(j->btIMP->isEnabled());
         EXPECT_TRUE(j->btCAN->isEnabled());
         Digitar(caixa, QStringLiteral("1"));
