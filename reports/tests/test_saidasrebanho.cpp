@@ -94,7 +94,7 @@ protected:
         janela.preparar();
         janela.show();
         janela.ckLIBERA->setChecked(false);
-        QTest::keyClicks(janela.cbANI, animal);
+        teste::DigitarNaLista(janela.cbANI, animal);
         ASSERT_EQ(janela.cbANI->currentText(), animal);
         teste::DigitarNaLista(janela.cbCAU, QLatin1String(causa));
         QTest::keyClick(janela.cbCAU, Qt::Key_F1);
@@ -255,7 +255,7 @@ TEST_F(SaidasRebanho, TwoDesksNeverRecordOneDeathTwice)
         janela.preparar();
         janela.show();
         janela.ckLIBERA->setChecked(false);
-        QTest::keyClicks(janela.cbANI, QStringLiteral("BOI60"));
+        teste::DigitarNaLista(janela.cbANI, QStringLiteral("BOI60"));
         teste::DigitarNaLista(janela.cbCAU, QStringLiteral("DOE"));
         morrerNaBaixa(mesa2, QStringLiteral("BOI60"), "ACI");
         QTest::keyClick(janela.cbCAU, Qt::Key_F1);
