@@ -15,6 +15,7 @@
 #include "companions/readerpull/recebimento.h"
 #include "companions/envio/arquivopedido.h"
 #include "tests/support/bancoteste.h"
+#include "tests/support/digitacao.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/impressaoqt.h"
 #include "tests/support/meiocheio.h"
@@ -507,12 +508,11 @@ TEST_F(TabelaPeao, UsuarioCadastraCartoesEEnviaAoLeitor)
     programa("Taskpush", "printf '#OK#\\r\\n' >> EVENTOS.TXT");
 
     TfmTABELA_PEAO lista(dm.qrTAB);
-    // A combo finds an item by the letters typed in a row; a pause first, as
-    // a user makes, starts a new search.
+    // A combo finds an item by the letters typed in a row, a new search
+    // after the user's last typing long past.
     const auto escolher = [](QComboBox *combo, const QString &texto) {
         combo->setFocus();
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-        QTest::keyClicks(combo, texto);
+        teste::DigitarNaLista(combo, texto);
     };
     lista.mostrarEditor = [&](QDialog *d) {
         auto *e = static_cast<TfmCAD_TABELA_PEAO *>(d);

@@ -2,6 +2,7 @@
 // user drives them: choosing in the combos, saving, and what the movements
 // list and the animal show afterwards.
 #include "tests/support/bancoteste.h"
+#include "tests/support/digitacao.h"
 #include "tests/support/gravadormensagens.h"
 #include "herd/janelasmovimentos.h"
 #include "herd/tfmcad_mov_interna.h"
@@ -377,9 +378,7 @@ TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
     saidas->mostrarEditor = [&](TfmCAD_MOV_ENT_SAI *e) {
         e->show();
         e->cbANI->setFocus();
-        // A pause as long as a typing one, so the combo starts a new search.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-        QTest::keyClicks(e->cbANI, animal);
+        teste::DigitarNaLista(e->cbANI, animal);   // a new search in the combo
         escolherNaLista(e->btLOT, TfmORIGEM_DESTINOS::staticMetaObject, QStringLiteral("SITIO"));
         escolherNaLista(e->btGTA, TfmGTAS::staticMetaObject, QStringLiteral("G-1"));
         EXPECT_EQ(e->cbGTA->currentText(), QStringLiteral("G-1"));
