@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -200,7 +202,28 @@ protected:
     {
         return leitor.enviarTag(cartao.toLatin1()) && esperar([&] { return janela->pesagem()->isVisible(); });
     }
-    bool pesoTomado() { return esperar([&] { return janela->ligacao().pesoEstavel(); }); }
+    // The open weighing has a weight; when none comes, the previous animal's
+    // weight and what the indicator showed from a second before it was read
+    // (forty readings) tell why.
+    ::testing::AssertionResult pesoTomado()
+    {
+        if (esperar([&] { return janela->ligacao().pesoEstavel(); }))
+            return ::testing::AssertionSuccess();
+        const PesoIndicador &pesos = janela->ligacao().pesos();
+        auto r = ::testing::AssertionFailure();
+        qint64 desde = std::numeric_limits<qint64>::min();
+        if (const auto &a = pesos.anterior()) {
+            r << "previous animal " << a->animal << " at " << a->peso << " read at " << a->us << "\n";
+            desde = std::max(a->us, desde + 1000000) - 1000000;
+        }
+        int n = 0;
+        for (const LeituraIndicador &l : pesos.leituras()) {
+            if (l.us < desde || n++ >= 40)
+                continue;
+            r << l.us << ' ' << l.peso << (l.estavel ? " stable" : "") << "\n";
+        }
+        return r;
+    }
     // The module has read `vezes` answers of the indicator at this weight
     // (stable or not) since the call.
     bool leu(double peso, bool estavel, int vezes = 1)
