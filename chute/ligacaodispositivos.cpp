@@ -284,6 +284,7 @@ void LigacaoDispositivos::desconectar()
     m_pausa.stop();
     m_bufferIndicador.clear();
     m_pollUs = 0;
+    m_pollsRetidos = 0;
     m_separador.limpar();
     if (m_leitor.isOpen())
         m_leitor.close();
@@ -305,6 +306,16 @@ void LigacaoDispositivos::tick()
     // machine it may still wait in the line, and read together with the
     // next one the two would be no frame.
     m_indicador.waitForReadyRead(0);
+    // Model 0's answers are decoded one by one: while the last poll's answer
+    // has not come in (the poll went out late behind a long save, or the
+    // line is slow) no other poll goes out, or the two answers would come in
+    // together and neither would be a frame: an empty scale between two
+    // animals would go unseen.
+    if (m_modelo == ModeloIndicadorFrames && m_pollUs && m_pollsRetidos < MaximoPollsRetidos) {
+        ++m_pollsRetidos;
+        return;
+    }
+    m_pollsRetidos = 0;
     const QByteArray comando = ComandoPesoIndicador(m_modelo);
     if (comando.isEmpty() || !m_indicador.isOpen())
         return;

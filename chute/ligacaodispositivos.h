@@ -156,6 +156,9 @@ public:
     // than one piece (a USB adapter hands bytes over every few ms); a frame
     // handed over whole in one piece is decoded at once.
     static constexpr int PausaQuadroMs = 40;
+    // Ticks a poll of model 0 is held back while the answer to the last one
+    // has not come in; past them that answer is taken as lost.
+    static constexpr int MaximoPollsRetidos = 3;
 
     explicit LigacaoDispositivos(QObject *pai = nullptr);
     ~LigacaoDispositivos() override;
@@ -245,6 +248,8 @@ private:
     qint64 m_chegadaResposta = 0;
     // The moment of the poll whose answer has not come in yet (0: none).
     qint64 m_pollUs = 0;
+    // Ticks in a row with no poll sent, its answer awaited.
+    int m_pollsRetidos = 0;
 };
 
 } // namespace bovanta

@@ -290,6 +290,26 @@ TEST_F(LigacaoTeste, IndicadorJuntaARespostaEmPedacosEDescartaRuido)
     EXPECT_EQ(pesos, (QList<std::pair<double, bool>>{{312.4, true}}));
 }
 
+// An answer held up past the next tick (its poll went out late behind a
+// long save, or the line was slow): no other poll goes out before it comes
+// in, so it comes in alone; every answer the indicator sent is a reading.
+TEST_F(LigacaoTeste, RespostaAtrasadaNaoSeJuntaAProxima)
+{
+    configurar(0);
+    indicador.pesar(250, 0);
+    indicador.iniciar();
+    LigacaoDispositivos ligacao;
+    ligacao.conectar(pasta.path());
+    ASSERT_EQ(ligacao.estadoIndicador(), LigacaoDispositivos::Estado::Conectado);
+    const auto lidas = [&] { return static_cast<int>(ligacao.pesos().leituras().size()); };
+    ASSERT_TRUE(esperar([&] { return lidas() >= 1; }));
+    indicador.reter(IntervaloPesoMs + 200);
+    ASSERT_TRUE(esperar([&] { return !indicador.retendo(); }));
+    EXPECT_TRUE(esperar([&] { return lidas() == indicador.respostas() && lidas() >= 3; }))
+        << lidas() << " readings of " << indicador.respostas() << " answers";
+    ligacao.desconectar();
+}
+
 TEST_F(LigacaoTeste, ComandosDeCadaModelo)
 {
     struct Caso { int modelo; QList<QByteArray> esperados; };

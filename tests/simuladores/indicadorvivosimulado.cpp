@@ -1,6 +1,9 @@
 #include "tests/simuladores/indicadorvivosimulado.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 namespace bovanta::simulador {
 
@@ -45,6 +48,25 @@ void IndicadorVivoSimulado::responderSempre(const QByteArray &bytes)
 {
     std::lock_guard<std::mutex> g(m_mutex);
     m_fixo = bytes;
+}
+
+void IndicadorVivoSimulado::reter(int ms)
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_reterMs = ms;
+    m_retendo = ms > 0;
+}
+
+int IndicadorVivoSimulado::respostas() const
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_respostas;
+}
+
+bool IndicadorVivoSimulado::retendo() const
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_retendo;
 }
 
 std::int64_t IndicadorVivoSimulado::instanteEstavelUs() const
@@ -101,10 +123,48 @@ void IndicadorVivoSimulado::laco()
                 m_comandos << comando;
             }
             if (comando == "0\r")
-                m_terminal.escrever(resposta());
+                responder(resposta());
             comando.clear();
         }
     }
+}
+
+void IndicadorVivoSimulado::responder(const QByteArray &resposta)
+{
+    int reter = 0;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        reter = std::exchange(m_reterMs, 0);
+    }
+    QByteArray saida = resposta;
+    int n = 1;
+    if (reter > 0) {
+        for (int espera = 0; espera < reter && !m_terminal.parando(); espera += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The polls that came meanwhile are answered in the same piece.
+        QByteArray comando;
+        std::uint8_t buf[64];
+        for (ssize_t lidos; (lidos = m_terminal.ler(buf, sizeof buf)) > 0;) {
+            for (ssize_t i = 0; i < lidos; ++i) {
+                comando.append(static_cast<char>(buf[i]));
+                if (buf[i] != '\r')
+                    continue;
+                {
+                    std::lock_guard<std::mutex> g(m_mutex);
+                    m_comandos << comando;
+                }
+                if (comando == "0\r") {
+                    saida += this->resposta();
+                    ++n;
+                }
+                comando.clear();
+            }
+        }
+    }
+    m_terminal.escrever(saida);
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_respostas += n;
+    m_retendo = false;
 }
 
 } // namespace bovanta::simulador

@@ -36,6 +36,12 @@ public:
     void mexer(double peso);
     // Replaces every answer by these bytes (a frame table test).
     void responderSempre(const QByteArray &bytes);
+    // The next answer is held `ms` (a line that held it up), then goes out
+    // in one piece with the answers to the polls that came meanwhile.
+    void reter(int ms);
+    // The answers sent so far, and whether one is still held.
+    int respostas() const;
+    bool retendo() const;
     // Microseconds (steady clock) of the first stable answer since pesar().
     std::int64_t instanteEstavelUs() const;
 
@@ -47,10 +53,14 @@ public:
 private:
     void laco();
     QByteArray resposta();
+    // Writes an answer (held first when reter() asked).
+    void responder(const QByteArray &resposta);
 
     mutable std::mutex m_mutex;
     double m_alvo = 0;
     int m_polls = 0, m_respondidos = 0;
+    int m_reterMs = 0, m_respostas = 0;
+    bool m_retendo = false;
     bool m_mexendo = false;
     std::int64_t m_estavelUs = 0;
     QByteArray m_fixo;
