@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include "reports/impressao/andamento.h"
+#include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,31 @@ CancelamentoMotor::CancelamentoMotor(const QSqlDatabase &banco)
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = m_handle;
     fb_cancel_operation(status, &handle, fb_cancel_enable);
+
+    // The engine's number of the connection, for cancelarDeFora().
+    const char item = isc_info_attachment_id;
+    char resposta[32] = {};
+    if (isc_database_info(status, &handle, 1, &item, short(sizeof resposta), resposta) == 0
+        && resposta[0] == char(isc_info_attachment_id)) {
+        const short tamanho = short(isc_vax_integer(resposta + 1, 2));
+        if (tamanho > 0 && tamanho <= 8)
+            m_numero = isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(resposta + 3), tamanho);
+    }
+    m_driver = banco.driverName();
+    m_arquivo = banco.databaseName();
+    m_servidor = banco.hostName();
+    m_porta = banco.port();
+    m_usuario = banco.userName();
+    m_senha = banco.password();
+    m_opcoes = banco.connectOptions();
+}
+
+CancelamentoMotor::~CancelamentoMotor()
+{
+    if (m_nomeFora.isEmpty())
+        return;
+    QSqlDatabase::database(m_nomeFora, false).close();
+    QSqlDatabase::removeDatabase(m_nomeFora);
 }
 
 bool CancelamentoMotor::cancelar() const
@@ -39,6 +65,59 @@ bool CancelamentoMotor::cancelar() const
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = m_handle;
     return fb_cancel_operation(status, &handle, fb_cancel_raise) == 0;
+}
+
+bool CancelamentoMotor::cancelarDeFora()
+{
+    if (!m_numero || m_foraFalhou)
+        return false;
+    if (m_nomeFora.isEmpty()) {
+        const QString nome = QStringLiteral("bovanta-cancelamento-%1").arg(quintptr(this), 0, 16);
+        if (m_senha.isEmpty() && !m_servidor.isEmpty()) {
+            // The program keeps no password beyond the connect: the settings
+            // it was read from give it again.
+            const ParametrosConexao p = LerParametrosConexao(PastaPrograma);
+            if (m_usuario.isEmpty() || m_usuario.compare(p.usuario, Qt::CaseInsensitive) == 0) {
+                m_usuario = p.usuario;
+                m_senha = p.senha;
+            }
+        }
+        {
+            QSqlDatabase fora = QSqlDatabase::addDatabase(m_driver, nome);
+            fora.setDatabaseName(m_arquivo);
+            fora.setHostName(m_servidor);
+            fora.setPort(m_porta);
+            fora.setUserName(m_usuario);
+            fora.setPassword(m_senha);
+            fora.setConnectOptions(m_opcoes);
+            const bool abriu = fora.open();
+            fora.setPassword(QString());
+            m_senha.clear();
+            if (!abriu) {
+                fora = QSqlDatabase();
+                QSqlDatabase::removeDatabase(nome);
+                m_foraFalhou = true;
+                return false;
+            }
+        }
+        m_nomeFora = nome;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_nomeFora, false));
+    q.prepare(QStringLiteral("DELETE FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = ? AND MON$STATE = 1"));
+    q.addBindValue(m_numero);
+    return q.exec() && q.numRowsAffected() > 0;
+}
+
+bool CancelamentoMotor::insistir()
+{
+    if (!m_proprio)
+        m_proprio.emplace(PrazoCancelamentoProprio.count());
+    bool tomado = cancelar();
+    if (m_proprio->hasExpired() && m_proximoDeFora.hasExpired()) {
+        tomado = cancelarDeFora() || tomado;
+        m_proximoDeFora.setRemainingTime(IntervaloCancelamentoDeFora.count());
+    }
+    return tomado;
 }
 
 void CancelamentoMotor::descartarPendente(const QSqlDatabase &banco)
@@ -62,7 +141,7 @@ void ExecutarEmEspera(const QString &conexao, const std::function<void()> &traba
         trabalho();
         return;
     }
-    const CancelamentoMotor cancelamento(banco);
+    CancelamentoMotor cancelamento(banco);
     QThread *daJanela = QThread::currentThread();
     std::exception_ptr falha;
     std::unique_ptr<QThread> thread(QThread::create([&] {
@@ -81,9 +160,12 @@ void ExecutarEmEspera(const QString &conexao, const std::function<void()> &traba
             RelatarEspera(lidas ? lidas->load() : 0);
     } catch (const RelatorioCancelado &) {
         // Asked again until the thread ends: a data set whose first way of
-        // reading was stopped tries the statement another way.
+        // reading was stopped tries the statement another way. Once the
+        // connection's own cancel has had a moment, it is asked through a
+        // connection of its own as well (a server may hear the connection's
+        // own cancel only once the statement has done its work).
         do
-            cancelamento.cancelar();
+            cancelamento.insistir();
         while (!thread->wait(QDeadlineTimer(50)));
         CancelamentoMotor::descartarPendente(banco);
         throw;

@@ -11,12 +11,14 @@
 // running on the connection (its own cancel of a running request), waits for
 // the thread and throws RelatorioCancelado; the connection is back on the
 // window's thread, usable, before it is thrown.
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace bovanta {
 
@@ -25,11 +27,32 @@ namespace bovanta {
 class CancelamentoMotor
 {
 public:
-    // Reads the connection's native handle (on the connection's thread).
+    // Reads the connection's native handle and the engine's number of the
+    // connection (on the connection's thread, while nothing runs on it).
     explicit CancelamentoMotor(const QSqlDatabase &banco);
+    // Closes the connection cancelarDeFora() opened.
+    ~CancelamentoMotor();
+    CancelamentoMotor(const CancelamentoMotor &) = delete;
+    CancelamentoMotor &operator=(const CancelamentoMotor &) = delete;
+
     // Asks the engine to stop the request running on the connection; false
     // when the connection has no handle or the engine refuses.
     bool cancelar() const;
+    // The same asked through a connection of its own to the database (the
+    // engine stops the statement a connection runs when its row of
+    // MON$STATEMENTS is deleted). On a server the connection's own cancel
+    // travels behind the statement's first fetch, which the client library
+    // sends with the statement: while the engine works on a statement
+    // before its first row (a sort, a grouping), the server hears the cancel
+    // only once that work is done. The other connection is opened at the
+    // first call (on this thread) and kept until the instance goes; false
+    // when it cannot be opened or nothing was running.
+    bool cancelarDeFora();
+    // Asked over and over while what runs on the connection has not ended:
+    // cancelar() every time and, once PrazoCancelamentoProprio has gone by
+    // since the first call, cancelarDeFora() every IntervaloCancelamentoDeFora.
+    // Whether the engine took either this time.
+    bool insistir();
     // After a cancel, once nothing runs on the connection any more: a cancel
     // that came as the request ended would stop the next statement of the
     // connection; one harmless statement takes it (on the connection's thread).
@@ -37,6 +60,14 @@ public:
 
 private:
     unsigned m_handle = 0;
+    qint64 m_numero = 0; // MON$ATTACHMENT_ID of the connection
+    // How the connection was opened, for the other one.
+    QString m_driver, m_arquivo, m_servidor, m_usuario, m_senha, m_opcoes;
+    int m_porta = -1;
+    QString m_nomeFora; // the other connection, once opened
+    bool m_foraFalhou = false;
+    std::optional<QDeadlineTimer> m_proprio; // from the first insistir()
+    QDeadlineTimer m_proximoDeFora{0};
 };
 
 // Runs trabalho on a thread of its own, the connection's driver handed to
@@ -54,5 +85,10 @@ void RelatarEspera(qint64 lidas);
 
 // How often the waiting loops look (for the loops of the reading thread too).
 inline constexpr std::chrono::milliseconds IntervaloEspera{20};
+
+// How long after a Cancel the connection's own cancel is given before it is
+// asked through a connection of its own too, and then how often.
+inline constexpr std::chrono::milliseconds PrazoCancelamentoProprio{1000};
+inline constexpr std::chrono::milliseconds IntervaloCancelamentoDeFora{500};
 
 } // namespace bovanta

@@ -135,10 +135,11 @@ struct LeituraRelatorio::Estado
         // set; until then the engine is asked to stop what it runs.
         bool cancelado = false;
         while (!terminado && cancelamento) {
-            cancelado = cancelamento->cancelar() || cancelado;
+            cancelado = cancelamento->insistir() || cancelado;
             std::this_thread::sleep_for(IntervaloEspera);
         }
         trabalho.join();
+        cancelamento.reset(); // with the connection it may have opened to cancel
         if (cancelado)
             CancelamentoMotor::descartarPendente(BancoDaConexao(conexao));
     }

@@ -116,16 +116,24 @@ TEST_F(EsperaRelatorios, EveryKindShowsTheWaitAndItsCancelLeavesNothingBehind)
 
 // Every combination of four system tables counted: the engine works on it
 // for as long as it is let, before any row. Read into qrLISTA or as it is
-// laid out.
+// laid out. Counted at once, the engine does the work as the first row is
+// fetched; grouped by a column no index orders, it does it as the statement
+// opens (it sorts every row before the first), while the rows asked for
+// wait behind it.
 class TipoSemFim : public TipoRelatorio
 {
 public:
-    explicit TipoSemFim(bool lendo) : m_lendo(lendo) {}
+    TipoSemFim(bool lendo, bool agrupado) : m_lendo(lendo), m_agrupado(agrupado) {}
     SqlRelatorio montarSql(const ExecucaoRelatorio &) const override
     {
         SqlRelatorio s;
-        s.linhas = {QStringLiteral("SELECT COUNT(*) AS SEM_FIM FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, "
-                                   "RDB$FIELDS D")};
+        if (m_agrupado)
+            s.linhas = {QStringLiteral("SELECT A.RDB$FIELD_TYPE, COUNT(*) AS SEM_FIM FROM RDB$FIELDS A WHERE (SELECT "
+                                       "COUNT(*) FROM RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D WHERE B.RDB$FIELD_NAME "
+                                       "<> A.RDB$FIELD_NAME) >= 0 GROUP BY A.RDB$FIELD_TYPE")};
+        else
+            s.linhas = {QStringLiteral("SELECT COUNT(*) AS SEM_FIM FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, "
+                                       "RDB$FIELDS D")};
         return s;
     }
     bool leEmParalelo(const ExecucaoRelatorio &) const override { return m_lendo; }
@@ -143,6 +151,7 @@ public:
 
 private:
     bool m_lendo;
+    bool m_agrupado;
 };
 
 // Whether the engine is running a statement whose text holds `marca`, seen
@@ -215,20 +224,30 @@ void ConferirCancelado(const TfmLSTANI &j, const GravadorVisualizacoes &previas,
 // F1 of the filter window on a statement the engine would work on for hours:
 // the wait window shows while the engine runs it (the window is not frozen),
 // Cancel pressed then stops it in the engine, no preview comes, F1 and F2 are
-// back and the connection serves the next report. Both ways of reading.
+// back and the connection serves the next report. Both ways of reading, with
+// the engine's work before the first row and as the statement opens.
 TEST_F(EsperaRelatorios, CancelPressedWhileTheEngineRunsTheStatementStopsItAndShowsNothing)
 {
     const QString marca = QStringLiteral("AS SEM_FIM");
-    for (const bool lendo : {false, true}) {
-        SCOPED_TRACE(lendo ? "read as laid out" : "read into qrLISTA");
-        RegistroTiposRelatorio::global().registrar(QStringLiteral("SEM_FIM"),
-                                                   [lendo] { return std::make_unique<TipoSemFim>(lendo); });
+    struct Caso
+    {
+        bool lendo;
+        bool agrupado;
+    };
+    int proximoAnimal = 1;
+    for (const Caso c : {Caso{false, false}, Caso{true, false}, Caso{false, true}, Caso{true, true}}) {
+        const bool lendo = c.lendo;
+        SCOPED_TRACE(std::string(lendo ? "read as laid out" : "read into qrLISTA")
+                     + (c.agrupado ? ", grouped" : ", counted"));
+        RegistroTiposRelatorio::global().registrar(QStringLiteral("SEM_FIM"), [c] {
+            return std::make_unique<TipoSemFim>(c.lendo, c.agrupado);
+        });
         struct Remover
         {
             ~Remover() { RegistroTiposRelatorio::global().remover(QStringLiteral("SEM_FIM")); }
         } remover;
         TipoSemFim::entregue = false;
-        const QString nomeOutra = QStringLiteral("outra_mesa_%1").arg(lendo);
+        const QString nomeOutra = QStringLiteral("outra_mesa_%1").arg(proximoAnimal);
         {
             QSqlDatabase outra = segundaConexao(bd, nomeOutra);
             ASSERT_TRUE(outra.isOpen()) << outra.lastError().text().toStdString();
@@ -244,7 +263,8 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheEngineRunsTheStatementStopsItAndSh
 
             // The connection serves the next report as before.
             executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (?, ?, 'X', 'F', 1)",
-                     {lendo ? 2 : 1, lendo ? QStringLiteral("B") : QStringLiteral("A")});
+                     {proximoAnimal, QStringLiteral("A%1").arg(proximoAnimal)});
+            ++proximoAnimal;
             TipoListagem = QStringLiteral("ANIMAIS");
             TfmLSTANI lista(bd.nomeConexao());
             lista.perguntas.tipoRelatorio = [](int) { return std::optional<int>(2); };
