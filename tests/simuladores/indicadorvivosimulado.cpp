@@ -115,18 +115,24 @@ void IndicadorVivoSimulado::laco()
     while (!m_terminal.parando()) {
         const ssize_t n = m_terminal.ler(buf, sizeof buf);
         for (ssize_t i = 0; i < n; ++i) {
-            comando.append(static_cast<char>(buf[i]));
-            if (buf[i] != '\r')
-                continue;
-            {
-                std::lock_guard<std::mutex> g(m_mutex);
-                m_comandos << comando;
-            }
-            if (comando == "0\r")
+            if (tomar(comando, static_cast<char>(buf[i])))
                 responder(resposta());
-            comando.clear();
         }
     }
+}
+
+bool IndicadorVivoSimulado::tomar(QByteArray &comando, char c)
+{
+    comando.append(c);
+    if (c != '\r')
+        return false;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_comandos << comando;
+    }
+    const bool poll = comando == "0\r";
+    comando.clear();
+    return poll;
 }
 
 void IndicadorVivoSimulado::responder(const QByteArray &resposta)
@@ -146,18 +152,10 @@ void IndicadorVivoSimulado::responder(const QByteArray &resposta)
         std::uint8_t buf[64];
         for (ssize_t lidos; (lidos = m_terminal.ler(buf, sizeof buf)) > 0;) {
             for (ssize_t i = 0; i < lidos; ++i) {
-                comando.append(static_cast<char>(buf[i]));
-                if (buf[i] != '\r')
-                    continue;
-                {
-                    std::lock_guard<std::mutex> g(m_mutex);
-                    m_comandos << comando;
-                }
-                if (comando == "0\r") {
+                if (tomar(comando, static_cast<char>(buf[i]))) {
                     saida += this->resposta();
                     ++n;
                 }
-                comando.clear();
             }
         }
     }

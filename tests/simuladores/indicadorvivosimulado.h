@@ -55,6 +55,9 @@ private:
     QByteArray resposta();
     // Writes an answer (held first when reter() asked).
     void responder(const QByteArray &resposta);
+    // One byte of the line: a command ends at its carriage return and is
+    // kept; true when it was a poll.
+    bool tomar(QByteArray &comando, char c);
 
     mutable std::mutex m_mutex;
     double m_alvo = 0;
