@@ -134,12 +134,68 @@ QString CondicaoCoberturas(const FiltroRelatorio &f, const QString &alias, bool 
     return c;
 }
 
-// A cow's covering, birth or diagnosis found by the cow and the covering's
-// date.
-quint64 ChaveCobertura(qint64 animal, const QDate &data)
+// A cow's covering, birth or diagnosis found by the cow's place in the
+// report's order and the covering's date: the coverings in their printed
+// order go up by it.
+quint64 ChaveCobertura(int vaca, const QDate &data)
 {
-    return (quint64(quint32(animal)) << 32) | quint32(data.toJulianDay());
+    return (quint64(quint32(vaca)) << 32) | quint32(data.toJulianDay());
 }
+
+// The place of each cow of the report, by her key. The keys of a farm's
+// animals come from one generator and lie close together: a table by key
+// finds a place at once; keys spread far apart are found in the hash.
+class LugaresVacas
+{
+public:
+    explicit LugaresVacas(const QHash<qint64, int> &vacas) : m_vacas(vacas)
+    {
+        qint64 maior = -1;
+        for (auto it = vacas.keyBegin(); it != vacas.keyEnd(); ++it) {
+            if (*it < 0)
+                return;
+            maior = qMax(maior, *it);
+        }
+        if (maior >= 4 * qint64(vacas.size()) + 65536)
+            return;
+        m_tabela.assign(size_t(maior + 1), -1);
+        for (auto it = vacas.cbegin(); it != vacas.cend(); ++it)
+            m_tabela[size_t(it.key())] = it.value();
+        m_porTabela = true;
+    }
+    // -1: not a cow of the report.
+    int lugar(qint64 animal) const
+    {
+        if (m_porTabela)
+            return animal >= 0 && animal < qint64(m_tabela.size()) ? m_tabela[size_t(animal)] : -1;
+        const auto it = m_vacas.constFind(animal);
+        return it == m_vacas.constEnd() ? -1 : *it;
+    }
+
+private:
+    const QHash<qint64, int> &m_vacas;
+    std::vector<int> m_tabela;
+    bool m_porTabela = false;
+};
+
+// Walks a vector ordered by `chave` along keys that only go up: the entry
+// of a key, or none.
+template<class T>
+class Cursor
+{
+public:
+    explicit Cursor(const std::vector<T> &v) : m_v(v) {}
+    const T *achar(quint64 chave)
+    {
+        while (m_i < m_v.size() && m_v[m_i].chave < chave)
+            ++m_i;
+        return m_i < m_v.size() && m_v[m_i].chave == chave ? &m_v[m_i] : nullptr;
+    }
+
+private:
+    const std::vector<T> &m_v;
+    size_t m_i = 0;
+};
 
 // The one-character texts of the coverings (kind, control); 0 for a null,
 // an empty or a longer text.
@@ -218,7 +274,6 @@ public:
     struct Cobertura
     {
         qint32 vaca = 0;   // place of the cow in the report's order
-        qint32 animal = 0;
         qint32 touro = -1, funcionario = -1;
         QDate data;
         qint32 id = 0;
@@ -227,6 +282,7 @@ public:
     // The first birth row of a covering (by key: twins give one line).
     struct Parto
     {
+        quint64 chave = 0;
         QDate data;
         QString sexoCria;   // one text for every birth of the same sex
         qint32 id = 0;
@@ -248,6 +304,7 @@ public:
     };
     struct Diagnosticos
     {
+        quint64 chave = 0;
         Diagnostico vazia, prenhe, outra;   // PRENHA 'N', 'S', anything else
         // Of an empty covering the latest saying empty, of the others the
         // latest saying pregnant; when there is none, the latest of the rest.
@@ -263,8 +320,9 @@ public:
     };
 
     std::vector<Cobertura> coberturas;   // in the report's order
-    QHash<quint64, Parto> partos;
-    QHash<quint64, Diagnosticos> diagnosticos;
+    // Each by its key (ChaveCobertura), in the order of the keys.
+    std::vector<Parto> partos;
+    std::vector<Diagnosticos> diagnosticos;
     QHash<qint64, NomesAnimal> touros;
     QHash<qint64, QString> funcionarios;
     QHash<qint64, QString> tiposParto;
@@ -278,18 +336,21 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     bool comFuncionario = false;
     QList<qint64> animais(vacas.keyBegin(), vacas.keyEnd());
     std::sort(animais.begin(), animais.end());
+    const LugaresVacas lugares(vacas);
+    // A first guess: a covering or two per cow.
+    coberturas.reserve(size_t(vacas.size()) * 2);
     erro = LerPorPeriodoOuAnimal(
         banco,
         QStringLiteral("SELECT C.FG_ID_ANIMAL, C.DATA, C.ID_COBERTURA, C.TIPO, C.CONTROLE, C.FG_ID_TOURO, "
                        "C.FG_ID_FUNCIONARIO FROM COBERTURAS C WHERE ")
             + CondicaoCoberturas(f, QStringLiteral("C"), true),
         QStringLiteral(" AND C.FG_ID_ANIMAL = ?"), periodo, animais, [&](const QSqlQuery &q) {
-            const auto vaca = vacas.constFind(q.value(0).toLongLong());
-            if (vaca == vacas.constEnd())
+            const qint64 animal = q.value(0).toLongLong();
+            const int vaca = lugares.lugar(animal);
+            if (vaca < 0)
                 return;
             Cobertura c;
-            c.vaca = *vaca;
-            c.animal = qint32(vaca.key());
+            c.vaca = vaca;
             c.data = q.value(1).toDate();
             c.id = qint32(q.value(2).toLongLong());
             c.tipo = Letra(q, 3);
@@ -310,53 +371,73 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     std::sort(coberturas.begin(), coberturas.end(), [](const Cobertura &a, const Cobertura &b) {
         return std::tie(a.vaca, a.data, a.id) < std::tie(b.vaca, b.data, b.id);
     });
-    // At most a birth and a diagnosis answer of each covering are kept.
-    partos.reserve(qsizetype(coberturas.size()));
+    // The births and diagnoses are gathered as they come, then put in the
+    // coverings' order and kept one per covering.
+    partos.reserve(coberturas.size());
     QHash<QString, QString> sexos;
-    diagnosticos.reserve(qsizetype(coberturas.size()));
     erro = LerPorPeriodoOuAnimal(
         banco,
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_PARTO, DATA, FG_ID_TIPO_PARTO, SEXO_CRIA FROM PARTOS "
                        "WHERE DATA_COBERTURA BETWEEN ? AND ?"),
         QStringLiteral(" AND FG_ID_ANIMAL = ?"), periodo, animais, [&](const QSqlQuery &q) {
-            if (q.isNull(0) || !vacas.contains(q.value(0).toLongLong()))
-                return;
-            const quint64 chave = ChaveCobertura(q.value(0).toLongLong(), q.value(1).toDate());
-            const qint64 id = q.value(2).toLongLong();
-            const auto it = partos.constFind(chave);
-            if (it != partos.constEnd() && it->id < id)
+            const int vaca = q.isNull(0) ? -1 : lugares.lugar(q.value(0).toLongLong());
+            if (vaca < 0)
                 return;
             const QString sexo = q.value(5).toString().trimmed();
             auto s = sexos.constFind(sexo);
             if (s == sexos.constEnd())
                 s = sexos.insert(sexo, sexo);
-            partos.insert(chave, {q.value(3).toDate(), *s, qint32(id),
-                                  q.isNull(4) ? -1 : qint32(q.value(4).toLongLong())});
+            partos.push_back({ChaveCobertura(vaca, q.value(1).toDate()), q.value(3).toDate(), *s,
+                              qint32(q.value(2).toLongLong()), q.isNull(4) ? -1 : qint32(q.value(4).toLongLong())});
         });
     if (erro.isValid())
         return erro;
+    // The first row (by key) of each covering.
+    std::sort(partos.begin(), partos.end(),
+              [](const Parto &a, const Parto &b) { return std::tie(a.chave, a.id) < std::tie(b.chave, b.id); });
+    partos.erase(std::unique(partos.begin(), partos.end(),
+                             [](const Parto &a, const Parto &b) { return a.chave == b.chave; }),
+                 partos.end());
+    struct DiagnosticoLido
+    {
+        quint64 chave;
+        Diagnostico d;
+        char classe;   // 'N' empty, 'S' pregnant, 0 anything else
+    };
+    std::vector<DiagnosticoLido> lidos;
+    lidos.reserve(coberturas.size());
     erro = LerPorPeriodoOuAnimal(
         banco,
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS WHERE "
                        "DATA_COBERTURA BETWEEN ? AND ?"),
         QStringLiteral(" AND FG_ID_ANIMAL = ?"), periodo, animais, [&](const QSqlQuery &q) {
-            if (q.isNull(0) || !vacas.contains(q.value(0).toLongLong()))
+            const int vaca = q.isNull(0) ? -1 : lugares.lugar(q.value(0).toLongLong());
+            if (vaca < 0)
                 return;
-            Diagnostico d;
-            d.existe = true;
-            d.comData = !q.isNull(3);
-            d.data = q.value(3).toDate();
-            d.id = qint32(q.value(2).toLongLong());
-            Diagnosticos &ds = diagnosticos[ChaveCobertura(q.value(0).toLongLong(), q.value(1).toDate())];
+            DiagnosticoLido l;
+            l.chave = ChaveCobertura(vaca, q.value(1).toDate());
+            l.d.existe = true;
+            l.d.comData = !q.isNull(3);
+            l.d.data = q.value(3).toDate();
+            l.d.id = qint32(q.value(2).toLongLong());
             const QString prenha = q.isNull(4) ? QString() : q.value(4).toString();
-            Diagnostico &classe = prenha == QLatin1String("N")   ? ds.vazia
-                                  : prenha == QLatin1String("S") ? ds.prenhe
-                                                                 : ds.outra;
-            if (d.depoisDe(classe))
-                classe = d;
+            l.classe = prenha == QLatin1String("N") ? 'N' : prenha == QLatin1String("S") ? 'S' : 0;
+            lidos.push_back(l);
         });
     if (erro.isValid())
         return erro;
+    std::sort(lidos.begin(), lidos.end(),
+              [](const DiagnosticoLido &a, const DiagnosticoLido &b) { return a.chave < b.chave; });
+    for (const DiagnosticoLido &l : lidos) {
+        if (diagnosticos.empty() || diagnosticos.back().chave != l.chave) {
+            diagnosticos.emplace_back();
+            diagnosticos.back().chave = l.chave;
+        }
+        Diagnosticos &ds = diagnosticos.back();
+        Diagnostico &classe = l.classe == 'N' ? ds.vazia : l.classe == 'S' ? ds.prenhe : ds.outra;
+        if (l.d.depoisDe(classe))
+            classe = l.d;
+    }
     {
         ComandoBD q(banco);
         if (!Ler(q, QStringLiteral("SELECT ID_PARTO, CODIGO FROM TIPOS_DE_PARTOS"), {}, erro))
@@ -550,6 +631,8 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         return *it;
     };
     grade.reservar(qsizetype(h.coberturas.size()) + n, n);
+    Cursor partosDa(h.partos);
+    Cursor diagnosticosDa(h.diagnosticos);
     int vaca = -1;
     for (size_t k = 0; k < h.coberturas.size(); ++k) {
         RelatarEspera(qint64(k));
@@ -586,8 +669,8 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         }
         if (c.funcionario >= 0)
             linha[3] = indicePor(funcionarios, c.funcionario, [&] { return h.funcionarios.value(c.funcionario); });
-        const quint64 chave = ChaveCobertura(c.animal, c.data);
-        if (const auto d = h.diagnosticos.constFind(chave); d != h.diagnosticos.constEnd()) {
+        const quint64 chave = ChaveCobertura(c.vaca, c.data);
+        if (const LinhasHistorico::Diagnosticos *d = diagnosticosDa.achar(chave)) {
             const LinhasHistorico::Diagnostico &dia = d->da(c.controle);
             if (dia.existe && dia.comData)
                 linha[4] = datas.indice(dia.data);
@@ -596,7 +679,7 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
             linha[5] = diagnosticos[0];
         else if (c.controle >= '2' && c.controle <= '4')
             linha[5] = diagnosticos[1];
-        if (const auto p = h.partos.constFind(chave); p != h.partos.constEnd()) {
+        if (const LinhasHistorico::Parto *p = partosDa.achar(chave)) {
             linha[6] = datas.indice(p->data);
             if (p->tipo >= 0)
                 linha[7] = indicePor(tiposParto, p->tipo, [&] { return h.tiposParto.value(p->tipo); });

@@ -1064,18 +1064,37 @@ TEST_F(FazendaSemeada, BullFollowUpCountsAreThePlainCountsOfEachBull)
 
 // The reproduction history's lines against each covering of the period read
 // plainly: its cow, date, and the first birth row of the covering (by key:
-// the twin written second has the lower key), its kind and calf's sex.
+// the twin written second has the lower key), its kind and calf's sex. Then
+// again with a cow whose key lies far from the others' (a farm whose keys
+// were moved or merged), her twins and diagnosis on two coverings of one day.
 TEST_F(FazendaSemeada, ReproductionHistoryHasEveryCoveringWithItsFirstBirth)
 {
     const QDate inicio = D("2022-06-01"), fim = D("2023-12-31");
-    TipoReproducao reproducao;
-    ExecucaoRelatorio e = execucao({}, inicio, fim);
-    e.filtro.cobertura = 2;
-    Consulta q(bd.nomeConexao());
-    abrir(reproducao, e, q);
-    reproducao.preencher(e, q);
-    const QStringList impressos = coberturasImpressas(reproducao.grade, {3, 9, 10, 11});
-    QStringList esperados = linhasSql(
+    for (const bool longe : {false, true}) {
+        SCOPED_TRACE(longe ? "a cow's key far from the others" : "keys close together");
+        if (longe) {
+            executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA) "
+                     "VALUES (2000000000, 'V0150A', 'VN150A', 'F', 1, 'N', 17)");
+            for (const char *id : {"90001", "90002"})
+                executar(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, "
+                                        "CONTROLE, NROCOBERTURA) VALUES (%1, 2000000000, DATE '2023-03-04', '1', "
+                                        "1003, '3', 1)")
+                             .arg(QLatin1String(id)));
+            executar("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO, "
+                     "SEXO_CRIA) VALUES (90004, 2000000000, 1, DATE '2023-12-14', DATE '2023-03-04', 6, 'M')");
+            executar("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO, "
+                     "SEXO_CRIA) VALUES (90003, 2000000000, 2, DATE '2023-12-15', DATE '2023-03-04', 4, 'F')");
+            executar("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                     "VALUES (90005, 2000000000, DATE '2023-04-20', DATE '2023-03-04', 'S')");
+        }
+        TipoReproducao reproducao;
+        ExecucaoRelatorio e = execucao({}, inicio, fim);
+        e.filtro.cobertura = 2;
+        Consulta q(bd.nomeConexao());
+        abrir(reproducao, e, q);
+        reproducao.preencher(e, q);
+        const QStringList impressos = coberturasImpressas(reproducao.grade, {3, 9, 10, 11});
+        QStringList esperados = linhasSql(
         QStringLiteral("SELECT A.COD_ANIMAL, C.DATA, "
                        "(SELECT FIRST 1 P.DATA FROM PARTOS P WHERE P.FG_ID_ANIMAL = C.FG_ID_ANIMAL AND "
                        "P.DATA_COBERTURA = C.DATA ORDER BY P.ID_PARTO), "
@@ -1086,12 +1105,19 @@ TEST_F(FazendaSemeada, ReproductionHistoryHasEveryCoveringWithItsFirstBirth)
                        "P.DATA_COBERTURA = C.DATA ORDER BY P.ID_PARTO) "
                        "FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = C.FG_ID_ANIMAL WHERE C.DATA BETWEEN ? AND ?"),
         {inicio, fim});
-    esperados.sort();
-    ASSERT_GT(esperados.size(), 300);
-    EXPECT_EQ(impressos, esperados);
-    // Twins printed with the sex of the row with the lower key.
-    EXPECT_TRUE(std::any_of(impressos.cbegin(), impressos.cend(),
-                            [](const QString &l) { return l.endsWith(QLatin1String("|F")); }));
+        esperados.sort();
+        ASSERT_GT(esperados.size(), 300);
+        EXPECT_EQ(impressos, esperados);
+        // Twins printed with the sex of the row with the lower key.
+        EXPECT_TRUE(std::any_of(impressos.cbegin(), impressos.cend(),
+                                [](const QString &l) { return l.endsWith(QLatin1String("|F")); }));
+        if (longe) {
+            // Her two coverings of the day, each with the diagnosis's date.
+            EXPECT_EQ(coberturasImpressas(reproducao.grade, {3, 7, 9}).filter(QStringLiteral("V0150A")),
+                      QStringList({QStringLiteral("V0150A|04/03/2023|20/04/2023|15/12/2023"),
+                                   QStringLiteral("V0150A|04/03/2023|20/04/2023|15/12/2023")}));
+        }
+    }
 }
 
 // The bulls' codes are read a block of keys at a time: with 162 bulls (a
