@@ -297,12 +297,14 @@ public:
     // A layout with no groups and no totals, whose rows all print in a body
     // band of one height, breaks its pages at rows that its bands' heights
     // alone decide. A first pass lays the pages out with those heights and
-    // none of the rows' texts (medir), and tells where each page begins;
+    // no texts but those of bands that grow (medir), and tells where each
+    // page begins and how many pages there are;
     // then any run of pages can be laid out by itself (montarTrecho) by a
     // layout seeded with the first pass's styles (semear), and comes out as
     // the same pages in one pass.
 
-    // Lays the pages out without the body's texts, noting each page's first row.
+    // Lays the pages out without the texts of the bands that do not grow,
+    // noting each page's first row.
     int medir()
     {
         m_medir = true;
@@ -665,9 +667,17 @@ private:
         m_linha = linha;
         if (!visivel(f))
             return false;
-        if (m_medir && f.tipo == TipoFaixa::Detalhe) {
-            // Its styles come in where they would; its texts are left out.
-            estilosDe(f, false, false);
+        if (m_medir && (f.tipo == TipoFaixa::Detalhe || !f.crescer)) {
+            // Its styles come in where they would; its texts are left out (a
+            // band that does not grow is as tall whatever it prints).
+            if (f.tipo == TipoFaixa::Detalhe) {
+                estilosDe(f, false, false);
+            } else {
+                const EstiloLinha estilo = f.estiloLinha ? f.estiloLinha(*this) : EstiloLinha();
+                estilosDe(f, estilo.negrito, estilo.italico);
+                if (estilo.fundo.isValid())
+                    estiloFundo(estilo.fundo);
+            }
             fi.tipo = f.tipo;
             fi.altura = f.altura;
             fi.linha = linha;
@@ -897,7 +907,9 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
     };
     const auto montarTrecho = [&](size_t i, const std::vector<const MedidorTexto *> &medidores) {
         Coleta coleta;
-        Montador m(layout, dados, data, coleta, plano.totalContado());
+        // The first pass counted the pages (a text of a growing band that
+        // prints their number had them counted already).
+        Montador m(layout, dados, data, coleta, plano.totalContado() >= 0 ? plano.totalContado() : total);
         m.semear(plano, medidores);
         const Trecho &t = trechos[i];
         m.montarTrecho(t.paginasAntes, t.de, t.ate, t.ultimo);

@@ -167,15 +167,30 @@ QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
     s(qint32(p.numero));
     s(quint32(p.faixas.size()));
     std::vector<FormaItem> anterior, forma;   // the band before, this one
-    bool temAnterior = false;
+    const FaixaImpressa *faixaAnterior = nullptr;
+    quint16 nomeFaixa = 0;   // of the band before, then of this one
     for (const FaixaImpressa &f : p.faixas) {
         forma.clear();
-        for (const ItemImpresso &i : f.itens)
-            forma.push_back({quint8(i.tipo), indiceNome(i.nome), i.area.x(), i.area.y() - f.topo, i.area.width(),
-                             i.area.height(), qint32(i.estilo)});
-        const bool comoAnterior = temAnterior && forma == anterior;
+        for (size_t k = 0; k < f.itens.size(); ++k) {
+            const ItemImpresso &i = f.itens[k];
+            // An element names itself with the very string of its place in
+            // the band before (still on this page): the same name.
+            quint16 nome = 0;
+            if (faixaAnterior && k < anterior.size() && faixaAnterior->itens[k].nome.constData() == i.nome.constData()
+                && faixaAnterior->itens[k].nome.size() == i.nome.size())
+                nome = anterior[k].nome;
+            else
+                nome = indiceNome(i.nome);
+            forma.push_back({quint8(i.tipo), nome, i.area.x(), i.area.y() - f.topo, i.area.width(), i.area.height(),
+                             qint32(i.estilo)});
+        }
+        const bool comoAnterior = faixaAnterior && forma == anterior;
+        nomeFaixa = faixaAnterior && faixaAnterior->nome.constData() == f.nome.constData()
+                            && faixaAnterior->nome.size() == f.nome.size()
+                        ? nomeFaixa
+                        : indiceNome(f.nome);
         s(quint8(f.tipo));
-        s(indiceNome(f.nome));
+        s(nomeFaixa);
         s(f.topo);
         s(f.altura);
         s(qint32(f.linha));
@@ -195,7 +210,7 @@ QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
             s.texto(f.itens[k].texto);
         }
         anterior.swap(forma);
-        temAnterior = true;
+        faixaAnterior = &f;
     }
     }
     return dados;

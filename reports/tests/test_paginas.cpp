@@ -720,14 +720,22 @@ LayoutRelatorio layoutLongo()
 
 TEST(PaginasEmTrechos, ALongListLaidOutOnSeveralThreadsGivesThePagesOfOnePass)
 {
-    const LayoutRelatorio l = layoutLongo();
     // 22 rows on the first page, 24 on each next: 6022 rows fill page 251
-    // to its foot and the summary goes on a page of its own.
-    for (const int n : {5000, 6022}) {
-        SCOPED_TRACE(n);
+    // to its foot and the summary goes on a page of its own. Then with the
+    // number of pages in every footer.
+    for (const auto &[n, comTotal] : {std::pair{5000, false}, std::pair{6022, false}, std::pair{6022, true}}) {
+        SCOPED_TRACE(testing::Message() << n << (comTotal ? " with the number of pages" : ""));
+        LayoutRelatorio l = layoutLongo();
+        if (comTotal)
+            l.faixa(TipoFaixa::RodapePagina)->elementos[0].texto =
+                CampoPaginaDeTotal(QStringLiteral("Página: "), QStringLiteral(" de "));
         const ModeloPaginas umaPassada = MontarPaginas(l, LinhasCalculadas(n, false), Impressao);
         ASSERT_EQ(umaPassada.paginas.size(), n == 5000 ? 209u : 252u);
         EXPECT_EQ(umaPassada.paginas.back().faixasDoTipo(TipoFaixa::Detalhe).empty(), n == 6022);
+        if (comTotal) {
+            EXPECT_EQ(TextosDeFaixas(umaPassada, TipoFaixa::RodapePagina, QStringLiteral("lbPAG")).last(),
+                      QStringLiteral("Página: 252 de 252"));
+        }
 
         const LinhasCalculadas emTrechos(n, true);
         const ModeloPaginas modelo = MontarPaginas(l, emTrechos, Impressao);
