@@ -133,11 +133,14 @@ void RelatarEspera(qint64 lidas)
     AndamentoRelatorio::linhas(lidas);
 }
 
-void ExecutarEmEspera(const QString &conexao, const std::function<void()> &trabalho, const std::atomic<qint64> *lidas)
+void ExecutarEmEspera(const QString &conexao, const std::function<void()> &trabalho, const std::atomic<qint64> *lidas,
+                      const std::function<void()> &enquanto)
 {
     QSqlDatabase banco = BancoDaConexao(conexao);
     QSqlDriver *driver = banco.isValid() ? banco.driver() : nullptr;
     if (!driver) {
+        if (enquanto)
+            enquanto();
         trabalho();
         return;
     }
@@ -156,6 +159,16 @@ void ExecutarEmEspera(const QString &conexao, const std::function<void()> &traba
     driver->moveToThread(thread.get());
     thread->start();
     try {
+        try {
+            if (enquanto)
+                enquanto();
+        } catch (const RelatorioCancelado &) {
+            throw;
+        } catch (...) {
+            // The thread still has the connection: it ends first.
+            thread->wait();
+            throw;
+        }
         while (!thread->wait(QDeadlineTimer(IntervaloEspera.count())))
             RelatarEspera(lidas ? lidas->load() : 0);
     } catch (const RelatorioCancelado &) {

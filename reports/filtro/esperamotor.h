@@ -75,9 +75,11 @@ private:
 // report's wait every few hundredths of a second. Throws RelatorioCancelado
 // when the user cancels (the engine's statement stopped, the thread ended,
 // the connection back on this thread); an exception of trabalho is thrown
-// here once the thread has ended.
+// here once the thread has ended. `enquanto`, when given, runs on this thread
+// meanwhile, first (work of the report's own that needs no connection; it
+// keeps the wait live itself, and a cancel there stops trabalho too).
 void ExecutarEmEspera(const QString &conexao, const std::function<void()> &trabalho,
-                      const std::atomic<qint64> *lidas = nullptr);
+                      const std::atomic<qint64> *lidas = nullptr, const std::function<void()> &enquanto = {});
 
 // What the waiting loop does between two looks at the thread: the report's
 // wait told how far it got (throws RelatorioCancelado after a Cancel).

@@ -266,14 +266,19 @@ private:
 class LinhasHistorico
 {
 public:
-    // vacas: the cows of the report (key and place in its order).
+    // vacas: the cows of the report (key and row of the report's
+    // statement). The rows come as the tables give them, by the cow's row.
     QSqlError ler(const QSqlDatabase &banco, const FiltroRelatorio &f, const QHash<qint64, int> &vacas);
+    // Each cow's row given her place in the report's order: the coverings
+    // in that order, each cow's by date, with one birth and one set of
+    // diagnoses per covering.
+    void ordenar(const std::vector<int> &lugarDaLinha);
 
     // The keys are the tables' INTEGER keys: 32 bits hold them, and a
     // whole herd's coverings and diagnoses take half the memory.
     struct Cobertura
     {
-        qint32 vaca = 0;   // place of the cow in the report's order
+        qint32 vaca = 0;   // the cow's row, then her place in the report's order
         qint32 touro = -1, funcionario = -1;
         QDate data;
         qint32 id = 0;
@@ -323,6 +328,13 @@ public:
     // Each by its key (ChaveCobertura), in the order of the keys.
     std::vector<Parto> partos;
     std::vector<Diagnosticos> diagnosticos;
+    struct DiagnosticoLido
+    {
+        quint64 chave;
+        Diagnostico d;
+        char classe;   // 'N' empty, 'S' pregnant, 0 anything else
+    };
+    std::vector<DiagnosticoLido> diagnosticosLidos;   // as read
     QHash<qint64, NomesAnimal> touros;
     QHash<qint64, QString> funcionarios;
     QHash<qint64, QString> tiposParto;
@@ -367,12 +379,8 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
         });
     if (erro.isValid())
         return erro;
-    // Each cow's coverings in date order (the key orders two of one day).
-    std::sort(coberturas.begin(), coberturas.end(), [](const Cobertura &a, const Cobertura &b) {
-        return std::tie(a.vaca, a.data, a.id) < std::tie(b.vaca, b.data, b.id);
-    });
-    // The births and diagnoses are gathered as they come, then put in the
-    // coverings' order and kept one per covering.
+    // The births and diagnoses are gathered as they come; ordenar puts them
+    // in the coverings' order and keeps one per covering.
     partos.reserve(coberturas.size());
     QHash<QString, QString> sexos;
     erro = LerPorPeriodoOuAnimal(
@@ -392,20 +400,7 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
         });
     if (erro.isValid())
         return erro;
-    // The first row (by key) of each covering.
-    std::sort(partos.begin(), partos.end(),
-              [](const Parto &a, const Parto &b) { return std::tie(a.chave, a.id) < std::tie(b.chave, b.id); });
-    partos.erase(std::unique(partos.begin(), partos.end(),
-                             [](const Parto &a, const Parto &b) { return a.chave == b.chave; }),
-                 partos.end());
-    struct DiagnosticoLido
-    {
-        quint64 chave;
-        Diagnostico d;
-        char classe;   // 'N' empty, 'S' pregnant, 0 anything else
-    };
-    std::vector<DiagnosticoLido> lidos;
-    lidos.reserve(coberturas.size());
+    diagnosticosLidos.reserve(coberturas.size());
     erro = LerPorPeriodoOuAnimal(
         banco,
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS WHERE "
@@ -414,7 +409,7 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
             const int vaca = q.isNull(0) ? -1 : lugares.lugar(q.value(0).toLongLong());
             if (vaca < 0)
                 return;
-            DiagnosticoLido l;
+            DiagnosticoLido l{};
             l.chave = ChaveCobertura(vaca, q.value(1).toDate());
             l.d.existe = true;
             l.d.comData = !q.isNull(3);
@@ -422,22 +417,10 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
             l.d.id = qint32(q.value(2).toLongLong());
             const QString prenha = q.isNull(4) ? QString() : q.value(4).toString();
             l.classe = prenha == QLatin1String("N") ? 'N' : prenha == QLatin1String("S") ? 'S' : 0;
-            lidos.push_back(l);
+            diagnosticosLidos.push_back(l);
         });
     if (erro.isValid())
         return erro;
-    std::sort(lidos.begin(), lidos.end(),
-              [](const DiagnosticoLido &a, const DiagnosticoLido &b) { return a.chave < b.chave; });
-    for (const DiagnosticoLido &l : lidos) {
-        if (diagnosticos.empty() || diagnosticos.back().chave != l.chave) {
-            diagnosticos.emplace_back();
-            diagnosticos.back().chave = l.chave;
-        }
-        Diagnosticos &ds = diagnosticos.back();
-        Diagnostico &classe = l.classe == 'N' ? ds.vazia : l.classe == 'S' ? ds.prenhe : ds.outra;
-        if (l.d.depoisDe(classe))
-            classe = l.d;
-    }
     {
         ComandoBD q(banco);
         if (!Ler(q, QStringLiteral("SELECT ID_PARTO, CODIGO FROM TIPOS_DE_PARTOS"), {}, erro))
@@ -455,6 +438,43 @@ QSqlError LinhasHistorico::ler(const QSqlDatabase &banco, const FiltroRelatorio 
     QList<qint64> ids(idsTouros.cbegin(), idsTouros.cend());
     std::sort(ids.begin(), ids.end());
     return LerNomesAnimais(banco, ids, touros);
+}
+
+void LinhasHistorico::ordenar(const std::vector<int> &lugarDaLinha)
+{
+    const auto lugar = [&](quint64 chave) {
+        return (quint64(quint32(lugarDaLinha[size_t(chave >> 32)])) << 32) | (chave & 0xffffffffu);
+    };
+    for (Cobertura &c : coberturas)
+        c.vaca = lugarDaLinha[size_t(c.vaca)];
+    // Each cow's coverings in date order (the key orders two of one day).
+    std::sort(coberturas.begin(), coberturas.end(), [](const Cobertura &a, const Cobertura &b) {
+        return std::tie(a.vaca, a.data, a.id) < std::tie(b.vaca, b.data, b.id);
+    });
+    // The first birth row (by key) of each covering.
+    for (Parto &p : partos)
+        p.chave = lugar(p.chave);
+    std::sort(partos.begin(), partos.end(),
+              [](const Parto &a, const Parto &b) { return std::tie(a.chave, a.id) < std::tie(b.chave, b.id); });
+    partos.erase(std::unique(partos.begin(), partos.end(),
+                             [](const Parto &a, const Parto &b) { return a.chave == b.chave; }),
+                 partos.end());
+    for (DiagnosticoLido &l : diagnosticosLidos)
+        l.chave = lugar(l.chave);
+    std::sort(diagnosticosLidos.begin(), diagnosticosLidos.end(),
+              [](const DiagnosticoLido &a, const DiagnosticoLido &b) { return a.chave < b.chave; });
+    diagnosticos.clear();
+    for (const DiagnosticoLido &l : diagnosticosLidos) {
+        if (diagnosticos.empty() || diagnosticos.back().chave != l.chave) {
+            diagnosticos.emplace_back();
+            diagnosticos.back().chave = l.chave;
+        }
+        Diagnosticos &ds = diagnosticos.back();
+        Diagnostico &classe = l.classe == 'N' ? ds.vazia : l.classe == 'S' ? ds.prenhe : ds.outra;
+        if (l.d.depoisDe(classe))
+            classe = l.d;
+    }
+    diagnosticosLidos = {};
 }
 
 } // namespace
@@ -579,13 +599,22 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
     grade.limpar();
     e.totalAnimais = 0;
     // The cows by animal (management name or internal number) in the
-    // language's order, then by key; vacas gives each cow's place in it,
-    // linhaVaca the statement's row of each place.
+    // language's order, then by key: linhaVaca gives the statement's row of
+    // each place, lugarDaLinha the place of each row. They are put in order
+    // while the period's rows are read (keyed by the cow's row, vacas).
     const int n = q.quantidadeCarregada();
-    std::vector<int> linhaVaca(static_cast<size_t>(n));
+    std::vector<int> linhaVaca(static_cast<size_t>(n)), lugarDaLinha(static_cast<size_t>(n));
     QHash<qint64, int> vacas;
     vacas.reserve(n);
-    {
+    QStringList animais;
+    animais.reserve(n);
+    std::vector<qint64> chavesVacas(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        chavesVacas[size_t(i)] = q.valorEm(i, id).toLongLong();
+        vacas.insert(chavesVacas[size_t(i)], i);
+        animais << q.valorEm(i, manejo ? nome : cod).toString();
+    }
+    const auto ordenarVacas = [&] {
         struct Chave
         {
             QCollatorSortKey texto;
@@ -597,7 +626,7 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         chaves.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             RelatarEspera(i);
-            chaves.push_back({ordem.chave(q.valorEm(i, manejo ? nome : cod).toString()), q.valorEm(i, id).toLongLong(), i});
+            chaves.push_back({ordem.chave(animais.at(i)), chavesVacas[size_t(i)], i});
         }
         std::sort(chaves.begin(), chaves.end(), [](const Chave &a, const Chave &b) {
             if (const int c = a.texto.compare(b.texto))
@@ -606,15 +635,17 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         });
         for (int k = 0; k < n; ++k) {
             linhaVaca[size_t(k)] = chaves[size_t(k)].linha;
-            vacas.insert(chaves[size_t(k)].animal, k);
+            lugarDaLinha[size_t(chaves[size_t(k)].linha)] = k;
         }
-    }
+    };
     LinhasHistorico h;
     QSqlError erro;
     // Read where the report's wait stays live (its Cancel answers).
-    ExecutarEmEspera(e.conexao, [&] { erro = h.ler(Consulta(e.conexao).banco(), e.filtro, vacas); });
+    ExecutarEmEspera(
+        e.conexao, [&] { erro = h.ler(Consulta(e.conexao).banco(), e.filtro, vacas); }, nullptr, ordenarVacas);
     if (erro.isValid())
         return erro;
+    h.ordenar(lugarDaLinha);
 
     const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
     DatasCurtas datas(grade);
