@@ -67,35 +67,41 @@ public:
         }
         const qsizetype n = t.size();
         const auto *u = reinterpret_cast<const char16_t *>(t.constData());
-        bool latin1 = true;
-        for (qsizetype i = 0; i < n && latin1; ++i)
-            latin1 = u[i] < 0x100;
-        if (!latin1) {
-            (*this)(quint8(0x82));
-            (*this)(qint32(n));
-            std::memcpy(lugar(size_t(n) * sizeof(char16_t)), u, size_t(n) * sizeof(char16_t));
-            return;
-        }
+        // Written as Latin-1 in one pass, taken back at the first character
+        // that is not.
+        const qsizetype inicio = m_usados;
+        const size_t cabeca = n < 0x80 ? 1 : 1 + sizeof(qint32);
+        char *d = lugar(cabeca + size_t(n));
         if (n < 0x80) {
-            (*this)(quint8(n));
+            d[0] = char(n);
         } else {
-            (*this)(quint8(0x81));
-            (*this)(qint32(n));
+            d[0] = char(0x81);
+            const qint32 n32 = qint32(n);
+            std::memcpy(d + 1, &n32, sizeof n32);
         }
-        char *d = lugar(size_t(n));
-        for (qsizetype i = 0; i < n; ++i)
+        d += cabeca;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (u[i] >= 0x100) {
+                m_usados = inicio;
+                (*this)(quint8(0x82));
+                (*this)(qint32(n));
+                std::memcpy(lugar(size_t(n) * sizeof(char16_t)), u, size_t(n) * sizeof(char16_t));
+                return;
+            }
             d[i] = char(u[i]);
+        }
     }
 
 private:
     char *lugar(size_t n)
     {
         if (m_usados + qsizetype(n) > m_dados.size())
-            m_dados.resize(qMax(m_dados.size() * 2, m_usados + qsizetype(n) + 4096));
+            crescer(n);
         char *d = m_dados.data() + m_usados;
         m_usados += qsizetype(n);
         return d;
     }
+    void crescer(size_t n) { m_dados.resize(qMax(m_dados.size() * 2, m_usados + qsizetype(n) + 4096)); }
     QByteArray &m_dados;
     qsizetype m_usados = 0;
 };
