@@ -198,6 +198,11 @@ void RecepcaoParalela::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
         f.mudou.notify_all();
 }
 
+void RecepcaoParalela::prepararPagina(PaginaImpressa &pagina)
+{
+    m_fila->destino.prepararPagina(pagina);
+}
+
 void RecepcaoParalela::concluir()
 {
     Fila &f = *m_fila;
@@ -913,6 +918,9 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
         m.semear(plano, medidores);
         const Trecho &t = trechos[i];
         m.montarTrecho(t.paginasAntes, t.de, t.ate, t.ultimo);
+        // What the receiver can do with the pages here is done here.
+        for (PaginaImpressa &p : coleta.paginas)
+            receptor.prepararPagina(p);
         return std::move(coleta.paginas);
     };
     const auto tomar = [&](std::unique_lock<std::mutex> &) -> qsizetype {

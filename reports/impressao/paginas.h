@@ -5,6 +5,7 @@
 // without any printer; the renderer draws it, tests read it.
 #include "reports/impressao/layoutrelatorio.h"
 
+#include <QByteArray>
 #include <QSizeF>
 #include <memory>
 #include <vector>
@@ -51,6 +52,9 @@ struct PaginaImpressa
 {
     int numero = 0;
     std::vector<FaixaImpressa> faixas;
+    // The page as a receiver that keeps its pages as bytes wrote it out
+    // ahead (ReceptorPaginas::prepararPagina), its bands then let go.
+    QByteArray preparada;
 
     std::vector<const FaixaImpressa *> faixasDoTipo(TipoFaixa tipo) const;
 };
@@ -79,6 +83,11 @@ public:
     // No more pages; on the thread that received them (what it made there,
     // fonts for one, is let go there).
     virtual void terminar() {}
+    // Work on a page that needs nothing of the pages before it, done on the
+    // thread that laid the page out when the pages are laid out on several
+    // (the page then comes to receber as it left it). Called from several
+    // threads at once. None by default.
+    virtual void prepararPagina(PaginaImpressa &pagina) { Q_UNUSED(pagina); }
 };
 
 // The pages of a report as the preview, the printer and a PDF file take
@@ -126,6 +135,7 @@ public:
     RecepcaoParalela &operator=(const RecepcaoParalela &) = delete;
 
     void receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo) override;
+    void prepararPagina(PaginaImpressa &pagina) override;
     // Returns once the other receiver has every page and has terminated;
     // throws what it threw.
     void concluir();

@@ -18,6 +18,7 @@ PaginasGuardadas::~PaginasGuardadas() = default;
 
 quint16 PaginasGuardadas::indiceNome(const QString &nome)
 {
+    const QMutexLocker trava(&m_mutexNomes);
     // The bands and elements name themselves with the same strings page
     // after page: found again by where their characters are (the text is
     // compared all the same).
@@ -165,10 +166,8 @@ struct FormaItem
 
 } // namespace
 
-QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
+void PaginasGuardadas::codificar(const PaginaImpressa &p, QByteArray &dados)
 {
-    QByteArray &dados = m_pagina;   // its room kept from page to page
-    {
     Escrita s(dados);
     s(qint32(p.numero));
     s(quint32(p.faixas.size()));
@@ -218,12 +217,17 @@ QByteArray PaginasGuardadas::codificar(const PaginaImpressa &p)
         anterior.swap(forma);
         faixaAnterior = &f;
     }
-    }
-    return dados;
+}
+
+void PaginasGuardadas::prepararPagina(PaginaImpressa &pagina)
+{
+    codificar(pagina, pagina.preparada);
+    pagina.faixas = {};
 }
 
 PaginaImpressa PaginasGuardadas::decodificar(const QByteArray &dados) const
 {
+    const QMutexLocker nomes(&m_mutexNomes);
     Leitura s(dados);
     PaginaImpressa p;
     p.numero = s.ler<qint32>();
@@ -278,7 +282,9 @@ void PaginasGuardadas::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
     // The styles so far (this page's included).
     for (size_t i = m_modelo.estilos.size(); i < modelo.estilos.size(); ++i)
         m_modelo.estilos.push_back(modelo.estilos[i]);
-    const QByteArray dados = codificar(pagina);
+    if (pagina.preparada.isEmpty())
+        codificar(pagina, m_pagina);
+    const QByteArray &dados = pagina.preparada.isEmpty() ? m_pagina : pagina.preparada;
     const QMutexLocker trava(&m_mutex);
     if (!m_arquivo.seek(m_fim) || m_arquivo.write(dados) != dados.size())
         throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileName(), m_arquivo.errorString())};

@@ -48,6 +48,8 @@ public:
     // ReceptorPaginas: the page into the file; throws FalhaPaginasGuardadas
     // when it cannot be written.
     void receber(PaginaImpressa &&pagina, const ModeloPaginas &modelo) override;
+    // The page written out into its bytes, its bands let go.
+    void prepararPagina(PaginaImpressa &pagina) override;
 
     // FontePaginas, once the pages are all in. A page that cannot be read
     // back gives null and erro() says why.
@@ -60,7 +62,8 @@ public:
     qint64 tamanhoArquivo() const { return m_fim; }
 
 private:
-    QByteArray codificar(const PaginaImpressa &pagina);
+    // The page's bytes into dados (its room kept from one page to the next).
+    void codificar(const PaginaImpressa &pagina, QByteArray &dados);
     PaginaImpressa decodificar(const QByteArray &dados) const;
     quint16 indiceNome(const QString &nome);
 
@@ -68,10 +71,13 @@ private:
     QTemporaryFile m_arquivo;
     qint64 m_fim = 0;
     std::vector<std::pair<qint64, qint32>> m_posicoes; // each page's place and size in the file
+    // The names of the bands and elements; pages are written out on several
+    // threads at once.
+    mutable QMutex m_mutexNomes;
     QStringList m_nomes;
     QHash<QString, quint16> m_indicesNomes;
     QHash<const QChar *, quint16> m_nomesLidos;   // by where a name's characters are
-    QByteArray m_pagina;                          // the page being written
+    QByteArray m_pagina;                          // the page being written here
     int m_capacidade;
     // Pages read back, the last used first. The preview's painting and a
     // drawing thread may ask at the same time.
