@@ -134,15 +134,15 @@ QString CondicaoCoberturas(const FiltroRelatorio &f, const QString &alias, bool 
     return c;
 }
 
-// A cow's covering, birth or diagnosis found by the cow's place in the
-// report's order and the covering's date: the coverings in their printed
-// order go up by it.
+// A cow's covering, birth or diagnosis found by the cow (her row of the
+// report's statement while read, then her place in its order) and the
+// covering's date: the coverings in their printed order go up by it.
 quint64 ChaveCobertura(int vaca, const QDate &data)
 {
     return (quint64(quint32(vaca)) << 32) | quint32(data.toJulianDay());
 }
 
-// The place of each cow of the report, by her key. The keys of a farm's
+// The row of each cow of the report, by her key. The keys of a farm's
 // animals come from one generator and lie close together: a table by key
 // finds a place at once; keys spread far apart are found in the hash.
 class LugaresVacas
