@@ -691,8 +691,9 @@ private:
         }
         const EstiloLinha estilo = f.estiloLinha ? f.estiloLinha(*this) : EstiloLinha();
         const std::vector<int> &estilos = estilosDe(f, estilo.negrito, estilo.italico);
+        const std::vector<QString> &nomes = nomesDe(f);
         fi.tipo = f.tipo;
-        fi.nome = nome.isEmpty() ? f.nome : nome;
+        fi.nome = nome.isEmpty() ? nomes.back() : nome;
         fi.altura = f.altura;
         fi.linha = linha;
         fi.itens.clear();
@@ -712,7 +713,7 @@ private:
                 continue;
             ItemImpresso item;
             item.tipo = e.tipo;
-            item.nome = e.nome;
+            item.nome = nomes[k];
             item.area = e.area.translated(x0, 0);
             item.estilo = estilos[k];
             if (e.tipo == Elemento::Texto && e.texto) {
@@ -779,6 +780,25 @@ private:
         return estiloIndice(s);
     }
 
+    // The names of a band's elements, then the band's own, copied for this
+    // pass: the pages are laid out on several threads at once, and copies
+    // of one shared text made on each of them change its count from every
+    // core in turn, each waiting for the others.
+    const std::vector<QString> &nomesDe(const Faixa &f)
+    {
+        auto it = m_nomes.find(&f);
+        if (it == m_nomes.end()) {
+            const auto copia = [](const QString &t) { return QString(t.constData(), t.size()); };
+            std::vector<QString> nomes;
+            nomes.reserve(f.elementos.size() + 1);
+            for (const Elemento &e : f.elementos)
+                nomes.push_back(copia(e.nome));
+            nomes.push_back(copia(f.nome));
+            it = m_nomes.emplace(&f, std::move(nomes)).first;
+        }
+        return it->second;
+    }
+
     // The style of each element of a band (bold or italic for the row when
     // asked), found once per band and look.
     const std::vector<int> &estilosDe(const Faixa &f, bool negrito, bool italico)
@@ -830,6 +850,7 @@ private:
     QHash<QString, int> m_indiceTotal;
     mutable QHash<const QChar *, std::pair<QString, int>> m_colunasLidas;
     std::map<std::pair<const Faixa *, int>, std::vector<int>> m_estilosFaixa;
+    std::map<const Faixa *, std::vector<QString>> m_nomes;
     bool m_medir = false;          // the first pass: heights, no body texts
     bool m_semeado = false;        // styles from a first pass
     std::vector<int> m_primeiras;  // per page, its first row (first pass)
