@@ -85,12 +85,23 @@ struct RecepcaoParalela::Fila
         std::vector<EstiloImpresso> estilos;
     };
 
+    // A page comes with its bands, or already written into its bytes by
+    // the thread that laid it out (its bands let go): such a page takes
+    // little memory, and PesoPagina of them wait where one page with its
+    // bands would. The pages of a long report laid out on several threads
+    // come that way, thousands of them: eight at a time, the laying out
+    // waited for this thread to be given a core every few pages, and on a
+    // busy machine that wait took longer than writing the pages.
+    static constexpr size_t PesoPagina = 32;
+    static size_t peso(const PaginaImpressa &p) { return p.faixas.empty() && !p.preparada.isEmpty() ? 1 : PesoPagina; }
+
     ReceptorPaginas &destino;
-    size_t espera;
-    size_t lote;           // pages the other thread waits for before it wakes (fewer at the end)
+    size_t espera;         // in weights (peso)
+    size_t lote;           // weight the other thread waits for before it wakes (less at the end)
     std::mutex mutex;
     std::condition_variable mudou;
     std::deque<Entrada> entradas;
+    size_t pesoEntradas = 0;
     bool fim = false;      // no more pages will come
     bool terminado = false; // the other thread is done
     bool esperandoPaginas = false; // the other thread waits for pages
@@ -102,7 +113,10 @@ struct RecepcaoParalela::Fila
     bool primeira = true;
     std::thread trabalho;
 
-    Fila(ReceptorPaginas &d, size_t e) : destino(d), espera(qMax<size_t>(1, e)), lote(qMax<size_t>(1, espera / 2)) {}
+    Fila(ReceptorPaginas &d, size_t e)
+        : destino(d), espera(qMax<size_t>(1, e) * PesoPagina), lote(qMax<size_t>(1, espera / 2))
+    {
+    }
 
     // The pages are taken a few at a time, and each side wakes the other
     // only when it waits: a thread woken for every page costs more than the
@@ -114,11 +128,12 @@ struct RecepcaoParalela::Fila
             {
                 std::unique_lock trava(mutex);
                 esperandoPaginas = true;
-                mudou.wait(trava, [this] { return fim || falha || entradas.size() >= lote; });
+                mudou.wait(trava, [this] { return fim || falha || pesoEntradas >= lote; });
                 esperandoPaginas = false;
                 if (falha || entradas.empty())
                     break;
                 tomadas.swap(entradas);
+                pesoEntradas = 0;
                 if (esperandoVaga)
                     mudou.notify_all();
             }
@@ -136,6 +151,7 @@ struct RecepcaoParalela::Fila
                 const std::lock_guard trava(mutex);
                 falha = std::current_exception();
                 entradas.clear();
+                pesoEntradas = 0;
                 mudou.notify_all();
             }
         }
@@ -166,6 +182,7 @@ RecepcaoParalela::~RecepcaoParalela()
         const std::lock_guard trava(m_fila->mutex);
         m_fila->fim = true;
         m_fila->entradas.clear();
+        m_fila->pesoEntradas = 0;
         m_fila->mudou.notify_all();
     }
     m_fila->trabalho.join();
@@ -187,14 +204,16 @@ void RecepcaoParalela::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
         f.copia.tamanho = modelo.tamanho;
         f.primeira = false;
     }
+    const size_t peso = Fila::peso(entrada.pagina);
     f.esperandoVaga = true;
-    f.mudou.wait(trava, [&f] { return f.falha || f.entradas.size() < f.espera; });
+    f.mudou.wait(trava, [&] { return f.falha || f.entradas.empty() || f.pesoEntradas + peso <= f.espera; });
     f.esperandoVaga = false;
     if (f.falha)
         std::rethrow_exception(f.falha);
     f.estilosEnviados = modelo.estilos.size();
     f.entradas.push_back(std::move(entrada));
-    if (f.esperandoPaginas && f.entradas.size() >= f.lote)
+    f.pesoEntradas += peso;
+    if (f.esperandoPaginas && f.pesoEntradas >= f.lote)
         f.mudou.notify_all();
 }
 

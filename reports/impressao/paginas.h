@@ -121,7 +121,8 @@ private:
 
 // Hands the pages on to another receiver on a thread of its own, so that it
 // works on a page while the next ones are laid out; at most `espera` pages
-// wait for it. When the other receiver throws, the next page handed here
+// wait for it (32 times as many when they come already written into their
+// bytes, prepararPagina). When the other receiver throws, the next page handed here
 // throws its exception, and so does concluir(). Its terminar() runs on that
 // thread at the end, whether the pages all came or not.
 class RecepcaoParalela final : public ReceptorPaginas

@@ -5,6 +5,7 @@
 #include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/paginasguardadas.h"
 #include "tests/support/impressaoqt.h"
 
 #include <gtest/gtest.h>
@@ -756,6 +757,20 @@ TEST(PaginasEmTrechos, ALongListLaidOutOnSeveralThreadsGivesThePagesOfOnePass)
         ExpectMesmasPaginas(r.paginas, umaPassada);
         EXPECT_EQ(r.ultimo.estilos, umaPassada.estilos);
         EXPECT_EQ(r.ultimo.titulo, umaPassada.titulo);
+
+        // Into the preview's file: each page written into its bytes by the
+        // thread that laid it out, hundreds of them waiting for the writer
+        // at once, and every one read back as one pass lays it out.
+        PaginasGuardadas guardadas(1);
+        GuardarPaginas(l, LinhasCalculadas(n, true), guardadas, Impressao);
+        std::vector<PaginaImpressa> lidas;
+        for (int p = 0; p < guardadas.quantidade(); ++p) {
+            const std::shared_ptr<const PaginaImpressa> pagina = guardadas.pagina(p);
+            ASSERT_TRUE(pagina) << guardadas.erro().toStdString();
+            lidas.push_back(*pagina);
+        }
+        ExpectMesmasPaginas(lidas, umaPassada);
+        EXPECT_EQ(guardadas.modelo().estilos, umaPassada.estilos);
     }
 }
 
@@ -773,5 +788,15 @@ TEST(PaginasEmTrechos, ARowThatFailsOnAnyThreadComesBackToTheCaller)
         for (const PaginaImpressa &p : r.paginas)
             for (const FaixaImpressa *f : p.faixasDoTipo(TipoFaixa::Detalhe))
                 EXPECT_LT(f->linha, falha);
+        // Nor written into the preview's file, the pages coming written.
+        PaginasGuardadas guardadas;
+        EXPECT_THROW(GuardarPaginas(layoutLongo(), LinhasCalculadas(5000, true, falha), guardadas, Impressao),
+                     std::runtime_error);
+        for (int p = 0; p < guardadas.quantidade(); ++p) {
+            const std::shared_ptr<const PaginaImpressa> pagina = guardadas.pagina(p);
+            ASSERT_TRUE(pagina);
+            for (const FaixaImpressa *f : pagina->faixasDoTipo(TipoFaixa::Detalhe))
+                EXPECT_LT(f->linha, falha);
+        }
     }
 }
