@@ -125,6 +125,12 @@ public:
     QString texto(int linha, int coluna) const override;
     // Its lines are made whole before they are laid out, and only read then.
     bool leituraParalela() const override { return true; }
+    // Its lines with copies of the texts they share (a kind, a bull, a date
+    // is on thousands of lines).
+    std::unique_ptr<const FonteDados> paraThread() const override;
+    // The text of a cell, its shared texts from `textos` (the grid's own or
+    // such a copy of them).
+    QString textoCom(const std::vector<QString> &textos, int linha, int coluna) const;
 
     // Building it: no lines, only the empty text kept.
     void limpar();

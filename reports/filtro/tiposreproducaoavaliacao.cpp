@@ -537,7 +537,45 @@ int GradeHistorico::indiceColuna(const QString &nome) const
     return ok && c >= 0 && c < Colunas ? c : -1;
 }
 
+namespace {
+
+// The grid for one of the threads that lay it out: its lines, and its
+// shared texts copied into memory of this thread's own.
+class GradeHistoricoCopia final : public FonteDados
+{
+public:
+    GradeHistoricoCopia(const GradeHistorico &grade, std::vector<QString> textos)
+        : m_grade(grade), m_textos(std::move(textos))
+    {
+    }
+    int quantidade() const override { return m_grade.quantidade(); }
+    int indiceColuna(const QString &nome) const override { return m_grade.indiceColuna(nome); }
+    QVariant valor(int linha, int coluna) const override { return texto(linha, coluna); }
+    QString texto(int linha, int coluna) const override { return m_grade.textoCom(m_textos, linha, coluna); }
+    bool leituraParalela() const override { return true; }
+
+private:
+    const GradeHistorico &m_grade;
+    const std::vector<QString> m_textos;
+};
+
+} // namespace
+
+std::unique_ptr<const FonteDados> GradeHistorico::paraThread() const
+{
+    std::vector<QString> textos;
+    textos.reserve(m_textos.size());
+    for (const QString &t : m_textos)
+        textos.push_back(QString(t.constData(), t.size()));
+    return std::make_unique<GradeHistoricoCopia>(*this, std::move(textos));
+}
+
 QString GradeHistorico::texto(int linha, int coluna) const
+{
+    return textoCom(m_textos, linha, coluna);
+}
+
+QString GradeHistorico::textoCom(const std::vector<QString> &textos, int linha, int coluna) const
 {
     if (linha < 0 || linha >= quantidade() || coluna < 0 || coluna >= Colunas)
         return {};
@@ -545,13 +583,13 @@ QString GradeHistorico::texto(int linha, int coluna) const
     if (l.vaca < 0)
         return {};
     if (coluna >= 3 && coluna <= 11)
-        return m_textos[size_t(l.colunas[size_t(coluna - 3)])];
+        return textos[size_t(l.colunas[size_t(coluna - 3)])];
     const Vaca &v = m_vacas[size_t(l.vaca)];
     switch (coluna) {
     case 0: return l.primeira ? QString::number(v.id) : QStringLiteral(" ");
     case 1: return l.primeira ? v.animal : QStringLiteral(" ");
-    case 2: return l.primeira ? m_textos[size_t(v.nascimento)] : QStringLiteral(" ");
-    default: return l.primeira ? m_textos[size_t(v.idade)] : QString();
+    case 2: return l.primeira ? textos[size_t(v.nascimento)] : QStringLiteral(" ");
+    default: return l.primeira ? textos[size_t(v.idade)] : QString();
     }
 }
 

@@ -78,6 +78,12 @@ public:
     // reports of such a source are laid out a few pages apart on several
     // threads (MontarPaginas).
     virtual bool leituraParalela() const { return false; }
+    // For one of those threads: the source again, with copies of its texts
+    // of the thread's own, when it keeps texts that many rows share (threads
+    // that count references on the same texts wait on one another for
+    // them); none: the source itself. It reads the source's rows, and is
+    // good while they stand.
+    virtual std::unique_ptr<const FonteDados> paraThread() const { return nullptr; }
 };
 
 // Rows held by the report itself.

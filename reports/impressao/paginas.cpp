@@ -945,22 +945,28 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
     estado.prontos.assign(trechos.size(), 0);
     estado.falhas.resize(trechos.size());
 
+    // A run's pages, each, as it is complete, made ready here as far as the
+    // receiver can (written into its bytes: the next page then reuses the
+    // memory its bands took).
     struct Coleta : ReceptorPaginas
     {
+        explicit Coleta(ReceptorPaginas &r) : receptor(r) {}
+        ReceptorPaginas &receptor;
         std::vector<PaginaImpressa> paginas;
-        void receber(PaginaImpressa &&pagina, const ModeloPaginas &) override { paginas.push_back(std::move(pagina)); }
+        void receber(PaginaImpressa &&pagina, const ModeloPaginas &) override
+        {
+            receptor.prepararPagina(pagina);
+            paginas.push_back(std::move(pagina));
+        }
     };
-    const auto montarTrecho = [&](size_t i, const std::vector<const MedidorTexto *> &medidores) {
-        Coleta coleta;
+    const auto montarTrecho = [&](size_t i, const FonteDados &fonte, const std::vector<const MedidorTexto *> &medidores) {
+        Coleta coleta(receptor);
         // The first pass counted the pages (a text of a growing band that
         // prints their number had them counted already).
-        Montador m(layout, dados, data, coleta, plano.totalContado() >= 0 ? plano.totalContado() : total);
+        Montador m(layout, fonte, data, coleta, plano.totalContado() >= 0 ? plano.totalContado() : total);
         m.semear(plano, medidores);
         const Trecho &t = trechos[i];
         m.montarTrecho(t.paginasAntes, t.de, t.ate, t.ultimo);
-        // What the receiver can do with the pages here is done here.
-        for (PaginaImpressa &p : coleta.paginas)
-            receptor.prepararPagina(p);
         return std::move(coleta.paginas);
     };
     const auto tomar = [&](std::unique_lock<std::mutex> &) -> qsizetype {
@@ -969,7 +975,8 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
         return qsizetype(estado.proximo++);
     };
 
-    // This thread's measurers are the layout's own; each other thread makes its own.
+    // This thread's measurers and source are the layout's own; each other
+    // thread makes its own measurers and takes the source's own copy, if any.
     std::vector<const MedidorTexto *> meus;
     for (const EstiloImpresso &e : plano.modelo().estilos)
         meus.push_back(&MedidorTexto::de(e.fonte));
@@ -991,6 +998,8 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
     } parada{estado, threads};
     for (int k = 0; k < outras; ++k) {
         threads.emplace_back([&] {
+            const std::unique_ptr<const FonteDados> copia = dados.paraThread();
+            const FonteDados &fonte = copia ? *copia : dados;
             std::vector<std::unique_ptr<MedidorTexto>> proprios;
             std::vector<const MedidorTexto *> medidores;
             for (const EstiloImpresso &e : plano.modelo().estilos) {
@@ -1010,7 +1019,7 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
                 std::vector<PaginaImpressa> paginas;
                 std::exception_ptr falha;
                 try {
-                    paginas = montarTrecho(size_t(i), medidores);
+                    paginas = montarTrecho(size_t(i), fonte, medidores);
                 } catch (...) {
                     falha = std::current_exception();
                 }
@@ -1031,7 +1040,7 @@ int MontarEmTrechos(const LayoutRelatorio &layout, const FonteDados &dados, cons
             // Nobody took it yet: laid out here.
             ++estado.proximo;
             trava.unlock();
-            paginas = montarTrecho(i, meus);
+            paginas = montarTrecho(i, dados, meus);
         } else {
             while (!estado.prontos[i]) {
                 if (estado.mudou.wait_for(trava, std::chrono::milliseconds(40), [&] { return estado.prontos[i] != 0; }))

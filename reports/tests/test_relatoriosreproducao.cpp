@@ -13,6 +13,8 @@
 #include "reports/filtro/filtrorelatorio.h"
 #include "reports/filtro/ordenacaograde.h"
 #include "reports/filtro/tiposreproducao.h"
+#include "reports/impressao/paginas.h"
+#include "reports/impressao/paginasguardadas.h"
 #include "reports/impressao/renderizador.h"
 #include "reports/impressao/visualizacao.h"
 #include "reports/relatorios/previasreproducao.h"
@@ -1117,6 +1119,64 @@ TEST_F(FazendaSemeada, ReproductionHistoryHasEveryCoveringWithItsFirstBirth)
                       QStringList({QStringLiteral("V0150A|04/03/2023|20/04/2023|15/12/2023"),
                                    QStringLiteral("V0150A|04/03/2023|20/04/2023|15/12/2023")}));
         }
+    }
+}
+
+// A herd's history is laid out a few pages apart on several threads, each
+// reading the grid's shared texts (a date, a kind, a bull) from a copy of
+// its own: its pages, also as the preview writes them into its file and
+// reads them back, are those one thread lays out.
+TEST_F(FazendaSemeada, TheHistorysPagesLaidOutOnSeveralThreadsAreThoseOfOneThread)
+{
+    executar(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE j INTEGER; BEGIN WHILE (i < 1500) DO BEGIN "
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA, "
+        "DATA_NASCIMENTO) VALUES (10000 + :i, 'W' || LPAD(:i, 4, '0'), 'WN' || :i, 'F', 1, 'N', 17, "
+        "DATEADD(MOD(:i, 40) DAY TO DATE '2019-02-01')); "
+        "j = 0; WHILE (j < 3) DO BEGIN "
+        "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, CONTROLE, NROCOBERTURA) "
+        "VALUES (20000 + :i * 3 + :j, 10000 + :i, DATEADD(MOD(:i * 11 + :j * 97, 500) DAY TO DATE '2022-07-01'), "
+        "MOD(:i + :j, 3), 1000 + MOD(:i + :j, 12), MOD(:i + :j, 5), :j + 1); "
+        "j = j + 1; END i = i + 1; END END"));
+    TipoReproducao reproducao;
+    ExecucaoRelatorio e = execucao({}, D("2022-06-01"), D("2023-12-31"));
+    Consulta q(bd.nomeConexao());
+    abrir(reproducao, e, q);
+    ASSERT_FALSE(reproducao.preencher(e, q).isValid());
+    ASSERT_GT(reproducao.grade.quantidade(), 6000);
+
+    // The same grid, read by one thread only.
+    struct UmaThread final : FonteDados
+    {
+        const GradeHistorico &g;
+        explicit UmaThread(const GradeHistorico &grade) : g(grade) {}
+        int quantidade() const override { return g.quantidade(); }
+        int indiceColuna(const QString &nome) const override { return g.indiceColuna(nome); }
+        QVariant valor(int linha, int coluna) const override { return g.valor(linha, coluna); }
+        QString texto(int linha, int coluna) const override { return g.texto(linha, coluna); }
+    };
+    const QDateTime impressao(QDate(2024, 5, 6), QTime(7, 8));
+    const LayoutRelatorio layout = TfmPREPRODUTIVO(e);
+    const ModeloPaginas umaThread = MontarPaginas(layout, UmaThread(reproducao.grade), impressao);
+    ASSERT_GT(umaThread.paginas.size(), 100u);
+    const auto textos = [](const PaginaImpressa &p) {
+        QStringList t;
+        for (const FaixaImpressa &f : p.faixas)
+            t << QString::number(f.linha) + u':' + f.textos().join(u'|');
+        return t;
+    };
+    const ModeloPaginas variasThreads = MontarPaginas(layout, reproducao.grade, impressao);
+    ASSERT_EQ(variasThreads.paginas.size(), umaThread.paginas.size());
+    PaginasGuardadas guardadas;
+    GuardarPaginas(layout, reproducao.grade, guardadas, impressao);
+    ASSERT_EQ(guardadas.quantidade(), int(umaThread.paginas.size()));
+    for (size_t p = 0; p < umaThread.paginas.size(); ++p) {
+        SCOPED_TRACE(p + 1);
+        const QStringList esperados = textos(umaThread.paginas[p]);
+        ASSERT_EQ(textos(variasThreads.paginas[p]), esperados);
+        const std::shared_ptr<const PaginaImpressa> lida = guardadas.pagina(int(p));
+        ASSERT_TRUE(lida) << guardadas.erro().toStdString();
+        ASSERT_EQ(textos(*lida), esperados);
     }
 }
 
