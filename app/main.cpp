@@ -1,4 +1,5 @@
 #include "app/programaprincipal.h"
+#include "core/base/memoria.h"
 #include "core/janelas/caixasmensagem.h"
 #include "core/janelas/janelaanimais.h"
 #include "core/base/pastaprograma.h"
@@ -9,6 +10,7 @@
 int main(int argc, char **argv)
 {
     using namespace bovanta;
+    AjustarMemoriaProcesso();
     AplicacaoBovanta app(argc, argv);
     app.setApplicationName(QStringLiteral("Bovanta"));
     // Before anything else: a signal from now on closes the program in order.

@@ -1,5 +1,6 @@
 #include "bench/apoio_bench.h"
 
+#include "core/base/memoria.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
@@ -28,6 +29,8 @@ namespace {
 
 std::unique_ptr<QCoreApplication> CriarAplicacao(int &argc, char **argv, Bancada::Aplicacao aplicacao)
 {
+    // The process takes memory as the program's does.
+    AjustarMemoriaProcesso();
     if (aplicacao == Bancada::Console)
         return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
