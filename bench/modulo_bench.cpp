@@ -57,6 +57,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -106,9 +108,13 @@ class Caixas : public ApresentadorMensagens
 public:
     int segurarMs = 0;
     int perguntas = 0;
+    int notas1000 = 0, notas1001 = 0;
     int mostrar(bool pergunta, unsigned numero, const QString &) override
     {
-        if (numero == 263) {
+        notas1000 += numero == 1000 ? 1 : 0;
+        notas1001 += numero == 1001 ? 1 : 0;
+        if (numero == 1000 || numero == 1001) {
+        } else if (numero == 263) {
             ++perguntas;
             QDeadlineTimer prazo(segurarMs);
             while (!prazo.hasExpired())
@@ -363,9 +369,10 @@ int main(int argc, char **argv)
         doCartao << salvar(peso) - cartao;
     }
     std::printf("settled weight to weighing saved: module %.1f ms (longest %.1f); floor (insert and commit) %.2f ms; "
-                "goal poll %d ms + 2 x floor = %.1f ms\n",
-                assentado.mediana(), assentado.maximo(), pesagemCrua.mediana(), IntervaloPesoMs,
-                IntervaloPesoMs + 2 * pesagemCrua.mediana());
+                "goal stability time %lld ms + poll %d ms + 2 x floor = %.1f ms\n",
+                assentado.mediana(), assentado.maximo(), pesagemCrua.mediana(),
+                static_cast<long long>(BalancaManejo::TempoEstabilizacaoUs / 1000), IntervaloPesoMs,
+                BalancaManejo::TempoEstabilizacaoUs / 1000.0 + IntervaloPesoMs + 2 * pesagemCrua.mediana());
     std::printf("weighing card to weighing saved (weight already settled): module %.1f ms (longest %.1f)\n",
                 doCartao.mediana(), doCartao.maximo());
 
@@ -377,9 +384,25 @@ int main(int argc, char **argv)
         struct Passo { int esperaMs; std::function<void()> acao; };
         std::deque<Passo> roteiro;
         QList<std::pair<QString, double>> lidos;
-        const int animais = minutos * 30;
+        // Animals that must end without a weighing (note 1000, then they left).
+        QSet<QString> semPeso;
+        const int animais = minutos * 20;
         int iguais = 0, mexidos = 0, atras = 0, meioFora = 0, patasDianteiras = 0, reinicios = 0;
+        int patasLongas = 0, inteiroMexendo = 0, inteiroEMeioFora = 0, recuou = 0, doisNaBalanca = 0,
+            cartaoDuplo = 0, saiuDepoisDaNota = 0;
         bool semEsvaziar = false;
+        // The operator at the question between two weights: F1, the heavier
+        // (the whole animal in the soak's situations).
+        int escolhas = 0;
+        QTimer operador;
+        operador.setInterval(20);
+        QObject::connect(&operador, &QTimer::timeout, [&] {
+            if (auto *d = qobject_cast<TformModuloManejoDoisPesos *>(QApplication::activeModalWidget())) {
+                ++escolhas;
+                d->butnPrimeiro->click();
+            }
+        });
+        operador.start();
         // The restart: in mid-soak, away from a question held open (a
         // window is not destroyed under its own box) and from a shifting
         // animal.
@@ -399,8 +422,31 @@ int main(int argc, char **argv)
             // After a shifting animal, one well apart from it: of a weight
             // close to it, with the scale never empty between them, the
             // scale cannot tell them apart.
-            const double peso = 250 + ((i / 3) % 150) * 1.5 + 0.5 + (semEsvaziar ? 60 : 0);
-            iguais += !lidos.isEmpty() && lidos.last().second == peso ? 1 : 0;
+            double peso = 250 + ((i / 3) % 150) * 1.5 + 0.5 + (semEsvaziar ? 60 : 0);
+            const double anterior = lidos.isEmpty() ? 0 : lidos.last().second;
+            // Its weighing confirmed by F1 (and 263 held), or it stays and
+            // shifts for the next one: then none of the situations below.
+            const bool depois = i % 5 == 4 || i % 7 == 3;
+            const double patas = std::round(peso * 4.5) / 10;
+            if (!depois && !semEsvaziar && i != reinicio && i % 17 == 12 && anterior > 0) {
+                // Steps on as the one before steps off, 3 kg heavier, the scale
+                // never empty; F1 says note 1000; it leaves; another animal
+                // stands 2 s and leaves before the next tag: no weighing.
+                peso = anterior + 3;
+                semPeso.insert(tag);
+                roteiro.push_back({0, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({1500, teclar});
+                roteiro.push_back({300, [&] { indicador.pesar(0, 0); }});
+                roteiro.push_back({1000, [&] { indicador.pesar(455.5, 2); }});
+                roteiro.push_back({2500, [&] { indicador.pesar(0, 0); }});
+                roteiro.push_back({500, [] {}});
+                ++saiuDepoisDaNota;
+                lidos.append({tag, peso});
+                continue;
+            }
+            iguais += !lidos.isEmpty() && anterior == peso ? 1 : 0;
             lidos.append({tag, peso});
             if (semEsvaziar) {
                 // The previous one, shifting, makes room as this one steps on.
@@ -408,7 +454,7 @@ int main(int argc, char **argv)
                 roteiro.push_back({300, lerLinha(cartaoPeso)});
                 roteiro.push_back({900, [&] { indicador.mexer(200); }});
                 roteiro.push_back({300, [&, peso] { indicador.pesar(peso, 0); }});
-                roteiro.push_back({900, [] {}});
+                roteiro.push_back({1900, [] {}});
                 ++mexidos;
             } else if (i == reinicio) {
                 // Its tag saves the previous one; the program is killed and
@@ -420,35 +466,94 @@ int main(int argc, char **argv)
                 roteiro.push_back({300, lerLinha(tag.toLatin1())});
                 roteiro.push_back({300, lerLinha(cartaoPeso)});
                 roteiro.push_back({1200, [&, peso] { indicador.pesar(peso, 2); }});
-                roteiro.push_back({1900, [] {}});
+                roteiro.push_back({2900, [] {}});
                 ++reinicios;
+            } else if (!depois && i % 12 == 1) {
+                // Front feet for 3 s, then whole for 1.5 s.
+                roteiro.push_back({0, [&, patas] { indicador.pesar(patas, 2); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({3400, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({1700, [] {}});
+                ++patasLongas;
+            } else if (!depois && i % 12 == 7) {
+                // Front feet 1.5 s, then whole, shifting twice (unstable
+                // readings 4 kg off) before the next tag.
+                roteiro.push_back({0, [&, patas] { indicador.pesar(patas, 2); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({1900, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({700, [&, peso] { indicador.mexer(peso + 4); }});
+                roteiro.push_back({500, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({700, [&, peso] { indicador.mexer(peso - 4); }});
+                roteiro.push_back({500, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({700, [] {}});
+                ++inteiroMexendo;
+            } else if (!depois && i % 12 == 9) {
+                // Whole for about 2 s, then half off for 1.7 s.
+                const double metade = std::round(peso * 5) / 10;
+                roteiro.push_back({0, [&, peso] { indicador.pesar(peso, 2); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({2600, [&, metade] { indicador.pesar(metade, 0); }});
+                roteiro.push_back({1700, [] {}});
+                ++inteiroEMeioFora;
+            } else if (!depois && i % 12 == 11) {
+                // Front feet 2 s, backs off (empty 1 s), walks on whole for
+                // 3 s: the operator is asked at the next tag.
+                roteiro.push_back({0, [&, patas] { indicador.pesar(patas, 2); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({2400, [&] { indicador.pesar(0, 0); }});
+                roteiro.push_back({1000, [&, peso] { indicador.pesar(peso, 2); }});
+                roteiro.push_back({3600, [] {}});
+                ++recuou;
+            } else if (!depois && i % 13 == 5 && anterior > 0) {
+                // The one before half off 2 s, this one beside it 1 s (the
+                // two weights together), then alone; never empty.
+                const double metade = std::round(anterior * 5) / 10;
+                roteiro.push_back({0, [&, metade] { indicador.pesar(metade, 0); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({1400, [&, metade, peso] { indicador.pesar(metade + peso, 0); }});
+                roteiro.push_back({1000, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({1900, [] {}});
+                ++doisNaBalanca;
+            } else if (!depois && i % 13 == 9) {
+                // Its card read twice 2.5 s apart with the one before still
+                // on; then that one leaves and this one settles.
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({2500, lerLinha(cartaoPeso)});
+                roteiro.push_back({600, [&, peso] { indicador.pesar(peso, 2); }});
+                roteiro.push_back({2900, [] {}});
+                ++cartaoDuplo;
             } else if (i % 6 == 2 && i > 0) {
                 // The previous one steps half off (a stable half of its
                 // weight for over a second) while this one's tag and card
                 // are read, then leaves; this one steps on.
-                const double metade = std::round(lidos.at(lidos.size() - 2).second * 5) / 10;
+                const double metade = std::round(anterior * 5) / 10;
                 roteiro.push_back({0, [&, metade] { indicador.pesar(metade, 0); }});
                 roteiro.push_back({300, lerLinha(tag.toLatin1())});
                 roteiro.push_back({300, lerLinha(cartaoPeso)});
                 roteiro.push_back({600, [&, peso] { indicador.pesar(peso, 2); }});
-                roteiro.push_back({1900, [] {}});
+                roteiro.push_back({2900, [] {}});
                 ++meioFora;
             } else if (i % 6 == 5) {
                 // Its front feet first (a stable 45 % of its weight), then
                 // it stands whole.
-                const double patas = std::round(peso * 4.5) / 10;
                 roteiro.push_back({0, [&, patas] { indicador.pesar(patas, 1); }});
                 roteiro.push_back({300, lerLinha(tag.toLatin1())});
                 roteiro.push_back({300, lerLinha(cartaoPeso)});
                 roteiro.push_back({900, [&, peso] { indicador.pesar(peso, 0); }});
-                roteiro.push_back({1700, [] {}});
+                roteiro.push_back({1900, [] {}});
                 ++patasDianteiras;
             } else {
                 // The previous one leaves (the scale reads 0), this one steps on.
                 roteiro.push_back({0, [&, peso] { indicador.pesar(peso, 2); }});
                 roteiro.push_back({300, lerLinha(tag.toLatin1())});
                 roteiro.push_back({300, lerLinha(cartaoPeso)});
-                roteiro.push_back({1400, [] {}});
+                roteiro.push_back({2400, [] {}});
             }
             semEsvaziar = false;
             if (i % 5 == 4) {
@@ -482,7 +587,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         esperar([&] { return janela->tagsNaFila() == 0; }, 5000);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
-        int salvos = 0, errados = 0;
+        int salvos = 0, errados = 0, semPesoCertos = 0;
         QSqlQuery p(bd);
         p.prepare(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN P.PESO = :P02 THEN 1 ELSE 0 END) FROM PESAGENS P JOIN "
                                  "ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE P.FG_ID_SESSAO = :P00 AND "
@@ -494,14 +599,19 @@ int main(int argc, char **argv)
             if (!p.exec() || !p.next())
                 bench::falhar(p.lastError().text());
             const int linhas = p.value(0).toInt(), certas = p.value(1).toInt();
-            salvos += linhas == 1 && certas == 1 ? 1 : 0;
-            errados += linhas > certas ? 1 : 0;
+            if (semPeso.contains(tag)) {
+                semPesoCertos += linhas == 0 ? 1 : 0;
+                errados += linhas > 0 ? 1 : 0;
+            } else {
+                salvos += linhas == 1 && certas == 1 ? 1 : 0;
+                errados += linhas > certas ? 1 : 0;
+            }
             p.finish();
         }
         // The indicator's answers the module read since the restart: the
         // gaps between them show whether the poll kept its beat.
         QList<double> intervalos;
-        const auto &leituras = janela->ligacao().pesos().leituras();
+        const auto &leituras = janela->ligacao().balanca().leituras();
         for (std::size_t k = 1; k < leituras.size(); ++k)
             intervalos << (leituras[k].us - leituras[k - 1].us) / 1000.0;
         std::sort(intervalos.begin(), intervalos.end());
@@ -513,10 +623,17 @@ int main(int argc, char **argv)
                         intervalos.last(), static_cast<long long>(acima));
         std::printf("soak of %d minutes: %d animals read with their weighing card (%d of the weight of the one before, "
                     "%d after a shifting animal, %d behind question 263 held 2.5 s, %d questions, %d while the one "
-                    "before stood half off, %d on their front feet first, %d restart), %d saved with one weighing at "
-                    "their settled weight, %d saved at another weight, %d without it\n",
+                    "before stood half off, %d on their front feet first, %d restart; %d front feet 3 s then whole "
+                    "1.5 s, %d whole and shifting, %d whole then half off, %d front feet, off and whole, %d beside "
+                    "the one before half off, %d card read twice with the one before on, %d leaving after note "
+                    "1000), %d saved with one weighing at their whole weight, %d saved at another weight, %d "
+                    "without it; %d of %d that left after note 1000 without a weighing (notes 1000: %d, 1001: %d); "
+                    "%d questions between two weights answered\n",
                     minutos, animais, iguais, mexidos, atras, caixas->perguntas - perguntasAntes, meioFora,
-                    patasDianteiras, reinicios, salvos, errados, animais - salvos - errados);
+                    patasDianteiras, reinicios, patasLongas, inteiroMexendo, inteiroEMeioFora, recuou, doisNaBalanca,
+                    cartaoDuplo, saiuDepoisDaNota, salvos, errados,
+                    animais - salvos - errados - static_cast<int>(semPeso.size()), semPesoCertos,
+                    static_cast<int>(semPeso.size()), caixas->notas1000, caixas->notas1001, escolhas);
     }
     janela->fechar();
     return 0;

@@ -48,142 +48,6 @@ qint64 InstanteUs()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void PesoIndicador::receber(qint64 us, const QuadroIndicador &quadro)
-{
-    if (!quadro.valido)
-        return;
-    if (quadro.peso <= LimiteVazia)
-        m_vaziaAte = us;
-    m_leituras.push_back({us, quadro.peso, quadro.estavel, m_vaziaAte});
-    while (m_leituras.size() > static_cast<std::size_t>(MaximoLeituras)) {
-        if (m_leituras.front().peso <= LimiteVazia)
-            m_vaziaDescartada = std::max(m_vaziaDescartada, m_leituras.front().us);
-        m_leituras.pop_front();
-    }
-}
-
-bool PesoIndicador::esvaziouEntre(qint64 depoisDe, qint64 antesDe) const
-{
-    // The last reading before antesDe carries the latest empty moment up to it.
-    const auto fim = std::lower_bound(m_leituras.begin(), m_leituras.end(), antesDe,
-                                      [](const LeituraIndicador &l, qint64 us) { return l.us < us; });
-    if (fim == m_leituras.begin())
-        return m_vaziaDescartada > depoisDe && m_vaziaDescartada < antesDe;
-    return std::prev(fim)->vaziaAte > depoisDe;
-}
-
-qint64 PesoIndicador::primeiraVaziaDepois(qint64 us) const
-{
-    // An emptying among the readings dropped for room came before every
-    // reading kept.
-    if (m_vaziaDescartada > us)
-        return m_vaziaDescartada;
-    auto it = std::upper_bound(m_leituras.begin(), m_leituras.end(), us,
-                               [](qint64 t, const LeituraIndicador &l) { return t < l.us; });
-    for (; it != m_leituras.end(); ++it) {
-        if (it->peso <= LimiteVazia)
-            return it->us;
-    }
-    return std::numeric_limits<qint64>::max();
-}
-
-std::optional<LeituraIndicador> PesoIndicador::pesoDoAnimal(int animal, qint64 desde, qint64 ate, bool semAnterior) const
-{
-    // Half a tenth of slack for the binary fraction of the weights.
-    constexpr double folga = 0.05;
-    const bool comAnterior = !semAnterior && m_anterior && m_anterior->animal != animal;
-    // The previous animal is on the scale until it first reads empty.
-    const qint64 saidaAnterior = comAnterior ? primeiraVaziaDepois(m_anterior->us) : std::numeric_limits<qint64>::min();
-    struct Patamar
-    {
-        const LeituraIndicador *leitura;
-        qint64 fim;
-        bool antesDaSaida;
-        bool depoisDeSair; // the scale read empty after a plateau before it
-    };
-    std::vector<Patamar> patamares;
-    bool aberto = false, saiu = false, proprio = false;
-    const auto inicio = std::lower_bound(m_leituras.begin(), m_leituras.end(), desde,
-                                         [](const LeituraIndicador &l, qint64 us) { return l.us < us; });
-    for (auto it = inicio; it != m_leituras.end() && it->us <= ate; ++it) {
-        // The plateau open so far ends at this reading unless it goes on.
-        if (aberto)
-            patamares.back().fim = it->us;
-        const bool antesDaSaida = comAnterior && it->us < saidaAnterior;
-        const bool candidata = it->estavel && it->peso > LimiteVazia
-                               && !(antesDaSaida && std::fabs(it->peso - m_anterior->peso) <= ToleranciaAnterior + folga);
-        if (!candidata) {
-            aberto = false;
-            // Empty after a plateau of this animal's own: it left.
-            saiu = saiu || (it->peso <= LimiteVazia && proprio);
-            continue;
-        }
-        if (aberto && std::fabs(it->peso - patamares.back().leitura->peso) <= ToleranciaPatamar + folga) {
-            patamares.back().fim = ate;
-            continue;
-        }
-        patamares.push_back({&*it, ate, antesDaSaida, saiu});
-        proprio = proprio || !antesDaSaida;
-        aberto = true;
-    }
-    // Once the previous animal has left (the scale read empty), a plateau
-    // before that no heavier than it was the previous animal stepping off;
-    // and once a plateau settled after it left, every one before was it
-    // on its way off or the two animals mixed.
-    const bool saiuAnterior = comAnterior && saidaAnterior <= ate;
-    const bool depoisDaSaida =
-        std::any_of(patamares.begin(), patamares.end(), [](const Patamar &p) { return !p.antesDaSaida; });
-    const Patamar *melhor = nullptr;
-    for (const Patamar &p : patamares) {
-        const bool saindo = p.antesDaSaida
-                            && (depoisDaSaida
-                                || (saiuAnterior && p.leitura->peso <= m_anterior->peso + ToleranciaAnterior + folga));
-        if (saindo || p.depoisDeSair)
-            continue;
-        if (!melhor || p.fim - p.leitura->us + EmpateUs >= melhor->fim - melhor->leitura->us)
-            melhor = &p;
-    }
-    if (!melhor)
-        return std::nullopt;
-    return *melhor->leitura;
-}
-
-bool PesoIndicador::estavelNoFim(qint64 desde, qint64 ate) const
-{
-    const auto fim = std::upper_bound(m_leituras.begin(), m_leituras.end(), ate,
-                                      [](qint64 t, const LeituraIndicador &l) { return t < l.us; });
-    if (fim == m_leituras.begin())
-        return false;
-    const LeituraIndicador &l = *std::prev(fim);
-    return l.us >= desde && l.estavel && l.peso > LimiteVazia;
-}
-
-qint64 PesoIndicador::inicioDoPatamar(qint64 us) const
-{
-    auto fim = std::upper_bound(m_leituras.begin(), m_leituras.end(), us,
-                                [](qint64 t, const LeituraIndicador &l) { return t < l.us; });
-    if (fim == m_leituras.begin())
-        return us;
-    auto it = std::prev(fim);
-    if (!it->estavel || it->peso <= LimiteVazia)
-        return us;
-    const double peso = it->peso;
-    while (it != m_leituras.begin()) {
-        const auto antes = std::prev(it);
-        if (!antes->estavel || std::fabs(antes->peso - peso) > ToleranciaPatamar + 0.05)
-            break;
-        it = antes;
-    }
-    return it->us;
-}
-
-std::optional<LeituraIndicador> PesoIndicador::ultima() const
-{
-    if (m_leituras.empty())
-        return std::nullopt;
-    return m_leituras.back();
-}
-
 LigacaoDispositivos::LigacaoDispositivos(QObject *pai)
     : QObject(pai)
 {
@@ -304,8 +168,12 @@ void LigacaoDispositivos::tick()
     }
     // The answer to the last poll is read before the next poll: on a busy
     // machine it may still wait in the line, and read together with the
-    // next one the two would be no frame.
+    // next one the two would be no frame. A tag waiting in the reader's
+    // line is read too, so it takes its moment before this poll's: a
+    // reading polled after the tag came in never counts before it.
     m_indicador.waitForReadyRead(0);
+    if (m_leitor.isOpen())
+        m_leitor.waitForReadyRead(0);
     // Model 0's answers are decoded one by one: while the last poll's answer
     // has not come in (the poll went out late behind a long save, or the
     // line is slow) no other poll goes out, or the two answers would come in
@@ -379,57 +247,52 @@ void LigacaoDispositivos::tratarQuadro(const QByteArray &resposta, qint64 us)
     const std::optional<QuadroIndicador> quadro = LerQuadroIndicador(resposta);
     if (!quadro || !quadro->valido)
         return;
-    // Every reading is kept, weighing open or not: the scale emptying
+    // Every reading is kept, weighing open or not: the deck emptying
     // between two animals is seen whenever it happens.
-    m_pesos.receber(us, *quadro);
+    m_balanca.receber(us, quadro->peso, quadro->estavel);
     if (!m_pesagemAberta)
         return;
-    if (const auto peso = pesoAte(us)) {
-        if (!m_pesoAvisado || peso->peso != m_pesoAvisadoValor) {
+    const PesoDoAnimal peso = pesoAte(us);
+    if (peso.temPeso()) {
+        if (!m_pesoAvisado || peso.peso != m_pesoAvisadoValor) {
             m_pesoAvisado = true;
-            m_pesoAvisadoValor = peso->peso;
-            emit pesoLido(peso->peso, true);
+            m_pesoAvisadoValor = peso.peso;
+            emit pesoLido(peso.peso, true);
         }
         return;
     }
-    if (!m_pesoAvisado)
-        emit pesoLido(quadro->peso, false);
+    m_pesoAvisado = false;
+    emit pesoLido(quadro->peso, false);
 }
 
 void LigacaoDispositivos::iniciarPesagem(int animal, qint64 desdeUs)
 {
-    m_animalPesagem = animal;
-    m_desdePesagem = desdeUs;
-    m_semAnterior = false;
+    m_balanca.iniciar(animal, desdeUs);
     m_pesoAvisado = false;
     m_pesagemAberta = true;
 }
 
 void LigacaoDispositivos::animalNaBalanca(qint64 lidoUs)
 {
-    m_desdePesagem = m_pesos.inicioDoPatamar(lidoUs);
-    m_semAnterior = true;
-    if (const auto peso = pesoAte(std::max(lidoUs, InstanteUs()))) {
+    m_balanca.naBalanca(lidoUs);
+    const PesoDoAnimal peso = pesoAte(std::max(lidoUs, InstanteUs()));
+    if (peso.temPeso()) {
         m_pesoAvisado = true;
-        m_pesoAvisadoValor = peso->peso;
-        emit pesoLido(peso->peso, true);
+        m_pesoAvisadoValor = peso.peso;
+        emit pesoLido(peso.peso, true);
     }
 }
 
-bool LigacaoDispositivos::pesoDoAnteriorAte(qint64 ateUs) const
+void LigacaoDispositivos::pesarDeNovo(qint64 us)
 {
-    return !pesoAte(ateUs) && m_pesos.estavelNoFim(m_desdePesagem, ateUs);
-}
-
-std::optional<LeituraIndicador> LigacaoDispositivos::pesoAte(qint64 ateUs) const
-{
-    return m_pesos.pesoDoAnimal(m_animalPesagem, m_desdePesagem, ateUs, m_semAnterior);
+    m_balanca.pesarDeNovo(us);
+    m_pesoAvisado = false;
 }
 
 double LigacaoDispositivos::pesoTravado() const
 {
-    const auto p = pesoAte(InstanteUs());
-    return p ? p->peso : 0;
+    const PesoDoAnimal p = pesoAte(InstanteUs());
+    return p.temPeso() ? p.peso : 0;
 }
 
 void LigacaoDispositivos::falhaPorta(QSerialPort &porta, Estado &estado, QSerialPort::SerialPortError erro)

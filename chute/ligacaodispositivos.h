@@ -14,6 +14,7 @@
 // missing; INDICADOR_BALANCA, 0 when missing). Port n is the device of the
 // file's "COMn=" line, otherwise /dev/ttyS(n-1). Both ports: 19200 baud,
 // 8 data bits, no parity, one stop bit, no flow control, DTR and RTS on.
+#include "chute/balancamanejo.h"
 #include "herd/separadorlinhasleitor.h"
 
 #include <QByteArray>
@@ -60,92 +61,6 @@ std::optional<QuadroIndicador> LerQuadroIndicador(const QByteArray &resposta);
 // indicator answer came in, or a tag was typed.
 qint64 InstanteUs();
 
-// One valid answer of the indicator and the moment it came in.
-struct LeituraIndicador
-{
-    qint64 us = 0;
-    double peso = 0;
-    bool estavel = false;
-    // The moment of the latest empty reading up to this one (min: none).
-    qint64 vaziaAte = std::numeric_limits<qint64>::min();
-};
-
-// The weight last saved at the chute: for which animal, and the moment it
-// was read on the indicator (for a typed weight, the moment it was saved).
-struct PesoGravadoAnimal
-{
-    int animal = 0;
-    double peso = 0;
-    qint64 us = 0;
-};
-
-// What the indicator showed, followed all the time (not only while a
-// weighing is open), and the weight each animal takes from it: the plateau
-// it stood at whole. Between its weighing card (read at `desde`) and the
-// tag that confirms it (`ate`: the next tag read, F1 or the close):
-//  - a plateau is a run of stable readings above the empty scale
-//    (LimiteVazia), one after the other, within ToleranciaPatamar of the
-//    run's first one; its weight is that first reading's, and it is held
-//    from its first reading to the reading after its last (or to `ate`);
-//  - the previous animal's readings are passed over: a stable reading
-//    within ToleranciaAnterior of the weight saved for it, while the scale
-//    has not read empty (at or below LimiteVazia, stable or not) since that
-//    weight was read (it is still standing, or shifting); once the scale
-//    has read empty after it, a plateau before that emptying no heavier
-//    than its weight plus ToleranciaAnterior (it was stepping off: a
-//    half-off weight; stepping off only makes the scale lighter); and once
-//    a plateau settled after that emptying, every plateau before it (the
-//    previous one on its way off, or the two animals mixed). The same
-//    animal weighed again is not its own previous one;
-//  - the animal left when the scale reads empty after one of its plateaus:
-//    what settles after that is the next animal's;
-//  - of the plateaus left, the one held longest; of two held alike (within
-//    EmpateUs) the later.
-// Zero, negative and impossible readings are never a weight. The readings
-// are kept with their moments, so a card or a tag processed late (behind a
-// question) is judged by what the scale showed when it was read.
-class PesoIndicador
-{
-public:
-    // In the farm's weight unit.
-    static constexpr double LimiteVazia = 10.0;
-    static constexpr double ToleranciaAnterior = 5.0;
-    static constexpr double ToleranciaPatamar = 1.0;
-    // Half a poll: two plateaus held this close are held alike.
-    static constexpr qint64 EmpateUs = 250000;
-    // About 2 h 45 min of answers at one each 500 ms.
-    static constexpr int MaximoLeituras = 20000;
-
-    void receber(qint64 us, const QuadroIndicador &quadro);
-    void gravado(const PesoGravadoAnimal &peso) { m_anterior = peso; }
-    const std::optional<PesoGravadoAnimal> &anterior() const { return m_anterior; }
-    // semAnterior: the farm hand said this animal is on the scale (its card
-    // read again): no reading is passed over as the previous animal's.
-    std::optional<LeituraIndicador> pesoDoAnimal(int animal, qint64 desde, qint64 ate, bool semAnterior = false) const;
-    // The latest reading up to ate, read after desde, is stable above the
-    // empty scale: with no weight for the animal, the weight standing was
-    // passed over as the previous animal's.
-    bool estavelNoFim(qint64 desde, qint64 ate) const;
-    // The first moment of the plateau standing at `us` (the latest reading
-    // up to it stable above the empty scale), or `us` when none stands.
-    qint64 inicioDoPatamar(qint64 us) const;
-    // The scale read empty after `depoisDe` and before `antesDe`.
-    bool esvaziouEntre(qint64 depoisDe, qint64 antesDe) const;
-    // The latest valid reading, when any; the readings kept, oldest first.
-    std::optional<LeituraIndicador> ultima() const;
-    const std::deque<LeituraIndicador> &leituras() const { return m_leituras; }
-
-private:
-    // The moment of the first empty reading after `us` (max: none yet).
-    qint64 primeiraVaziaDepois(qint64 us) const;
-
-    std::deque<LeituraIndicador> m_leituras;
-    // The latest empty reading so far, and among those dropped for room.
-    qint64 m_vaziaAte = std::numeric_limits<qint64>::min();
-    qint64 m_vaziaDescartada = std::numeric_limits<qint64>::min();
-    std::optional<PesoGravadoAnimal> m_anterior;
-};
-
 class LigacaoDispositivos : public QObject
 {
     Q_OBJECT
@@ -179,26 +94,27 @@ public:
     QString dispositivoIndicador() const { return m_indicador.portName(); }
 
     // The weighing card of `animal` was read at `desdeUs`: its weight is
-    // looked for from then on (see PesoIndicador) until the weighing ends.
-    // Until a first weighing starts, the first weight since the port opened.
+    // looked for from then on (see BalancaManejo) until the weighing ends.
     void iniciarPesagem(int animal, qint64 desdeUs);
     void encerrarPesagem() { m_pesagemAberta = false; }
-    // The open weighing's card read again at `lidoUs`: the farm hand says
-    // its animal is on the scale. Its weight is the plateau standing then
-    // (or the next one to settle), none passed over as the previous
-    // animal's.
+    // Note 1000 was shown at `us`: once the deck reads empty the animal has
+    // left.
+    void avisadoAnterior(qint64 us) { m_balanca.avisado(us); }
+    // The open weighing's card read again at `lidoUs` after note 1000: the
+    // farm hand says its animal is on the deck. Its weight is the plateau
+    // standing then (or the next one to settle), none passed over as the
+    // previous animal's.
     void animalNaBalanca(qint64 lidoUs);
-    // The open weighing has no weight by `ateUs` though a stable weight
-    // stood: it was passed over as the previous animal's.
-    bool pesoDoAnteriorAte(qint64 ateUs) const;
+    // The operator chose to weigh the animal again, at `us`.
+    void pesarDeNovo(qint64 us);
     // A weight was saved: the previous animal of the next weighing.
-    void pesoGravado(const PesoGravadoAnimal &peso) { m_pesos.gravado(peso); }
+    void pesoGravado(const PesoGravadoAnimal &peso) { m_balanca.gravado(peso); }
     // The open weighing's weight among the readings up to `ateUs`.
-    std::optional<LeituraIndicador> pesoAte(qint64 ateUs) const;
+    PesoDoAnimal pesoAte(qint64 ateUs) const { return m_balanca.peso(ateUs); }
     // The open weighing has a weight by now, and which (0 while none).
-    bool pesoEstavel() const { return pesoAte(InstanteUs()).has_value(); }
+    bool pesoEstavel() const { return pesoAte(InstanteUs()).temPeso(); }
     double pesoTravado() const;
-    const PesoIndicador &pesos() const { return m_pesos; }
+    const BalancaManejo &balanca() const { return m_balanca; }
     // The reader input of a line not finished yet.
     const QByteArray &pendenteLeitor() const { return m_separador.pendente(); }
 
@@ -217,7 +133,7 @@ signals:
     void tagLida(const QString &tag, qint64 lidaUs);
     // A weight for the live weight box: every valid frame until the open
     // weighing has a weight, then that weight (estavel true) once, and
-    // again whenever a plateau held longer takes its place.
+    // again whenever a heavier plateau takes its place.
     void pesoLido(double peso, bool estavel);
     void estadoMudou();
 
@@ -236,12 +152,8 @@ private:
     SeparadorLinhasLeitor m_separador{SeparadorLinhasLeitor::Regra::Exata};
     Estado m_estadoLeitor = Estado::Desconectado, m_estadoIndicador = Estado::Desconectado;
     int m_modelo = ModeloIndicadorFrames;
-    PesoIndicador m_pesos;
-    // The open weighing: its animal and the moment its card was read; and
-    // whether its weight was announced.
-    int m_animalPesagem = 0;
-    qint64 m_desdePesagem = std::numeric_limits<qint64>::min();
-    bool m_semAnterior = false;
+    BalancaManejo m_balanca;
+    // Whether the open weighing's weight was announced, and which.
     bool m_pesoAvisado = false;
     double m_pesoAvisadoValor = 0;
     bool m_pesagemAberta = true;

@@ -14,6 +14,7 @@
 #include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
 #include "core/janelas/registrojanelas.h"
+#include "core/mensagens/documentomensagem.h"
 #include "core/mensagens/mensagens.h"
 #include "core/mensagens/tratadorerros.h"
 
@@ -35,6 +36,8 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace bovanta {
@@ -325,12 +328,12 @@ void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao, qint64 lidoU
     editPesoAtu->selectAll();
     // The indicator may still show the previous animal; a card processed
     // late may find its animal's weight settled already.
-    m_lidoUs = lidoUs;
     m_avisadoAnterior = false;
     m_modulo->ligacao().iniciarPesagem(m_modulo->modulo().animal().id, lidoUs);
     if (eletronica()) {
-        if (const auto p = m_modulo->ligacao().pesoAte(InstanteUs())) {
-            editPesoAtu->setText(FormatarReal(p->peso, 1));
+        const PesoDoAnimal p = m_modulo->ligacao().pesoAte(InstanteUs());
+        if (p.temPeso()) {
+            editPesoAtu->setText(FormatarReal(p.peso, 1));
             editPesoAtu->setStyleSheet(QString());
             calcular();
         }
@@ -340,8 +343,8 @@ void TformModuloManejoPesagem::preparar(const CartaoManejo &cartao, qint64 lidoU
 double TformModuloManejoPesagem::peso(qint64 ateUs) const
 {
     if (eletronica()) {
-        const auto p = m_modulo->ligacao().pesoAte(ateUs);
-        return p ? p->peso : 0;
+        const PesoDoAnimal p = m_modulo->ligacao().pesoAte(ateUs);
+        return p.temPeso() ? p.peso : 0;
     }
     try {
         return TextoParaReal(editPesoAtu->text());
@@ -378,47 +381,111 @@ void TformModuloManejoPesagem::calcular()
 
 void TformModuloManejoPesagem::confirmar(qint64 ateUs)
 {
+    terminar(ateUs, false);
+}
+
+bool TformModuloManejoPesagem::terminarPelaTag(qint64 ateUs)
+{
+    return terminar(ateUs, true);
+}
+
+bool TformModuloManejoPesagem::terminar(qint64 ateUs, bool pelaTag)
+{
     if (!isVisible())
-        return;
-    const double p = peso(ateUs);
-    const auto leitura = eletronica() ? m_modulo->ligacao().pesoAte(ateUs) : std::nullopt;
-    if (eletronica() && !leitura && m_modulo->ligacao().pesoDoAnteriorAte(ateUs)) {
-        // The weight standing was taken as the previous animal's: the note
-        // says so and how to weigh this one; the weighing stays open.
-        m_avisadoAnterior = true;
-        MostrarMensagem(false, 1000);
-        return;
+        return true;
+    // Closed without a weight: the tag came first.
+    const auto semPeso = [this](unsigned mensagem) {
+        reject();
+        MostrarMensagem(false, mensagem);
+        return true;
+    };
+    double p = peso(ateUs);
+    qint64 lidoUs = InstanteUs();
+    if (eletronica()) {
+        const PesoDoAnimal r = m_modulo->ligacao().pesoAte(ateUs);
+        lidoUs = r.us;
+        switch (r.tipo) {
+        case PesoDoAnimal::Tipo::Peso:
+            break;
+        case PesoDoAnimal::Tipo::DoisPesos: {
+            TformModuloManejoDoisPesos escolha(r.peso, r.outro, this);
+            const int e = escolha.exec();
+            if (e == TformModuloManejoDoisPesos::PesarDeNovo) {
+                m_modulo->ligacao().pesarDeNovo(InstanteUs());
+                return false;
+            }
+            p = e == TformModuloManejoDoisPesos::Segundo ? r.outro : r.peso;
+            lidoUs = e == TformModuloManejoDoisPesos::Segundo ? r.outroUs : r.us;
+            break;
+        }
+        case PesoDoAnimal::Tipo::Anterior:
+            if (pelaTag)
+                return semPeso(1001);
+            // The note says so and how to weigh this one; the weighing stays
+            // open, and once the deck reads empty the animal has left.
+            m_avisadoAnterior = true;
+            m_modulo->ligacao().avisadoAnterior(InstanteUs());
+            MostrarMensagem(false, 1000);
+            return true;
+        case PesoDoAnimal::Tipo::Nenhum:
+            if (pelaTag)
+                return semPeso(24);
+            break;
+        }
+    } else if (pelaTag && p <= 0) {
+        return semPeso(24);
     }
     const ResultadoEvento r = m_modulo->modulo().gravarPesagem(p, cobbSituacao->currentData(), eletronica(), &m_ref);
     if (r.mensagem) {
         MostrarMensagem(false, r.mensagem);
-        return;
+        return true;
     }
     if (r.aplicado)
-        m_modulo->ligacao().pesoGravado({m_modulo->modulo().animal().id, p, leitura ? leitura->us : InstanteUs()});
+        m_modulo->ligacao().pesoGravado({m_modulo->modulo().animal().id, p, lidoUs});
     accept();
     if (!r.erro.isEmpty())
         MostrarErro(r.erro);
     m_modulo->atualizarHistorico();
-}
-
-void TformModuloManejoPesagem::terminarSemPeso(qint64 ateUs)
-{
-    const bool doAnterior = eletronica() && m_modulo->ligacao().pesoDoAnteriorAte(ateUs);
-    reject();
-    MostrarMensagem(false, doAnterior ? 1001 : 24);
+    return true;
 }
 
 bool TformModuloManejoPesagem::cartaoLidoDeNovo(qint64 lidoUs)
 {
-    if (!isVisible() || !eletronica() || m_modulo->ligacao().pesoAte(lidoUs))
-        return false;
-    const bool dito = m_avisadoAnterior || lidoUs - m_lidoUs >= qint64(IntervaloReleituraMs) * 1000;
-    m_lidoUs = lidoUs;
-    if (!dito)
+    if (!isVisible() || !eletronica() || !m_avisadoAnterior || m_modulo->ligacao().pesoAte(lidoUs).temPeso())
         return false;
     m_modulo->ligacao().animalNaBalanca(lidoUs);
     return true;
+}
+
+// ---- two weights the deck cannot tell apart -----------------------------------------------
+
+TformModuloManejoDoisPesos::TformModuloManejoDoisPesos(double primeiro, double segundo, QWidget *pai)
+    : QDialog(pai)
+{
+    setObjectName(QStringLiteral("TformModuloManejoDoisPesos"));
+    setWindowTitle(TextoIdioma(359));
+    auto *v = new QVBoxLayout(this);
+    reMSG = widget<QTextEdit>(this, "reMSG");
+    reMSG->setReadOnly(true);
+    reMSG->setFocusPolicy(Qt::NoFocus);
+    const QString pesos = QStringLiteral("F1 - %1    F2 - %2").arg(FormatarReal(primeiro, 1), FormatarReal(segundo, 1));
+    try {
+        const ConteudoMensagem conteudo = MontarMensagem(false, 1002, pesos);
+        reMSG->setDocument(conteudo.documento->clone(reMSG));
+    } catch (...) {
+        reMSG->setPlainText(pesos);
+    }
+    v->addWidget(reMSG);
+    auto *botoes = new QHBoxLayout;
+    butnPrimeiro = botao(this, "butnPrimeiro", QStringLiteral("F1 - ") + FormatarReal(primeiro, 1), Qt::Key_F1,
+                         [this] { done(Primeiro); });
+    butnSegundo = botao(this, "butnSegundo", QStringLiteral("F2 - ") + FormatarReal(segundo, 1), Qt::Key_F2,
+                        [this] { done(Segundo); });
+    butnPesarDeNovo = botao(this, "butnPesarDeNovo", QStringLiteral("F3 - ") + TextoIdioma(1462), Qt::Key_F3,
+                            [this] { done(PesarDeNovo); });
+    for (QPushButton *b : {butnPrimeiro, butnSegundo, butnPesarDeNovo})
+        botoes->addWidget(b);
+    v->addLayout(botoes);
 }
 
 // ---- the global events -------------------------------------------------------------------
@@ -676,7 +743,7 @@ void TformModuloManejo::lerPesoAnterior()
     // The weight saved in this window is the latest; after a restart it is
     // the session's last weighing: that animal may still stand on the
     // scale, and nothing read since the port opened has emptied it.
-    if (m_ligacao.pesos().anterior() || m_modulo->sessao().isNull())
+    if (m_ligacao.balanca().anterior() || m_modulo->sessao().isNull())
         return;
     ComandoBD q(m_banco);
     q.setForwardOnly(true);
@@ -922,18 +989,13 @@ void TformModuloManejo::ProcessarTag(const QString &tagLida, qint64 lidaUs)
         m_pesagem->cartaoLidoDeNovo(lidaUs);
         return;
     }
-    if ((m_pesagem->isVisible() && tag == m_pesagem->cartao().tag)
-        || (m_evento->isVisible() && tag == m_evento->cartao().tag) || m_modulo->tagDoAnimalAtual(tag))
+    if ((m_evento->isVisible() && tag == m_evento->cartao().tag) || m_modulo->tagDoAnimalAtual(tag))
         return;
     // The next tag confirms what is open; a weighing without a weight says so.
-    // The weight is the one the indicator settled on before this tag was
-    // read, however late the tag is processed.
-    if (m_pesagem->isVisible()) {
-        if (m_pesagem->peso(lidaUs) > 0)
-            m_pesagem->confirmar(lidaUs);
-        else
-            m_pesagem->terminarSemPeso(lidaUs);
-    }
+    // The weight is the one the deck showed before this tag was read,
+    // however late the tag is processed. Weighed again, the tag is let go.
+    if (m_pesagem->isVisible() && !m_pesagem->terminarPelaTag(lidaUs))
+        return;
     if (m_evento->isVisible())
         m_evento->confirmar();
     const ResultadoTag r = m_modulo->processarTag(tag.trimmed());

@@ -90,38 +90,60 @@ public:
     QLineEdit *edArroba, *edGanho, *edCarcaca, *edDias, *edEstimativa;
     QPushButton *butnOk, *butnFechar;
 
-    // The card was read at lidoUs: an electronic weighing takes the first
-    // weight the indicator settled on from then (see PesoIndicador).
+    // The card was read at lidoUs: an electronic weighing takes its weight
+    // from the deck from then on (see BalancaManejo).
     void preparar(const CartaoManejo &cartao, qint64 lidoUs = InstanteUs());
     const CartaoManejo &cartao() const { return m_cartao; }
-    // The weight to save: the one typed (manual weighing) or the one the
-    // indicator settled on by ateUs (electronic weighing; 0 while none).
+    // The weight to save: the one typed (manual weighing) or the animal's
+    // weight on the deck by ateUs (electronic weighing; 0 while it has none,
+    // or two the deck cannot tell apart).
     double peso(qint64 ateUs = InstanteUs()) const;
     // The indicator's weight while the card is the electronic weighing.
     void mostrarPeso(double peso, bool estavel);
-    // F1, or the next tag read at ateUs: saves the weight taken by then (24
-    // without a weight), then closed.
+    // F1 at ateUs: saves the weight taken by then; without one, message 24
+    // (1000 when the weight standing was passed over as the previous
+    // animal's) and the weighing stays open. Two weights the deck cannot
+    // tell apart: the operator chooses (TformModuloManejoDoisPesos).
     void confirmar(qint64 ateUs = InstanteUs());
-    // The weighing ends without a weight (the next tag came first, read at
-    // ateUs): closed, nothing saved, and message 24 says so (1001 when the
-    // weight standing was passed over as the previous animal's).
-    void terminarSemPeso(qint64 ateUs = InstanteUs());
-    // Its card read again at lidoUs, the weighing still without a weight:
-    // the farm hand says the animal is on the scale (after note 1000, or
-    // IntervaloReleituraMs after the card was read: a reader reading the
-    // card twice in a row is no such word). False when it is not taken so.
+    // The next tag, read at ateUs, ends the weighing: saved as by F1, or
+    // closed without a weight with message 24 (1001 when the weight standing
+    // was passed over as the previous animal's, or the animal left after
+    // note 1000). False when the operator chose to weigh again: the weighing
+    // stays open and the tag is let go.
+    bool terminarPelaTag(qint64 ateUs);
+    // Its card read again at lidoUs after note 1000, the weighing still
+    // without a weight: the farm hand says the animal is on the deck. A card
+    // read again before that note is a reader reading it twice. False when
+    // it is not taken so.
     bool cartaoLidoDeNovo(qint64 lidoUs);
-    static constexpr int IntervaloReleituraMs = 2000;
     bool eletronica() const { return m_cartao.tarefa == tarefa::PesagemEletronica; }
 
 private:
+    bool terminar(qint64 ateUs, bool pelaTag);
     void calcular();
     TformModuloManejo *m_modulo;
     CartaoManejo m_cartao;
     ReferenciasPesagemManejo m_ref;
-    // When its card was last read, and whether note 1000 was shown.
-    qint64 m_lidoUs = 0;
+    // Whether note 1000 was shown.
     bool m_avisadoAnterior = false;
+};
+
+// The two weights the deck cannot tell apart for the animal, at the tag
+// that confirms its weighing (or F1): message 1002 with both, F1 saves the
+// first, F2 the second, F3 weighs again. Esc does nothing: neither weight
+// is dropped without a word. exec() gives the key's Escolha.
+class TformModuloManejoDoisPesos : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Escolha { Primeiro = 1, Segundo = 2, PesarDeNovo = 3 };
+    TformModuloManejoDoisPesos(double primeiro, double segundo, QWidget *pai);
+
+    QTextEdit *reMSG;
+    QPushButton *butnPrimeiro, *butnSegundo, *butnPesarDeNovo;
+
+protected:
+    void reject() override {}
 };
 
 class TformModuloManejoGlobal : public DialogoManejo

@@ -69,102 +69,201 @@ TEST(LerQuadroIndicador, TabelaDeQuadros)
     EXPECT_TRUE(ComandoInicioIndicador(0).isEmpty());
 }
 
-// The weight an animal takes from the indicator's readings: the plateau it
-// stood at whole between its card and the next tag, never the previous
-// animal still standing (close to its saved weight, the scale not emptied
-// since that weight was read) nor stepping off.
-TEST(PesoIndicador, PatamarDoAnimalEntreOCartaoEATagSeguinte)
+// The deck through one table of timelines, each read by a small script:
+// readings one each 500 ms (the poll): "405" stable, "~300" unstable,
+// "405*6" six of them (3 s), "." a poll with no answer; events 50 ms after
+// what went before: "C" the next animal's weighing card, "T" the tag (or
+// F1) that confirms its weighing: its weight is looked at then, and saved
+// as the previous animal's; "A" the previous animal (another) saved at the
+// plateau standing, "a" the same animal as the next card, "P450" the
+// previous animal saved at 450 before a restart (read from the database);
+// "!" note 1000 shown, "R" the card read again after it, "N" weigh again;
+// "@S" the clock at S seconds; "?parado" (vazia, subindo, parado,
+// descendo, dois) what stands on the deck now. Expected, one per "T": the
+// weight, "405/190" the operator asked between the two, "-" no weight,
+// "ant" the weight standing was the previous animal's (1000, 1001).
+namespace {
+
+struct Roteiro
 {
-    // Readings one a second: the moment is the reading's place (1, 2, ...)
-    // in seconds.
-    constexpr qint64 Segundo = 1000000;
-    struct Leitura { double peso; bool estavel; };
-    const auto e = [](double p) { return Leitura{p, true}; };
-    const auto i = [](double p) { return Leitura{p, false}; };
-    // The previous animal's weight, read at moment `lidoEm` (0: none).
-    struct Caso
+    BalancaManejo balanca;
+    QStringList resultados;
+    QStringList estados;   // "expected -> found" where a "?" assertion failed
+    qint64 agora = 0, proximaLeitura = 0;
+    int animal = 10;
+
+    static QString texto(const PesoDoAnimal &p)
     {
-        const char *nome;
-        double anterior; int lidoEm;
-        QList<Leitura> leituras;
-        int cartao, tagSeguinte;   // moments; the weight is looked for in [cartao, tagSeguinte]
-        double peso;
-        int animalAnterior = 1;
-        bool semAnterior = false;   // the card read again: the animal is on the scale
-    };
+        switch (p.tipo) {
+        case PesoDoAnimal::Tipo::Peso:
+            return QString::number(p.peso);
+        case PesoDoAnimal::Tipo::DoisPesos:
+            return QString::number(p.peso) + QLatin1Char('/') + QString::number(p.outro);
+        case PesoDoAnimal::Tipo::Anterior:
+            return QStringLiteral("ant");
+        case PesoDoAnimal::Tipo::Nenhum:
+            break;
+        }
+        return QStringLiteral("-");
+    }
+    static QString texto(EstadoBalanca e)
+    {
+        const char *nomes[] = {"vazia", "subindo", "parado", "descendo", "dois"};
+        return QLatin1String(nomes[static_cast<int>(e)]);
+    }
+    void evento() { agora += 50000; }
+    void leitura(double peso, bool estavel)
+    {
+        agora = std::max(agora, proximaLeitura);
+        proximaLeitura = agora + 500000;
+        balanca.receber(agora, peso, estavel);
+    }
+    void rodar(const QString &roteiro)
+    {
+        for (const QString &passo : roteiro.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QChar c = passo.at(0);
+            if (c == QLatin1Char('C')) {
+                evento();
+                balanca.iniciar(++animal, agora);
+            } else if (c == QLatin1Char('T')) {
+                evento();
+                const PesoDoAnimal p = balanca.peso(agora);
+                resultados << texto(p);
+                if (p.temPeso())
+                    balanca.gravado({animal, p.peso, p.us});
+            } else if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
+                evento();
+                const qint64 inicio = balanca.inicioDoPatamar(agora);
+                const auto l = std::find_if(balanca.leituras().begin(), balanca.leituras().end(),
+                                            [&](const LeituraIndicador &x) { return x.us == inicio; });
+                balanca.gravado({c == QLatin1Char('A') ? 1 : animal + 1, l->peso, inicio});
+            } else if (c == QLatin1Char('P')) {
+                balanca.gravado({1, passo.mid(1).toDouble(), std::numeric_limits<qint64>::min()});
+            } else if (c == QLatin1Char('!')) {
+                evento();
+                balanca.avisado(agora);
+            } else if (c == QLatin1Char('R')) {
+                evento();
+                balanca.naBalanca(agora);
+            } else if (c == QLatin1Char('N')) {
+                evento();
+                balanca.pesarDeNovo(agora);
+            } else if (c == QLatin1Char('@')) {
+                agora = proximaLeitura = static_cast<qint64>(passo.mid(1).toDouble() * 1e6);
+            } else if (c == QLatin1Char('?')) {
+                evento();
+                const QString achado = texto(balanca.estado(agora));
+                if (achado != passo.mid(1))
+                    estados << passo.mid(1) + QStringLiteral(" -> ") + achado;
+            } else if (c == QLatin1Char('.')) {
+                agora = std::max(agora, proximaLeitura);
+                proximaLeitura = agora + 500000;
+            } else {
+                const bool estavel = c != QLatin1Char('~');
+                const QStringList partes = passo.mid(estavel ? 0 : 1).split(QLatin1Char('*'));
+                for (int n = partes.size() > 1 ? partes.at(1).toInt() : 1; n > 0; --n)
+                    leitura(partes.at(0).toDouble(), estavel);
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST(BalancaManejo, TabelaDeSituacoes)
+{
+    struct Caso { const char *nome; const char *roteiro; const char *esperado; };
     const Caso casos[] = {
-        {"balança vazia, depois 420", 0, 0, {e(0), e(0), i(210), e(420)}, 1, 99, 420},
-        {"330 do anterior parado, depois 410", 330, 1, {e(330), e(330), i(380), e(410)}, 2, 99, 410},
-        {"mesmo peso depois de a balança esvaziar", 330, 1, {e(330), e(0), i(150), e(330)}, 2, 99, 330},
-        {"esvaziou antes do cartão: conta", 330, 1, {e(330), e(0), e(330), e(330)}, 4, 99, 330},
-        {"mesmo peso sem esvaziar: ainda o anterior", 330, 1, {e(330), i(200), e(330)}, 2, 99, 0},
-        {"o anterior mexe e assenta 0,8 acima", 333.3, 1, {e(333.3), i(336), e(334.1)}, 2, 99, 0},
-        {"o anterior mexe, sai, e o novo assenta em 410", 333.3, 1, {e(333.3), e(334.1), i(390), e(410)}, 2, 99, 410},
-        {"5 kg acima do anterior ainda é ele", 330, 1, {e(330), e(335)}, 2, 99, 0},
-        {"mais de 5 kg acima é outro animal", 330, 1, {e(330), e(335.2)}, 2, 99, 335.2},
-        {"um quase vazio (8 kg) esvazia", 330, 1, {e(330), i(8), e(330)}, 2, 99, 330},
-        {"um estável de 8 kg não é peso", 0, 0, {e(8), e(8)}, 1, 99, 0},
-        {"negativo nunca", 0, 0, {e(-5), e(-50)}, 1, 99, 0},
-        {"antes do cartão não conta", 0, 0, {e(400), i(400)}, 2, 99, 0},
-        {"depois da tag seguinte não conta", 0, 0, {i(100), i(300), e(400)}, 1, 2, 0},
-        {"o 400 entre o cartão e a tag seguinte", 0, 0, {i(100), e(400), e(400), e(520)}, 1, 3, 400},
-        {"o mesmo animal pesado de novo não é seu anterior", 330, 1, {e(330), e(330)}, 2, 99, 330, 2},
-        // Partial weights.
-        {"o anterior sai pela metade (200 por 2 s), esvazia, o novo assenta em 395", 410, 1,
-         {e(410), e(410), e(200), e(200), e(0), i(300), e(395)}, 2, 8, 395},
-        {"o anterior sai pela metade e o novo não assenta até a tag", 410, 1,
-         {e(410), e(200), e(200), e(0), i(250)}, 2, 6, 0},
-        {"patas dianteiras 190, depois 405 inteiro", 0, 0,
-         {e(0), i(120), e(190), e(190), i(300), e(405), e(405), e(405)}, 1, 9, 405},
-        {"dois patamares mantidos igual: o último", 0, 0, {e(190), e(190), i(300), e(405), e(405)}, 1, 6, 405},
-        {"o mais longo: 405 por 4 s, depois meio fora 250 por 1 s", 0, 0,
-         {e(405), e(405), e(405), e(405), e(250), i(100)}, 1, 6, 405},
-        {"subiu mais pesado sem esvaziar e saiu antes da tag", 330, 1,
-         {e(330), i(360), e(390), e(390), e(0), i(100)}, 2, 7, 390},
-        {"subiu mais leve sem esvaziar e ficou até a tag", 410, 1, {e(410), i(300), e(395), e(395)}, 2, 5, 395},
-        {"saiu: o que assenta depois é do seguinte", 0, 0,
-         {e(400), e(400), e(400), e(0), i(200), e(520), e(520), e(520), e(520)}, 1, 9, 400},
-        // The card read again: the animal is on the scale.
-        {"o cartão lido de novo toma o que está parado", 38, 1, {e(38), i(39), e(41), e(41)}, 3, 5, 41, 1, true},
+        // An animal and its own partial weights.
+        {"balança vazia, depois 420", "0*2 C ?vazia ~210 ?subindo 420*3 ?parado T", "420"},
+        {"patas dianteiras 190 por 3 s, inteiro 405 por 1,5 s",
+         "0*2 C ~120 190*6 ?parado ~300 405*3 ?parado T", "405"},
+        {"patas 190 por 1,5 s, inteiro 405 com duas leituras instáveis ao se mexer",
+         "0 C ~120 190*3 ~300 405 ~409 405 ~401 405 ?parado T", "405"},
+        {"pedaços de um peso dentro de 1 kg: o peso do primeiro", "0 C ~200 268.5 ~271 269.3 ~270 268.9*2 T", "268.5"},
+        {"inteiro 380 por 1,5 s, meio fora 230 por 1,5 s", "0 C ~200 380*3 ~300 230*3 ?descendo T", "380"},
+        {"o mais longo: 405 por 4 s, depois meio fora 250 por 1 s", "C 405*8 250*2 ~100 T", "405"},
+        {"patas 190 por 1 s, recua (0 por 1 s), inteiro 405 por 3 s: perguntado",
+         "0 C ~120 190*2 0*2 ?vazia ~300 405*6 T", "405/190"},
+        {"patas 190 num só instante, recua, inteiro 405", "0 C ~120 190 ~150 0*2 ~300 405*6 T", "405"},
+        {"patas dianteiras 190 por 1 s, depois 405 inteiro", "0 C ~120 190*2 ~300 405*3 T", "405"},
+        {"dois patamares mantidos igual: o mais pesado", "C 190*3 ~300 405*3 T", "405"},
+        {"inteiro há menos de 1 s na tag: perguntado", "C 190*3 ~300 405*2 T", "405/190"},
+        {"um estável só de passagem não é peso", "0 C ~150 300 ~350 T", "-"},
+        // The previous animal: standing, shifting, stepping off, two on the deck.
+        {"330 do anterior parado, depois 410", "330*2 A C 330*2 ?parado ~380 410*2 ?dois 410 T", "410"},
+        {"mesmo peso depois de a balança esvaziar", "330*2 A C 0 ~150 330*3 T", "330"},
+        {"esvaziou antes do cartão: conta", "330*2 A 0 330*3 C 330*3 T", "330"},
+        {"mesmo peso sem esvaziar: ainda o anterior", "330*2 A C 330 ~200 330*2 T", "ant"},
+        {"o anterior mexe e assenta 0,8 acima", "333.3*2 A C ~336 334.1*2 T", "ant"},
+        {"o anterior mexe, sai, e o novo assenta em 410", "333.3*2 A C 334.1 ~390 410*3 T", "410"},
+        {"5 kg acima do anterior ainda é ele", "330*2 A C 335*2 T", "ant"},
+        {"mais de 5 kg acima é outro animal", "330*2 A C 335.2*3 T", "335.2"},
+        {"um quase vazio (8 kg) esvazia", "330*2 A C ~8 330*3 T", "330"},
+        {"o mesmo animal pesado de novo não é seu anterior", "330*2 a C 330*3 T", "330"},
+        {"410, 200 por 1 s, 0, 395", "410*2 A C 410*2 200*2 ?descendo 0 ~300 395*3 T", "395"},
+        {"o anterior meio fora 2 s, esvazia, o novo assenta em 395", "410*2 A C 410*2 200*4 0 ~300 395*3 T", "395"},
+        {"o anterior sai pela metade e o novo não assenta até a tag", "410*2 A C 410 200*4 0 ~250 T", "-"},
+        {"o anterior meio fora, o novo ao lado (595), depois só o novo (395)",
+         "0 410*3 A C 410*2 200*4 595*2 ?dois 395*3 T", "395"},
+        {"o anterior e o novo juntos (595) sem o meio fora: perguntado", "0 410*3 A C 410*2 595*2 395*3 T", "595/395"},
+        {"subiu mais pesado sem esvaziar e saiu antes da tag", "330*2 A C ~360 390*4 0 ~100 T", "390"},
+        {"subiu mais leve sem esvaziar e ficou até a tag", "410*2 A C ~300 395*4 T", "395"},
+        {"o anterior mexendo dá lugar a um 60 kg mais pesado", "300.5*3 A C ~303 301.3*2 ~200 360.5*3 T", "360.5"},
+        // The card read twice: H stays, leaves, I settles.
+        {"o cartão lido duas vezes com o anterior na balança", "0 450*3 A C 450*7 0*2 ~300 470*4 T", "470"},
+        // Note 1000 and the card read again.
+        {"nota 1000, o cartão lido de novo toma o que está parado", "38*2 A C ~39 41*2 ! R 41 T", "41"},
+        {"nota 1000 e a balança vazia: o animal saiu", "0 380*3 A ~383 383*4 C 383*2 ! 0*2 ~200 450*4 ?parado T",
+         "ant"},
+        {"nota 1000, o animal fica e é lido de novo", "0 380*3 A ~383 383*4 C 383*2 ! 383*2 R 383 T", "383"},
+        // After the deck emptied and stood again before the tag.
+        {"saiu e o seguinte assentou antes da sua tag: perguntado", "C 400*6 0 ~200 520*8 T", "520/400"},
+        {"pesar de novo depois da pergunta", "C 400*6 0 ~200 520*8 N 520*3 T", "520"},
+        // The clock: a tag handled late, readings missed, midnight.
+        {"um animal que se mexe e a tag tratada tarde", "0 C ~200 268.5*4 ~271.5 269.3*2 . . . T", "268.5"},
+        {"o seguinte assenta uma leitura antes da tag tratada tarde", "0 C ~200 400*4 0 ~250 520 . . T", "400"},
+        {"pela meia-noite o relógio da balança segue", "@86399 0 C ~200 400*4 ~380 T", "400"},
+        // Readings outside the weighing and what is never a weight.
+        {"antes do cartão não conta", "400*2 ~400 C T", "-"},
+        {"depois da tag seguinte não conta", "C ~100 ~300 T 400*2", "-"},
+        {"o 400 entre o cartão e a tag seguinte", "C ~100 400*3 T 400 520*2", "400"},
+        {"um estável de 8 kg não é peso", "C 8*4 T", "-"},
+        {"negativo nunca", "C -5*2 -50*2 T", "-"},
+        {"ruído em volta do zero, depois 420", "0 C 3 ~-2 ~12 0 ~8 -1 ~210 420*3 T", "420"},
+        // Animals in a row.
+        {"quatro de 330 seguidos, a balança esvaziando entre eles",
+         "0 C ~150 330*3 T 0 C ~150 330*3 T 0 C ~150 330*3 T 0 C ~150 330*3 T", "330 330 330 330"},
+        {"bezerros leves depois de uma vaca", "0 C ~200 450*3 T 0 C ~20 38*3 T 0 C ~20 41*3 T", "450 38 41"},
+        {"bezerro 41 sobe enquanto o de 38 desce, nota 1000 e cartão",
+         "0 C ~20 38*3 T ~39 41*2 C 41*2 ! R T", "38 41"},
+        {"tags a 50 ms: a tag e o cartão do seguinte", "0 C ~200 410*3 T C 410*2 0 ~150 395*3 T", "410 395"},
+        {"depois de reiniciar: o anterior é a última pesagem da sessão", "P450 450*3 C 450*2 0 ~300 470*3 T", "470"},
+        {"depois de reiniciar, sem esvaziar, o mesmo peso: o anterior", "P450 450*3 C 450*4 T", "ant"},
     };
     for (const Caso &c : casos) {
-        PesoIndicador pesos;
-        for (int n = 0; n < c.leituras.size(); ++n)
-            pesos.receber((n + 1) * Segundo, QuadroIndicador{true, c.leituras.at(n).peso, c.leituras.at(n).estavel});
-        // An impossible frame is no reading at all.
-        pesos.receber((c.leituras.size() + 1) * Segundo, QuadroIndicador{false, 0, true});
-        if (c.lidoEm > 0)
-            pesos.gravado({c.animalAnterior, c.anterior, c.lidoEm * Segundo});
-        const auto peso = pesos.pesoDoAnimal(2, c.cartao * Segundo, c.tagSeguinte * Segundo, c.semAnterior);
-        EXPECT_EQ(peso.has_value(), c.peso > 0) << c.nome;
-        EXPECT_DOUBLE_EQ(peso ? peso->peso : 0, c.peso) << c.nome;
+        Roteiro r;
+        r.rodar(QString::fromUtf8(c.roteiro));
+        EXPECT_EQ(r.resultados.join(QLatin1Char(' ')).toStdString(), std::string(c.esperado)) << c.nome;
+        EXPECT_TRUE(r.estados.isEmpty()) << c.nome << ": " << r.estados.join(QStringLiteral(", ")).toStdString();
     }
-    // The plateau standing at a moment starts at its first reading.
-    PesoIndicador pesos;
-    const Leitura leituras[] = {e(38), i(39), e(41), e(41.5), e(41)};
-    for (int n = 0; n < 5; ++n)
-        pesos.receber((n + 1) * Segundo, QuadroIndicador{true, leituras[n].peso, leituras[n].estavel});
-    EXPECT_EQ(pesos.inicioDoPatamar(5 * Segundo + 10), 3 * Segundo);
-    EXPECT_EQ(pesos.inicioDoPatamar(2 * Segundo), 2 * Segundo);
 }
 
-TEST(PesoIndicador, VazioLembradoQuandoAsLeiturasAntigasSaem)
+TEST(BalancaManejo, VazioLembradoQuandoAsLeiturasAntigasSaem)
 {
-    // The previous animal's weight read at 1, the scale empty at 2, then a
+    // The previous animal's weight read at 1, the deck empty at 2, then a
     // whole day of one animal standing still: the emptying is remembered
     // when its reading leaves the kept ones.
-    PesoIndicador pesos;
-    pesos.receber(1, QuadroIndicador{true, 330, true});
-    pesos.receber(2, QuadroIndicador{true, 0, true});
-    for (int n = 0; n < PesoIndicador::MaximoLeituras; ++n)
-        pesos.receber(3 + n, QuadroIndicador{true, 330, true});
-    pesos.gravado({1, 330, 1});
-    const qint64 fim = 3 + PesoIndicador::MaximoLeituras;
-    EXPECT_TRUE(pesos.esvaziouEntre(1, fim));
-    EXPECT_FALSE(pesos.esvaziouEntre(2, fim));
-    const auto peso = pesos.pesoDoAnimal(2, 10, fim);
-    ASSERT_TRUE(peso.has_value());
-    EXPECT_DOUBLE_EQ(peso->peso, 330);
+    BalancaManejo balanca;
+    balanca.receber(1, 330, true);
+    balanca.receber(2, 0, true);
+    for (int n = 0; n < BalancaManejo::MaximoLeituras; ++n)
+        balanca.receber(3 + qint64(n) * 500000, 330, true);
+    balanca.gravado({1, 330, 1});
+    balanca.iniciar(2, 10);
+    const PesoDoAnimal peso = balanca.peso(3 + qint64(BalancaManejo::MaximoLeituras) * 500000);
+    ASSERT_TRUE(peso.temPeso());
+    EXPECT_DOUBLE_EQ(peso.peso, 330);
 }
 
 class LigacaoTeste : public ::testing::Test
@@ -242,8 +341,8 @@ TEST_F(LigacaoTeste, IndicadorPesaAteOPrimeiroQuadroEstavel)
     ligacao.conectar(pasta.path());
     ASSERT_EQ(ligacao.estadoIndicador(), LigacaoDispositivos::Estado::Conectado);
     EXPECT_TRUE(ligacao.pesoSendoLido());
-    ASSERT_TRUE(esperar([&] { return ligacao.pesoEstavel(); }));
-    ASSERT_FALSE(pesos.isEmpty());
+    // Taken once it stood for the stability time: the frame that shows it.
+    ASSERT_TRUE(esperar([&] { return !pesos.isEmpty() && pesos.last().second; }));
     EXPECT_EQ(pesos.last(), std::make_pair(412.5, true));
     EXPECT_DOUBLE_EQ(ligacao.pesoTravado(), 412.5);
     for (int i = 0; i + 1 < pesos.size(); ++i)
@@ -257,8 +356,7 @@ TEST_F(LigacaoTeste, IndicadorPesaAteOPrimeiroQuadroEstavel)
     ligacao.pesoGravado({1, 412.5, InstanteUs()});
     indicador.pesar(380.0, 1);
     ligacao.iniciarPesagem(2, InstanteUs());
-    ASSERT_TRUE(esperar([&] { return ligacao.pesoEstavel(); }));
-    EXPECT_EQ(pesos.last(), std::make_pair(380.0, true));
+    ASSERT_TRUE(esperar([&] { return pesos.last() == std::make_pair(380.0, true); }));
     const QList<QByteArray> comandos = indicador.comandos();
     ASSERT_GE(comandos.size(), 4);
     EXPECT_TRUE(std::all_of(comandos.begin(), comandos.end(), [](const QByteArray &c) { return c == "0\r"; }));
@@ -286,8 +384,10 @@ TEST_F(LigacaoTeste, IndicadorJuntaARespostaEmPedacosEDescartaRuido)
     ASSERT_TRUE(balanca.enviar(quadro.left(2)));
     QTest::qWait(5);
     ASSERT_TRUE(balanca.enviar(quadro.mid(2)));
-    ASSERT_TRUE(esperar([&] { return ligacao.pesoEstavel(); }));
-    EXPECT_EQ(pesos, (QList<std::pair<double, bool>>{{312.4, true}}));
+    ASSERT_TRUE(esperar([&] { return !ligacao.balanca().leituras().empty(); }));
+    ASSERT_EQ(ligacao.balanca().leituras().size(), 1u);
+    EXPECT_DOUBLE_EQ(ligacao.balanca().leituras().front().peso, 312.4);
+    EXPECT_EQ(pesos, (QList<std::pair<double, bool>>{{312.4, false}}));
 }
 
 // An answer held up past the next tick (its poll went out late behind a
@@ -301,7 +401,7 @@ TEST_F(LigacaoTeste, RespostaAtrasadaNaoSeJuntaAProxima)
     LigacaoDispositivos ligacao;
     ligacao.conectar(pasta.path());
     ASSERT_EQ(ligacao.estadoIndicador(), LigacaoDispositivos::Estado::Conectado);
-    const auto lidas = [&] { return static_cast<int>(ligacao.pesos().leituras().size()); };
+    const auto lidas = [&] { return static_cast<int>(ligacao.balanca().leituras().size()); };
     ASSERT_TRUE(esperar([&] { return lidas() >= 1; }));
     indicador.reter(IntervaloPesoMs + 200);
     ASSERT_TRUE(esperar([&] { return !indicador.retendo(); }));

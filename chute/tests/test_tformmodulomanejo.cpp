@@ -7,6 +7,7 @@
 
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/janelamodal.h"
 #include "tests/simuladores/indicadorvivosimulado.h"
 #include "tests/simuladores/leitorlinhasimulado.h"
 #include "chute/tests/esperar.h"
@@ -209,7 +210,7 @@ protected:
     {
         if (esperar([&] { return janela->ligacao().pesoEstavel(); }))
             return ::testing::AssertionSuccess();
-        const PesoIndicador &pesos = janela->ligacao().pesos();
+        const BalancaManejo &pesos = janela->ligacao().balanca();
         auto r = ::testing::AssertionFailure();
         qint64 desde = std::numeric_limits<qint64>::min();
         if (const auto &a = pesos.anterior()) {
@@ -231,7 +232,7 @@ protected:
         const qint64 desde = InstanteUs();
         return esperar([&] {
             int n = 0;
-            for (const LeituraIndicador &l : janela->ligacao().pesos().leituras())
+            for (const LeituraIndicador &l : janela->ligacao().balanca().leituras())
                 n += l.us >= desde && qAbs(l.peso - peso) < 0.05 && l.estavel == estavel ? 1 : 0;
             return n >= vezes;
         });
@@ -1282,8 +1283,16 @@ TEST_F(ModuloNaMangueira, CartaoLidoDeNovoTomaOPesoDeQuemSubiuSemEsvaziar)
     ASSERT_TRUE(lerCartaoDePeso());
     ASSERT_TRUE(leu(43, true, 2));
     EXPECT_FALSE(janela->ligacao().pesoEstavel());
-    // Read again well after the card: the farm hand's word.
-    QTest::qWait(TformModuloManejoPesagem::IntervaloReleituraMs + 100);
+    // Read again 2,5 s after the card, before any note: still no word of
+    // the farm hand's (the previous animal may stand there).
+    QTest::qWait(2500);
+    ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+    ASSERT_TRUE(leu(43, true, 2));
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    // After note 1000 it is.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
+    ASSERT_TRUE(janela->pesagem()->isVisible());
     ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
     ASSERT_TRUE(pesoTomado());
     salvarPesagem();
@@ -1296,12 +1305,160 @@ TEST_F(ModuloNaMangueira, CartaoLidoDeNovoTomaOPesoDeQuemSubiuSemEsvaziar)
     ASSERT_TRUE(leu(44, true, 2));
     ASSERT_TRUE(lerAnimal(brinco(1505)));
     EXPECT_FALSE(janela->pesagem()->isVisible());
-    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{1000, 1001}));
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{1000, 1000, 1001}));
 
     EXPECT_EQ(pesagens(brinco(1501)), QList<double>{38});
     EXPECT_EQ(pesagens(brinco(1502)), QList<double>{41});
     EXPECT_EQ(pesagens(brinco(1503)), QList<double>{43});
     EXPECT_TRUE(pesagens(brinco(1504)).isEmpty());
+}
+
+// The animal's own partial weights never are its weight: front feet held
+// longer than the whole animal (a); the whole animal shifting, its weight
+// cut by unstable readings (b); whole, then half off as long (c); front
+// feet, backing off the scale, then whole (d: the two weights cannot be
+// told apart, the operator is asked at the next tag and takes the whole
+// one with F1).
+TEST_F(ModuloNaMangueira, PesaOAnimalInteiroNuncaUmParcialSeu)
+{
+    for (int n = 1801; n <= 1805; ++n)
+        animal(brinco(n));
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+
+    // a) Front feet 3 s, whole 1,5 s.
+    ASSERT_TRUE(lerAnimal(brinco(1801)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(190, 2);
+    ASSERT_TRUE(leu(190, true, 6));
+    indicador.pesar(405, 0);
+    ASSERT_TRUE(leu(405, true, 3));
+    // b) Front feet 1,5 s, whole with two unstable readings as it shifts.
+    ASSERT_TRUE(lerAnimal(brinco(1802)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(190, 2);
+    ASSERT_TRUE(leu(190, true, 3));
+    for (const double mexida : {409.0, 401.0}) {
+        indicador.pesar(405, 0);
+        ASSERT_TRUE(leu(405, true));
+        indicador.mexer(mexida);
+        ASSERT_TRUE(leu(mexida, false));
+    }
+    indicador.pesar(405, 0);
+    ASSERT_TRUE(leu(405, true));
+    // c) Whole 1,5 s, half off 1,5 s.
+    ASSERT_TRUE(lerAnimal(brinco(1803)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(380, 2);
+    ASSERT_TRUE(leu(380, true, 3));
+    indicador.pesar(230, 0);
+    ASSERT_TRUE(leu(230, true, 3));
+    // d) Front feet, backs off (0 for 1 s), walks on whole for 3 s.
+    ASSERT_TRUE(lerAnimal(brinco(1804)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(190, 2);
+    ASSERT_TRUE(leu(190, true, 3));
+    indicador.pesar(0, 0);
+    ASSERT_TRUE(leu(0, true, 2));
+    indicador.pesar(405, 2);
+    ASSERT_TRUE(leu(405, true, 6));
+    QString primeiro, segundo;
+    {
+        auto escolha = teste::AoAbrirJanela<TformModuloManejoDoisPesos>([&](TformModuloManejoDoisPesos &d) {
+            primeiro = d.butnPrimeiro->text();
+            segundo = d.butnSegundo->text();
+            QTest::keyClick(&d, Qt::Key_Escape);
+            ASSERT_TRUE(d.isVisible());
+            QTest::keyClick(&d, Qt::Key_F1);
+        });
+        ASSERT_TRUE(lerAnimal(brinco(1805)));
+    }
+    EXPECT_EQ(primeiro, QStringLiteral("F1 - 405,0"));
+    EXPECT_EQ(segundo, QStringLiteral("F2 - 190,0"));
+
+    EXPECT_EQ(pesagens(brinco(1801)), QList<double>{405});
+    EXPECT_EQ(pesagens(brinco(1802)), QList<double>{405});
+    EXPECT_EQ(pesagens(brinco(1803)), QList<double>{380});
+    EXPECT_EQ(pesagens(brinco(1804)), QList<double>{405});
+    EXPECT_TRUE(mensagens.chamadas.empty());
+}
+
+// The previous animal never gives its weight to the next one: its half-off
+// weight while the next steps on beside it (the scale never empty: F
+// weighs 395, not E's 200); the card read twice with the previous animal
+// still on (I weighs 470, not H's 450); and after note 1000 the animal
+// leaves (the scale reads empty) and the next one settles before its tag:
+// L has no weight (1001), never M's 450.
+TEST_F(ModuloNaMangueira, PesoDoAnteriorNuncaPassaAoSeguinte)
+{
+    for (int n = 1901; n <= 1908; ++n)
+        animal(brinco(n));
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+
+    // E at 410, saved by F's tag; F's card with E on; E half off 2 s; F
+    // beside it 1 s; F alone 1,5 s; G's tag.
+    ASSERT_TRUE(lerAnimal(brinco(1901)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(410, 2);
+    ASSERT_TRUE(leu(410, true, 3));
+    ASSERT_TRUE(lerAnimal(brinco(1902)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(200, 0);
+    ASSERT_TRUE(leu(200, true, 4));
+    indicador.pesar(595, 0);
+    ASSERT_TRUE(leu(595, true, 2));
+    indicador.pesar(395, 0);
+    ASSERT_TRUE(leu(395, true, 3));
+    ASSERT_TRUE(lerAnimal(brinco(1903)));
+
+    // H at 450, saved by I's tag; I's card, and again 2,5 s later with H
+    // on; H leaves; I settles at 470 for 2 s; J's tag.
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(450, 2);
+    ASSERT_TRUE(leu(450, true, 3));
+    ASSERT_TRUE(lerAnimal(brinco(1904)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    QTest::qWait(2500);
+    ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
+    ASSERT_TRUE(leu(450, true));
+    indicador.pesar(0, 0);
+    ASSERT_TRUE(leu(0, true, 2));
+    indicador.pesar(470, 2);
+    ASSERT_TRUE(leu(470, true, 4));
+    ASSERT_TRUE(lerAnimal(brinco(1905)));
+
+    // K at 380, saved by L's tag; L steps on as K steps off (383, never
+    // empty); L's card; F1: note 1000; L leaves; M settles at 450; M's tag.
+    ASSERT_TRUE(lerCartaoDePeso());
+    indicador.pesar(380, 2);
+    ASSERT_TRUE(leu(380, true, 3));
+    ASSERT_TRUE(lerAnimal(brinco(1906)));
+    indicador.pesar(383, 0);
+    ASSERT_TRUE(leu(383, true));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(leu(383, true, 2));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
+    QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
+    ASSERT_TRUE(janela->pesagem()->isVisible());
+    indicador.pesar(0, 0);
+    ASSERT_TRUE(leu(0, true, 2));
+    indicador.pesar(450, 2);
+    ASSERT_TRUE(leu(450, true, 4));
+    ASSERT_TRUE(lerAnimal(brinco(1907)));
+    EXPECT_FALSE(janela->pesagem()->isVisible());
+
+    EXPECT_EQ(pesagens(brinco(1901)), QList<double>{410});
+    EXPECT_EQ(pesagens(brinco(1902)), QList<double>{395});
+    EXPECT_EQ(pesagens(brinco(1903)), QList<double>{450});
+    EXPECT_EQ(pesagens(brinco(1904)), QList<double>{470});
+    EXPECT_EQ(pesagens(brinco(1905)), QList<double>{380});
+    EXPECT_TRUE(pesagens(brinco(1906)).isEmpty());
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{1000, 1001}));
 }
 
 // A busy day at the chute: cows with the global diagnosis (pregnant) and

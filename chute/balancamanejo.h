@@ -1,0 +1,162 @@
+#pragma once
+// The scale deck at the chute, as the weighing indicator's readings show
+// it: what stands on the deck at each moment and the weight an animal takes
+// between its weighing card and the tag (or F1) that confirms it. No screen
+// and no port: LigacaoDispositivos hands it every valid reading with the
+// moment of the poll it answers, the weighing card, the farm hand's word,
+// the notes shown and the weights saved; the tests hand it timelines.
+//
+// The deck, read from the indicator (weights in the farm's unit):
+//  - empty: a reading at or below LimiteVazia, stable or not;
+//  - a plateau: stable readings above the empty deck within
+//    ToleranciaPatamar of its first one, whose weight it takes. Unstable
+//    readings for at most TempoMexidaUs (an animal shifting its feet)
+//    between two pieces of one weight join them into one plateau; an empty
+//    reading, a stable reading of another weight or a longer unsteadiness
+//    ends it. A piece is held from its first reading to the reading after
+//    its last, never longer than one poll after its last (what the deck
+//    showed is known at its readings: a tag handled late lengthens nothing),
+//    nor past the confirming moment;
+//  - a plateau held for TempoEstabilizacaoUs is an animal standing; a
+//    shorter one is an animal stepping on or off.
+//
+// The previous animal (the weight saved last, for another animal) is on the
+// deck from the reading of its weight until the deck first reads empty.
+// While it is, a plateau is not the weighed animal's when it is
+//  - the previous animal standing or shifting: within ToleranciaAnterior
+//    of its weight;
+//  - the previous animal stepping off: lighter, and the deck read empty
+//    after it before the confirming moment (the previous animal left
+//    through it);
+//  - two on the deck: heavier than the previous animal, and its weight is
+//    that of the previous animal (or one of its lighter plateaus) plus
+//    another plateau of the weighing.
+//
+// The weighed animal's weight is the heaviest plateau left that it held
+// for TempoEstabilizacaoUs (front feet, then whole; whole, then half off).
+// The model cannot tell two of them apart, and gives both, when
+//  - the deck read empty between them and they differ (the animal backed
+//    off and came back, or it left and the next one stood before its tag);
+//  - the heavier one began while the previous animal was on the deck (it
+//    may be the two of them).
+// After note 1000 (no weight is the animal's: the weight standing was
+// passed over as the previous animal's) the first empty reading is the
+// animal leaving: nothing after it is its weight. The weighing card read
+// again after that note is the farm hand's word that the animal is on the
+// deck: its weight is the plateau standing then (or the next), none passed
+// over as the previous animal's.
+#include <QtGlobal>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace bovanta {
+
+// One valid answer of the indicator and the moment of its poll.
+struct LeituraIndicador
+{
+    qint64 us = 0;
+    double peso = 0;
+    bool estavel = false;
+    // The moment of the latest empty reading up to this one (min: none).
+    qint64 vaziaAte = std::numeric_limits<qint64>::min();
+};
+
+// The weight last saved at the chute: for which animal, and the moment it
+// was read on the indicator (for a typed weight, the moment it was saved).
+struct PesoGravadoAnimal
+{
+    int animal = 0;
+    double peso = 0;
+    qint64 us = 0;
+};
+
+// What stands on the deck at a moment.
+enum class EstadoBalanca { Vazia, Subindo, Parado, Descendo, Dois };
+
+// The weight of the open weighing at a moment.
+struct PesoDoAnimal
+{
+    enum class Tipo {
+        Nenhum,   // no plateau of the animal's (24)
+        Anterior, // the weight standing, or the only one, was the previous animal's (1000, 1001)
+        Peso,     // peso, read at us
+        DoisPesos // peso or outro: the operator chooses
+    };
+    Tipo tipo = Tipo::Nenhum;
+    double peso = 0;
+    qint64 us = 0;
+    double outro = 0;
+    qint64 outroUs = 0;
+    bool temPeso() const { return tipo == Tipo::Peso; }
+};
+
+class BalancaManejo
+{
+public:
+    static constexpr double LimiteVazia = 10.0;
+    static constexpr double ToleranciaAnterior = 5.0;
+    static constexpr double ToleranciaPatamar = 1.0;
+    // The stability time a weighing indicator waits before it calls a
+    // weight settled, here asked of a plateau before it is an animal
+    // standing: a stable reading or two on the way on or off is not.
+    static constexpr qint64 TempoEstabilizacaoUs = 1000000;
+    // The longest unsteadiness that joins two pieces of one weight.
+    static constexpr qint64 TempoMexidaUs = 1500000;
+    // One poll of the indicator: how long a reading stands for.
+    static constexpr qint64 IntervaloLeituraUs = 500000;
+    // The poll timer's own lateness, forgiven in a plateau's time.
+    static constexpr qint64 FolgaRelogioUs = 50000;
+    // About 2 h 45 min of answers at one each 500 ms.
+    static constexpr int MaximoLeituras = 20000;
+
+    void receber(qint64 us, double peso, bool estavel);
+    void gravado(const PesoGravadoAnimal &peso) { m_anterior = peso; }
+    const std::optional<PesoGravadoAnimal> &anterior() const { return m_anterior; }
+
+    // The weighing card of `animal` read at `us`: its weight is looked for
+    // from then on.
+    void iniciar(int animal, qint64 us);
+    // Note 1000 shown at `us`.
+    void avisado(qint64 us) { m_avisoUs = us; }
+    bool foiAvisado() const { return m_avisoUs != Nunca; }
+    // The card read again at `us` after note 1000: the animal is on the deck.
+    void naBalanca(qint64 us);
+    // The operator chose to weigh again at `us`: what the deck showed
+    // before is forgotten for this weighing.
+    void pesarDeNovo(qint64 us);
+
+    // The open weighing's weight among the readings up to `ate`.
+    PesoDoAnimal peso(qint64 ate) const;
+    // What stood on the deck at `us`, as the open weighing sees it.
+    EstadoBalanca estado(qint64 us) const;
+
+    // The first moment of the plateau standing at `us` (the latest reading
+    // up to it stable above the empty deck), or `us` when none stands.
+    qint64 inicioDoPatamar(qint64 us) const;
+    std::optional<LeituraIndicador> ultima() const;
+    const std::deque<LeituraIndicador> &leituras() const { return m_leituras; }
+
+private:
+    static constexpr qint64 Nunca = std::numeric_limits<qint64>::min();
+    struct Patamar;
+    struct Analise;
+    // The plateaus of the open weighing up to `ate`; ateSair: only up to
+    // the animal leaving after note 1000.
+    Analise analisar(qint64 ate, bool ateSair) const;
+    // The moment of the first empty reading at or after `us` (max: none).
+    qint64 primeiraVaziaDesde(qint64 us) const;
+
+    std::deque<LeituraIndicador> m_leituras;
+    qint64 m_vaziaAte = Nunca;
+    // The latest empty reading among those dropped for room.
+    qint64 m_vaziaDescartada = Nunca;
+    std::optional<PesoGravadoAnimal> m_anterior;
+    int m_animal = 0;
+    qint64 m_desde = Nunca;
+    qint64 m_avisoUs = Nunca;
+    bool m_semAnterior = false;
+};
+
+} // namespace bovanta
