@@ -16,28 +16,36 @@
 // 2. A weighing, with the indicator polled every 500 ms as at the chute:
 //    a) from the weight settling on the indicator (the card already read,
 //       the scale unstable until then) to the weighing row saved: the wait
-//       for the next poll, the frame, the weight taken, F1 and the save;
+//       for the next poll, the stability time the weight must stand (1 s),
+//       the frame, the weight taken, F1 and the save;
 //    b) from the weighing card's line (the weight already settled) to the
 //       row saved.
 //    The floor is the weighing row's insert with its commit, prepared once.
-//    Goal for a): within the poll period plus 2 times the floor.
-// 3. With --minutos=M, a soak: an animal every 2 seconds (its tag, the
-//    weighing card, the indicator settling at its own weight after reading
-//    the empty scale), three in a row of the same weight and neighbours
-//    1.5 kg apart; every fifth animal's weighing is saved with F1 and its
-//    card read again, and message 263 stays open 2.5 s while the next
-//    animal's tag and card are read and it settles (they wait behind the
-//    question); every seventh animal stays on the scale, shifts and settles
-//    again 0.8 kg higher while the next one's tag and card are read, then
-//    makes room (the scale never empty) and the next one settles. Partial
-//    weights: every sixth animal (from the third) has its card read while
-//    the one before stands half off (a stable half of its weight for over
-//    a second) before leaving, and every sixth (from the sixth) gives a
-//    stable weight of its front feet before it stands whole. In mid-soak
-//    the program is killed and started again (the window destroyed and
-//    made again) with the animal just saved still on the scale. At the
-//    end the animals saved with one weighing at their settled weight are
-//    counted against those read, and the ones saved at another weight.
+//    Goal for a): within the stability time plus the poll period plus 2
+//    times the floor.
+// 3. With --minutos=M, a soak: an animal every 3 seconds or so (its tag,
+//    the weighing card, the indicator settling at its own weight after
+//    reading the empty scale, standing at least 1.5 s), three in a row of
+//    the same weight and neighbours 1.5 kg apart; every fifth animal's
+//    weighing is saved with F1 and its card read again, and message 263
+//    stays open 2.5 s while the next animal's tag and card are read and it
+//    settles (they wait behind the question); every seventh animal stays
+//    on the scale, shifts and settles again 0.8 kg higher while the next
+//    one's tag and card are read, then makes room (the scale never empty)
+//    and the next one settles. Partial weights: the one before standing
+//    half off while the card is read; front feet first; front feet 3 s then
+//    whole 1.5 s; front feet then whole, shifting twice; whole then half off
+//    as long; front feet, off the scale, then whole (the operator asked
+//    between the two weights, answering F1: the heavier); the one before
+//    half off while this one steps on beside it, then alone (the scale
+//    never empty); the card read twice 2.5 s apart with the one before
+//    still on; one stepping on as the one before steps off, 3 kg heavier,
+//    note 1000 at F1, then leaving while another animal stands 2 s before
+//    the next tag (it must end without a weighing). In mid-soak the program
+//    is killed and started again (the window destroyed and made again)
+//    with the animal just saved still on the scale. At the end the animals
+//    saved with one weighing at their whole weight are counted against
+//    those read, and the ones saved at another weight.
 // Cases 1 and 2 run their floor and the module taking turns at going first,
 // round by round. The medians of N runs (default 7) are printed; with BENCH_DETALHE set,
 // each floor run's statements are timed one by one on stderr. The program

@@ -116,9 +116,11 @@ BalancaManejo::Analise BalancaManejo::analisar(qint64 ate, bool ateSair) const
     bool emPe = false;   // the last plateau goes on (a piece open, or shifting)
     bool pedaco = false; // its piece is open
     qint64 mexendoDesde = 0;
+    // A piece ends at the reading after its last; its last reading stands
+    // for one poll at most.
     const auto fecharPedaco = [&](qint64 us) {
         Patamar &p = ps.back();
-        p.tido += std::min({us, p.ultimo + IntervaloLeituraUs, fim}) - p.pedaco;
+        p.tido += std::min(us, p.ultimo + IntervaloLeituraUs) - p.pedaco;
         pedaco = false;
     };
     for (auto it = primeiraDesde(m_leituras, m_desde); it != m_leituras.end() && it->us <= fim; ++it) {
@@ -131,7 +133,12 @@ BalancaManejo::Analise BalancaManejo::analisar(qint64 ate, bool ateSair) const
             continue;
         }
         if (!l.estavel) {
-            if (pedaco) {
+            // Unsteady near the plateau's weight: the animal shifting.
+            if (emPe && std::fabs(l.peso - ps.back().peso) > ToleranciaMexida + Folga) {
+                if (pedaco)
+                    fecharPedaco(l.us);
+                emPe = false;
+            } else if (pedaco) {
                 fecharPedaco(l.us);
                 mexendoDesde = l.us;
             } else if (emPe && l.us - mexendoDesde > TempoMexidaUs) {
@@ -162,7 +169,7 @@ BalancaManejo::Analise BalancaManejo::analisar(qint64 ate, bool ateSair) const
     if (emPe)
         ps.back().aberto = pedaco || fim - mexendoDesde <= TempoMexidaUs;
     if (pedaco)
-        fecharPedaco(fim);
+        fecharPedaco(std::numeric_limits<qint64>::max());
 
     // Who stood on the deck: the previous animal standing, stepping off, or
     // under another one.

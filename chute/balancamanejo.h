@@ -10,13 +10,13 @@
 //  - empty: a reading at or below LimiteVazia, stable or not;
 //  - a plateau: stable readings above the empty deck within
 //    ToleranciaPatamar of its first one, whose weight it takes. Unstable
-//    readings for at most TempoMexidaUs (an animal shifting its feet)
-//    between two pieces of one weight join them into one plateau; an empty
-//    reading, a stable reading of another weight or a longer unsteadiness
-//    ends it. A piece is held from its first reading to the reading after
-//    its last, never longer than one poll after its last (what the deck
-//    showed is known at its readings: a tag handled late lengthens nothing),
-//    nor past the confirming moment;
+//    readings within ToleranciaMexida of it for at most TempoMexidaUs (an
+//    animal shifting its feet) between two pieces of one weight join them
+//    into one plateau; an empty reading, a stable reading of another
+//    weight, an unstable one farther off or a longer unsteadiness ends it.
+//    A piece is held from its first reading to the reading after its last,
+//    its last reading standing for one poll at most (what the deck showed
+//    is known at its readings: a tag handled late lengthens nothing);
 //  - a plateau held for TempoEstabilizacaoUs is an animal standing; a
 //    shorter one is an animal stepping on or off.
 //
@@ -98,9 +98,12 @@ public:
     static constexpr double LimiteVazia = 10.0;
     static constexpr double ToleranciaAnterior = 5.0;
     static constexpr double ToleranciaPatamar = 1.0;
+    // How far an animal shifting its feet moves the unstable readings.
+    static constexpr double ToleranciaMexida = 5.0;
     // The stability time a weighing indicator waits before it calls a
     // weight settled, here asked of a plateau before it is an animal
-    // standing: a stable reading or two on the way on or off is not.
+    // standing (two readings in a row): a stable reading on the way on or
+    // off is not.
     static constexpr qint64 TempoEstabilizacaoUs = 1000000;
     // The longest unsteadiness that joins two pieces of one weight.
     static constexpr qint64 TempoMexidaUs = 1500000;

@@ -188,7 +188,9 @@ TEST(BalancaManejo, TabelaDeSituacoes)
         {"patas 190 num só instante, recua, inteiro 405", "0 C ~120 190 ~150 0*2 ~300 405*6 T", "405"},
         {"patas dianteiras 190 por 1 s, depois 405 inteiro", "0 C ~120 190*2 ~300 405*3 T", "405"},
         {"dois patamares mantidos igual: o mais pesado", "C 190*3 ~300 405*3 T", "405"},
-        {"inteiro há menos de 1 s na tag: perguntado", "C 190*3 ~300 405*2 T", "405/190"},
+        {"inteiro numa leitura só na tag: perguntado", "C 190*3 ~300 405 T", "405/190"},
+        {"inteiro duas leituras na tag", "C 190*3 ~300 405*2 T", "405"},
+        {"mexendo longe do peso não é mexer: fim do patamar", "330*2 A C 330 ~250*3 T", "-"},
         {"um estável só de passagem não é peso", "0 C ~150 300 ~350 T", "-"},
         // The previous animal: standing, shifting, stepping off, two on the deck.
         {"330 do anterior parado, depois 410", "330*2 A C 330*2 ?parado ~380 410*2 ?dois 410 T", "410"},
