@@ -600,7 +600,8 @@ int main(int argc, char **argv)
         p.prepare(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN P.PESO = :P02 THEN 1 ELSE 0 END) FROM PESAGENS P JOIN "
                                  "ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE P.FG_ID_SESSAO = :P00 AND "
                                  "A.COD_ANIMAL = :P01"));
-        for (const auto &[tag, peso] : lidos) {
+        for (int k = 0; k < lidos.size(); ++k) {
+            const auto &[tag, peso] = lidos.at(k);
             p.bindValue(QStringLiteral(":P00"), sessao);
             p.bindValue(QStringLiteral(":P01"), tag);
             p.bindValue(QStringLiteral(":P02"), peso);
@@ -614,6 +615,8 @@ int main(int argc, char **argv)
                 salvos += linhas == 1 && certas == 1 ? 1 : 0;
                 errados += linhas > certas ? 1 : 0;
             }
+            if (linhas != (semPeso.contains(tag) ? 0 : 1) || linhas > certas)
+                std::fprintf(stderr, "animal %d of the soak: %d weighings, %d at %.1f\n", k, linhas, certas, peso);
             p.finish();
         }
         // The indicator's answers the module read since the restart: the

@@ -7,9 +7,7 @@
 #include "core/base/variaveis.h"
 
 #include <algorithm>
-#include <vector>
 #include <chrono>
-#include <cmath>
 
 namespace bovanta {
 

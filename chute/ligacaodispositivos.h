@@ -22,8 +22,6 @@
 #include <QSerialPort>
 #include <QString>
 #include <QTimer>
-#include <deque>
-#include <limits>
 #include <optional>
 
 namespace bovanta {

@@ -477,15 +477,31 @@ TformModuloManejoDoisPesos::TformModuloManejoDoisPesos(double primeiro, double s
     }
     v->addWidget(reMSG);
     auto *botoes = new QHBoxLayout;
-    butnPrimeiro = botao(this, "butnPrimeiro", QStringLiteral("F1 - ") + FormatarReal(primeiro, 1), Qt::Key_F1,
+    butnPrimeiro = botao(this, "butnPrimeiro", QStringLiteral("F1 - ") + FormatarReal(primeiro, 1), {},
                          [this] { done(Primeiro); });
-    butnSegundo = botao(this, "butnSegundo", QStringLiteral("F2 - ") + FormatarReal(segundo, 1), Qt::Key_F2,
+    butnSegundo = botao(this, "butnSegundo", QStringLiteral("F2 - ") + FormatarReal(segundo, 1), {},
                         [this] { done(Segundo); });
-    butnPesarDeNovo = botao(this, "butnPesarDeNovo", QStringLiteral("F3 - ") + TextoIdioma(1462), Qt::Key_F3,
+    butnPesarDeNovo = botao(this, "butnPesarDeNovo", QStringLiteral("F3 - ") + TextoIdioma(1462), {},
                             [this] { done(PesarDeNovo); });
-    for (QPushButton *b : {butnPrimeiro, butnSegundo, butnPesarDeNovo})
+    // No key but its own chooses: Enter is no answer.
+    for (QPushButton *b : {butnPrimeiro, butnSegundo, butnPesarDeNovo}) {
+        b->setAutoDefault(false);
         botoes->addWidget(b);
+    }
     v->addLayout(botoes);
+}
+
+void TformModuloManejoDoisPesos::keyPressEvent(QKeyEvent *evento)
+{
+    const std::pair<int, QPushButton *> teclas[] = {
+        {Qt::Key_F1, butnPrimeiro}, {Qt::Key_F2, butnSegundo}, {Qt::Key_F3, butnPesarDeNovo}};
+    for (const auto &[tecla, botao] : teclas) {
+        if (evento->key() == tecla && evento->modifiers() == Qt::NoModifier) {
+            botao->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 // ---- the global events -------------------------------------------------------------------

@@ -143,6 +143,7 @@ public:
     QPushButton *butnPrimeiro, *butnSegundo, *butnPesarDeNovo;
 
 protected:
+    void keyPressEvent(QKeyEvent *evento) override;
     void reject() override {}
 };
 

@@ -1370,6 +1370,7 @@ TEST_F(ModuloNaMangueira, PesaOAnimalInteiroNuncaUmParcialSeu)
             primeiro = d.butnPrimeiro->text();
             segundo = d.butnSegundo->text();
             QTest::keyClick(&d, Qt::Key_Escape);
+            QTest::keyClick(&d, Qt::Key_Return);
             ASSERT_TRUE(d.isVisible());
             QTest::keyClick(&d, Qt::Key_F1);
         });
