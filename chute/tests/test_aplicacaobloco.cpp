@@ -63,7 +63,7 @@ protected:
 
     ResultadoAplicacao aplicar(const QStringList &linhas, const QString &descricao = QStringLiteral("DADOS - 1"))
     {
-        return AplicarBlocoLeitor(bd.banco(), VarrerBloco(linhas, cartoes), cartoes, descricao, opcoes);
+        return AplicarBlocoLeitor(bd.banco(), VarrerBloco(ComoOLeitorGrava(linhas), cartoes), cartoes, descricao, opcoes);
     }
 
     // Counts of every table a block writes.
@@ -580,9 +580,9 @@ TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
         return hoje + QStringLiteral(";08:00;") + tag + QLatin1Char(';') + valor;
     };
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                   {linha(QStringLiteral("C_LOTE")), linha(A), linha(QStringLiteral("C_PESO"), QStringLiteral("321")),
+                                   teste::ComoOLeitorGrava({linha(QStringLiteral("C_LOTE")), linha(A), linha(QStringLiteral("C_PESO"), QStringLiteral("321")),
                                     linha(QStringLiteral("C_FIM")), linha(QStringLiteral("C_FIM")), linha(B),
-                                    linha(QStringLiteral("C_CASTRA")), linha(QStringLiteral("C_FIM"))}));
+                                    linha(QStringLiteral("C_CASTRA")), linha(QStringLiteral("C_FIM"))})));
     TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
     ASSERT_TRUE(janela.preparar());
     janela.show();
@@ -627,10 +627,10 @@ TEST_F(AplicacaoBloco, GradesMostramOBlocoEASelecao)
         return hoje + QLatin1Char(';') + QLatin1String(hora) + QLatin1Char(';') + tag + QLatin1Char(';') + valor;
     };
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                   {linha("08:00", QStringLiteral("C_LOTE")), linha("08:01", A),
+                                   teste::ComoOLeitorGrava({linha("08:00", QStringLiteral("C_LOTE")), linha("08:01", A),
                                     linha("08:02", QStringLiteral("C_PESO"), QStringLiteral("321")), linha("08:03", B),
                                     linha("08:04", QStringLiteral("C_CASTRA")), linha("08:05", QStringLiteral("C_FIM")),
-                                    linha("09:00", B), linha("09:01", QStringLiteral("C_FIM"))}));
+                                    linha("09:00", B), linha("09:01", QStringLiteral("C_FIM"))})));
     TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
     ASSERT_TRUE(janela.preparar());
     janela.show();
@@ -716,7 +716,7 @@ TEST_F(AplicacaoBloco, RestoNaoGravadoParaABaixaAntesDeAplicar)
     {
         // A full disk: the system's reason comes back.
         LimiteTamanho meio;
-        ASSERT_TRUE(GravarArquivoTroca(meio.pasta() + QStringLiteral("/dados.txt"), dados));
+        ASSERT_TRUE(GravarArquivoTroca(meio.pasta() + QStringLiteral("/dados.txt"), teste::ComoOLeitorGrava(dados)));
         ControleBaixaLeitor controle(bd.banco(), meio.pasta());
         ASSERT_TRUE(controle.iniciar());
         meio.encher();
@@ -730,7 +730,7 @@ TEST_F(AplicacaoBloco, RestoNaoGravadoParaABaixaAntesDeAplicar)
     }
     // The window: Temp.txt cannot take its place (a folder holds the name).
     GravadorMensagens gravador;
-    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), dados));
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), teste::ComoOLeitorGrava(dados)));
     ASSERT_TRUE(QDir(bd.pasta()).mkdir(QStringLiteral("Temp.txt")));
     const QList<int> antes = contagens();
     {
@@ -767,7 +767,7 @@ TEST_F(AplicacaoBloco, BlocosDoArquivoLidoUmaVez)
         dados << linha(b, tag) << linha(b, QStringLiteral("C_CASTRA")) << QString() << linha(b, QStringLiteral("C_FIM"));
     }
     dados << QString() << QStringLiteral("<eventos>") << QStringLiteral("C_FIM;x");
-    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), dados));
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), teste::ComoOLeitorGrava(dados)));
     ControleBaixaLeitor controle(bd.banco(), bd.pasta());
     ASSERT_TRUE(controle.iniciar());
     ASSERT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
@@ -799,7 +799,7 @@ TEST_F(AplicacaoBloco, BlocosDoArquivoLidoUmaVez)
 TEST_F(AplicacaoBloco, ReparoDeDataGravaAsCorrecoes)
 {
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                   {QStringLiteral("32/13;25:61;%1;").arg(A), QStringLiteral("01/01;08:00;X;32/13;25:61")}));
+                                   teste::ComoOLeitorGrava({QStringLiteral("32/13;25:61;%1;").arg(A), QStringLiteral("01/01;08:00;X;32/13;25:61")})));
     TformCorrigirDataHora reparo;
     ASSERT_TRUE(reparo.verificarDataHora(bd.pasta(), agora));
     auto *data = reparo.findChild<QDateEdit *>(QStringLiteral("dinDatepicker0"));
@@ -831,7 +831,7 @@ TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
         FontesBaixaLeitor fontes;
         fontes.executarPrograma = [&] {
             if (c.escrever)
-                GravarArquivoTroca(dados, c.linhas);
+                GravarArquivoTroca(dados, teste::ComoOLeitorGrava(c.linhas));
             return c.iniciou;
         };
         BaixarDadosLeitor(bd.banco(), false, QString(), fontes);
@@ -885,8 +885,8 @@ TEST_F(AplicacaoBloco, CopiaDaBaixaNaoGravadaParaABaixa)
     FontesBaixaLeitor fontes;
     fontes.executarPrograma = [&] {
         return GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                  {hoje + QStringLiteral(";08:00;") + A + QLatin1Char(';'),
-                                   hoje + QStringLiteral(";08:01;C_PESO;321")});
+                                  teste::ComoOLeitorGrava({hoje + QStringLiteral(";08:00;") + A + QLatin1Char(';'),
+                                   hoje + QStringLiteral(";08:01;C_PESO;321")}));
     };
     int janelas = 0;
     QTimer fechar;
@@ -916,8 +916,8 @@ TEST_F(AplicacaoBloco, AvisoDeBlocoSemGravacaoEMostradoEGuardado)
     PastaPrograma = bd.pasta();
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM"));
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                   {hoje + QStringLiteral(";08:00;TOURO0000000001;"),
-                                    hoje + QStringLiteral(";08:01;C_PAI;NINGUEM   ")}));
+                                   teste::ComoOLeitorGrava({hoje + QStringLiteral(";08:00;TOURO0000000001;"),
+                                    hoje + QStringLiteral(";08:01;C_PAI;NINGUEM   ")})));
     TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
     ASSERT_TRUE(janela.preparar());
     janela.show();
@@ -941,7 +941,7 @@ TEST_F(AplicacaoBloco, F2NoAvisoENoReparoNaoEErro)
     EXPECT_TRUE(aviso.isVisible());
 
     const QStringList linhas{QStringLiteral("32/13;25:61;%1;").arg(A)};
-    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), linhas));
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), teste::ComoOLeitorGrava(linhas)));
     TformCorrigirDataHora reparo;
     ASSERT_TRUE(reparo.verificarDataHora(bd.pasta(), agora));
     reparo.show();
