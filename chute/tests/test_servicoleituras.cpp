@@ -173,6 +173,11 @@ const Caso Casos[] = {
      1, 1, 0, 0, false},
 };
 
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class Leituras : public ::testing::TestWithParam<Caso>
 {
 protected:
@@ -251,9 +256,9 @@ TEST_P(Leituras, OsDoisCaminhosEscrevemOQueAsLeiturasDizemUmaVez)
     const Caso &c = GetParam();
     ASSERT_TRUE(GravarArquivoTroca(arquivo(), c.linhas));
     QStringList esperado = c.pesagens;
-    esperado << QStringLiteral("FROM ANIMAIS %1").arg(c.animais) << QStringLiteral("FROM COBERTURAS %1").arg(c.coberturas)
-             << QStringLiteral("FROM DADOS_SANITARIOS WHERE TIPO = '2' %1").arg(c.vacinas)
-             << QStringLiteral("FROM DADOS_SANITARIOS WHERE TIPO = '0' %1").arg(c.mortes);
+    esperado << QStringLiteral("ANIMAIS %1").arg(c.animais) << QStringLiteral("COBERTURAS %1").arg(c.coberturas)
+             << QStringLiteral("DADOS_SANITARIOS WHERE TIPO = '2' %1").arg(c.vacinas)
+             << QStringLiteral("DADOS_SANITARIOS WHERE TIPO = '0' %1").arg(c.mortes);
     for (const bool novo : {true, false}) {
         SCOPED_TRACE(novo ? "the block window's path" : "the review's path");
         BancoTeste banco;
