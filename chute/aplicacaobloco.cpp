@@ -16,6 +16,7 @@
 #include "herd/morte.h"
 #include "herd/servicopesagem.h"
 #include "repro/regrasparto.h"
+#include "chute/servicoleituras.h"
 #include "chute/tarefas.h"
 
 #include <QHash>
@@ -146,86 +147,6 @@ QVariant TipoPartoDoCartao(const CartaoBaixa &c, bool aborto)
     return opcao > 0 && opcao != TipoPartoAborto ? opcao : TipoPartoPadrao;
 }
 
-int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura, const QTime &hora)
-{
-    if (tag.size() < 4 || CodigoJaLiberado(tag) || !primeiraLeitura.isValid())
-        return 0;
-    QString marcas;
-    QVariantList codigos;
-    for (char letra = 'A'; letra <= 'Z'; ++letra) {
-        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        codigos << CodigoLiberado(tag, QLatin1Char(letra));
-    }
-    QList<int> candidatos;
-    int deVolta = 0;
-    // By the numbers' index alone.
-    ComandoBD &q = c.executar(QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, TAG, FG_ID_CATEGORIA FROM ANIMAIS "
-                                             "WHERE COD_ANIMAL IN (%1)")
-                                  .arg(marcas),
-                              codigos);
-    // The whole number: a freed "(A)000000000005" that wore 999000000000005
-    // is not the owner of 982000000000005. One back in the herd (its leaving
-    // undone, the number not given back) still wears the tag: every reading
-    // of it is its own.
-    while (q.next()) {
-        if (!LiberadoDoNumero(q.value(1).toString(), q.value(2).toString(), tag))
-            continue;
-        const int id = q.value(0).toInt();
-        if (!ForaDoRebanho(q.value(3)))
-            deVolta = deVolta == 0 ? id : qMin(deVolta, id);
-        else
-            candidatos << id;
-    }
-    if (deVolta)
-        return deVolta;
-    // The moment each one died or left: its death record, its exit, its move
-    // to another farm or to the dead or gone categories (the exit date on
-    // the animal, a whole day, only when none of them is there). Readings
-    // after it are not its own: a dead or gone animal receives none.
-    const QTime leitura = hora.isValid() ? hora : QTime(0, 0);
-    int dono = 0;
-    QDateTime saidaDono;
-    for (const int id : candidatos) {
-        ComandoBD &s = c.executar(
-            QStringLiteral("SELECT DATA, HORA FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND TIPO = '0' "
-                           "UNION ALL SELECT DATA, HORA FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = ? AND (TIPO = '%1' OR "
-                           "(TIPO = '%2' AND FG_ID_CATEGORIA_ATUAL IN (%3, %4))) "
-                           "UNION ALL SELECT DATA, HORA FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = ? AND TIPO = 'S' "
-                           "UNION ALL SELECT DATA_SAIDA, CAST(NULL AS TIME) FROM ANIMAIS WHERE ID_ANIMAL = ? "
-                           "AND DATA_SAIDA IS NOT NULL")
-                .arg(MovimentoFazenda)
-                .arg(MovimentoCategoria)
-                .arg(CategoriaMorto)
-                .arg(CategoriaVendido),
-            {id, id, id, id});
-        QDateTime saida, saidaDoAnimal;
-        while (s.next()) {
-            const QDate d = s.value(0).toDate();
-            if (!d.isValid())
-                continue;
-            if (s.value(1).isNull()) {
-                // No time: the whole day (the exit date on the animal).
-                const QDateTime dia(d, QTime(23, 59, 59));
-                if (!saidaDoAnimal.isValid() || dia > saidaDoAnimal)
-                    saidaDoAnimal = dia;
-                continue;
-            }
-            const QDateTime m(d, s.value(1).toTime());
-            if (!saida.isValid() || m > saida)
-                saida = m;
-        }
-        if (!saida.isValid())
-            saida = saidaDoAnimal;
-        if (!saida.isValid() || saida < QDateTime(primeiraLeitura, leitura))
-            continue;
-        if (dono == 0 || saida < saidaDono) {
-            dono = id;
-            saidaDono = saida;
-        }
-    }
-    return dono;
-}
-
 namespace {
 
 // The columns of the current animal the writers read or change.
@@ -276,7 +197,8 @@ class Aplicador
 {
 public:
     Aplicador(QSqlDatabase banco, const TabelaCartoes &cartoes, const OpcoesAplicacao &o)
-        : m_banco(banco), m_cartoes(cartoes), m_op(o), m_mov(banco), m_cmd(banco), m_colunas(banco.connectionName())
+        : m_banco(banco), m_cartoes(cartoes), m_op(o), m_mov(banco), m_cmd(banco), m_colunas(banco.connectionName()),
+          m_leituras(m_cmd, cartoes)
     {
         m_mov.reusarComandos(true);   // the applier lives for one block, in one transaction
     }
@@ -327,15 +249,20 @@ public:
                 // it are left out with a notice naming its line; the rest
                 // applies.
                 const QString &tag = p.origem->animal;
-                pulando = tag.trimmed().isEmpty() || (!TagDoLeitor(tag) && !m_doBloco.contains(tag));
+                pulando = tag.trimmed().isEmpty() || !p.origem->recusa.isEmpty() ||
+                          (!TagDoLeitor(tag) && !m_doBloco.contains(tag));
                 if (pulando) {
-                    m_avisosLeitura << TextoLeituraRecusada(p.origem->linhaArquivo > 0 ? p.origem->linhaArquivo : p.linha, tag);
+                    m_avisosLeitura << (p.origem->recusa.isEmpty() ? TextoLeituraRecusada(linhaDoArquivo(p), tag)
+                                                                   : p.origem->recusa);
                     continue;
                 }
-                tornarAtual(p);
+                m_tagAtual = tag;
+                m_identificacao.reset();
+                if (!tornarAtual(p))
+                    continue;
                 for (const Passo &g : globais)
                     aplicarTarefa(g);
-            } else if (!pulando && !postoDeLado(deLado, p)) {
+            } else if (!pulando && tornarAtual(p) && !postoDeLado(deLado, p)) {
                 aplicarTarefa(p);
             }
         }
@@ -552,6 +479,10 @@ private:
                 vistos.insert(p.origem->animal);
                 codigos << p.origem->animal;
             }
+        QStringList tags;
+        for (const QVariant &c : std::as_const(codigos))
+            tags << c.toString();
+        m_leituras.lerNumeros(tags);
         const bool pesagens = m_primeiraPesagem.isValid();
         QString colunas = QStringLiteral("A.") + ColunasAnimal;
         colunas.replace(QStringLiteral(", "), QStringLiteral(", A."));
@@ -578,6 +509,8 @@ private:
                        const auto it = m_doBloco.constFind(codigo);
                        if (it == m_doBloco.constEnd() || it->value(QStringLiteral("ID_ANIMAL")).toInt() > id)
                            m_doBloco.insert(codigo, lerLinha(q, nomes));
+                       if (pesagens)
+                           m_pesagensLidas.insert(id);
                        if (pesagens && !q.isNull(colunasAnimal))
                            guardarPesagem(id, q, colunasAnimal);
                        if (pesagens)
@@ -619,6 +552,22 @@ private:
         m_pesagensGravadas.insert(k, g);
     }
 
+    // The animal's weighings of the block's days, when the block did not
+    // read them with its number (an animal found another way): a reading
+    // applied before is found however its animal is.
+    void lerPesagensDe(int id)
+    {
+        if (!m_primeiraPesagem.isValid() || m_pesagensLidas.contains(id))
+            return;
+        m_pesagensLidas.insert(id);
+        ComandoBD &q = executar(QStringLiteral("SELECT ID_PESAGENS, DATA, HORA, PESO, TIPO_LANCAMENTO, "
+                                               "FG_ID_SITUACAO_PESAGEM FROM PESAGENS WHERE FG_ID_ANIMAL = ? "
+                                               "AND DATA BETWEEN ? AND ?"),
+                                {id, m_primeiraPesagem, m_ultimaPesagem});
+        while (q.next())
+            guardarPesagem(id, q, 0);
+    }
+
     void carregar(const Linha &l)
     {
         m_animal = l;
@@ -633,33 +582,50 @@ private:
         return true;
     }
 
-    void tornarAtual(const Passo &p)
+    static int linhaDoArquivo(const Passo &p) { return p.origem->linhaArquivo > 0 ? p.origem->linhaArquivo : p.linha; }
+
+    // The animal of the current tag at the reading's moment (each reading of
+    // a tag gathered in one row of the block, each card at its own moment),
+    // made current: read with the block, read by its key, or registered. A
+    // reading after its animal left the herd is refused with a notice naming
+    // its line: false.
+    bool tornarAtual(const Passo &p)
     {
-        const QString tag = p.origem->animal;
-        m_tagAtual = tag;
-        // Each number is one row of a block: its animal is read once.
-        const auto it = m_doBloco.find(tag);
-        if (it != m_doBloco.end()) {
-            carregar(it.value());
-            m_doBloco.erase(it);
-            return;
+        const Identificacao id = m_leituras.identificar(m_tagAtual, p.data, p.hora);
+        if (id.tipo == Identificacao::Recusada) {
+            m_avisosLeitura << TextoLeituraForaDoRebanho(linhaDoArquivo(p), m_tagAtual, QDateTime(p.data, p.hora), id.saida);
+            return false;
         }
-        // Readings of a tag whose number was freed when its animal died or
-        // left are that animal's (the same download applied again).
-        if (const int dono = AntigoDonoDaTag(m_cmd, tag, p.data, p.hora)) {
-            exigir(carregarPorId(dono), TextoIdioma(1361).arg(dono));
-            return;
+        if (m_identificacao && id == *m_identificacao)
+            return true;
+        m_identificacao = id;
+        if (id.tipo == Identificacao::Animal) {
+            // Each number is one row of a block: its animal is read once.
+            const auto it = m_doBloco.find(m_tagAtual);
+            if (it != m_doBloco.end() && it->value(QStringLiteral("ID_ANIMAL")).toInt() == id.animal) {
+                carregar(it.value());
+                m_doBloco.erase(it);
+                return true;
+            }
+            exigir(carregarPorId(id.animal), TextoIdioma(1361).arg(id.animal));
+            lerPesagensDe(id.animal);
+            return true;
         }
+        const QString &tag = m_tagAtual;
         const QVariant fazenda = idOuNulo(m_op.idFazenda);
         const QString nao = QStringLiteral("N");
-        const int id = GravarAnimalNovo(m_cmd, tag,
+        const int novo = GravarAnimalNovo(m_cmd, tag,
                                         {{"NOME", nomeNovo(tag)}, {"FG_ID_CATEGORIA", CategoriaNovoAnimal},
                                          {"FG_ID_ORIGEM_DESTINO", fazenda}, {"FG_ID_FAZENDA", fazenda},
                                          {"DATA_ENTRADA", m_op.agora.date()}, {"ORIGEM", nao}, {"APARTE", nao},
                                          {"LISTAR", nao}});
         ++m_mudancas;
-        m_primeiraGravada.insert(id, QDate());   // no weighing before the block
-        exigir(carregarPorId(id), TextoIdioma(1375).arg(tag));
+        m_primeiraGravada.insert(novo, QDate());   // no weighing before the block
+        m_pesagensLidas.insert(novo);
+        m_leituras.registrarNovo(tag, novo);
+        m_identificacao = {Identificacao::Animal, nullptr, novo, {}};
+        exigir(carregarPorId(novo), TextoIdioma(1375).arg(tag));
+        return true;
     }
 
     // The reviewed download writes, of a cow's coverings, inseminations,
@@ -939,9 +905,12 @@ private:
             if (c.tarefa == tarefa::Cobertura && !c.opcao.trimmed().isEmpty())
                 d.tipo = TipoMontaControlada;
         }
+        // The same service read again: of that kind on that day, or (read on
+        // both sides of midnight) on the day before at a later time.
         const QVariant mesma = m_cmd.valor(QStringLiteral("SELECT MAX(ID_COBERTURA) FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
-                                                          "AND DATA = ? AND TIPO = ?"),
-                                           {idAnimal(), data, QString(QLatin1Char(d.tipo))});
+                                                          "AND TIPO = ? AND (DATA = ? OR (DATA = ? AND HORA > ?))"),
+                                           {idAnimal(), QString(QLatin1Char(d.tipo)), data,
+                                            estimada ? data : data.addDays(-1), p.hora});
         if (!mesma.isNull())
             return mesma.toInt();
         const UltimoRegistro anterior = ultimaCobertura();
@@ -1191,8 +1160,15 @@ private:
         s.fazenda = idOuNulo(m_op.idFazenda);
         s.liberarNumero = m_op.liberarNumero;
         const ResultadoSaida r = ServicoSaidaRebanho(m_banco).registrarSaida(s);
-        if (r.recusa)
+        if (r.recusa) {
+            // Its own leaving read again writes nothing and says nothing;
+            // any other is refused with a notice.
+            const QDateTime saida = MomentoDaSaida(m_cmd, idAnimal());
+            if (saida != QDateTime(p.data, p.hora))
+                m_avisosLeitura << TextoLeituraForaDoRebanho(linhaDoArquivo(p), m_tagAtual, QDateTime(p.data, p.hora),
+                                                             saida);
             return;
+        }
         exigir(r.ok(), r.erro);
         m_animal.insert(QStringLiteral("FG_ID_CATEGORIA"), s.categoria);
         if (s.causaNoAnimal)
@@ -1216,6 +1192,9 @@ private:
     QString m_tagAtual;
     ComandosPreparados m_cmd;
     VerificacaoColunas m_colunas;
+    ServicoLeituras m_leituras;
+    std::optional<Identificacao> m_identificacao;          // the current animal's, none at a new reading
+    QSet<int> m_pesagensLidas;                             // animals whose weighings of the block's days are read
     QHash<QString, std::optional<QDate>> m_datas;
     QHash<QString, std::optional<QTime>> m_horas;
     QHash<QString, Linha> m_doBloco;                       // the block's animals by number, read together
@@ -1305,7 +1284,7 @@ ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &blo
         r.avisos.clear();
         return r;
     }
-    r.avisos << aplicador.avisosLeitura() << aplicador.avisos();
+    r.avisos << bloco.recusadas << aplicador.avisosLeitura() << aplicador.avisos();
     if (aplicador.mudancas() == 0) {
         transacao.desfazer();
         r.situacao = ResultadoAplicacao::NadaNovo;

@@ -187,18 +187,6 @@ void GravarDiagnosticoLido(ComandosPreparados &c, const DiagnosticoLido &d);
 // other than the abortion, else the usual type (6); 8 for an abortion.
 QVariant TipoPartoDoCartao(const CartaoBaixa &c, bool aborto);
 
-// The animal that wore a tag before its internal number was freed (an animal
-// numbered "(" + letter + ")" + the tag from its fourth character whose own
-// tag keeps the whole number, LiberadoDoNumero) and to whom readings of that
-// tag belong: one back in the herd (its death or exit undone, the number not
-// given back) takes them all; otherwise, of the dead or gone ones that died
-// or left at or after the first reading (its day and time), the earliest. 0
-// when there is none: the readings are a new animal's (another number with
-// the same last twelve characters, or the number given again after the
-// animal left).
-int AntigoDonoDaTag(ComandosPreparados &c, const QString &tag, const QDate &primeiraLeitura,
-                    const QTime &hora = QTime());
-
 // Applies the block on the connection (see above).
 ResultadoAplicacao AplicarBlocoLeitor(QSqlDatabase banco, const BlocoLeitor &bloco, const TabelaCartoes &cartoes,
                                       const QString &descricaoSessao, const OpcoesAplicacao &opcoes);

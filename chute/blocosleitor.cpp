@@ -68,6 +68,59 @@ QString TextoLeituraRecusada(int linhaArquivo, const QString &tag)
         .arg(tag.trimmed());
 }
 
+QString FormaHexadecimal(const QString &tag)
+{
+    if (tag.size() == 10 && TagDoLeitor(tag))
+        return tag;
+    return TagSemIso(tag);
+}
+
+namespace {
+
+bool soHexadecimal(QStringView v)
+{
+    for (const QChar c : v)
+        if (!c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
+            return false;
+    return true;
+}
+
+// A weight as the scale files write it: digits with a decimal comma or point.
+bool pesoDaBalanca(QStringView v)
+{
+    bool digito = false;
+    for (const QChar c : v) {
+        if (c.isDigit())
+            digito = true;
+        else if (c != QLatin1Char(',') && c != QLatin1Char('.'))
+            return false;
+    }
+    return digito;
+}
+
+} // namespace
+
+bool LinhaNaFormaDoLeitor(const QString &linha)
+{
+    const QStringList campos = linha.split(QLatin1Char(';'));
+    const bool servico = campos.size() > 2 && campos.at(2).startsWith(QLatin1String("EVE_"));
+    // A converted scale CSV: the animal's line with no data, the weighing's
+    // with its weight, each closed by a ";".
+    if (campos.size() == 5 && campos.at(4).isEmpty())
+        return campos.at(3).isEmpty() || (servico && pesoDaBalanca(campos.at(3)));
+    if (campos.size() != 4)
+        return false;
+    const QString &dado = campos.at(3);
+    if (servico && pesoDaBalanca(dado))
+        return true;
+    return dado.size() == 10 || (dado.size() == 15 && soHexadecimal(dado));
+}
+
+QString TextoLinhaIncompleta(int linhaArquivo, const QString &linha)
+{
+    return TextoIdioma(1475).arg(linhaArquivo).arg(linha);
+}
+
 bool ForaDoRebanho(const QVariant &categoria)
 {
     if (categoria.isNull())
@@ -94,11 +147,14 @@ QString ObterCampo(const QString &linha, int n)
 void TabelaCartoes::incluir(const CartaoBaixa &c)
 {
     m_cartoes.insert(c.tag, c);
-    // Two cards of one hexadecimal form: the lower number, whatever the
-    // order they were read in.
-    const QString semIso = TagSemIso(c.tag);
-    if (!semIso.isEmpty() && (!m_semIso.contains(semIso) || c.tag < m_semIso.value(semIso)))
-        m_semIso.insert(semIso, c.tag);
+    const QString forma = FormaHexadecimal(c.tag);
+    if (forma.isEmpty())
+        return;
+    // The card saved in the hexadecimal form itself, else the lower number,
+    // whatever the order they were read in.
+    const auto it = m_porForma.constFind(forma);
+    if (it == m_porForma.constEnd() || (it.value() != forma && (c.tag == forma || c.tag < it.value())))
+        m_porForma.insert(forma, c.tag);
 }
 
 const CartaoBaixa *TabelaCartoes::buscar(const QString &tag) const
@@ -108,15 +164,12 @@ const CartaoBaixa *TabelaCartoes::buscar(const QString &tag) const
     auto it = m_cartoes.constFind(tag);
     if (it != m_cartoes.constEnd())
         return &it.value();
-    QString outra;
-    if (tag.size() == 10) {
-        outra = m_semIso.value(tag);
-    } else if (const QString semIso = TagSemIso(tag); !semIso.isEmpty() && tag.mid(3).toULongLong() % 65536 == 0) {
-        outra = semIso;
-    }
-    if (outra.isEmpty())
+    if (m_deAnimais.contains(tag))
         return nullptr;
-    it = m_cartoes.constFind(outra);
+    const QString forma = FormaHexadecimal(tag);
+    if (forma.isEmpty())
+        return nullptr;
+    it = m_cartoes.constFind(m_porForma.value(forma));
     return it == m_cartoes.constEnd() ? nullptr : &it.value();
 }
 
@@ -131,7 +184,7 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
     ComandoBD q(banco);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT TAB.ID_TABELA_PEAO, TAB.TAG, TAB.FG_ID_TAREFA, TAB.FG_ID_OPCAO, TAB.OPCAO, "
-                               "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO, TAR.ES_CAPTION "
+                               "TAB.FG_ID_OPCAO2, TAB.OPCAO3, TAB.CUSTO, TAR.DESCRICAO, TAR.ES_CAPTION, TAB.FG_ID_OPERACAO "
                                "FROM TABELA_PEAO TAB LEFT JOIN TAREFAS TAR ON TAB.FG_ID_TAREFA = TAR.ID_TAREFA"))) {
         if (erro)
             *erro = TextoErroBD(q.lastError());
@@ -150,7 +203,37 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
         c.custo = q.value(7);
         c.descricao = q.value(8).toString();
         c.descricaoEs = q.value(9).toString();
+        c.operacao = q.value(10).toInt();
         t.incluir(c);
+    }
+    // The animals whose numbers read as a card only by its form: of a
+    // hexadecimal form, the number itself and the 15 digits of its country
+    // whose id's upper 24 bits it gives (the lower 16 are not written), a
+    // range of the numbers' index.
+    ComandoBD a(banco);
+    a.setForwardOnly(true);
+    a.prepare(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? OR COD_ANIMAL BETWEEN ? AND ?"));
+    for (auto it = t.m_porForma.constBegin(); it != t.m_porForma.constEnd(); ++it) {
+        const QString &forma = it.key();
+        const unsigned pais = forma.left(4).toUInt(nullptr, 16);
+        const quint64 base = forma.mid(4).toULongLong(nullptr, 16) << 16;
+        const auto numero = [pais](quint64 id) {
+            return QStringLiteral("%1%2").arg(pais, 3, 10, QLatin1Char('0')).arg(id, 12, 10, QLatin1Char('0'));
+        };
+        const bool faixa = pais <= 999 && base <= 999999999999ULL;
+        a.bindValue(0, forma);
+        a.bindValue(1, faixa ? numero(base) : forma);
+        a.bindValue(2, faixa ? numero(std::min<quint64>(base + 0xFFFF, 999999999999ULL)) : forma);
+        if (!a.exec()) {
+            if (erro)
+                *erro = TextoErroBD(a.lastError());
+            return std::nullopt;
+        }
+        while (a.next()) {
+            const QString n = a.value(0).toString().trimmed();
+            if (!t.m_cartoes.contains(n) && FormaHexadecimal(n) == forma)
+                t.m_deAnimais.insert(n);
+        }
     }
     return t;
 }
@@ -243,12 +326,18 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     // own lines whatever the size of the file.
     QStringList tags;
     QList<const CartaoBaixa *> cartaoDaLinha;
-    QList<bool> quebrada;   // a record without a tag (a line cut short): no animal, and its cards nobody's
+    // A record without a tag, or a line that is no whole record and no
+    // card's (cut short): no animal, and its cards nobody's.
+    QList<bool> quebrada;
+    QList<bool> incompleta;   // no whole record (LinhaNaFormaDoLeitor): a card's is not applied
     int fim = -1;
     for (int i = inicio; i < n && fim < 0; ++i) {
-        tags << campoVista(linhas.at(i), 3).toString();
-        quebrada << (tags.last().isEmpty() && !LinhaSemRegistro(linhas.at(i)));
+        const QString &texto = linhas.at(i);
+        tags << campoVista(texto, 3).toString();
+        const bool semRegistro = LinhaSemRegistro(texto);
+        incompleta << (!semRegistro && !LinhaNaFormaDoLeitor(texto));
         cartaoDaLinha << cartoes.buscar(tags.last());
+        quebrada << (!semRegistro && (tags.last().isEmpty() || (incompleta.last() && !cartaoDaLinha.last())));
         if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
             fim = i - inicio;
     }
@@ -262,7 +351,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     leituras.reserve(limite / 2 + 1);
     QList<int> seguinte(limite, -1);
     for (int i = 0; i < limite; ++i)
-        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i)) {
+        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i) && !quebrada.at(i)) {
             const auto it = leituras.find(tags.at(i));
             if (it == leituras.end()) {
                 leituras.insert(tags.at(i), {i, i});
@@ -280,6 +369,11 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         if (t == servico || (t.isEmpty() && !quebrada.at(i)))
             continue;
         if (const CartaoBaixa *cartao = cartaoDaLinha.at(i)) {
+            // A card's line cut short is not applied (nor the value it lost).
+            if (incompleta.at(i)) {
+                bloco.recusadas << TextoLinhaIncompleta(inicio + i + 1, linha(i));
+                continue;
+            }
             // A card read before any animal holds for every animal of the block.
             if (antesDoPrimeiroAnimal) {
                 LinhaBloco &g = bloco.globais.emplaceBack();
@@ -300,6 +394,8 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         LinhaBloco &a = bloco.linhas.emplaceBack();
         linhaAnimal(a, linha(i), t, textos);
         a.linhaArquivo = inicio + i + 1;
+        if (incompleta.at(i))
+            a.recusa = TextoLinhaIncompleta(a.linhaArquivo, linha(i));
         for (int k = i; k >= 0; k = seguinte.at(k)) {
             for (int j = k + 1; j < limite; ++j) {
                 const QString &t2 = tags.at(j);
@@ -308,6 +404,8 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
                 const CartaoBaixa *cartao = cartaoDaLinha.at(j);
                 if (!cartao)
                     break;
+                if (incompleta.at(j))
+                    continue;
                 LinhaBloco &l = bloco.linhas.emplaceBack();
                 linhaCartao(l, linha(j), *cartao, LinhaBloco::Cartao, textos);
                 l.linhaArquivo = inicio + j + 1;

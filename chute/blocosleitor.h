@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,21 @@ QString TagParaLeitor(const QString &tag, bool iso);
 // The notice for such a line (its line of the file, from 1): nothing of it
 // nor of the cards read after it is applied.
 QString TextoLeituraRecusada(int linhaArquivo, const QString &tag);
+// The 10 hexadecimal digits a reader not set to ISO writes for a reading:
+// the tag itself when it is in that form, TagSemIso of 15 digits; empty for
+// anything else.
+QString FormaHexadecimal(const QString &tag);
+
+// Whether a line is a whole record as the download program writes it: four
+// fields (date, time, tag, data) whose data field has its fixed width, 10
+// characters (blank-padded) or 15 hexadecimal digits. The scale's lines
+// (the electronic weighing card "EVE_..." with its weight) and those of a
+// converted scale CSV (a fifth, empty field after them) are whole records
+// too. A line cut short (the last one of a file the reader's link dropped)
+// is none of these: it is refused, never read as a shorter tag or value.
+bool LinhaNaFormaDoLeitor(const QString &linha);
+// The notice for a line that is no whole record (its line of the file, from 1).
+QString TextoLinhaIncompleta(int linhaArquivo, const QString &linha);
 // A dead (5) or gone (14) animal: no card changes its category, so a card
 // read before its death or exit, or the same download applied again, never
 // brings it back into the herd.
@@ -70,6 +86,7 @@ struct CartaoBaixa
     int tarefa = 0;          // FG_ID_TAREFA (-1: end of block)
     QString descricao;       // TAREFAS.DESCRICAO
     QString descricaoEs;     // TAREFAS.ES_CAPTION
+    int operacao = 0;        // FG_ID_OPERACAO
     QVariant idOpcao;        // FG_ID_OPCAO
     QString opcao;           // OPCAO
     QVariant idOpcao2;       // FG_ID_OPCAO2
@@ -78,12 +95,14 @@ struct CartaoBaixa
 };
 
 // The task cards by tag (exact, case-sensitive), service rows ("EVE_...")
-// included, so the scale files' weighing card is found too. A card is also
-// found in the other form of its tag, as the reader writes it with the other
-// setting: a card of 15 digits by its 10 hexadecimal digits (TagSemIso), a
-// card of 10 hexadecimal digits by the 15 digits the reader gives it (those
-// whose last 16 bits are zero, the only ones its 10 digits stand for); a
-// card under the very tag read comes first.
+// included, so the scale files' weighing card is found too. A reading is
+// the card saved under the very tag read; otherwise the card whose 10
+// hexadecimal digits (FormaHexadecimal) are the reading's, whichever form the
+// card was saved in and whichever setting the reader had (a reader set to
+// ISO gives the whole 15 digits, one not set to it their first 10
+// hexadecimal digits); unless an animal holds the very number read
+// (numeroDeAnimal), which is then that animal's. Of two cards of one
+// hexadecimal form, the one saved in it, else the lower number.
 class TabelaCartoes
 {
 public:
@@ -91,13 +110,17 @@ public:
     const CartaoBaixa *buscar(const QString &tag) const;
     bool fimDeBloco(const QString &tag) const;
     bool vazia() const { return m_cartoes.isEmpty(); }
+    // A number an animal holds that reads as a card only by its form.
+    void numeroDeAnimal(const QString &numero) { m_deAnimais.insert(numero); }
 
-    // Every row of TABELA_PEAO; nothing with erro set on a database error.
+    // Every row of TABELA_PEAO, and the animals' numbers that share a card's
+    // hexadecimal form; nothing with erro set on a database error.
     static std::optional<TabelaCartoes> Carregar(const QSqlDatabase &banco, QString *erro = nullptr);
 
 private:
     QHash<QString, CartaoBaixa> m_cartoes;
-    QHash<QString, QString> m_semIso;   // 10 hexadecimal digits -> the 15-digit card they stand for
+    QHash<QString, QString> m_porForma;   // 10 hexadecimal digits -> the card they read as
+    QSet<QString> m_deAnimais;
 };
 
 // One row of the download window's grids.
@@ -114,6 +137,7 @@ struct LinhaBloco
     QString valor;         // the value keyed with the card
     QString remarcacao;    // animal row: the value of a re-tag card read for it
     int linhaArquivo = 0;  // the line of the download file, from 1 (0: added by hand)
+    QString recusa;        // an animal row the scan refused (a line that is no whole record): its notice
     // The tag of the card (card and global rows) or of the animal.
     QString tag() const { return tipo == Animal ? animal : microchip; }
 };
@@ -123,6 +147,7 @@ struct BlocoLeitor
     QList<LinhaBloco> linhas;    // animal rows, each followed by its cards
     QList<LinhaBloco> globais;   // cards read before the first animal
     QStringList resto;           // the lines of the next blocks (Temp.txt), empty when none
+    QStringList recusadas;       // the notices of card lines that were no whole record (TextoLinhaIncompleta)
     bool semAnimal() const
     {
         for (const LinhaBloco &l : linhas)

@@ -10,6 +10,7 @@
 #include "herd/servicopesagem.h"
 #include "core/regras/saidarebanho.h"
 #include "repro/regrasparto.h"
+#include "chute/servicoleituras.h"
 #include "chute/tarefas.h"
 
 #include "core/base/conversoes.h"
@@ -180,7 +181,8 @@ class Processador
 {
 public:
     Processador(QSqlDatabase banco, const TabelaCartoes &cartoes, int sessao, const OpcoesProcessamento &o)
-        : m_cmd(banco), m_cartoes(cartoes), m_sessao(sessao), m_op(o), m_mov(banco), m_cob(banco)
+        : m_cmd(banco), m_cartoes(cartoes), m_sessao(sessao), m_op(o), m_mov(banco), m_cob(banco),
+          m_leituras(m_cmd, cartoes)
     {
         m_mov.reusarComandos(true);   // lives for one apply, in one transaction
     }
@@ -211,6 +213,7 @@ public:
             }
         if (codigos.isEmpty())
             return;
+        m_leituras.lerNumeros(codigos);
         lerDias(animais);
         QString marcas;
         for (int i = 0; i < LoteAnimais; ++i)
@@ -271,6 +274,14 @@ public:
                                                 "AND DATA BETWEEN ? AND ?").arg(marcas);
         const QString apontamentos = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, FG_ID_TAREFA, FG_ID_OPCAO FROM APONTAMENTOS "
                                                     "WHERE FG_ID_ANIMAL IN (%1) AND DATA BETWEEN ? AND ?").arg(marcas);
+        // For the weight copy of a group or category card: each animal's
+        // first weighing up to today and today's copies.
+        const QString primeiras = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO, PRIMEIRA FROM (SELECT "
+                                                 "FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO, MIN(DATA) OVER (PARTITION BY "
+                                                 "FG_ID_ANIMAL) AS PRIMEIRA FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) AND "
+                                                 "DATA <= ?) WHERE DATA = PRIMEIRA OR (DATA = ? AND TIPO_LANCAMENTO IS NULL)")
+                                      .arg(marcas);
+        const QDate hoje = m_op.agora.date();
         for (qsizetype i = 0; i < ids.size(); i += LoteAnimais) {
             QVariantList v;
             for (qsizetype j = 0; j < LoteAnimais; ++j)
@@ -283,6 +294,22 @@ public:
             while (a.next())
                 m_doDownload[a.value(0).toInt()].apontamentos.insert(
                     ChaveApontamento(a.value(1).toDate(), a.value(2).toInt(), a.value(3)));
+            v.resize(LoteAnimais);
+            for (const QVariant &id : std::as_const(v))
+                m_pesoInicial.insert(id.toInt(), {});
+            v << hoje << hoje;
+            ComandoBD &f = m_cmd.executar(primeiras, v);
+            while (f.next()) {
+                PesoInicial &pi = m_pesoInicial[f.value(0).toInt()];
+                const QDate data = f.value(1).toDate();
+                if (data == f.value(4).toDate() && !pi.data.isValid()) {
+                    pi.data = data;
+                    pi.peso = f.value(2);
+                }
+                if (data == hoje && f.value(3).isNull())
+                    pi.copias << f.value(2).toDouble();
+            }
+            ComandosPreparados::exigirFimDasLinhas(f);
         }
     }
 
@@ -355,25 +382,38 @@ public:
 
     void aplicarAnimal(const AnimalBaixa &a)
     {
-        m_a = EstadoAnimal();
-        m_a.chave = a.chave;
-        if (!buscarPorCodigo(a.chave)) {
-            // Readings of a tag whose number was freed when its animal died
-            // or left are that animal's (the same download applied again).
-            const int dono = a.registros.isEmpty() ? 0
-                                                   : AntigoDonoDaTag(m_cmd, a.chave, a.registros.first().data,
-                                                                     a.registros.first().hora);
-            if (dono > 0 && buscarPorId(dono))
-                tornarAtual();
-            else
-                m_a.novo = true;
+        // Each record is the animal's that held the number at its moment: the
+        // records of one number, in order, in runs of one animal each; one
+        // read after its animal left the herd is refused with a notice.
+        QList<std::pair<Identificacao, QList<Registro>>> partes;
+        for (const Registro &r : a.registros) {
+            const Identificacao id = m_leituras.identificar(a.chave, r.data, r.hora);
+            if (id.tipo == Identificacao::Recusada) {
+                notas << TextoAviso(a.chave, TextoLeituraForaDoRebanho(r.linha, a.chave, QDateTime(r.data, r.hora), id.saida));
+                continue;
+            }
+            if (partes.isEmpty() || !(partes.last().first == id))
+                partes.append({id, {}});
+            partes.last().second << r;
         }
-        for (const Registro &r : a.registros)
+        for (const auto &[id, registros] : std::as_const(partes))
+            aplicarRegistros(a.chave, id, registros);
+    }
+
+    void aplicarRegistros(const QString &chave, const Identificacao &id, const QList<Registro> &registros)
+    {
+        m_a = EstadoAnimal();
+        m_a.chave = chave;
+        if (id.tipo != Identificacao::Animal || !buscarDono(chave, id.animal))
+            m_a.novo = true;
+        for (const Registro &r : registros)
             if (const CartaoBaixa *c = m_cartoes.buscar(r.cartao))
                 if (c->tarefa == tarefa::PesagemManual || c->tarefa == tarefa::PesagemEletronica)
                     m_a.leiturasPesagem.append({r.data, r.hora});
-        for (const Registro &r : a.registros)
+        for (const Registro &r : registros)
             aplicarRegistro(r);
+        if (id.tipo == Identificacao::Novo && m_a.id > 0)
+            m_leituras.registrarNovo(chave, m_a.id);
         if (m_a.resolvido || !m_a.novo) {
             racaEComposicao();
             reproducaoDoAnimal();
@@ -456,6 +496,20 @@ private:
         }
         m_animalEmDia = achou;
         return achou;
+    }
+    // The animal the number's reading is: its row read with the download
+    // when that is the one, else read by its key.
+    bool buscarDono(const QString &codigo, int id)
+    {
+        const auto lido = m_lidos.constFind(SemBrancosFinais(codigo));
+        if (lido != m_lidos.constEnd() && lido->id == id && !m_tocados.contains(id)) {
+            m_animal = lido.value();
+            m_animalEmDia = true;
+        } else if (!buscarPorId(id)) {
+            return false;
+        }
+        tornarAtual();
+        return true;
     }
     bool buscarPorCodigo(const QString &codigo)
     {
@@ -641,8 +695,14 @@ private:
             return;
         // A death or an exit of an animal already out of the herd (the file
         // applied before, on either path) is neither written nor noted again.
-        if ((c->tarefa == tarefa::Morte || c->tarefa == tarefa::SaidaFazenda) && ForaDoRebanho(m_animal.categoria))
+        // Its own leaving read again says nothing; any other is refused
+        // with a notice.
+        if ((c->tarefa == tarefa::Morte || c->tarefa == tarefa::SaidaFazenda) && ForaDoRebanho(m_animal.categoria)) {
+            const QDateTime saida = MomentoDaSaida(m_cmd, m_a.id);
+            if (saida != QDateTime(r.data, r.hora))
+                notas << TextoAviso(m_a.chave, TextoLeituraForaDoRebanho(r.linha, m_a.chave, QDateTime(r.data, r.hora), saida));
             return;
+        }
         const QString idade = idadeEm(d);
         evento(*c, r, valor, idade);
         apontamento(*c, r, valor);
@@ -872,17 +932,27 @@ private:
     void copiarPeso(const QVariant &lote, const QVariant &categoria)
     {
         const QDate hoje = m_op.agora.date();
-        // The first weighing and whether today's copy of it is there, in one statement.
-        ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 P.PESO, (SELECT FIRST 1 1 FROM PESAGENS C WHERE "
-                                                     "C.FG_ID_ANIMAL = P.FG_ID_ANIMAL AND C.DATA = ? AND C.PESO = P.PESO "
-                                                     "AND C.TIPO_LANCAMENTO IS NULL) FROM PESAGENS P "
-                                                     "WHERE P.FG_ID_ANIMAL = ? AND P.DATA <= ? ORDER BY P.DATA"),
-                                      {hoje, m_a.id, hoje});
-        if (!q.next())
-            return;
-        const QVariant peso = q.value(0);
-        if (!q.value(1).isNull())
-            return;
+        QVariant peso;
+        const auto lido = m_pesoInicial.find(m_a.id);
+        if (lido != m_pesoInicial.end()) {
+            // Read with the download, and kept up with what it wrote.
+            if (!lido->data.isValid() || lido->copias.contains(lido->peso.toDouble()))
+                return;
+            peso = lido->peso;
+            lido->copias << peso.toDouble();
+        } else {
+            // The first weighing and whether today's copy of it is there, in one statement.
+            ComandoBD &q = m_cmd.executar(QStringLiteral("SELECT FIRST 1 P.PESO, (SELECT FIRST 1 1 FROM PESAGENS C WHERE "
+                                                         "C.FG_ID_ANIMAL = P.FG_ID_ANIMAL AND C.DATA = ? AND C.PESO = P.PESO "
+                                                         "AND C.TIPO_LANCAMENTO IS NULL) FROM PESAGENS P "
+                                                         "WHERE P.FG_ID_ANIMAL = ? AND P.DATA <= ? ORDER BY P.DATA"),
+                                          {hoje, m_a.id, hoje});
+            if (!q.next())
+                return;
+            peso = q.value(0);
+            if (!q.value(1).isNull())
+                return;
+        }
         const QTime agora(m_op.agora.time().hour(), m_op.agora.time().minute(), m_op.agora.time().second());
         pesagemNova(hoje, agora, false);   // the copy is a weighing of that day and time too
         m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
@@ -1033,6 +1103,11 @@ private:
         if (pesadaMaisTardeNoDia(r.data, r.hora) || !pesagemNova(r.data, r.hora))
             return;
         notarPesagemNova(r.data);
+        if (const auto lido = m_pesoInicial.find(m_a.id); lido != m_pesoInicial.end() && r.data <= m_op.agora.date() &&
+                                                            (!lido->data.isValid() || r.data < lido->data)) {
+            lido->data = r.data;
+            lido->peso = peso;
+        }
         m_cmd.executar(QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
                                       "FG_ID_SITUACAO_PESAGEM, IDADE, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_REGIME_ALIMENTAR, "
                                       "FG_ID_SESSAO, TIPO_LANCAMENTO) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, "
@@ -1528,6 +1603,7 @@ private:
     OpcoesProcessamento m_op;
     ServicoMovimentacoes m_mov;
     ServicoCoberturas m_cob;
+    ServicoLeituras m_leituras;
     EstadoAnimal m_a;
     int m_diagnosticoGestacao = 0;
     int m_racaFazenda = RacaIndefinida;
@@ -1548,6 +1624,17 @@ private:
     };
     QHash<int, RegistrosLidos> m_doDownload;
     QHash<int, QDate> m_primeiraGravada;   // animal: its first weighing before the download (none: nothing to set again)
+    // The download's animals' first weighing up to today (none: no weighing)
+    // and the weights of today's copies, read with them and kept up as the
+    // apply writes: the weight copy of a group or category card asks no
+    // statement of its own.
+    struct PesoInicial
+    {
+        QDate data;
+        QVariant peso;
+        QList<double> copias;
+    };
+    QHash<int, PesoInicial> m_pesoInicial;
     QSet<int> m_ganhosARefazer;            // animals given a weighing dated before it
     QDate m_primeiroDia, m_ultimoDia;
     bool m_animalEmDia = false;  // m_animal is the current animal's row as stored now

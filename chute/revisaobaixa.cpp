@@ -156,16 +156,22 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
         const QString hora = ObterCampo(linha, 2);
         const QString tag = ObterCampo(linha, 3);
         const CartaoBaixa *cartao = cartoes.buscar(tag);
+        const bool inteira = LinhaNaFormaDoLeitor(linha);
         if (!cartao) {
-            // A reading whose tag is no reader tag (cut short,
-            // blank) nor a registered animal's number is no animal: it and the cards read after it are left
-            // out with a notice naming its line.
-            pulando = !TagDoLeitor(tag) && !(registrado && registrado(tag));
+            // A line that is no whole record, or a reading whose tag is no
+            // reader tag (blank) nor a registered animal's number, is no
+            // animal: it and the cards read after it are left out with a
+            // notice naming its line.
+            pulando = !inteira || (!TagDoLeitor(tag) && !(registrado && registrado(tag)));
             if (pulando) {
-                m.recusadas << TextoLeituraRecusada(numeroLinha, tag);
+                m.recusadas << (inteira ? TextoLeituraRecusada(numeroLinha, tag) : TextoLinhaIncompleta(numeroLinha, linha));
                 continue;
             }
         } else if (pulando) {
+            continue;
+        } else if (!inteira) {
+            // A card's line cut short: not applied, nor the value it lost.
+            m.recusadas << TextoLinhaIncompleta(numeroLinha, linha);
             continue;
         }
         // The download program pads a value with blanks to ten characters.

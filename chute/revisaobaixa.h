@@ -46,18 +46,21 @@ struct MontagemGrades
     // One line per invalid cell: the text read + ";COL:" + 0 (day/month) or
     // 1 (time) + ";LIN:" + the gdTAR row.
     QStringList invalidas;
-    // The notice of each line left out (TextoLeituraRecusada): a reading
-    // whose tag is no reader tag (TagDoLeitor), with the cards read after it.
+    // The notice of each line left out: a reading whose tag is no reader
+    // tag (TextoLeituraRecusada), or a line that is no whole record
+    // (TextoLinhaIncompleta), with the cards read after it; a card's line
+    // that is no whole record alone.
     QStringList recusadas;
 };
 
 // gdANI and gdTAR (title rows included) from the lines of dados.txt:
 //  - a day/month that is no date of anoAtual is listed and flagged "D", a
 //    time that is no time listed and flagged "H";
-//  - an empty line is skipped; a reading whose tag is no reader tag (15
-//    digits, or 10 hexadecimal ones; a blank one, a line cut short) nor a registered animal's
-//    number is left out with the cards read after it, and listed in
-//    recusadas with its line;
+//  - an empty line is skipped; a line that is no whole record
+//    (LinhaNaFormaDoLeitor: a line cut short), or a reading whose tag is no
+//    reader tag (15 digits, or 10 hexadecimal ones) nor a registered
+//    animal's number, is left out with the cards read after it, and listed
+//    in recusadas with its line; a card's line cut short is left out alone;
 //  - a tag found among the cards is a card row (task caption, the value or
 //    the card's option, the animal row last seen above it), any other tag
 //    an animal row (its position decoded from the value), each distinct

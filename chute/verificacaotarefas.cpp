@@ -79,17 +79,14 @@ public:
         Entrada e = ler(linha);
         // The task list gives each card as 15 digits; a farm whose reader is
         // not set to ISO has its cards as the 10 hexadecimal digits the
-        // download carries: the card is the one of either form, its own first.
+        // download carries: the card is found as a reading of its tag is.
         const QString semIso = TagSemIso(e.tag);
-        ComandoBD c = consultar(m_banco,
-                                QStringLiteral("SELECT TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO, TIPO, TAMANHO "
-                                               "FROM TABELA_PEAO WHERE TAG = ? OR TAG = ? ORDER BY IIF(TAG = ?, 0, 1)"),
-                                {e.tag, semIso.isEmpty() ? e.tag : semIso, e.tag});
-        if (c.next())
-            e.tag = c.value(0).toString().trimmed();
+        const CartaoBaixa *c = cartoes().buscar(e.tag);
+        if (c)
+            e.tag = c->tag.trimmed();
         else if (!m_iso && !semIso.isEmpty())
             e.tag = semIso;   // a new card as the reader without ISO writes it
-        if (!c.isValid()) {
+        if (!c) {
             const QString coluna = pais() ? QStringLiteral("DESCRICAO") : QStringLiteral("ES_CAPTION");
             ComandoBD t = consultar(m_banco,
                                     QStringLiteral("SELECT ID_TAREFA, FG_ID_OPERACAO FROM TAREFAS WHERE %1 = ?").arg(coluna),
@@ -104,24 +101,37 @@ public:
             return;
         }
         e.naTabela = true;
-        const int tarefaCartao = c.value(2).toInt();
+        const int tarefaCartao = c->tarefa;
         if (e.opcao.isEmpty() || tarefaCartao == tarefa::NomeManejo)
             return;
         // The reader has the option as the task file wrote it (and the task
         // sender folded its accents).
-        if (OpcaoConfere(OpcaoArquivoTarefas(c.value(4).toString().trimmed()), e.opcao))
+        if (OpcaoConfere(OpcaoArquivoTarefas(c->opcao.trimmed()), e.opcao))
             return;
         // The option changed on the reader: the entry's own task, or the
         // card's when the line does not carry one.
         if (e.tarefa <= 0) {
             e.tarefa = tarefaCartao;
-            e.operacao = c.value(1).toInt();
+            e.operacao = c->operacao;
         }
         resolverERegistrar(e);
     }
 
 private:
     bool pais() const { return m_pais == QLatin1String("br"); }
+
+    // The task cards as the downloads read them, read again after the
+    // check registered one.
+    const TabelaCartoes &cartoes()
+    {
+        if (!m_cartoes) {
+            QString erro;
+            m_cartoes = TabelaCartoes::Carregar(m_banco, &erro);
+            if (!m_cartoes)
+                throw ErroBanco{erro};
+        }
+        return *m_cartoes;
+    }
 
     Entrada ler(const QString &linha) const
     {
@@ -172,6 +182,7 @@ private:
                 const QVariant &idOpcao, int t)
     {
         QString erro;
+        m_cartoes.reset();
         if (!GravarTagTabelaPeao(m_banco, tag, operacao, tamanho, tipo, opcao, idOpcao, t, &erro))
             throw ErroBanco{erro};
     }
@@ -252,6 +263,7 @@ private:
     QString m_pais;
     bool m_iso;
     ResultadoVerificacaoTarefas &m_r;
+    std::optional<TabelaCartoes> m_cartoes;
 };
 
 } // namespace

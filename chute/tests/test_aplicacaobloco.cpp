@@ -63,7 +63,7 @@ protected:
 
     ResultadoAplicacao aplicar(const QStringList &linhas, const QString &descricao = QStringLiteral("DADOS - 1"))
     {
-        return AplicarBlocoLeitor(bd.banco(), VarrerBloco(linhas, cartoes), cartoes, descricao, opcoes);
+        return AplicarBlocoLeitor(bd.banco(), VarrerBloco(ComoOLeitorGrava(linhas), cartoes), cartoes, descricao, opcoes);
     }
 
     // Counts of every table a block writes.
@@ -374,12 +374,12 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
          {l("02/06", "08:00", B), l("02/06", "08:01", QStringLiteral("C_PAI"), QStringLiteral("NINGUEM"))},
          ResultadoAplicacao::NadaNovo, QStringLiteral("NINGUEM"),
          {{"SELECT FG_ID_PAI FROM ANIMAIS WHERE ID_ANIMAL = 600", {"-"}}}},
-        {"nome_longo_recusado_antes_de_gravar",
+        {"valor_mais_longo_que_o_do_leitor_recusado_pela_linha",
          {vaca},
          {l("02/06", "08:00", B), l("02/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("300")),
           l("02/06", "08:02", QStringLiteral("C_NOME"), nomeLongo)},
-         ResultadoAplicacao::Recusado, QString(),
-         {{"SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = 600", {"VACA"}}, {"SELECT COUNT(*) FROM PESAGENS", {"0"}}}},
+         ResultadoAplicacao::Aplicado, TextoLinhaIncompleta(3, l("02/06", "08:02", QStringLiteral("C_NOME"), nomeLongo)),
+         {{"SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = 600", {"VACA"}}, {"SELECT COUNT(*) FROM PESAGENS", {"1"}}}},
         {"numero_liberado_nao_volta_como_animal_novo",
          {QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, FG_ID_FAZENDA) "
                          "VALUES (610, '%1', '%1', 'J', 'F', 2, 1)").arg(morta)},
@@ -443,7 +443,7 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
          {vaca},
          {l("05/06", "08:00", B), l("05/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("300")),
           QStringLiteral("05/06;08:05;076000000"), l("05/06", "08:06", QStringLiteral("C_PESO"), QStringLiteral("310"))},
-         ResultadoAplicacao::Aplicado, TextoLeituraRecusada(3, QStringLiteral("076000000")),
+         ResultadoAplicacao::Aplicado, TextoLinhaIncompleta(3, QStringLiteral("05/06;08:05;076000000")),
          {{"SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL = '076000000'", {"0"}},
           {"SELECT FG_ID_ANIMAL, PESO FROM PESAGENS", {"600|300"}}}},
         // A record without a tag between an animal and a card: the card is
@@ -515,16 +515,16 @@ TEST_F(AplicacaoBloco, PesagemDoDiaJaGravada)
     }
 }
 
-// A value too long for its column names its line, field and value.
+// A value too large for its column (a weight of the reader's 15 digits)
+// names its line, field and value.
 TEST_F(AplicacaoBloco, ValorLongoNomeiaLinhaCampoEValor)
 {
-    cartao("C_NOME", tarefa::NomeManejo, 0, "");
-    cartoes = *TabelaCartoes::Carregar(bd.banco());
-    const QString longo(33, QLatin1Char('7'));
-    const ResultadoAplicacao r = aplicar({l("02/06", "08:00", A), l("02/06", "08:01", QStringLiteral("C_NOME"), longo)});
+    const QString longo(15, QLatin1Char('7'));
+    const ResultadoAplicacao r = aplicar({l("02/06", "08:00", A), l("02/06", "08:01", QStringLiteral("C_PESO"), longo)});
     ASSERT_EQ(r.situacao, ResultadoAplicacao::Recusado);
     EXPECT_EQ(r.mensagem, MensagemValorInvalido);
-    EXPECT_EQ(r.recusa, QStringLiteral(" 2 - %1 (NOME) - \"%2\"").arg(cartoes.buscar(QStringLiteral("C_NOME"))->descricao, longo));
+    EXPECT_EQ(r.recusa, TextoValorRecusado(2, cartoes.buscar(QStringLiteral("C_PESO"))->descricao + QStringLiteral(" (PESO)"),
+                                           QVariant(777777777777777.0).toString()));
 }
 
 TEST_F(AplicacaoBloco, DataFuturaVoltaUmAno)
@@ -580,9 +580,9 @@ TEST_F(AplicacaoBloco, JanelaAplicaPulaETerminaPelasTeclas)
         return hoje + QStringLiteral(";08:00;") + tag + QLatin1Char(';') + valor;
     };
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                   {linha(QStringLiteral("C_LOTE")), linha(A), linha(QStringLiteral("C_PESO"), QStringLiteral("321")),
+                                   teste::ComoOLeitorGrava({linha(QStringLiteral("C_LOTE")), linha(A), linha(QStringLiteral("C_PESO"), QStringLiteral("321")),
                                     linha(QStringLiteral("C_FIM")), linha(QStringLiteral("C_FIM")), linha(B),
-                                    linha(QStringLiteral("C_CASTRA")), linha(QStringLiteral("C_FIM"))}));
+                                    linha(QStringLiteral("C_CASTRA")), linha(QStringLiteral("C_FIM"))})));
     TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
     ASSERT_TRUE(janela.preparar());
     janela.show();
@@ -627,10 +627,10 @@ TEST_F(AplicacaoBloco, GradesMostramOBlocoEASelecao)
         return hoje + QLatin1Char(';') + QLatin1String(hora) + QLatin1Char(';') + tag + QLatin1Char(';') + valor;
     };
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                   {linha("08:00", QStringLiteral("C_LOTE")), linha("08:01", A),
+                                   teste::ComoOLeitorGrava({linha("08:00", QStringLiteral("C_LOTE")), linha("08:01", A),
                                     linha("08:02", QStringLiteral("C_PESO"), QStringLiteral("321")), linha("08:03", B),
                                     linha("08:04", QStringLiteral("C_CASTRA")), linha("08:05", QStringLiteral("C_FIM")),
-                                    linha("09:00", B), linha("09:01", QStringLiteral("C_FIM"))}));
+                                    linha("09:00", B), linha("09:01", QStringLiteral("C_FIM"))})));
     TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
     ASSERT_TRUE(janela.preparar());
     janela.show();
@@ -666,7 +666,7 @@ TEST_F(AplicacaoBloco, GradesMostramOBlocoEASelecao)
         EXPECT_EQ(celula(0).toString(), hoje) << r;
         EXPECT_EQ(celula(1).toString(), e.hora) << r;
         EXPECT_EQ(celula(2).toString(), e.animal) << r;
-        EXPECT_EQ(celula(3).toString(), e.cartao) << r;
+        EXPECT_EQ(celula(3).toString().trimmed(), e.cartao) << r;
         EXPECT_EQ(celula(6).toString(), e.valor) << r;
         EXPECT_EQ(celula(8).toString(), e.numero) << r;
         for (int c = 0; c < 9; ++c) {
@@ -716,7 +716,7 @@ TEST_F(AplicacaoBloco, RestoNaoGravadoParaABaixaAntesDeAplicar)
     {
         // A full disk: the system's reason comes back.
         LimiteTamanho meio;
-        ASSERT_TRUE(GravarArquivoTroca(meio.pasta() + QStringLiteral("/dados.txt"), dados));
+        ASSERT_TRUE(GravarArquivoTroca(meio.pasta() + QStringLiteral("/dados.txt"), teste::ComoOLeitorGrava(dados)));
         ControleBaixaLeitor controle(bd.banco(), meio.pasta());
         ASSERT_TRUE(controle.iniciar());
         meio.encher();
@@ -730,7 +730,7 @@ TEST_F(AplicacaoBloco, RestoNaoGravadoParaABaixaAntesDeAplicar)
     }
     // The window: Temp.txt cannot take its place (a folder holds the name).
     GravadorMensagens gravador;
-    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), dados));
+    ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), teste::ComoOLeitorGrava(dados)));
     ASSERT_TRUE(QDir(bd.pasta()).mkdir(QStringLiteral("Temp.txt")));
     const QList<int> antes = contagens();
     {
@@ -766,6 +766,7 @@ TEST_F(AplicacaoBloco, BlocosDoArquivoLidoUmaVez)
         animais << tag;
         dados << linha(b, tag) << linha(b, QStringLiteral("C_CASTRA")) << QString() << linha(b, QStringLiteral("C_FIM"));
     }
+    dados = teste::ComoOLeitorGrava(dados);
     dados << QString() << QStringLiteral("<eventos>") << QStringLiteral("C_FIM;x");
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"), dados));
     ControleBaixaLeitor controle(bd.banco(), bd.pasta());
@@ -831,7 +832,7 @@ TEST_F(AplicacaoBloco, MensagensDoProgramaNaoIniciadoSemArquivoEVazio)
         FontesBaixaLeitor fontes;
         fontes.executarPrograma = [&] {
             if (c.escrever)
-                GravarArquivoTroca(dados, c.linhas);
+                GravarArquivoTroca(dados, teste::ComoOLeitorGrava(c.linhas));
             return c.iniciou;
         };
         BaixarDadosLeitor(bd.banco(), false, QString(), fontes);
@@ -885,8 +886,8 @@ TEST_F(AplicacaoBloco, CopiaDaBaixaNaoGravadaParaABaixa)
     FontesBaixaLeitor fontes;
     fontes.executarPrograma = [&] {
         return GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                  {hoje + QStringLiteral(";08:00;") + A + QLatin1Char(';'),
-                                   hoje + QStringLiteral(";08:01;C_PESO;321")});
+                                  teste::ComoOLeitorGrava({hoje + QStringLiteral(";08:00;") + A + QLatin1Char(';'),
+                                   hoje + QStringLiteral(";08:01;C_PESO;321")}));
     };
     int janelas = 0;
     QTimer fechar;
@@ -916,8 +917,8 @@ TEST_F(AplicacaoBloco, AvisoDeBlocoSemGravacaoEMostradoEGuardado)
     PastaPrograma = bd.pasta();
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM"));
     ASSERT_TRUE(GravarArquivoTroca(bd.pasta() + QStringLiteral("dados.txt"),
-                                   {hoje + QStringLiteral(";08:00;TOURO0000000001;"),
-                                    hoje + QStringLiteral(";08:01;C_PAI;NINGUEM   ")}));
+                                   teste::ComoOLeitorGrava({hoje + QStringLiteral(";08:00;TOURO0000000001;"),
+                                    hoje + QStringLiteral(";08:01;C_PAI;NINGUEM   ")})));
     TformBaixarDadosLeitor janela(bd.banco(), bd.pasta());
     ASSERT_TRUE(janela.preparar());
     janela.show();

@@ -53,6 +53,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "chute/tests/cartoesteste.h"
+
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -213,7 +215,7 @@ protected:
                    << dia.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
                           + QString::number(peso(i));
         }
-        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), teste::ComoOLeitorGrava(linhas)));
     }
 
     // Cow i through the chute in a session: her tag, the weighing card
@@ -497,7 +499,7 @@ TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
     EXPECT_TRUE(v.pendentes.isEmpty()) << (v.pendentes.isEmpty() ? std::string() : v.pendentes.first().join(QLatin1Char(' ')).toStdString());
     const auto aplicarAntigo = [&] {
         const auto cartoesAntigo = TabelaCartoes::Carregar(antigo.banco());
-        MontagemGrades m = MontarGradesBaixa(linhas, *cartoesAntigo, Pais, QDate::currentDate().year());
+        MontagemGrades m = MontarGradesBaixa(teste::ComoOLeitorGrava(linhas), *cartoesAntigo, Pais, QDate::currentDate().year());
         EXPECT_TRUE(m.invalidas.isEmpty());
         PreencherSanitarios(antigo.banco(), m.grades);
         AgruparRemarcacoes(m.grades.gdTAR);
@@ -696,7 +698,7 @@ TEST_F(DuasBaixas, FimDeLinhaSoComCREMarcaUtf8)
         EXPECT_EQ(linhas, esperadas);
         EXPECT_TRUE(CarimbosInvalidos(linhas, QDateTime::currentDateTime()).isEmpty());
         const auto t = TabelaCartoes::Carregar(novo.banco());
-        EXPECT_EQ(MontarGradesBaixa(linhas, *t, Pais, QDate::currentDate().year()).grades.gdANI.numLinhas(), 5);
+        EXPECT_EQ(MontarGradesBaixa(teste::ComoOLeitorGrava(linhas), *t, Pais, QDate::currentDate().year()).grades.gdANI.numLinhas(), 5);
     }
 }
 
@@ -871,7 +873,7 @@ TEST_P(DuasFormas, DiaCheioNasDuasFormasDeBrinco)
     ASSERT_EQ(ObterCampo(linhas.at(8), 3), bezerro);
     const QString dm = Dia.toString(QStringLiteral("dd/MM"));
     linhas.insert(7, dm + QStringLiteral(";08:07;;"));
-    ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+    ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), teste::ComoOLeitorGrava(linhas)));
     const QString recusa = TextoLeituraRecusada(8, QString());
 
     // The older path's task check: the accented vaccine the reader gives
@@ -1458,8 +1460,10 @@ TEST_F(DuasBaixas, PesagemExcluidaOuCorrigidaRefazOsGanhosDasOutras)
 // farm of its own, twice, then again twice after a restart: every covering
 // has the date and time its card was read and is written once, a later
 // covering closes the open one as empty and follows its number, and each
-// diagnosis names the covering it judged. The older path keeps one
-// reproduction event per cow and block (the later covering).
+// diagnosis names the covering it judged. The cow covered on both sides of
+// midnight has one covering on both paths: the block path keeps the first
+// reading, as within one day; the older path keeps one reproduction event
+// per cow and block (the later covering).
 TEST_F(DuasBaixas, CoberturasDeUmBlocoQuePassaDaMeiaNoite)
 {
     const int vazia = valorUnico(novo.banco(), QStringLiteral("SELECT ID_OPCOES FROM OPCOES WHERE FG_ID_TAREFA = 104 "
@@ -1501,8 +1505,7 @@ TEST_F(DuasBaixas, CoberturasDeUmBlocoQuePassaDaMeiaNoite)
         QStringLiteral("104|%1|-|1|1").arg(antes), QStringLiteral("104|%1|00:11:00.000|2|0").arg(d1),
         QStringLiteral("105|%1|-|1|2").arg(antes),
     };
-    const QStringList doNovo = QStringList{QStringLiteral("101|%1|23:51:00.000|1|1").arg(d),
-                                           QStringLiteral("101|%1|00:06:00.000|2|0").arg(d1)} + comuns;
+    const QStringList doNovo = QStringList{QStringLiteral("101|%1|23:51:00.000|1|0").arg(d)} + comuns;
     const QStringList doAntigo = QStringList{QStringLiteral("101|%1|00:06:00.000|1|0").arg(d1)} + comuns;
     const QStringList diagnosticos{QStringLiteral("103|%1|N|%2").arg(d1, d), QStringLiteral("105|%1|S|%2").arg(d1, antes)};
     for (BancoTeste *banco : {&novo, &antigo}) {
@@ -1675,7 +1678,7 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
                    << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
                           + QString::number(290 + i);
         }
-        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), linhas));
+        ASSERT_TRUE(GravarArquivoTroca(arquivoDados(), teste::ComoOLeitorGrava(linhas)));
     };
     arquivo(1, 10);
     EXPECT_EQ(aplicarBlocoUnico(bd).situacao, ResultadoAplicacao::Aplicado);

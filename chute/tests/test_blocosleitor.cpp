@@ -31,12 +31,14 @@ TabelaCartoes cartoes()
     return t;
 }
 
-// Lines "01/02;10:0n;<tag>;v<n>" of the tags in order.
+// Lines "01/02;10:0n;<tag>;v<n>" of the tags in order, the value padded as
+// the download program writes it.
 QStringList linhas(const QStringList &tags)
 {
     QStringList r;
     for (int n = 0; n < tags.size(); ++n)
-        r << QStringLiteral("01/02;10:%1;%2;v%3").arg(n, 2, 10, QLatin1Char('0')).arg(tags.at(n)).arg(n);
+        r << QStringLiteral("01/02;10:%1;%2;%3").arg(n, 2, 10, QLatin1Char('0')).arg(tags.at(n)).arg(
+                 QStringLiteral("v%1").arg(n).leftJustified(10));
     return r;
 }
 
@@ -120,12 +122,13 @@ TEST(Varredura, EventosEncerramOsDadosENaoVaoParaOResto)
 // date repair does not list it.
 TEST(Varredura, LinhaVaziaNaoEncerraADescarga)
 {
+    const QString vazio(10, u' ');
     QStringList entrada = linhas({"A", "X"});
-    entrada << QString() << QStringLiteral("01/02;10:05;Z;300") << QStringLiteral("01/02;10:06;F;")
-            << QStringLiteral("   ") << QStringLiteral("01/02;10:07;B;") << QStringLiteral("01/02;10:08;Y;");
+    entrada << QString() << QStringLiteral("01/02;10:05;Z;300       ") << QStringLiteral("01/02;10:06;F;") + vazio
+            << QStringLiteral("   ") << QStringLiteral("01/02;10:07;B;") + vazio << QStringLiteral("01/02;10:08;Y;") + vazio;
     const BlocoLeitor b = VarrerBloco(entrada, cartoes());
     EXPECT_EQ(resumo(b.linhas), (QStringList{"A", "*:X", "*:Z"}));
-    EXPECT_EQ(b.resto, (QStringList{QStringLiteral("01/02;10:07;B;"), QStringLiteral("01/02;10:08;Y;")}));
+    EXPECT_EQ(b.resto, (QStringList{QStringLiteral("01/02;10:07;B;") + vazio, QStringLiteral("01/02;10:08;Y;") + vazio}));
     const BlocoLeitor proximo = VarrerBloco(b.resto, cartoes());
     EXPECT_EQ(resumo(proximo.linhas), (QStringList{"B", "*:Y"}));
     EXPECT_TRUE(CarimbosInvalidos(entrada, QDateTime(QDate(2026, 6, 15), QTime(12, 0))).isEmpty());
@@ -133,16 +136,16 @@ TEST(Varredura, LinhaVaziaNaoEncerraADescarga)
 
 TEST(Varredura, RemarcacaoVaiParaOAnimalECamposDasLinhas)
 {
-    const QStringList entrada{QStringLiteral("03/04;08:15;982000000000001;chip"),
-                              QStringLiteral("03/04;08:16;R;123456"),
-                              QStringLiteral("03/04;08:17;G;")};
+    const QStringList entrada{QStringLiteral("03/04;08:15;982000000000001;chip      "),
+                              QStringLiteral("03/04;08:16;R;123456    "),
+                              QStringLiteral("03/04;08:17;G;          ")};
     const BlocoLeitor b = VarrerBloco(entrada, cartoes());
     ASSERT_EQ(b.linhas.size(), 3);
     const LinhaBloco &a = b.linhas.at(0);
     EXPECT_EQ(a.tipo, LinhaBloco::Animal);
     EXPECT_EQ(a.data, QStringLiteral("03/04"));
     EXPECT_EQ(a.hora, QStringLiteral("08:15"));
-    EXPECT_EQ(a.microchip, QStringLiteral("chip"));
+    EXPECT_EQ(a.microchip, QStringLiteral("chip      "));
     EXPECT_EQ(a.remarcacao, QStringLiteral("123456"));
     const LinhaBloco &r = b.linhas.at(1);
     EXPECT_EQ(r.animal, QStringLiteral("*"));
@@ -180,6 +183,34 @@ TEST(Campos, TagDoLeitorNasDuasFormas)
     EXPECT_EQ(TagSemIso(QStringLiteral("055000000000456")), QStringLiteral("0037000000"));
     EXPECT_EQ(TagSemIso(QStringLiteral("076000016973824")), QStringLiteral("004C000103"));
     EXPECT_EQ(TagSemIso(QStringLiteral("004C000103")), QString());
+}
+
+// A whole record as the download program writes it (and the scale's two
+// forms); a line cut short anywhere is none.
+TEST(Campos, LinhaInteiraNaFormaDoLeitor)
+{
+    const struct
+    {
+        const char *linha;
+        bool inteira;
+    } casos[] = {
+        {"14/06;08:05;999000000000001;          ", true},
+        {"14/06;08:05;076000000000101;0450      ", true},
+        {"14/06;08:05;076000000000114;0000000000001C3", true},
+        {"14/06;08:05;999000000000001;**********", true},
+        {"14/06;08:05;EVE_PESA_ELETRO;56,70", true},
+        {"05/03;00:00;999000000000001;;", true},
+        {"05/03;00:00;EVE_PESA_ELETRO;350,0;", true},
+        {"14/06;08:05;0760000000", false},
+        {"14/06;08:05;076000000000101;04", false},
+        {"14/06;08:05;999000000000001;", false},
+        {"14/06;08:05;999000000000001;   ", false},
+        {"14/06;08:05;076000000000114;0000000000001c3", false},
+        {"14/06;08:05;EVE_PESA_ELETRO;", false},
+        {"14/06;08:0", false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(LinhaNaFormaDoLeitor(QLatin1String(c.linha)), c.inteira) << c.linha;
 }
 
 TEST(Campos, ObterCampo)

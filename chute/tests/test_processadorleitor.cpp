@@ -687,7 +687,7 @@ TEST_F(ProcessadorLeitor, DefeitosDoCaminhoAntigo)
     for (const CasoRevisao &c : casos) {
         SCOPED_TRACE(c.nome);
         const auto aplicarRevisao = [&] {
-            MontagemGrades m = MontarGradesBaixa(c.linhas, cartoes, Pais, agora.date().year());
+            MontagemGrades m = MontarGradesBaixa(teste::ComoOLeitorGrava(c.linhas), cartoes, Pais, agora.date().year());
             PreencherSanitarios(bd.banco(), m.grades);
             if (c.vacinaParaFemeas)
                 for (QStringList &linha : m.grades.gdVAC.linhas)

@@ -3,6 +3,7 @@
 // the repair of invalid dates and times.
 #include "chute/revisaobaixa.h"
 #include "chute/tarefas.h"
+#include "chute/tests/cartoesteste.h"
 
 #include "core/base/codificacao.h"
 #include "core/base/variaveis.h"
@@ -39,7 +40,7 @@ struct Montagem : ::testing::Test
     void SetUp() override { Pais = QStringLiteral("br"); }
     MontagemGrades montar(const QStringList &linhas, int ano = 2027)
     {
-        return MontarGradesBaixa(linhas, cartoes(), Pais, ano);
+        return MontarGradesBaixa(teste::ComoOLeitorGrava(linhas), cartoes(), Pais, ano);
     }
 };
 
@@ -70,7 +71,7 @@ TEST_F(Montagem, AnimalsCardsBrokenLinesAndInvalidStamps)
     for (int r = 1; r < tar.numLinhas(); ++r)
         EXPECT_FALSE(tar.celula(r, coltar::Animal).startsWith(QStringLiteral("ANIMAL"))) << r;
     EXPECT_EQ(m.recusadas, (QStringList{TextoLeituraRecusada(2, QString()), TextoLeituraRecusada(7, QStringLiteral("  ")),
-                                        TextoLeituraRecusada(10, QStringLiteral("076000000"))}));
+                                        TextoLinhaIncompleta(10, QStringLiteral("01/03;10:06;076000000"))}));
     EXPECT_TRUE(m.recusadas.first().contains(QStringLiteral("Linha 2 ")));
     // The weighing card belongs to the animal above it, with its value.
     EXPECT_EQ(tar.celula(3, coltar::MicroChip), QStringLiteral("982000000000001"));

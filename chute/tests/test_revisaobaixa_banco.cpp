@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "chute/tests/cartoesteste.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,7 +94,7 @@ protected:
     QString arquivo(const char *nome) const { return QDir(bd.pasta()).filePath(QLatin1String(nome)); }
     void escrever(const char *nome, const QStringList &linhas)
     {
-        ASSERT_TRUE(GravarArquivoTroca(arquivo(nome), linhas));
+        ASSERT_TRUE(GravarArquivoTroca(arquivo(nome), teste::ComoOLeitorGrava(linhas)));
     }
 
     BancoTeste bd;
@@ -633,7 +635,7 @@ TEST_F(HandlerRevisao, EachFailureHasItsMessage)
         {"the program is not there", {}, 69},
         {"the program did not start", [] { return false; }, 69},
         {"it left no file", [] { return true; }, 70},
-        {"it left an empty file", [this] { return GravarArquivoTroca(arquivo("dados.txt"), {}); }, 68},
+        {"it left an empty file", [this] { return GravarArquivoTroca(arquivo("dados.txt"), teste::ComoOLeitorGrava({})); }, 68},
     };
     for (const Caso &c : casos) {
         mensagens.chamadas.clear();
@@ -758,11 +760,11 @@ TEST_F(HandlerRevisao, ReaderFileChecksItsTasksAndKeepsNoBackup)
 {
     GravadorMensagens mensagens;
     const QString tag = arquivo("leitor.tag");
-    ASSERT_TRUE(GravarArquivoTroca(tag, {QStringLiteral("01/03;08:01;982000000000002;"),
+    ASSERT_TRUE(GravarArquivoTroca(tag, teste::ComoOLeitorGrava({QStringLiteral("01/03;08:01;982000000000002;"),
                                          QStringLiteral("01/03;08:02;C_INS;"),
                                          QStringLiteral("<eventos>"),
                                          QStringLiteral("C_INS;REPROD:Inseminador-PEDRO;NORMAL;2;116"),
-                                         QStringLiteral("C_LOTE;Lote:Lote 9;NORMAL;1;4")}));
+                                         QStringLiteral("C_LOTE;Lote:Lote 9;NORMAL;1;4")})));
     cartao("C_LOTE", tarefa::Lote, QVariant(), "Lote 1");
     // The missing-task list comes up for "Lote 9"; the user cancels the download.
     Respondedor<TfmLISTA_TAREFAS> lista([](TfmLISTA_TAREFAS *l) { QTest::keyClick(l, Qt::Key_F3); });

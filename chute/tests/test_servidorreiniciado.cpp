@@ -255,7 +255,7 @@ TEST_F(ChuteComServidor, ReaderBlocksAcrossThreeRestartsAreAppliedAtTheFirstTryA
         if (n++ > 0)
             reiniciarServidor();
         const ResultadoAplicacao r =
-            AplicarBlocoLeitor(bd(), VarrerBloco(p.linhas, *cartoes), *cartoes, QStringLiteral("DADOS - %1").arg(n), opcoes);
+            AplicarBlocoLeitor(bd(), VarrerBloco(teste::ComoOLeitorGrava(p.linhas), *cartoes), *cartoes, QStringLiteral("DADOS - %1").arg(n), opcoes);
         EXPECT_EQ(r.situacao, p.situacao) << r.erro.toStdString() << r.recusa.toStdString();
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")), 4);
@@ -376,7 +376,7 @@ TEST_F(ChuteComServidor, AChuteADownloadAndAReportAcrossThreeRestartsLoseNothing
         const QStringList linhas = {linhaDoLeitor("01/06", "08:00", tag),
                                     linhaDoLeitor("01/06", "08:01", QStringLiteral("C_PESO"), QString::number(peso)),
                                     linhaDoLeitor("01/06", "08:02", QStringLiteral("C_FIM"))};
-        const ResultadoAplicacao r = AplicarBlocoLeitor(bd(), VarrerBloco(linhas, *cartoes), *cartoes,
+        const ResultadoAplicacao r = AplicarBlocoLeitor(bd(), VarrerBloco(teste::ComoOLeitorGrava(linhas), *cartoes), *cartoes,
                                                         QStringLiteral("DADOS - %1").arg(++blocos), opcoes);
         EXPECT_EQ(r.situacao, esperada) << r.erro.toStdString() << r.recusa.toStdString();
     };

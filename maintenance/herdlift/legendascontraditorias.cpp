@@ -33,8 +33,9 @@ bool temPalavra(const QString &texto, std::initializer_list<const char *> palavr
     return false;
 }
 
-// What a caption says, when it plainly says one thing: a caption that also
-// names its own meaning or negates ("Não prenhe") says nothing to contradict.
+// What a caption says, when it plainly says one thing, read with its
+// negation: "Não prenhe", "Sin preñez" and "Preñez negativa" say empty, "Não
+// vazia" pregnant; a caption that names both says nothing to contradict.
 Sentido sentidoDaLegenda(const QString &legenda, Sentido proprio)
 {
     const QString t = QLatin1Char(' ') + simples(legenda) + QLatin1Char(' ');
@@ -44,10 +45,13 @@ Sentido sentidoDaLegenda(const QString &legenda, Sentido proprio)
     const bool vazia = temPalavra(t, {"vazi", "vaci"});
     const bool saida = temPalavra(t, {"venda", "venta", "saida", "salida", "egreso"});
     const bool entrada = temPalavra(t, {"compra", "entrada", "ingreso", "ingresso"});
-    const bool negacao = temPalavra(t, {" nao ", " no ", " sem ", " sin "});
+    const bool negacao = temPalavra(t, {" nao ", " no ", " sem ", " sin ", "negativ"});
+    Sentido diz = Sentido::Nenhum;
+    if (prenhe != vazia)
+        diz = prenhe != negacao ? Sentido::Prenhe : Sentido::Vazia;
     switch (proprio) {
-    case Sentido::Vazia: return prenhe && !vazia && !negacao ? Sentido::Prenhe : Sentido::Nenhum;
-    case Sentido::Prenhe: return vazia && !prenhe && !negacao ? Sentido::Vazia : Sentido::Nenhum;
+    case Sentido::Vazia: return diz == Sentido::Prenhe ? Sentido::Prenhe : Sentido::Nenhum;
+    case Sentido::Prenhe: return diz == Sentido::Vazia ? Sentido::Vazia : Sentido::Nenhum;
     case Sentido::Saida: return entrada && !saida ? Sentido::Entrada : Sentido::Nenhum;
     case Sentido::Entrada: return saida && !entrada ? Sentido::Saida : Sentido::Nenhum;
     case Sentido::Nenhum: break;

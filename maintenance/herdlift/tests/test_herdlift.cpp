@@ -417,7 +417,8 @@ TEST(HerdliftBanco, CaptionsSeededTheWrongWayRoundAreCorrected)
 }
 
 // A Spanish caption is read as the Portuguese one: "preñez" is "prenhez",
-// "ingreso" an entry and "egreso" an exit. Each caption on its own row of
+// "ingreso" an entry and "egreso" an exit; a negation ("não", "sin",
+// "negativa") turns what it negates. Each caption on its own row of
 // a fresh database; listed (true) or not.
 TEST(HerdliftBanco, SpanishCaptionsAreReadAsThePortugueseOnes)
 {
@@ -435,9 +436,15 @@ TEST(HerdliftBanco, SpanishCaptionsAreReadAsThePortugueseOnes)
         {"UPDATE TAREFAS SET ES_CAPTION = 'Egreso de animales' WHERE ID_TAREFA = 118", true},
         {"INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_TAREFA, FG_ID_OPCAO, OPCAO) "
          "VALUES (905, 'C_ECO', 104, 6, 'Preñez por ecografía')", true},
-        // Captions that say what the card does, or negate.
+        // A negation read the right way: a negative pregnancy is an empty cow.
+        {"UPDATE OPCOES SET ES_CAPTION = 'Preñez negativa' WHERE ID_OPCOES = 4", true},
+        {"UPDATE OPCOES SET DESCRICAO = 'Não prenhe' WHERE ID_OPCOES = 4", true},
+        {"UPDATE OPCOES SET DESCRICAO = 'Não vazia' WHERE ID_OPCOES = 3", true},
+        // Captions that say what the card does, negated or not.
         {"UPDATE OPCOES SET ES_CAPTION = 'Preñez confirmada' WHERE ID_OPCOES = 4", false},
         {"UPDATE OPCOES SET ES_CAPTION = 'Sin preñez' WHERE ID_OPCOES = 3", false},
+        {"UPDATE OPCOES SET DESCRICAO = 'Gestação negativa' WHERE ID_OPCOES = 3", false},
+        {"UPDATE OPCOES SET ES_CAPTION = 'Preñez positiva' WHERE ID_OPCOES = 4", false},
         {"UPDATE TAREFAS SET ES_CAPTION = 'Egreso de animales' WHERE ID_TAREFA = 117", false},
         {"UPDATE TAREFAS SET ES_CAPTION = 'Ingreso de animales' WHERE ID_TAREFA = 118", false},
     };

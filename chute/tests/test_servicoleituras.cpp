@@ -1,0 +1,406 @@
+// Who a reading is: a table of farms and reader files, each applied on the
+// block window's path and on the review's path (each on its own copy of the
+// farm), twice. Both forms of a tag against cards saved in either form, a
+// number freed with a live holder and readings before and after its
+// arrival, an animal out of the herd, a death undone, lines cut short and a
+// service read on both sides of midnight: both paths write what the
+// readings mean, the same, once. Then the block window as a user drives it,
+// on a file the real Readerpull wrote from the reader simulator.
+#include "chute/arquivotroca.h"
+#include "chute/baixaleitor.h"
+#include "chute/blocosleitor.h"
+#include "chute/processadorleitor.h"
+#include "chute/revisaobaixa.h"
+#include "chute/servicoleituras.h"
+#include "chute/tarefas.h"
+
+#include "chute/tests/cartoesteste.h"
+#include "tests/simuladores/simuladorleitor.h"
+#include "tests/support/apoiochute.h"
+#include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/support/janelamodal.h"
+
+#include "core/base/codificacao.h"
+#include "core/base/variaveis.h"
+#include "core/dados/comandospreparados.h"
+
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace bovanta;
+using namespace bovanta::simulador;
+using namespace bovanta::teste;
+
+namespace {
+
+const QDate Dia = QDate::currentDate().addDays(-3);
+
+QString diaMes(int dias)
+{
+    return Dia.addDays(dias).toString(QStringLiteral("dd/MM"));
+}
+QString iso(int dias)
+{
+    return Dia.addDays(dias).toString(Qt::ISODate);
+}
+
+// A line as Readerpull writes it: the data field padded to 10 characters.
+QString L(int dias, const char *hora, const QString &tag, const QString &dado = {})
+{
+    return diaMes(dias) + u';' + QLatin1String(hora) + u';' + tag + u';' + dado.leftJustified(10);
+}
+
+const QString Vaca = QStringLiteral("999000000000001");
+const QString Livre = QStringLiteral("999000000000005");      // the number freed and given again
+const QString Liberado = QStringLiteral("(A)000000000005");   // the cow that wore it
+const QString CartaoPeso = QStringLiteral("076000000000101");
+const QString CartaoVacina = QStringLiteral("076000000000111");
+const QString CartaoMorte = QStringLiteral("076000000000113");
+const QString CartaoInseminacao = QStringLiteral("076000000000102");
+// A card's number read by a reader set to ISO, and its 10 hexadecimal digits.
+const QString Cartao15 = QStringLiteral("999090000003636");
+const QString CartaoHex = QStringLiteral("03E714F46B");
+
+void Animal(const QSqlDatabase &bd, int id, const QString &codigo, int categoria, const QVariant &entrada = {},
+            const QString &tag = {})
+{
+    executarSql(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, TAG, NOME, SEXO, FG_ID_CATEGORIA, "
+                                   "FG_ID_FAZENDA, DATA_ENTRADA) VALUES (?, ?, ?, ?, 'F', ?, 1, ?)"),
+                {id, codigo, tag.isEmpty() ? codigo : tag, QStringLiteral("N%1").arg(id), categoria,
+                 entrada.isValid() ? entrada : QVariant(QMetaType(QMetaType::QDate))});
+}
+void Morte(const QSqlDatabase &bd, int animal, int dias, const char *hora)
+{
+    executarSql(bd, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, HORA, TIPO, "
+                                   "VACINA) VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, ?, '0', 'N')"),
+                {animal, Dia.addDays(dias), QTime::fromString(QLatin1String(hora), QStringLiteral("hh:mm"))});
+}
+void Pesagem(const QSqlDatabase &bd, int animal, int dias, const char *hora, double peso)
+{
+    executarSql(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, TIPO_LANCAMENTO, "
+                                   "FG_ID_SITUACAO_PESAGEM) VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, 'M', 1)"),
+                {animal, Dia.addDays(dias), QTime::fromString(QLatin1String(hora), QStringLiteral("hh:mm")), peso});
+}
+
+// The farm of every case: the cow, the cards of a weighing, a vaccine, a
+// death and an insemination.
+void Semear(const QSqlDatabase &bd)
+{
+    executarSql(bd, QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) "
+                                   "VALUES (901, 'AFT', 'Aftosa', 'S')"));
+    Animal(bd, 101, Vaca, 6);
+    InserirCartao(bd, "076000000000101", tarefa::PesagemManual, 1, "");
+    InserirCartao(bd, "076000000000111", tarefa::Vacina, 901, "Aftosa");
+    InserirCartao(bd, "076000000000113", tarefa::Morte, 0, "");
+    InserirCartao(bd, "076000000000102", tarefa::Inseminacao, 0, "");
+}
+
+struct Caso
+{
+    const char *nome;
+    std::function<void(const QSqlDatabase &)> semear;
+    QStringList linhas;
+    QStringList pesagens;   // "number|day|weight" of every weighing read in the field
+    int animais;            // the animals in the end
+    int coberturas;
+    int vacinas;
+    int mortes;
+    bool aviso;             // a notice names what was refused
+};
+
+const Caso Casos[] = {
+    {"a card kept in 10 hexadecimal digits read as 15 digits",
+     [](const QSqlDatabase &bd) { InserirCartao(bd, "03E714F46B", tarefa::PesagemManual, 1, ""); },
+     {L(0, "08:00", Vaca), L(0, "08:01", Cartao15, QStringLiteral("0450"))},
+     {Vaca + u'|' + iso(0) + QStringLiteral("|450")}, 1, 0, 0, 0, false},
+    {"a card kept in 15 digits read as 10 hexadecimal digits",
+     [](const QSqlDatabase &bd) {
+         Animal(bd, 102, QStringLiteral("03E7000000"), 6);
+         InserirCartao(bd, "999090000003636", tarefa::PesagemManual, 1, "");
+     },
+     {L(0, "08:00", QStringLiteral("03E7000000")), L(0, "08:01", CartaoHex, QStringLiteral("0450"))},
+     {QStringLiteral("03E7000000|") + iso(0) + QStringLiteral("|450")}, 2, 0, 0, 0, false},
+    {"an animal holding a number of a card's form is the animal",
+     [](const QSqlDatabase &bd) {
+         InserirCartao(bd, "03E714F46B", tarefa::Vacina, 901, "Aftosa");
+         Animal(bd, 102, QStringLiteral("999090000003637"), 6);
+     },
+     {L(0, "08:00", QStringLiteral("999090000003637")), L(0, "08:01", CartaoPeso, QStringLiteral("0380"))},
+     {QStringLiteral("999090000003637|") + iso(0) + QStringLiteral("|380")}, 2, 0, 0, 0, false},
+    {"a freed number: the cow before the calf's arrival, the calf after it",
+     [](const QSqlDatabase &bd) {
+         Animal(bd, 102, Liberado, 5, {}, QStringLiteral("(A)") + Livre);
+         Morte(bd, 102, 0, "08:00");
+         Animal(bd, 103, Livre, 6, Dia.addDays(1));
+     },
+     {L(0, "07:59", Livre), L(0, "07:59", CartaoPeso, QStringLiteral("0450")), L(0, "08:00", CartaoMorte),
+      L(2, "10:00", Livre), L(2, "10:01", CartaoPeso, QStringLiteral("0080"))},
+     {Liberado + u'|' + iso(0) + QStringLiteral("|450"), Livre + u'|' + iso(2) + QStringLiteral("|80")}, 3, 0, 0, 1,
+     false},
+    {"a cow dead since the day before, her number kept",
+     [](const QSqlDatabase &bd) {
+         Animal(bd, 102, Livre, 5);
+         Morte(bd, 102, -1, "10:00");
+     },
+     {L(0, "08:00", Livre), L(0, "08:01", CartaoPeso, QStringLiteral("0400")), L(0, "08:02", CartaoVacina)}, {}, 2, 0,
+     0, 1, true},
+    {"a death undone, the same file again",
+     [](const QSqlDatabase &bd) {
+         Animal(bd, 102, Liberado, 6, {}, QStringLiteral("(A)") + Livre);
+         Pesagem(bd, 102, 0, "07:59", 450);
+     },
+     {L(0, "07:59", Livre), L(0, "07:59", CartaoPeso, QStringLiteral("0450"))},
+     {Liberado + u'|' + iso(0) + QStringLiteral("|450")}, 2, 0, 0, 0, false},
+    {"the last line cut in the tag", {},
+     {L(0, "08:00", Vaca), L(0, "08:01", CartaoPeso, QStringLiteral("0450")),
+      diaMes(0) + QStringLiteral(";08:05;0760000000")},
+     {Vaca + u'|' + iso(0) + QStringLiteral("|450")}, 1, 0, 0, 0, true},
+    {"the last line cut in the weight", {},
+     {L(0, "08:00", Vaca), L(0, "08:01", CartaoVacina), diaMes(0) + QStringLiteral(";08:02;") + CartaoPeso + QStringLiteral(";04")},
+     {}, 1, 0, 1, 0, true},
+    {"one insemination read at 23:59 and again at 00:01", {},
+     {L(0, "23:59", Vaca), L(0, "23:59", CartaoInseminacao), L(1, "00:01", Vaca), L(1, "00:01", CartaoInseminacao)}, {},
+     1, 1, 0, 0, false},
+};
+
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+class Leituras : public ::testing::TestWithParam<Caso>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        Pais = QStringLiteral("br");
+        PastaPrograma = pasta.path();
+    }
+
+    QString arquivo() const { return CaminhoArquivoTroca(pasta.path(), QStringLiteral("dados.txt")); }
+
+    // The block window's path: every block of the file; its notices.
+    QStringList aplicarNovo(const QSqlDatabase &bd)
+    {
+        QStringList avisos;
+        ControleBaixaLeitor controle(bd, pasta.path());
+        EXPECT_TRUE(controle.iniciar());
+        EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
+        OpcoesAplicacao op;
+        op.idFazenda = 1;
+        do {
+            const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - %1").arg(controle.numeroBloco()), op);
+            EXPECT_TRUE(r.erro.isEmpty() && r.situacao != ResultadoAplicacao::Recusado)
+                << r.erro.toStdString() << r.recusa.toStdString();
+            avisos << r.avisos;
+        } while (controle.proximoBloco());
+        return avisos;
+    }
+
+    // The review's path: the grids of the file and the record processor; the
+    // lines the grids left out and the processor's notices.
+    QStringList aplicarAntigo(const QSqlDatabase &bd)
+    {
+        const auto cartoes = TabelaCartoes::Carregar(bd);
+        EXPECT_TRUE(cartoes.has_value());
+        MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivo()), *cartoes, Pais, QDate::currentDate().year(),
+                                             AnimalRegistrado(bd));
+        PreencherSanitarios(bd, m.grades);
+        OpcoesProcessamento op;
+        op.idFazenda = 1;
+        op.pais = Pais;
+        op.modoTouro = QStringLiteral("m");
+        op.copiarTagAtivo = false;
+        op.mostrarAvisos = false;
+        op.confirmarDiagnostico = [](const QString &) { return true; };
+        const ResultadoRevisao r = AplicarRevisao(
+            bd, m.grades, false,
+            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
+                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
+            },
+            ContextoProcessamento{});
+        EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+        return m.recusadas + r.notas;
+    }
+
+    QTemporaryDir pasta;
+};
+
+QStringList Resultado(const QSqlDatabase &bd)
+{
+    QStringList r = LinhasConsulta(bd, QStringLiteral("SELECT A.COD_ANIMAL, P.DATA, P.PESO FROM PESAGENS P JOIN ANIMAIS A "
+                                                      "ON A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE P.TIPO_LANCAMENTO IS NOT NULL "
+                                                      "ORDER BY 1, 2"));
+    for (const char *sql : {"SELECT COUNT(*) FROM ANIMAIS", "SELECT COUNT(*) FROM COBERTURAS",
+                            "SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE TIPO = '2'",
+                            "SELECT COUNT(*) FROM DADOS_SANITARIOS WHERE TIPO = '0'"})
+        r << QString::fromLatin1(sql).section(u' ', 3) + u' ' + valorUnico(bd, QString::fromLatin1(sql)).toString();
+    return r;
+}
+
+} // namespace
+
+TEST_P(Leituras, OsDoisCaminhosEscrevemOQueAsLeiturasDizemUmaVez)
+{
+    const Caso &c = GetParam();
+    ASSERT_TRUE(GravarArquivoTroca(arquivo(), c.linhas));
+    QStringList esperado = c.pesagens;
+    esperado << QStringLiteral("ANIMAIS %1").arg(c.animais) << QStringLiteral("COBERTURAS %1").arg(c.coberturas)
+             << QStringLiteral("DADOS_SANITARIOS WHERE TIPO = '2' %1").arg(c.vacinas)
+             << QStringLiteral("DADOS_SANITARIOS WHERE TIPO = '0' %1").arg(c.mortes);
+    for (const bool novo : {true, false}) {
+        SCOPED_TRACE(novo ? "the block window's path" : "the review's path");
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        const QSqlDatabase bd = banco.banco();
+        Semear(bd);
+        if (c.semear)
+            c.semear(bd);
+        const QStringList avisos = novo ? aplicarNovo(bd) : aplicarAntigo(bd);
+        EXPECT_EQ(Resultado(bd), esperado);
+        EXPECT_EQ(!avisos.isEmpty(), c.aviso) << avisos.join(u'\n').toStdString();
+        // The same file again writes nothing more.
+        novo ? aplicarNovo(bd) : aplicarAntigo(bd);
+        EXPECT_EQ(Resultado(bd), esperado);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Leituras, ::testing::ValuesIn(Casos), [](const auto &info) {
+    QString nome = QString::fromUtf8(info.param.nome);
+    nome.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+    return nome.toStdString();
+});
+
+// The service itself, between two of the cases: the reading's moment
+// decides between the cow that wore a freed number and the calf that holds
+// it, and a card's number is the card whichever form it comes in.
+TEST(ServicoLeituras, OMomentoDaLeituraDecideQuemTinhaONumero)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    const QSqlDatabase bd = banco.banco();
+    Semear(bd);
+    InserirCartao(bd, "03E714F46B", tarefa::PesagemManual, 1, "");
+    Animal(bd, 102, Liberado, 5, {}, QStringLiteral("(A)") + Livre);
+    Morte(bd, 102, 0, "08:00");
+    Animal(bd, 103, Livre, 6, Dia.addDays(1));
+    Animal(bd, 104, QStringLiteral("999000000000007"), 14);
+    Morte(bd, 104, -1, "10:00");
+    const auto cartoes = TabelaCartoes::Carregar(bd);
+    ASSERT_TRUE(cartoes.has_value());
+    ComandosPreparados cmd(bd);
+    ServicoLeituras servico(cmd, *cartoes);
+    struct Leitura
+    {
+        QString tag;
+        int dias;
+        const char *hora;
+        Identificacao::Tipo tipo;
+        int animal;
+    };
+    const Leitura leituras[] = {
+        {Livre, 0, "07:59", Identificacao::Animal, 102},
+        {Livre, 0, "08:00", Identificacao::Animal, 102},
+        {Livre, 1, "06:00", Identificacao::Animal, 103},
+        {QStringLiteral("999000000000007"), -1, "09:00", Identificacao::Animal, 104},
+        {QStringLiteral("999000000000007"), 0, "09:00", Identificacao::Recusada, 104},
+        {QStringLiteral("999000000000009"), 0, "09:00", Identificacao::Novo, 0},
+        {Cartao15, 0, "09:00", Identificacao::Cartao, 0},
+        {CartaoHex, 0, "09:00", Identificacao::Cartao, 0},
+    };
+    for (const Leitura &l : leituras) {
+        SCOPED_TRACE(l.tag.toStdString() + ' ' + l.hora);
+        const Identificacao id = servico.identificar(l.tag, Dia.addDays(l.dias), QTime::fromString(QLatin1String(l.hora),
+                                                                                                    QStringLiteral("hh:mm")));
+        EXPECT_EQ(id.tipo, l.tipo);
+        EXPECT_EQ(id.animal, l.animal);
+        if (l.tipo == Identificacao::Cartao) {
+            ASSERT_NE(id.cartao, nullptr);
+            EXPECT_EQ(id.cartao->tag, CartaoHex);
+        }
+    }
+}
+
+// The block window as the user drives it, on a file the real Readerpull
+// wrote with ISO=1, its link dropped in the middle of the last line: the
+// weighing card kept in 10 hexadecimal digits is read as its 15 digits and
+// weighs the cow; the cow that wore a freed number gets her own readings
+// and the calf that holds it now its own; the line cut short is named in
+// the notice and nothing of it is written.
+TEST(JanelaBaixaLeitor, CartaoNaOutraFormaNumeroLiberadoELinhaCortada)
+{
+    GravadorMensagens gravador;
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    const QSqlDatabase bd = banco.banco();
+    Pais = QStringLiteral("br");
+    PastaPrograma = banco.pasta();
+    Semear(bd);
+    InserirCartao(bd, "03E714F46B", tarefa::PesagemManual, 1, "");
+    Animal(bd, 102, Liberado, 5, {}, QStringLiteral("(A)") + Livre);
+    Morte(bd, 102, 0, "08:00");
+    Animal(bd, 103, Livre, 6, Dia.addDays(1));
+
+    // The reader's memory: the cow read and weighed at 07:59, the calf on the
+    // day after; the cow of number 1 read last.
+    ConteudoLeitor conteudo;
+    const auto peso = [](const char *texto) { return QByteArray(texto); };
+    const QDate d2 = Dia.addDays(1);
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 7, 59, 999, 5, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 7, 59, 999, 90000003636ULL, peso("0450"),
+                                                 QByteArray("\x24\x00", 2)));
+    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 10, 0, 999, 5, {}));
+    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 10, 1, 999, 90000003636ULL, peso("0080"),
+                                                 QByteArray("\x24\x00", 2)));
+    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 11, 0, 999, 1, {}));
+    {
+        SimuladorLeitor sim(conteudo);
+        sim.iniciar();
+        QFile ini(QDir(banco.pasta()).filePath(QStringLiteral("pradelinko.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("PORTASERIAL=1\r\nISO=1\r\nINTERFACE=0\r\nWAITONCONNECT=0\r\nCOM1=" + sim.caminhoEscravo().toLocal8Bit() +
+                  "\r\n");
+        ini.close();
+        QProcess p;
+        p.setWorkingDirectory(banco.pasta());
+        p.setProcessEnvironment(AmbienteCompanheiro());
+        p.start(QStringLiteral(READERPULL_PROGRAMA), {});
+        ASSERT_TRUE(p.waitForFinished(120000));
+    }
+    const QString dados = CaminhoArquivoTroca(banco.pasta(), QStringLiteral("dados.txt"));
+    QStringList linhas = LerArquivoTroca(dados);
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_EQ(ObterCampo(linhas.at(1), 3), Cartao15);
+    // The link dropped in the middle of the last line: its tag cut short.
+    const QString cortada = linhas.last().left(linhas.last().indexOf(u';', 6) + 11);
+    linhas.last() = cortada;
+    ASSERT_TRUE(GravarArquivoTroca(dados, linhas));
+
+    TformBaixarDadosLeitor janela(bd, banco.pasta());
+    ASSERT_TRUE(janela.preparar());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    {
+        const auto nome = AoAbrirJanela<QInputDialog>([](QInputDialog &d) { QTest::keyClick(&d, Qt::Key_Return); });
+        QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
+    }
+    EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT A.COD_ANIMAL, P.DATA, P.PESO FROM PESAGENS P JOIN ANIMAIS A "
+                                                "ON A.ID_ANIMAL = P.FG_ID_ANIMAL ORDER BY 1, 2")),
+              (QStringList{Liberado + u'|' + iso(0) + QStringLiteral("|450"),
+                           Livre + u'|' + iso(1) + QStringLiteral("|80")}));
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 3);
+    ASSERT_FALSE(gravador.textos.empty());
+    EXPECT_TRUE(gravador.textos.front().texto.contains(TextoLinhaIncompleta(5, cortada)))
+        << gravador.textos.front().texto.toStdString();
+}
