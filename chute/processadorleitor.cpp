@@ -1448,6 +1448,8 @@ private:
             a.datarPor(a.momentoDiagnostico);
             diagnosticar();
         }
+        // The cow's coverings as her rows now say.
+        ComandosPreparados::exigir(m_cob.AcertarEstadoCoberturas(a.id).has_value(), m_cob.ultimoErro());
     }
 
     void diagnosticar()
