@@ -547,6 +547,9 @@ bool Aplicacao::reproducao(const LinhaAndroid &l, const Animal &a, bool parto)
                  {gerador("GEN_DIAGNOSTICO"), a.id, data, hora, prenhe ? QStringLiteral("S") : QStringLiteral("N"),
                   dataCobertura});
     }
+    // The cow's coverings as her rows now say.
+    if (!coberturas_.AcertarEstadoCoberturas(a.id))
+        throw Falha{coberturas_.ultimoErro()};
     return true;
 }
 

@@ -391,6 +391,13 @@ private:
     ComandoBD &executar(const QString &sql, const QVariantList &valores = {}) { return m_cmd.executar(sql, valores); }
     bool existe(const QString &sql, const QVariantList &valores) { return m_cmd.existe(sql, valores); }
     static void exigir(bool ok, const QString &erro) { ComandosPreparados::exigir(ok, erro); }
+
+    // The cow's coverings as her rows now say, after a reproduction card.
+    void acertarCoberturas()
+    {
+        ServicoCoberturas s(m_banco);
+        exigir(s.AcertarEstadoCoberturas(idAnimal()).has_value(), s.ultimoErro());
+    }
     static QVariant idOuNulo(const QVariant &v) { return ComandosPreparados::idOuNulo(v); }
     int idAnimal() const { return m_animal.value(QStringLiteral("ID_ANIMAL")).toInt(); }
     QVariant campo(const char *coluna) const { return m_animal.value(QLatin1String(coluna)); }
@@ -778,10 +785,10 @@ private:
         case tarefa::PesagemManual:
         case tarefa::PesagemEletronica: pesagem(p); break;
         case tarefa::Inseminacao:
-        case tarefa::Cobertura: cobertura(p); break;
-        case tarefa::Diagnostico: diagnostico(p); break;
+        case tarefa::Cobertura: cobertura(p); acertarCoberturas(); break;
+        case tarefa::Diagnostico: diagnostico(p); acertarCoberturas(); break;
         case tarefa::Parto:
-        case tarefa::Aborto: parto(p); break;
+        case tarefa::Aborto: parto(p); acertarCoberturas(); break;
         case tarefa::Vacina:
         case tarefa::Medicamento:
         case tarefa::Morte: sanitario(p); break;

@@ -549,6 +549,13 @@ ResultadoEvento ModuloManejo::aplicarEvento(const CartaoManejo &cartao, const En
     default:
         return r;
     }
+    // The cow's coverings as her rows now say, after a reproduction card.
+    if (cartao.tarefa == tarefa::Inseminacao || cartao.tarefa == tarefa::Cobertura
+        || cartao.tarefa == tarefa::Diagnostico || cartao.tarefa == tarefa::Parto || cartao.tarefa == tarefa::Aborto) {
+        ServicoCoberturas coberturas(m_banco);
+        if (!coberturas.AcertarEstadoCoberturas(m_animal.id))
+            return falhou(r, coberturas.ultimoErro()), r;
+    }
     if (!transacao.confirmar())
         return falhou(r, TextoErroBD(transacao.erro())), r;
     r.aplicado = true;

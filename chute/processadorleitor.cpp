@@ -1523,6 +1523,8 @@ private:
             a.datarPor(a.momentoDiagnostico);
             diagnosticar();
         }
+        // The cow's coverings as her rows now say.
+        ComandosPreparados::exigir(m_cob.AcertarEstadoCoberturas(a.id).has_value(), m_cob.ultimoErro());
     }
 
     void diagnosticar()

@@ -107,11 +107,18 @@ ResultadoMorte GravarMorte(Consulta &qrDAD_SAN, const QVariant &sessao, int idFa
                                        saida.categoriaAnterior.isNull() ? QVariant(QMetaType(QMetaType::Int))
                                                                         : saida.categoriaAnterior))
             return falhou(qrDAD_SAN.ultimoErro());
-    } else if (liberarNumero) {
-        r.liberacaoPedida = true;
-        r.liberacao = LiberarCodigoAnimal(banco, animal);
-        if (r.liberacao.situacao == ResultadoLiberacao::ErroBanco)
-            return falhou(QSqlError(QString(), r.liberacao.erro, QSqlError::UnknownError));
+    } else {
+        // A death corrected: its category move (and any row of its moment)
+        // takes the record's date and time, so the death has one date.
+        QString texto;
+        if (!saidas.redatarSaida(animal, data, hora, qrDAD_SAN.valor(QStringLiteral("ID_DADO_SANITARIO")), texto))
+            return falhou(QSqlError(QString(), texto, QSqlError::UnknownError));
+        if (liberarNumero) {
+            r.liberacaoPedida = true;
+            r.liberacao = LiberarCodigoAnimal(banco, animal);
+            if (r.liberacao.situacao == ResultadoLiberacao::ErroBanco)
+                return falhou(QSqlError(QString(), r.liberacao.erro, QSqlError::UnknownError));
+        }
     }
 
     if (!GravarEConfirmar(qrDAD_SAN, t, erro))

@@ -3,6 +3,7 @@
 
 #include "herd/gravacaorebanho.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
@@ -153,6 +154,25 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
         return falhou(erro);
     r.gravado = true;
     return r;
+}
+
+bool ExcluirMovimentoExterno(Consulta &qrEXT, int idFazenda, QString &erro)
+{
+    const int id = qrEXT.valor(QStringLiteral("ID_MOV")).toInt();
+    Transacao t(qrEXT.conexao());
+    if (!t.ativa()) {
+        erro = TextoErroBD(t.erro());
+        return false;
+    }
+    if (!ServicoSaidaRebanho(qrEXT.banco()).desfazerMovimentoExterno(id, idFazenda, erro)) {
+        t.desfazer();
+        return false;
+    }
+    if (!t.confirmar()) {
+        erro = TextoErroBD(t.erro());
+        return false;
+    }
+    return true;
 }
 
 } // namespace bovanta

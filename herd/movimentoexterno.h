@@ -3,8 +3,8 @@
 // editor saves it: the row of the shared external movement data set, the
 // other end set to the farm chosen at login, the animal's re-identification
 // date moved forward and the animal's farm taken from its latest external
-// movement, all in one transaction. Deleting a movement changes nothing on
-// the animal.
+// movement, all in one transaction. Deleting a movement undoes it on the
+// animal through the herd's leaving service.
 #include <QDate>
 #include <QSqlError>
 #include <QTime>
@@ -63,5 +63,11 @@ struct ResultadoMovimentoExterno
 // of an animal no longer on the login farm (MensagemForaDaFazenda). The other end becomes the login farm. The row is
 // posted last, so after a failure the data set holds the user's values.
 ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda);
+
+// Deletes the current movement of qrEXT in one transaction, undone on the
+// animal (ServicoSaidaRebanho::desfazerMovimentoExterno: its farm follows
+// the movements that remain, a leaving's exit brings it back). False with
+// erro on a database error, nothing changed.
+bool ExcluirMovimentoExterno(Consulta &qrEXT, int idFazenda, QString &erro);
 
 } // namespace bovanta

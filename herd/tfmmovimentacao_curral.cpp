@@ -343,9 +343,16 @@ void TfmMOVIMENTACAO_CURRAL::excluir()
         MostrarMensagem(false, 62);
         return;
     }
-    // The animal stays as it is: its farm and re-identification date are
-    // not worked out again from the movements that remain.
-    aguardandoExclusao([this] { ExcluirRegistro(*qrEXT, 3); });
+    if (!confirmarExclusao(0u, QString()))
+        return;
+    // The movement is undone on the animal: its farm follows the movements
+    // that remain (the re-identification date stays as it is).
+    QString erro;
+    aguardandoExclusao([&] {
+        if (!ExcluirMovimentoExterno(*qrEXT, IdFazenda, erro))
+            mostrarFalhaExclusao(0, erro);
+    });
+    reabrir();
     btEXC->setEnabled(true);
 }
 

@@ -252,6 +252,9 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
         ok = (p.aborto ? coberturas.RegistrarAborto(p.mae, p.dataCobertura)
                        : coberturas.RegistrarParto(p.mae, p.dataCobertura))
                  .has_value();
+    // Every covering of the dam as her rows now say (the birth posted above).
+    if (ok && p.mae > 0)
+        ok = coberturas.AcertarEstadoCoberturas(p.mae).has_value();
     if (!ok)
         return desfazer(QSqlError(QString(), coberturas.ultimoErro(), QSqlError::StatementError));
 

@@ -20,8 +20,6 @@ namespace bovanta {
 
 class Consulta;
 
-// PARTOS.FG_ID_TIPO_PARTO of an abortion; the birth entry never writes it.
-inline constexpr int TipoPartoAborto = 8;
 // Type and calving condition of a new birth.
 inline constexpr int TipoPartoPadrao = 6;
 inline constexpr int SituacaoPartoPadrao = 1;

@@ -5,6 +5,7 @@
 #include "core/dados/transacaobd.h"
 #include "core/dados/rotinasbd.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -310,6 +311,8 @@ std::optional<int> ServicoCoberturas::GravarNovaCobertura(const DadosCobertura &
              textoOuNulo(d.login),
              IdOuNulo(d.sessao)}))
         return std::nullopt;
+    if (!AcertarEstadoCoberturas(d.animal))
+        return std::nullopt;
     if (!transacao.confirmar()) {
         falha(transacao.erro());
         return std::nullopt;
@@ -356,6 +359,8 @@ bool ServicoCoberturas::GravarCoberturaNumerada(int animal, const NumeracaoCober
         transacao.desfazer();
         return falha(erroLinha);
     }
+    if (!AcertarEstadoCoberturas(animal))
+        return false;
     if (!transacao.confirmar())
         return falha(transacao.erro());
     return true;
@@ -429,6 +434,8 @@ bool ServicoCoberturas::GravarDiagnostico(const DiagnosticoAGravar &d,
         transacao.desfazer();
         return falha(erroLinha);
     }
+    if (!AcertarEstadoCoberturas(d.animal))
+        return false;
     if (!transacao.confirmar())
         return falha(transacao.erro());
     return true;
@@ -522,13 +529,6 @@ bool LerLinhaAExcluir(ComandoBD &q, const QString &sql, int id, ResultadoExclusa
     return true;
 }
 
-struct LinhaCobertura
-{
-    int animal = 0;
-    QDate data;
-    int numero = 0;
-    QString controle;
-};
 } // namespace
 
 std::optional<unsigned> ServicoCoberturas::lerARecusar(ComandoBD &q, const QString &sql, int id)
@@ -578,11 +578,11 @@ std::optional<unsigned> ServicoCoberturas::RecusaExcluirCobertura(int idCobertur
 
 namespace {
 
-// Runs the DELETE `sql` with the row's id bound as :P00; false with r.erro.
-bool ApagarLinha(QSqlDatabase &banco, const QString &sql, int id, ResultadoExclusao &r)
+// Runs the DELETE `sql` with its values (:P00, ...); false with r.erro.
+bool ApagarLinha(QSqlDatabase &banco, const QString &sql, const QVariantList &valores, ResultadoExclusao &r)
 {
     ComandoBD d(banco);
-    return ExecutarComValores(d, sql, {id}, &r.erro);
+    return ExecutarComValores(d, sql, valores, &r.erro);
 }
 
 } // namespace
@@ -621,59 +621,27 @@ ResultadoExclusao ServicoCoberturas::excluir(const std::function<std::optional<u
 ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
 {
     return excluir([&] { return RecusaExcluirCobertura(idCobertura); }, [&](ResultadoExclusao &r) {
-        LinhaCobertura c;
+        int animal = 0;
         {
             ComandoBD q(banco_);
-            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, NROCOBERTURA FROM COBERTURAS "
-                                                    "WHERE ID_COBERTURA = :P00"),
+            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL FROM COBERTURAS WHERE ID_COBERTURA = :P00"),
                                   idCobertura, r))
                 return false;
-            c.animal = q.value(0).toInt();
-            c.data = q.value(1).toDate();
-            c.numero = q.value(2).toInt();
+            animal = q.value(0).toInt();
         }
-
-        // The covering this one closed: the female's covering just before
-        // it (an earlier date, or the same date lower in the series), when
-        // numbered one less, so only this series is reached. It is changed
-        // by its key: a covering of the same date stays as it is. It goes
-        // back to what its own diagnoses say, as when a diagnosis is
-        // deleted: pregnant after a positive one, empty after a negative
-        // one, open without any (a download closes a pregnant covering too
-        // when it writes the next one).
-        if (c.numero > 1 && c.data.isValid()) {
-            ComandoBD q(banco_);
-            if (!ExecutarComValores(
-                    q,
-                    QStringLiteral("SELECT FIRST 1 ID_COBERTURA, NROCOBERTURA, DATA FROM COBERTURAS "
-                                   "WHERE FG_ID_ANIMAL = :P00 AND ID_COBERTURA <> :P01 "
-                                   "AND (DATA < :P02 OR (DATA = :P03 AND NROCOBERTURA < :P04)) "
-                                   "ORDER BY DATA DESC, NROCOBERTURA DESC NULLS LAST, ID_COBERTURA DESC"),
-                    {c.animal, idCobertura, c.data, c.data, c.numero}, &r.erro))
-                return false;
-            if (q.next() && !q.value(1).isNull() && q.value(1).toInt() == c.numero - 1) {
-                const int anterior = q.value(0).toInt();
-                const QDate dataAnterior = q.value(2).toDate();
-                q.finish();
-                ComandoBD d(banco_);
-                if (!ExecutarComValores(d,
-                                        QStringLiteral("SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
-                                                       "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
-                                                       "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"),
-                                        {c.animal, dataOuNulo(dataAnterior)}, &r.erro))
-                    return false;
-                char controle = ControleAberta;
-                if (d.next())
-                    controle = d.value(0).toString().trimmed() == QLatin1String("S") ? ControlePrenhe : ControleVazia;
-                d.finish();
-                ComandoBD u(banco_);
-                if (!ExecutarComValores(
-                        u, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"),
-                        {codigo(controle), anterior}, &r.erro))
-                    return false;
-            }
-        }
-        return ApagarLinha(banco_, QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = :P00"), idCobertura, r);
+        // Its diagnoses go with it, unless another covering of the female
+        // has the same date: the date then names that one.
+        if (!ApagarLinha(banco_,
+                         QStringLiteral("DELETE FROM DIAGNOSTICOS D WHERE D.FG_ID_ANIMAL = "
+                                        "(SELECT C.FG_ID_ANIMAL FROM COBERTURAS C WHERE C.ID_COBERTURA = :P00) "
+                                        "AND D.DATA_COBERTURA = (SELECT C.DATA FROM COBERTURAS C WHERE C.ID_COBERTURA = :P01) "
+                                        "AND NOT EXISTS (SELECT 1 FROM COBERTURAS O WHERE O.FG_ID_ANIMAL = D.FG_ID_ANIMAL "
+                                        "AND O.DATA = D.DATA_COBERTURA AND O.ID_COBERTURA <> :P02)"),
+                         {idCobertura, idCobertura, idCobertura}, r))
+            return false;
+        if (!ApagarLinha(banco_, QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = :P00"), {idCobertura}, r))
+            return false;
+        return acertarApos(animal, r);
     });
 }
 
@@ -713,39 +681,17 @@ ResultadoExclusao ServicoCoberturas::ExcluirDiagnostico(int idDiagnostico)
 {
     return excluir([&] { return RecusaExcluirDiagnostico(idDiagnostico); }, [&](ResultadoExclusao &r) {
         int animal = 0;
-        QDate dataCobertura;
         {
             ComandoBD q(banco_);
-            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM DIAGNOSTICOS "
-                                                    "WHERE ID_DIAGNOSTICO = :P00"),
+            if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"),
                                   idDiagnostico, r))
                 return false;
             animal = q.value(0).toInt();
-            dataCobertura = q.value(1).toDate();
         }
         if (!ApagarLinha(banco_, QStringLiteral("DELETE FROM DIAGNOSTICOS WHERE ID_DIAGNOSTICO = :P00"),
-                         idDiagnostico, r))
+                         {idDiagnostico}, r))
             return false;
-
-        // The latest remaining diagnosis of this same covering decides its
-        // state; a diagnosis of another covering of the female says nothing
-        // about this one.
-        ComandoBD u(banco_);
-        if (!ExecutarComValores(u,
-                                QStringLiteral("SELECT FIRST 1 PRENHA FROM DIAGNOSTICOS "
-                                               "WHERE FG_ID_ANIMAL = :P00 AND DATA_COBERTURA = :P01 "
-                                               "ORDER BY DATA DESC, ID_DIAGNOSTICO DESC"),
-                                {animal, dataOuNulo(dataCobertura)}, &r.erro))
-            return false;
-        char controle = ControleAberta;
-        if (u.next())
-            controle = u.value(0).toString().trimmed() == QLatin1String("S") ? ControlePrenhe : ControleVazia;
-        u.finish();
-        if (!AtualizarControle(animal, dataCobertura, controle)) {
-            r.erro = erro_;
-            return false;
-        }
-        return true;
+        return acertarApos(animal, r);
     });
 }
 
@@ -753,33 +699,96 @@ ResultadoExclusao ServicoCoberturas::ExcluirParto(int idParto)
 {
     return excluir({}, [&](ResultadoExclusao &r) {
         ComandoBD q(banco_);
-        if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA FROM PARTOS WHERE ID_PARTO = :P00"),
-                              idParto, r))
+        if (!LerLinhaAExcluir(q, QStringLiteral("SELECT FG_ID_ANIMAL FROM PARTOS WHERE ID_PARTO = :P00"), idParto, r))
             return false;
         const int animal = q.value(0).toInt();
-        const QDate dataCobertura = q.value(1).toDate();
         q.finish();
-
-        // A covering another birth or abortion still names keeps its state.
-        ComandoBD outro(banco_);
-        outro.setForwardOnly(true);
-        outro.prepare(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = :P00 "
-                                     "AND DATA_COBERTURA = :P01 AND ID_PARTO <> :P02"));
-        outro.bindValue(QStringLiteral(":P00"), animal);
-        outro.bindValue(QStringLiteral(":P01"), dataOuNulo(dataCobertura));
-        outro.bindValue(QStringLiteral(":P02"), idParto);
-        if (!outro.exec() || !outro.next()) {
-            r.erro = TextoErroBD(outro.lastError());
+        if (!ApagarLinha(banco_, QStringLiteral("DELETE FROM PARTOS WHERE ID_PARTO = :P00"), {idParto}, r))
             return false;
-        }
-        const bool nomeada = outro.value(0).toInt() > 0;
-        outro.finish();
-        if (!nomeada && !AtualizarControle(animal, dataCobertura, ControleAberta)) {
-            r.erro = erro_;
-            return false;
-        }
-        return ApagarLinha(banco_, QStringLiteral("DELETE FROM PARTOS WHERE ID_PARTO = :P00"), idParto, r);
+        return acertarApos(animal, r);
     });
+}
+
+bool ServicoCoberturas::acertarApos(int animal, ResultadoExclusao &r)
+{
+    if (AcertarEstadoCoberturas(animal))
+        return true;
+    r.erro = erro_;
+    return false;
+}
+
+// ---- The state from the records ----
+
+std::optional<int> ServicoCoberturas::AcertarEstadoCoberturas(int animal)
+{
+    erro_.clear();
+    // The birth or abortion and the latest diagnosis naming each date; of
+    // several, the latest recorded.
+    QHash<QDate, char> desfecho;
+    QHash<QDate, char> diagnostico;
+    {
+        ComandoBD q(banco_);
+        if (!consultar(q,
+                       QStringLiteral("SELECT DATA_COBERTURA, FG_ID_TIPO_PARTO FROM PARTOS WHERE FG_ID_ANIMAL = :P00 "
+                                      "AND DATA_COBERTURA IS NOT NULL ORDER BY DATA, ID_PARTO"),
+                       {animal}))
+            return std::nullopt;
+        while (q.next())
+            desfecho.insert(q.value(0).toDate(),
+                            !q.value(1).isNull() && q.value(1).toInt() == TipoPartoAborto ? ControleAbortou
+                                                                                             : ControlePariu);
+    }
+    {
+        ComandoBD q(banco_);
+        if (!consultar(q,
+                       QStringLiteral("SELECT DATA_COBERTURA, PRENHA FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00 "
+                                      "AND DATA_COBERTURA IS NOT NULL ORDER BY DATA NULLS FIRST, ID_DIAGNOSTICO"),
+                       {animal}))
+            return std::nullopt;
+        while (q.next())
+            diagnostico.insert(q.value(0).toDate(), q.value(1).toString().trimmed() == QLatin1String("S")
+                                                        ? ControlePrenhe
+                                                        : ControleVazia);
+    }
+    struct Linha
+    {
+        int id;
+        QDate data;
+        QString controle;
+    };
+    QList<Linha> linhas;
+    {
+        // In the order of the series: a date names the last of its day.
+        ComandoBD q(banco_);
+        if (!consultar(q,
+                       QStringLiteral("SELECT ID_COBERTURA, DATA, CONTROLE FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 "
+                                      "ORDER BY DATA NULLS FIRST, NROCOBERTURA NULLS FIRST, ID_COBERTURA"),
+                       {animal}))
+            return std::nullopt;
+        while (q.next())
+            linhas.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toString().trimmed()});
+    }
+    int mudadas = 0;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const Linha &c = linhas.at(i);
+        const bool seguida = i + 1 < linhas.size();
+        const bool nomeada = c.data.isValid() && (!seguida || linhas.at(i + 1).data != c.data);
+        char controle = ControleAberta;
+        if (nomeada && desfecho.contains(c.data))
+            controle = desfecho.value(c.data);
+        else if (seguida)
+            controle = ControleVazia;
+        else if (nomeada && diagnostico.contains(c.data))
+            controle = diagnostico.value(c.data);
+        if (c.controle == codigo(controle))
+            continue;
+        ComandoBD u(banco_);
+        if (!consultar(u, QStringLiteral("UPDATE COBERTURAS SET CONTROLE = :P00 WHERE ID_COBERTURA = :P01"),
+                       {codigo(controle), c.id}))
+            return std::nullopt;
+        ++mudadas;
+    }
+    return mudadas;
 }
 
 } // namespace bovanta

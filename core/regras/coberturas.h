@@ -35,6 +35,9 @@ inline constexpr char ControlePrenhe = '2';
 inline constexpr char ControlePariu = '3';
 inline constexpr char ControleAbortou = '4';
 
+// PARTOS.FG_ID_TIPO_PARTO of an abortion; the birth entry never writes it.
+inline constexpr int TipoPartoAborto = 8;
+
 // "Another user recorded or closed a covering of this female after her
 // date was typed": the numbering shown no longer holds, nothing was saved.
 inline constexpr unsigned MensagemCoberturasAlteradas = 1022;
@@ -254,27 +257,41 @@ public:
                           char controle, const QVariant &funcionario, const QTime &hora,
                           const QVariant &sessao);
 
+    // ---- The state from the records ----
+    // Works out CONTROLE of every covering of the female from her own rows
+    // and writes the ones that differ: a covering a birth names is calved
+    // ('3'), one an abortion (birth type 8) names is aborted ('4'); else one
+    // followed by another covering of hers (a later date, or the same date
+    // higher in the series) is empty ('1'); else its latest diagnosis
+    // decides, pregnant ('2') or empty ('1'); else it is open ('0'). A
+    // birth, abortion or diagnosis names a covering by its date: of two on
+    // one date, the one higher in the series. Called after every write or
+    // delete of a covering, diagnosis, birth or abortion, by the windows and
+    // the downloads alike. Gives the number of coverings changed.
+    std::optional<int> AcertarEstadoCoberturas(int animal);
+
     // ---- Deletes ----
     // Why a covering may not be deleted: 32 when the female's open covering is
     // later, 224 when it is pregnant ('2'), 44 when calved ('3'); 62 when the
     // row no longer exists; 0 when it may be deleted.
     std::optional<unsigned> RecusaExcluirCobertura(int idCobertura);
-    // Deletes a covering (refusals as above) and reopens the covering it had
-    // closed: the female's covering just before it (an earlier date, or the
-    // same date lower in the series), when numbered one less (the same series
-    // only). It takes the state its own latest diagnosis gives it ('2'
-    // positive, '1' negative), open ('0') without one.
+    // Deletes a covering (refusals as above) with its diagnoses (unless
+    // another covering of the female shares its date and so keeps them);
+    // then the female's coverings follow their records again
+    // (AcertarEstadoCoberturas): the covering it had closed reopens, one that
+    // calved or aborted stays so.
     ResultadoExclusao ExcluirCobertura(int idCobertura);
     // Why a diagnosis may not be deleted: 44 when its covering calved or
     // aborted, 33 when a later diagnosis of the female exists, 62 when the row
     // no longer exists; 0 when it may be deleted.
     std::optional<unsigned> RecusaExcluirDiagnostico(int idDiagnostico);
-    // Deletes a diagnosis; its covering follows the latest remaining
-    // diagnosis of that same covering: '2' positive, '1' negative, '0' when
-    // none remains. Diagnoses of the female's other coverings play no part.
+    // Deletes a diagnosis; its covering follows its records again
+    // (AcertarEstadoCoberturas): the latest remaining diagnosis of that same
+    // covering, open when none remains. Diagnoses of the female's other
+    // coverings play no part.
     ResultadoExclusao ExcluirDiagnostico(int idDiagnostico);
-    // Deletes a birth or an abortion (PARTOS row); its covering becomes '0'
-    // unless another birth or abortion of the female still names it.
+    // Deletes a birth or an abortion (PARTOS row); its covering follows its
+    // remaining records (AcertarEstadoCoberturas).
     ResultadoExclusao ExcluirParto(int idParto);
     ResultadoExclusao ExcluirAborto(int idParto) { return ExcluirParto(idParto); }
 
@@ -301,6 +318,9 @@ private:
     // r.recusa and returning false to stop.
     ResultadoExclusao excluir(const std::function<std::optional<unsigned>()> &recusar,
                               const std::function<bool(ResultadoExclusao &r)> &apagar);
+
+    // AcertarEstadoCoberturas at the end of a delete: false with r.erro.
+    bool acertarApos(int animal, ResultadoExclusao &r);
 
     QSqlDatabase banco_;
     QString erro_;

@@ -36,16 +36,6 @@ bool executar(ComandoBD &q, const QString &sql, const QVariantList &valores, QSt
     return false;
 }
 
-// The moment and the category before a leaving, as its rows say.
-struct Ancora
-{
-    bool existe = false;
-    int movimento = 0;        // the category move out of the herd, 0 when none
-    QDate data;
-    QVariant hora;            // null when the rows have no time
-    QVariant categoriaAnterior;
-};
-
 } // namespace
 
 bool ServicoSaidaRebanho::Situacao::fora() const
@@ -255,6 +245,149 @@ ResultadoSaida ServicoSaidaRebanho::registrarSaida(const SaidaRebanho &s)
     return r;
 }
 
+bool ServicoSaidaRebanho::lerMovimentoSaida(int animal, int movimento, Ancora &ancora, QString &erro,
+                                            QSqlError *erroBanco)
+{
+    ComandoBD q(m_banco);
+    if (movimento > 0) {
+        if (!executar(q, QStringLiteral("SELECT ID_MOVIMENTO, DATA, HORA, FG_ID_CATEGORIA_ANTERIOR FROM MOVIMENTACOES "
+                                        "WHERE ID_MOVIMENTO = :P00 AND FG_ID_ANIMAL = :P01"),
+                      {movimento, animal}, erro, erroBanco))
+            return false;
+    } else if (!executar(q,
+                         QStringLiteral("SELECT FIRST 1 ID_MOVIMENTO, DATA, HORA, FG_ID_CATEGORIA_ANTERIOR FROM MOVIMENTACOES "
+                                        "WHERE FG_ID_ANIMAL = :P00 AND TIPO = '1' AND FG_ID_CATEGORIA_ATUAL IN (5, 14) "
+                                        "AND (FG_ID_CATEGORIA_ANTERIOR IS NULL OR FG_ID_CATEGORIA_ANTERIOR NOT IN (5, 14)) "
+                                        "ORDER BY DATA DESC NULLS LAST, HORA DESC NULLS LAST, ID_MOVIMENTO DESC"),
+                         {animal}, erro, erroBanco)) {
+        return false;
+    }
+    if (q.next()) {
+        ancora.existe = true;
+        ancora.movimento = q.value(0).toInt();
+        ancora.data = q.value(1).toDate();
+        ancora.hora = q.value(2);
+        ancora.categoriaAnterior = IdOuNulo(q.value(3));
+    }
+    return true;
+}
+
+bool ServicoSaidaRebanho::redatarSaida(int animal, const QDate &data, const QTime &hora, const QVariant &registroMantido,
+                                       QString &erro)
+{
+    if (!emTransacao(erro))
+        return false;
+    const auto situacao = lerSituacao(animal, erro);
+    if (!situacao)
+        return false;
+    if (!situacao->fora())
+        return true;
+    Ancora ancora;
+    if (!lerMovimentoSaida(animal, 0, ancora, erro, nullptr))
+        return false;
+    if (!ancora.existe || !ancora.data.isValid() || !data.isValid())
+        return true;
+    const QVariant antes = ancora.hora.isNull() ? NuloDoTipo(QMetaType::QTime) : ancora.hora;
+    const QVariant nova = horaOuNulo(hora);
+    ComandoBD q(m_banco);
+    // The rows of the leaving's moment, then its category move.
+    const QStringList comandos{
+        QStringLiteral("UPDATE MOVIMENTACOES SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 AND TIPO = '7' "
+                       "AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04"),
+        QStringLiteral("UPDATE MOVIMENTACOES_EXTERNAS SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 "
+                       "AND TIPO = 'S' AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04"),
+        QStringLiteral("UPDATE DADOS_SANITARIOS SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 AND TIPO = '0' "
+                       "AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04 AND ID_DADO_SANITARIO IS DISTINCT FROM :P05"),
+    };
+    for (const QString &sql : comandos) {
+        QVariantList valores{data, nova, animal, ancora.data, antes};
+        if (sql.contains(QLatin1String(":P05")))
+            valores << IdOuNulo(registroMantido);
+        if (!executar(q, sql, valores, erro))
+            return false;
+    }
+    if (!executar(q, QStringLiteral("UPDATE MOVIMENTACOES SET DATA = :P00, HORA = :P01 WHERE ID_MOVIMENTO = :P02"),
+                  {data, nova, ancora.movimento}, erro)
+        || !executar(q, QStringLiteral("UPDATE ANIMAIS SET DATA_SAIDA = :P00 WHERE ID_ANIMAL = :P01 AND DATA_SAIDA = :P02"),
+                     {data, animal, ancora.data}, erro))
+        return false;
+    Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
+    return true;
+}
+
+bool ServicoSaidaRebanho::desfazerMovimentoExterno(int idMov, int idFazenda, QString &erro)
+{
+    if (!emTransacao(erro))
+        return false;
+    ComandoBD q(m_banco);
+    if (!executar(q,
+                  QStringLiteral("SELECT FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO "
+                                 "FROM MOVIMENTACOES_EXTERNAS WHERE ID_MOV = :P00"),
+                  {idMov}, erro))
+        return false;
+    if (!q.next())
+        return true;
+    const int animal = q.value(0).toInt();
+    const QDate data = q.value(1).toDate();
+    const bool semHora = q.value(2).isNull();
+    const QVariant hora = semHora ? NuloDoTipo(QMetaType::QTime) : q.value(2);
+    const bool saida = q.value(3).toString().trimmed().toUpper() == QLatin1String("S");
+    const QVariant origem = IdOuNulo(q.value(4));
+    const QVariant destino = IdOuNulo(q.value(5));
+    q.finish();
+
+    // The exit of a leaving out of the herd: the animal comes back with
+    // every row of that leaving.
+    if (saida) {
+        const auto situacao = lerSituacao(animal, erro);
+        if (!situacao)
+            return false;
+        Ancora ancora;
+        if (situacao->fora() && !lerMovimentoSaida(animal, 0, ancora, erro, nullptr))
+            return false;
+        if (ancora.existe && ancora.data == data && (ancora.hora.isNull() || semHora || ancora.hora == hora)) {
+            VoltaRebanho v;
+            v.animal = animal;
+            v.movimento = ancora.movimento;
+            v.fazenda = IdOuNulo(idFazenda);
+            const ResultadoVolta r = registrarVolta(v);
+            if (!r.ok()) {
+                erro = r.erro;
+                return false;
+            }
+        }
+    }
+    // The farm move of the same moment and the row itself.
+    if (!executar(q,
+                  QStringLiteral("DELETE FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = :P00 AND TIPO = '7' AND DATA = :P01 "
+                                 "AND HORA IS NOT DISTINCT FROM :P02 AND FG_ID_ORIGEM_DESTINO_ATUAL IS NOT DISTINCT FROM :P03"),
+                  {animal, data, hora, destino.isNull() ? NuloInteiro : destino}, erro)
+        || !executar(q, QStringLiteral("DELETE FROM MOVIMENTACOES_EXTERNAS WHERE ID_MOV = :P00"), {idMov}, erro))
+        return false;
+
+    // The animal's farm from what remains.
+    if (!executar(q, QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00"), {animal},
+                  erro))
+        return false;
+    const bool restam = q.next() && q.value(0).toInt() > 0;
+    q.finish();
+    if (restam) {
+        ServicoMovimentacoes mov(m_banco);
+        if (!mov.aplicarUltimoMovimentoExterno(animal, idFazenda)) {
+            erro = mov.ultimoErro();
+            return false;
+        }
+        return true;
+    }
+    if (origem.isNull())
+        return true;
+    if (!executar(q, QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = :P00 WHERE ID_ANIMAL = :P01"), {origem, animal},
+                  erro))
+        return false;
+    Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), animal);
+    return true;
+}
+
 ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
 {
     ResultadoVolta r;
@@ -269,28 +402,9 @@ ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
     // Where the leaving is: its category move out of the herd (the one
     // undone, or the animal's latest), else its latest write-off.
     Ancora ancora;
-    ComandoBD q(m_banco);
-    if (v.movimento > 0) {
-        if (!executar(q, QStringLiteral("SELECT ID_MOVIMENTO, DATA, HORA, FG_ID_CATEGORIA_ANTERIOR FROM MOVIMENTACOES "
-                                        "WHERE ID_MOVIMENTO = :P00 AND FG_ID_ANIMAL = :P01"),
-                      {v.movimento, v.animal}, r.erro, &r.erroBanco))
-            return r;
-    } else if (!executar(q,
-                         QStringLiteral("SELECT FIRST 1 ID_MOVIMENTO, DATA, HORA, FG_ID_CATEGORIA_ANTERIOR FROM MOVIMENTACOES "
-                                        "WHERE FG_ID_ANIMAL = :P00 AND TIPO = '1' AND FG_ID_CATEGORIA_ATUAL IN (5, 14) "
-                                        "AND (FG_ID_CATEGORIA_ANTERIOR IS NULL OR FG_ID_CATEGORIA_ANTERIOR NOT IN (5, 14)) "
-                                        "ORDER BY DATA DESC NULLS LAST, HORA DESC NULLS LAST, ID_MOVIMENTO DESC"),
-                         {v.animal}, r.erro, &r.erroBanco)) {
+    if (!lerMovimentoSaida(v.animal, v.movimento, ancora, r.erro, &r.erroBanco))
         return r;
-    }
-    if (q.next()) {
-        ancora.existe = true;
-        ancora.movimento = q.value(0).toInt();
-        ancora.data = q.value(1).toDate();
-        ancora.hora = q.value(2);
-        ancora.categoriaAnterior = IdOuNulo(q.value(3));
-    }
-    q.finish();
+    ComandoBD q(m_banco);
     if (!ancora.existe) {
         if (!executar(q,
                       QStringLiteral("SELECT FIRST 1 DATA, HORA, ID_CATEGORIA_ANTERIOR FROM DADOS_SANITARIOS "

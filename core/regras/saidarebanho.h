@@ -171,6 +171,24 @@ public:
     // is left as it is (voltou false).
     ResultadoVolta registrarVolta(const VoltaRebanho &v);
 
+    // Moves a leaving to another moment (a death's date or time corrected
+    // in the write-offs list): the category move out of the herd that
+    // leaving wrote (the animal's latest) and every row of its moment (farm
+    // move, exit rows, write-offs other than `registroMantido`, which the
+    // caller posts itself) take the new date and time; so does the animal's
+    // exit date when it was the leaving's. Nothing when the animal is in
+    // the herd or has no such move.
+    bool redatarSaida(int animal, const QDate &data, const QTime &hora, const QVariant &registroMantido, QString &erro);
+
+    // Undoes an entry or exit of the entries and exits lists. An exit that
+    // is the leaving of an animal out of the herd brings it back
+    // (registrarVolta); otherwise the row goes with the farm move (kind 7)
+    // of its moment, and the animal's farm follows the external movements
+    // that remain (the latest decides, as when one is saved, `idFazenda`
+    // the farm chosen at login); with none left it goes back to the farm
+    // the undone row took it from. A row already gone changes nothing.
+    bool desfazerMovimentoExterno(int idMov, int idFazenda, QString &erro);
+
     // Refuses a record of an animal out of the herd (MensagemForaDoRebanho)
     // and, when `fazenda` is given, an exit from it of an animal whose
     // latest external movement already took it off that farm
@@ -181,6 +199,17 @@ public:
 
 private:
     bool emTransacao(QString &erro);
+    // The category move out of the herd of the animal's leaving (the one
+    // given, or its latest); movimento 0 when it has none.
+    struct Ancora
+    {
+        bool existe = false;
+        int movimento = 0;
+        QDate data;
+        QVariant hora;            // null when the rows have no time
+        QVariant categoriaAnterior;
+    };
+    bool lerMovimentoSaida(int animal, int movimento, Ancora &ancora, QString &erro, QSqlError *erroBanco);
 
     QSqlDatabase m_banco;
 };

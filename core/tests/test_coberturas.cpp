@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace bovanta;
@@ -119,6 +121,7 @@ TEST_F(Coberturas, FirstCoveringOfASeriesIsNumberOneEvenWithOlderCoverings)
 {
     cobertura(Vaca, "2024-01-10", 1, '1');
     cobertura(Vaca, "2024-02-10", 2, '3');
+    parto(Vaca, "2024-11-20", "2024-02-10", 1);
     cobertura(Outra, "2025-01-01", 4, '0');   // another female's open covering does not count
 
     const auto n = servico.NumerarNovaCobertura(Vaca);
@@ -267,6 +270,7 @@ TEST_F(Coberturas, DeletingTheFirstCoveringOfASeriesReopensNothing)
 {
     cobertura(Vaca, "2024-01-10", 1, '1');
     cobertura(Vaca, "2024-02-10", 2, '4');
+    parto(Vaca, "2024-05-01", "2024-02-10", 8);
     const int primeira = cobertura(Vaca, "2025-01-01", 1, '0');
     const auto r = servico.ExcluirCobertura(primeira);
     ASSERT_TRUE(r.excluido) << r.erro.toStdString();
@@ -277,6 +281,7 @@ TEST_F(Coberturas, DeletingARepeatReopensOnlyTheCoveringItClosed)
 {
     cobertura(Vaca, "2024-01-10", 1, '1');   // an earlier series, also numbered 1
     cobertura(Vaca, "2024-02-10", 2, '3');
+    parto(Vaca, "2024-11-20", "2024-02-10", 1);
     cobertura(Vaca, "2025-01-01", 1, '1');
     const int repeticao = cobertura(Vaca, "2025-01-22", 2, '0');
     cobertura(Outra, "2024-12-01", 1, '1');
@@ -284,6 +289,83 @@ TEST_F(Coberturas, DeletingARepeatReopensOnlyTheCoveringItClosed)
     ASSERT_TRUE(r.excluido) << r.erro.toStdString();
     EXPECT_EQ(estado(Vaca), (QStringList{"2024-01-10 1 1", "2024-02-10 2 3", "2025-01-01 1 0"}));
     EXPECT_EQ(estado(Outra), QStringList{"2024-12-01 1 1"});
+}
+
+// Each delete leaves every covering of the cow as her remaining rows say:
+// a birth or an abortion closes its covering for good, a later covering
+// empties the one before it, else its latest diagnosis decides, else it is
+// open; a deleted covering takes its diagnoses with it.
+TEST_F(Coberturas, EachDeleteLeavesTheCoveringsAsTheirRowsSay)
+{
+    enum class Excluir { Cobertura, Diagnostico, Parto };
+    struct Historia
+    {
+        const char *nome;
+        // Rows of the cow: coverings "date number state", diagnoses
+        // "date covering S|N", births "date covering type".
+        QList<std::tuple<const char *, int, char>> coberturas;
+        QList<std::tuple<const char *, const char *, char>> diagnosticos;
+        QList<std::tuple<const char *, const char *, int>> partos;
+        Excluir excluir;
+        int qual;                  // index of the row deleted, in its list
+        QStringList esperado;      // the cow's coverings afterwards
+        int diagnosticosRestantes;
+    } historias[] = {
+        {"an open repeat after a calving with a positive diagnosis",
+         {{"2024-01-01", 1, '3'}, {"2025-01-10", 2, '0'}}, {{"2024-03-01", "2024-01-01", 'S'}},
+         {{"2024-10-01", "2024-01-01", 1}}, Excluir::Cobertura, 1, {"2024-01-01 1 3"}, 1},
+        {"an open repeat after an abortion",
+         {{"2024-01-01", 1, '4'}, {"2025-01-10", 2, '0'}}, {{"2024-03-01", "2024-01-01", 'S'}},
+         {{"2024-06-01", "2024-01-01", 8}}, Excluir::Cobertura, 1, {"2024-01-01 1 4"}, 1},
+        {"a repeat after a negative diagnosis", {{"2025-01-01", 1, '1'}, {"2025-03-01", 2, '0'}},
+         {{"2025-02-20", "2025-01-01", 'N'}}, {}, Excluir::Cobertura, 1, {"2025-01-01 1 1"}, 1},
+        {"a covering after a positive diagnosis", {{"2025-01-01", 1, '1'}, {"2025-04-01", 1, '0'}},
+         {{"2025-02-20", "2025-01-01", 'S'}}, {}, Excluir::Cobertura, 1, {"2025-01-01 1 2"}, 1},
+        {"a repeat closing an open covering", {{"2025-01-01", 1, '1'}, {"2025-01-22", 2, '0'}}, {}, {},
+         Excluir::Cobertura, 1, {"2025-01-01 1 0"}, 0},
+        {"an empty covering with its diagnosis from a later download", {{"2025-01-01", 1, '1'}},
+         {{"2025-02-20", "2025-01-01", 'N'}}, {}, Excluir::Cobertura, 0, {}, 0},
+        {"the evening service keeps the diagnoses of its date", {{"2025-01-01", 1, '1'}, {"2025-01-01", 2, '2'}},
+         {{"2025-02-20", "2025-01-01", 'S'}}, {}, Excluir::Cobertura, 0, {"2025-01-01 2 2"}, 1},
+        {"the only diagnosis of a pregnant covering", {{"2025-01-01", 1, '2'}}, {{"2025-02-20", "2025-01-01", 'S'}},
+         {}, Excluir::Diagnostico, 0, {"2025-01-01 1 0"}, 0},
+        {"a negative diagnosis after a positive one", {{"2025-01-01", 1, '1'}},
+         {{"2025-02-20", "2025-01-01", 'S'}, {"2025-03-20", "2025-01-01", 'N'}}, {}, Excluir::Diagnostico, 1,
+         {"2025-01-01 1 2"}, 1},
+        {"the diagnosis of a covering closed by the next one",
+         {{"2025-01-01", 1, '1'}, {"2025-04-01", 1, '0'}}, {{"2025-02-20", "2025-01-01", 'S'}}, {},
+         Excluir::Diagnostico, 0, {"2025-01-01 1 1", "2025-04-01 1 0"}, 0},
+        {"the birth of a diagnosed covering", {{"2024-01-01", 1, '3'}}, {{"2024-03-01", "2024-01-01", 'S'}},
+         {{"2024-10-01", "2024-01-01", 1}}, Excluir::Parto, 0, {"2024-01-01 1 2"}, 1},
+        {"the abortion of a covering served again since", {{"2024-01-01", 1, '4'}, {"2024-08-01", 1, '0'}}, {},
+         {{"2024-06-01", "2024-01-01", 8}}, Excluir::Parto, 0, {"2024-01-01 1 1", "2024-08-01 1 0"}, 0},
+        {"one of two births naming a covering", {{"2024-01-01", 1, '3'}}, {},
+         {{"2024-10-01", "2024-01-01", 1}, {"2024-10-02", "2024-01-01", 1}}, Excluir::Parto, 1, {"2024-01-01 1 3"}, 0},
+    };
+    for (const Historia &h : historias) {
+        for (const char *tabela : {"COBERTURAS", "DIAGNOSTICOS", "PARTOS"})
+            executar(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        QList<int> cob, dia, par;
+        for (const auto &[data, numero, controle] : h.coberturas)
+            cob << cobertura(Vaca, data, numero, controle);
+        for (const auto &[data, dataCobertura, prenha] : h.diagnosticos)
+            dia << diagnostico(Vaca, data, dataCobertura, prenha);
+        for (const auto &[data, dataCobertura, tipo] : h.partos)
+            par << parto(Vaca, data, dataCobertura, tipo);
+        cobertura(Outra, "2025-01-01", 1, '2');
+        ResultadoExclusao r;
+        switch (h.excluir) {
+        case Excluir::Cobertura: r = servico.ExcluirCobertura(cob.at(h.qual)); break;
+        case Excluir::Diagnostico: r = servico.ExcluirDiagnostico(dia.at(h.qual)); break;
+        case Excluir::Parto: r = servico.ExcluirParto(par.at(h.qual)); break;
+        }
+        ASSERT_TRUE(r.excluido) << h.nome << " " << r.recusa << r.erro.toStdString();
+        EXPECT_EQ(estado(Vaca), h.esperado) << h.nome;
+        EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS")).toInt(),
+                  h.diagnosticosRestantes) << h.nome;
+        // Another cow's covering is never touched.
+        EXPECT_EQ(estado(Outra), QStringList{"2025-01-01 1 2"}) << h.nome;
+    }
 }
 
 TEST_F(Coberturas, DeletingADiagnosisRestoresItsCovering)

@@ -258,7 +258,8 @@ TEST_F(JanelasMovimentos, SaidaEEntradaPelaListaDaSessao)
     EXPECT_TRUE(titulo.contains(QStringLiteral("Entradas"))) << titulo.toStdString();
     EXPECT_EQ(doAnimal(Novilha, "FG_ID_FAZENDA").toInt(), Fazenda);
 
-    // Deleting a movement leaves the animal as it is; a refused delete says why.
+    // Deleting the exit leaves the animal where its remaining entry put it;
+    // a refused delete says why.
     ASSERT_TRUE(dm.qrEXT->localizar(QStringLiteral("TIPO"), QStringLiteral("S")));
     gravador.respostas = {RespostaSim};
     lista->excluir();

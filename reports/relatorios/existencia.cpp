@@ -31,6 +31,24 @@ QString valorNoMomento(Agrup agrupar, const QString &animal, const QString &data
              cat ? QStringLiteral("ani.fg_id_categoria_inicial") : QStringLiteral("ani.fg_id_lote_inicial"));
 }
 
+// The farm an animal was on at a moment, whichever desk recorded what
+// happened then: the one its latest external movement up to then took it
+// to (the origin of one that went nowhere); before its first, the one that
+// movement took it from (the farm of an entry without origin); without
+// any, its farm.
+QString fazendaNoMomento(const QString &animal, const QString &data, const QString &hora)
+{
+    return QStringLiteral(
+               "coalesce((select first 1 coalesce(e.fg_id_destino, e.fg_id_origem) from movimentacoes_externas e "
+               "where e.fg_id_animal = %1 "
+               "and (e.data < %2 or (e.data = %2 and (e.hora <= %3 or e.hora is null or %3 is null))) "
+               "order by e.data desc, e.hora desc nulls last, e.id_mov desc), "
+               "(select first 1 coalesce(e.fg_id_origem, e.fg_id_destino) from movimentacoes_externas e "
+               "where e.fg_id_animal = %1 order by e.data, e.hora nulls first, e.id_mov), "
+               "ani.fg_id_fazenda)")
+        .arg(animal, data, hora);
+}
+
 // One kind of event counted for every row at once: ID the row, QTD the
 // events of the period [:Pini, :Pfim), QTD_DEPOIS those from the end date
 // on [:Pfim, ...). `eventos` yields ANIMAL, DT and K (the row) of each event,
@@ -49,6 +67,12 @@ QStringList contarEventos(const QStringList &eventos)
     return sql;
 }
 
+// The farm of the animal when the movement `mov` was made.
+QString fazendaDoMovimento()
+{
+    return fazendaNoMomento(QStringLiteral("mov.fg_id_animal"), QStringLiteral("mov.data"), QStringLiteral("mov.hora"));
+}
+
 // Category movements of the farm that take an animal out of the live herd
 // (into dead or sold) or bring it back: `condicao` on the row `mov`.
 QStringList movimentosDeCategoria(Agrup agrupar, const QString &condicao)
@@ -59,12 +83,16 @@ QStringList movimentosDeCategoria(Agrup agrupar, const QString &condicao)
                                 QStringLiteral("mov.hora"))),
         QStringLiteral("from movimentacoes mov join animais ani on ani.id_animal = mov.fg_id_animal"),
         QStringLiteral("where mov.data >= :Pini and mov.tipo = '1' and ") + condicao,
-        QStringLiteral("and coalesce(mov.fg_id_fazenda, ani.fg_id_fazenda) = :Pfaz"),
+        QStringLiteral("and ") + fazendaDoMovimento() + QStringLiteral(" = :Pfaz"),
     };
 }
 
 // A category of the live herd (or none): neither dead (5) nor sold or gone (14).
 const QString CategoriaViva = QStringLiteral("(%1 not in (5, 14) or %1 is null)");
+
+// An animal born on the farm (ORIGEM 'N', the default), not purchased ('C'),
+// transferred ('T') or from outside ('E'): %1 the animal's row.
+const QString NascidoNaFazenda = QStringLiteral("coalesce(%1.origem, 'N') = 'N'");
 
 // The farm an animal was on when it came into the records: that of its
 // first external movement (the card writes the animal's own entry on its
@@ -85,7 +113,7 @@ QStringList nascimentos(Agrup agrupar)
             .arg(agrupar == Agrup::Categoria ? QStringLiteral("a.fg_id_categoria_inicial")
                                              : QStringLiteral("a.fg_id_lote_inicial")),
         QStringLiteral("from animais a"),
-        QStringLiteral("where a.data_nascimento >= :Pini"),
+        QStringLiteral("where a.data_nascimento >= :Pini and ") + NascidoNaFazenda.arg(QStringLiteral("a")),
         QStringLiteral("and (a.fg_id_origem_destino = :Pfaz or a.fg_id_origem_destino is null)"),
         QStringLiteral("and ") + FazendaDeRegistro + QStringLiteral(" = :Pfaz"),
     });
@@ -105,10 +133,13 @@ QStringList externas(bool entrada, Agrup agrupar)
     if (entrada) {
         sql << QStringLiteral("and mov.fg_id_destino = :Pfaz")
             << QStringLiteral("and (mov.fg_id_origem <> mov.fg_id_destino or mov.fg_id_origem is null)")
-            // The registration entry of an animal without origin is its birth.
-            << QStringLiteral("and not (mov.fg_id_origem is null and mov.tipo = 'E' and not exists ("
-                              "select 1 from movimentacoes_externas e where e.fg_id_animal = mov.fg_id_animal "
-                              "and e.tipo = 'E' and e.id_mov < mov.id_mov))");
+            // The registration entry without origin of an animal born here
+            // is its birth; a purchase's is its entry.
+            << QStringLiteral("and not (mov.fg_id_origem is null and mov.tipo = 'E' and ")
+                   + NascidoNaFazenda.arg(QStringLiteral("ani"))
+                   + QStringLiteral(" and not exists ("
+                                    "select 1 from movimentacoes_externas e where e.fg_id_animal = mov.fg_id_animal "
+                                    "and e.tipo = 'E' and e.id_mov < mov.id_mov))");
     } else {
         sql << QStringLiteral("and mov.fg_id_origem = :Pfaz")
             << QStringLiteral("and (mov.fg_id_origem <> mov.fg_id_destino or mov.fg_id_destino is null)")
@@ -169,9 +200,9 @@ QStringList movimentos(bool mais, Agrup agrupar)
         QStringLiteral("count(case when mov.data >= :Pfim then 1 end) as qtd_depois"),
         QStringLiteral("from movimentacoes mov join animais ani on ani.id_animal = mov.fg_id_animal"),
         QStringLiteral("where mov.data >= :Pini and ") + condicao,
-        // The farm the move was recorded on: an animal that has left since
-        // still moved there (the animal's own farm when the row has none).
-        QStringLiteral("and coalesce(mov.fg_id_fazenda, ani.fg_id_fazenda) = :Pfaz"),
+        // The farm the animal was on then: one that has left since still
+        // moved there.
+        QStringLiteral("and ") + fazendaDoMovimento() + QStringLiteral(" = :Pfaz"),
         QStringLiteral("group by %1").arg(k),
     };
 }

@@ -22,6 +22,7 @@
 #include "herd/janelasmovimentos.h"
 #include "herd/morte.h"
 #include "herd/tfmcadmortes.h"
+#include "herd/tfmmovimentacao_curral.h"
 #include "herd/tfmmovimentacoes.h"
 #include "register/registrarjanelascadastro.h"
 #include "register/tdmcadanimal.h"
@@ -164,6 +165,44 @@ protected:
                 return f->textos().mid(1).join(QLatin1Char(' '));
         return QStringLiteral("no line");
     }
+    // Movimentação no curral of the day's work session in the mode given
+    // ("Saida" or "Entrada"): F1, the animal and the other end typed, F1.
+    TfmMOVIMENTACAO_CURRAL *listaCurral(const char *modo)
+    {
+        ModoOperacao = QLatin1String(modo);
+        auto *lista = qobject_cast<TfmMOVIMENTACAO_CURRAL *>(
+            RegistroJanelas::global().obter(QStringLiteral("TfmMOVIMENTACAO_CURRAL")));
+        EXPECT_TRUE(lista);
+        if (lista)
+            lista->show();
+        return lista;
+    }
+    void registrarNoCurral(TfmMOVIMENTACAO_CURRAL *lista, const QString &animal, const char *outraPonta)
+    {
+        lista->mostrarEditor = [&](TfmCAD_MOV_ENT_SAI *e) {
+            e->preparar();
+            e->show();
+            teste::DigitarNaLista(e->cbANI, animal);
+            EXPECT_EQ(e->cbANI->currentText(), animal);
+            teste::DigitarNaLista(e->cbATU, QLatin1String(outraPonta));
+            QTest::keyClick(e->cbATU, Qt::Key_F1);
+            EXPECT_FALSE(e->isVisible());
+        };
+        QTest::keyClick(lista, Qt::Key_F1);
+    }
+    // F3 on the animal's row of the list, Yes.
+    void excluirNoCurral(TfmMOVIMENTACAO_CURRAL *lista, int animal)
+    {
+        ASSERT_TRUE(lista->qrEXT->localizar(QStringLiteral("FG_ID_ANIMAL"), animal));
+        mensagens.respostas = {RespostaSim};
+        QTest::keyClick(lista, Qt::Key_F3);
+    }
+    int fazendaDe(int animal)
+    {
+        return valorUnico(bd.banco(), QStringLiteral("SELECT FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = %1").arg(animal))
+            .toInt();
+    }
+
     // Write-offs and exit rows of an animal, then its category.
     QString linhas(int animal)
     {
@@ -294,4 +333,89 @@ TEST_F(SaidasRebanho, TwoDesksNeverRecordOneDeathTwice)
     EXPECT_EQ(causasImpressas(), (QStringList{"ACIDENTE 2", "DOENCA 1", "total 3"}));
     EXPECT_EQ(existenciaImpressa("VAC"), QStringLiteral("20 0 0 0 2 0 18"));
     EXPECT_EQ(existenciaImpressa("BOI"), QStringLiteral("1 0 0 0 1 0 0"));
+}
+
+// A cow sold to the neighbour in the exits list and the sale undone there
+// (F3, Yes): she is back on the farm with no exit, and the year starts and
+// ends with the twenty cows, no exit counted.
+TEST_F(SaidasRebanho, AnExitUndoneInTheExitsListPutsTheCowBackOnTheFarm)
+{
+    executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME) VALUES (30, 'VIZ', 'VIZ')");
+    TfmMOVIMENTACAO_CURRAL *lista = listaCurral("Saida");
+    ASSERT_TRUE(lista);
+    registrarNoCurral(lista, QStringLiteral("V03"), "VIZ");
+    EXPECT_EQ(fazendaDe(vacas[2]), 30);
+    EXPECT_EQ(existenciaImpressa("VAC"), QStringLiteral("20 0 1 0 0 0 19"));
+
+    excluirNoCurral(lista, vacas[2]);
+    EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{3});
+    EXPECT_EQ(fazendaDe(vacas[2]), Fazenda);
+    EXPECT_EQ(linhas(vacas[2]), QStringLiteral("0 0 6"));
+    EXPECT_EQ(existenciaImpressa("VAC"), QStringLiteral("20 0 0 0 0 0 20"));
+    delete lista;
+}
+
+// A death whose date is corrected in Baixas (F2, the date changed, F1): the
+// write-off and the move into dead carry the one new date, and the report
+// of the year counts the death on it.
+TEST_F(SaidasRebanho, ADeathsDateCorrectedInBaixasMovesTheWholeDeath)
+{
+    morrerNaBaixa(dm, QStringLiteral("V04"), "DOE");
+    const QDate antes = hoje.addYears(-1);
+    Consulta &q = *dm.qrDAD_SAN;
+    ASSERT_TRUE(q.atualizar());
+    ASSERT_TRUE(q.localizar(QStringLiteral("FG_ID_ANIMAL"), vacas[3]));
+    ASSERT_TRUE(q.editar());
+    {
+        TfmCADMORTES janela(&q);
+        janela.preparar();
+        janela.show();
+        janela.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+        ASSERT_TRUE(janela.edDATA->isEnabled());
+        // The year a year back: the death was last year.
+        janela.edDATA->setFocus();
+        QTest::keyClick(janela.edDATA, Qt::Key_End);
+        QTest::keyClick(janela.edDATA, Qt::Key_Down);
+        EXPECT_EQ(janela.edDATA->date(), antes);
+        QTest::keyClick(janela.edDATA, Qt::Key_F1);
+        EXPECT_FALSE(janela.isVisible());
+    }
+    const QString datas = QStringLiteral(
+        "SELECT (SELECT LIST(DISTINCT DATA) FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = %1 AND TIPO = '0') || ' ' || "
+        "(SELECT LIST(DISTINCT DATA) FROM MOVIMENTACOES WHERE FG_ID_ANIMAL = %1 AND TIPO = '1') FROM RDB$DATABASE");
+    const QString d = antes.toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(valorUnico(bd.banco(), datas.arg(vacas[3])).toString(), d + QLatin1Char(' ') + d);
+    EXPECT_EQ(linhas(vacas[3]), QStringLiteral("1 0 5"));
+    EXPECT_EQ(existenciaImpressa("VAC"), QStringLiteral("19 0 0 0 0 0 19"));
+}
+
+// A second own farm: a calf registered there and moved from BZO to BOI on
+// the card by a desk logged in at the first farm counts in the second
+// farm's report only; a bought ox registered on the card with no origin
+// establishment is an entry of the year, not a head at its start.
+TEST_F(SaidasRebanho, TheExistenceReportCountsByTheAnimalsFarmAndEveryPurchaseAsAnEntry)
+{
+    constexpr int Retiro = 40, BZO = 1;
+    executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (40, 'RET', 'RETIRO', 'S')");
+    const int bezerro = teste::CadastrarNoCartao(
+        bd.banco(), *dm.qrANI, {QStringLiteral("B01"), QStringLiteral("M"), QDate(hoje.year() - 1, 6, 1), BZO, Retiro},
+        QDate(hoje.year() - 1, 6, 2));
+    teste::AnimalNoCartao compra{QStringLiteral("BOI70"), QStringLiteral("M"), QDate(hoje.year() - 3, 1, 1), BOI, Fazenda};
+    compra.origem = QStringLiteral("C");
+    compra.compra = QDate(hoje.year(), 1, 1);
+    teste::CadastrarNoCartao(bd.banco(), *dm.qrANI, compra, QDate(hoje.year(), 1, 1));
+    categoriaNoCartao(bezerro, "BOI");
+    EXPECT_EQ(fazendaDe(bezerro), Retiro);
+
+    // The first farm: its ox of old and the one bought this year.
+    EXPECT_EQ(existenciaImpressa("BOI"), QStringLiteral("1 1 0 0 0 0 2"));
+    EXPECT_EQ(existenciaImpressa("BZO"), QStringLiteral("0 0 0 0 0 0 0"));
+    EXPECT_EQ(existenciaImpressa("VAC"), QStringLiteral("20 0 0 0 0 0 20"));
+    // The second farm: the calf that became an ox.
+    IdFazenda = Retiro;
+    EXPECT_EQ(existenciaImpressa("BOI"), QStringLiteral("0 0 0 0 0 1 1"));
+    EXPECT_EQ(existenciaImpressa("BZO"), QStringLiteral("1 0 0 0 0 -1 0"));
+    EXPECT_EQ(existenciaImpressa("VAC"), QStringLiteral("0 0 0 0 0 0 0"));
+    IdFazenda = Fazenda;
 }
