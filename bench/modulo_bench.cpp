@@ -56,6 +56,7 @@
 #include "chute/modulomanejo.h"
 #include "chute/tformmodulomanejo.h"
 
+#include "core/base/conversoes.h"
 #include "core/base/variaveis.h"
 #include "core/mensagens/mensagens.h"
 
@@ -64,6 +65,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QApplication>
@@ -399,16 +401,24 @@ int main(int argc, char **argv)
         int patasLongas = 0, inteiroMexendo = 0, inteiroEMeioFora = 0, recuou = 0, doisNaBalanca = 0,
             cartaoDuplo = 0, saiuDepoisDaNota = 0;
         bool semEsvaziar = false;
-        // The operator at the question between two weights: F1, the heavier
-        // (the whole animal in the soak's situations).
-        int escolhas = 0;
+        // The operator at the question between two weights, who sees the
+        // animal: the key of its whole weight (the one the soak gave it), or
+        // weigh again when neither is.
+        int escolhas = 0, deNovo = 0;
         QTimer operador;
         operador.setInterval(20);
         QObject::connect(&operador, &QTimer::timeout, [&] {
-            if (auto *d = qobject_cast<TformModuloManejoDoisPesos *>(QApplication::activeModalWidget())) {
-                ++escolhas;
-                d->butnPrimeiro->click();
-            }
+            auto *d = qobject_cast<TformModuloManejoDoisPesos *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            const QString tag = janela->modulo().animal().valor("COD_ANIMAL").toString();
+            const auto lido = std::find_if(lidos.begin(), lidos.end(), [&](const auto &l) { return l.first == tag; });
+            const QString peso = lido == lidos.end() ? QString() : QStringLiteral(" - ") + FormatarReal(lido->second, 1);
+            QPushButton *tecla = !peso.isEmpty() && d->butnPrimeiro->text().endsWith(peso)  ? d->butnPrimeiro
+                                 : !peso.isEmpty() && d->butnSegundo->text().endsWith(peso) ? d->butnSegundo
+                                                                                            : d->butnPesarDeNovo;
+            ++(tecla == d->butnPesarDeNovo ? deNovo : escolhas);
+            tecla->click();
         });
         operador.start();
         // The restart: in mid-soak, away from a question held open (a
@@ -639,12 +649,12 @@ int main(int argc, char **argv)
                     "the one before half off, %d card read twice with the one before on, %d leaving after note "
                     "1000), %d saved with one weighing at their whole weight, %d saved at another weight, %d "
                     "without it; %d of %d that left after note 1000 without a weighing (notes 1000: %d, 1001: %d); "
-                    "%d questions between two weights answered\n",
+                    "%d questions between two weights answered with a weight, %d with weigh again\n",
                     minutos, animais, iguais, mexidos, atras, caixas->perguntas - perguntasAntes, meioFora,
                     patasDianteiras, reinicios, patasLongas, inteiroMexendo, inteiroEMeioFora, recuou, doisNaBalanca,
                     cartaoDuplo, saiuDepoisDaNota, salvos, errados,
                     animais - salvos - errados - static_cast<int>(semPeso.size()), semPesoCertos,
-                    static_cast<int>(semPeso.size()), caixas->notas1000, caixas->notas1001, escolhas);
+                    static_cast<int>(semPeso.size()), caixas->notas1000, caixas->notas1001, escolhas, deNovo);
     }
     janela->fechar();
     return 0;
