@@ -913,11 +913,14 @@ private:
                 d.tipo = TipoMontaControlada;
         }
         // The same service read again: of that kind on that day, or (read on
-        // both sides of midnight) on the day before at a later time.
+        // both sides of midnight, less than a day apart) on the day before at
+        // a later time or on the day after at an earlier one.
         const QVariant mesma = m_cmd.valor(QStringLiteral("SELECT MAX(ID_COBERTURA) FROM COBERTURAS WHERE FG_ID_ANIMAL = ? "
-                                                          "AND TIPO = ? AND (DATA = ? OR (DATA = ? AND HORA > ?))"),
+                                                          "AND TIPO = ? AND (DATA = ? OR (DATA = ? AND HORA > ?) OR "
+                                                          "(DATA = ? AND HORA < ?))"),
                                            {idAnimal(), QString(QLatin1Char(d.tipo)), data,
-                                            estimada ? data : data.addDays(-1), p.hora});
+                                            estimada ? data : data.addDays(-1), p.hora,
+                                            estimada ? data : data.addDays(1), p.hora});
         if (!mesma.isNull())
             return mesma.toInt();
         const UltimoRegistro anterior = ultimaCobertura();

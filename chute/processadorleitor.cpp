@@ -859,6 +859,9 @@ private:
             m_a.chave = nova;
             return;
         }
+        // Both numbers change hands: their readings are identified again.
+        m_leituras.esquecer(SemBrancosFinais(q.value(1).toString()));
+        m_leituras.esquecer(nova);
         m_cmd.executar(QStringLiteral("UPDATE ANIMAIS SET TAG = ?, TAG_ANTERIOR = ?, COD_ANIMAL = ?, "
                                       "DATA_REIDENTIFICACAO = ? WHERE ID_ANIMAL = ?"),
                        {nova, TextoOuNulo(m_a.tagLida), nova, m_op.agora.date(), m_a.id});
@@ -1445,13 +1448,18 @@ private:
     }
 
     // The block download keeps one covering of a kind per animal and day,
-    // the first read: a covering of this kind on this day recorded at the
-    // time of another of the animal's readings of this download is this
-    // one, applied by that path.
+    // the first read (and one read on both sides of midnight, less than a
+    // day apart): a covering of this kind recorded at the time of another of
+    // the animal's readings of this download on that day, or across that
+    // midnight, is this one, applied by that path.
     bool cobertaNoDiaPorOutraLeitura(char tipo)
     {
+        const auto mesmoServico = [this](const EstadoAnimal::LeituraCobertura &l) {
+            return l.data == m_a.data || (l.data == m_a.data.addDays(-1) && l.hora > m_a.hora) ||
+                   (l.data == m_a.data.addDays(1) && l.hora < m_a.hora);
+        };
         for (const EstadoAnimal::LeituraCobertura &l : std::as_const(m_a.leiturasCobertura))
-            if (l.tipo == tipo && l.data == m_a.data && l.hora != m_a.hora &&
+            if (l.tipo == tipo && mesmoServico(l) && !(l.data == m_a.data && l.hora == m_a.hora) &&
                 m_cmd.existe(QStringLiteral("SELECT 1 FROM COBERTURAS WHERE FG_ID_ANIMAL = ? AND DATA = ? AND HORA = ? "
                                             "AND TIPO = ?"),
                              {m_a.id, l.data, l.hora, QString(QLatin1Char(tipo))}))

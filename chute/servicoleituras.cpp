@@ -158,6 +158,12 @@ void ServicoLeituras::registrarNovo(const QString &tag, int animal)
     candidatos(tag).prepend(c);
 }
 
+void ServicoLeituras::esquecer(const QString &tag)
+{
+    m_porNumero.remove(tag);
+    m_liberadosDoNumero.remove(tag);
+}
+
 Identificacao ServicoLeituras::identificar(const QString &tag, const QDate &data, const QTime &hora)
 {
     Identificacao r;

@@ -77,6 +77,9 @@ public:
     Identificacao identificar(const QString &tag, const QDate &data, const QTime &hora);
     // An animal the apply registered with the number: a live holder from now on.
     void registrarNovo(const QString &tag, int animal);
+    // The apply gave the number to another animal or took it from one (a
+    // re-tag): its holders are read again when next asked for.
+    void esquecer(const QString &tag);
 
 private:
     struct Candidato

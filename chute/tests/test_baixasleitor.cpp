@@ -211,7 +211,7 @@ protected:
         QStringList linhas;
         for (int i = de; i <= ate; ++i) {
             const QString h = QStringLiteral("%1:%2").arg(hora, 2, 10, QLatin1Char('0')).arg(2 * i, 2, 10, QLatin1Char('0'));
-            linhas << dia.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagAnimal(200 + i)
+            linhas << dia.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagAnimal(200 + i) + u';'
                    << dia.toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
                           + QString::number(peso(i));
         }
@@ -605,7 +605,7 @@ TEST_F(DuasBaixas, MorteVendaDuasOrdenhasELinhasQuebradasAplicadasDuasVezes)
     const QString dm = Dia.toString(QStringLiteral("dd/MM"));
     bytes += "\r\n" + dm.toLatin1() + ";08:05;076000000";
     EscreverArquivo(arquivoDados(), bytes);
-    const QString recusa = TextoLeituraRecusada(linhasDoLeitor + 2, QStringLiteral("076000000"));
+    const QString recusa = TextoLinhaIncompleta(linhasDoLeitor + 2, dm + QStringLiteral(";08:05;076000000"));
     const int animaisAntes = valorUnico(novo.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt();
 
     // ---- first apply ----
@@ -1674,7 +1674,7 @@ TEST_F(DuasBaixas, PesagemDaBaixaAntesDaPrimeiraRefazOsGanhos)
         QStringList linhas;
         for (int i = de; i <= ate; ++i) {
             const QString h = QStringLiteral("07:%1").arg(2 * i, 2, 10, QLatin1Char('0'));
-            linhas << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i)
+            linhas << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + vaca(i) + u';'
                    << leitura(i).toString(QStringLiteral("dd/MM")) + u';' + h + u';' + tagCartao(101) + u';'
                           + QString::number(290 + i);
         }
@@ -2082,12 +2082,13 @@ TEST_F(DuasBaixas, ArquivoQuePassaDaMeiaNoiteNosDoisCaminhosNaMesmaFazenda)
     NosDoisCaminhos([&](BancoTeste &b) { aplicarBlocoUnico(b.banco()); },
                     [&](BancoTeste &b, bool antigoPrimeiro) {
                         BancoTeste *banco = &b;
-                        // Cows 4 and 3, covered (inseminated) before and after midnight: the
-                        // reviewed path writes the later one, the block both, each on its day.
+                        // Cows 4 and 3, covered (inseminated) before and after midnight: one
+                        // service, one covering; the reviewed path dates it by the later
+                        // reading, the block by the first.
                         const QStringList vaca4Antigo{QStringLiteral("%1|00:05:00.000|2|0").arg(d1)},
-                            vaca4Bloco{QStringLiteral("%1|23:50:00.000|2|1").arg(d), QStringLiteral("%1|00:05:00.000|3|0").arg(d1)},
+                            vaca4Bloco{QStringLiteral("%1|23:50:00.000|2|0").arg(d)},
                             vaca3Antigo{QStringLiteral("%1|00:01:00.000|1|0").arg(d1)},
-                            vaca3Bloco{QStringLiteral("%1|23:59:00.000|1|1").arg(d), QStringLiteral("%1|00:01:00.000|2|0").arg(d1)};
+                            vaca3Bloco{QStringLiteral("%1|23:59:00.000|1|0").arg(d)};
                         EXPECT_EQ(coberturasDa(*banco, 104), antigoPrimeiro ? vaca4Antigo : vaca4Bloco);
                         EXPECT_EQ(coberturasDa(*banco, 103), antigoPrimeiro ? vaca3Antigo : vaca3Bloco);
                         // Cow 1 weighed on both days.

@@ -663,12 +663,12 @@ TEST_F(ProcessadorLeitor, DefeitosDoCaminhoAntigo)
          ResultadoProcessamento::Aplicado, QString(),
          {{"SELECT FG_ID_ANIMAL, FG_ID_EVENTO FROM DADOS_SANITARIOS ORDER BY 1, 2", {"100|84", "101|21"}}},
          false, true},
-        {"nome_longo_recusado_antes_de_gravar",
+        {"valor_mais_longo_que_o_do_leitor_recusado_pela_linha",
          {vaca(100, A)},
          {l("01/06", "08:00", A), l("01/06", "08:01", QStringLiteral("C_PESO"), QStringLiteral("300")),
           l("01/06", "08:02", QStringLiteral("C_NOME"), longo)},
-         ResultadoProcessamento::Recusado, QString(),
-         {{"SELECT NOME FROM ANIMAIS", {"VACA"}}, {"SELECT COUNT(*) FROM PESAGENS", {"0"}}}},
+         ResultadoProcessamento::Aplicado, TextoLinhaIncompleta(3, l("01/06", "08:02", QStringLiteral("C_NOME"), longo)),
+         {{"SELECT NOME FROM ANIMAIS", {"VACA"}}, {"SELECT COUNT(*) FROM PESAGENS", {"1"}}}},
         {"diagnostico_depois_do_parto_nao_reabre_a_cobertura",
          {vaca(100, A),
           "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, NROCOBERTURA, CONTROLE) "
@@ -701,7 +701,7 @@ TEST_F(ProcessadorLeitor, DefeitosDoCaminhoAntigo)
                                                           return ProcessarDadosLeitor(x.banco, g, x.idSessao, cartoes, opcoes);
                                                       },
                                                       contexto);
-            return Desfecho{r.situacao, r.erro, r.notas};
+            return Desfecho{r.situacao, r.erro, m.recusadas + r.notas};
         };
         // The second apply opens no session either.
         aplicarDuasVezes(limpar, c, aplicarRevisao, [this] { return contagens() << contar(QStringLiteral("SESSOES_TRABALHO")); });

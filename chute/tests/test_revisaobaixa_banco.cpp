@@ -368,7 +368,7 @@ protected:
         QStringLiteral("31/02;08:00;EVE_PESA_ELETRO;350,00"),
         QStringLiteral("01/03;08:01;982000000000002;**********"),
         QStringLiteral("01/03;08:01;EVE_PESA_ELETRO;360,00"),
-        QStringLiteral("01/03;08:02;999000000000001;"),
+        QStringLiteral("01/03;08:02;999000000000001;          "),
     };
     const QDate hoje{2027, 3, 10};
 
