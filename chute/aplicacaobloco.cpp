@@ -392,9 +392,15 @@ private:
     bool existe(const QString &sql, const QVariantList &valores) { return m_cmd.existe(sql, valores); }
     static void exigir(bool ok, const QString &erro) { ComandosPreparados::exigir(ok, erro); }
 
-    // The cow's coverings as her rows now say, after a reproduction card.
-    void acertarCoberturas()
+    // A reproduction card, then the cow's coverings as her rows now say
+    // when it wrote any.
+    template <typename Escrever>
+    void acertandoCoberturas(Escrever escrever)
     {
+        const int antes = m_mudancas;
+        escrever();
+        if (m_mudancas == antes)
+            return;
         ServicoCoberturas s(m_banco);
         exigir(s.AcertarEstadoCoberturas(idAnimal()).has_value(), s.ultimoErro());
     }
@@ -785,10 +791,10 @@ private:
         case tarefa::PesagemManual:
         case tarefa::PesagemEletronica: pesagem(p); break;
         case tarefa::Inseminacao:
-        case tarefa::Cobertura: cobertura(p); acertarCoberturas(); break;
-        case tarefa::Diagnostico: diagnostico(p); acertarCoberturas(); break;
+        case tarefa::Cobertura: acertandoCoberturas([&] { cobertura(p); }); break;
+        case tarefa::Diagnostico: acertandoCoberturas([&] { diagnostico(p); }); break;
         case tarefa::Parto:
-        case tarefa::Aborto: parto(p); acertarCoberturas(); break;
+        case tarefa::Aborto: acertandoCoberturas([&] { parto(p); }); break;
         case tarefa::Vacina:
         case tarefa::Medicamento:
         case tarefa::Morte: sanitario(p); break;

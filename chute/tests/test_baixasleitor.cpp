@@ -1089,16 +1089,17 @@ TEST_F(DuasBaixas, CoberturaDaBaixaExcluidaNaReproducaoDevolveAAnterior)
     const auto caminhoAntigo = [&](BancoTeste &banco) {
         aplicarRevisaoNomeada(banco.banco());
     };
-    // The day's coverings, open. The new path closes the earlier one empty
-    // and numbers the new one after it; the older path closes and follows
-    // only an open one, and starts a new series after a diagnosed one.
+    // The day's coverings, open; on both paths the earlier one is empty
+    // now, a covering followed by another. The new path numbers the new one
+    // after it; the older path follows only an open one, and starts a new
+    // series after a diagnosed one.
     const QString d = Dia.toString(Qt::ISODate);
     const auto escritas = [&](bool novoCaminho) {
         QStringList r;
         for (const QString &linha : antes) {
             const QStringList c = linha.split(QLatin1Char('|'));
             const bool segue = novoCaminho || c[3] == QLatin1String("0");
-            r << (segue ? QStringLiteral("%1|%2|1|1").arg(c[0], c[1]) : linha)
+            r << QStringLiteral("%1|%2|%3|1").arg(c[0], c[1], c[2])
               << QStringLiteral("%1|%2|%3|0").arg(c[0], d, segue ? QStringLiteral("2") : QStringLiteral("1"));
         }
         return r;

@@ -122,6 +122,8 @@ protected:
         // VACA01 already calved from her last covering.
         executarSql(bd.banco(), QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, "
                                                "TIPO, CONTROLE, PRENHA, PARIU) VALUES (10, 10, '2023-05-01', 1, '2', '3', '0', 'S')"));
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, "
+                                               "FG_ID_TIPO_PARTO) VALUES (10, 10, 1, '2024-02-05', '2023-05-01', 6)"));
         opcoes.fazenda = 1;
         opcoes.hoje = Hoje;
         opcoes.agora = QTime(12, 0);

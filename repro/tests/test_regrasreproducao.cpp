@@ -444,15 +444,24 @@ TEST_F(RegrasReproducao, DiagnosisSaveNeverReopensACalvedCovering)
 {
     cobertura("2024-11-01", 1, '3');
     diagnostico("2025-02-01", "2024-11-01", 'S');
+    executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO) "
+                            "VALUES (?, ?, ?, ?, 1)"),
+             {++ultimo, Vaca, DataIso("2025-08-01"), DataIso("2024-11-01")});
     ServicoCoberturas servico(bd.banco());
     DiagnosticoAGravar g{Vaca, DataIso("2025-10-15"), true, DataIso("2025-08-16"), true, Touro, QVariant()};
-    ASSERT_TRUE(servico.GravarDiagnostico(g, [](QString &) { return true; })) << servico.ultimoErro().toStdString();
+    ASSERT_TRUE(servico.GravarDiagnostico(g, [&](QString &) {
+        diagnostico("2025-10-15", "2025-08-16", 'S');
+        return true;
+    })) << servico.ultimoErro().toStdString();
     EXPECT_EQ(controle("2024-11-01"), QStringLiteral("3"));
     EXPECT_EQ(controle("2025-08-16"), QStringLiteral("2"));
 
     // Judging the calved covering directly changes nothing either.
     DiagnosticoAGravar direto{Vaca, DataIso("2025-10-20"), false, DataIso("2024-11-01"), false, QVariant(), QVariant()};
-    ASSERT_TRUE(servico.GravarDiagnostico(direto, [](QString &) { return true; }));
+    ASSERT_TRUE(servico.GravarDiagnostico(direto, [&](QString &) {
+        diagnostico("2025-10-20", "2024-11-01", 'N');
+        return true;
+    }));
     EXPECT_EQ(controle("2024-11-01"), QStringLiteral("3"));
 
     // A diagnosis row that cannot be posted leaves no estimated covering.
