@@ -521,7 +521,13 @@ TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImport
     ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 3 && importar->gdTAR->rowCount() == 2; }, 60000));
     EXPECT_TRUE(gravador.numeros().empty());
     ASSERT_TRUE(importar->btATU->isEnabled());
+    // What the main window's status bar shows.
+    ASSERT_TRUE(dm.atualizarQuantidade());
+    const int vivosAntes = dm.quantidadeAnimais();
+    int mostrado = -1;
+    dm.aoAtualizarQuantidade = [&mostrado](int n) { mostrado = n; };
     QTest::mouseClick(importar->btATU, Qt::LeftButton);
+    EXPECT_EQ(mostrado, vivosAntes + 1) << "the animal the file registered is counted";
     EXPECT_NE(totais(), antes);
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT NOME FROM ANIMAIS WHERE ID_ANIMAL = 10")).toString(),
               QStringLiteral("VACA UM"));
