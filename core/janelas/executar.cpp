@@ -133,11 +133,13 @@ FimPrograma executarLendoSaida(const QString &caminho, const QStringList &argume
 
 QString TextoFimInesperado(int codigo)
 {
-    const bool br = Pais == QLatin1String("br");
+    // Spanish where the text table is (TextoIdioma), Portuguese elsewhere.
+    const bool espanhol = Pais == QLatin1String("co");
     if (codigo < 0)
-        return br ? QStringLiteral("o programa terminou de forma inesperada")
-                  : QStringLiteral("el programa terminó de forma inesperada");
-    return (br ? QStringLiteral("o programa terminou com o código %1") : QStringLiteral("el programa terminó con el código %1"))
+        return espanhol ? QStringLiteral("el programa terminó de forma inesperada")
+                        : QStringLiteral("o programa terminou de forma inesperada");
+    return (espanhol ? QStringLiteral("el programa terminó con el código %1")
+                     : QStringLiteral("o programa terminou com o código %1"))
         .arg(codigo);
 }
 

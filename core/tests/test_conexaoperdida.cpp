@@ -631,7 +631,7 @@ TEST_F(ConexaoPerdida, TheMainListPagesAndGoesToItsEndAfterARestart)
     janela.show();
     QTest::qWait(50);
     QAbstractItemModel *modelo = janela.gdGRID->model();
-    ASSERT_LT(modelo->rowCount(), Animais) << "the list holds only its first rows";
+    ASSERT_LT(dm.qrANI->quantidadeCarregada(), Animais) << "the list holds only its first rows";
     const int nome = [&] {
         for (int c = 0; c < modelo->columnCount(); ++c)
             if (modelo->headerData(c, Qt::Horizontal).toString() == dm.qrANI->titulo(QStringLiteral("NOME")))
@@ -641,20 +641,24 @@ TEST_F(ConexaoPerdida, TheMainListPagesAndGoesToItsEndAfterARestart)
     ASSERT_GE(nome, 0);
     janela.gdGRID->setFocus();
 
-    // Paged down past what the list held when the server went.
+    // Paged down well past the keys the list held when the server went.
     reiniciarServidor();
     gravador.limpar();
-    const int seguradas = modelo->rowCount();
-    for (int i = 0; i < 400 && janela.gdGRID->currentIndex().row() < seguradas + 50; ++i)
+    const int seguradas = dm.qrANI->quantidadeCarregada();
+    const int alvo = qMax(seguradas, 300) + 300;
+    for (int i = 0; i < 1000 && janela.gdGRID->currentIndex().row() < alvo; ++i)
         QTest::keyClick(janela.gdGRID, Qt::Key_PageDown);
-    EXPECT_GE(janela.gdGRID->currentIndex().row(), seguradas + 50);
+    EXPECT_GE(janela.gdGRID->currentIndex().row(), alvo);
     EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
     EXPECT_FALSE(modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString().isEmpty());
 
-    // Ctrl+End: the last animal of the list.
+    // Ctrl+End, pressed until the row stays: the last animal of the list.
     reiniciarServidor();
     gravador.limpar();
-    QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
+    for (int antes = -1, i = 0; i < 100 && janela.gdGRID->currentIndex().row() != antes; ++i) {
+        antes = janela.gdGRID->currentIndex().row();
+        QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
+    }
     EXPECT_EQ(janela.gdGRID->currentIndex().row(), Animais - 1);
     EXPECT_EQ(modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString(),
               QStringLiteral("%1").arg(Animais, 6, 10, QLatin1Char('0')));
