@@ -141,6 +141,12 @@ void RegistrarJanelasChute()
         // Made anew for each opening: it frees itself when closed.
         auto *janela = new TfmImportarAndroid(dmBovanta->cnBD().connectionName(), IdFazenda, pai);
         janela->setAttribute(Qt::WA_DeleteOnClose);
+        // An applied file may have registered animals: the main window's
+        // count of live animals is read again.
+        QObject::connect(janela, &QDialog::accepted, janela, [] {
+            if (dmBovanta)
+                dmBovanta->atualizarQuantidade();
+        });
         return janela;
     });
     r.registrarAcao(QStringLiteral("im0002f2"), enviarListaAparte);

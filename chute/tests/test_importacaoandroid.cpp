@@ -533,6 +533,45 @@ TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImport
     IdFazenda = fazendaAntes;
 }
 
+// A file that registers two animals, applied from the menu's window: the
+// main window's count of live animals (its status bar) shows them at once.
+TEST_F(AplicacaoAndroidTeste, AnimalsAFileRegistersAreCountedInTheMainWindowAtOnce)
+{
+    TdmBovanta dm(bd.nomeConexao());
+    dmBovanta = &dm;
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+    RegistrarJanelasChute();
+    GravadorMensagens gravador;
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("campo.txt"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("01/06/2024;08:00:00;NOVA01;\n01/06/2024;08:05:00;NOVA02;\n");
+    }
+    ASSERT_TRUE(dm.atualizarQuantidade());
+    const int antes = dm.quantidadeAnimais();
+    int mostrado = -1;
+    dm.aoAtualizarQuantidade = [&mostrado](int n) { mostrado = n; };
+
+    EscolhaArquivo escolha({arquivo});
+    QPointer<QDialog> janela = abrirJanela();
+    ASSERT_TRUE(janela);
+    auto *importar = qobject_cast<TfmImportarAndroid *>(janela.data());
+    ASSERT_TRUE(importar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return escolha.pedidos == 1 && importar->gdTAR->rowCount() == 2; }, 60000));
+    QTest::mouseClick(importar->btATU, Qt::LeftButton);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS WHERE COD_ANIMAL STARTING WITH 'NOVA'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(mostrado, antes + 2);
+    fechadaELiberada(janela);
+
+    dmBovanta = nullptr;
+    IdFazenda = fazendaAntes;
+}
+
 TEST(JanelaImportarAndroid, RegisteredSoItsMenuItemIsEnabled)
 {
     RegistrarJanelasChute();

@@ -333,6 +333,65 @@ TEST_F(TabelaPeao, ListaDeApartacaoPeloDraftpushComDiscoCheio)
     EXPECT_EQ(sim.uploadsConcluidos(), 4);
 }
 
+// F5 of the card editor with the real Tagsnap and the reader holding a tag,
+// on a disk that takes no more: the tag was read but its file could not be
+// written, and the user is told that (file and reason), not "no tag was
+// read"; with room again the same key brings the tag.
+TEST_F(TabelaPeao, TagLidaSemEspacoParaOArquivoDizPorqueEmVezDeNenhumaTag)
+{
+    simulador::ConteudoLeitor conteudo;
+    conteudo.tag = QByteArray::fromHex("03D600075BCD15");
+    simulador::SimuladorLeitor sim(conteudo);
+    ASSERT_TRUE(sim.valido());
+    sim.iniciar();
+    const QString origem = simulador::PastaProgramaTeste::pastaProgramas() + QStringLiteral("/Tagsnap");
+    ASSERT_TRUE(QFile::copy(origem, arquivo("Tagsnap"))) << origem.toStdString();
+    QFile(arquivo("Tagsnap")).setPermissions(QFile(origem).permissions());
+    {
+        QFile ini(arquivo("pradelinko.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("PORTASERIAL=5\r\nINTERFACE=0\r\nWAITONCONNECT=0\r\nISO=1\r\nCOM5="
+                  + sim.caminhoEscravo().toLocal8Bit() + "\r\n");
+    }
+    qputenv("BOVANTA_ESCALA_RELOGIO", "0.1");
+
+    TfmTABELA_PEAO lista(dm.qrTAB);
+    QString semEspaco, comEspaco;
+    std::vector<unsigned> numerosSemEspaco;
+    QStringList textosSemEspaco;
+    lista.mostrarEditor = [&](QDialog *d) {
+        auto *e = static_cast<TfmCAD_TABELA_PEAO *>(d);
+        e->show();
+        {
+            LimiteTamanho disco;
+            disco.encher();
+            LeituraCurta soLeitura;
+            QTest::keyClick(e, Qt::Key_F5);
+        }
+        semEspaco = e->edTAG->text();
+        numerosSemEspaco = mensagens.numeros();
+        for (const auto &t : mensagens.textos)
+            textosSemEspaco << t.texto;
+        mensagens.limpar();
+        QTest::keyClick(e, Qt::Key_F5);
+        comEspaco = e->edTAG->text();
+        QTest::keyClick(e, Qt::Key_F2);
+    };
+    lista.show();
+    QTest::keyClick(&lista, Qt::Key_F1);
+    qunsetenv("BOVANTA_ESCALA_RELOGIO");
+    sim.parar();
+
+    EXPECT_TRUE(numerosSemEspaco.empty()) << "said " << numerosSemEspaco.front();
+    ASSERT_EQ(textosSemEspaco.size(), 1);
+    EXPECT_EQ(textosSemEspaco.first(), QStringLiteral("Não foi possível gravar o arquivo %1: "
+                                                      "o arquivo passou do tamanho máximo permitido.")
+                                           .arg(QDir::toNativeSeparators(arquivo("TAG.TXT"))));
+    EXPECT_TRUE(semEspaco.isEmpty());
+    EXPECT_EQ(comEspaco, QStringLiteral("982000123456789"));
+    EXPECT_TRUE(mensagens.numeros().empty());
+}
+
 TEST_F(TabelaPeao, RemarcacaoPelaJanelaEOProvisorioEscolhidoComoEleMesmo)
 {
     animal(10, "076000000000010", "MIMOSA");

@@ -4,6 +4,7 @@
 #include "companions/serial/configdispositivo.h"
 #include "companions/serial/protocololeitor.h"
 #include "companions/serial/relogio.h"
+#include "companions/serial/saidaprograma.h"
 #include "companions/leitorsimples/textotag.h"
 
 #include <QDir>
@@ -91,7 +92,10 @@ ResultadoTag CapturarTag(const QString &pasta, const serial::ConfigDispositivo &
             QList<QByteArray> novas;
             for (const QString &l : LinhasArquivoTag(antigas, r.texto, acumular))
                 novas.append(ParaCodigoWindows(l));
-            gravou = GravarLinhasArquivo(caminho, novas);
+            QString motivo;
+            gravou = GravarLinhasArquivo(caminho, novas, &motivo);
+            if (!gravou)
+                r.naoGravado = serial::ArquivoEMotivo(caminho, motivo);
         });
     r.desfecho = c.desfecho;
     if (c.desfecho == DesfechoComando::Recusado)

@@ -39,6 +39,9 @@ struct ResultadoTag
     DesfechoComando desfecho = DesfechoComando::PortaNaoAbriu;
     QString texto;        // the line written, or the refusal's text
     QString arquivo;      // the tag file's path when written
+    // The tag was read but its file could not be written: "<file>: <reason>"
+    // (serial::ArquivoEMotivo), for the program's end.
+    QString naoGravado;
 };
 ResultadoTag CapturarTag(const QString &pasta, const serial::ConfigDispositivo &config,
                          const serial::Relogio &relogio);

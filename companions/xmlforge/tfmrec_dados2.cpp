@@ -166,6 +166,7 @@ void TfmREC_DADOS2::baixar()
     pbENV->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
+    bool baixou = true;
     if (serial::ConfigDispositivo::carregar(m_pasta).emulador()) {
         MostrarTexto(AcaoErro::TextoSimples, QStringLiteral("Emulador on"));
     } else {
@@ -174,9 +175,10 @@ void TfmREC_DADOS2::baixar()
             if (!QFile::remove(antigo))
                 break;
         }
-        ExecutarCompanheiro(QStringLiteral("Readerpull"));
+        // A run that did not end well has been told, with its reason.
+        baixou = ExecutarCompanheiro(QStringLiteral("Readerpull"));
     }
-    if (!serial::acharArquivoSemCaixa(m_pasta, ArquivoDownload).isEmpty())
+    if (baixou && !serial::acharArquivoSemCaixa(m_pasta, ArquivoDownload).isEmpty())
         gerarXml();
 
     QApplication::restoreOverrideCursor();

@@ -4,6 +4,8 @@
 #include "core/dados/consulta.h"
 #include "core/dados/catalogocolunas.h"
 #include "core/dados/consultainterna.h"
+#include "core/dados/conexao.h"
+#include "core/dados/errobd.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
@@ -80,6 +82,24 @@ QString textoOrdenado(const SelectAnalisado &a, const QString &selecao, const QS
     if (!ordem.isEmpty())
         sql += u"\nORDER BY "_qs + ordem;
     return sql;
+}
+
+// Runs one of a list's own reads. After a lost connection (a server
+// stopped or restarted) outside a user's transaction the connection is
+// opened again and the read tried once more, as every other way to the
+// database does: the list goes on past what it held.
+bool lerReconectando(const QString &conexao, QSqlError &erro, const std::function<bool()> &ler)
+{
+    for (int tentativa = 0;; ++tentativa) {
+        if (!RestabelecerConexao(conexao, &erro))
+            return false;
+        erro = QSqlError();
+        if (ler())
+            return true;
+        if (tentativa > 0 || Transacao::emTransacao(conexao) || ClassificarErroBD(erro) != TipoErroBD::ConexaoPerdida)
+            return false;
+        MarcarConexoesPerdidas();
+    }
 }
 
 } // namespace
@@ -266,18 +286,21 @@ void Consulta::falhaBusca(const QSqlError &erro)
 
 bool Consulta::consultarChaves(bool todas, std::vector<QVariant> &chaves)
 {
-    QSqlQuery q(banco());
-    q.setForwardOnly(true);
-    GuardaLeitura g(m_conexao);
-    if (!executar(q, textoChaves(todas), m_parametrosLeitura))
-        return false;
-    while (q.next())
-        chaves.push_back(q.value(0));
-    if (q.lastError().isValid()) {
-        m_erro = q.lastError();
-        return false;
-    }
-    return true;
+    return lerReconectando(m_conexao, m_erro, [&] {
+        chaves.clear();
+        QSqlQuery q(banco());
+        q.setForwardOnly(true);
+        GuardaLeitura g(m_conexao);
+        if (!executar(q, textoChaves(todas), m_parametrosLeitura))
+            return false;
+        while (q.next())
+            chaves.push_back(q.value(0));
+        if (q.lastError().isValid()) {
+            m_erro = ComCodigosMotor(q.lastError());
+            return false;
+        }
+        return true;
+    });
 }
 
 bool Consulta::lerChaves(bool todas)
@@ -372,28 +395,34 @@ void Consulta::expor(int quantidade)
 bool Consulta::lerLinhasPorChave(const QVariantList &chaves, QHash<QString, std::pair<Linha, qint64>> &lidas,
                                  bool comCondicao)
 {
-    QSqlQuery q(banco());
-    q.setForwardOnly(true);
-    GuardaLeitura g(m_conexao);
-    // Later windows read with the parameters the keys were read with.
-    QHash<QString, QVariant> extras = m_parametrosLeitura;
-    for (int i = 0; i < chaves.size(); ++i)
-        extras.insert(u"K__"_qs + QString::number(i), chaves.at(i));
-    if (!executar(q, textoJanela(int(chaves.size()), comCondicao), extras))
+    const auto lerUmaVez = [&] {
+        QSqlQuery q(banco());
+        q.setForwardOnly(true);
+        GuardaLeitura g(m_conexao);
+        // Later windows read with the parameters the keys were read with.
+        QHash<QString, QVariant> extras = m_parametrosLeitura;
+        for (int i = 0; i < chaves.size(); ++i)
+            extras.insert(u"K__"_qs + QString::number(i), chaves.at(i));
+        if (!executar(q, textoJanela(int(chaves.size()), comCondicao), extras))
+            return false;
+        if (m_colunas.isEmpty())
+            lerColunas(q, 2);
+        const int n = int(m_colunas.size());
+        while (q.next()) {
+            Linha l(n);
+            for (int i = 0; i < n; ++i)
+                l[i] = q.value(i);
+            lidas.insert(textoChave(q.value(n)),
+                         {std::move(l), q.value(n + 1).isNull() ? -1 : q.value(n + 1).toLongLong()});
+        }
+        if (q.lastError().isValid()) {
+            m_erro = ComCodigosMotor(q.lastError());
+            return false;
+        }
+        return true;
+    };
+    if (!lerReconectando(m_conexao, m_erro, lerUmaVez))
         return false;
-    if (m_colunas.isEmpty())
-        lerColunas(q, 2);
-    const int n = int(m_colunas.size());
-    while (q.next()) {
-        Linha l(n);
-        for (int i = 0; i < n; ++i)
-            l[i] = q.value(i);
-        lidas.insert(textoChave(q.value(n)), {std::move(l), q.value(n + 1).isNull() ? -1 : q.value(n + 1).toLongLong()});
-    }
-    if (q.lastError().isValid()) {
-        m_erro = q.lastError();
-        return false;
-    }
     if (!comCondicao)
         return true;
     // A row another user took out of the list's condition after its key was
@@ -647,15 +676,20 @@ int Consulta::contarLinhas()
         return -1;
     if (!m_leitura)
         return -1;
-    QSqlQuery q(banco());
-    q.setForwardOnly(true);
-    GuardaLeitura g(m_conexao);
-    if (!executar(q, textoContagem(), ativa() ? m_parametrosLeitura : m_parametros) || !q.next()) {
-        if (q.lastError().isValid())
-            m_erro = q.lastError();
-        return -1;
-    }
-    return q.value(0).toInt();
+    int quantidade = -1;
+    lerReconectando(m_conexao, m_erro, [&] {
+        QSqlQuery q(banco());
+        q.setForwardOnly(true);
+        GuardaLeitura g(m_conexao);
+        if (!executar(q, textoContagem(), ativa() ? m_parametrosLeitura : m_parametros) || !q.next()) {
+            if (q.lastError().isValid())
+                m_erro = ComCodigosMotor(q.lastError());
+            return false;
+        }
+        quantidade = q.value(0).toInt();
+        return true;
+    });
+    return quantidade;
 }
 
 int Consulta::buscarMais(int n)

@@ -3,6 +3,7 @@
 #include "core/base/gravacaoarquivo.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
+#include "core/mensagens/tratadorerros.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,32 +83,73 @@ bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos)
     return IniciarEEsperar(processo);
 }
 
-bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos, QString *naoGravado)
+namespace {
+
+// How a companion program ended: nothing when with status 0; otherwise
+// "<file>: <reason>" as it wrote them when it could not write a file of its
+// answer, or the program and how it ended, in the user's language.
+struct FimPrograma
 {
-    if (!naoGravado)
-        return ExecutarEEsperar(programa, argumentos);
-    naoGravado->clear();
-    const QString caminho = CaminhoPrograma(programa);
+    bool iniciou = false;
+    bool arquivoNaoGravado = false;
+    QString motivo;
+};
+
+FimPrograma executarLendoSaida(const QString &caminho, const QStringList &argumentos)
+{
+    FimPrograma fim;
     QProcess processo;
     PrepararPrograma(processo, caminho, argumentos, QProcess::ForwardedOutputChannel);
     // Read as it comes, so that a talkative program never waits on a full pipe.
     QByteArray erros;
     QObject::connect(&processo, &QProcess::readyReadStandardError, &processo,
                      [&] { erros += processo.readAllStandardError(); });
-    if (!IniciarEEsperar(processo))
-        return false;
+    fim.iniciou = IniciarEEsperar(processo);
+    if (!fim.iniciou)
+        return fim;
     erros += processo.readAllStandardError();
-    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != SaidaArquivoNaoGravado)
-        return true;
-    QString ultima;
-    for (const QByteArray &linha : erros.split('\n'))
-        if (!linha.trimmed().isEmpty())
-            ultima = QString::fromLocal8Bit(linha).trimmed();
-    const QString prefixo = QFileInfo(caminho).fileName() + QStringLiteral(": ");
-    if (ultima.startsWith(prefixo))
-        ultima.remove(0, prefixo.size());
-    *naoGravado = ultima.isEmpty() ? QDir::toNativeSeparators(caminho) : ultima;
-    return true;
+    const bool normal = processo.exitStatus() == QProcess::NormalExit;
+    if (normal && processo.exitCode() == 0)
+        return fim;
+    const QString nome = QFileInfo(caminho).fileName();
+    if (normal && processo.exitCode() == SaidaArquivoNaoGravado) {
+        QString ultima;
+        for (const QByteArray &linha : erros.split('\n'))
+            if (!linha.trimmed().isEmpty())
+                ultima = QString::fromLocal8Bit(linha).trimmed();
+        const QString prefixo = nome + QStringLiteral(": ");
+        if (ultima.startsWith(prefixo))
+            ultima.remove(0, prefixo.size());
+        fim.arquivoNaoGravado = true;
+        fim.motivo = ultima.isEmpty() ? QDir::toNativeSeparators(caminho) : ultima;
+        return fim;
+    }
+    fim.motivo = QDir::toNativeSeparators(caminho) + QStringLiteral(": ")
+                 + TextoFimInesperado(normal ? processo.exitCode() : -1);
+    return fim;
+}
+
+} // namespace
+
+QString TextoFimInesperado(int codigo)
+{
+    // Spanish where the text table is (TextoIdioma), Portuguese elsewhere.
+    const bool espanhol = Pais == QLatin1String("co");
+    if (codigo < 0)
+        return espanhol ? QStringLiteral("el programa terminó de forma inesperada")
+                        : QStringLiteral("o programa terminou de forma inesperada");
+    return (espanhol ? QStringLiteral("el programa terminó con el código %1")
+                     : QStringLiteral("o programa terminou com o código %1"))
+        .arg(codigo);
+}
+
+bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos, QString *motivo)
+{
+    if (!motivo)
+        return ExecutarEEsperar(programa, argumentos);
+    const FimPrograma fim = executarLendoSaida(CaminhoPrograma(programa), argumentos);
+    *motivo = fim.motivo;
+    return fim.iniciou;
 }
 
 bool IniciarEEsperar(QProcess &processo)
@@ -125,20 +167,38 @@ bool IniciarEEsperar(QProcess &processo)
 }
 
 bool ExecutarCompanheiro(const QString &programa, const QStringList &arquivosResposta,
-                         const QStringList &argumentos, QString *naoGravado)
+                         const QStringList &argumentos, QString *motivo)
 {
-    if (naoGravado)
-        naoGravado->clear();
+    if (motivo)
+        motivo->clear();
     const QDir pasta(PastaPrograma);
     for (const QString &arquivo : arquivosResposta)
         QFile::remove(pasta.absoluteFilePath(arquivo));
 
     const QString caminho = CaminhoPrograma(programa);
     const QFileInfo info(caminho);
-    const bool iniciou = info.isFile() && info.isExecutable() && ExecutarEEsperar(caminho, argumentos, naoGravado);
-    if (!iniciou)
+    FimPrograma fim;
+    if (info.isFile() && info.isExecutable())
+        fim = executarLendoSaida(caminho, argumentos);
+    if (!fim.iniciou) {
         Desktop().mostrarTexto(TextoIdioma(928) + QLatin1Char('\n') + QDir::toNativeSeparators(caminho));
-    return iniciou;
+        return false;
+    }
+    if (motivo) {
+        *motivo = fim.motivo;
+        return true;
+    }
+    if (fim.motivo.isEmpty())
+        return true;
+    // Nobody else tells the user: said here, in his language.
+    QString texto = fim.motivo;
+    if (fim.arquivoNaoGravado) {
+        const qsizetype separador = fim.motivo.lastIndexOf(QStringLiteral(": "));
+        texto = separador > 0 ? TextoArquivoNaoGravado(fim.motivo.left(separador), fim.motivo.mid(separador + 2))
+                              : TextoArquivoNaoGravado(fim.motivo, QString());
+    }
+    MostrarTexto(AcaoErro::CaixaErro, texto);
+    return false;
 }
 
 void AbrirPaginaWeb(const QString &endereco)

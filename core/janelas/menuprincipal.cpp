@@ -466,7 +466,8 @@ void MenuPrincipal::executar(const QString &nome)
         m_registro.executarAcao(item->acao, item->nome);
         break;
     case TipoItem::Programa:
-        // The outcome is shown by the program itself; nothing is read back.
+        // The program shows its outcome itself; a run that did not end well
+        // is told by the launcher.
         ExecutarCompanheiro(item->acao, item->arquivosResposta);
         break;
     case TipoItem::Manual:

@@ -5,6 +5,9 @@
 //   --esperar <ms> [args...]    the same after waiting that long
 //   --travar <folder> <name>    takes the single-copy lock, prints "travado" or
 //                               "recusado", then holds it until its input closes
+//   --terminar <code> <line>    writes the line to its standard error and ends
+//                               with that code
+//   --abortar                   ends killed by SIGABRT, as a program that crashed
 #include "core/base/travaprograma.h"
 
 #include <QCoreApplication>
@@ -13,6 +16,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <cstdlib>
 
 static bool escreverInteiro(const QString &nome, const QByteArray &conteudo)
 {
@@ -35,6 +39,13 @@ int main(int argc, char **argv)
         }
         return ok ? 0 : 1;
     }
+
+    if (args.size() == 3 && args[0] == QLatin1String("--terminar")) {
+        std::fprintf(stderr, "uma linha antes\n%s\n", args[2].toLocal8Bit().constData());
+        return args[1].toInt();
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("--abortar"))
+        std::abort();
 
     if (args.size() >= 2 && args[0] == QLatin1String("--esperar")) {
         QThread::msleep(args[1].toULong());

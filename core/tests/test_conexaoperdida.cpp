@@ -27,11 +27,13 @@
 #include "core/base/configuracoes.h"
 #include "core/dados/senha.h"
 #include "core/janelas/comandosanimais.h"
+#include "core/janelas/janelaanimais.h"
 #include "core/regras/parametros.h"
 
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -603,6 +605,65 @@ TEST_F(ConexaoPerdida, AfterARestartWhileIdleEveryWayToTheDatabaseGoesOnAtTheFir
               QStringLiteral("PASTO 5+"));
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM LOTES WHERE DESCRICAO = 'NOVO'")).toInt(), 1);
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 1);
+}
+
+// The main list after a server restarted while it sat idle: Ctrl+End and
+// PageDown go past the rows the list held, to its last animal, at the first
+// try and without a message, as every other way to the database does.
+TEST_F(ConexaoPerdida, TheMainListPagesAndGoesToItsEndAfterARestart)
+{
+    BancoTeste &bd = *banco;
+    constexpr int Animais = 1500;
+    executarSql(bd.banco(), QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+        "WHILE (I <= %1) DO BEGIN "
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
+        "VALUES (:I, LPAD(:I, 15, '0'), LPAD(:I, 6, '0'), 1, 1); I = I + 1; END END").arg(Animais));
+    const PastaDoBanco pasta(bd);
+    GravadorMensagens gravador;
+    TdmBovanta dm(bd.nomeConexao());
+    TfmANIMAIS janela;
+    janela.ligarDados(&dm);
+    janela.preencherFazendas({QStringLiteral("TAG")});
+    janela.selecionarFazenda(QStringLiteral("Todas"));
+    ASSERT_TRUE(janela.abrirLista()) << dm.qrANI->ultimoErro().text().toStdString();
+    janela.resize(1000, 700);
+    janela.show();
+    QTest::qWait(50);
+    QAbstractItemModel *modelo = janela.gdGRID->model();
+    ASSERT_LT(dm.qrANI->quantidadeCarregada(), Animais) << "the list holds only its first rows";
+    const int nome = [&] {
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->headerData(c, Qt::Horizontal).toString() == dm.qrANI->titulo(QStringLiteral("NOME")))
+                return c;
+        return -1;
+    }();
+    ASSERT_GE(nome, 0);
+    janela.gdGRID->setFocus();
+
+    // Paged down well past the keys the list held when the server went.
+    reiniciarServidor();
+    gravador.limpar();
+    const int seguradas = dm.qrANI->quantidadeCarregada();
+    const int alvo = qMax(seguradas, 300) + 300;
+    for (int i = 0; i < 1000 && janela.gdGRID->currentIndex().row() < alvo; ++i)
+        QTest::keyClick(janela.gdGRID, Qt::Key_PageDown);
+    EXPECT_GE(janela.gdGRID->currentIndex().row(), alvo);
+    EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
+    EXPECT_FALSE(modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString().isEmpty());
+
+    // Ctrl+End, pressed until the row stays: the last animal of the list.
+    reiniciarServidor();
+    gravador.limpar();
+    for (int antes = -1, i = 0; i < 100 && janela.gdGRID->currentIndex().row() != antes; ++i) {
+        antes = janela.gdGRID->currentIndex().row();
+        QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
+    }
+    EXPECT_EQ(janela.gdGRID->currentIndex().row(), Animais - 1);
+    EXPECT_EQ(modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString(),
+              QStringLiteral("%1").arg(Animais, 6, 10, QLatin1Char('0')));
+    EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
+    EXPECT_TRUE(gravador.textos.empty());
 }
 
 // While the server is down, the check of a file's values against the

@@ -103,6 +103,48 @@ TEST_F(PastaComPrograma, CompanionDeletesAnswerFilesAndNamesAMissingProgram)
     EXPECT_EQ(gravadores.desktop->textos[0], TextoIdioma(928) + "\n" + pasta.filePath("Readerpull"));
 }
 
+// How a companion ended, read from its exit status and its standard error:
+// the caller that takes the reason gets it, one that does not has it told
+// in a box in the user's words and is answered false; a good end says nothing.
+TEST_F(PastaComPrograma, CompanionEndIsReadAndItsReasonToldInTheUsersWords)
+{
+    const QString programa = QDir::toNativeSeparators(pasta.filePath("Readerprobe"));
+    const QString tag = QDir::toNativeSeparators(pasta.filePath("TAG.TXT"));
+    struct Caso
+    {
+        const char *nome;
+        QStringList argumentos;
+        QString motivo;   // what the caller gets
+        QString caixa;    // what the box says when nobody takes it; empty: no box
+    };
+    const Caso casos[] = {
+        {"ended well", {}, QString(), QString()},
+        {"a file not written", {"--terminar", "3", "Readerprobe: " + tag + ": No space left on device"},
+         tag + ": No space left on device", "Não foi possível gravar o arquivo " + tag + ": o disco está cheio."},
+        {"another code", {"--terminar", "7", "algo"}, programa + ": o programa terminou com o código 7",
+         programa + ": o programa terminou com o código 7"},
+        {"crashed", {"--abortar"}, programa + ": o programa terminou de forma inesperada",
+         programa + ": o programa terminou de forma inesperada"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        teste::Gravadores gravadores;
+        QString motivo = QStringLiteral("antes");
+        EXPECT_TRUE(ExecutarCompanheiro("Readerprobe", {}, c.argumentos, &motivo));
+        EXPECT_EQ(motivo, c.motivo);
+        EXPECT_TRUE(gravadores.mensagens.textos.empty());
+
+        EXPECT_EQ(ExecutarCompanheiro("Readerprobe", {}, c.argumentos), c.caixa.isEmpty());
+        if (c.caixa.isEmpty()) {
+            EXPECT_TRUE(gravadores.mensagens.textos.empty());
+        } else {
+            ASSERT_EQ(gravadores.mensagens.textos.size(), 1u);
+            EXPECT_EQ(gravadores.mensagens.textos[0].texto, c.caixa);
+        }
+        EXPECT_TRUE(gravadores.desktop->textos.isEmpty());
+    }
+}
+
 TEST(AbrirPaginaWeb, OpensTheAddressAsHttp)
 {
     teste::Gravadores gravadores;

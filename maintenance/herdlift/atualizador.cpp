@@ -50,29 +50,50 @@ bool AtualizadorEsquema::precisaExecutar(const Passo &passo, QString &erro) cons
             break;
         }
     }
+    bool falta = true;
     switch (passo.sonda) {
     case TipoSonda::TabelaAusente:
     case TipoSonda::SemLinha:
-        return linhas == 0;
+        falta = linhas == 0;
+        break;
     case TipoSonda::ColunaAusente:
-        return !colunaAchada;
+        falta = !colunaAchada;
+        break;
     case TipoSonda::ContagemDiferenteDeUm:
-        return linhas != 1;
+        falta = linhas != 1;
+        break;
     case TipoSonda::ComLinha:
-        return linhas > 0;
+        falta = linhas > 0;
+        break;
     case TipoSonda::Nenhuma:
         break;
     }
-    return true;
+    if (falta || passo.pendente.isEmpty())
+        return falta;
+    // The probe finds the step's first change; the rest of what it makes
+    // (every row, the values of a new column) is asked too, so that a step
+    // cut short is run again.
+    QSqlQuery resto(m_banco);
+    resto.setForwardOnly(true);
+    if (!resto.exec(passo.pendente)) {
+        erro = passo.pendente + QLatin1Char('\n') + textoErro(resto.lastError());
+        return false;
+    }
+    return resto.next();
 }
 
 bool AtualizadorEsquema::executarPasso(const Passo &passo, QString &erro)
 {
-    const QStringList nomes = passo.scriptsDoPais(m_br);
     // A step runs whole or not at all as far as its files go: a missing file
     // refuses the step before any of its scripts runs.
-    QStringList arquivos;
-    for (const QString &nome : nomes) {
+    struct Comando
+    {
+        QString arquivo;
+        QString texto;
+    };
+    std::vector<Comando> esquema;
+    std::vector<Comando> dados;
+    for (const QString &nome : passo.scriptsDoPais(m_br)) {
         const QString arquivo = QDir(m_pasta).filePath(nome);
         if (!QFileInfo(arquivo).isFile()) {
             erro = QStringLiteral("Arquivo de atualização não encontrado / Archivo de actualización no "
@@ -80,24 +101,53 @@ bool AtualizadorEsquema::executarPasso(const Passo &passo, QString &erro)
                        .arg(QDir::toNativeSeparators(arquivo));
             return false;
         }
-        arquivos << arquivo;
+        QStringList comandos;
+        if (!ExecutorRoteiro::lerArquivo(arquivo, comandos, erro))
+            return false;
+        for (const QString &c : comandos)
+            (ComandoDeEsquema(c) ? esquema : dados).push_back({nome, c});
     }
     ExecutorRoteiro executor(m_banco);
-    for (const QString &arquivo : arquivos) {
-        if (!executor.executarArquivo(arquivo, erro))
+    const auto executar = [&](const Comando &c) {
+        QString motivo;
+        if (executor.executarComando(c.texto, motivo))
+            return true;
+        erro = c.arquivo + QStringLiteral(": ") + motivo;
+        return false;
+    };
+    // The engine uses no object in the transaction that made it: the schema
+    // changes are committed one by one (each is skipped when it is there, so
+    // a step cut among them goes on where it stopped), ...
+    for (const Comando &c : esquema)
+        if (!executar(c))
             return false;
+    // ... then every row of the step, its task captions included, is written
+    // in one transaction: all of them or none.
+    if (!m_banco.transaction()) {
+        erro = textoErro(m_banco.lastError());
+        return false;
     }
+    bool ok = true;
+    for (const Comando &c : dados)
+        if (!(ok = executar(c)))
+            break;
     for (const RenomeTarefa &r : passo.renomesDoPais(m_br)) {
+        if (!ok)
+            break;
         QSqlQuery q(m_banco);
         q.prepare(QLatin1String(r.espanhol ? SqlTarefasES : SqlTarefasBR));
         q.bindValue(QStringLiteral(":P00"), r.tarefa);
         q.bindValue(QStringLiteral(":P01"), r.texto);
-        if (!q.exec()) {
+        if (!(ok = q.exec()))
             erro = QStringLiteral("tarefa %1: %2").arg(r.tarefa).arg(textoErro(q.lastError()));
-            return false;
-        }
     }
-    return true;
+    if (ok && !m_banco.commit()) {
+        ok = false;
+        erro = textoErro(m_banco.lastError());
+    }
+    if (!ok)
+        m_banco.rollback();
+    return ok;
 }
 
 ResultadoAtualizacao AtualizadorEsquema::executar()

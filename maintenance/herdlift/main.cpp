@@ -4,6 +4,7 @@
 // read from the program folder.
 #include "core/base/pastaprograma.h"
 #include "core/base/variaveis.h"
+#include "core/inicio/sinaisencerramento.h"
 #include "maintenance/herdlift/arquivoupdate.h"
 #include "core/mensagens/tratadorerros.h"
 #include "maintenance/herdlift/tfmupdate.h"
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
 {
     AplicacaoBovanta app(argc, argv);
     app.setApplicationName(QStringLiteral("Update BOVANTA"));
+    // Before anything else: a signal from now on closes the window.
+    SinaisEncerramento sinais;
     InstalarMostradorTexto(MostrarTextoEmCaixa);
     const QString pasta = resolverPastaPrograma(app.arguments());
     // The log of the engine's errors and the message files of the
@@ -21,7 +24,7 @@ int main(int argc, char **argv)
     PastaPrograma = pasta.endsWith(u'/') ? pasta : pasta + u'/';
     PastaMensagens = PastaPrograma
                      + (herdlift::LerArquivoUpdate(pasta).br() ? QStringLiteral("MSG_PT/") : QStringLiteral("MSG_ES/"));
-    herdlift::TfmUPDATE janela(pasta);
+    herdlift::TfmUPDATE janela(pasta, &sinais);
     janela.show();
     return app.exec();
 }

@@ -33,6 +33,25 @@ Passo consulta(int n, TipoSonda sonda, const char *sql, QStringList scripts)
     return p;
 }
 
+// A probe of the rest of a step: a row while the condition holds.
+QString enquanto(const char *condicao)
+{
+    return QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE ") + QLatin1String(condicao);
+}
+
+// The rest of a step that adds a column and fills it in the rows there.
+QString semValor(const char *tabela, const char *nomeColuna)
+{
+    return QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM %1 WHERE %2 IS NULL)")
+        .arg(QLatin1String(tabela), QLatin1String(nomeColuna));
+}
+
+Passo pendente(Passo p, QString resto)
+{
+    p.pendente = std::move(resto);
+    return p;
+}
+
 Passo sempre(int n, const char *script)
 {
     Passo p;
@@ -50,13 +69,17 @@ std::vector<Passo> montar()
                         "rdb$relation_name  = 'INVENTARIO'",
                         {QStringLiteral("create_inventario.sql")});
     passos.push_back(p1);
-    passos.push_back(coluna(2, "ANIMAIS", "DATA_REIDENTIFICACAO",
-                            {QStringLiteral("alter_table_animais_data_reidentificacao.sql"),
-                             QStringLiteral("alter_table_animais_sisbov_anterior.sql")}));
-    passos.push_back(coluna(3, "ANIMAIS", "LISTAR", {QStringLiteral("alter_table_animais_listar.sql")}));
+    passos.push_back(pendente(coluna(2, "ANIMAIS", "DATA_REIDENTIFICACAO",
+                                     {QStringLiteral("alter_table_animais_data_reidentificacao.sql"),
+                                      QStringLiteral("alter_table_animais_sisbov_anterior.sql")}),
+                              enquanto("NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                       "'ANIMAIS' AND RDB$FIELD_NAME = 'SISBOV_ANTERIOR')")));
+    passos.push_back(pendente(coluna(3, "ANIMAIS", "LISTAR", {QStringLiteral("alter_table_animais_listar.sql")}),
+                              semValor("ANIMAIS", "LISTAR")));
     passos.push_back(coluna(4, "CATEGORIAS", "SEXO", {QStringLiteral("alter_table_categorias_sexo.sql")}));
     passos.push_back(sempre(5, "alter_table_eventos_sanitarios_desc_30_para_50.sql"));
-    passos.push_back(coluna(6, "FAZENDAS", "TIPO_PESO", {QStringLiteral("alter_fazendas_tipo_peso.sql")}));
+    passos.push_back(pendente(coluna(6, "FAZENDAS", "TIPO_PESO", {QStringLiteral("alter_fazendas_tipo_peso.sql")}),
+                              semValor("FAZENDAS", "TIPO_PESO")));
     passos.push_back(coluna(7, "ORIGEM_DESTINOS", "SINIGAN", {QStringLiteral("alter_table_origem_destino_sinigan.sql")}));
     passos.push_back(consulta(8, TipoSonda::ContagemDiferenteDeUm,
                               "SELECT ID_TABELA_PEAO FROM TABELA_PEAO WHERE TAG = 'EVE_PESA_ELETRO'",
@@ -66,10 +89,13 @@ std::vector<Passo> montar()
     passos.push_back(coluna(10, "DIAGNOSTICOS", "OBSERVACAO", {QStringLiteral("alter_table_diagnosticos_observacao.sql")}));
     passos.push_back(consulta(11, TipoSonda::ContagemDiferenteDeUm, "SELECT ID_OPCOES FROM opcoes WHERE ID_OPCOES = 6",
                               {QStringLiteral("insert_opcoes_prenhez_vazia_com_obs.sql")}));
-    passos.push_back(coluna(12, "FAZENDAS", "USAR_ULTIMO_CAD", {QStringLiteral("alter_fazendas_ultimo_cadastro.sql")}));
+    passos.push_back(pendente(coluna(12, "FAZENDAS", "USAR_ULTIMO_CAD",
+                                     {QStringLiteral("alter_fazendas_ultimo_cadastro.sql")}),
+                              semValor("FAZENDAS", "USAR_ULTIMO_CAD")));
     passos.push_back(sempre(13, "update_tarefas_id14.sql"));
 
-    Passo p14 = coluna(14, "FAZENDAS", "LABEL_BRINCO", {QStringLiteral("alter_fazendas_label_brinco.sql")});
+    Passo p14 = pendente(coluna(14, "FAZENDAS", "LABEL_BRINCO", {QStringLiteral("alter_fazendas_label_brinco.sql")}),
+                         semValor("FAZENDAS", "LABEL_BRINCO"));
     p14.scriptsBr = {QStringLiteral("alter_fazendas_label_brinco_inicializa_br.sql")};
     p14.scriptsOutros = {QStringLiteral("alter_fazendas_label_brinco_inicializa_es.sql")};
     p14.renomesBr = {{false, 13, QStringLiteral("Manejo/Brinco")},
@@ -84,6 +110,7 @@ std::vector<Passo> montar()
     Passo p16 = consulta(16, TipoSonda::SemLinha, "select id_tarefa from tarefas where id_tarefa = :P00",
                          {QStringLiteral("insert_tarefas_venda.sql"), QStringLiteral("insert_tarefas_compra.sql")});
     p16.parametros = {117};
+    p16.pendente = enquanto("(SELECT COUNT(*) FROM TAREFAS WHERE ID_TAREFA IN (117, 118)) < 2");
     passos.push_back(p16);
 
     QStringList leite;
@@ -94,6 +121,8 @@ std::vector<Passo> montar()
     p17.sonda = TipoSonda::TabelaAusente;
     p17.sql = tabelaSistema("PRODUCAO_LEITE");
     p17.scripts = leite;
+    p17.pendente = enquanto("NOT EXISTS (SELECT 1 FROM TAREFAS WHERE ID_TAREFA = 119) OR "
+                            "NOT EXISTS (SELECT 1 FROM SITUACOES_PESAGENS WHERE ID_SITUACAO_PESAGEM = 1)");
     passos.push_back(p17);
     Passo p18;
     p18.numero = 18;
@@ -103,7 +132,9 @@ std::vector<Passo> montar()
     passos.push_back(p18);
 
     passos.push_back(coluna(19, "SESSOES_TRABALHO", "TOTAL_PES", {QStringLiteral("2_0_1_Sessao.sql")}));
-    passos.push_back(consulta(20, TipoSonda::SemLinha, "SELECT ID_ERAS FROM ERAS", {QStringLiteral("2_0_1_Eras.sql")}));
+    // Every age class and every blood grade the step adds, not any one of them.
+    passos.push_back(pendente(consulta(20, TipoSonda::SemLinha, "SELECT ID_ERAS FROM ERAS", {QStringLiteral("2_0_1_Eras.sql")}),
+                              enquanto("(SELECT COUNT(*) FROM ERAS WHERE ID_ERAS BETWEEN 1 AND 4) < 4")));
     passos.push_back(consulta(21, TipoSonda::SemLinha, "SELECT ID_RACA FROM RACAS WHERE CODIGO = 'CRU'",
                               {QStringLiteral("2_0_1_Raca_Cruzado.sql")}));
     passos.push_back(consulta(22, TipoSonda::SemLinha, "SELECT ID_RACA FROM RACAS WHERE CODIGO = 'CAN'",
@@ -119,6 +150,7 @@ std::vector<Passo> montar()
     Passo p25 = consulta(25, TipoSonda::SemLinha, "SELECT ID_GRSANGUE FROM GRAUS_DE_SANGUE", {});
     p25.scriptsBr = {QStringLiteral("2_0_1_Graus.sql")};
     p25.scriptsOutros = {QStringLiteral("2_0_1_Graus_es.sql")};
+    p25.pendente = enquanto("(SELECT COUNT(*) FROM GRAUS_DE_SANGUE WHERE ID_GRSANGUE BETWEEN 1 AND 5) < 5");
     passos.push_back(p25);
     passos.push_back(consulta(26, TipoSonda::SemLinha, "SELECT ID_LABORATORIO FROM LABORATORIOS",
                               {QStringLiteral("2_0_1_Lab.sql")}));
@@ -146,12 +178,18 @@ std::vector<Passo> montar()
     // The live head count kept by the animals' changes: the table, its
     // trigger and the folding procedure, then the table filled from a fresh
     // count of each farm.
-    passos.push_back(consulta(30, TipoSonda::SemLinha,
-                              "SELECT 1 FROM RDB$DATABASE WHERE "
-                              "EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QTD_VIVOS') AND "
-                              "EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ANIMAIS_QTD_VIVOS') AND "
-                              "EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'QTD_VIVOS_JUNTAR')",
-                              {QStringLiteral("06_quantidade_vivos.sql"), QStringLiteral("quantidade_vivos_contagem.sql")}));
+    Passo p30 = consulta(30, TipoSonda::SemLinha,
+                         "SELECT 1 FROM RDB$DATABASE WHERE "
+                         "EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'QTD_VIVOS') AND "
+                         "EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ANIMAIS_QTD_VIVOS') AND "
+                         "EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'QTD_VIVOS_JUNTAR')",
+                         {QStringLiteral("06_quantidade_vivos.sql"), QStringLiteral("quantidade_vivos_contagem.sql")});
+    // the count of a farm with live animals is there
+    p30.pendente = QStringLiteral(
+        "SELECT FIRST 1 1 FROM ANIMAIS A WHERE A.FG_ID_FAZENDA IS NOT NULL "
+        "AND (A.FG_ID_CATEGORIA IS NULL OR A.FG_ID_CATEGORIA NOT IN (5, 14)) "
+        "AND NOT EXISTS (SELECT 1 FROM QTD_VIVOS Q WHERE Q.FG_ID_FAZENDA = A.FG_ID_FAZENDA)");
+    passos.push_back(p30);
     // The sale and purchase tasks and the empty and pregnant diagnosis
     // options the first templates captioned the wrong way round, and the
     // diagnosis cards saved under those captions.

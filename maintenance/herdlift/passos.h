@@ -32,6 +32,10 @@ struct Passo
     QString sql;
     QString coluna;
     QVariantList parametros;   // :P00, :P01, ...
+    // Asked when the probe finds the step's change there: returns a row
+    // while something else the step makes is missing (a step cut short), so
+    // that the step runs again.
+    QString pendente;
     QStringList scripts;       // run one after the other, whatever the country
     QStringList scriptsBr;     // then these when the country is "br"
     QStringList scriptsOutros; // or these for any other country

@@ -1,9 +1,9 @@
 #include "maintenance/herdlift/roteiro.h"
 
+#include "core/base/textos.h"
 #include "core/dados/errobd.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -192,21 +192,22 @@ bool ExecutorRoteiro::executarComando(const QString &comando, QString &erro)
     return false;
 }
 
-bool ExecutorRoteiro::executarArquivo(const QString &arquivo, QString &erro)
+bool ComandoDeEsquema(const QString &comando)
+{
+    static const QRegularExpression esquema(
+        QStringLiteral(R"(^(\s|--[^\n]*\n|/\*.*?\*/)*(CREATE|ALTER|DROP|RECREATE|DECLARE|COMMENT|GRANT|REVOKE)\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return esquema.match(comando).hasMatch();
+}
+
+bool ExecutorRoteiro::lerArquivo(const QString &arquivo, QStringList &comandos, QString &erro)
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
-        erro = QStringLiteral("%1: %2").arg(arquivo, f.errorString());
+        erro = TextoArquivoEMotivo(arquivo, f.errorString());
         return false;
     }
-    const QStringList comandos = DividirComandos(QString::fromUtf8(f.readAll()));
-    for (const QString &comando : comandos) {
-        QString motivo;
-        if (!executarComando(comando, motivo)) {
-            erro = QFileInfo(arquivo).fileName() + QStringLiteral(": ") + motivo;
-            return false;
-        }
-    }
+    comandos = DividirComandos(QString::fromUtf8(f.readAll()));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Running the upgrade scripts: SQL text files of statements ended by ";",
-// run one by one on an auto-committing connection, the way the upgrade has
-// always run them.
+// run one by one.
 //
 // Firebird 3 has no "IF NOT EXISTS" for tables, columns, constraints,
 // generators, indexes, triggers and procedures, so a statement that creates one of these is
@@ -22,18 +21,25 @@ namespace bovanta::herdlift {
 // statement itself.
 QStringList DividirComandos(const QString &texto);
 
+// Whether the statement changes the schema (creates, alters or drops an
+// object, grants a right) rather than rows. The engine lets no statement use
+// an object a transaction made before that transaction is committed, so a
+// step's schema statements are committed one by one and its rows written in
+// a transaction after them.
+bool ComandoDeEsquema(const QString &comando);
+
 class ExecutorRoteiro
 {
 public:
     explicit ExecutorRoteiro(QSqlDatabase banco) : m_banco(std::move(banco)) {}
 
-    // Runs every statement of the file; stops at the first that fails.
-    // False with `erro` naming the file, the statement and the engine's text.
-    bool executarArquivo(const QString &arquivo, QString &erro);
+    // The statements of the file; false with `erro` naming the file and the
+    // reason when it cannot be read.
+    static bool lerArquivo(const QString &arquivo, QStringList &comandos, QString &erro);
 
     // Runs one statement (skipped as described above); COMMIT and the
     // connection settings SET SQL DIALECT and SET NAMES are no statements
-    // here.
+    // here. False with `erro` naming the statement and the reason.
     bool executarComando(const QString &comando, QString &erro);
 
     // Whether the statement creates (or widens to) what the database has already.

@@ -2,6 +2,7 @@
 
 #include "core/base/gravacaoarquivo.h"
 #include "core/dados/errobd.h"
+#include "core/inicio/sinaisencerramento.h"
 #include "maintenance/herdlift/legendascontraditorias.h"
 #include "core/base/textos.h"
 
@@ -51,8 +52,8 @@ QString textoFalha(const ResultadoAtualizacao &r)
 
 } // namespace
 
-TfmUPDATE::TfmUPDATE(const QString &pastaPrograma, QWidget *pai)
-    : QDialog(pai), m_pasta(pastaPrograma), m_update(LerArquivoUpdate(pastaPrograma))
+TfmUPDATE::TfmUPDATE(const QString &pastaPrograma, SinaisEncerramento *sinais, QWidget *pai)
+    : QDialog(pai), m_pasta(pastaPrograma), m_sinais(sinais), m_update(LerArquivoUpdate(pastaPrograma))
 {
     setObjectName(QStringLiteral("fmUPDATE"));
     setWindowTitle(QStringLiteral("Pradelinko - Update BOVANTA"));
@@ -85,6 +86,8 @@ TfmUPDATE::TfmUPDATE(const QString &pastaPrograma, QWidget *pai)
 
     connect(btINI, &QPushButton::clicked, this, &TfmUPDATE::iniciar);
     connect(btPRO, &QPushButton::clicked, this, &QDialog::accept);
+    if (m_sinais)
+        connect(m_sinais, &SinaisEncerramento::encerrar, this, &QDialog::reject);
 }
 
 void TfmUPDATE::iniciar()
@@ -96,6 +99,9 @@ void TfmUPDATE::iniciar()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();
+    // The engine loaded by the connection has put its own handlers in place.
+    if (m_sinais)
+        m_sinais->reinstalar();
 
     // The address is written after the steps, as it always was, unless a step failed.
     QString erroEndereco;

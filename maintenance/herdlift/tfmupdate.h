@@ -7,14 +7,21 @@
 #include <QDialog>
 #include "core/base/classesqt.h"
 
+namespace bovanta {
+class SinaisEncerramento;
+}
+
 namespace bovanta::herdlift {
 
 class TfmUPDATE : public QDialog
 {
     Q_OBJECT
 public:
-    // Reads update.ini of the program folder.
-    explicit TfmUPDATE(const QString &pastaPrograma, QWidget *pai = nullptr);
+    // Reads update.ini of the program folder. sinais: the program's
+    // SIGTERM and SIGINT, which close the window (and so end the program);
+    // the database engine takes them over when it is loaded, so they are
+    // installed again once the upgrade has run.
+    explicit TfmUPDATE(const QString &pastaPrograma, SinaisEncerramento *sinais = nullptr, QWidget *pai = nullptr);
 
     // "Iniciar": runs the upgrade, writes the server address (when update.ini
     // gives one), enables "OK" and shows how it ended: the finished text only
@@ -32,6 +39,7 @@ public:
 
 private:
     QString m_pasta;
+    SinaisEncerramento *m_sinais;
     ArquivoUpdate m_update;
     ResultadoAtualizacao m_resultado;
 };

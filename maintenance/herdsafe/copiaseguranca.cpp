@@ -6,12 +6,18 @@
 #include "maintenance/herdsafe/nomecopia.h"
 #include "maintenance/herdsafe/travabanco.h"
 #include "core/base/textos.h"
+#include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QSqlDatabase>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace bovanta::herdsafe {
 
@@ -63,18 +69,85 @@ bool servidorLocal(const QString &servidor)
 }
 
 // Moves a file, replacing the target. Renames when it can; across file
-// systems it copies, and removes the original only after the copy is whole.
+// systems (the program folder on another disk than the database) it copies
+// through the checked write of every other file (whole or not at all,
+// nothing left of a copy that failed) and removes the original only after
+// the copy is whole. On failure `erro` names the file and the reason in the
+// user's words.
 bool mover(const QString &de, const QString &para, QString &erro)
 {
     if (QFileInfo::exists(para) && !QFile::remove(para)) {
-        erro = QStringLiteral("%1: não foi possível substituir").arg(QDir::toNativeSeparators(para));
+        erro = TextoArquivoEMotivo(para, QFile(para).errorString());
+        return false;
+    }
+    const QByteArray origemNativa = QFile::encodeName(de);
+    if (::rename(origemNativa.constData(), QFile::encodeName(para).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        erro = TextoArquivoEMotivo(para, qt_error_string(errno));
         return false;
     }
     QFile origem(de);
-    if (origem.rename(para))
-        return true;
-    erro = QDir::toNativeSeparators(de) + QStringLiteral(" -> ") + TextoArquivoEMotivo(para, origem.errorString());
-    return false;
+    if (!origem.open(QIODevice::ReadOnly)) {
+        erro = TextoArquivoEMotivo(de, origem.errorString());
+        return false;
+    }
+    qint64 copiados = 0;
+    QString motivo;
+    const bool copiou = GravarArquivo(
+        para,
+        [&](QIODevice &saida, QString &falha) {
+            QByteArray bloco(1024 * 1024, Qt::Uninitialized);
+            qint64 lidos = 0;
+            while ((lidos = origem.read(bloco.data(), bloco.size())) > 0) {
+                if (saida.write(bloco.constData(), lidos) != lidos) {
+                    falha = saida.errorString();
+                    return false;
+                }
+                copiados += lidos;
+            }
+            if (lidos < 0)
+                falha = origem.errorString();
+            return lidos == 0;
+        },
+        &motivo, origem.permissions());
+    if (!copiou) {
+        erro = TextoArquivoEMotivo(para, motivo);
+        return false;
+    }
+    if (copiados != origem.size() || QFileInfo(para).size() != copiados) {
+        QFile::remove(para);
+        erro = TextoArquivoEMotivo(para, TextoIdioma(1236));
+        return false;
+    }
+    origem.close();
+    if (!QFile::remove(de)) {
+        erro = TextoArquivoEMotivo(de, QFile(de).errorString());
+        QFile::remove(para);
+        return false;
+    }
+    return true;
+}
+
+// Whether the database's server is out of reach now (it stopped, or the
+// network to it is cut): asked after gbak failed, whose own account of a
+// lost connection is English text.
+bool servidorPerdido(const ParametrosConexao &banco)
+{
+    if (!banco.remoto())
+        return false;
+    const QString nome = QStringLiteral("herdsafe-conferencia");
+    bool perdido = false;
+    {
+        QSqlDatabase conferencia = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+        ConfigurarConexao(conferencia, banco);
+        LimparCodigosMotor();
+        if (!conferencia.open())
+            perdido = ClassificarErroBD(ComCodigosMotor(conferencia.lastError())) == TipoErroBD::ConexaoPerdida;
+        conferencia.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return perdido;
 }
 
 // gbak's last lines in its log, when it wrote none there itself (its
@@ -197,6 +270,12 @@ ResultadoCopia ServicoCopiaSeguranca::backup(const QString &pasta, const QString
             // is kept for whoever looks into it, not shown.
             guardarNoLog(log, r.ultimasLinhas);
             return falha(msg::BackupSemEspaco, TextoArquivoEMotivo(destino, motivo));
+        }
+        if (r.iniciou && servidorPerdido(m_banco)) {
+            // The connection to the server was lost: said as every window
+            // says it; gbak's English lines stay in its log.
+            guardarNoLog(log, r.ultimasLinhas);
+            return falha(MensagemConexaoPerdida, QString());
         }
         return falha(msg::BackupFalhou, linhas(r.ultimasLinhas));
     }

@@ -273,3 +273,45 @@ TEST_F(Xmlforge, DownloadDoLeitorSimulado)
     EXPECT_EQ((*registros)[0].fechaNacimiento, "10/05/2010");
     EXPECT_TRUE(gravador.textos.empty());
 }
+
+// Readerpull started by F1 on a disk that takes no more: the grid stays
+// empty, no XML file is made, and the box names the file Readerpull could
+// not write and why, in the program's Spanish.
+TEST_F(Xmlforge, DownloadEnDiscoLlenoDiceElArchivoYElMotivo)
+{
+    using namespace bovanta::simulador;
+    const QString paisAntes = std::exchange(Pais, QStringLiteral("co"));
+    ConteudoLeitor conteudo;
+    conteudo.registros = {
+        registroLeitura(20, 6, 8, 0, 170, 12345678, ""),
+        registroLeitura(20, 6, 8, 0, 999, 90000000026ull, ""),
+        registroLeitura(20, 6, 8, 1, 999, 90000000025ull, "10/05/2010"),
+    };
+    SimuladorLeitor sim(conteudo);
+    sim.iniciar();
+    pasta.configurar(sim.caminhoEscravo(), {QStringLiteral("ISO=1")});
+    const QString programa = pasta.arquivo("Readerpull");
+    ASSERT_TRUE(QFile::copy(PastaProgramaTeste::pastaProgramas() + "/Readerpull", programa));
+    QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner);
+    qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(EscalaTeste));
+
+    TfmREC_DADOS2 janela(pasta.caminho());
+    janela.show();
+    {
+        // What Readerpull writes is cut short, as the rest of the program's
+        teste::LimiteTamanho disco(64);
+        responderNome(janela, "lector", [&] {
+            disco.encher();
+            QTest::keyClick(&janela, Qt::Key_F1);
+        });
+    }
+    qunsetenv("BOVANTA_ESCALA_RELOGIO");
+    EXPECT_FALSE(QFile::exists(pasta.arquivo("lector.xml")));
+    EXPECT_TRUE(janela.gdDATOS->item(1, 1) == nullptr || janela.gdDATOS->item(1, 1)->text().isEmpty());
+    ASSERT_EQ(gravador.textos.size(), 1u);
+    const QString texto = gravador.textos[0].texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No fue posible grabar el archivo ") + QDir::toNativeSeparators(pasta.caminho())))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral(": el archivo pasó del tamaño máximo permitido."))) << texto.toStdString();
+    Pais = paisAntes;
+}

@@ -9,6 +9,8 @@
 #include "maintenance/herdlift/passos.h"
 #include "maintenance/herdlift/roteiro.h"
 #include "maintenance/herdlift/tfmupdate.h"
+#include "core/dados/motorbd.h"
+#include "core/inicio/sinaisencerramento.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +23,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <set>
 
 using namespace bovanta;
@@ -566,6 +571,107 @@ TEST(HerdliftBanco, AMissingOrFailingScriptStopsTheUpgradeAtItsStep)
         EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM ERAS")).toInt(), 0)
             << c.nome << ": the steps after it did not run";
     }
+}
+
+// A step cut short after its first row (another user holds a row the step
+// inserts; the server could as well be lost between two statements) leaves
+// nothing of it, and the next run does the whole step, not "any row is
+// there, so it is done".
+TEST(HerdliftBanco, AStepCutAfterItsFirstRowLeavesNothingAndTheNextRunDoesItWhole)
+{
+    struct Caso
+    {
+        const char *nome;
+        int passo;
+        const char *tabela;
+        const char *chave;
+        int linhas;
+        const char *retida;   // the row another user holds, uncommitted
+    };
+    const Caso casos[] = {
+        {"age classes", 20, "ERAS", "ID_ERAS", 4, "INSERT INTO ERAS (ID_ERAS, CODIGO, DESCRICAO) VALUES (2, 'X', 'X')"},
+        {"blood grades", 25, "GRAUS_DE_SANGUE", "ID_GRSANGUE", 5,
+         "INSERT INTO GRAUS_DE_SANGUE (ID_GRSANGUE, CODIGO, DESCRICAO) VALUES (2, 'X', 'X')"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        instalarRoteiros(banco.pasta());
+        const QString tabela = QLatin1String(c.tabela);
+        executarSql(banco.banco(), QStringLiteral("DELETE FROM ") + tabela);
+        const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 BETWEEN 1 AND %3")
+                                     .arg(tabela, QLatin1String(c.chave))
+                                     .arg(c.linhas);
+
+        QSqlDatabase outro = banco.segundaConexao(QStringLiteral("outro_usuario"));
+        ASSERT_TRUE(outro.isOpen());
+        DefinirEsperaBloqueio(1);
+        ASSERT_TRUE(outro.transaction());
+        executarSql(outro, QString::fromUtf8(c.retida));
+        const ResultadoAtualizacao cortada = atualizar(banco, true);
+        EXPECT_FALSE(cortada.sucesso());
+        EXPECT_EQ(cortada.passoFalho, c.passo);
+        EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 0)
+            << "the rows before the refused one stayed";
+        ASSERT_TRUE(outro.rollback());
+        outro.close();
+        outro = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("outro_usuario"));
+        DefinirEsperaBloqueio(5);
+
+        // The same cut as a farm of the old way left it: one row of the step
+        // there, the others missing.
+        executarSql(banco.banco(), QStringLiteral("DELETE FROM %1 WHERE %2 > 1").arg(tabela, QLatin1String(c.chave)));
+        const ResultadoAtualizacao outra = atualizar(banco, true);
+        ASSERT_TRUE(outra.sucesso()) << outra.erro.toStdString();
+        EXPECT_NE(std::find(outra.executados.begin(), outra.executados.end(), c.passo), outra.executados.end());
+        EXPECT_EQ(valorUnico(banco.banco(), contagem).toInt(), c.linhas);
+    }
+}
+
+// The steps that add a column and fill it in, or add several things, are
+// run again while a part of them is missing.
+TEST(HerdliftBanco, AStepWithAPartMissingRunsAgain)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    executarTodos(banco.banco(), {QStringLiteral("ALTER TABLE ANIMAIS DROP SISBOV_ANTERIOR"),
+                                  QStringLiteral("UPDATE FAZENDAS SET LABEL_BRINCO = NULL"),
+                                  QStringLiteral("UPDATE TAREFAS SET DESCRICAO = 'x' WHERE ID_TAREFA = 13"),
+                                  QStringLiteral("DELETE FROM TAREFAS WHERE ID_TAREFA = 118")});
+    const ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.erro.toStdString();
+    EXPECT_EQ(r.executados, (std::vector<int>{2, 5, 13, 14, 16, 29}));
+    EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM FAZENDAS WHERE LABEL_BRINCO IS NULL")).toInt(), 0);
+    EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT DESCRICAO FROM TAREFAS WHERE ID_TAREFA = 13")).toString(),
+              QStringLiteral("Manejo/Brinco"));
+    EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM TAREFAS WHERE ID_TAREFA = 118")).toInt(), 1);
+    EXPECT_EQ(valorUnico(banco.banco(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                                       "RDB$RELATION_NAME = 'ANIMAIS' AND RDB$FIELD_NAME = 'SISBOV_ANTERIOR'"))
+                  .toInt(),
+              1);
+}
+
+// Once the upgrade has run (and the database engine has taken the signals
+// over), SIGTERM still closes the window and so ends the program.
+TEST(HerdliftBanco, SigtermAfterTheUpgradeClosesTheWindow)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    GravadorMensagens gravador;
+    SinaisEncerramento sinais;
+    TfmUPDATE janela(banco.pasta(), &sinais);
+    janela.show();
+    QTest::mouseClick(janela.btINI, Qt::LeftButton);
+    ASSERT_EQ(janela.mmMSG->toPlainText(), TextoFinalizado());
+    ASSERT_TRUE(janela.isVisible());
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    for (int i = 0; i < 100 && janela.isVisible(); ++i)
+        QTest::qWait(50);
+    EXPECT_FALSE(janela.isVisible());
 }
 
 TEST(HerdliftBanco, ScriptsAreReadFromTheProgramFolderNotTheWorkingFolder)

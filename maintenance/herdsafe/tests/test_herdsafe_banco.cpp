@@ -7,13 +7,16 @@
 #include "maintenance/herdsafe/tests/gbakfalso.h"
 #include "tests/support/gravadormensagens.h"
 #include "tests/support/meiocheio.h"
+#include "tests/support/testeservidor.h"
 #include "maintenance/herdsafe/tfmcopseg.h"
 #include "maintenance/herdsafe/tfmcopseg_backup.h"
 #include "maintenance/herdsafe/tfmcopseg_restore.h"
 
 #include "core/base/arquivoini.h"
 #include "core/base/travaprograma.h"
+#include "core/dados/errobd.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -165,6 +168,58 @@ TEST(HerdsafeBanco, ARestoreOnAFullDiskKeepsTheDatabaseAndNamesTheFileAndTheReas
     EXPECT_TRUE(LerArquivo(vivo) == antes) << "the current database was changed";
     EXPECT_GT(QFileInfo(servico.logRestauracao()).size(), 0);
     EXPECT_EQ(QDir(banco.pasta() + QStringLiteral("tmp")).entryList({QStringLiteral("*.fdb")}, QDir::Files), QStringList());
+}
+
+// The database on one disk and the program folder (its tmp/, where the
+// replaced database is kept) on another that is full: the move across the
+// disks is a copy, which fails; the box names the copy and the reason in
+// the user's words, nothing is left in tmp/, and the database stays as it
+// was. With room on that disk the same restore goes through, the replaced
+// database kept whole in tmp/.
+TEST(HerdsafeBanco, ARestoreWithTheProgramFolderOnAnotherFullDiskKeepsTheDatabaseAndSaysWhy)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    const qint64 megas = QFileInfo(banco.arquivo()).size() / (1024 * 1024) + 1;
+    DiscoCheio discoBanco(QByteArray::number(2 * megas + 8).append('m').constData());
+    DiscoCheio discoPrograma(QByteArray::number(megas + 4).append('m').constData());
+    if (!discoBanco.montado() || !discoPrograma.montado())
+        GTEST_SKIP() << "this machine does not let the test mount a small filesystem";
+    CarregarConfiguracoesCopia(banco.pasta());
+    ParametrosConexao parametros = LerParametrosConexao(banco.pasta());
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+    const ServicoCopiaSeguranca daFazenda(banco.pasta(), parametros, GbakPadrao());
+    ASSERT_TRUE(daFazenda.backup(daFazenda.pastaPadraoBackups(), QStringLiteral("BKP")).feito());
+    const QString copia = daFazenda.pastaPadraoBackups() + QStringLiteral("/BKP.fbk");
+
+    const QString vivo = discoBanco.pasta() + QStringLiteral("/BOVANTA.FDB");
+    ASSERT_TRUE(QFile::copy(banco.arquivo(), vivo));
+    const QByteArray antes = LerArquivo(vivo);
+    parametros.servidor.clear();
+    parametros.porta = -1;
+    parametros.arquivo = vivo;
+    const QString tmp = discoPrograma.pasta() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ServicoCopiaSeguranca servico(discoPrograma.pasta(), parametros, GbakPadrao());
+    servico.agora = [] { return QDateTime(QDate(2024, 6, 1), QTime(10, 20)); };
+    const QString seguranca = tmp + QStringLiteral("/BOVANTA_2406011020.fdb");
+
+    discoPrograma.encher();
+    const ResultadoCopia r = servico.restaurar(copia);
+    EXPECT_FALSE(r.feito());
+    EXPECT_EQ(r.mensagem, msg::RestauracaoNaoSubstituiu);
+    EXPECT_EQ(r.extra, QDir::toNativeSeparators(seguranca) + QStringLiteral(": ") + discoPrograma.motivoDoUsuario());
+    EXPECT_EQ(QDir(tmp).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(discoBanco.pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BOVANTA.FDB")});
+    EXPECT_TRUE(LerArquivo(vivo) == antes) << "the current database was changed";
+
+    discoPrograma.esvaziar();
+    const ResultadoCopia feito = servico.restaurar(copia);
+    ASSERT_TRUE(feito.feito()) << feito.extra.toStdString();
+    EXPECT_EQ(feito.arquivo, seguranca);
+    EXPECT_TRUE(LerArquivo(seguranca) == antes) << "the replaced database is kept whole";
+    EXPECT_EQ(QDir(discoBanco.pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BOVANTA.FDB")});
 }
 
 TEST(HerdsafeBanco, RestoreRefusedWhileSomeoneHasTheDatabaseOpen)
@@ -329,4 +384,34 @@ TEST(HerdsafeBanco, WindowWithoutADatabaseFileOffersOnlyTheRestore)
     EXPECT_FALSE(outra.iniciar());
     ASSERT_EQ(gravador.textos.size(), 1u);
     EXPECT_TRUE(QFileInfo::exists(banco.pasta() + QStringLiteral("logs/errorlog_cnBD_CopiaSeguranca.log")));
+}
+
+namespace {
+
+// A farm database on a private server the test stops under the backup.
+class HerdsafeServidor : public bovanta::teste::TesteServidor
+{
+};
+
+} // namespace
+
+// The server gone when the backup runs: the box names the lost connection
+// (the message every window gives), not gbak's English lines, which stay in
+// its log; no backup file is left. With the server back the backup is made.
+TEST_F(HerdsafeServidor, ABackupWithTheServerGoneNamesTheLostConnection)
+{
+    CarregarConfiguracoesCopia(banco->pasta());
+    const ServicoCopiaSeguranca servico(banco->pasta(), LerParametrosConexao(banco->pasta()), GbakPadrao());
+    const QString pasta = servico.pastaPadraoBackups();
+    servidor.derrubar();
+    const ResultadoCopia r = servico.backup(pasta, QStringLiteral("BKP_SEM_SERVIDOR"));
+    EXPECT_FALSE(r.feito());
+    EXPECT_EQ(r.mensagem, MensagemConexaoPerdida) << r.extra.toStdString();
+    EXPECT_TRUE(r.extra.isEmpty()) << r.extra.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/BKP_SEM_SERVIDOR.fbk")));
+    EXPECT_GT(QFileInfo(servico.logBackup(QStringLiteral("BKP_SEM_SERVIDOR"))).size(), 0);
+
+    ASSERT_TRUE(servidor.iniciar()) << servidor.erro().toStdString();
+    const ResultadoCopia feito = servico.backup(pasta, QStringLiteral("BKP_SEM_SERVIDOR"));
+    EXPECT_TRUE(feito.feito()) << feito.extra.toStdString();
 }
