@@ -466,7 +466,9 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
             t.adicionar({QStringLiteral("L%1").arg(i), QStringLiteral("%1,50").arg(i)});
         return int(MontarPaginas(l, t).paginas.size());
     };
-    const int paginasTotal = paginasDe(Total), paginasMil = paginasDe(1000);
+    // Rows come 256 at a time, pages are written a few at a time after the
+    // first: those of 2 000 rows are all there once 2 600 rows are let through.
+    const int paginasTotal = paginasDe(Total), paginasDuasMil = paginasDe(2000);
     // The rows come as the test lets them through.
     struct Comporta
     {
@@ -493,7 +495,7 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
     for (const bool cancelar : {true, false}) {
         SCOPED_TRACE(cancelar ? "cancelled in the middle" : "saved as PDF in the middle");
         Comporta comporta;
-        comporta.liberar(130); // a few pages
+        comporta.liberar(600); // a few pages
         std::optional<FonteEmLeitura> linhas;
         linhas.emplace(
             QStringList{QStringLiteral("LOTE"), QStringLiteral("PESO")},
@@ -508,15 +510,17 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
         QStringList vistos;   // the page counter as the user saw it
         QList<int> contagens; // its number of pages
         bool cancelVisivel = false, cancelNoFim = true, gravou = false;
-        QTimer::singleShot(0, [&] {
+        // The user, once the preview is on screen.
+        QTimer olhar;
+        olhar.setInterval(5);
+        QObject::connect(&olhar, &QTimer::timeout, [&] {
             TfmVisualizacao *previa = nullptr;
-            (void)QTest::qWaitFor([&] {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
-                        previa = v;
-                return previa != nullptr;
-            });
-            ASSERT_NE(previa, nullptr);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
+                    previa = v;
+            if (!previa)
+                return;
+            olhar.stop();
             const auto *rotulo = previa->findChild<QLabel *>(QStringLiteral("lbPagina"));
             const auto paginas = [&] {
                 return rotulo->text().section(QLatin1Char('/'), 1).remove(QChar(0x2026)).trimmed().toInt();
@@ -528,8 +532,8 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
             ver();
             cancelVisivel = previa->btCAN->isVisible();
             // More rows: more pages, still coming.
-            comporta.liberar(1030);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return paginas() >= paginasMil; }));
+            comporta.liberar(2600);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return paginas() >= paginasDuasMil; }));
             ver();
             if (cancelar) {
                 QTest::mouseClick(previa->btCAN, Qt::LeftButton);
@@ -542,6 +546,7 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
             cancelNoFim = previa->btCAN->isVisible();
             QTest::mouseClick(previa->btFEC, Qt::LeftButton);
         });
+        olhar.start();
         const AndamentoRelatorio espera(nullptr);
         if (cancelar) {
             EXPECT_THROW(VisualizarRelatorio(l, *linhas), RelatorioCancelado);
@@ -574,7 +579,7 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
         comporta.abrir();
         linhas.reset();
         if (cancelar) {
-            EXPECT_LT(comporta.feitas, 2000);
+            EXPECT_LT(comporta.feitas, 4000);
         }
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
