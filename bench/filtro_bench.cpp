@@ -2,7 +2,7 @@
 //
 //   filtro_bench <farm database file> [--tipo=KIND] [--estilo=1|2]
 //                [--fazenda=CODE] [--movimento=5|7] [--pdf] [--previa] [--cortes]
-//                [--guardar=FILE] [--sem-piso] [--vezes=N]
+//                [--guardar=FILE] [--sem-piso] [--sem-pdf] [--vezes=N]
 //
 // From F1 of the report filter window to the pages handed to the preview
 // (statement, every row read, the kind's rows and totals, the pages with
@@ -18,22 +18,31 @@
 //   (default)  the page model held whole (MontarPaginas);
 //   --pdf      also, before it, a PDF file from the rows, each page drawn as
 //              it is laid out (GravarPDF from the layout and rows);
-//   --previa   instead, what the preview does: the pages into their
-//              temporary file (PaginasGuardadas), then "save as PDF" from
-//              there, page by page; times both, the file and the PDF sizes;
+//   --previa   instead, what the preview does: the pages laid out on their
+//              own thread into their temporary file (PaginasEmAndamento),
+//              timed to the first page (when the preview shows it) and to
+//              the last, then "save as PDF" from there, page by page; times
+//              those, the file and the PDF sizes;
 //   --cortes   instead, page by page, how many texts of each element were
 //              cut with "…" to fit (a layout's columns too narrow).
+// The floor is the plainest read of the same columns in the same order: the
+// kind's statement without the filter's shared conditions (the whole herd
+// passes them), run directly; its first row is timed too. Where the kind
+// orders the herd through the animals' indexes in the language's order, the
+// floor reads through them as well.
 // For "Custos" the floor also reads the cost statements of the animals
 // (CustosAnimais, a thousand animals a statement) straight, every value.
 // Prints the process's peak memory after each step (a report that is to be
 // measured alone runs in a process of its own: --vezes=1). Only reads.
 // --guardar=FILE keeps the last PDF there; --sem-piso leaves the floor out
-// (a run for the report's memory alone). Medians of N runs.
+// (a run for the report's memory alone); --sem-pdf leaves out the PDF from
+// the preview's pages. Medians of N runs.
 #include "bench/apoio_bench.h"
 #include "reports/filtro/custos.h"
 #include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/paginasemandamento.h"
 #include "reports/impressao/paginasguardadas.h"
 #include "reports/impressao/renderizador.h"
 #include "reports/impressao/visualizacao.h"
@@ -85,7 +94,9 @@ struct Captura : Visualizador
     qint64 bytesPdf = 0, bytesPaginas = 0;
     QElapsedTimer relogio; // started at F1
     double entregue = 0;   // ms from F1 to the pages handed over
+    double primeira = 0;   // ms from F1 to the first page there (the preview shows it)
     double pdfDaPrevia = 0; // ms of "save as PDF" from the kept pages
+    bool pdfDaPreviaPedido = true; // --sem-pdf: the preview's pages alone
     void mostrar(const ModeloPaginas &m, QWidget *) override
     {
         entregue = msDesde(relogio);
@@ -115,11 +126,19 @@ struct Captura : Visualizador
             bytesPdf = QFileInfo(pdf).size();
             return;
         case Destino::Previa: {
-            PaginasGuardadas guardadas;
-            GuardarPaginas(layout, dados, guardadas);
+            // As the preview: laid out on a thread of their own, shown from the first page.
+            PaginasEmAndamento guardadas(layout, dados);
+            guardadas.aguardar(1);
+            primeira = msDesde(relogio);
+            guardadas.aguardar();
             entregue = msDesde(relogio);
+            guardadas.atualizar();
+            if (guardadas.falha())
+                std::rethrow_exception(guardadas.falha());
             paginas = guardadas.quantidade();
             bytesPaginas = guardadas.tamanhoArquivo();
+            if (!pdfDaPreviaPedido)
+                return;
             QElapsedTimer t;
             t.start();
             if (!GravarPDF(guardadas, pdf, &erro))
@@ -178,6 +197,30 @@ int LerCustosDireto(QSqlDatabase &bd, const QList<int> &ids)
     return linhas;
 }
 
+// The floor's statement: the kind's own without the conditions every kind
+// shares (those of the filter left as they are, which the whole herd passes).
+SqlRelatorio SqlPiso(const SqlRelatorio &sql, const FiltroRelatorio &f)
+{
+    QVariantMap descartados;
+    const QStringList comuns = CondicoesComuns(f, descartados);
+    SqlRelatorio piso = sql;
+    piso.linhas.clear();
+    bool where = false;
+    for (const QString &l : sql.linhas) {
+        const bool abre = l.startsWith(QLatin1String("WHERE "));
+        const QString condicao = abre ? l.mid(6) : l.startsWith(QLatin1String("AND ")) ? l.mid(4) : QString();
+        if (!condicao.isEmpty() && comuns.contains(condicao))
+            continue;
+        if (!condicao.isEmpty()) {
+            piso.linhas << (where ? QStringLiteral("AND ") : QStringLiteral("WHERE ")) + condicao;
+            where = true;
+        } else {
+            piso.linhas << l;
+        }
+    }
+    return piso;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,6 +253,7 @@ int main(int argc, char **argv)
     auto captura = std::make_shared<Captura>();
     QTemporaryDir pasta;
     captura->pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    captura->pdfDaPreviaPedido = !args.tem("--sem-pdf");
     InstalarVisualizador(captura);
     TfmLSTANI janela(QStringLiteral("cnBD"));
     janela.perguntas = Perguntas(estilo, movimento);
@@ -227,6 +271,8 @@ int main(int argc, char **argv)
     const std::unique_ptr<TipoRelatorio> tipoRelatorio = RegistroTiposRelatorio::global().criar(tipo);
     tipoRelatorio->perguntarOpcoes(e);
     const SqlRelatorio sql = tipoRelatorio->montarSql(e);
+    const SqlRelatorio sqlPiso = SqlPiso(sql, e.filtro);
+    std::printf("floor: %s\n", qPrintable(sqlPiso.texto()));
     const bool custos = tipo == QLatin1String("Custos");
     // The animals of the cost report, for its floor.
     QList<int> ids;
@@ -242,18 +288,20 @@ int main(int argc, char **argv)
             ids << q.value(0).toInt();
     }
 
-    Tempos direto, relatorio, comPdf, pdfPrevia;
+    Tempos direto, diretoPrimeira, relatorio, primeiraPagina, comPdf, pdfPrevia;
     int linhas = 0;
     for (int i = 0; i < vezes; ++i) {
         // The raw read and the report take turns at going first.
         const auto cru = [&] {
+            if (!sql.linhas.isEmpty() && piso)
+                diretoPrimeira << LerDireto(bd, sqlPiso.texto(), sqlPiso.parametros, 1).ms;
             direto << Cronometrar([&] {
-                linhas = sql.linhas.isEmpty() || !piso ? 0 : LerDireto(bd, sql.texto(), sql.parametros).linhas;
+                linhas = sql.linhas.isEmpty() || !piso ? 0 : LerDireto(bd, sqlPiso.texto(), sqlPiso.parametros).linhas;
                 if (custos && piso)
                     linhas += LerCustosDireto(bd, ids);
             });
-            std::printf("run %d: raw %.1f ms (%d rows), peak memory %.0f MB\n", i + 1, direto.ultimo(), linhas,
-                        MemoriaMaximaMB());
+            std::printf("run %d: raw %.1f ms (%d rows; first row %.1f ms), peak memory %.0f MB\n", i + 1,
+                        direto.ultimo(), linhas, diretoPrimeira.ultimo(), MemoriaMaximaMB());
         };
         const auto doRelatorio = [&] {
             if (destino == Destino::Pdf) {
@@ -273,10 +321,12 @@ int main(int argc, char **argv)
             relatorio << captura->entregue;
             if (destino == Destino::Previa) {
                 pdfPrevia << captura->pdfDaPrevia;
-                std::printf("run %d: F1 to the preview's pages %.1f ms (%d pages, %.1f MB in their file), PDF from them "
-                            "%.1f ms (%.1f MB), peak memory %.0f MB\n",
-                            i + 1, relatorio.ultimo(), captura->paginas, captura->bytesPaginas / 1e6, pdfPrevia.ultimo(),
-                            captura->bytesPdf / 1e6, MemoriaMaximaMB());
+                primeiraPagina << captura->primeira;
+                std::printf("run %d: F1 to the first page %.1f ms, to the preview's last page %.1f ms (%d pages, "
+                            "%.1f MB in their file), PDF from them %.1f ms (%.1f MB), peak memory %.0f MB\n",
+                            i + 1, primeiraPagina.ultimo(), relatorio.ultimo(), captura->paginas,
+                            captura->bytesPaginas / 1e6, pdfPrevia.ultimo(), captura->bytesPdf / 1e6,
+                            MemoriaMaximaMB());
             } else {
                 std::printf("run %d: F1 to page model %.1f ms (%d pages; F1 back, pages let go, %.1f ms), "
                             "peak memory %.0f MB\n",
@@ -292,7 +342,7 @@ int main(int argc, char **argv)
     if (!sql.linhas.isEmpty() && piso) {
         QElapsedTimer t;
         t.start();
-        LeituraRelatorio leitura(QStringLiteral("cnBD"));
+        LeituraRelatorio leitura(QStringLiteral("cnBD")); // the report's own statement
         if (!leitura.abrir(sql))
             falhar(leitura.erro().text());
         leitura.vazia();
@@ -312,8 +362,11 @@ int main(int argc, char **argv)
         const double p = comPdf.mediana();
         std::printf("; F1 to PDF %.1f ms, ratio %.2f", p, Razao(p, d));
     }
-    if (destino == Destino::Previa)
-        std::printf("; PDF from the preview %.1f ms", pdfPrevia.mediana());
+    if (destino == Destino::Previa) {
+        const double p1 = primeiraPagina.mediana(), d1 = diretoPrimeira.mediana();
+        std::printf("; first page %.1f ms (the floor's first row %.1f ms); PDF from the preview %.1f ms", p1, d1,
+                    pdfPrevia.mediana());
+    }
     std::printf("; peak memory %.0f MB\n", MemoriaMaximaMB());
     if (!guardar.isEmpty()) {
         QFile::remove(guardar);

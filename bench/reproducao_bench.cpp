@@ -107,9 +107,11 @@ int main(int argc, char **argv)
     const QString sqlDiagnosticosPeriodo = QStringLiteral(
         "SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS "
         "WHERE DATA_COBERTURA BETWEEN :P30 AND :P31");
+    // The bull follow-up reads four columns of each covering of the period:
+    // its bull, kind, control and the cow's name.
     const QString sqlCoberturasTouros = QStringLiteral(
-        "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, B.DATA, B.NROCOBERTURA, B.TIPO, B.CONTROLE, B.FG_ID_ANIMAL "
-        "FROM COBERTURAS B JOIN ANIMAIS A ON A.ID_ANIMAL = B.FG_ID_TOURO WHERE B.DATA BETWEEN :P30 AND :P31");
+        "SELECT B.FG_ID_TOURO, B.TIPO, B.CONTROLE, V.NOME FROM COBERTURAS B LEFT JOIN ANIMAIS V ON "
+        "V.ID_ANIMAL = B.FG_ID_ANIMAL WHERE B.DATA BETWEEN :P30 AND :P31 AND B.FG_ID_TOURO IS NOT NULL");
 
     // --cancelar=MS: each kind from F1 again, the user pressing Cancel in
     // its wait window MS milliseconds after F1 (or as soon as the window

@@ -214,6 +214,11 @@ std::vector<Passo> montar()
     passos.push_back(consulta(37, TipoSonda::SemLinha,
                               "SELECT 1 FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = 'UNICODE_ES_CI'",
                               {QStringLiteral("07_colacoes.sql")}));
+    // The animals' indexes in the reports' order by animal, through which
+    // the reports on the whole herd hand their first page at once.
+    passos.push_back(consulta(38, TipoSonda::SemLinha,
+                              "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_ANIMAIS_ORDEM_COD'",
+                              {QStringLiteral("08_indices_relatorios.sql")}));
     return passos;
 }
 

@@ -261,4 +261,12 @@ QString OrdemAnimais(const FiltroRelatorio &f)
            + QStringLiteral(",A.ID_ANIMAL");
 }
 
+void OrdenarPeloIndice(SqlRelatorio &s, const FiltroRelatorio &f, const QStringList &ordemNaCorrida)
+{
+    s.linhas << QStringLiteral("ORDER BY ")
+                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"));
+    s.corridaPor = f.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL");
+    s.ordemNaCorrida = ordemNaCorrida;
+}
+
 } // namespace bovanta

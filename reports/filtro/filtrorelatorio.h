@@ -78,6 +78,17 @@ struct SqlRelatorio
 {
     QStringList linhas;
     QVariantMap parametros;
+    // A statement ordered by the animals' code or name alone, which the
+    // engine reads in order through its index without sorting the herd
+    // first: the rows of the animals whose code (or name) is one text, case
+    // aside, come together, in no order among themselves. Read on a thread
+    // of its own (LeituraRelatorio), each such run of rows is put in the
+    // order of the columns `ordemNaCorrida` (the animal's key, then the
+    // dates of its records) before it is handed on. None: as they come.
+    QString corridaPor;
+    QStringList ordemNaCorrida;
+    // Of the rows of such a run, those alike in every column are handed once.
+    bool semRepetidas = false;
 
     QString texto() const { return linhas.join(QLatin1Char('\n')); }
     // The value of the statement's parameter `nome` (with or without ":");
@@ -147,5 +158,13 @@ QString ChaveOrdemIdioma(const QString &coluna);
 // The ordering of the animal lists: by management name or by internal
 // number, in the language's order, then by key.
 QString OrdemAnimais(const FiltroRelatorio &f);
+
+// The same order for the reports that read the whole herd as they print it:
+// the statement orders by the animal's sort item alone, which the animals'
+// indexes in the language's order hold (IX_ANIMAIS_ORDEM_*), so the engine
+// reads the herd in that order instead of sorting it whole before its first
+// row; the rows of the animals of one code (or name) are put in the order
+// of `ordemNaCorrida` (the key, then a date) as they are read.
+void OrdenarPeloIndice(SqlRelatorio &s, const FiltroRelatorio &f, const QStringList &ordemNaCorrida);
 
 } // namespace bovanta

@@ -13,8 +13,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -39,6 +42,12 @@ struct LeituraRelatorio::Estado
     QSqlError erroAbrir;
     QStringList colunas;
     int largura = 0;
+    // The runs of rows put in order as they are read (SqlRelatorio::corridaPor).
+    QString sqlCorrida;
+    QStringList sqlOrdemNaCorrida;
+    int corrida = -1;
+    std::vector<int> ordemNaCorrida;
+    bool semRepetidas = false;
 
     FilaDeLotes<Bloco> fila{BlocosEmEspera};
     std::thread trabalho;
@@ -78,8 +87,64 @@ struct LeituraRelatorio::Estado
         largura = r.count();
         for (int i = 0; i < largura; ++i)
             colunas << r.fieldName(i).trimmed();
+        if (!sqlCorrida.isEmpty()) {
+            corrida = TabelaDados::indiceEm(colunas, sqlCorrida);
+            for (const QString &c : sqlOrdemNaCorrida)
+                if (const int i = TabelaDados::indiceEm(colunas, c); i >= 0)
+                    ordemNaCorrida.push_back(i);
+        }
         executado.set_value();
         ler();
+    }
+
+    // Puts the rows of bloco from the value `inicio` on (one run) in the
+    // order of ordemNaCorrida; rows alike in it keep the order they came in.
+    void ordenarCorrida(Bloco &bloco, size_t inicio) const
+    {
+        const size_t n = (bloco.size() - inicio) / size_t(largura);
+        if (n < 2)
+            return;
+        // linhas: where each row begins in bloco (SIZE_MAX: one handed once already).
+        std::vector<size_t> linhas(n);
+        for (size_t i = 0; i < n; ++i)
+            linhas[i] = inicio + i * size_t(largura);
+        std::stable_sort(linhas.begin(), linhas.end(), [&](size_t a, size_t b) {
+            for (const int c : ordemNaCorrida) {
+                const QPartialOrdering o = QVariant::compare(bloco[a + size_t(c)], bloco[b + size_t(c)]);
+                if (o == QPartialOrdering::Less)
+                    return true;
+                if (o == QPartialOrdering::Greater)
+                    return false;
+            }
+            return false;
+        });
+        const auto iguais = [&](size_t a, size_t b, const auto &colunas) {
+            for (const int c : colunas)
+                if (QVariant::compare(bloco[a + size_t(c)], bloco[b + size_t(c)]) != QPartialOrdering::Equivalent)
+                    return false;
+            return true;
+        };
+        std::vector<int> todas(static_cast<size_t>(largura));
+        std::iota(todas.begin(), todas.end(), 0);
+        Bloco ordenada;
+        ordenada.reserve(n * size_t(largura));
+        size_t grupo = 0; // the first row alike in the order's columns
+        for (size_t k = 0; k < n; ++k) {
+            if (!iguais(linhas[grupo], linhas[k], ordemNaCorrida))
+                grupo = k;
+            // A row alike in every column to one kept before it is handed once.
+            bool repetida = false;
+            for (size_t j = grupo; semRepetidas && j < k && !repetida; ++j)
+                repetida = linhas[j] != SIZE_MAX && iguais(linhas[j], linhas[k], todas);
+            if (repetida) {
+                linhas[k] = SIZE_MAX;
+                continue;
+            }
+            for (int c = 0; c < largura; ++c)
+                ordenada.push_back(bloco[linhas[k] + size_t(c)]);
+        }
+        bloco.resize(inicio);
+        std::move(ordenada.begin(), ordenada.end(), std::back_inserter(bloco));
     }
 
     // Blocks of rows into the queue until the last row, an error, or a stop.
@@ -91,6 +156,10 @@ struct LeituraRelatorio::Estado
         bloco.reserve(tamanho);
         std::exception_ptr falha;
         bool parado = false;
+        // Where the run being read began in bloco (rows put in order by
+        // runs), and its text.
+        size_t inicioCorrida = 0;
+        QString chaveCorrida;
         for (;;) {
             // A stop asked for while a block was filled ends it here.
             parado = fila.parada();
@@ -99,6 +168,15 @@ struct LeituraRelatorio::Estado
             LimparCodigosMotor();
             const bool linha = q.next();
             if (linha) {
+                if (corrida >= 0) {
+                    const QString chave = q.value(corrida).toString();
+                    if (bloco.size() > inicioCorrida && chave.compare(chaveCorrida, Qt::CaseInsensitive) != 0) {
+                        ordenarCorrida(bloco, inicioCorrida);
+                        inicioCorrida = bloco.size();
+                    }
+                    if (bloco.size() == inicioCorrida)
+                        chaveCorrida = chave;
+                }
                 for (int i = 0; i < largura; ++i)
                     bloco.push_back(q.value(i));
                 ++lidas;
@@ -107,12 +185,31 @@ struct LeituraRelatorio::Estado
             }
             if (linha && bloco.size() < tamanho)
                 continue;
+            // A run still open waits for its last row in the next block
+            // (one longer than a block makes the block longer).
+            Bloco aberta;
+            if (corrida >= 0) {
+                if (linha) {
+                    if (inicioCorrida == 0)
+                        continue;
+                    aberta.reserve(tamanho);
+                    std::move(bloco.begin() + std::ptrdiff_t(inicioCorrida), bloco.end(), std::back_inserter(aberta));
+                    bloco.resize(inicioCorrida);
+                } else {
+                    ordenarCorrida(bloco, inicioCorrida);
+                }
+                inicioCorrida = 0;
+            }
             if (!bloco.empty() && !fila.entregar(std::move(bloco))) {
                 parado = true;
                 break;
             }
-            bloco = Bloco();
-            bloco.reserve(tamanho);
+            if (!aberta.empty()) {
+                bloco = std::move(aberta);
+            } else {
+                bloco = Bloco();
+                bloco.reserve(tamanho);
+            }
             if (!linha)
                 break;
         }
@@ -217,6 +314,11 @@ bool LeituraRelatorio::abrirUmaVez(const SqlRelatorio &sql)
     QSqlQuery &q = *s.consulta;
     q.setForwardOnly(true);
     const QString texto = sql.texto();
+    s.sqlCorrida = sql.corridaPor;
+    s.sqlOrdemNaCorrida = sql.ordemNaCorrida;
+    s.semRepetidas = sql.semRepetidas;
+    s.corrida = -1;
+    s.ordemNaCorrida.clear();
     LimparCodigosMotor();
     if (!q.prepare(texto)) {
         s.erroAbrir = ComCodigosMotor(q.lastError());

@@ -117,23 +117,27 @@ SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo)
 {
     const bool analitico = estilo == 1;
     const bool peso = f.filtroPesoAtivo();
+    // One row per animal (its last weighing of the period, with the weight
+    // filter) without asking the engine for DISTINCT, which sorted the whole
+    // herd before the first row.
     QStringList select;
     if (!peso) {
-        select << QStringLiteral("SELECT distinct ") + ColunasCadastro(analitico, analitico)
-               << QStringLiteral("FROM ANIMAIS A");
+        select << QStringLiteral("SELECT ") + ColunasCadastro(analitico, analitico) << QStringLiteral("FROM ANIMAIS A");
     } else if (analitico) {
-        select << QStringLiteral("select distinct ") + ColunasCadastro(false, false)
+        select << QStringLiteral("select ") + ColunasCadastro(false, false)
                       + QStringLiteral(", b.data as DATA, b.peso as PESO, b.fg_id_animal")
                       + ColunasCadastro(false, true).mid(ColunasCadastro(false, false).size())
                << QStringLiteral("from animais a ") + TabelaPesagensGanho();
     } else {
-        select << QStringLiteral("SELECT distinct ") + ColunasCadastro(false, false)
+        select << QStringLiteral("SELECT ") + ColunasCadastro(false, false)
                       + QStringLiteral(",B.DATA AS DATA,B.PESO AS PESO FROM ANIMAIS A ")
                << TabelaPesagensGanho();
     }
     QVariantMap parametros;
     const QStringList condicoes = peso ? CondicoesPeso(f, parametros) : QStringList();
-    return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
+    SqlRelatorio s = MontarSelecaoAnimais(f, select, condicoes, parametros, QString());
+    OrdenarPeloIndice(s, f, {QStringLiteral("ID_ANIMAL")});
+    return s;
 }
 
 LinhasAnimais::LinhasAnimais(const LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje)

@@ -31,27 +31,26 @@ namespace {
 // the daily gain (0 for none). Of several weighings on that earlier date
 // (a weighing and the copy a group or category change adds the same day)
 // the gain takes one weight: the largest with an entry kind, else the
-// largest of the day; so each weighing of the period is one row.
+// largest of the day. An animal's weighings are found through its index,
+// animal by animal as the herd is read in order: nothing is grouped or
+// sorted over the whole herd before the first row (rows alike in every
+// column print once: SqlRelatorio::semRepetidas).
 QString TabelaPesagens(bool analitico)
 {
     const QString extras = analitico ? QStringLiteral("pesagem.idade, pesagem.fg_id_situacao_pesagem, ") : QString();
-    const QString extrasP1 = analitico ? QStringLiteral("p1.idade, p1.fg_id_situacao_pesagem, ") : QString();
-    const QString grupoP1 = analitico ? QStringLiteral("p1.idade, p1.fg_id_situacao_pesagem, ") : QString();
     return QStringLiteral(
                "left join (select %1pesagem.data, pesagem.fg_id_animal as fg_id_animal, pesagem.peso as peso,"
-               " coalesce(pesagem.data - pesagem.data_ant,'-') as dias, pesagem.tipo_lancamento,"
-               " case when pesagem.data - pesagem.data_ant > 0 then (pesagem.peso - pesagem_ant.peso)/(pesagem.data - "
-               "pesagem.data_ant) else 0 end as GPD"
-               " from (select %2p1.fg_id_animal as fg_id_animal, p1.peso, p1.data as data, max(p2.data) as data_ant,"
-               " p1.tipo_lancamento from pesagens p1 left join pesagens p2 on p2.fg_id_animal = p1.fg_id_animal and"
-               " p2.data < p1.data group by p1.fg_id_animal, p1.data, %3p1.peso, p1.tipo_lancamento) pesagem"
-               " left join (select fg_id_animal, data, coalesce(max(case when tipo_lancamento is not null then peso"
-               " end), max(peso)) as peso from pesagens group by fg_id_animal, data) pesagem_ant on"
-               " pesagem_ant.fg_id_animal = pesagem.fg_id_animal and pesagem_ant.data = pesagem.data_ant"
+               " coalesce(pesagem.data - pesagem_ant.data,'-') as dias, pesagem.tipo_lancamento,"
+               " case when pesagem.data - pesagem_ant.data > 0 then (pesagem.peso - pesagem_ant.peso)/(pesagem.data - "
+               "pesagem_ant.data) else 0 end as GPD"
+               " from pesagens pesagem left join pesagens pesagem_ant on pesagem_ant.id_pesagens ="
+               " (select first 1 p2.id_pesagens from pesagens p2 where p2.fg_id_animal = pesagem.fg_id_animal and"
+               " p2.data < pesagem.data order by p2.data desc, case when p2.tipo_lancamento is not null then 0 else 1"
+               " end, p2.peso desc)"
                " where pesagem.data is not null and"
                " pesagem.tipo_lancamento is not null and pesagem.data between :P30 and :P31) b on b.fg_id_animal ="
                " a.id_animal")
-        .arg(extras, extrasP1, grupoP1);
+        .arg(extras);
 }
 
 QString OrdemPesagens(const FiltroRelatorio &f)
@@ -158,12 +157,16 @@ SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo)
     ParametrosPeriodoPeso(f, p);
     p.insert(QStringLiteral("PGPD1"), TextoParaReal(f.gpdDe));
     p.insert(QStringLiteral("PGPD2"), TextoParaReal(f.gpdAte));
-    return MontarSelecaoAnimais(f, select,
-                                {QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL"),
-                                 QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
-                                 QStringLiteral("((B.PESO >= :P32) AND (B.PESO <= :P33))"),
-                                 QStringLiteral("((B.GPD BETWEEN :PGPD1 AND :PGPD2))")},
-                                p, OrdemPesagens(f));
+    SqlRelatorio sql = MontarSelecaoAnimais(f, select,
+                                            {QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL"),
+                                             QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
+                                             QStringLiteral("((B.PESO >= :P32) AND (B.PESO <= :P33))"),
+                                             QStringLiteral("((B.GPD BETWEEN :PGPD1 AND :PGPD2))")},
+                                            p, QString());
+    // An animal's weighings in date order, as they are read.
+    OrdenarPeloIndice(sql, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA")});
+    sql.semRepetidas = true;
+    return sql;
 }
 
 SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f)

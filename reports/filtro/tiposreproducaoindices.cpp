@@ -157,7 +157,9 @@ QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &c
 SqlRelatorio TipoIndices::montarSql(const ExecucaoRelatorio &) const
 {
     // The counts are their own statements (CalcularIndicesReprodutivos).
-    return {{QStringLiteral("SELECT 1 FROM RDB$DATABASE")}, {}};
+    SqlRelatorio s;
+    s.linhas = {QStringLiteral("SELECT 1 FROM RDB$DATABASE")};
+    return s;
 }
 
 FimRelatorio TipoIndices::entregar(ExecucaoRelatorio &e, Consulta &)

@@ -44,12 +44,15 @@ public:
     // Whether the taker has asked the maker to stop (for the maker's loop).
     bool parada() const { return m_parar; }
 
-    // The taker: the next lot, none after the last; throws the maker's failure.
+    // The taker: the next lot, none after the last (or once the taker has
+    // asked the maker to stop); throws the maker's failure.
     std::optional<Lote> tomar()
     {
         std::unique_lock trava(m_mutex);
-        m_mudou.wait(trava, [this] { return m_fim || !m_lotes.empty(); });
+        m_mudou.wait(trava, [this] { return m_fim || m_parar || !m_lotes.empty(); });
         if (m_lotes.empty()) {
+            if (m_parar)
+                return std::nullopt;
             if (m_falha)
                 std::rethrow_exception(m_falha);
             return std::nullopt;
@@ -66,10 +69,11 @@ public:
     bool pronto(Duracao espera)
     {
         std::unique_lock trava(m_mutex);
-        return m_mudou.wait_for(trava, espera, [this] { return m_fim || !m_lotes.empty(); });
+        return m_mudou.wait_for(trava, espera, [this] { return m_fim || m_parar || !m_lotes.empty(); });
     }
 
-    // The taker: the maker is to stop; the lots waiting are dropped.
+    // The taker (from any thread): the maker is to stop; the lots waiting
+    // are dropped, and a taker waiting for one gets none.
     void parar()
     {
         const std::lock_guard trava(m_mutex);

@@ -132,6 +132,14 @@ bool FonteEmLeitura::temLinha(int linha) const
     return linha >= 0 && linha < quantidade();
 }
 
+void FonteEmLeitura::interromper() const
+{
+    // Made on the layout's own thread (no thread of their own): the rows
+    // come as it asks, and it asks for none once stopped.
+    if (m_paralelo)
+        m_paralelo->fila.parar();
+}
+
 void FonteEmLeitura::dispensarAntes(int linha) const
 {
     while (m_base < linha && !m_linhas.empty()) {

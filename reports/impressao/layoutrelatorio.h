@@ -78,6 +78,10 @@ public:
     // reports of such a source are laid out a few pages apart on several
     // threads (MontarPaginas).
     virtual bool leituraParalela() const { return false; }
+    // Asked from another thread while the report is laid out: no more rows
+    // are wanted (the layout that read them has stopped); a source still
+    // reading its rows stops there, and one waiting for them gives none.
+    virtual void interromper() const {}
     // For one of those threads: the source again, with copies of its texts
     // of the thread's own, when it keeps texts that many rows share (threads
     // that count references on the same texts wait on one another for
@@ -134,6 +138,7 @@ public:
     bool temLinha(int linha) const override;
     void dispensarAntes(int linha) const override;
     bool relivel() const override { return false; }
+    void interromper() const override;
     // The rows held now.
     int retidas() const { return int(m_linhas.size()); }
 

@@ -111,6 +111,7 @@ struct RecepcaoParalela::Fila
     ModeloPaginas copia;   // the receiving side's model; only the other thread touches it
     size_t estilosEnviados = 0;
     bool primeira = true;
+    bool primeiraTomada = false; // the first page goes on at once (a preview shows it)
     std::thread trabalho;
 
     Fila(ReceptorPaginas &d, size_t e)
@@ -128,10 +129,13 @@ struct RecepcaoParalela::Fila
             {
                 std::unique_lock trava(mutex);
                 esperandoPaginas = true;
-                mudou.wait(trava, [this] { return fim || falha || pesoEntradas >= lote; });
+                mudou.wait(trava, [this] {
+                    return fim || falha || pesoEntradas >= lote || (!primeiraTomada && !entradas.empty());
+                });
                 esperandoPaginas = false;
                 if (falha || entradas.empty())
                     break;
+                primeiraTomada = true;
                 tomadas.swap(entradas);
                 pesoEntradas = 0;
                 if (esperandoVaga)
@@ -213,7 +217,7 @@ void RecepcaoParalela::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
     f.estilosEnviados = modelo.estilos.size();
     f.entradas.push_back(std::move(entrada));
     f.pesoEntradas += peso;
-    if (f.esperandoPaginas && f.pesoEntradas >= f.lote)
+    if (f.esperandoPaginas && (f.pesoEntradas >= f.lote || !f.primeiraTomada))
         f.mudou.notify_all();
 }
 

@@ -120,7 +120,8 @@ private:
 };
 
 // Hands the pages on to another receiver on a thread of its own, so that it
-// works on a page while the next ones are laid out; at most `espera` pages
+// works on a page while the next ones are laid out (the first page at once,
+// the others a few at a time); at most `espera` pages
 // wait for it (32 times as many when they come already written into their
 // bytes, prepararPagina). When the other receiver throws, the next page handed here
 // throws its exception, and so does concluir(). Its terminar() runs on that

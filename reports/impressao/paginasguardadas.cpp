@@ -279,24 +279,43 @@ void PaginasGuardadas::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
         if (!m_arquivo.isOpen() && !m_arquivo.open())
             throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileTemplate(), m_arquivo.errorString())};
     }
-    // The styles so far (this page's included).
-    for (size_t i = m_modelo.estilos.size(); i < modelo.estilos.size(); ++i)
-        m_modelo.estilos.push_back(modelo.estilos[i]);
     if (pagina.preparada.isEmpty())
         codificar(pagina, m_pagina);
     const QByteArray &dados = pagina.preparada.isEmpty() ? m_pagina : pagina.preparada;
     const QMutexLocker trava(&m_mutex);
+    // The styles so far (this page's included).
+    for (size_t i = m_modelo.estilos.size(); i < modelo.estilos.size(); ++i)
+        m_modelo.estilos.push_back(modelo.estilos[i]);
     if (!m_arquivo.seek(m_fim) || m_arquivo.write(dados) != dados.size())
         throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileName(), m_arquivo.errorString())};
     m_posicoes.emplace_back(m_fim, qint32(dados.size()));
     m_fim += dados.size();
 }
 
+int PaginasGuardadas::quantidade() const
+{
+    const QMutexLocker trava(&m_mutex);
+    return int(m_posicoes.size());
+}
+
+int PaginasGuardadas::copiarAte(ModeloPaginas &modelo) const
+{
+    const QMutexLocker trava(&m_mutex);
+    if (m_posicoes.empty())
+        return 0;
+    modelo.titulo = m_modelo.titulo;
+    modelo.orientacao = m_modelo.orientacao;
+    modelo.tamanho = m_modelo.tamanho;
+    for (size_t i = modelo.estilos.size(); i < m_modelo.estilos.size(); ++i)
+        modelo.estilos.push_back(m_modelo.estilos[i]);
+    return int(m_posicoes.size());
+}
+
 std::shared_ptr<const PaginaImpressa> PaginasGuardadas::pagina(int indice) const
 {
-    if (indice < 0 || indice >= quantidade())
-        return nullptr;
     const QMutexLocker trava(&m_mutex);
+    if (indice < 0 || indice >= int(m_posicoes.size()))
+        return nullptr;
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->first == indice) {
             m_cache.splice(m_cache.begin(), m_cache, it);

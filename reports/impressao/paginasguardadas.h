@@ -54,7 +54,11 @@ public:
     // FontePaginas, once the pages are all in. A page that cannot be read
     // back gives null and erro() says why.
     const ModeloPaginas &modelo() const override { return m_modelo; }
-    int quantidade() const override { return int(m_posicoes.size()); }
+    int quantidade() const override;
+    // While the pages are still coming (from another thread): the pages in
+    // so far, and into `modelo` the title, paper and the styles they use
+    // (those it lacks are added; it holds no pages).
+    int copiarAte(ModeloPaginas &modelo) const;
     std::shared_ptr<const PaginaImpressa> pagina(int indice) const override;
     QString erro() const;
 

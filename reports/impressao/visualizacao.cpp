@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bovanta {
@@ -76,16 +77,31 @@ void VisualizarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados,
             v->mostrarRelatorio(layout, dados, pai);
             return;
         }
-        PaginasGuardadas paginas;
-        try {
-            GuardarPaginas(layout, dados, paginas);
-        } catch (const FalhaPaginasGuardadas &f) {
-            MostrarErro(legenda("Não foi possível preparar o relatório", "No fue posible preparar el informe")
-                        + QStringLiteral(":\n") + f.motivo);
-            return;
+        // Laid out on a thread of its own; the window shows once the first
+        // page is there (or the report has none) and follows the rest.
+        PaginasEmAndamento paginas(layout, dados);
+        paginas.aguardar(1);
+        paginas.atualizar();
+        bool cancelado = false;
+        if (!paginas.falha()) {
+            TfmVisualizacao janela(paginas, pai);
+            janela.exec();
+            cancelado = janela.cancelado();
+            // Closed before the last page: the rest is not laid out.
+            paginas.parar();
         }
-        TfmVisualizacao janela(paginas, pai);
-        janela.exec();
+        if (cancelado)
+            throw RelatorioCancelado{};
+        paginas.aguardar();
+        paginas.atualizar();
+        if (const std::exception_ptr falha = paginas.falha()) {
+            try {
+                std::rethrow_exception(falha);
+            } catch (const FalhaPaginasGuardadas &f) {
+                MostrarErro(legenda("Não foi possível preparar o relatório", "No fue posible preparar el informe")
+                            + QStringLiteral(":\n") + f.motivo);
+            }
+        }
     } catch (const RelatorioCancelado &) {
         if (!espera.principal())
             throw; // the outer wait's: its report ends there
@@ -108,6 +124,11 @@ public:
     {
         m_escala = pixelsPorMm;
         m_renderizador.reset();
+        ajustarTamanho();
+    }
+    // As tall as the pages there are (more came).
+    void ajustarTamanho()
+    {
         resize(int(papel().width() * m_escala) + 2 * Espaco, m_paginas.quantidade() * (alturaPagina() + Espaco) + Espaco);
         update();
     }
@@ -175,6 +196,54 @@ TfmVisualizacao::TfmVisualizacao(const FontePaginas &paginas, QWidget *pai)
     montar();
 }
 
+TfmVisualizacao::TfmVisualizacao(PaginasEmAndamento &paginas, QWidget *pai)
+    : QDialog(pai)
+    , m_fonte(paginas)
+    , m_andamento(&paginas)
+{
+    montar();
+    if (paginas.terminada())
+        return;
+    btCAN->show();
+    m_acompanhar = new QTimer(this);
+    m_acompanhar->setInterval(100);
+    connect(m_acompanhar, &QTimer::timeout, this, &TfmVisualizacao::acompanhar);
+    m_acompanhar->start();
+}
+
+void TfmVisualizacao::acompanhar()
+{
+    if (!m_andamento->atualizar())
+        return;
+    if (m_andamento->terminada()) {
+        m_acompanhar->stop();
+        btCAN->hide();
+        // A report whose rows failed is not left shown in part: the failure
+        // is told once the window is gone.
+        if (m_andamento->falha()) {
+            reject();
+            return;
+        }
+    }
+    // The pages' area grows with the pages, where the reader is.
+    m_paginas->ajustarTamanho();
+    atualizarPagina();
+}
+
+bool TfmVisualizacao::esperarTodas()
+{
+    if (!m_andamento || m_andamento->terminada())
+        return !m_andamento || !m_andamento->falha();
+    try {
+        const AndamentoRelatorio espera(this);
+        m_andamento->aguardar();
+    } catch (const RelatorioCancelado &) {
+        return false;   // the pages go on coming
+    }
+    acompanhar();
+    return m_andamento->terminada() && !m_andamento->falha();
+}
+
 void TfmVisualizacao::montar()
 {
     const ModeloPaginas &modelo = m_fonte.modelo();
@@ -204,7 +273,10 @@ void TfmVisualizacao::montar()
     btPDF->setObjectName(QStringLiteral("btPDF"));
     btFEC = new QPushButton(TextoIdioma(103), barra);
     btFEC->setObjectName(QStringLiteral("btFEC"));
-    for (QPushButton *b : {menos, mais, btIMP, btPDF, btFEC})
+    btCAN = new QPushButton(TextoIdioma(566), barra);
+    btCAN->setObjectName(QStringLiteral("btCAN"));
+    btCAN->hide();
+    for (QPushButton *b : {menos, mais, btIMP, btPDF, btFEC, btCAN})
         b->setAutoDefault(false);
     menos->setFixedWidth(32);
     mais->setFixedWidth(32);
@@ -217,6 +289,7 @@ void TfmVisualizacao::montar()
     linha->addWidget(btIMP);
     linha->addWidget(btPDF);
     linha->addWidget(btFEC);
+    linha->addWidget(btCAN);
 
     m_rolagem = new QScrollArea(this);
     m_rolagem->setObjectName(QStringLiteral("scPaginas"));
@@ -239,6 +312,10 @@ void TfmVisualizacao::montar()
     connect(btIMP, &QPushButton::clicked, this, &TfmVisualizacao::imprimir);
     connect(btPDF, &QPushButton::clicked, this, &TfmVisualizacao::salvarPDF);
     connect(btFEC, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCAN, &QPushButton::clicked, this, [this] {
+        m_cancelado = true;
+        reject();
+    });
     connect(m_rolagem->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { atualizarPagina(); });
 
     if (const QScreen *tela = screen()) {
@@ -299,7 +376,13 @@ void TfmVisualizacao::atualizarPagina()
 {
     const int total = m_fonte.quantidade();
     const int atual = total == 0 ? 0 : m_paginas->paginaEm(m_rolagem->verticalScrollBar()->value() + Espaco) + 1;
-    m_rotuloPagina->setText(QStringLiteral("%1 %2 / %3").arg(TextoIdioma(283)).arg(atual).arg(total));
+    // While pages still come the count is followed by "…".
+    const bool vindo = m_andamento && !m_andamento->terminada();
+    m_rotuloPagina->setText(QStringLiteral("%1 %2 / %3%4")
+                                .arg(TextoIdioma(283))
+                                .arg(atual)
+                                .arg(total)
+                                .arg(vindo ? QStringLiteral("\u2026") : QString()));
 }
 
 bool TfmVisualizacao::eventFilter(QObject *objeto, QEvent *evento)
@@ -340,6 +423,8 @@ void TfmVisualizacao::keyPressEvent(QKeyEvent *evento)
 
 void TfmVisualizacao::imprimir()
 {
+    if (!esperarTodas())
+        return;
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setDocName(m_fonte.modelo().titulo);
     impressora.setFullPage(true);
@@ -354,6 +439,8 @@ void TfmVisualizacao::imprimir()
 
 bool TfmVisualizacao::imprimirEm(QPrinter &impressora)
 {
+    if (!esperarTodas())
+        return false;
     bool ok = false;
     QString erro;
     try {
@@ -378,6 +465,8 @@ bool TfmVisualizacao::imprimirEm(QPrinter &impressora)
 
 void TfmVisualizacao::salvarPDF()
 {
+    if (!esperarTodas())
+        return;
     QString pasta = pastaPDF();
     if (pasta.isEmpty())
         pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -394,6 +483,8 @@ void TfmVisualizacao::salvarPDF()
 
 bool TfmVisualizacao::gravarPDFEm(const QString &arquivo)
 {
+    if (!esperarTodas())
+        return false;
     QString erro;
     bool ok = false;
     try {

@@ -6,17 +6,25 @@
 //
 // Reports call VisualizarRelatorio; what it does is the installed
 // Visualizador's: the program shows the window, tests record the pages.
-// A report handed over as its layout and rows is laid out under the report's
-// wait (AndamentoRelatorio: the wait cursor, its progress, Cancel) into a
-// temporary file (PaginasGuardadas); the window reads back the pages it
-// shows, and prints and saves the PDF from there, page after page, so that
-// no report is ever held whole in memory. Cancel leaves no preview.
+// A report handed over as its layout and rows is laid out on a thread of its
+// own into a temporary file (PaginasEmAndamento): the report's wait (the
+// wait cursor, its progress, Cancel) lasts until the first page is there,
+// then the window shows it while the rest is laid out, the page count
+// growing and a Cancel button of its own there until the last page. The
+// window reads back the pages it shows, and prints and saves the PDF from
+// there, page after page, so that no report is ever held whole in memory;
+// printing and saving wait (under a wait of their own) for the last page.
+// Cancel, in the wait or in the window while pages still come, ends the
+// report: nothing is left shown. Closing the window stops the layout.
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/paginasemandamento.h"
 #include "reports/impressao/paginasguardadas.h"
 
 #include <QDialog>
 #include <memory>
 #include "core/base/classesqt.h"
+
+class QTimer;
 
 namespace bovanta {
 
@@ -55,7 +63,13 @@ public:
     explicit TfmVisualizacao(const ModeloPaginas &modelo, QWidget *pai = nullptr);
     // The pages read as they are shown; `paginas` outlives the window.
     explicit TfmVisualizacao(const FontePaginas &paginas, QWidget *pai = nullptr);
+    // The pages as they are laid out: the window follows their count, with
+    // Cancel (btCAN) until the last one; `paginas` outlives the window.
+    explicit TfmVisualizacao(PaginasEmAndamento &paginas, QWidget *pai = nullptr);
     ~TfmVisualizacao() override;
+
+    // Whether the report was cancelled from the window (btCAN).
+    bool cancelado() const { return m_cancelado; }
 
     // Prints on the printer chosen, under the wait; a printer that cannot
     // start is told to the user. False when nothing was printed (cancelled
@@ -73,6 +87,7 @@ public:
     QPushButton *btIMP = nullptr;
     QPushButton *btPDF = nullptr;
     QPushButton *btFEC = nullptr;
+    QPushButton *btCAN = nullptr; // while pages are still being laid out
     QComboBox *cbZoom = nullptr;
 
 protected:
@@ -85,6 +100,10 @@ private:
     void salvarPDF();
     void aplicarZoom();
     void atualizarPagina();
+    void acompanhar();
+    // The pages still being laid out are waited for under a wait of the
+    // window's own; false when its Cancel was pressed or the layout failed.
+    bool esperarTodas();
 
     std::unique_ptr<PaginasDoModelo> m_doModelo;
     const FontePaginas &m_fonte;
@@ -92,6 +111,9 @@ private:
     PaginasVisiveis *m_paginas = nullptr;
     QLabel *m_rotuloPagina = nullptr;
     double m_zoom = 0;
+    PaginasEmAndamento *m_andamento = nullptr;
+    QTimer *m_acompanhar = nullptr;
+    bool m_cancelado = false;
 };
 
 } // namespace bovanta

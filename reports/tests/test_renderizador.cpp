@@ -21,6 +21,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -441,3 +450,137 @@ TEST(Renderizador, ThePdfFileNameIsTheTitleWithoutWhatFileNamesCannotHold)
 }
 
 } // namespace
+
+// The preview of a long report shows its first page while the rest is still
+// being laid out: the page count grows as rows come, its Cancel stays there
+// until the last page, and Cancel in the middle ends the report (the layout
+// stops there, the rows stop being asked for, nothing stays shown). Saving
+// the PDF from a preview whose pages still come waits for the last one.
+TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInTheMiddle)
+{
+    constexpr int Total = 20000; // rows of the report
+    const LayoutRelatorio l = layoutComAcentos();
+    const auto paginasDe = [&](int n) {
+        TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
+        for (int i = 1; i <= n; ++i)
+            t.adicionar({QStringLiteral("L%1").arg(i), QStringLiteral("%1,50").arg(i)});
+        return int(MontarPaginas(l, t).paginas.size());
+    };
+    // Rows come 256 at a time, pages are written a few at a time after the
+    // first: those of 2 000 rows are all there once 2 600 rows are let through.
+    const int paginasTotal = paginasDe(Total), paginasDuasMil = paginasDe(2000);
+    // The rows come as the test lets them through.
+    struct Comporta
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        int liberadas = 0;
+        bool aberta = false; // every row let through
+        std::atomic<int> feitas{0};
+        void liberar(int n)
+        {
+            const std::lock_guard t(m);
+            liberadas = n;
+            cv.notify_all();
+        }
+        void abrir()
+        {
+            const std::lock_guard t(m);
+            aberta = true;
+            cv.notify_all();
+        }
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+    for (const bool cancelar : {true, false}) {
+        SCOPED_TRACE(cancelar ? "cancelled in the middle" : "saved as PDF in the middle");
+        Comporta comporta;
+        comporta.liberar(600); // a few pages
+        std::optional<FonteEmLeitura> linhas;
+        linhas.emplace(
+            QStringList{QStringLiteral("LOTE"), QStringLiteral("PESO")},
+            [&](FonteEmLeitura &f) {
+                std::unique_lock t(comporta.m);
+                comporta.cv.wait(t, [&] { return comporta.aberta || comporta.feitas < comporta.liberadas; });
+                const int i = ++comporta.feitas;
+                f.adicionar({QStringLiteral("L%1").arg(i), QStringLiteral("%1,50").arg(i)});
+                return i < Total;
+            },
+            true);
+        QStringList vistos;   // the page counter as the user saw it
+        QList<int> contagens; // its number of pages
+        bool cancelVisivel = false, cancelNoFim = true, gravou = false;
+        // The user, once the preview is on screen.
+        QTimer olhar;
+        olhar.setInterval(5);
+        QObject::connect(&olhar, &QTimer::timeout, [&] {
+            TfmVisualizacao *previa = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
+                    previa = v;
+            if (!previa)
+                return;
+            olhar.stop();
+            const auto *rotulo = previa->findChild<QLabel *>(QStringLiteral("lbPagina"));
+            const auto paginas = [&] {
+                return rotulo->text().section(QLatin1Char('/'), 1).remove(QChar(0x2026)).trimmed().toInt();
+            };
+            const auto ver = [&] {
+                vistos << rotulo->text();
+                contagens << paginas();
+            };
+            ver();
+            cancelVisivel = previa->btCAN->isVisible();
+            // More rows: more pages, still coming.
+            comporta.liberar(2600);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return paginas() >= paginasDuasMil; }));
+            ver();
+            if (cancelar) {
+                QTest::mouseClick(previa->btCAN, Qt::LeftButton);
+                return;
+            }
+            // Saved from the preview: waits for the last page.
+            QTimer::singleShot(50, [&] { comporta.abrir(); });
+            gravou = previa->gravarPDFEm(pdf);
+            ver();
+            cancelNoFim = previa->btCAN->isVisible();
+            QTest::mouseClick(previa->btFEC, Qt::LeftButton);
+        });
+        olhar.start();
+        const AndamentoRelatorio espera(nullptr);
+        if (cancelar) {
+            EXPECT_THROW(VisualizarRelatorio(l, *linhas), RelatorioCancelado);
+        } else {
+            VisualizarRelatorio(l, *linhas);
+            EXPECT_TRUE(gravou);
+            EXPECT_EQ(comporta.feitas, Total);
+            ASSERT_EQ(contagens.size(), 3) << vistos.join(" | ").toStdString();
+            // Every page there: the count has no "…" and Cancel has gone.
+            EXPECT_EQ(contagens.at(2), paginasTotal);
+            EXPECT_FALSE(vistos.at(2).endsWith(QChar(0x2026))) << vistos.at(2).toStdString();
+            EXPECT_FALSE(cancelNoFim);
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll().count("/Type /Page\n"), paginasTotal);
+        }
+        ASSERT_GE(contagens.size(), 2) << vistos.join(" | ").toStdString();
+        // Page 1 on screen among the first pages, then more, while pages still come.
+        EXPECT_TRUE(vistos.at(0).contains(QStringLiteral(" 1 / "))) << vistos.at(0).toStdString();
+        EXPECT_GE(contagens.at(0), 1);
+        EXPECT_LT(contagens.at(0), contagens.at(1));
+        EXPECT_LT(contagens.at(1), paginasTotal);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(vistos.at(i).endsWith(QChar(0x2026))) << vistos.at(i).toStdString();
+        EXPECT_TRUE(cancelVisivel);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<TfmVisualizacao *>(w) && w->isVisible());
+        // Every row let through: a report cancelled in the middle asks for
+        // no more than what its rows' thread had in hand.
+        comporta.abrir();
+        linhas.reset();
+        if (cancelar) {
+            EXPECT_LT(comporta.feitas, 4000);
+        }
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -135,7 +135,15 @@ ResultadoAtualizacao atualizar(BancoTeste &banco, bool br)
 }
 
 // What undoes each probed change of the template.
-const QStringList Remocoes{
+// A farm from before the reports read the herd in order through its indexes.
+const QStringList IndicesOrdemAnimais{
+    QStringLiteral("DROP INDEX IX_ANIMAIS_ORDEM_COD"),
+    QStringLiteral("DROP INDEX IX_ANIMAIS_ORDEM_NOME"),
+    QStringLiteral("DROP INDEX IX_ANIMAIS_ORDEM_COD_ES"),
+    QStringLiteral("DROP INDEX IX_ANIMAIS_ORDEM_NOME_ES"),
+};
+
+const QStringList Remocoes = QStringList{
     QStringLiteral("DROP TABLE INVENTARIO"),
     QStringLiteral("ALTER TABLE ANIMAIS DROP DATA_REIDENTIFICACAO"),
     QStringLiteral("ALTER TABLE ANIMAIS DROP SISBOV_ANTERIOR"),
@@ -168,7 +176,7 @@ const QStringList Remocoes{
     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Vazia', ES_CAPTION = 'Vacia' WHERE ID_OPCOES = 4"),
     QStringLiteral("DROP INDEX IX_COBERTURAS_TOURO"),
     QStringLiteral("DROP COLLATION UNICODE_ES_CI"),
-};
+} + IndicesOrdemAnimais;
 
 std::vector<int> Todos()
 {
@@ -238,18 +246,20 @@ TEST(HerdliftBanco, SomeChangesMissingRunOnlyTheirStepsThenOnlyTheAlwaysSteps)
     EXPECT_EQ(Dados(banco.banco()), dados);
 }
 
-// The bull index of the coverings, the Spanish collation of the reports.
+// The bull index of the coverings, the Spanish collation of the reports, the
+// animals' indexes in the reports' order.
 TEST(HerdliftBanco, AFarmWithoutTheBullIndexOrTheSpanishCollationGetsIt)
 {
-    const std::pair<const char *, int> casos[] = {{"DROP INDEX IX_COBERTURAS_TOURO", 32},
-                                                  {"DROP COLLATION UNICODE_ES_CI", 37}};
+    const std::pair<QStringList, int> casos[] = {{{"DROP INDEX IX_COBERTURAS_TOURO"}, 32},
+                                                 {{"DROP COLLATION UNICODE_ES_CI"}, 37},
+                                                 {IndicesOrdemAnimais, 38}};
     for (const auto &[remocao, passo] : casos) {
-        SCOPED_TRACE(remocao);
+        SCOPED_TRACE(remocao.join(' ').toStdString());
         BancoTeste modelo;
         BancoTeste banco;
         ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
         instalarRoteiros(banco.pasta());
-        executarTodos(banco.banco(), {QLatin1String(remocao)});
+        executarTodos(banco.banco(), remocao);
         ASSERT_NE(Esquema(banco.banco()), Esquema(modelo.banco()));
 
         ResultadoAtualizacao r = atualizar(banco, true);
