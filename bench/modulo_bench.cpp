@@ -335,8 +335,17 @@ int main(int argc, char **argv)
         return msDesde(t);
     };
     const auto salvar = [&](double peso) {
-        if (!esperar([&] { return janela->ligacao().pesoEstavel(); }))
+        if (!esperar([&] { return janela->ligacao().pesoEstavel(); })) {
+            const BalancaManejo &b = janela->ligacao().balanca();
+            if (b.anterior())
+                std::fprintf(stderr, "previous %d at %.1f read at %lld\n", b.anterior()->animal, b.anterior()->peso,
+                             static_cast<long long>(b.anterior()->us));
+            const auto &l = b.leituras();
+            for (std::size_t k = l.size() > 30 ? l.size() - 30 : 0; k < l.size(); ++k)
+                std::fprintf(stderr, "%lld %.1f%s\n", static_cast<long long>(l[k].us), l[k].peso, l[k].estavel ? " stable" : "");
+            std::fprintf(stderr, "weighing: %d\n", static_cast<int>(janela->ligacao().pesoAte(InstanteUs()).tipo));
             bench::falhar(QStringLiteral("no weight taken"));
+        }
         if (janela->ligacao().pesoTravado() != peso)
             bench::falhar(QStringLiteral("wrong weight taken: %1").arg(janela->ligacao().pesoTravado()));
         teclarF1(janela->pesagem());
@@ -351,6 +360,10 @@ int main(int argc, char **argv)
     for (int vez = 0; vez < args.vezes; ++vez) {
         // a) The card read while the animal still moves on the scale.
         double peso = 380 + vez + 0.5;
+        // The one before leaves (the scale reads empty), this one moves on
+        // the scale.
+        indicador.pesar(0, 0);
+        esperarMs(IntervaloPesoMs + 100);
         indicador.pesar(peso, 1000);
         lerAnimal(tags.at(proxima++));
         leitor.enviarTag(cartaoPeso);

@@ -24,7 +24,7 @@ auto ultimaAte(const std::deque<LeituraIndicador> &leituras, qint64 us)
 
 struct BalancaManejo::Patamar
 {
-    enum class Papel { DoAnimal, Anterior, Descendo, Dois };
+    enum class Papel { DoAnimal, Anterior, Descendo, Dois, TalvezAnterior };
     double peso = 0;
     qint64 inicio = 0;
     qint64 ultimo = 0;
@@ -36,6 +36,9 @@ struct BalancaManejo::Patamar
     bool comAnterior = false;
     // Still standing (or shifting) at the end.
     bool aberto = false;
+    // Shown to be another animal than the previous one: the deck held the
+    // two together (a plateau of the two weights).
+    bool outro = false;
     Papel papel = Papel::DoAnimal;
     bool firme() const { return tido + FolgaRelogioUs >= TempoEstabilizacaoUs; }
 };
@@ -192,14 +195,22 @@ BalancaManejo::Analise BalancaManejo::analisar(qint64 ate, bool ateSair) const
             if (q.comAnterior && q.peso < a.anterior - tolerancia)
                 bases.push_back(q.peso);
         }
-        for (const Patamar &q : ps) {
+        for (Patamar &q : ps) {
             if (&q == &p)
                 continue;
             for (double base : bases) {
-                if (std::fabs(p.peso - base - q.peso) <= tolerancia)
+                if (std::fabs(p.peso - base - q.peso) <= tolerancia) {
                     p.papel = Papel::Dois;
+                    q.outro = true;
+                }
             }
         }
+    }
+    // Lighter than the previous animal, which never left the deck, and not
+    // shown to be another animal: it may be the previous one half off.
+    for (Patamar &p : ps) {
+        if (p.papel == Papel::DoAnimal && p.comAnterior && p.peso < a.anterior - tolerancia && !p.outro)
+            p.papel = Papel::TalvezAnterior;
     }
     return a;
 }
@@ -215,9 +226,10 @@ PesoDoAnimal BalancaManejo::peso(qint64 ate) const
             maior = &p;
     }
     if (!maior) {
-        const bool anteriorParado =
-            !a.patamares.empty() && a.patamares.back().aberto
-            && (a.patamares.back().papel == Papel::Anterior || a.patamares.back().papel == Papel::Dois);
+        const auto doAnterior = [](const Patamar &p) {
+            return p.papel == Papel::Anterior || p.papel == Papel::Dois || p.papel == Papel::TalvezAnterior;
+        };
+        const bool anteriorParado = !a.patamares.empty() && a.patamares.back().aberto && doAnterior(a.patamares.back());
         r.tipo = a.saiu || anteriorParado ? PesoDoAnimal::Tipo::Anterior : PesoDoAnimal::Tipo::Nenhum;
         return r;
     }
@@ -229,10 +241,12 @@ PesoDoAnimal BalancaManejo::peso(qint64 ate) const
     const bool talvezDois = maior->comAnterior && maior->peso > a.anterior + ToleranciaAnterior + Folga;
     const Patamar *rival = nullptr;
     for (const Patamar &p : a.patamares) {
-        if (&p == maior || p.papel != Papel::DoAnimal || !p.firme()
-            || std::fabs(p.peso - maior->peso) <= ToleranciaPatamar + Folga)
+        if (&p == maior || !p.firme() || std::fabs(p.peso - maior->peso) <= ToleranciaPatamar + Folga)
             continue;
-        if ((talvezDois || p.visita != maior->visita) && (!rival || p.peso >= rival->peso))
+        // Under two on the deck, a lighter weight may be the one that
+        // stayed when the previous animal left.
+        const bool candidato = p.papel == Papel::DoAnimal || (talvezDois && p.papel == Papel::TalvezAnterior);
+        if (candidato && (talvezDois || p.visita != maior->visita) && (!rival || p.peso >= rival->peso))
             rival = &p;
     }
     if (rival) {

@@ -28,6 +28,9 @@
 //  - the previous animal stepping off: lighter, and the deck read empty
 //    after it before the confirming moment (the previous animal left
 //    through it);
+//  - perhaps the previous animal half off: lighter, the deck never empty
+//    after it, and no plateau of the two together shows another animal
+//    (note 1000: the farm hand's word decides);
 //  - two on the deck: heavier than the previous animal, and its weight is
 //    that of the previous animal (or one of its lighter plateaus) plus
 //    another plateau of the weighing.

@@ -210,7 +210,9 @@ TEST(BalancaManejo, TabelaDeSituacoes)
          "0 410*3 A C 410*2 200*4 595*2 ?dois 395*3 T", "395"},
         {"o anterior e o novo juntos (595) sem o meio fora: perguntado", "0 410*3 A C 410*2 595*2 395*3 T", "595/395"},
         {"subiu mais pesado sem esvaziar e saiu antes da tag", "330*2 A C ~360 390*4 0 ~100 T", "390"},
-        {"subiu mais leve sem esvaziar e ficou até a tag", "410*2 A C ~300 395*4 T", "395"},
+        {"subiu mais leve sem esvaziar e ficou até a tag: nota 1000", "410*2 A C ~300 395*4 T", "ant"},
+        {"o mesmo, nota 1000 e o cartão lido de novo", "410*2 A C ~300 395*3 ! R 395 T", "395"},
+        {"o anterior meio fora até a tag, sem esvaziar", "410*2 A C 410 200*4 T", "ant"},
         {"o anterior mexendo dá lugar a um 60 kg mais pesado", "300.5*3 A C ~303 301.3*2 ~200 360.5*3 T", "360.5"},
         // The card read twice: H stays, leaves, I settles.
         {"o cartão lido duas vezes com o anterior na balança", "0 450*3 A C 450*7 0*2 ~300 470*4 T", "470"},
