@@ -102,15 +102,27 @@ bool pesoDaBalanca(QStringView v)
 
 bool LinhaNaFormaDoLeitor(const QString &linha)
 {
-    const QStringList campos = linha.split(QLatin1Char(';'));
-    const bool servico = campos.size() > 2 && campos.at(2).startsWith(QLatin1String("EVE_"));
+    // The separators' places, without cutting the line (a block may hold
+    // hundreds of thousands of them): three, or a fourth that ends it.
+    qsizetype p[4] = {};
+    int n = 0;
+    for (qsizetype i = 0; i < linha.size(); ++i)
+        if (linha.at(i) == QLatin1Char(';')) {
+            if (n == 4)
+                return false;
+            p[n++] = i;
+        }
+    if (n < 3)
+        return false;
+    const QStringView v(linha);
+    const bool servico = v.mid(p[1] + 1, p[2] - p[1] - 1).startsWith(QLatin1String("EVE_"));
     // A converted scale CSV: the animal's line with no data, the weighing's
     // with its weight, each closed by a ";".
-    if (campos.size() == 5 && campos.at(4).isEmpty())
-        return campos.at(3).isEmpty() || (servico && pesoDaBalanca(campos.at(3)));
-    if (campos.size() != 4)
-        return false;
-    const QString &dado = campos.at(3);
+    if (n == 4) {
+        const QStringView dado = v.mid(p[2] + 1, p[3] - p[2] - 1);
+        return p[3] == linha.size() - 1 && (dado.isEmpty() || (servico && pesoDaBalanca(dado)));
+    }
+    const QStringView dado = v.mid(p[2] + 1);
     if (servico && pesoDaBalanca(dado))
         return true;
     return dado.size() == 10 || (dado.size() == 15 && soHexadecimal(dado));

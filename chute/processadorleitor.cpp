@@ -693,10 +693,9 @@ private:
         // reads it again).
         if (((c->tarefa < tarefa::PesagemManual && !m_animalEmDia) || m_animal.id != m_a.id) && !buscarPorId(m_a.id))
             return;
-        // A death or an exit of an animal already out of the herd (the file
-        // applied before, on either path) is neither written nor noted again.
-        // Its own leaving read again says nothing; any other is refused
-        // with a notice.
+        // A death or an exit of an animal already out of the herd is not
+        // written: its own leaving read again (the file applied before, on
+        // either path) says nothing, any other is refused with a notice.
         if ((c->tarefa == tarefa::Morte || c->tarefa == tarefa::SaidaFazenda) && ForaDoRebanho(m_animal.categoria)) {
             const QDateTime saida = MomentoDaSaida(m_cmd, m_a.id);
             if (saida != QDateTime(r.data, r.hora))
