@@ -289,25 +289,24 @@ bool ServicoSaidaRebanho::redatarSaida(int animal, const QDate &data, const QTim
         return true;
     const QVariant antes = ancora.hora.isNull() ? NuloDoTipo(QMetaType::QTime) : ancora.hora;
     const QVariant nova = horaOuNulo(hora);
+    // The rows of the leaving's moment, its category move, the exit date.
+    const QVariantList momento{data, nova, animal, ancora.data, antes};
     ComandoBD q(m_banco);
-    // The rows of the leaving's moment, then its category move.
-    const QStringList comandos{
-        QStringLiteral("UPDATE MOVIMENTACOES SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 AND TIPO = '7' "
-                       "AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04"),
-        QStringLiteral("UPDATE MOVIMENTACOES_EXTERNAS SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 "
-                       "AND TIPO = 'S' AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04"),
-        QStringLiteral("UPDATE DADOS_SANITARIOS SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 AND TIPO = '0' "
-                       "AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04 AND ID_DADO_SANITARIO IS DISTINCT FROM :P05"),
-    };
-    for (const QString &sql : comandos) {
-        QVariantList valores{data, nova, animal, ancora.data, antes};
-        if (sql.contains(QLatin1String(":P05")))
-            valores << IdOuNulo(registroMantido);
-        if (!executar(q, sql, valores, erro))
-            return false;
-    }
-    if (!executar(q, QStringLiteral("UPDATE MOVIMENTACOES SET DATA = :P00, HORA = :P01 WHERE ID_MOVIMENTO = :P02"),
-                  {data, nova, ancora.movimento}, erro)
+    if (!executar(q,
+                  QStringLiteral("UPDATE MOVIMENTACOES SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 AND TIPO = '7' "
+                                 "AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04"),
+                  momento, erro)
+        || !executar(q,
+                     QStringLiteral("UPDATE MOVIMENTACOES_EXTERNAS SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 "
+                                    "AND TIPO = 'S' AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04"),
+                     momento, erro)
+        || !executar(q,
+                     QStringLiteral("UPDATE DADOS_SANITARIOS SET DATA = :P00, HORA = :P01 WHERE FG_ID_ANIMAL = :P02 "
+                                    "AND TIPO = '0' AND DATA = :P03 AND HORA IS NOT DISTINCT FROM :P04 "
+                                    "AND ID_DADO_SANITARIO IS DISTINCT FROM :P05"),
+                     momento + QVariantList{IdOuNulo(registroMantido)}, erro)
+        || !executar(q, QStringLiteral("UPDATE MOVIMENTACOES SET DATA = :P00, HORA = :P01 WHERE ID_MOVIMENTO = :P02"),
+                     {data, nova, ancora.movimento}, erro)
         || !executar(q, QStringLiteral("UPDATE ANIMAIS SET DATA_SAIDA = :P00 WHERE ID_ANIMAL = :P01 AND DATA_SAIDA = :P02"),
                      {data, animal, ancora.data}, erro))
         return false;
