@@ -90,12 +90,17 @@ QString textoOrdenado(const SelectAnalisado &a, const QString &selecao, const QS
 // database does: the list goes on past what it held.
 bool lerReconectando(const QString &conexao, QSqlError &erro, const std::function<bool()> &ler)
 {
+    // A read that succeeds leaves the data set's last error as it was (a
+    // refused save read again keeps its refusal).
+    const QSqlError antes = erro;
     for (int tentativa = 0;; ++tentativa) {
         if (!RestabelecerConexao(conexao, &erro))
             return false;
         erro = QSqlError();
-        if (ler())
+        if (ler()) {
+            erro = antes;
             return true;
+        }
         if (tentativa > 0 || Transacao::emTransacao(conexao) || ClassificarErroBD(erro) != TipoErroBD::ConexaoPerdida)
             return false;
         MarcarConexoesPerdidas();

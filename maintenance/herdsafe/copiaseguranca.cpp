@@ -76,12 +76,12 @@ bool servidorLocal(const QString &servidor)
 // user's words.
 bool mover(const QString &de, const QString &para, QString &erro)
 {
-    if (QFileInfo::exists(para) && !QFile::remove(para)) {
-        erro = TextoArquivoEMotivo(para, QFile(para).errorString());
+    QFile alvo(para);
+    if (alvo.exists() && !alvo.remove()) {
+        erro = TextoArquivoEMotivo(para, alvo.errorString());
         return false;
     }
-    const QByteArray origemNativa = QFile::encodeName(de);
-    if (::rename(origemNativa.constData(), QFile::encodeName(para).constData()) == 0)
+    if (::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0)
         return true;
     if (errno != EXDEV) {
         erro = TextoArquivoEMotivo(para, qt_error_string(errno));
@@ -121,8 +121,8 @@ bool mover(const QString &de, const QString &para, QString &erro)
         return false;
     }
     origem.close();
-    if (!QFile::remove(de)) {
-        erro = TextoArquivoEMotivo(de, QFile(de).errorString());
+    if (!origem.remove()) {
+        erro = TextoArquivoEMotivo(de, origem.errorString());
         QFile::remove(para);
         return false;
     }
