@@ -176,3 +176,61 @@ TEST_F(LeituraRelatorioTeste, TheFrameShowsWhatCameOr63OrTheErrorAndNoPreview)
 }
 
 } // namespace
+
+namespace {
+
+// The animal list and the weighing report read the herd in the order of the
+// animals' sort item through its index: animals whose code is one text,
+// case aside, come in the order of their keys whatever order they were
+// stored in, and an animal's weighings in date order (stored out of it),
+// each with its previous weighing; two weighings alike in every column
+// print once.
+TEST_F(LeituraRelatorioTeste, TheHerdComesInTheLanguagesOrderWithAnAnimalsWeighingsByDate)
+{
+    // Stored in this order: the engine's own order among equal codes.
+    const std::pair<int, const char *> animais[] = {{30, "b2"}, {12, "B2"}, {20, "a1"}, {11, "\u00C1baco"}, {5, "c"}};
+    for (const auto &[id, codigo] : animais)
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM) VALUES (?, ?, ?, 'M', 'N')"),
+                    {id, QString::fromUtf8(codigo), QString::fromUtf8(codigo)});
+    // Animal 12's weighings stored out of date order, one twice.
+    const std::tuple<int, int, const char *, int> pesagens[] = {
+        {1, 12, "2024-03-01", 330}, {2, 12, "2024-01-01", 300}, {3, 12, "2024-02-01", 310},
+        {4, 30, "2024-01-01", 200}, {5, 12, "2024-02-01", 310}};
+    for (const auto &[id, animal, data, peso] : pesagens)
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                               " VALUES (?, ?, ?, ?, 'M')"),
+                    {id, animal, QDate::fromString(QString::fromLatin1(data), Qt::ISODate), peso});
+    FiltroRelatorio f;
+    f.porManejo = false;
+    f.pesagemInicio = QDate(2000, 1, 1);
+    f.pesagemFim = QDate(2030, 1, 1);
+    const auto ler = [&](const SqlRelatorio &sql, const QStringList &colunas) {
+        LeituraRelatorio l(conexao());
+        EXPECT_TRUE(l.abrir(sql)) << l.erro().text().toStdString();
+        QStringList linhas;
+        while (l.proxima()) {
+            QStringList valores;
+            for (const QString &c : colunas) {
+                const QVariant v = l.valor(l.indiceColuna(c));
+                valores << (c == QLatin1String("ID_ANIMAL") || v.typeId() == QMetaType::QDate
+                                ? v.toString()
+                                : QString::number(v.toDouble(), 'f', 2));
+            }
+            linhas << valores.join(QLatin1Char(' '));
+        }
+        return linhas;
+    };
+    for (const bool porManejo : {false, true}) {
+        SCOPED_TRACE(porManejo ? "by management name" : "by internal number");
+        f.porManejo = porManejo;
+        for (const int estilo : {1, 2})
+            EXPECT_EQ(ler(SqlAnimais(f, estilo), {QStringLiteral("ID_ANIMAL")}),
+                      QStringList({"20", "11", "12", "30", "5"}));
+        EXPECT_EQ(ler(SqlPesagens(f, 1), {QStringLiteral("ID_ANIMAL"), QStringLiteral("PESO"), QStringLiteral("GPD")}),
+                  QStringList({"12 300.00 0.00", "12 310.00 0.32", "12 330.00 0.69", "30 200.00 0.00"}));
+        EXPECT_EQ(ler(SqlPesagens(f, 2), {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA")}),
+                  QStringList({"12 2024-01-01", "12 2024-02-01", "12 2024-03-01", "30 2024-01-01"}));
+    }
+}
+
+} // namespace
