@@ -895,15 +895,9 @@ void TformModuloManejo::atualizarHistorico()
     // EVENTO, DATA, HORA, DADO1, RESULT1 ... DADO4, RESULT4.
     while (q.next()) {
         QList<QStandardItem *> linha;
-        for (int c = 2; c <= 12; ++c) {
-            const QVariant v = q.value(c);
-            QString texto = v.toString();
-            if (v.metaType().id() == QMetaType::QDate)
-                texto = FormatarData(v.toDate());
-            else if (v.metaType().id() == QMetaType::QTime)
-                texto = v.toTime().toString(QStringLiteral("HH:mm"));
-            linha << new QStandardItem(texto);
-        }
+        const QString tipo = q.value(13).toString();
+        for (int c = 2; c <= 12; ++c)
+            linha << new QStandardItem(TextoHistoricoManejo(q.value(c), c, tipo));
         m_historico->appendRow(linha);
     }
     q.finish();
