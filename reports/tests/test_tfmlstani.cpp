@@ -436,6 +436,9 @@ TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
     EXPECT_TRUE(mensagens.chamadas.empty());
     EXPECT_TRUE(mensagens.textos.empty());
     baixas->close();
+    // The windows loaded the settings of their program folder, which is not
+    // the test programs' own: nothing was written beside them.
+    EXPECT_NE(QDir(PastaPrograma), QDir(QCoreApplication::applicationDirPath()));
 }
 
 // The management-number box is kept in the program folder's settings file
