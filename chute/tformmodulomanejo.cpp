@@ -895,7 +895,7 @@ void TformModuloManejo::atualizarHistorico()
     // EVENTO, DATA, HORA, DADO1, RESULT1 ... DADO4, RESULT4.
     while (q.next()) {
         QList<QStandardItem *> linha;
-        const QString tipo = q.value(13).toString();
+        const QString tipo = q.value(13).toString().trimmed();   // CHAR: padded
         for (int c = 2; c <= 12; ++c)
             linha << new QStandardItem(TextoHistoricoManejo(q.value(c), c, tipo));
         m_historico->appendRow(linha);

@@ -160,9 +160,9 @@ TEST_F(Login, TheCountryGivenToTheStartCommandChoosesTheLoginsLanguage)
         QStringList rotulos;
         for (const QLabel *l : dialogo.findChildren<QLabel *>())
             rotulos << l->text();
-        EXPECT_TRUE(rotulos.contains(QLatin1String(c.senha))) << rotulos.join('|').toStdString();
-        EXPECT_EQ(dialogo.btPRO->text(), QLatin1String(c.prosseguir));
-        EXPECT_EQ(dialogo.lbERR->text(), QLatin1String(c.erro));
+        EXPECT_TRUE(rotulos.contains(QString::fromUtf8(c.senha))) << rotulos.join('|').toStdString();
+        EXPECT_EQ(dialogo.btPRO->text(), QString::fromUtf8(c.prosseguir));
+        EXPECT_EQ(dialogo.lbERR->text(), QString::fromUtf8(c.erro));
     }
     const QByteArray antes = [&] { QFile f(ini); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     EXPECT_EQ(pais("uy"), 2);

@@ -151,9 +151,10 @@ const char *const PalavrasPortuguesas[] = {
     "DESCONHECIDA", "BOA",
 };
 
-// Every stored text of a farm database, as "TABLE.COLUMN=value": the
-// reader task names (DESCRICAO of TAREFAS, OPCOES and OPERACOES) left out,
-// since the Spanish program shows their ES_CAPTION, and so are passwords.
+// Every stored text of a farm database, as "TABLE.COLUMN=value": the codes
+// (the same in every country), the reader task names (DESCRICAO of
+// TAREFAS, OPCOES and OPERACOES, whose ES_CAPTION the Spanish program
+// shows) and the passwords left out.
 QStringList TextosGravados(const QString &arquivo)
 {
     const QString nome = QStringLiteral("textos-nova-fazenda");
@@ -172,7 +173,7 @@ QStringList TextosGravados(const QString &arquivo)
             colunas.append({q.value(0).toString(), q.value(1).toString()});
         for (const auto &[tabela, coluna] : colunas) {
             if ((coluna == QLatin1String("DESCRICAO") && QStringList{"TAREFAS", "OPCOES", "OPERACOES"}.contains(tabela))
-                || coluna == QLatin1String("SENHA"))
+                || coluna == QLatin1String("SENHA") || coluna == QLatin1String("CODIGO"))
                 continue;
             QSqlQuery valores(banco);
             valores.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(coluna, tabela));
