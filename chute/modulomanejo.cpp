@@ -7,6 +7,7 @@
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
+#include "core/base/conversoes.h"
 #include "core/base/textos.h"
 
 #include <QSqlError>
@@ -596,6 +597,22 @@ QString CondicaoTipoHistorico(int filtro)
     default:
         return QString();
     }
+}
+
+QString TextoHistoricoManejo(const QVariant &valor, int coluna, const QString &tipo)
+{
+    if (valor.metaType().id() == QMetaType::QDate)
+        return FormatarData(valor.toDate());
+    if (valor.metaType().id() == QMetaType::QTime)
+        return valor.toTime().toString(QStringLiteral("HH:mm"));
+    constexpr int Result1 = 6, Result3 = 10;
+    if ((tipo == QLatin1String("1") && coluna == Result1) || (tipo == QLatin1String("5") && coluna == Result3)) {
+        bool ok = false;
+        const double peso = valor.toString().toDouble(&ok);
+        if (ok)
+            return FormatarReal(peso, 2);
+    }
+    return valor.toString();
 }
 
 QString SqlHistoricoManejo(int filtro)

@@ -374,6 +374,12 @@ QString CondicaoTipoHistorico(int filtro);
 // newest first: FG_ID_ANIMAL, ID_TAREFA, EVENTO, DATA, HORA, DADO1..4,
 // RESULT1..4, TIPO.
 QString SqlHistoricoManejo(int filtro = 0);
+// A cell of that statement (column `coluna` of a row of kind `tipo`) as the
+// history grid shows it: dates dd/mm/yyyy, times HH:MM, and the weights (a
+// weighing's RESULT1, a birth's calf weight RESULT3), which the statement
+// gives as the engine writes numbers ("314.0000"), with two decimals and the
+// decimal comma, as the card beside the grid shows them ("314,00").
+QString TextoHistoricoManejo(const QVariant &valor, int coluna, const QString &tipo);
 
 // The two latest weighings before today of an animal: PESO, DATA, GPD.
 struct UltimoPeso

@@ -37,7 +37,6 @@ TfmTABELA_PEAO::TfmTABELA_PEAO(Consulta *qrTAB, QWidget *pai)
 {
     setObjectName(QStringLiteral("fmTABELA_PEAO"));
     setWindowTitle(TextoIdioma(366));
-    m_destravaPrincipal = true;
     executarTaskpush = [](QString *naoGravado) {
         return ExecutarCompanheiro(QStringLiteral("Taskpush"), {}, {}, naoGravado);
     };

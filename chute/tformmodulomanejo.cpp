@@ -481,7 +481,7 @@ TformModuloManejoDoisPesos::TformModuloManejoDoisPesos(double primeiro, double s
                          [this] { done(Primeiro); });
     butnSegundo = botao(this, "butnSegundo", QStringLiteral("F2 - ") + FormatarReal(segundo, 1), {},
                         [this] { done(Segundo); });
-    butnPesarDeNovo = botao(this, "butnPesarDeNovo", QStringLiteral("F3 - ") + TextoIdioma(1462), {},
+    butnPesarDeNovo = botao(this, "butnPesarDeNovo", QStringLiteral("F3 - ") + TextoIdioma(1477), {},
                             [this] { done(PesarDeNovo); });
     // No key but its own chooses: Enter is no answer.
     for (QPushButton *b : {butnPrimeiro, butnSegundo, butnPesarDeNovo}) {
@@ -978,15 +978,9 @@ void TformModuloManejo::atualizarHistorico()
     // EVENTO, DATA, HORA, DADO1, RESULT1 ... DADO4, RESULT4.
     while (q.next()) {
         QList<QStandardItem *> linha;
-        for (int c = 2; c <= 12; ++c) {
-            const QVariant v = q.value(c);
-            QString texto = v.toString();
-            if (v.metaType().id() == QMetaType::QDate)
-                texto = FormatarData(v.toDate());
-            else if (v.metaType().id() == QMetaType::QTime)
-                texto = v.toTime().toString(QStringLiteral("HH:mm"));
-            linha << new QStandardItem(texto);
-        }
+        const QString tipo = q.value(13).toString().trimmed();   // CHAR: padded
+        for (int c = 2; c <= 12; ++c)
+            linha << new QStandardItem(TextoHistoricoManejo(q.value(c), c, tipo));
         m_historico->appendRow(linha);
     }
     q.finish();

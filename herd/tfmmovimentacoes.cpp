@@ -72,7 +72,6 @@ TfmMOVIMENTACOES::TfmMOVIMENTACOES(Consulta *consulta, int tipo, QWidget *pai)
 {
     setObjectName(QStringLiteral("fmMOVIMENTACOES"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_destravaPrincipal = true;
     qrMOV->fechar();
     setWindowTitle(TextoIdioma(235) + QStringLiteral(" - ") + TextoIdioma(TextoTipoMovimento(m_tipo)));
 

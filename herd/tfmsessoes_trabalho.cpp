@@ -47,7 +47,6 @@ TfmSESSOES_TRABALHO::TfmSESSOES_TRABALHO(Consulta *qrSPE, Consulta *curExportarS
 {
     setObjectName(QStringLiteral("fmSESSOES_TRABALHO"));
     setWindowTitle(TextoIdioma(790));
-    m_destravaPrincipal = true;
 
     executarEditor = [](TfmGERAL &editor, const ChamadaGeral &chamada) { return editor.executar(chamada); };
     escolherArquivo = [](QWidget *janela, const QString &proposta) {

@@ -68,7 +68,6 @@ TfmListaReferencia::TfmListaReferencia(const ConfiguracaoLista &config, QWidget 
 {
     setObjectName(config.classe.mid(1));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_destravaPrincipal = true;
     const ConfiguracaoLista &cfg = configuracao();
     Consulta *q = consulta();
 

@@ -156,7 +156,6 @@ TfmEVENTOS_MEDIDAS::TfmEVENTOS_MEDIDAS(QWidget *pai)
     : TfmListaSaude(QStringLiteral("fmEVENTOS_MEDIDAS"), dmBovanta->qrEVE_MED, pai)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_destravaPrincipal = true;
     setWindowTitle(TextoIdioma(31));
     Consulta *q = consulta();
     q->substituirCondicao(CondicaoBuscaDefinicoesMedidas(TipoBusca::ComecaPor, false));
@@ -418,7 +417,6 @@ TfmMOV_EVENTOS_MEDIDAS::TfmMOV_EVENTOS_MEDIDAS(QWidget *pai)
     : TfmListaSaude(QStringLiteral("fmMOV_EVENTOS_MEDIDAS"), dmBovanta->qrDAD_MED, pai)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_destravaPrincipal = true;
     setWindowTitle(TextoIdioma(49) + QLatin1Char(' ') + TextoIdioma(31));
     Consulta *q = consulta();
     q->substituirCondicao(CondicaoBuscaMedidas(TipoBusca::ComecaPor, 1, false));

@@ -123,7 +123,6 @@ TfmEVENTOS_SANITARIOS::TfmEVENTOS_SANITARIOS(QWidget *pai)
     : TfmListaSaude(QStringLiteral("fmEVENTOS_SANITARIOS"), dmBovanta->qrEVE_SAN, pai)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_destravaPrincipal = true;
     Consulta *q = consulta();
     q->definirTitulo(QStringLiteral("CODIGO"), TextoIdioma(79));
     q->definirTitulo(QStringLiteral("DESCRICAO"), TextoIdioma(247));

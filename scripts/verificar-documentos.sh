@@ -12,6 +12,11 @@
 # - a routine, a name followed by its parentheses (`ProcessadorRevisao()`,
 #   `Consulta::banco()`, `Desktop().abrirUrl`'s `Desktop()`): the last name
 #   before "(" is called or declared somewhere in the sources.
+# - a name of three or more capitalised words written without parentheses,
+#   as test names are (`EveryChangeMissingRunsEveryStepAndGivesTheCurrentSchema`,
+#   `HerdliftBanco.FixedRowsAreAddedOnlyWhereMissing`): the name (after the
+#   suite's, when one is given) is a word of the sources; Qt's class names
+#   (`QDataStream`) are left out.
 # Names with a placeholder (`<name>`, `...`, `[...]`) are patterns, not names,
 # and are left out.
 #
@@ -45,13 +50,15 @@ while (my $a = <STDIN>) {
     $raiz{$1} = 1 if $a =~ m{^([^/]+)/};
 }
 
-# Every name that some source calls or declares, in one pass over them.
-my %rotinas;
+# Every name that some source calls or declares, and every word of the
+# sources, in one pass over them.
+my (%rotinas, %palavras);
 for my $a (grep { /\.(?:cpp|h|cmake|sh|sql)$|(?:^|\/)CMakeLists\.txt$/ } @arquivos) {
     open(my $f, "<", $a) or next;
     local $/;
     my $texto = <$f>;
     $rotinas{$1} = 1 while $texto =~ /([A-Za-z_]\w*)\s*\(/g;
+    $palavras{$1} = 1 while $texto =~ /\b([A-Z]\w*)/g;
 }
 
 sub existe_caminho {
@@ -150,6 +157,10 @@ for my $pagina ("README.md", sort grep { m{^docs/.*\.md$} } @arquivos) {
                 $falta = "path" unless existe_caminho($nome);
             } elsif ($nome =~ /^\w[\w.+-]*$/ && $nome =~ $fonte) {
                 $falta = "file" unless $nomes{$nome};
+            } elsif ($nome =~ /^(?:[A-Z]\w*\.)?([A-Z][A-Za-z0-9]*[a-z][A-Za-z0-9]*)$/ && ($1 =~ tr/A-Z//) >= 3 && $1 !~ /^Q[A-Z]/) {
+                # A test (or another name) written without its parentheses;
+                # the classes of Qt (QDataStream) are left out.
+                $falta = "name" unless $palavras{$1};
             }
             falta($pagina, $., $falta, $nome) if $falta;
         }

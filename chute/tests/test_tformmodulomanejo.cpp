@@ -15,10 +15,12 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -587,6 +589,12 @@ TEST_F(ModuloNaMangueira, PesagemMostraAsDuasAnterioresEDiasInteiros)
     };
     for (const auto &[caixa, texto] : caixas)
         EXPECT_EQ(caixa->text(), texto) << caixa->objectName().toStdString();
+    // The animal's history beside the card writes the weights as the card does.
+    QStringList pesos;
+    const QAbstractItemModel *historico = janela->gridManejo->model();
+    for (int l = 0; l < historico->rowCount(); ++l)
+        pesos << historico->index(l, 4).data().toString();
+    EXPECT_EQ(pesos, (QStringList{QStringLiteral("300,00"), QStringLiteral("200,00")}));
     QTest::keyClick(p->editPesoAtu, Qt::Key_F1);
     EXPECT_FALSE(p->isVisible());
     // The row's age is the shared age text, as the office weighing writes it.

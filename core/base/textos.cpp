@@ -18,7 +18,7 @@ namespace bovanta {
 
 namespace dadostextos {
 // Bytes of the tables (UTF-8, one "index<TAB>text" line per row), generated
-// at build time from core/data.
+// at build time from core/dados.
 extern const unsigned char PtBr[];
 extern const std::size_t PtBrTamanho;
 extern const unsigned char Es[];

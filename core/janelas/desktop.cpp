@@ -6,6 +6,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace bovanta {
 
@@ -28,17 +32,30 @@ void ServicosDesktop::abrirArquivo(const QString &caminho, std::function<void(bo
     abridor->setStandardInputFile(QProcess::nullDevice());
     abridor->setStandardOutputFile(QProcess::nullDevice());
     abridor->setStandardErrorFile(QProcess::nullDevice());
-    // A start that fails gives no finished signal, so each path answers once.
+    // The first of the three paths answers: the opener's end, a start that
+    // failed (which gives no finished signal), or the opener still running
+    // when the deadline comes: it found a viewer, and on a desktop whose
+    // opener waits for the viewer to close the program must not wait too.
+    auto respondido = std::make_shared<bool>(false);
+    const auto responder = [respondido, resposta](bool aberto) {
+        if (std::exchange(*respondido, true))
+            return;
+        resposta(aberto);
+    };
     QObject::connect(abridor, &QProcess::finished, abridor,
-                     [abridor, resposta](int codigo, QProcess::ExitStatus estado) {
+                     [abridor, responder](int codigo, QProcess::ExitStatus estado) {
         abridor->deleteLater();
-        resposta(estado == QProcess::NormalExit && codigo == 0);
+        responder(estado == QProcess::NormalExit && codigo == 0);
     });
-    QObject::connect(abridor, &QProcess::errorOccurred, abridor, [abridor, resposta](QProcess::ProcessError erro) {
+    QObject::connect(abridor, &QProcess::errorOccurred, abridor, [abridor, responder](QProcess::ProcessError erro) {
         if (erro != QProcess::FailedToStart)
             return;
         abridor->deleteLater();
-        resposta(false);
+        responder(false);
+    });
+    QTimer::singleShot(m_prazoVisualizador, abridor, [abridor, responder] {
+        if (abridor->state() == QProcess::Running)
+            responder(true);
     });
     abridor->start();
 #else

@@ -30,9 +30,21 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bovanta {
 
 namespace {
+
+// Whether a window other than `esta` is still shown modally: the window that
+// opened a list to pick a row, whose own closing unlocks the main window.
+bool outraJanelaModalAberta(const QWidget *esta)
+{
+    const QWidgetList janelas = QApplication::topLevelWidgets();
+    return std::any_of(janelas.cbegin(), janelas.cend(), [esta](const QWidget *w) {
+        return w != esta && w->isVisible() && w->isModal();
+    });
+}
 
 // The grid model with the texts a column shows instead of its stored code.
 class ModeloLista : public ModeloConsulta
@@ -337,7 +349,7 @@ void ListaRegistros::done(int resultado)
     if (!m_fechada) {
         m_fechada = true;
         aoFechar();
-        if (m_destravaPrincipal)
+        if (!outraJanelaModalAberta(this))
             BloquearBotoesPrincipais(false);
     }
     QDialog::done(resultado);

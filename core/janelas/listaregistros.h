@@ -90,6 +90,10 @@ public:
     // Whether a picker opened the list (Tag 1).
     bool modoEscolha() const { return etiqueta() == 1; }
 
+    // Closing, however it closes: aoFechar, then the main window's buttons
+    // (F1-F4, Ctrl+F), which the menu locked before opening the list, are
+    // unlocked, unless another window is still open over the main window
+    // (the card or the list that opened this one unlocks them when it closes).
     void done(int resultado) override;
 
 protected:
@@ -159,8 +163,6 @@ protected:
     // A widget below the grid (above the panel).
     void adicionarAbaixoDaGrade(QWidget *w, int esticar = 0);
 
-    // Main-window buttons unlocked when the window closes (lists the menu opens).
-    bool m_destravaPrincipal = false;
     void showEvent(QShowEvent *evento) override;
     // Once per closing (however it closes), before the dialog ends.
     virtual void aoFechar() {}

@@ -94,12 +94,6 @@ TfmFUNCIONARIOS::~TfmFUNCIONARIOS()
     m_fun->limparParametros();
 }
 
-void TfmFUNCIONARIOS::aoFechar()
-{
-    if (!modoEscolha())
-        BloquearBotoesPrincipais(false);
-}
-
 TfmCADFUNCIONARIO *TfmFUNCIONARIOS::janelaEdicao()
 {
     if (!m_cad)

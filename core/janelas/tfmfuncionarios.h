@@ -35,7 +35,6 @@ public:
     void mudarOrdenacao(int indice) override;
 
 protected:
-    void aoFechar() override;
     void atualizarCriterio() override;
 
 private:

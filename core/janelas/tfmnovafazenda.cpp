@@ -73,7 +73,7 @@ bool TfmNOVA_FAZENDA::confirmar()
         return false;
     }
     QString erro;
-    switch (CriarNovaFazenda(m_pasta, nome, edSENHA->text(), &erro)) {
+    switch (CriarNovaFazenda(m_pasta, nome, edSENHA->text(), Pais, &erro)) {
     case ResultadoNovaFazenda::NomeVazio:
         return false;
     case ResultadoNovaFazenda::NomeInvalido:

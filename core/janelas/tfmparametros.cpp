@@ -7,6 +7,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/errobd.h"
+#include "core/dados/novabase.h"
 #include "core/dados/rotinasbd.h"
 #include "core/dados/transacao.h"
 #include "core/janelas/ligacaocampos.h"

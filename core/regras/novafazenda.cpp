@@ -68,7 +68,7 @@ unsigned RecusaSenhaNovaFazenda(const QString &senha, const QString &confirmacao
 }
 
 ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QString &nome, const QString &senhaAdmin,
-                                      QString *erro)
+                                      const QString &pais, QString *erro)
 {
     if (nome.isEmpty())
         return ResultadoNovaFazenda::NomeVazio;
@@ -86,7 +86,7 @@ ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QStrin
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
     // CriarBancoFazenda copies under a temporary name and never replaces a file.
-    if (!CriarBancoFazenda(pasta + QStringLiteral("BOVANTA.DAT"), destino, senhaAdmin, erro))
+    if (!CriarBancoFazenda(pasta + QStringLiteral("BOVANTA.DAT"), destino, senhaAdmin, pais, erro))
         return QFileInfo::exists(destino) ? ResultadoNovaFazenda::JaExiste : ResultadoNovaFazenda::ErroCopia;
     return ResultadoNovaFazenda::Criada;
 }

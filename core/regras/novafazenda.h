@@ -38,11 +38,12 @@ enum class ResultadoNovaFazenda {
 };
 
 // Copies <pastaPrograma>BOVANTA.DAT to CaminhoNovaFazenda, refusing to
-// overwrite, and stores the hash of senhaAdmin as the password of its user
+// overwrite, names its rows as a farm of the country `pais` names them
+// (RotularFazendaNova), and stores the hash of senhaAdmin as the password of its user
 // ADMIN (the template's has none usable), so the new database can be opened
 // at the login. erro tells why a copy failed.
 ResultadoNovaFazenda CriarNovaFazenda(const QString &pastaPrograma, const QString &nome,
-                                      const QString &senhaAdmin, QString *erro = nullptr);
+                                      const QString &senhaAdmin, const QString &pais, QString *erro = nullptr);
 
 // The first password of ADMIN is typed twice: message 955 when it is empty
 // or the two differ, else 0.

@@ -79,11 +79,6 @@ void GravarCaracteresBrinco(const QString &arquivoIni, int tbrinco)
     gravarInteiro(ini, chaves::MascarasTBrinco, tbrinco);
 }
 
-QString RotuloBrincoPadrao(const QString &pais)
-{
-    return pais == QLatin1String("br") ? QStringLiteral("Manejo/Brinco") : QStringLiteral("Manejo/Caravana");
-}
-
 bool AtualizarTarefasRotulo(const QSqlDatabase &banco, const QString &pais, const QString &rotulo, QString *erro)
 {
     const bool brasil = pais == QLatin1String("br");

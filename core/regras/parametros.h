@@ -51,9 +51,8 @@ void GravarConfiguracaoParametros(const QString &arquivoIni, const ConfiguracaoP
 // [mascaras] tbrinco, written whenever the window closes.
 void GravarCaracteresBrinco(const QString &arquivoIni, int tbrinco);
 
-// The tag label stored when the label box is left empty: "Manejo/Brinco" in
-// Brazil, "Manejo/Caravana" otherwise.
-QString RotuloBrincoPadrao(const QString &pais);
+// The tag label stored when the label box is left empty: RotuloBrincoPadrao
+// (core/dados/novabase.h), the label a new farm of the country starts with.
 
 // Task captions from the tag label: task 13 the label, 10 the label + " Mãe"
 // (" Madre"), 9 + " Pai" (" Padre"); DESCRICAO in Brazil, ES_CAPTION

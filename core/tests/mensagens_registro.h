@@ -24,13 +24,18 @@ public:
         return abreUrl;
     }
     // Files are recorded as their addresses and answered at once, or kept
-    // in `pendentes` to be answered later as a slow opener does.
+    // in `pendentes` to be answered later as a slow opener does, or handed
+    // to the desktop's own opener (`abridorDoDesktop`; a test puts its own
+    // xdg-open first in PATH).
     bool responderDepois = false;
+    bool abridorDoDesktop = false;
     QList<std::function<void(bool)>> pendentes;
     void abrirArquivo(const QString &caminho, std::function<void(bool)> resposta) override
     {
         abertos.append(QUrl::fromLocalFile(caminho));
-        if (responderDepois)
+        if (abridorDoDesktop)
+            ServicosDesktop::abrirArquivo(caminho, std::move(resposta));
+        else if (responderDepois)
             pendentes.append(std::move(resposta));
         else
             resposta(abreUrl);

@@ -613,7 +613,7 @@ TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)
     QTemporaryDir dir;
     const QString destino = dir.filePath(QStringLiteral("bd/BOVANTA.FDB"));
     QString erro;
-    ASSERT_TRUE(CriarBancoFazenda(BancoTeste::modelo(), destino, QStringLiteral("Prímeir@"), &erro))
+    ASSERT_TRUE(CriarBancoFazenda(BancoTeste::modelo(), destino, QStringLiteral("Prímeir@"), QStringLiteral("br"), &erro))
         << erro.toStdString();
     EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".novo")));
 
@@ -632,7 +632,7 @@ TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)
 
     // an existing farm database is never overwritten
     const QByteArray antes = [&] { QFile f(destino); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    EXPECT_FALSE(CriarBancoFazenda(BancoTeste::modelo(), destino, QStringLiteral("outra"), &erro));
+    EXPECT_FALSE(CriarBancoFazenda(BancoTeste::modelo(), destino, QStringLiteral("outra"), QStringLiteral("br"), &erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("já existe"))) << erro.toStdString();
     QFile f(destino);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -640,6 +640,6 @@ TEST(NovaBase, MakesAFarmDatabaseWithTheAdminPasswordGiven)
 
     // a missing template leaves nothing behind
     const QString outro = dir.filePath(QStringLiteral("bd2/BOVANTA.FDB"));
-    EXPECT_FALSE(CriarBancoFazenda(dir.filePath(QStringLiteral("nada.DAT")), outro, QStringLiteral("x"), &erro));
+    EXPECT_FALSE(CriarBancoFazenda(dir.filePath(QStringLiteral("nada.DAT")), outro, QStringLiteral("x"), QStringLiteral("br"), &erro));
     EXPECT_FALSE(QFile::exists(outro));
 }

@@ -184,6 +184,15 @@ protected:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // Opens through the desktop's services with a deadline no opener here
+    // reaches, so the answer is the opener's own.
+    static void abrir(const QString &arquivo, std::function<void(bool)> resposta)
+    {
+        ServicosDesktop desktop;
+        desktop.definirPrazoVisualizador(600000);
+        desktop.abrirArquivo(arquivo, std::move(resposta));
+    }
+
     // Waits, with a deadline a loaded machine meets, until the answer came.
     static bool esperar(const std::optional<bool> &resposta)
     {
@@ -214,7 +223,7 @@ TEST_F(AbridorFalso, AnswersWhetherTheOpenerFoundAProgram)
         QFile::remove(pasta.filePath("arquivo.txt"));
         fazerAbridor(c.codigo);
         std::optional<bool> resposta;
-        ServicosDesktop().abrirArquivo(manual, [&resposta](bool aberto) { resposta = aberto; });
+        abrir(manual, [&resposta](bool aberto) { resposta = aberto; });
         QDeadlineTimer prazo(60000);
         while (!QFile::exists(pasta.filePath("arquivo.txt")) && !prazo.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -233,7 +242,7 @@ TEST_F(AbridorFalso, NoOpenerOnTheDesktopAnswersNotOpened)
 {
     qputenv("PATH", pasta.path().toLocal8Bit());
     std::optional<bool> resposta;
-    ServicosDesktop().abrirArquivo(pasta.filePath("manual.pdf"), [&resposta](bool aberto) { resposta = aberto; });
+    abrir(pasta.filePath("manual.pdf"), [&resposta](bool aberto) { resposta = aberto; });
     ASSERT_TRUE(esperar(resposta));
     EXPECT_FALSE(*resposta);
 }
@@ -246,8 +255,8 @@ TEST_F(AbridorFalso, OpeningsWhileOthersRunAnswerEachOnce)
     constexpr int Vezes = 20;
     std::vector<int> respostas(Vezes, 0);
     for (int i = 0; i < Vezes; ++i)
-        ServicosDesktop().abrirArquivo(pasta.filePath(QStringLiteral("manual%1.pdf").arg(i)),
-                                       [&respostas, i](bool aberto) { respostas[i] += aberto ? 100 : 1; });
+        abrir(pasta.filePath(QStringLiteral("manual%1.pdf").arg(i)),
+              [&respostas, i](bool aberto) { respostas[i] += aberto ? 100 : 1; });
     QFile(pasta.filePath("seguir")).open(QIODevice::WriteOnly);
     QDeadlineTimer prazo(120000);
     const auto todas = [&respostas] {

@@ -3,6 +3,8 @@
 #include "core/regras/login.h"
 #include "core/dados/senha.h"
 #include "core/janelas/tfmlogin.h"
+#include "core/base/arquivoini.h"
+#include "core/base/configuracoes.h"
 #include "core/base/variaveis.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
 
 using namespace bovanta;
@@ -125,6 +128,52 @@ TEST_F(Login, DialogRemembersTheChoicesAndRefusesAMissingFarm)
     ASSERT_EQ(mensagens.chamadas.size(), 1u);
     EXPECT_EQ(mensagens.chamadas[0].numero, 65u);
     EXPECT_EQ(vazio.result(), 0);
+}
+
+// The country given to the start command (scripts/start.sh --pais=co hands
+// it to scripts/pais.sh) is written into the new program folder's settings,
+// beside the other default lines; the program loads them at start-up and its
+// login speaks the country's language. A country the program does not know
+// is refused and the file stays as it was.
+TEST_F(Login, TheCountryGivenToTheStartCommandChoosesTheLoginsLanguage)
+{
+    const QString pastaAnterior = PastaPrograma, paisAnterior = Pais;
+    const QDir fonte(qEnvironmentVariable("BOVANTA_SOURCE_DIR"));
+    const QString ini = bd.pasta() + "configuracoes.ini";
+    QFile::remove(ini);
+    ASSERT_TRUE(QFile::copy(fonte.filePath("scripts/padrao/configuracoes.ini"), ini));
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    const auto pais = [&](const char *codigo) {
+        QProcess script;
+        script.start(QStringLiteral("bash"), {fonte.filePath("scripts/pais.sh"), bd.pasta(), QLatin1String(codigo)});
+        EXPECT_TRUE(script.waitForFinished(60000));
+        return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    };
+    struct Caso { const char *pais, *senha, *prosseguir, *erro; };
+    for (const Caso &c : {Caso{"co", "Contraseña", "F1 - Continuar", "Contraseña incorrecta"},
+                          Caso{"br", "Senha", "F1 - Prosseguir", "Senha não confere"}}) {
+        SCOPED_TRACE(c.pais);
+        ASSERT_EQ(pais(c.pais), 0);
+        CarregarConfiguracoes(bd.pasta());
+        EXPECT_EQ(Pais, QLatin1String(c.pais));
+        TfmLOGIN dialogo(bd.banco(), bd.pasta());
+        QStringList rotulos;
+        for (const QLabel *l : dialogo.findChildren<QLabel *>())
+            rotulos << l->text();
+        EXPECT_TRUE(rotulos.contains(QString::fromUtf8(c.senha))) << rotulos.join('|').toStdString();
+        EXPECT_EQ(dialogo.btPRO->text(), QString::fromUtf8(c.prosseguir));
+        EXPECT_EQ(dialogo.lbERR->text(), QString::fromUtf8(c.erro));
+    }
+    const QByteArray antes = [&] { QFile f(ini); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_EQ(pais("uy"), 2);
+    QFile depois(ini);
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), antes);
+    ArquivoIni configuracoes(ini);
+    EXPECT_TRUE(configuracoes.valueExists(QStringLiteral("bdbanco"), QStringLiteral("databasename")));
+    EXPECT_EQ(configuracoes.readString(QStringLiteral("idioma"), QStringLiteral("padrao")), QStringLiteral("1"));
+    PastaPrograma = pastaAnterior;
+    Pais = paisAnterior;
 }
 
 TEST_F(Login, LegacyPasswordsCompareAsTheDatabaseDidAndAreHashedOnlyWhenHashingWorks)

@@ -10,19 +10,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <gtest/gtest.h>
@@ -716,6 +720,66 @@ TEST_F(MenuFixture, TheManualShowsItIsOpeningAndMoreClicksMeanwhileOpenNothing)
         // One box when nothing opened it, none when it opened.
         EXPECT_EQ(gravadores.desktop->textos.size(), textos + (aberto ? 0 : 1));
     }
+}
+
+// A desktop whose opener starts the viewer and waits until it is closed (the
+// fake xdg-open below stays until the test lets it go): once the viewer is
+// up the program waits no more. The pointer is back, the status bar shows
+// its panels again and a further click opens the manual again, all while
+// the viewer is still open.
+TEST_F(MenuFixture, TheManualViewerStaysOpenAndTheProgramDoesNotWaitForIt)
+{
+    teste::Gravadores gravadores;
+    gravadores.desktop->abridorDoDesktop = true;
+    QTemporaryDir pasta;
+    const QByteArray caminhoAnterior = qgetenv("PATH");
+    const auto restaurar = qScopeGuard([&] { qputenv("PATH", caminhoAnterior); });
+    {
+        QFile abridor(pasta.filePath("xdg-open"));
+        ASSERT_TRUE(abridor.open(QIODevice::WriteOnly));
+        abridor.write(QStringLiteral("#!/bin/sh\n"
+                                     "echo \"$1\" >> '%1/abertos'\n"
+                                     "while [ ! -e '%1/fechar' ]; do sleep 0.1; done\n"
+                                     "echo fechado >> '%1/fechados'\n")
+                          .arg(pasta.path())
+                          .toUtf8());
+        abridor.close();
+        abridor.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", pasta.path().toLocal8Bit() + ":" + caminhoAnterior);
+    PastaPrograma = pasta.path() + "/";
+    QDir(pasta.path()).mkdir("manuais");
+    const QString manual = pasta.filePath("manuais/manual_bovanta_es.pdf");
+    QFile(manual).open(QIODevice::WriteOnly);
+    Pais = "co";
+    auto *painelPasta = new QLabel(pasta.path());
+    principal.statusBar()->addWidget(painelPasta);
+    MenuPrincipal &menu = menuSemJanelas();
+
+    const auto linhas = [&pasta](const char *arquivo) {
+        QFile f(pasta.filePath(arquivo));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    const auto esperar = [](const std::function<bool()> &pronto) {
+        QDeadlineTimer prazo(60000);
+        while (!pronto() && !prazo.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return pronto();
+    };
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        menu.acao("miteManual")->trigger();
+        ASSERT_TRUE(esperar([] { return QApplication::overrideCursor() == nullptr; }));
+        EXPECT_EQ(linhas("abertos"), QStringList(vez, manual)) << "the viewer of each click started";
+        EXPECT_TRUE(linhas("fechados").isEmpty()) << "the viewers are still open";
+        EXPECT_TRUE(principal.statusBar()->currentMessage().isEmpty());
+        EXPECT_FALSE(painelPasta->isHidden()) << "the status bar's panels show again";
+        EXPECT_TRUE(gravadores.desktop->textos.isEmpty()) << "no box: the viewer took the manual";
+    }
+    QFile(pasta.filePath("fechar")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(esperar([&] { return linhas("fechados").size() == 2; }));
+    EXPECT_TRUE(gravadores.desktop->textos.isEmpty()) << "a viewer closed later is no failure";
 }
 
 TEST_F(MenuFixture, ReaderTestStartsTheProbeOrSaysItIsMissing)

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,84 @@ TEST_F(NovaFazenda, TheNewDatabaseOpensWithTheAdminPasswordTypedTwice)
     const QString senha = senhaAdmin(arquivo);
     EXPECT_TRUE(EhHashSenha(senha));
     EXPECT_TRUE(VerificarSenha(QStringLiteral("boi7"), senha));
+}
+
+// Words of the template's rows that a Spanish-speaking farmer would read as
+// Portuguese (a part of a word is enough: "BEZERR" for calf and heifer).
+const char *const PalavrasPortuguesas[] = {
+    "BRINCO", "BEZERR", "DOENCA", "ATE ", "ORIGEM", "NAO ", "FAZENDA", "NOVILHA", "GARROTE", "TOURO",
+    "MORTO", "RUFIAO", "BAIXADO", "DESMAMAD", "ACIMA", "HOLANDESA", "CRUZADO", "CESARIANA", "GEMELAR",
+    "NATIMORTO", "ASSISTIDO", "JEJUM", "RUIM", "MORTE", "MEIO SANGUE", "OITAVOS", "QUARTOS", "ACIDENTE",
+    "DESCONHECIDA", "BOA",
+};
+
+// Every stored text of a farm database, as "TABLE.COLUMN=value": the codes
+// (the same in every country), the reader task names (DESCRICAO of
+// TAREFAS, OPCOES and OPERACOES, whose ES_CAPTION the Spanish program
+// shows) and the passwords left out.
+QStringList TextosGravados(const QString &arquivo)
+{
+    const QString nome = QStringLiteral("textos-nova-fazenda");
+    QStringList textos;
+    {
+        QSqlDatabase banco = ConexaoArquivoBanco(nome, arquivo);
+        EXPECT_TRUE(banco.open()) << banco.lastError().text().toStdString();
+        QList<std::pair<QString, QString>> colunas;
+        QSqlQuery q(banco);
+        q.exec(QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                              "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                              "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                              "AND F.RDB$FIELD_TYPE IN (14, 37)"));
+        while (q.next())
+            colunas.append({q.value(0).toString(), q.value(1).toString()});
+        for (const auto &[tabela, coluna] : colunas) {
+            if ((coluna == QLatin1String("DESCRICAO") && QStringList{"TAREFAS", "OPCOES", "OPERACOES"}.contains(tabela))
+                || coluna == QLatin1String("SENHA") || coluna == QLatin1String("CODIGO"))
+                continue;
+            QSqlQuery valores(banco);
+            valores.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(coluna, tabela));
+            while (valores.next())
+                textos << tabela + QLatin1Char('.') + coluna + QLatin1Char('=') + valores.value(0).toString();
+        }
+        banco.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return textos;
+}
+
+// F3's new farm for a Spanish-speaking country reads Spanish on its screens
+// and reports: no stored label of the template is left in Portuguese, and the
+// tag label that heads the animal reports is the country's. A Brazilian farm
+// keeps the template's rows.
+TEST_F(NovaFazenda, AFarmOfASpanishSpeakingCountryStartsWithSpanishRows)
+{
+    teste::Gravadores g;
+    g.mensagens.respostaPadraoPergunta = RespostaSim;
+    const QString paisAnterior = Pais;
+    struct Caso { const char *pais, *nome, *rotulo, *categoria1; };
+    for (const Caso &c : {Caso{"co", "Finca", "Manejo/Caravana", "TERNERO"}, Caso{"br", "Fazenda", "Manejo/Brinco", "BEZERRO"}}) {
+        SCOPED_TRACE(c.pais);
+        Pais = QLatin1String(c.pais);
+        TfmNOVA_FAZENDA janela(bd.pasta());
+        janela.show();
+        QTest::keyClicks(janela.edARQ, QLatin1String(c.nome));
+        QTest::keyClicks(janela.edSENHA, QStringLiteral("boi7"));
+        QTest::keyClicks(janela.edCONFIRMA, QStringLiteral("boi7"));
+        QTest::keyClick(janela.edCONFIRMA, Qt::Key_F1);
+        const QString arquivo = bd.pasta() + "bd/" + QLatin1String(c.nome) + ".FDB";
+        ASSERT_TRUE(QFile::exists(arquivo));
+        const QStringList textos = TextosGravados(arquivo);
+        EXPECT_TRUE(textos.contains(QStringLiteral("FAZENDAS.LABEL_BRINCO=") + QLatin1String(c.rotulo)));
+        EXPECT_TRUE(textos.contains(QStringLiteral("CATEGORIAS.DESCRICAO=") + QLatin1String(c.categoria1)));
+        if (Pais != QLatin1String("co"))
+            continue;
+        for (const QString &t : textos)
+            for (const char *palavra : PalavrasPortuguesas)
+                EXPECT_FALSE(t.section(QLatin1Char('='), 1).contains(QLatin1String(palavra))) << t.toStdString();
+        EXPECT_TRUE(VerificarSenha(QStringLiteral("boi7"), senhaAdmin(arquivo)));
+    }
+    Pais = paisAnterior;
 }
 
 TEST_F(NovaFazenda, AFullDiskLeavesNoFileAndSaysWhy)

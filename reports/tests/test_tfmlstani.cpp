@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -406,6 +407,16 @@ TEST_F(JanelaFiltro, TheReportStyleChosenIsOfferedAgainByTheNextFilterWindow)
 
 TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
 {
+    // The write-offs list loads the settings of the program's folder, as the
+    // program gives it: the test's own.
+    const QByteArray pastaAnterior = qgetenv("BOVANTA_PASTA");
+    qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
+    const auto restaurar = qScopeGuard([&] {
+        if (pastaAnterior.isEmpty())
+            qunsetenv("BOVANTA_PASTA");
+        else
+            qputenv("BOVANTA_PASTA", pastaAnterior);
+    });
     janelas.registrar(QStringLiteral("TfmLSTANI"), [conexao = bd.nomeConexao()](QWidget *pai) -> QDialog * {
         return new TfmLSTANI(conexao, pai);
     });
@@ -436,6 +447,8 @@ TEST_F(JanelaFiltro, WriteOffsSelectAnimalsForNoOperation)
     EXPECT_TRUE(mensagens.chamadas.empty());
     EXPECT_TRUE(mensagens.textos.empty());
     baixas->close();
+    // Nothing was written beside the test programs.
+    EXPECT_NE(QDir(PastaPrograma), QDir(QCoreApplication::applicationDirPath()));
 }
 
 // The management-number box is kept in the program folder's settings file

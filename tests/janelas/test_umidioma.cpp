@@ -246,9 +246,9 @@ TEST(UmIdioma, EveryAccentedLiteralOfTheProgramGoesThroughTheTextTablesOrHasARea
 // Brazilian one and the legacy table in step from the rows it has.
 TEST(UmIdioma, TheTextTablesHoldTheSameRows)
 {
-    const auto pt = LerTabela(u"core/data/textos_pt_br.tsv"_qs);
-    const auto es = LerTabela(u"core/data/textos_es.tsv"_qs);
-    const auto legado = LerTabela(u"core/data/textos_legado.tsv"_qs);
+    const auto pt = LerTabela(u"core/dados/textos_pt_br.tsv"_qs);
+    const auto es = LerTabela(u"core/dados/textos_es.tsv"_qs);
+    const auto legado = LerTabela(u"core/dados/textos_legado.tsv"_qs);
     ASSERT_GT(pt.size(), 900u);
     QStringList faltando;
     for (const auto &[n, texto] : pt) {
@@ -280,9 +280,9 @@ class Portugues
 public:
     Portugues()
     {
-        for (const auto &[n, texto] : LerTabela(u"core/data/textos_es.tsv"_qs))
+        for (const auto &[n, texto] : LerTabela(u"core/dados/textos_es.tsv"_qs))
             espanhol.insert(limpo(texto));
-        for (const auto &[n, texto] : LerTabela(u"core/data/textos_pt_br.tsv"_qs)) {
+        for (const auto &[n, texto] : LerTabela(u"core/dados/textos_pt_br.tsv"_qs)) {
             const QString t = limpo(texto);
             if (!espanhol.contains(t) && t.size() > 2)
                 brasileiro.insert(t);

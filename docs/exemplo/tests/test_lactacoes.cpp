@@ -11,6 +11,7 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
+#include "core/janelas/botoes.h"
 #include "core/janelas/registrojanelas.h"
 
 #include <QFile>
@@ -19,27 +20,34 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace bovanta;
+using bovanta::teste::executarSql;
 using bovanta::teste::valorUnico;
 
 namespace {
+
+// The table as the schema (or an upgrade step) would make it.
+void CriarTabela(const QSqlDatabase &banco)
+{
+    QFile sql(QStringLiteral(BOVANTA_EXEMPLO_DIR "/lactacoes.sql"));
+    ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
+    for (const QString &linha : QString::fromUtf8(sql.readAll()).split(QLatin1Char('\n'))) {
+        if (!linha.isEmpty() && !linha.startsWith(QLatin1String("--")))
+            executarSql(banco, linha.chopped(1));   // without its ";"
+    }
+}
 
 class Lactacoes : public teste::TesteBanco
 {
 protected:
     void preparar() override
     {
-        // The table as the schema (or an upgrade step) would make it.
-        QFile sql(QStringLiteral(BOVANTA_EXEMPLO_DIR "/lactacoes.sql"));
-        ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
-        for (const QString &linha : QString::fromUtf8(sql.readAll()).split(QLatin1Char('\n'))) {
-            if (!linha.isEmpty() && !linha.startsWith(QLatin1String("--")))
-                executar(linha.chopped(1));   // without its ";"
-        }
+        CriarTabela(bd.banco());
         Pais = QStringLiteral("br");
         pastaAnterior = PastaPrograma;
         PastaPrograma = bd.pasta();
@@ -149,6 +157,45 @@ TEST_F(Lactacoes, IncludedEditedSearchedAndDeletedFromTheList)
     EXPECT_EQ(linhas(), QStringList{"L1/PRIMEIRA LACTACAO"});
     lista->close();
     delete janela;
+}
+
+// Opened from its menu (which locks the main window's buttons first) and
+// closed with Ctrl+F: the main window's buttons work again.
+TEST_F(Lactacoes, ClosedWithCtrlFTheMainWindowsButtonsWorkAgain)
+{
+    QWidget principal;
+    QList<QToolButton *> botoes;
+    for (const char *nome : {"btINC", "btEDT", "btEXC", "btIMP", "btFEC"}) {
+        botoes << new QToolButton(&principal);
+        botoes.last()->setObjectName(QLatin1String(nome));
+    }
+    DefinirJanelaPrincipal(&principal);
+    BloquearBotoesPrincipais(true);
+    QPointer<QDialog> lista = RegistroJanelas::global().obter(QStringLiteral("TfmLACTACOES"));
+    ASSERT_NE(lista, nullptr);
+    lista->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    QTest::keyClick(lista, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(lista.isNull() || lista->isHidden());
+    for (const QToolButton *b : std::as_const(botoes))
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    DefinirJanelaPrincipal(nullptr);
+    delete lista;
+}
+
+// On a farm the upgrade brings up to date the table comes after other
+// changes than on the template: its key and the key's index are named the
+// same all the same, so the upgrade test finds the two schemas equal.
+TEST_F(Lactacoes, TheKeyIsNamedTheSameWhateverTheDatabaseMadeBefore)
+{
+    teste::BancoTeste atualizado;
+    ASSERT_TRUE(atualizado.ok());
+    executarSql(atualizado.banco(), QStringLiteral("CREATE TABLE ANTES (ID INTEGER NOT NULL PRIMARY KEY)"));
+    CriarTabela(atualizado.banco());
+    const QString nomes = QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) || '/' || TRIM(RDB$INDEX_NAME) "
+                                         "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = 'LACTACOES' "
+                                         "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'");
+    EXPECT_EQ(valorUnico(atualizado.banco(), nomes).toString(), valorUnico(bd.banco(), nomes).toString());
 }
 
 } // namespace

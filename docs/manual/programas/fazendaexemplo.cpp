@@ -93,80 +93,11 @@ private:
     QString m_erro;
 };
 
-// The rows every farm database starts with, named as a Spanish-speaking farm
-// names them: the farm, its categories, age classes and the other reference
-// rows the pictures show (codes and ids stay).
-struct Traducao
-{
-    const char *tabela, *chave, *coluna;
-    int id;
-    const char *texto;
-};
-const Traducao traducoesEspanhol[] = {
-    {"FAZENDAS", "ID_FAZENDA", "NOME", 1, "ESTANCIA LA ESPERANZA"},
-    {"ORIGEM_DESTINOS", "ID_ORIGEM_DESTINO", "NOME", 1, "ESTANCIA LA ESPERANZA"},
-    {"FUNCIONARIOS", "ID_FUNCIONARIO", "NOME", 1, "ADMINISTRADOR"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 1, "TERNERO"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 2, "TERNERA"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 3, "TORITO"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 4, "VAQUILLONA"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 5, "MUERTO"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 6, "VACA"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 7, "TORO"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 8, "NOVILLO"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 9, "NOVILLITO"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 10, "VACA SECA"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 11, "VACA PARIDA"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 12, "DESCARTE"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 13, "RUFIAN"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 14, "VENDIDO/DADO DE BAJA"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 15, "TERNERO DESTETADO"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 16, "TERNERA DESTETADA"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 17, "VIENTRE"},
-    {"CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", 18, "NO CLASIFICADO"},
-    {"ERAS", "ID_ERAS", "DESCRICAO", 1, "HASTA 12 MESES"},
-    {"ERAS", "ID_ERAS", "DESCRICAO", 2, "DE 13 A 24 MESES"},
-    {"ERAS", "ID_ERAS", "DESCRICAO", 3, "DE 25 A 36 MESES"},
-    {"ERAS", "ID_ERAS", "DESCRICAO", 4, "MAS DE 36 MESES"},
-    {"RACAS", "ID_RACA", "DESCRICAO", 3, "HOLANDO"},
-    {"RACAS", "ID_RACA", "DESCRICAO", 98, "CRUZA"},
-    {"RACAS", "ID_RACA", "DESCRICAO", 99, "NO INFORMADA"},
-    {"TIPOS_DE_PARTOS", "ID_PARTO", "DESCRICAO", 1, "NO INFORMADO"},
-    {"TIPOS_DE_PARTOS", "ID_PARTO", "DESCRICAO", 2, "DISTOCICO"},
-    {"TIPOS_DE_PARTOS", "ID_PARTO", "DESCRICAO", 3, "CESAREA"},
-    {"TIPOS_DE_PARTOS", "ID_PARTO", "DESCRICAO", 4, "MELLIZOS"},
-    {"TIPOS_DE_PARTOS", "ID_PARTO", "DESCRICAO", 5, "NACIDO MUERTO"},
-    {"TIPOS_DE_PARTOS", "ID_PARTO", "DESCRICAO", 7, "ASISTIDO"},
-    {"SITUACOES_PESAGENS", "ID_SITUACAO_PESAGEM", "DESCRICAO", 2, "EN AYUNO"},
-    {"SITUACOES_PARTOS", "ID_SITUACAO", "DESCRICAO", 1, "BUENA"},
-    {"SITUACOES_PARTOS", "ID_SITUACAO", "DESCRICAO", 3, "MALA"},
-    {"EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO", "DESCRICAO", 2, "RABIA"},
-    {"EVENTOS_SANITARIOS", "ID_EVENTO_SANITARIO", "DESCRICAO", 84, "MUERTE"},
-    {"GRAUS_DE_SANGUE", "ID_GRSANGUE", "DESCRICAO", 1, "PURO DE PEDIGRI"},
-    {"GRAUS_DE_SANGUE", "ID_GRSANGUE", "DESCRICAO", 2, "PURO POR CRUZA"},
-    {"GRAUS_DE_SANGUE", "ID_GRSANGUE", "DESCRICAO", 3, "MEDIA SANGRE"},
-    {"GRAUS_DE_SANGUE", "ID_GRSANGUE", "DESCRICAO", 4, "TRES CUARTOS"},
-    {"GRAUS_DE_SANGUE", "ID_GRSANGUE", "DESCRICAO", 5, "SIETE OCTAVOS"},
-    {"LABORATORIOS", "ID_LABORATORIO", "DESCRICAO", 1, "NO INFORMADO"},
-    {"CAUSAS_MORTIS", "ID_CAUSAS_MORTIS", "DESCRICAO", 1, "ENFERMEDAD"},
-    {"CAUSAS_MORTIS", "ID_CAUSAS_MORTIS", "DESCRICAO", 2, "ACCIDENTE"},
-    {"CAUSAS_MORTIS", "ID_CAUSAS_MORTIS", "DESCRICAO", 3, "FAENA"},
-    {"CAUSAS_MORTIS", "ID_CAUSAS_MORTIS", "DESCRICAO", 4, "DESCONOCIDA"},
-};
-
 bool PreencherFazenda(QSqlDatabase banco, const QString &pais, QString &erro)
 {
     const Textos &t = pais == QLatin1String("br") ? portugues : espanhol;
     const QDate hoje = QDate::currentDate();
     Gravador g(banco);
-    if (pais != QLatin1String("br")) {
-        // Table and column names come from the list above, never from input.
-        for (const Traducao &r : traducoesEspanhol)
-            g(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                  .arg(QLatin1String(r.tabela), QLatin1String(r.coluna), QLatin1String(r.chave)),
-              {QString::fromUtf8(r.texto), r.id});
-        g(QStringLiteral("UPDATE FAZENDAS SET LABEL_BRINCO = ? WHERE ID_FAZENDA = 1"), {QStringLiteral("Manejo/Caravana")});
-    }
     for (int i = 0; i < 3; ++i) {
         g(QStringLiteral("INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (?, ?, ?)"),
           {1001 + i, QStringLiteral("L0%1").arg(i + 1), QString::fromUtf8(t.lotes[i])});
@@ -243,12 +174,14 @@ bool CriarFazendaExemplo(const QString &pastaPrograma, const QString &destino, c
         || !CopiarPasta(QDir(pastaPrograma).filePath(QStringLiteral("MSG_ES")), pasta.filePath(QStringLiteral("MSG_ES")), erro))
         return false;
     if (!CriarBancoFazenda(QDir(pastaPrograma).filePath(QStringLiteral("BOVANTA.DAT")),
-                           pasta.filePath(QStringLiteral("bd/BOVANTA.FDB")), QString::fromLatin1(SenhaExemplo), &erro))
+                           pasta.filePath(QStringLiteral("bd/BOVANTA.FDB")), QString::fromLatin1(SenhaExemplo), pais,
+                           &erro))
         return false;
     {
         ArquivoIni ini(pasta.filePath(QStringLiteral("configuracoes.ini")));
         ini.writeString(QStringLiteral("idioma"), QStringLiteral("pais"), pais);
-        ini.writeString(QStringLiteral("idioma"), QStringLiteral("padrao"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("idioma"), QStringLiteral("padrao"),
+                        pais == QLatin1String("br") ? QStringLiteral("1") : QStringLiteral("2"));
     }
     QFile dispositivos(pasta.filePath(QStringLiteral("Pradelinko.Ini")));
     if (!dispositivos.open(QIODevice::WriteOnly)

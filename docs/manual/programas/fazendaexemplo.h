@@ -1,9 +1,10 @@
 #pragma once
 // The sample farm the manual's windows are photographed on: a program folder
-// of its own with a farm database made from the built template (ADMIN with
-// the password below), the settings of one country, the message folders, and
-// a small herd with its groups, pastures, work sessions, weighings, a
-// vaccination, coverings and task cards.
+// of its own with a farm database made from the built template as a new farm
+// of its country is made (ADMIN with the password below, the reference rows
+// in the country's language), the settings of that country, the message
+// folders, and a small herd with its groups, pastures, work sessions,
+// weighings, a vaccination, coverings and task cards.
 #include <QString>
 
 namespace bovanta::manual {

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -84,8 +85,11 @@ Acao sessao(int id)
     });
 }
 
-// The pictures of the manual, window by window.
-void montarRoteiro(Roteiro &r)
+// The pictures of the manual, window by window. The sample farm lives in a
+// temporary folder; the main window's status bar shows instead the program
+// folder the start command assembles (`pastaMostrada`), as the reader's own
+// program shows it.
+void montarRoteiro(Roteiro &r, const QString &pastaMostrada)
 {
     const Acao fechar = Tecla(Qt::Key_F, Qt::ControlModifier);
     r.quando(QStringLiteral("TfmLOGIN"), {Foto(QStringLiteral("login")),
@@ -93,7 +97,11 @@ void montarRoteiro(Roteiro &r)
                                           Tecla(Qt::Key_Return)});
     // The main list, its menus, and an animal's card.
     r.quando(QStringLiteral("TfmANIMAIS"),
-             {Foto(QStringLiteral("janela_principal")),
+             {Fazer([pastaMostrada](QWidget *janela) {
+                  if (auto *painel = janela->findChild<QLabel *>(QStringLiteral("painel0")))
+                      painel->setText(QDir::toNativeSeparators(pastaMostrada));
+              }),
+              Foto(QStringLiteral("janela_principal")),
               FotoMenu(QStringLiteral("menu_ajuda"), {QStringLiteral("mnAjuda"), QStringLiteral("miteManual")}),
               FotoMenu(QStringLiteral("menu_pesagens"),
                        {QStringLiteral("mnOperacoes"), QStringLiteral("im0002a"), QStringLiteral("im0002a1")}),
@@ -177,7 +185,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: telas_manual --pais=br|co --pasta-programa=<folder> --saida=<folder>\n");
         return 2;
     }
-    // The status bar shows the folder: a name that says what it is.
+    // The sample farm in a folder of its own, taken away at the end.
     QTemporaryDir temporaria(QDir::tempPath() + QStringLiteral("/Bovanta-XXXXXX"));
     if (!temporaria.isValid()) {
         std::fprintf(stderr, "telas_manual: no temporary folder\n");
@@ -201,7 +209,7 @@ int main(int argc, char **argv)
     InstalarApresentador(std::make_shared<ApresentadorCaixas>());
 
     Roteiro roteiro(o.saida);
-    montarRoteiro(roteiro);
+    montarRoteiro(roteiro, QDir(o.pastaPrograma).absolutePath() + QLatin1Char('/'));
     QObject::connect(&roteiro, &Roteiro::fim, &app, [&roteiro, pasta] {
         if (!roteiro.erro().isEmpty()) {
             // Modal windows may still be open: the program ends here.

@@ -1,4 +1,4 @@
-#include "core/messages/tests/apoio_mensagens.h"
+#include "core/mensagens/tests/apoio_mensagens.h"
 
 #include <QDir>
 #include <QFile>

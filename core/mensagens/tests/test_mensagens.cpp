@@ -1,6 +1,6 @@
 // The numbered message files: generated from the catalogue, readable, holding what the
 // message boxes rely on, and present for every number the code shows.
-#include "core/messages/tests/apoio_mensagens.h"
+#include "core/mensagens/tests/apoio_mensagens.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ QString Ambiente(const char *nome, const char *padrao)
 
 QString PastaFontes() { return Ambiente("BOVANTA_SOURCE_DIR", BOVANTA_PADRAO_FONTES); }
 QString PastaPrograma() { return Ambiente("BOVANTA_PROGRAM_DIR", BOVANTA_PADRAO_PROGRAMA); }
-QString CaminhoCatalogo() { return PastaFontes() + QStringLiteral("/core/messages/catalogo.tsv"); }
+QString CaminhoCatalogo() { return PastaFontes() + QStringLiteral("/core/mensagens/catalogo.tsv"); }
 
 const QStringList kPastasIdioma = {QStringLiteral("MSG_PT"), QStringLiteral("MSG_ES")};
 
@@ -169,7 +169,7 @@ TEST(ArquivosMensagens, TodoNumeroUsadoNoCodigoTemArquivoNosDoisIdiomas)
             }
         }
     }
-    EXPECT_TRUE(faltando.isEmpty()) << "Add these messages to core/messages/catalogo.tsv:\n"
+    EXPECT_TRUE(faltando.isEmpty()) << "Add these messages to core/mensagens/catalogo.tsv:\n"
                                     << faltando.join(QLatin1Char('\n')).toStdString();
 }
 
