@@ -10,6 +10,7 @@
 #include "tests/support/janelasteste.h"
 #include "tests/support/janelamodal.h"
 #include "reports/tests/gravadorvisualizacoes.h"
+#include "reports/impressao/visualizacao.h"
 #include "reports/filtro/dialogosopcoes.h"
 #include "reports/filtro/tfmlstani.h"
 #include "reports/impressao/andamento.h"
@@ -31,12 +32,14 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -524,6 +527,70 @@ TEST_F(JanelaFiltro, AppointmentsOfThePeriodTypedInTheFilterPreviewedAndSavedAsP
     const QString pdf = pasta.filePath(QStringLiteral("apontamentos.pdf"));
     ASSERT_TRUE(GravarPDF(previas.modelos[0], pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    QTest::keyClick(j, Qt::Key_F2);
+}
+
+} // namespace
+
+namespace {
+
+// F1 on the whole herd into the program's own preview: it shows page 1 and
+// follows the pages until the last, then its Cancel has gone; the pages are
+// those of the same report laid out whole, with the animals in the
+// language's order; closed, the filter window's buttons are back.
+TEST_F(JanelaFiltro, F1OpensThePreviewThatFollowsThePagesToTheLast)
+{
+    // A thousand animals more, stored in the reverse of their codes' order.
+    executar("EXECUTE BLOCK AS DECLARE i INTEGER = 10; BEGIN WHILE (i < 1010) DO BEGIN "
+             "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_LOTE, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
+             "VALUES (:i, 'Z' || (2000 - :i), 'N' || :i, 'F', 12, 1, 6); i = i + 1; END END");
+    const auto analitico = [](int) { return std::optional<int>(1); };
+    // The same report laid out whole, for its pages.
+    int paginas = 0;
+    QString primeiro;
+    {
+        GravadorVisualizacoes previas;
+        auto *j = abrir("ANIMAIS", analitico);
+        j->ckMAN->setChecked(false);
+        QTest::keyClick(j, Qt::Key_F1);
+        ASSERT_EQ(previas.modelos.size(), 1u);
+        paginas = int(previas.modelos[0].paginas.size());
+        primeiro = TextosDe(previas.modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbCOD_ANIMAL")).value(0);
+        QTest::keyClick(j, Qt::Key_F2);
+    }
+    ASSERT_GT(paginas, 100);
+    EXPECT_EQ(primeiro, QStringLiteral("BR001"));
+
+    QStringList vistos;
+    bool cancelNoFim = true;
+    QTimer olhar;
+    olhar.setInterval(5);
+    QObject::connect(&olhar, &QTimer::timeout, [&] {
+        TfmVisualizacao *previa = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
+                previa = v;
+        if (!previa)
+            return;
+        olhar.stop();
+        const auto *rotulo = previa->findChild<QLabel *>(QStringLiteral("lbPagina"));
+        vistos << rotulo->text();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !previa->btCAN->isVisible(); }, 20000));
+        vistos << rotulo->text();
+        cancelNoFim = previa->btCAN->isVisible();
+        QTest::mouseClick(previa->btFEC, Qt::LeftButton);
+    });
+    olhar.start();
+    auto *j = abrir("ANIMAIS", analitico);
+    j->ckMAN->setChecked(false);
+    QTest::keyClick(j, Qt::Key_F1);
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_TRUE(vistos.at(0).contains(QStringLiteral(" 1 / "))) << vistos.at(0).toStdString();
+    EXPECT_TRUE(vistos.at(1).endsWith(QStringLiteral(" 1 / %1").arg(paginas))) << vistos.at(1).toStdString();
+    EXPECT_FALSE(cancelNoFim);
+    EXPECT_TRUE(j->btIMP->isEnabled());
+    EXPECT_TRUE(j->btCAN->isEnabled());
+    EXPECT_TRUE(mensagens.chamadas.empty());
     QTest::keyClick(j, Qt::Key_F2);
 }
 
