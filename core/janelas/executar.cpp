@@ -133,14 +133,9 @@ FimPrograma executarLendoSaida(const QString &caminho, const QStringList &argume
 
 QString TextoFimInesperado(int codigo)
 {
-    // Spanish where the text table is (TextoIdioma), Portuguese elsewhere.
-    const bool espanhol = Pais == QLatin1String("co");
     if (codigo < 0)
-        return espanhol ? QStringLiteral("el programa terminó de forma inesperada")
-                        : QStringLiteral("o programa terminou de forma inesperada");
-    return (espanhol ? QStringLiteral("el programa terminó con el código %1")
-                     : QStringLiteral("o programa terminou com o código %1"))
-        .arg(codigo);
+        return TextoIdioma(1478);
+    return TextoIdioma(1479).arg(codigo);
 }
 
 bool ExecutarEEsperar(const QString &programa, const QStringList &argumentos, QString *motivo)
