@@ -438,9 +438,7 @@ private:
     {
         if (valores.isEmpty())
             return;
-        QString marcas;
-        for (int i = 0; i < LoteLeitura; ++i)
-            marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString marcas = Marcadores(LoteLeitura);
         const QString sql = modelo.arg(marcas);
         for (qsizetype i = 0; i < valores.size(); i += LoteLeitura) {
             QVariantList v = antes;

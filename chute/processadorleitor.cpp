@@ -215,9 +215,7 @@ public:
             return;
         m_leituras.lerNumeros(codigos);
         lerDias(animais);
-        QString marcas;
-        for (int i = 0; i < LoteAnimais; ++i)
-            marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString marcas = Marcadores(LoteAnimais);
         // With each animal, her first weighing before the download when a
         // record of it could come before that one (PrimeiraPesagemARefazer).
         const QString sql = QStringLiteral("SELECT %1, COD_ANIMAL, %3 FROM ANIMAIS WHERE COD_ANIMAL IN (%2)")
@@ -267,9 +265,7 @@ public:
             }
         if (ids.isEmpty() || !m_primeiroDia.isValid())
             return;
-        QString marcas;
-        for (int i = 0; i < LoteAnimais; ++i)
-            marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        const QString marcas = Marcadores(LoteAnimais);
         const QString pesagens = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, HORA FROM PESAGENS WHERE FG_ID_ANIMAL IN (%1) "
                                                 "AND DATA BETWEEN ? AND ?").arg(marcas);
         const QString apontamentos = QStringLiteral("SELECT FG_ID_ANIMAL, DATA, FG_ID_TAREFA, FG_ID_OPCAO FROM APONTAMENTOS "

@@ -104,9 +104,7 @@ void ServicoLeituras::lerNumeros(const QStringList &tags)
             faltam << t;
     if (faltam.isEmpty())
         return;
-    QString marcas;
-    for (int i = 0; i < LoteNumeros; ++i)
-        marcas += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    const QString marcas = Marcadores(LoteNumeros);
     const QString sql = QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, FG_ID_CATEGORIA, DATA_ENTRADA FROM ANIMAIS "
                                        "WHERE COD_ANIMAL IN (%1)").arg(marcas);
     for (const QString &t : std::as_const(faltam))

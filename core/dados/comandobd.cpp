@@ -228,4 +228,13 @@ bool ExecutarPeloComando(QSqlQuery &q, const QString &sql, const QVariantList &v
     return ok;
 }
 
+QString Marcadores(int n)
+{
+    QString m;
+    m.reserve(n * 3);
+    for (int i = 0; i < n; ++i)
+        m += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return m;
+}
+
 } // namespace bovanta

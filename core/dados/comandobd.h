@@ -76,4 +76,7 @@ private:
 // that every statement of the shared routines takes the one way.
 bool ExecutarPeloComando(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError &erro);
 
+// "?, ?, ..." for n values: the positional markers of an IN list read in lots.
+QString Marcadores(int n);
+
 } // namespace bovanta

@@ -69,7 +69,13 @@ void PrepararPrograma(QProcess &processo, const QString &caminho, const QStringL
 {
     processo.setProgram(caminho);
     processo.setArguments(argumentos);
-    processo.setWorkingDirectory(QFileInfo(caminho).absolutePath());
+    const QString pasta = QFileInfo(caminho).absolutePath();
+    processo.setWorkingDirectory(pasta);
+    // The companion works on the folder it was started from, not on one a
+    // folder setting of the caller's own environment names.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("BOVANTA_PASTA"), pasta);
+    processo.setProcessEnvironment(ambiente);
     processo.setProcessChannelMode(canais);
     processo.setStandardInputFile(QProcess::nullDevice());
 }

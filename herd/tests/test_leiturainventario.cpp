@@ -157,13 +157,10 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(READERPULL_PROGRAMA), programa));
         QFile::setPermissions(programa, QFile::permissions(programa) | QFile::ExeOwner);
         qputenv("BOVANTA_ESCALA_RELOGIO", "0.1");
-        // The reader program the window starts finds its folder as the program does.
-        qputenv("BOVANTA_PASTA", bd.pasta().toLocal8Bit());
     }
     void TearDown() override
     {
         qunsetenv("BOVANTA_ESCALA_RELOGIO");
-        qunsetenv("BOVANTA_PASTA");
     }
 
     void escrever(const QString &nome, const QByteArray &conteudo)

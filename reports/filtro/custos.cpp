@@ -39,15 +39,6 @@ double Centavos(double valor)
     return std::round(valor * 100) / 100;
 }
 
-// "?, ?, ..." for n values.
-QString Marcadores(int n)
-{
-    QString m;
-    m.reserve(n * 3);
-    for (int i = 0; i < n; ++i)
-        m += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    return m;
-}
 
 } // namespace
 

@@ -260,8 +260,6 @@ TEST_F(Xmlforge, DownloadDoLeitorSimulado)
     QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner);
     pasta.escrever("Dados.txt", "velho\r\n"); // a download left from before goes first
     qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(EscalaTeste));
-    // The reader program finds its folder as the program does.
-    qputenv("BOVANTA_PASTA", pasta.caminho().toLocal8Bit());
 
     TfmREC_DADOS2 janela(pasta.caminho());
     janela.show();
