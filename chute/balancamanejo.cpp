@@ -253,6 +253,14 @@ PesoDoAnimal BalancaManejo::peso(qint64 ate) const
         r.tipo = PesoDoAnimal::Tipo::DoisPesos;
         r.outro = rival->peso;
         r.outroUs = rival->inicio;
+    } else if (talvezDois && maior->peso - a.anterior > LimiteVazia + Folga) {
+        // No other weight stood, and the previous animal was never seen
+        // leaving before it: the animal alone in its place, or beside the
+        // previous one (whole, the difference; partly on, neither: weigh
+        // again).
+        r.tipo = PesoDoAnimal::Tipo::DoisPesos;
+        r.outro = std::round((maior->peso - a.anterior) * 10) / 10;
+        r.outroUs = maior->inicio;
     }
     // A heavier weight of the same visit standing at the end but not yet
     // for the stability time: the animal may just have stood whole.

@@ -41,7 +41,9 @@
 //  - the deck read empty between them and they differ (the animal backed
 //    off and came back, or it left and the next one stood before its tag);
 //  - the heavier one began while the previous animal was on the deck (it
-//    may be the two of them).
+//    may be the two of them): the other is another weight that stood, or
+//    else the heavier less the previous animal's weight (the animal beside
+//    it), when that is more than the empty deck.
 // After note 1000 (no weight is the animal's: the weight standing was
 // passed over as the previous animal's) the first empty reading is the
 // animal leaving: nothing after it is its weight. The weighing card read

@@ -246,6 +246,18 @@ protected:
         QTest::keyClick(janela->pesagem()->editPesoAtu, Qt::Key_F1);
         ASSERT_FALSE(janela->pesagem()->isVisible());
     }
+    // F1 on the open weighing, the deck's question answered with `tecla`:
+    // the two weights it showed.
+    QStringList salvarRespondendo(Qt::Key tecla)
+    {
+        QStringList pesos;
+        auto escolha = teste::AoAbrirJanela<TformModuloManejoDoisPesos>([&](TformModuloManejoDoisPesos &d) {
+            pesos << d.butnPrimeiro->text() << d.butnSegundo->text();
+            QTest::keyClick(&d, tecla);
+        });
+        salvarPesagem();
+        return pesos;
+    }
     // Ctrl+F (in the weighing dialog when it is open), then the module shown
     // again on the same session, connected.
     void fecharEReabrir()
@@ -780,8 +792,9 @@ TEST_F(ModuloNaMangueira, MesmoPesoEmSeguidaDepoisDeABalancaEsvaziar)
 }
 
 // The previous animal stays on the scale, shifts and settles again 0,8 kg
-// above its saved weight: that is not the next animal's weight; the next
-// one's is the 410 it settles at once the other has made room.
+// above its saved weight: that is not the next animal's weight. The next
+// one settles at 410 as the other makes room, the scale never empty: the
+// operator is asked between 410 and the two less the previous 333,3.
 TEST_F(ModuloNaMangueira, AnteriorMexendoNaBalancaNaoDaSeuPesoAoSeguinte)
 {
     animal(brinco(701));
@@ -805,13 +818,14 @@ TEST_F(ModuloNaMangueira, AnteriorMexendoNaBalancaNaoDaSeuPesoAoSeguinte)
     EXPECT_FALSE(janela->ligacao().pesoEstavel());
     // Shown as it reads, in red: not taken.
     EXPECT_FALSE(janela->pesagem()->editPesoAtu->styleSheet().isEmpty());
-    // The first steps off while the second steps on: never empty.
+    // The first steps off while the second steps on: never empty. The 410
+    // may be the second alone or the two together: the operator answers.
     indicador.mexer(250);
     ASSERT_TRUE(leu(250, false));
     indicador.pesar(410, 0);
-    ASSERT_TRUE(pesoTomado());
-    EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("410,0"));
-    salvarPesagem();
+    ASSERT_TRUE(leu(410, true, 3));
+    EXPECT_FALSE(janela->ligacao().pesoEstavel());
+    EXPECT_EQ(salvarRespondendo(Qt::Key_F1), (QStringList{QStringLiteral("F1 - 410,0"), QStringLiteral("F2 - 76,7")}));
 
     EXPECT_EQ(pesagens(brinco(701)), QList<double>{333.3});
     EXPECT_EQ(pesagens(brinco(702)), QList<double>{410});
@@ -1049,6 +1063,11 @@ TEST_F(ModuloNaMangueira, QuarentaAnimaisNoCurralComPesosIguaisPerguntasEReabert
             indicador.mexer(200);
             ASSERT_TRUE(leu(200, false));
             indicador.pesar(peso(i), 0);
+            // Never seen leaving: the operator takes the heavier weight.
+            ASSERT_TRUE(leu(peso(i), true, 3));
+            EXPECT_FALSE(janela->ligacao().pesoEstavel());
+            EXPECT_EQ(salvarRespondendo(Qt::Key_F1).value(0), QStringLiteral("F1 - ") + texto(peso(i)));
+            continue;
         } else if (i == Morto) {
             esperadas.push_back(51);   // the global vaccination passed over
             ASSERT_TRUE(lerAnimal(tag(i)));
