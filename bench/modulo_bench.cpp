@@ -380,8 +380,11 @@ int main(int argc, char **argv)
                 assentado << salvar(peso) - assenta;
             });
 
-        // b) The weight settled before the card is read.
+        // b) The weight settled before the card is read; the one before
+        // left first (the scale reads empty).
         peso = 420 + vez + 0.5;
+        indicador.pesar(0, 0);
+        esperarMs(IntervaloPesoMs + 100);
         indicador.pesar(peso, 0);
         lerAnimal(tags.at(proxima++));
         esperarMs(static_cast<int>(acaso.bounded(IntervaloPesoMs)));
