@@ -59,6 +59,34 @@ void configurarGbak(const BancoTeste &banco, const QString &gbak)
         .writeString(QStringLiteral("firebird"), QStringLiteral("gbak"), gbak);
 }
 
+// The farm's backup made by the machine's gbak, and its database copied
+// into `pasta` (a small disk of the test's), the connection pointing at that
+// copy with the embedded engine.
+struct FazendaNoDisco
+{
+    ParametrosConexao parametros;
+    QString copia;   // the backup to restore
+    QString vivo;    // the database on the disk
+    QByteArray antes; // its bytes before the restore
+};
+
+void PrepararFazendaNoDisco(BancoTeste &banco, const QString &pasta, FazendaNoDisco &f)
+{
+    CarregarConfiguracoesCopia(banco.pasta());
+    f.parametros = LerParametrosConexao(banco.pasta());
+    QSqlDatabase conexao = banco.banco();
+    conexao.close();
+    const ServicoCopiaSeguranca daFazenda(banco.pasta(), f.parametros, GbakPadrao());
+    ASSERT_TRUE(daFazenda.backup(daFazenda.pastaPadraoBackups(), QStringLiteral("BKP")).feito());
+    f.copia = daFazenda.pastaPadraoBackups() + QStringLiteral("/BKP.fbk");
+    f.vivo = pasta + QStringLiteral("/BOVANTA.FDB");
+    ASSERT_TRUE(QFile::copy(banco.arquivo(), f.vivo));
+    f.antes = LerArquivo(f.vivo);
+    f.parametros.servidor.clear();
+    f.parametros.porta = -1;
+    f.parametros.arquivo = f.vivo;
+}
+
 } // namespace
 
 TEST(HerdsafeBanco, BackupAndRestoreRoundTripWithTheMachinesGbak)
@@ -142,21 +170,10 @@ TEST(HerdsafeBanco, ARestoreOnAFullDiskKeepsTheDatabaseAndNamesTheFileAndTheReas
     DiscoCheio disco(tamanho.constData());
     if (!disco.montado())
         GTEST_SKIP() << "this machine does not let the test mount a small filesystem";
-    CarregarConfiguracoesCopia(banco.pasta());
-    ParametrosConexao parametros = LerParametrosConexao(banco.pasta());
-    QSqlDatabase conexao = banco.banco();
-    conexao.close();
-    const ServicoCopiaSeguranca daFazenda(banco.pasta(), parametros, GbakPadrao());
-    ASSERT_TRUE(daFazenda.backup(daFazenda.pastaPadraoBackups(), QStringLiteral("BKP")).feito());
-    const QString copia = daFazenda.pastaPadraoBackups() + QStringLiteral("/BKP.fbk");
-
     // The farm's database on the small disk, opened there by this machine's engine.
-    const QString vivo = disco.pasta() + QStringLiteral("/BOVANTA.FDB");
-    ASSERT_TRUE(QFile::copy(banco.arquivo(), vivo));
-    const QByteArray antes = LerArquivo(vivo);
-    parametros.servidor.clear();
-    parametros.porta = -1;
-    parametros.arquivo = vivo;
+    FazendaNoDisco f;
+    ASSERT_NO_FATAL_FAILURE(PrepararFazendaNoDisco(banco, disco.pasta(), f));
+    const auto &[parametros, copia, vivo, antes] = f;
     const ServicoCopiaSeguranca servico(banco.pasta(), parametros, GbakPadrao());
     disco.encher();
     const ResultadoCopia r = servico.restaurar(copia);
@@ -185,20 +202,9 @@ TEST(HerdsafeBanco, ARestoreWithTheProgramFolderOnAnotherFullDiskKeepsTheDatabas
     DiscoCheio discoPrograma(QByteArray::number(megas + 4).append('m').constData());
     if (!discoBanco.montado() || !discoPrograma.montado())
         GTEST_SKIP() << "this machine does not let the test mount a small filesystem";
-    CarregarConfiguracoesCopia(banco.pasta());
-    ParametrosConexao parametros = LerParametrosConexao(banco.pasta());
-    QSqlDatabase conexao = banco.banco();
-    conexao.close();
-    const ServicoCopiaSeguranca daFazenda(banco.pasta(), parametros, GbakPadrao());
-    ASSERT_TRUE(daFazenda.backup(daFazenda.pastaPadraoBackups(), QStringLiteral("BKP")).feito());
-    const QString copia = daFazenda.pastaPadraoBackups() + QStringLiteral("/BKP.fbk");
-
-    const QString vivo = discoBanco.pasta() + QStringLiteral("/BOVANTA.FDB");
-    ASSERT_TRUE(QFile::copy(banco.arquivo(), vivo));
-    const QByteArray antes = LerArquivo(vivo);
-    parametros.servidor.clear();
-    parametros.porta = -1;
-    parametros.arquivo = vivo;
+    FazendaNoDisco f;
+    ASSERT_NO_FATAL_FAILURE(PrepararFazendaNoDisco(banco, discoBanco.pasta(), f));
+    const auto &[parametros, copia, vivo, antes] = f;
     const QString tmp = discoPrograma.pasta() + QStringLiteral("/tmp");
     ASSERT_TRUE(QDir().mkpath(tmp));
     ServicoCopiaSeguranca servico(discoPrograma.pasta(), parametros, GbakPadrao());
