@@ -112,6 +112,32 @@ protected:
 
     std::string ler(const QString &nome) const { return pasta.ler(nome).toStdString(); }
 
+    // Three readings on the simulated reader: one of another country, one
+    // with no birth date, one whole.
+    static bovanta::simulador::ConteudoLeitor tresLeituras()
+    {
+        using namespace bovanta::simulador;
+        ConteudoLeitor conteudo;
+        conteudo.registros = {
+            registroLeitura(20, 6, 8, 0, 170, 12345678, ""),
+            registroLeitura(20, 6, 8, 0, 999, 90000000026ull, ""),
+            registroLeitura(20, 6, 8, 1, 999, 90000000025ull, "10/05/2010"),
+        };
+        return conteudo;
+    }
+
+    // The reader on `sim`, and the reader program beside this one in the
+    // program folder, its clock sped up.
+    void lerDoSimulador(bovanta::simulador::SimuladorLeitor &sim)
+    {
+        sim.iniciar();
+        pasta.configurar(sim.caminhoEscravo(), {QStringLiteral("ISO=1")});
+        const QString programa = pasta.arquivo("Readerpull");
+        ASSERT_TRUE(QFile::copy(PastaProgramaTeste::pastaProgramas() + "/Readerpull", programa));
+        QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner);
+        qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(bovanta::simulador::EscalaTeste));
+    }
+
     PastaProgramaTeste pasta;
     GravadorMensagens gravador;
 };
@@ -244,22 +270,9 @@ TEST_F(Xmlforge, NomesComPastaEArquivoAlheioRecusados)
 
 TEST_F(Xmlforge, DownloadDoLeitorSimulado)
 {
-    using namespace bovanta::simulador;
-    ConteudoLeitor conteudo;
-    conteudo.registros = {
-        registroLeitura(20, 6, 8, 0, 170, 12345678, ""),
-        registroLeitura(20, 6, 8, 0, 999, 90000000026ull, ""),
-        registroLeitura(20, 6, 8, 1, 999, 90000000025ull, "10/05/2010"),
-    };
-    SimuladorLeitor sim(conteudo);
-    sim.iniciar();
-    pasta.configurar(sim.caminhoEscravo(), {QStringLiteral("ISO=1")});
-    // The reader program beside this one in the program folder.
-    const QString programa = pasta.arquivo("Readerpull");
-    ASSERT_TRUE(QFile::copy(PastaProgramaTeste::pastaProgramas() + "/Readerpull", programa));
-    QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner);
+    bovanta::simulador::SimuladorLeitor sim(tresLeituras());
+    ASSERT_NO_FATAL_FAILURE(lerDoSimulador(sim));
     pasta.escrever("Dados.txt", "velho\r\n"); // a download left from before goes first
-    qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(EscalaTeste));
 
     TfmREC_DADOS2 janela(pasta.caminho());
     janela.show();
@@ -281,19 +294,8 @@ TEST_F(Xmlforge, DownloadEnDiscoLlenoDiceElArchivoYElMotivo)
 {
     using namespace bovanta::simulador;
     const QString paisAntes = std::exchange(Pais, QStringLiteral("co"));
-    ConteudoLeitor conteudo;
-    conteudo.registros = {
-        registroLeitura(20, 6, 8, 0, 170, 12345678, ""),
-        registroLeitura(20, 6, 8, 0, 999, 90000000026ull, ""),
-        registroLeitura(20, 6, 8, 1, 999, 90000000025ull, "10/05/2010"),
-    };
-    SimuladorLeitor sim(conteudo);
-    sim.iniciar();
-    pasta.configurar(sim.caminhoEscravo(), {QStringLiteral("ISO=1")});
-    const QString programa = pasta.arquivo("Readerpull");
-    ASSERT_TRUE(QFile::copy(PastaProgramaTeste::pastaProgramas() + "/Readerpull", programa));
-    QFile::setPermissions(programa, QFile::permissions(programa) | QFileDevice::ExeOwner);
-    qputenv("BOVANTA_ESCALA_RELOGIO", QByteArray::number(EscalaTeste));
+    SimuladorLeitor sim(tresLeituras());
+    ASSERT_NO_FATAL_FAILURE(lerDoSimulador(sim));
 
     TfmREC_DADOS2 janela(pasta.caminho());
     janela.show();
