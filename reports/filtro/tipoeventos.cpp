@@ -168,15 +168,19 @@ TextoCampo SoNaPrimeira(const QString &coluna)
 
 SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento &m)
 {
-    QString select = QStringLiteral(
-        "SELECT A.id_animal, (SELECT COD_ANIMAL FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS CODIGO,"
-        "(SELECT NOME FROM ANIMAIS where ID_ANIMAL = B.fg_id_ANIMAL) AS DNOME,B.DATA AS DATA,");
+    // The animal's code and name come from A: looked up again row by row
+    // once the movements are in date order, they read the herd's pages in
+    // that scattered order, several times slower than the rows themselves.
+    // The codes and descriptions of the small tables are looked up after
+    // the sort (joined before it, they would widen what the engine sorts
+    // before the first row).
+    QString select = QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL AS CODIGO, A.NOME AS DNOME, B.DATA AS DATA,");
     QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL")};
     QVariantMap parametros;
-    QString de;
+    QString de, desempate;
     if (m.tipo == 7) {
         select += QStringLiteral(
-            "B.FG_ID_ORIGEM, (SELECT NR_GTA FROM GTAS WHERE GTAS.id_gta = B.fg_id_gta) AS NGUIA,"
+            "(SELECT NR_GTA FROM GTAS WHERE GTAS.id_gta = B.fg_id_gta) AS NGUIA,"
             "(SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_ORIGEM) AS ANTERIOR,"
             "(SELECT NOME FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_ORIGEM) AS DESC1,"
             "(SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = B.FG_ID_DESTINO) AS ATUAL,"
@@ -186,6 +190,11 @@ SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento 
         // calf born (no origin) and the card's exit of an animal sold or
         // dead (no destination) are no transfers.
         condicoes << QStringLiteral("(B.FG_ID_ORIGEM <> B.FG_ID_DESTINO)");
+        if (m.fazendaOrigem >= 1) {
+            condicoes << QStringLiteral("B.FG_ID_ORIGEM = :PORIGEM");
+            parametros.insert(QStringLiteral("PORIGEM"), m.fazendaOrigem);
+        }
+        desempate = QStringLiteral("B.ID_MOV");
     } else {
         const TabelaMovimento *t = TabelaDoMovimento(m.tipo);
         if (!t)
@@ -204,32 +213,16 @@ SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento 
         condicoes << QStringLiteral("B.TIPO = :P22")
                   << QStringLiteral("(B.FG_ID_%1_ANTERIOR IS DISTINCT FROM B.FG_ID_%1_ATUAL)").arg(sufixo);
         parametros.insert(QStringLiteral("P22"), QString::number(m.tipo));
+        desempate = QStringLiteral("B.ID_MOVIMENTO");
     }
     condicoes << QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))");
     parametros.insert(QStringLiteral("P30"), m.inicio);
     parametros.insert(QStringLiteral("P31"), m.fim);
+    // An animal's movements of one day in the order they were recorded.
     return MontarSelecaoAnimais(f, {select, de}, condicoes, parametros,
                                 QStringLiteral("ORDER BY B.DATA, ")
-                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL")));
-}
-
-TabelaDados LinhasMovimentos(Consulta &qrLISTA, const FiltroRelatorio &f, const EscolhaTipoMovimento &m)
-{
-    TabelaDados t(ColunasMovimentos);
-    const IndicesEventos c(qrLISTA, {f.porManejo ? QStringLiteral("DNOME") : QStringLiteral("CODIGO"),
-                                      QStringLiteral("DATA"), QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"),
-                                      QStringLiteral("ATUAL"), QStringLiteral("DESC2"), QStringLiteral("NGUIA"),
-                                      QStringLiteral("FG_ID_ORIGEM")});
-    const bool fazendas = m.tipo == 7;
-    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        if (fazendas && m.fazendaOrigem >= 1 && ValorEvento(qrLISTA, i, c[7]).toInt() != m.fazendaOrigem)
-            continue;
-        t.adicionar({ValorEvento(qrLISTA, i, c[0]).toString(), DataEvento(ValorEvento(qrLISTA, i, c[1])),
-                     ValorEvento(qrLISTA, i, c[2]).toString(), ValorEvento(qrLISTA, i, c[3]).toString(),
-                     ValorEvento(qrLISTA, i, c[4]).toString(), ValorEvento(qrLISTA, i, c[5]).toString(),
-                     fazendas ? ValorEvento(qrLISTA, i, c[6]).toString() : QString()});
-    }
-    return t;
+                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
+                                    + QStringLiteral(", ") + desempate);
 }
 
 LayoutRelatorio TfmPMOVIMENTACOES(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m)
@@ -251,11 +244,26 @@ LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const Esc
     return LayoutMovimentos(e, m, true);
 }
 
-FimRelatorio EntregarMovimentos(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaTipoMovimento &m)
+FimRelatorio EntregarMovimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas, const EscolhaTipoMovimento &m)
 {
-    return VisualizarLinhas(e, LinhasMovimentos(qrLISTA, e.filtro, m), [&] {
-        return m.tipo == 7 ? TfmPMOVIMENTACOES_Fazendas(e, m) : TfmPMOVIMENTACOES(e, m);
-    });
+    QList<int> c;
+    for (const QString &nome : {e.filtro.porManejo ? QStringLiteral("DNOME") : QStringLiteral("CODIGO"),
+                                QStringLiteral("DATA"), QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"),
+                                QStringLiteral("ATUAL"), QStringLiteral("DESC2"), QStringLiteral("NGUIA")})
+        c << linhas.indiceColuna(nome);
+    // The rows are made on a thread of their own while the pages are laid out.
+    const FonteEmLeitura fonte(
+        ColunasMovimentos,
+        [&](FonteEmLeitura &f) {
+            if (!linhas.proxima())
+                return false;
+            const auto texto = [&](int k) { return linhas.valor(c[k]).toString(); };
+            f.adicionar({texto(0), DataEvento(linhas.valor(c[1])), texto(2), texto(3), texto(4), texto(5), texto(6)});
+            return true;
+        },
+        true);
+    VisualizarRelatorio(m.tipo == 7 ? TfmPMOVIMENTACOES_Fazendas(e, m) : TfmPMOVIMENTACOES(e, m), fonte, e.janela);
+    return FimRelatorio::Entregue;
 }
 
 // ---- "SANITARIOS" ----------------------------------------------------------------

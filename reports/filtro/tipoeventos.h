@@ -23,19 +23,20 @@ namespace bovanta {
 // value are the same is left out; one from no value to a value (or back) is
 // listed. A farm transfer has an origin and a destination, different ones:
 // entries without an origin (births) and exits without a destination (the
-// card's exit of a sold or dead animal) are no transfers.
+// card's exit of a sold or dead animal) are no transfers; with an origin
+// chosen (fazendaOrigem), only the transfers leaving it. By date, animal
+// (its management number with f.porManejo, else its internal number) and
+// the order the movements were recorded.
 SqlRelatorio SqlMovimentos(const FiltroRelatorio &f, const EscolhaTipoMovimento &m);
-
-// The rows printed (ANIMAL, DATA, ANTERIOR, DESC1, ATUAL, DESC2, NGUIA): the
-// animal by management number with f.porManejo, else by internal number; for
-// farm transfers with an origin chosen only the transfers leaving it.
-TabelaDados LinhasMovimentos(Consulta &qrLISTA, const FiltroRelatorio &f, const EscolhaTipoMovimento &m);
 
 LayoutRelatorio TfmPMOVIMENTACOES(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m);
 LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const EscolhaTipoMovimento &m);
 
-// The rows on the preview of the kind; Vazio when there are none.
-FimRelatorio EntregarMovimentos(ExecucaoRelatorio &e, Consulta &qrLISTA, const EscolhaTipoMovimento &m);
+// The rows (ANIMAL, DATA, ANTERIOR, DESC1, ATUAL, DESC2, NGUIA; the animal
+// by management number with f.porManejo, else by internal number) to the
+// preview as they are read; the number of movements prints once every row
+// has come.
+FimRelatorio EntregarMovimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas, const EscolhaTipoMovimento &m);
 
 // ---- "SANITARIOS" ----------------------------------------------------------------
 

@@ -87,7 +87,8 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
                                       QString(), true}));
     registro.registrar(QStringLiteral("MOVIMENTOS"),
                        Partes(PartesTipo<EscolhaTipoMovimento>{&PerguntasRelatorio::tipoMovimento,
-                                                               DoFiltro(SqlMovimentos), EntregarMovimentos}));
+                                                               DoFiltro(SqlMovimentos),
+                                                               PartesTipo<EscolhaTipoMovimento>::EntregaLendo(EntregarMovimentos)}));
     registro.registrar(QStringLiteral("SANITARIOS"),
                        Partes(PartesTipo<EscolhaSanitario>{&PerguntasRelatorio::sanitario, DoFiltro(SqlSanitarios),
                                                            PartesTipo<EscolhaSanitario>::EntregaLendo(EntregarSanitarios)}));

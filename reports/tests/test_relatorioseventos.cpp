@@ -111,6 +111,23 @@ TEST_F(RelatoriosEventos, MovementsOfAKindInThePeriodLeaveOutUnchangedValuesAndT
               QStringList{QStringLiteral("Total de Movimentos: 3")});
 }
 
+// Two moves of one animal on one day print in the order they were recorded,
+// whatever order the rows lie in the table.
+TEST_F(RelatoriosEventos, AnAnimalsMovementsOfOneDayComeInTheOrderTheyWereRecorded)
+{
+    movimento(8, 1, "2024-03-01", "5", 102, 101);
+    movimento(7, 1, "2024-03-01", "5", 101, 102);
+    movimento(9, 2, "2024-03-01", "5", 102, 101);
+    ExecucaoRelatorio e = execucao();
+    e.perguntas.tipoMovimento = [this] { return std::optional(tipoMovimento(5)); };
+    Consulta qrLISTA(e.conexao);
+    ASSERT_EQ(ExecutarRelatorio(QStringLiteral("MOVIMENTOS"), e, qrLISTA), FimRelatorio::Entregue);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    const ModeloPaginas &m = previas.modelos[0];
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), (QStringList{"A01", "A01", "A02"}));
+    EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANTERIOR")), (QStringList{"L1", "L2", "L2"}));
+}
+
 TEST_F(RelatoriosEventos, FarmTransfersToItselfAreLeftOutAndAChosenOriginKeepsOnlyTransfersLeavingIt)
 {
     transferencia(1, 1, "2024-04-01", 1, 2, 1);
