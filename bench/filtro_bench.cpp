@@ -1,7 +1,8 @@
 // filtro_bench: a report of the report filter window on a large farm.
 //
 //   filtro_bench <farm database file> [--tipo=KIND] [--estilo=1|2]
-//                [--fazenda=CODE] [--movimento=5|7] [--pdf] [--previa] [--cortes]
+//                [--fazenda=CODE] [--movimento=1|3|4|5|7] [--origem=ID]
+//                [--pdf] [--previa] [--cortes]
 //                [--guardar=FILE] [--sem-piso] [--sem-pdf] [--vezes=N]
 //
 // From F1 of the report filter window to the pages handed to the preview
@@ -10,7 +11,9 @@
 // QSqlQuery, bound by name, every value read), alternating. KIND is any kind
 // of the filter ("ANIMAIS", the default, "PESAGENS", "Custos", "SANITARIOS",
 // ...); the option dialogs are answered with the whole period (1901 to
-// today), all sanitary events, lot movements (--movimento=7: farm transfers). --estilo 1 is the analytic
+// today), all sanitary events, lot movements (--movimento=1 category, 3 diet
+// regime, 4 location, 7 farm transfers, with --origem those leaving the farm
+// of that ORIGEM_DESTINOS id). --estilo 1 is the analytic
 // report, 2 the summary (the default); --fazenda limits the farm range to
 // one farm code.
 //
@@ -159,7 +162,7 @@ double MemoriaMaximaMB()
 }
 
 // The options of the kinds that ask: the whole period, every event, lot moves.
-PerguntasRelatorio Perguntas(int estilo, int movimento)
+PerguntasRelatorio Perguntas(int estilo, int movimento, int origem)
 {
     const QDate inicio(1901, 1, 1), hoje = QDate::currentDate();
     PerguntasRelatorio p;
@@ -169,6 +172,7 @@ PerguntasRelatorio Perguntas(int estilo, int movimento)
         EscolhaTipoMovimento m;
         m.tipo = movimento;
         m.subtipo = movimento == 7 ? QStringLiteral("FAZENDA") : QStringLiteral("LOTE");
+        m.fazendaOrigem = movimento == 7 ? origem : 0;
         m.inicio = inicio;
         m.fim = hoje;
         return std::optional(m);
@@ -231,7 +235,7 @@ int main(int argc, char **argv)
     const Argumentos &args = bancada.args;
     const QString tipo = args.texto("--tipo=", QStringLiteral("ANIMAIS"));
     const int estilo = args.numero("--estilo=", 2) == 1 ? 1 : 2;
-    const int movimento = args.numero("--movimento=", 5) == 7 ? 7 : 5;
+    const int movimento = QList<int>{1, 3, 4, 7}.contains(args.numero("--movimento=", 5)) ? args.numero("--movimento=", 5) : 5;
     const QString fazenda = args.texto("--fazenda=");
     const QString guardar = args.texto("--guardar=");
     const bool piso = !args.tem("--sem-piso");
@@ -256,7 +260,7 @@ int main(int argc, char **argv)
     captura->pdfDaPreviaPedido = !args.tem("--sem-pdf");
     InstalarVisualizador(captura);
     TfmLSTANI janela(QStringLiteral("cnBD"));
-    janela.perguntas = Perguntas(estilo, movimento);
+    janela.perguntas = Perguntas(estilo, movimento, args.numero("--origem=", 0));
     janela.show();
     janela.ckMAN->setChecked(false);
     if (!fazenda.isEmpty()) {
