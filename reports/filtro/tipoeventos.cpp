@@ -246,24 +246,17 @@ LayoutRelatorio TfmPMOVIMENTACOES_Fazendas(const ExecucaoRelatorio &e, const Esc
 
 FimRelatorio EntregarMovimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas, const EscolhaTipoMovimento &m)
 {
-    QList<int> c;
-    for (const QString &nome : {e.filtro.porManejo ? QStringLiteral("DNOME") : QStringLiteral("CODIGO"),
-                                QStringLiteral("DATA"), QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"),
-                                QStringLiteral("ATUAL"), QStringLiteral("DESC2"), QStringLiteral("NGUIA")})
-        c << linhas.indiceColuna(nome);
-    // The rows are made on a thread of their own while the pages are laid out.
-    const FonteEmLeitura fonte(
-        ColunasMovimentos,
-        [&](FonteEmLeitura &f) {
-            if (!linhas.proxima())
-                return false;
-            const auto texto = [&](int k) { return linhas.valor(c[k]).toString(); };
-            f.adicionar({texto(0), DataEvento(linhas.valor(c[1])), texto(2), texto(3), texto(4), texto(5), texto(6)});
-            return true;
+    const QList<int> c = IndicesLidos(
+        linhas, {e.filtro.porManejo ? QStringLiteral("DNOME") : QStringLiteral("CODIGO"), QStringLiteral("DATA"),
+                 QStringLiteral("ANTERIOR"), QStringLiteral("DESC1"), QStringLiteral("ATUAL"), QStringLiteral("DESC2"),
+                 QStringLiteral("NGUIA")});
+    const auto texto = [&](int k) { return linhas.valor(c[k]).toString(); };
+    return VisualizarLendo(
+        e, linhas, ColunasMovimentos,
+        [&] {
+            return QVariantList{texto(0), DataEvento(linhas.valor(c[1])), texto(2), texto(3), texto(4), texto(5), texto(6)};
         },
-        true);
-    VisualizarRelatorio(m.tipo == 7 ? TfmPMOVIMENTACOES_Fazendas(e, m) : TfmPMOVIMENTACOES(e, m), fonte, e.janela);
-    return FimRelatorio::Entregue;
+        m.tipo == 7 ? TfmPMOVIMENTACOES_Fazendas(e, m) : TfmPMOVIMENTACOES(e, m));
 }
 
 // ---- "SANITARIOS" ----------------------------------------------------------------

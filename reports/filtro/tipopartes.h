@@ -92,4 +92,14 @@ private:
 FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const FonteDados &linhas,
                               const std::function<LayoutRelatorio()> &layout);
 
+// The statement's rows to the preview of `layout` as they are read: `linha`
+// makes the row (of `colunas`) of the statement's current row, on a thread
+// of its own while the pages are laid out. What it writes besides the row
+// is read by the summary only, once every row has come.
+FimRelatorio VisualizarLendo(const ExecucaoRelatorio &e, LeituraRelatorio &linhas, const QStringList &colunas,
+                             const std::function<QVariantList()> &linha, const LayoutRelatorio &layout);
+
+// The statement's column of each of `nomes` (-1 when it has none).
+QList<int> IndicesLidos(const LeituraRelatorio &linhas, const QStringList &nomes);
+
 } // namespace bovanta

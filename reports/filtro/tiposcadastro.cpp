@@ -1,8 +1,9 @@
 #include "reports/filtro/tiposcadastro.h"
 #include "reports/filtro/custos.h"
 
+#include "reports/filtro/leiturarelatorio.h"
+#include "reports/filtro/tipopartes.h"
 #include "reports/filtro/tipoanimais.h"
-#include "reports/impressao/dadosconsulta.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
 #include "reports/impressao/visualizacao.h"
@@ -10,7 +11,6 @@
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
-#include "core/dados/errobd.h"
 
 namespace bovanta {
 
@@ -111,8 +111,12 @@ LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, cons
     grade.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 7);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
+    // Read when the summary prints, once every row has come (e outlives the pages).
     r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, l.larguraUtil(), 5,
-            CampoFixo(TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais)), Qt::AlignLeft, 0, true);
+            [&e](const ContextoImpressao &) {
+                return TextoIdioma(421) + QStringLiteral(": ") + QString::number(e.totalAnimais);
+            },
+            Qt::AlignLeft, 0, true);
     return l;
 }
 
@@ -127,27 +131,35 @@ TabelaDados LinhasCustos(Consulta &q)
     return t;
 }
 
-FimRelatorio EntregarElite(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarElite(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
-    const DadosConsulta dados(qrLISTA);
-    if (!dados.ok()) {
-        TratarErroBD(dados.erro(), &qrLISTA);
-        return FimRelatorio::Erro;
-    }
-    VisualizarRelatorio(TformPElite(e), dados, e.janela);
-    return FimRelatorio::Entregue;
+    const QStringList colunas{QStringLiteral("ID_ANIMAL"),  QStringLiteral("COD_ANIMAL"), QStringLiteral("NOME"),
+                              QStringLiteral("COD_FILHO"),  QStringLiteral("NOME_FILHO"), QStringLiteral("SEXO_FILHO"),
+                              QStringLiteral("NASC_FILHO")};
+    const QList<int> c = IndicesLidos(linhas, colunas);
+    return VisualizarLendo(
+        e, linhas, colunas,
+        [&] {
+            QVariantList linha;
+            for (const int i : c)
+                linha << linhas.valor(i);
+            return linha;
+        },
+        TformPElite(e));
 }
 
-FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, Consulta &q)
+FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
-    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO")});
-    const int animal = q.indiceColuna(e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")),
-              nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO")), sexo = q.indiceColuna(QStringLiteral("SEXO"));
-    for (int i = 0; i < q.quantidadeCarregada(); ++i)
-        t.adicionar({q.valorEm(i, animal), q.valorEm(i, nascimento), q.valorEm(i, sexo)});
-    e.totalAnimais = t.quantidade();
-    VisualizarRelatorio(TfmPNASCTO(e, e.filtro.pesagemInicio, e.filtro.pesagemFim), t, e.janela);
-    return FimRelatorio::Entregue;
+    const QList<int> c = IndicesLidos(linhas, {e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
+                                               QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO")});
+    e.totalAnimais = 0;
+    return VisualizarLendo(
+        e, linhas, {QStringLiteral("ANIMAL"), QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("SEXO")},
+        [&] {
+            ++e.totalAnimais;
+            return QVariantList{linhas.valor(c[0]), linhas.valor(c[1]), linhas.valor(c[2])};
+        },
+        TfmPNASCTO(e, e.filtro.pesagemInicio, e.filtro.pesagemFim));
 }
 
 FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA)

@@ -1,7 +1,7 @@
 #pragma once
 // Report kinds of the animal register besides the animal list:
 //   "ELITE": each dam of the selection with her offspring (by genetic dam),
-//     printed straight from qrLISTA by TformPElite, one group per dam;
+//     printed by TformPElite as the rows are read, one group per dam;
 //   "Custos": the purchase value of every animal of the selection (with the
 //     weight filter, only the animals whose last weighing of the period is
 //     inside the bounds), handed to the cost report.
@@ -30,10 +30,11 @@ LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, cons
 // The rows of "Custos": Id_Animal, Cod_Animal, Nome, Custo_Compra.
 TabelaDados LinhasCustos(Consulta &qrLISTA);
 
-// What the kinds do with their rows: the offspring preview (a database
-// error shown), the births preview, the cost report.
-FimRelatorio EntregarElite(ExecucaoRelatorio &e, Consulta &qrLISTA);
-FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, Consulta &qrLISTA);
+// What the kinds do with their rows: the offspring and the births previews
+// as the rows are read (the number of births printed once they have all
+// come), the cost report.
+FimRelatorio EntregarElite(ExecucaoRelatorio &e, LeituraRelatorio &linhas);
+FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas);
 FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA);
 
 } // namespace bovanta

@@ -2,6 +2,7 @@
 // state of their own (grids the tests read, several previews) are classes,
 // the others are their parts.
 #include "reports/filtro/construtorrelatorio.h"
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tipoanimais.h"
 #include "reports/filtro/tipoeventos.h"
 #include "reports/filtro/tipopartes.h"
@@ -27,6 +28,30 @@ FimRelatorio VisualizarLinhas(const ExecucaoRelatorio &e, const FonteDados &linh
         return FimRelatorio::Vazio;
     VisualizarRelatorio(layout(), linhas, e.janela);
     return FimRelatorio::Entregue;
+}
+
+FimRelatorio VisualizarLendo(const ExecucaoRelatorio &e, LeituraRelatorio &linhas, const QStringList &colunas,
+                             const std::function<QVariantList()> &linha, const LayoutRelatorio &layout)
+{
+    const FonteEmLeitura fonte(
+        colunas,
+        [&](FonteEmLeitura &f) {
+            if (!linhas.proxima())
+                return false;
+            f.adicionar(linha());
+            return true;
+        },
+        true);
+    VisualizarRelatorio(layout, fonte, e.janela);
+    return FimRelatorio::Entregue;
+}
+
+QList<int> IndicesLidos(const LeituraRelatorio &linhas, const QStringList &nomes)
+{
+    QList<int> indices;
+    for (const QString &nome : nomes)
+        indices << linhas.indiceColuna(nome);
+    return indices;
 }
 
 namespace {
@@ -57,9 +82,12 @@ auto DoFiltro(SqlRelatorio (*sql)(const FiltroRelatorio &))
 }
 
 // The rows handed on by a kind that asks nothing.
-auto SemOpcoes(FimRelatorio (*entrega)(ExecucaoRelatorio &, Consulta &))
+// What a kind that asks nothing does with its rows, read whole into qrLISTA
+// (Consulta) or as they come (LeituraRelatorio).
+template<class Linhas>
+auto SemOpcoes(FimRelatorio (*entrega)(ExecucaoRelatorio &, Linhas &))
 {
-    return [entrega](ExecucaoRelatorio &e, Consulta &q, const SemEscolha &) { return entrega(e, q); };
+    return [entrega](ExecucaoRelatorio &e, Linhas &q, const SemEscolha &) { return entrega(e, q); };
 }
 
 } // namespace
@@ -96,10 +124,11 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
                        Partes(Simples{nullptr, DoFiltro(SqlApontamentos), SemOpcoes(EntregarApontamentos)}));
     registro.registrar(QStringLiteral("PESAGENS"), Classe<TipoPesagens>());
     registro.registrar(QStringLiteral("PRODUCAO_LEITE"), Classe<TipoProducaoLeite>());
-    registro.registrar(QStringLiteral("ELITE"), Partes(Simples{nullptr, DoFiltro(SqlElite), SemOpcoes(EntregarElite)}));
+    registro.registrar(QStringLiteral("ELITE"),
+                       Partes(Simples{nullptr, DoFiltro(SqlElite), Simples::EntregaLendo(SemOpcoes(EntregarElite))}));
     registro.registrar(QStringLiteral("Custos"), Partes(Simples{nullptr, DoFiltro(SqlCustos), SemOpcoes(EntregarCustos)}));
     registro.registrar(QStringLiteral("NASCIMENTOS"),
-                       Partes(Simples{nullptr, DoFiltro(SqlNascimentos), SemOpcoes(EntregarNascimentos)}));
+                       Partes(Simples{nullptr, DoFiltro(SqlNascimentos), Simples::EntregaLendo(SemOpcoes(EntregarNascimentos))}));
     registro.registrar(QStringLiteral("PARTOS"), Classe<TipoPrevisaoPartos>());
     registro.registrar(QStringLiteral("SECAGEM"), Classe<TipoSecagem>());
     registro.registrar(QStringLiteral("DIAGNOSTICOS"), Classe<TipoDiagnosticos>());
