@@ -80,6 +80,17 @@ protected:
         return m;
     }
 
+    // The movement report of the choice m run from F1: how it ended, its
+    // preview's pages on previas (emptied first).
+    FimRelatorio movimentos(const EscolhaTipoMovimento &m)
+    {
+        previas.modelos.clear();
+        ExecucaoRelatorio e = execucao();
+        e.perguntas.tipoMovimento = [m] { return std::optional(m); };
+        Consulta qrLISTA(e.conexao);
+        return ExecutarRelatorio(QStringLiteral("MOVIMENTOS"), e, qrLISTA);
+    }
+
     GravadorMensagens mensagens;
     GravadorVisualizacoes previas;
 };
@@ -93,10 +104,7 @@ TEST_F(RelatoriosEventos, MovementsOfAKindInThePeriodLeaveOutUnchangedValuesAndT
     movimento(5, 1, "2024-03-05", "1", 4, 6);       // a category change
     executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_LOTE_ATUAL)"
              " VALUES (6, 3, '2024-03-07', '5', 101)");   // a first group: listed
-    ExecucaoRelatorio e = execucao();
-    e.perguntas.tipoMovimento = [this] { return std::optional(tipoMovimento(5)); };
-    Consulta qrLISTA(e.conexao);
-    ASSERT_EQ(ExecutarRelatorio(QStringLiteral("MOVIMENTOS"), e, qrLISTA), FimRelatorio::Entregue);
+    ASSERT_EQ(movimentos(tipoMovimento(5)), FimRelatorio::Entregue);
     ASSERT_EQ(previas.modelos.size(), 1u);
     const ModeloPaginas &m = previas.modelos[0];
     EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), (QStringList{"A02", "A01", "A03"}));
@@ -118,10 +126,7 @@ TEST_F(RelatoriosEventos, AnAnimalsMovementsOfOneDayComeInTheOrderTheyWereRecord
     movimento(8, 1, "2024-03-01", "5", 102, 101);
     movimento(7, 1, "2024-03-01", "5", 101, 102);
     movimento(9, 2, "2024-03-01", "5", 102, 101);
-    ExecucaoRelatorio e = execucao();
-    e.perguntas.tipoMovimento = [this] { return std::optional(tipoMovimento(5)); };
-    Consulta qrLISTA(e.conexao);
-    ASSERT_EQ(ExecutarRelatorio(QStringLiteral("MOVIMENTOS"), e, qrLISTA), FimRelatorio::Entregue);
+    ASSERT_EQ(movimentos(tipoMovimento(5)), FimRelatorio::Entregue);
     ASSERT_EQ(previas.modelos.size(), 1u);
     const ModeloPaginas &m = previas.modelos[0];
     EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), (QStringList{"A01", "A01", "A02"}));
@@ -139,11 +144,7 @@ TEST_F(RelatoriosEventos, FarmTransfersToItselfAreLeftOutAndAChosenOriginKeepsOn
         QStringList animais;
     };
     for (const Caso &c : {Caso{0, {"A01", "A02"}}, Caso{1, {"A01"}}}) {
-        previas.modelos.clear();
-        ExecucaoRelatorio e = execucao();
-        e.perguntas.tipoMovimento = [&] { return std::optional(tipoMovimento(7, c.origem)); };
-        Consulta qrLISTA(e.conexao);
-        ASSERT_EQ(ExecutarRelatorio(QStringLiteral("MOVIMENTOS"), e, qrLISTA), FimRelatorio::Entregue);
+        ASSERT_EQ(movimentos(tipoMovimento(7, c.origem)), FimRelatorio::Entregue);
         ASSERT_EQ(previas.modelos.size(), 1u);
         const ModeloPaginas &m = previas.modelos[0];
         EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL")), c.animais) << c.origem;
@@ -151,11 +152,7 @@ TEST_F(RelatoriosEventos, FarmTransfersToItselfAreLeftOutAndAChosenOriginKeepsOn
         EXPECT_EQ(TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbDESC1")).value(0), QStringLiteral("FAZENDA"));
     }
     // Only the transfer to itself leaving the other farm: nothing kept, message 63.
-    ExecucaoRelatorio e = execucao();
-    e.perguntas.tipoMovimento = [this] { return std::optional(tipoMovimento(7, 3)); };
-    Consulta qrLISTA(e.conexao);
-    previas.modelos.clear();
-    EXPECT_EQ(ExecutarRelatorio(QStringLiteral("MOVIMENTOS"), e, qrLISTA), FimRelatorio::Vazio);
+    EXPECT_EQ(movimentos(tipoMovimento(7, 3)), FimRelatorio::Vazio);
     EXPECT_EQ(mensagens.numeros(), std::vector<unsigned>{63});
     EXPECT_TRUE(previas.modelos.empty());
 }
