@@ -235,7 +235,8 @@ int main(int argc, char **argv)
     const Argumentos &args = bancada.args;
     const QString tipo = args.texto("--tipo=", QStringLiteral("ANIMAIS"));
     const int estilo = args.numero("--estilo=", 2) == 1 ? 1 : 2;
-    const int movimento = QList<int>{1, 3, 4, 7}.contains(args.numero("--movimento=", 5)) ? args.numero("--movimento=", 5) : 5;
+    const int pedido = args.numero("--movimento=", 5);
+    const int movimento = QList<int>{1, 3, 4, 7}.contains(pedido) ? pedido : 5;
     const QString fazenda = args.texto("--fazenda=");
     const QString guardar = args.texto("--guardar=");
     const bool piso = !args.tem("--sem-piso");

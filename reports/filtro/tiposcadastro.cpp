@@ -2,8 +2,8 @@
 #include "reports/filtro/custos.h"
 
 #include "reports/filtro/leiturarelatorio.h"
-#include "reports/filtro/tipopartes.h"
 #include "reports/filtro/tipoanimais.h"
+#include "reports/filtro/tipopartes.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
 #include "reports/impressao/visualizacao.h"

@@ -81,7 +81,6 @@ auto DoFiltro(SqlRelatorio (*sql)(const FiltroRelatorio &))
     return [sql](const ExecucaoRelatorio &e, const SemEscolha &) { return sql(e.filtro); };
 }
 
-// The rows handed on by a kind that asks nothing.
 // What a kind that asks nothing does with its rows, read whole into qrLISTA
 // (Consulta) or as they come (LeituraRelatorio).
 template<class Linhas>
