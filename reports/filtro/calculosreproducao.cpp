@@ -246,9 +246,9 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
             if (diagnosticos.soma > 0 && diagnosticos.quantidade > 0 && k > 0) {
                 const LinhaCalculo &ultima = linhas[k - 1];
                 if (comPlanilha)
-                    l.medias = QStringList{ultima.animal,      QString(), QString(),          TextoIdioma(1410),
-                                           QString(),          diagnosticos.media(), QString(), coberturas.media(),
-                                           QString(),          ieps.media(), ultima.nro,  QString()};
+                    l.medias = QStringList{ultima.animal,        QString(), QString(),          TextoIdioma(1410),
+                                           QString(),            diagnosticos.media(), QString(), coberturas.media(),
+                                           QString(),            ieps.media(),         ultima.nro, QString()};
                 r.resumo.push_back({ultima.animal, coberturas.media(), ieps.media(), ultima.nro});
                 ++r.vacasAvaliadas;
             }
