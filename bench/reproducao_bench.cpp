@@ -234,7 +234,7 @@ int main(int argc, char **argv)
             falhar(qrLISTA.ultimoErro().text());
         const double abrir = msDesde(t);
         t.restart();
-        avaliacao.avaliar(e, qrLISTA);
+        avaliacao.avaliar(e, qrLISTA, false);   // the summary alone, as the report makes it
         std::printf("evaluation steps: calvings into qrLISTA %.1f ms, diagnoses and intervals %.1f ms (%d cows evaluated)\n",
                     abrir, msDesde(t), avaliacao.avaliacao.vacasAvaliadas);
     }

@@ -128,7 +128,7 @@ struct SomaIntervalos
 } // namespace
 
 AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo,
-                            const std::function<void(qint64)> &andamento)
+                            const std::function<void(qint64)> &andamento, bool comPlanilha)
 {
     const auto relatar = [&andamento](size_t i) {
         if (andamento)
@@ -245,9 +245,10 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
         if (!l.parto) {
             if (diagnosticos.soma > 0 && diagnosticos.quantidade > 0 && k > 0) {
                 const LinhaCalculo &ultima = linhas[k - 1];
-                l.medias = QStringList{ultima.animal, QString(),        QString(),         TextoIdioma(1410),
-                                       QString(),     diagnosticos.media(), QString(),      coberturas.media(),
-                                       QString(),     ieps.media(),     ultima.nro,        QString()};
+                if (comPlanilha)
+                    l.medias = QStringList{ultima.animal,        QString(), QString(),          TextoIdioma(1410),
+                                           QString(),            diagnosticos.media(), QString(), coberturas.media(),
+                                           QString(),            ieps.media(),         ultima.nro, QString()};
                 r.resumo.push_back({ultima.animal, coberturas.media(), ieps.media(), ultima.nro});
                 ++r.vacasAvaliadas;
             }
@@ -257,6 +258,8 @@ AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiag
         }
     }
 
+    if (!comPlanilha)
+        return r;
     r.calculos.reserve(int(linhas.size()) + 1);
     r.calculos.push_back({QStringLiteral("Cod. Animal"), QStringLiteral("Nro. Parto"), TextoIdioma(1411),
                           TextoIdioma(1412), TextoIdioma(1413),

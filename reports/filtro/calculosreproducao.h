@@ -113,8 +113,10 @@ struct AvaliacaoFemeas
 // it (from its own date when it is her first gestation or the first in the
 // list).
 // `andamento`, when given, is told each calving taken (its place in the
-// pass); what it throws (a cancelled report) stops the work there.
+// pass); what it throws (a cancelled report) stops the work there. Without
+// `comPlanilha` only the summary is made (the printed report needs no more;
+// the work sheet of a whole herd is a few hundred thousand rows of texts).
 AvaliacaoFemeas TfmCALCULOS(std::vector<PartoAvaliado> partos, const ProximoDiagnostico &proximo,
-                            const std::function<void(qint64)> &andamento = {});
+                            const std::function<void(qint64)> &andamento = {}, bool comPlanilha = true);
 
 } // namespace bovanta

@@ -185,8 +185,9 @@ class TipoAvaliacaoFemeas : public TipoRelatorio
 public:
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
     FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
-    // The work sheet and the summary from the open statement.
-    QSqlError avaliar(const ExecucaoRelatorio &e, Consulta &qrLISTA);
+    // The summary and, with `comPlanilha`, the work sheet from the open
+    // statement.
+    QSqlError avaliar(const ExecucaoRelatorio &e, Consulta &qrLISTA, bool comPlanilha = true);
     AvaliacaoFemeas avaliacao;
 };
 

@@ -791,7 +791,7 @@ SqlRelatorio TipoAvaliacaoFemeas::montarSql(const ExecucaoRelatorio &e) const
                                     + QStringLiteral(",A.ID_ANIMAL,B.DATA"));
 }
 
-QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
+QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, bool comPlanilha)
 {
     auto coluna = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
     const int cod = coluna("COD_ANIMAL"), nome = coluna("NOME"), id = coluna("FG_ID_ANIMAL"), data = coluna("DATA"),
@@ -825,13 +825,14 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q)
     avaliacao = TfmCALCULOS(
         std::move(partos),
         [&diagnosticos](long long vaca, const QDate &apos) { return diagnosticos.proximo(vaca, apos); },
-        RelatarEspera);
+        RelatarEspera, comPlanilha);
     return {};
 }
 
 FimRelatorio TipoAvaliacaoFemeas::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
-    if (const QSqlError erro = avaliar(e, qrLISTA); erro.isValid()) {
+    // The report prints the summary only.
+    if (const QSqlError erro = avaliar(e, qrLISTA, false); erro.isValid()) {
         TratarErroBD(erro);
         return FimRelatorio::Erro;
     }

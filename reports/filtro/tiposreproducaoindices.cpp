@@ -9,6 +9,7 @@
 #include "core/base/textos.h"
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,17 +63,13 @@ QStringList FiltroIndices(const FiltroRelatorio &f, bool contandoMortes, QVarian
     return linhas;
 }
 
-// Runs one counting statement: head + " WHERE " + conditions (+ tail); the
-// values of its columns (a null sum is 0).
+// Runs one counting statement: head + " WHERE " + conditions; the values of
+// its columns (a null sum is 0).
 QSqlError ContarIndice(const QString &conexao, const QString &cabeca, const QStringList &condicoes,
-                       const QVariantMap &parametros, int colunas, std::vector<long long> &valores,
-                       const QString &cauda)
+                       const QVariantMap &parametros, int colunas, std::vector<long long> &valores)
 {
     Consulta q(conexao);
-    QStringList linhas{cabeca, QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "))};
-    if (!cauda.isEmpty())
-        linhas << cauda;
-    q.definirSQL(linhas);
+    q.definirSQL({cabeca, QStringLiteral("WHERE ") + condicoes.join(QStringLiteral(" AND "))});
     for (auto i = parametros.cbegin(); i != parametros.cend(); ++i)
         q.definirParametro(i.key(), i.value());
     // The count runs where the report's wait stays live (its Cancel answers).
@@ -95,53 +92,64 @@ QSqlError ContarIndice(const QString &conexao, const QString &cabeca, const QStr
 QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &conexao, IndicesReprodutivos &r)
 {
     r.colunas = QStringList(13, QString());
-    auto contar = [&](const char *cabeca, const QStringList &proprias, bool mortes, bool comPeriodo,
-                      std::initializer_list<int> destinos, const char *cauda = "") {
-        QVariantMap p;
-        if (comPeriodo) {
-            p.insert(QStringLiteral("P30"), f.pesagemInicio);
-            p.insert(QStringLiteral("P31"), f.pesagemFim);
-        }
-        const QStringList condicoes = proprias + FiltroIndices(f, mortes, p);
+    // One counting statement over the animals of the indices' filter (the
+    // deaths' own when `mortes`), the period named :P30 and :P31; its columns
+    // go to these columns of the row.
+    auto contar = [&](const QString &cabeca, bool mortes, std::initializer_list<int> destinos) {
+        QVariantMap p{{QStringLiteral("P30"), f.pesagemInicio}, {QStringLiteral("P31"), f.pesagemFim}};
+        const QStringList condicoes = FiltroIndices(f, mortes, p);
         std::vector<long long> v;
-        const QSqlError erro =
-            ContarIndice(conexao, QLatin1String(cabeca), condicoes, p, int(destinos.size()), v, QLatin1String(cauda));
+        const QSqlError erro = ContarIndice(conexao, cabeca, condicoes, p, int(destinos.size()), v);
         size_t i = 0;
         for (const int coluna : destinos)
             r.colunas[coluna] = QString::number(erro.isValid() ? 0 : v[i++]);
         return erro;
     };
-    const QString periodo = QStringLiteral("(B.DATA BETWEEN :P30 AND :P31)");
+    // Each statement joins the animals once per row it counts (their filter
+    // lives on them): the rows are gathered per animal before the join where
+    // the count allows it, and counts over the same rows or the same animals
+    // share one statement.
     const QSqlError erros[] = {
         // Birth rate: the pregnancies diagnosed in the period (a cow's positive
         // diagnoses of one covering are one pregnancy), and those whose
-        // covering brought a birth (an abortion is no birth; a stillborn calf is).
-        contar("SELECT COUNT(*) AS DIAGNOSTICOS, SUM(CASE WHEN EXISTS(SELECT 1 FROM PARTOS P WHERE P.FG_ID_ANIMAL = "
-               "X.FG_ID_ANIMAL AND P.DATA_COBERTURA = X.DATA_COBERTURA AND P.FG_ID_TIPO_PARTO IS DISTINCT FROM 8) "
-               "THEN 1 ELSE 0 END) AS NASCIDOS FROM (SELECT DISTINCT B.FG_ID_ANIMAL, B.DATA_COBERTURA FROM "
-               "DIAGNOSTICOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL",
-               {QStringLiteral("B.PRENHA = 'S'"), periodo}, false, true, {1, 2}, ") X"),
-        // Fertility: females pregnant from coverings of the period, females covered in it.
-        contar("SELECT COUNT(DISTINCT B.FG_ID_ANIMAL) as PRENHAS FROM DIAGNOSTICOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL "
-               "= A.ID_ANIMAL",
-               {QStringLiteral("(B.DATA_COBERTURA BETWEEN :P30 AND :P31)"), QStringLiteral("B.PRENHA = 'S'")}, false,
-               true, {4}),
-        contar("SELECT COUNT(DISTINCT B.FG_ID_ANIMAL) as TOT_COB FROM COBERTURAS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = "
-               "A.ID_ANIMAL",
-               {periodo}, false, true, {5}),
+        // covering brought a birth (an abortion is no birth; a stillborn calf
+        // is). Fertility's pregnant females: those with a positive diagnosis
+        // of a covering of the period. Both from one read of the positive
+        // diagnoses, one row per cow and covering.
+        contar(QStringLiteral(
+                   "SELECT COUNT(CASE WHEN X.NO_PERIODO = 1 THEN 1 END) AS DIAGNOSTICOS, SUM(CASE WHEN X.NO_PERIODO "
+                   "= 1 AND EXISTS(SELECT 1 FROM PARTOS P WHERE P.FG_ID_ANIMAL = X.FG_ID_ANIMAL AND P.DATA_COBERTURA "
+                   "= X.DATA_COBERTURA AND P.FG_ID_TIPO_PARTO IS DISTINCT FROM 8) THEN 1 ELSE 0 END) AS NASCIDOS, "
+                   "COUNT(DISTINCT CASE WHEN X.COBERTURA_NO_PERIODO = 1 THEN X.FG_ID_ANIMAL END) AS PRENHAS FROM "
+                   "(SELECT B.FG_ID_ANIMAL, B.DATA_COBERTURA, MAX(CASE WHEN B.DATA BETWEEN :P30 AND :P31 THEN 1 ELSE "
+                   "0 END) AS NO_PERIODO, MAX(CASE WHEN B.DATA_COBERTURA BETWEEN :P30 AND :P31 THEN 1 ELSE 0 END) AS "
+                   "COBERTURA_NO_PERIODO FROM DIAGNOSTICOS B WHERE B.PRENHA = 'S' AND (B.DATA BETWEEN :P30 AND :P31 "
+                   "OR B.DATA_COBERTURA BETWEEN :P30 AND :P31) GROUP BY B.FG_ID_ANIMAL, B.DATA_COBERTURA) X JOIN "
+                   "ANIMAIS A ON X.FG_ID_ANIMAL = A.ID_ANIMAL"),
+               false, {1, 2, 4}),
+        // Fertility: the females covered in the period.
+        contar(QStringLiteral("SELECT COUNT(*) AS TOT_COB FROM (SELECT DISTINCT B.FG_ID_ANIMAL FROM COBERTURAS B "
+                              "WHERE B.DATA BETWEEN :P30 AND :P31) B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL"),
+               false, {5}),
         // Mortality: deaths of the period among the animals of the selection
-        // (a sale recorded on the card is no death).
-        contar("SELECT COUNT(B.FG_ID_ANIMAL) AS TOT_MOR FROM DADOS_SANITARIOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = "
-               "A.id_animal",
-               {periodo, CondicaoMorte(QStringLiteral("B"), QStringLiteral("A"))}, true, true, {7}),
-        contar("SELECT COUNT(A.ID_ANIMAL) AS TOTAL FROM ANIMAIS A", {}, true, false, {8}),
+        // (a sale recorded on the card is no death), and the animals. The
+        // write-offs are looked up for the dead animals only.
+        contar(QStringLiteral("SELECT SUM(CASE WHEN A.FG_ID_CATEGORIA = %1 THEN (SELECT COUNT(*) FROM "
+                              "DADOS_SANITARIOS B WHERE B.FG_ID_ANIMAL = A.ID_ANIMAL AND (B.DATA BETWEEN :P30 AND "
+                              ":P31) AND %2) ELSE 0 END) AS TOT_MOR, COUNT(A.ID_ANIMAL) AS TOTAL FROM ANIMAIS A")
+                   .arg(CategoriaMorto)
+                   .arg(CondicaoMorte(QStringLiteral("B"), QStringLiteral("A"))),
+               true, {7, 8}),
         // Neonatal mortality: stillborn calves (type 5) against live births
         // (every other type, a birth without a type too). An abortion (type
         // 8) is neither.
-        contar("SELECT SUM(CASE WHEN B.FG_ID_TIPO_PARTO = 5 THEN 1 ELSE 0 END) AS TOT_MORTOS, SUM(CASE WHEN "
-               "B.FG_ID_TIPO_PARTO IS DISTINCT FROM 5 AND B.FG_ID_TIPO_PARTO IS DISTINCT FROM 8 THEN 1 ELSE 0 END) AS "
-               "TOT_VIVOS FROM PARTOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL",
-               {periodo}, false, true, {10, 11}),
+        contar(QStringLiteral(
+                   "SELECT SUM(B.MORTOS) AS TOT_MORTOS, SUM(B.VIVOS) AS TOT_VIVOS FROM (SELECT B.FG_ID_ANIMAL, "
+                   "SUM(CASE WHEN B.FG_ID_TIPO_PARTO = 5 THEN 1 ELSE 0 END) AS MORTOS, SUM(CASE WHEN "
+                   "B.FG_ID_TIPO_PARTO IS DISTINCT FROM 5 AND B.FG_ID_TIPO_PARTO IS DISTINCT FROM 8 THEN 1 ELSE 0 END) "
+                   "AS VIVOS FROM PARTOS B WHERE B.DATA BETWEEN :P30 AND :P31 GROUP BY B.FG_ID_ANIMAL) B JOIN ANIMAIS "
+                   "A ON B.FG_ID_ANIMAL = A.ID_ANIMAL"),
+               false, {10, 11}),
     };
     for (const QSqlError &e : erros)
         if (e.isValid())

@@ -500,6 +500,26 @@ TEST_F(RelatoriosReproducao, ReproductiveIndicesCountOverTheHerdSelection)
     EXPECT_EQ(r.colunas.mid(7, 3), (QStringList{"0", "60", "0,00"}));
 }
 
+TEST_F(RelatoriosReproducao, ReproductiveIndicesTellTheDiagnosisDateFromItsCoveringDate)
+{
+    for (const int id : {200, 202, 204, 206})
+        animal(id, QStringLiteral("V%1").arg(id).toLatin1().constData(), "F");
+    diagnostico(200, "2025-01-05", "2024-11-01");   // covered in the period, diagnosed after it
+    diagnostico(202, "2023-12-28", "2023-12-01");   // one pregnancy, diagnosed before and in the period
+    diagnostico(202, "2024-01-20", "2023-12-01");
+    diagnostico(204, "2024-03-01", "2024-02-01");   // both in the period, twice, and calved
+    diagnostico(204, "2024-05-01", "2024-02-01");
+    parto(204, 1, "2024-11-10", "2024-02-01");
+    diagnostico(206, "2024-03-01", "2024-02-01", "N");
+
+    ExecucaoRelatorio e = execucao({}, D("2024-01-01"), D("2024-12-31"));
+    IndicesReprodutivos r;
+    ASSERT_FALSE(CalcularIndicesReprodutivos(e.filtro, e.conexao, r).isValid());
+    // Pregnancies diagnosed in the period (202, 204), the one that calved,
+    // the rate; the females pregnant from coverings of the period (200, 204).
+    EXPECT_EQ(r.colunas.mid(1, 4), (QStringList{"2", "1", "50,00", "2"}));
+}
+
 TEST_F(RelatoriosReproducao, FemaleEvaluationFromTheFilterWindowToAPdf)
 {
     animal(30, "V030", "F");
