@@ -392,53 +392,77 @@ FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, LeituraRelatorio &linhas, 
 
 SqlRelatorio SqlApontamentos(const FiltroRelatorio &f)
 {
+    // The herd read in its order, each animal's appointments through its
+    // index (the period's condition keeps the animals that have one).
     const QStringList select{
         QStringLiteral("SELECT a.ID_ANIMAL, a.COD_ANIMAL, a.NOME, a.DATA_NASCIMENTO, ap.DATA, ap.HORA,"
                        " tr.DESCRICAO AS TAREFA, tr.ES_CAPTION AS TAREA, ap.OPCAO, ap.VALOR, ap.TIPO"),
-        QStringLiteral("FROM APONTAMENTOS ap"),
-        QStringLiteral("JOIN ANIMAIS a ON a.ID_ANIMAL = ap.FG_ID_ANIMAL"),
+        QStringLiteral("FROM ANIMAIS a"),
+        QStringLiteral("LEFT JOIN APONTAMENTOS ap ON ap.FG_ID_ANIMAL = a.ID_ANIMAL"),
         QStringLiteral("LEFT JOIN TAREFAS tr ON tr.ID_TAREFA = ap.FG_ID_TAREFA")};
     const QVariantMap parametros{{QStringLiteral("P30"), f.pesagemInicio}, {QStringLiteral("P31"), f.pesagemFim}};
-    return MontarSelecaoAnimais(f, select, {QStringLiteral("ap.DATA BETWEEN :P30 AND :P31")}, parametros,
-                                QStringLiteral("ORDER BY ")
-                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("a.NOME") : QStringLiteral("a.COD_ANIMAL"))
-                                    + QStringLiteral(", a.ID_ANIMAL, ap.DATA, ap.HORA"));
+    SqlRelatorio sql = MontarSelecaoAnimais(f, select, {QStringLiteral("ap.DATA BETWEEN :P30 AND :P31")}, parametros,
+                                            QString());
+    OrdenarPeloIndice(sql, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA"), QStringLiteral("HORA")});
+    return sql;
 }
 
-TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje)
+namespace {
+
+// The appointment report's rows, one statement row at a time: the animal,
+// its birth date and age on its first line only; counts the animals into
+// e.totalAnimais.
+class LinhaApontamento
 {
-    TabelaDados t(ColunasApontamentos);
-    const IndicesEventos c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
-                                      e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
-                                      QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("DATA"),
-                                      e.pais == QLatin1String("br") ? QStringLiteral("TAREFA") : QStringLiteral("TAREA"),
-                                      QStringLiteral("OPCAO"), QStringLiteral("VALOR"), QStringLiteral("TIPO")});
-    const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
-    const QString branco = QStringLiteral(" ");
-    QSet<int> vistos;
-    e.totalAnimais = 0;
-    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        const int id = ValorEvento(qrLISTA, i, c[0]).toInt();
-        QVariantList linha;
-        if (vistos.contains(id)) {
-            linha << branco << branco << branco << branco;
+public:
+    // `coluna` gives a column's index by name.
+    template <typename Coluna>
+    LinhaApontamento(ExecucaoRelatorio &e, const QDate &hoje, Coluna coluna)
+        : m_e(e)
+        , m_agora(hoje, QTime(0, 0), Qt::UTC)
+    {
+        for (const QString &nome : {QStringLiteral("ID_ANIMAL"),
+                                    e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
+                                    QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("DATA"),
+                                    e.pais == QLatin1String("br") ? QStringLiteral("TAREFA") : QStringLiteral("TAREA"),
+                                    QStringLiteral("OPCAO"), QStringLiteral("VALOR"), QStringLiteral("TIPO")})
+            m_c << coluna(nome);
+        m_e.totalAnimais = 0;
+    }
+
+    // The row of a statement row (`valor` gives a column's value by index).
+    template <typename Valor>
+    QVariantList linha(Valor valor)
+    {
+        const auto v = [&valor](int c) { return c >= 0 ? QVariant(valor(c)) : QVariant(); };
+        const int id = v(m_c[0]).toInt();
+        QVariantList l;
+        if (m_vistos.contains(id)) {
+            const QString branco = QStringLiteral(" ");
+            l << branco << branco << branco << branco;
         } else {
-            vistos.insert(id);
-            ++e.totalAnimais;
-            const QDate nascimento = ValorEvento(qrLISTA, i, c[2]).toDate();
+            m_vistos.insert(id);
+            ++m_e.totalAnimais;
+            const QDate nascimento = v(m_c[2]).toDate();
             QString idade;
             if (nascimento.isValid())
-                IdadeEntreDatas(idade, agora, QDateTime(nascimento, QTime(0, 0), Qt::UTC));
-            linha << id << ValorEvento(qrLISTA, i, c[1]).toString() << DataEvento(nascimento) << idade;
+                IdadeEntreDatas(idade, m_agora, QDateTime(nascimento, QTime(0, 0), Qt::UTC));
+            l << id << v(m_c[1]).toString() << DataEvento(nascimento) << idade;
         }
-        for (int k = 3; k < 8; ++k) {
-            const QVariant v = ValorEvento(qrLISTA, i, c[k]);
-            linha << (k == 3 ? QVariant(DataEvento(v)) : QVariant(v.toString()));
-        }
-        t.adicionar(linha);
+        l << DataEvento(v(m_c[3]));
+        for (int k = 4; k < 8; ++k)
+            l << v(m_c[k]).toString();
+        return l;
     }
-    return t;
-}
+
+private:
+    ExecucaoRelatorio &m_e;
+    QDateTime m_agora;
+    QList<int> m_c;
+    QSet<int> m_vistos;
+};
+
+} // namespace
 
 LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
 {
@@ -460,10 +484,21 @@ LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
     return l;
 }
 
-FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
-    return VisualizarLinhas(e, LinhasApontamentos(qrLISTA, e, QDate::currentDate()),
-                            [&] { return TfmPAPONTAMENTOS(e); });
+    LinhaApontamento linha(e, QDate::currentDate(), [&linhas](const QString &nome) { return linhas.indiceColuna(nome); });
+    // The rows are made on a thread of their own while the pages are laid out.
+    const FonteEmLeitura fonte(
+        ColunasApontamentos,
+        [&](FonteEmLeitura &f) {
+            if (!linhas.proxima())
+                return false;
+            f.adicionar(linha.linha([&linhas](int c) { return linhas.valor(c); }));
+            return true;
+        },
+        true);
+    VisualizarRelatorio(TfmPAPONTAMENTOS(e), fonte, e.janela);
+    return FimRelatorio::Entregue;
 }
 
 } // namespace bovanta

@@ -92,7 +92,11 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
                        Partes(PartesTipo<EscolhaSanitario>{&PerguntasRelatorio::sanitario, DoFiltro(SqlSanitarios),
                                                            PartesTipo<EscolhaSanitario>::EntregaLendo(EntregarSanitarios)}));
     registro.registrar(QStringLiteral("APONTAMENTOS"),
-                       Partes(Simples{nullptr, DoFiltro(SqlApontamentos), SemOpcoes(EntregarApontamentos)}));
+                       Partes(Simples{nullptr, DoFiltro(SqlApontamentos),
+                                      Simples::EntregaLendo([](ExecucaoRelatorio &e, LeituraRelatorio &linhas,
+                                                               const SemEscolha &) {
+                                          return EntregarApontamentos(e, linhas);
+                                      })}));
     registro.registrar(QStringLiteral("PESAGENS"), Classe<TipoPesagens>());
     registro.registrar(QStringLiteral("PRODUCAO_LEITE"), Classe<TipoProducaoLeite>());
     registro.registrar(QStringLiteral("ELITE"), Partes(Simples{nullptr, DoFiltro(SqlElite), SemOpcoes(EntregarElite)}));
