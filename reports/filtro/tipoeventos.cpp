@@ -267,9 +267,10 @@ SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
                        " b.Resposta,(SELECT CODIGO FROM EVENTOS_SANITARIOS WHERE B.fg_id_EVENTO = id_EVENTO_SANITARIO)"
                        " AS TAREFA,(SELECT CODIGO FROM CATEGORIAS WHERE a.fg_id_CATEGORIA = CATEGORIAS.id_CATEGORIA)"
                        " AS CCAT"),
-        QStringLiteral("FROM ANIMAIS A, DADOS_SANITARIOS b")};
-    QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL"),
-                          QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))")};
+        // The herd read in its order, each animal's records through its
+        // index (the conditions on the records keep the animals that have one).
+        QStringLiteral("FROM ANIMAIS A LEFT JOIN DADOS_SANITARIOS b ON B.FG_ID_ANIMAL = A.ID_ANIMAL")};
+    QStringList condicoes{QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))")};
     QVariantMap parametros{{QStringLiteral("P30"), s.inicio}, {QStringLiteral("P31"), s.fim}};
     // TIPO is a one-letter text column: 0 death, 1 medicine, 2 vaccine.
     if (s.tipo == 1 || s.tipo == 2) {
@@ -282,10 +283,9 @@ SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
     } else {
         condicoes << QStringLiteral("B.TIPO <> '0'");
     }
-    return MontarSelecaoAnimais(f, select, condicoes, parametros,
-                                QStringLiteral("ORDER BY ")
-                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
-                                    + QStringLiteral(", A.ID_ANIMAL, B.DATA"));
+    SqlRelatorio sql = MontarSelecaoAnimais(f, select, condicoes, parametros, QString());
+    OrdenarPeloIndice(sql, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA")});
+    return sql;
 }
 
 namespace {
