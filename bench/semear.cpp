@@ -5,7 +5,8 @@
 // The file is a copy of the template; then several own farms with groups,
 // locations, herds, diets and work sessions are added, and N animals (250 000
 // by default) with parents, four weighings each, sanitary records and a
-// movement; the females also get coverings, diagnoses and births. Rows go in
+// movement; the females also get coverings, diagnoses, births and eight
+// monthly milk recordings, every other animal two appointments. Rows go in
 // through prepared statements in large transactions.
 #include "bench/apoio_bench.h"
 
@@ -338,6 +339,29 @@ int main(int argc, char **argv)
         executar(bd, QStringLiteral("SET GENERATOR GEN_COBERTURA TO %1").arg(idc + 1000));
         executar(bd, QStringLiteral("SET GENERATOR GEN_DIAGNOSTICO TO %1").arg(idd + 1000));
         executar(bd, QStringLiteral("SET GENERATOR GEN_PARTO TO %1").arg(idpt + 1000));
+    }
+    {
+        // Milk recordings, monthly over the last eight months, of every
+        // female; two appointments of every other animal.
+        Lote leite(bd, QStringLiteral("INSERT INTO PRODUCAO_LEITE (PK_PRODUCAO_LEITE, FG_ANIMAL, DATA, HORA, PRODUCAO, "
+                                      "FG_SITUACAO) VALUES (?, ?, ?, ?, ?, 1)"));
+        Lote apo(bd, QStringLiteral("INSERT INTO APONTAMENTOS (ID_APONTAMENTO, FG_ID_ANIMAL, DATA, HORA, FG_ID_TAREFA, "
+                                    "OPCAO, VALOR, TIPO) VALUES (?, ?, ?, ?, ?, ?, ?, 'A')"));
+        qint64 idl = 0, ida = 0;
+        for (int id = externos + 1; id <= animais; ++id) {
+            if (femea(id))
+                for (int k = 0; k < 8; ++k)
+                    leite.linha({++idl, id, hoje.addDays(-30 * (8 - k)), QTime(6, 30), 5.0 + rnd.bounded(350u) / 10.0});
+            if (id % 2)
+                for (int k = 0; k < 2; ++k)
+                    apo.linha({++ida, id, hoje.addDays(-90 * (2 - k) + int(rnd.bounded(60u))), QTime(8, 0),
+                               3 + int(rnd.bounded(5u)), QStringLiteral("Opção %1").arg(rnd.bounded(7u)),
+                               QString::number(rnd.bounded(500u))});
+        }
+        std::printf("milk recordings: %lld, appointments: %lld in %.1f s\n", leite.total(), apo.total(),
+                    relogio.elapsed() / 1000.0);
+        executar(bd, QStringLiteral("SET GENERATOR GEN_PRODUCAO_LEITE TO %1").arg(idl + 1000));
+        executar(bd, QStringLiteral("SET GENERATOR GEN_APONTAMENTO TO %1").arg(ida + 1000));
     }
     for (const char *g : {"GEN_ANIMAL", "GEN_PESAGEM", "GEN_DADO_SANITARIO", "GEN_MOVIMENTACAO"})
         executar(bd, QStringLiteral("SET GENERATOR %1 TO %2").arg(QLatin1String(g)).arg(qint64(animais) * 4 + 1000));

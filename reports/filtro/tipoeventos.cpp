@@ -36,23 +36,6 @@ QString LegendaAnimalEvento(const FiltroRelatorio &f)
     return TextoIdioma(f.porManejo ? 304 : 64);
 }
 
-// The column of each row of qrLISTA, -1 when absent.
-struct IndicesEventos
-{
-    IndicesEventos(const Consulta &q, const QStringList &nomes)
-    {
-        for (const QString &n : nomes)
-            indices << q.indiceColuna(n);
-    }
-    QList<int> indices;
-    int operator[](int i) const { return indices.at(i); }
-};
-
-QVariant ValorEvento(Consulta &q, int linha, int coluna)
-{
-    return coluna >= 0 ? q.valorEm(linha, coluna) : QVariant();
-}
-
 // Each movement kind: its table of codes, key and description column.
 struct TabelaMovimento
 {
@@ -268,9 +251,10 @@ SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
                        " b.Resposta,(SELECT CODIGO FROM EVENTOS_SANITARIOS WHERE B.fg_id_EVENTO = id_EVENTO_SANITARIO)"
                        " AS TAREFA,(SELECT CODIGO FROM CATEGORIAS WHERE a.fg_id_CATEGORIA = CATEGORIAS.id_CATEGORIA)"
                        " AS CCAT"),
-        QStringLiteral("FROM ANIMAIS A, DADOS_SANITARIOS b")};
-    QStringList condicoes{QStringLiteral("A.ID_ANIMAL = B.FG_ID_ANIMAL"),
-                          QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))")};
+        // The herd read in its order, each animal's records through its
+        // index (the conditions on the records keep the animals that have one).
+        QStringLiteral("FROM ANIMAIS A LEFT JOIN DADOS_SANITARIOS b ON B.FG_ID_ANIMAL = A.ID_ANIMAL")};
+    QStringList condicoes{QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))")};
     QVariantMap parametros{{QStringLiteral("P30"), s.inicio}, {QStringLiteral("P31"), s.fim}};
     // TIPO is a one-letter text column: 0 death, 1 medicine, 2 vaccine.
     if (s.tipo == 1 || s.tipo == 2) {
@@ -283,10 +267,9 @@ SqlRelatorio SqlSanitarios(const FiltroRelatorio &f, const EscolhaSanitario &s)
     } else {
         condicoes << QStringLiteral("B.TIPO <> '0'");
     }
-    return MontarSelecaoAnimais(f, select, condicoes, parametros,
-                                QStringLiteral("ORDER BY ")
-                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
-                                    + QStringLiteral(", A.ID_ANIMAL, B.DATA"));
+    SqlRelatorio sql = MontarSelecaoAnimais(f, select, condicoes, parametros, QString());
+    OrdenarPeloIndice(sql, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA")});
+    return sql;
 }
 
 namespace {
@@ -375,71 +358,86 @@ LayoutRelatorio TfmPSANITARIOS(const ExecucaoRelatorio &e, const EscolhaSanitari
 FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, LeituraRelatorio &linhas, const EscolhaSanitario &s)
 {
     LinhaSanitaria linha(e, [&linhas](const QString &nome) { return linhas.indiceColuna(nome); });
-    // The rows are made on a thread of their own while the pages are laid out.
-    const FonteEmLeitura fonte(
-        ColunasSanitarios,
-        [&](FonteEmLeitura &f) {
-            if (!linhas.proxima())
-                return false;
-            f.adicionar(linha.linha([&linhas](int c) { return linhas.valor(c); }));
-            return true;
-        },
-        true);
-    VisualizarRelatorio(TfmPSANITARIOS(e, s), fonte, e.janela);
-    return FimRelatorio::Entregue;
+    return VisualizarLendo(
+        e, linhas, ColunasSanitarios, [&] { return linha.linha([&linhas](int c) { return linhas.valor(c); }); },
+        TfmPSANITARIOS(e, s));
 }
 
 // ---- "APONTAMENTOS" --------------------------------------------------------------
 
 SqlRelatorio SqlApontamentos(const FiltroRelatorio &f)
 {
+    // The herd read in its order, each animal's appointments through its
+    // index (the period's condition keeps the animals that have one).
     const QStringList select{
         QStringLiteral("SELECT a.ID_ANIMAL, a.COD_ANIMAL, a.NOME, a.DATA_NASCIMENTO, ap.DATA, ap.HORA,"
                        " tr.DESCRICAO AS TAREFA, tr.ES_CAPTION AS TAREA, ap.OPCAO, ap.VALOR, ap.TIPO"),
-        QStringLiteral("FROM APONTAMENTOS ap"),
-        QStringLiteral("JOIN ANIMAIS a ON a.ID_ANIMAL = ap.FG_ID_ANIMAL"),
+        QStringLiteral("FROM ANIMAIS a"),
+        QStringLiteral("LEFT JOIN APONTAMENTOS ap ON ap.FG_ID_ANIMAL = a.ID_ANIMAL"),
         QStringLiteral("LEFT JOIN TAREFAS tr ON tr.ID_TAREFA = ap.FG_ID_TAREFA")};
     const QVariantMap parametros{{QStringLiteral("P30"), f.pesagemInicio}, {QStringLiteral("P31"), f.pesagemFim}};
-    return MontarSelecaoAnimais(f, select, {QStringLiteral("ap.DATA BETWEEN :P30 AND :P31")}, parametros,
-                                QStringLiteral("ORDER BY ")
-                                    + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("a.NOME") : QStringLiteral("a.COD_ANIMAL"))
-                                    + QStringLiteral(", a.ID_ANIMAL, ap.DATA, ap.HORA"));
+    SqlRelatorio sql = MontarSelecaoAnimais(f, select, {QStringLiteral("ap.DATA BETWEEN :P30 AND :P31")}, parametros,
+                                            QString());
+    OrdenarPeloIndice(sql, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA"), QStringLiteral("HORA")});
+    return sql;
 }
 
-TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje)
+namespace {
+
+// The appointment report's rows, one statement row at a time: the animal,
+// its birth date and age on its first line only; counts the animals into
+// e.totalAnimais.
+class LinhaApontamento
 {
-    TabelaDados t(ColunasApontamentos);
-    const IndicesEventos c(qrLISTA, {QStringLiteral("ID_ANIMAL"),
-                                      e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
-                                      QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("DATA"),
-                                      e.pais == QLatin1String("br") ? QStringLiteral("TAREFA") : QStringLiteral("TAREA"),
-                                      QStringLiteral("OPCAO"), QStringLiteral("VALOR"), QStringLiteral("TIPO")});
-    const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
-    const QString branco = QStringLiteral(" ");
-    QSet<int> vistos;
-    e.totalAnimais = 0;
-    for (int i = 0; i < qrLISTA.quantidadeCarregada(); ++i) {
-        const int id = ValorEvento(qrLISTA, i, c[0]).toInt();
-        QVariantList linha;
-        if (vistos.contains(id)) {
-            linha << branco << branco << branco << branco;
+public:
+    // `coluna` gives a column's index by name.
+    template <typename Coluna>
+    LinhaApontamento(ExecucaoRelatorio &e, const QDate &hoje, Coluna coluna)
+        : m_e(e)
+        , m_agora(hoje, QTime(0, 0), Qt::UTC)
+    {
+        for (const QString &nome : {QStringLiteral("ID_ANIMAL"),
+                                    e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
+                                    QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("DATA"),
+                                    e.pais == QLatin1String("br") ? QStringLiteral("TAREFA") : QStringLiteral("TAREA"),
+                                    QStringLiteral("OPCAO"), QStringLiteral("VALOR"), QStringLiteral("TIPO")})
+            m_c << coluna(nome);
+        m_e.totalAnimais = 0;
+    }
+
+    // The row of a statement row (`valor` gives a column's value by index).
+    template <typename Valor>
+    QVariantList linha(Valor valor)
+    {
+        const auto v = [&valor](int c) { return c >= 0 ? QVariant(valor(c)) : QVariant(); };
+        const int id = v(m_c[0]).toInt();
+        QVariantList l;
+        if (m_vistos.contains(id)) {
+            const QString branco = QStringLiteral(" ");
+            l << branco << branco << branco << branco;
         } else {
-            vistos.insert(id);
-            ++e.totalAnimais;
-            const QDate nascimento = ValorEvento(qrLISTA, i, c[2]).toDate();
+            m_vistos.insert(id);
+            ++m_e.totalAnimais;
+            const QDate nascimento = v(m_c[2]).toDate();
             QString idade;
             if (nascimento.isValid())
-                IdadeEntreDatas(idade, agora, QDateTime(nascimento, QTime(0, 0), Qt::UTC));
-            linha << id << ValorEvento(qrLISTA, i, c[1]).toString() << DataEvento(nascimento) << idade;
+                IdadeEntreDatas(idade, m_agora, QDateTime(nascimento, QTime(0, 0), Qt::UTC));
+            l << id << v(m_c[1]).toString() << DataEvento(nascimento) << idade;
         }
-        for (int k = 3; k < 8; ++k) {
-            const QVariant v = ValorEvento(qrLISTA, i, c[k]);
-            linha << (k == 3 ? QVariant(DataEvento(v)) : QVariant(v.toString()));
-        }
-        t.adicionar(linha);
+        l << DataEvento(v(m_c[3]));
+        for (int k = 4; k < 8; ++k)
+            l << v(m_c[k]).toString();
+        return l;
     }
-    return t;
-}
+
+private:
+    ExecucaoRelatorio &m_e;
+    QDateTime m_agora;
+    QList<int> m_c;
+    QSet<int> m_vistos;
+};
+
+} // namespace
 
 LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
 {
@@ -461,10 +459,12 @@ LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
     return l;
 }
 
-FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
-    return VisualizarLinhas(e, LinhasApontamentos(qrLISTA, e, QDate::currentDate()),
-                            [&] { return TfmPAPONTAMENTOS(e); });
+    LinhaApontamento linha(e, QDate::currentDate(), [&linhas](const QString &nome) { return linhas.indiceColuna(nome); });
+    return VisualizarLendo(
+        e, linhas, ColunasApontamentos, [&] { return linha.linha([&linhas](int c) { return linhas.valor(c); }); },
+        TfmPAPONTAMENTOS(e));
 }
 
 } // namespace bovanta

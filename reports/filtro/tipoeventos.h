@@ -62,14 +62,13 @@ FimRelatorio EntregarSanitarios(ExecucaoRelatorio &e, LeituraRelatorio &linhas, 
 // their animal and task, ordered by animal, date and time.
 SqlRelatorio SqlApontamentos(const FiltroRelatorio &f);
 
-// The rows printed (ID_ANIMAL, ANIMAL, DATA_NASCIMENTO, IDADE, DATA,
-// APONTAMENTO, OPCAO, VALOR, TIPO): the animal's fields on its first row, a
-// single blank on its further rows; the task in Portuguese when pais is
-// "br", else in Spanish; the age today. Counts the distinct animals.
-TabelaDados LinhasApontamentos(Consulta &qrLISTA, ExecucaoRelatorio &e, const QDate &hoje);
-
 LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e);
 
-FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, Consulta &qrLISTA);
+// The rows to the preview as they are read (ID_ANIMAL, ANIMAL,
+// DATA_NASCIMENTO, IDADE, DATA, APONTAMENTO, OPCAO, VALOR, TIPO): the
+// animal's fields on its first row, a single blank on its further rows; the
+// task in Portuguese when pais is "br", else in Spanish; the age today.
+// Counts the distinct animals, printed once every row has come.
+FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas);
 
 } // namespace bovanta

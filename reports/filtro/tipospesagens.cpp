@@ -53,12 +53,6 @@ QString TabelaPesagens(bool analitico)
         .arg(extras);
 }
 
-QString OrdemPesagens(const FiltroRelatorio &f)
-{
-    return QStringLiteral("ORDER BY ") + ChaveOrdemIdioma(f.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
-           + QStringLiteral(",A.ID_ANIMAL,B.DATA");
-}
-
 void ParametrosPeriodoPeso(const FiltroRelatorio &f, QVariantMap &p)
 {
     p.insert(QStringLiteral("P30"), f.pesagemInicio);
@@ -105,14 +99,6 @@ QStringList LinhaGradeVazia(int colunas)
         l << QString();
     return l;
 }
-
-// Columns of the open qrLISTA by name, read once.
-struct ColunasConsulta
-{
-    explicit ColunasConsulta(const Consulta &q) : m_q(q) {}
-    int operator()(const char *nome) const { return m_q.indiceColuna(QLatin1String(nome)); }
-    const Consulta &m_q;
-};
 
 QString LinhaPeriodo(const FiltroRelatorio &f)
 {
@@ -173,13 +159,18 @@ SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f)
 {
     QVariantMap p;
     ParametrosPeriodoPeso(f, p);
-    return MontarSelecaoAnimais(f,
-                                {QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo,"
-                                                " b.Data AS Data, b.producao as peso FROM animais a, producao_leite b")},
-                                {QStringLiteral("A.ID_ANIMAL = B.FG_ANIMAL"),
-                                 QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
-                                 QStringLiteral("((B.PRODUCAO >= :P32) AND (B.PRODUCAO <= :P33))")},
-                                p, OrdemPesagens(f));
+    // The herd read in its order, each cow's records through her index (the
+    // conditions on the records keep the cows that have one in the period).
+    SqlRelatorio sql = MontarSelecaoAnimais(
+        f,
+        {QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo,"
+                        " b.Data AS Data, b.producao as peso FROM animais a"
+                        " left join producao_leite b on b.fg_animal = a.id_animal")},
+        {QStringLiteral("((B.DATA >= :P30) AND (B.DATA <= :P31))"),
+         QStringLiteral("((B.PRODUCAO >= :P32) AND (B.PRODUCAO <= :P33))")},
+        p, QString());
+    OrdenarPeloIndice(sql, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA")});
+    return sql;
 }
 
 // Texts that repeat across many rows (dates of a weighing session, ages,
@@ -363,21 +354,6 @@ private:
 };
 
 } // namespace
-
-GradeTexto CopiarPesagensResumo(Consulta &q, ExecucaoRelatorio &e, bool leite)
-{
-    PesoTotalRelatorio = 0;
-    GradeTexto g;
-    const int n = q.quantidadeCarregada();
-    g.reserve(n + n / 2 + 2);
-    g << TitulosPesagens();
-    CopiaPesagensResumo copia(e, leite, ColunasConsulta(q));
-    for (int i = 0; i < n; ++i)
-        copia.linha([&q, i](int c) { return q.valorEm(i, c); }, g);
-    copia.terminar();
-    g << LinhaGradeVazia(ColunasGradePesagens);
-    return g;
-}
 
 namespace {
 
@@ -641,14 +617,6 @@ void AnimalNaPrimeiraLinha(Faixa &detalhe)
 
 } // namespace
 
-TabelaDados RegistrosPesagensResumo(const GradeTexto &g, bool porManejo)
-{
-    TabelaDados t(ColunasRegistrosResumo);
-    for (int r = 1; r < int(g.size()) - 1; ++r)
-        t.adicionar(RegistroResumo(g[r], g[r - 1], porManejo));
-    return t;
-}
-
 namespace {
 
 // The animals counted and the sum of the weights (whole part, "#,##0", then
@@ -773,33 +741,43 @@ bool TipoPesagens::leEmParalelo(const ExecucaoRelatorio &) const
     return true;
 }
 
-FimRelatorio TipoPesagens::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
+namespace {
+
+// The summary (weighings, or milk with `leite`): its records made as the
+// rows are read, each with the row before it, laid out as they come.
+FimRelatorio EntregarResumoLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas, bool leite)
 {
     PesoTotalRelatorio = 0;
-    if (e.estilo != 1) {
-        // The summary's records made as the rows are read, each with the row before it.
-        CopiaPesagensResumo copia(e, false, [&linhas](const char *nome) { return linhas.indiceColuna(QLatin1String(nome)); });
-        QStringList anterior = TitulosPesagens();
-        GradeTexto grade;
-        const FonteEmLeitura registros(
-            ColunasRegistrosResumo,
-            [&](FonteEmLeitura &f) {
-                if (!linhas.proxima()) {
-                    copia.terminar();
-                    return false;
-                }
-                grade.clear();
-                copia.linha([&linhas](int c) { return linhas.valor(c); }, grade);
-                for (QStringList &l : grade) {
-                    f.adicionar(RegistroResumo(l, anterior, e.filtro.porManejo));
-                    anterior = std::move(l);
-                }
-                return true;
-            },
-            true);
-        VisualizarRelatorio(TfmPPESAGENS_RESUMIDO(e, false), registros, e.janela);
-        return FimRelatorio::Entregue;
-    }
+    CopiaPesagensResumo copia(e, leite, [&linhas](const char *nome) { return linhas.indiceColuna(QLatin1String(nome)); });
+    QStringList anterior = TitulosPesagens();
+    GradeTexto grade;
+    const FonteEmLeitura registros(
+        ColunasRegistrosResumo,
+        [&](FonteEmLeitura &f) {
+            if (!linhas.proxima()) {
+                copia.terminar();
+                return false;
+            }
+            grade.clear();
+            copia.linha([&linhas](int c) { return linhas.valor(c); }, grade);
+            for (QStringList &l : grade) {
+                f.adicionar(RegistroResumo(l, anterior, e.filtro.porManejo));
+                anterior = std::move(l);
+            }
+            return true;
+        },
+        true);
+    VisualizarRelatorio(TfmPPESAGENS_RESUMIDO(e, leite), registros, e.janela);
+    return FimRelatorio::Entregue;
+}
+
+} // namespace
+
+FimRelatorio TipoPesagens::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
+{
+    if (e.estilo != 1)
+        return EntregarResumoLendo(e, linhas, false);
+    PesoTotalRelatorio = 0;
     PesagensEmLeitura pesagens(linhas, e, QDate::currentDate());
     // The records are made on a thread of their own while the pages are laid out.
     const FonteEmLeitura registros(
@@ -813,13 +791,15 @@ SqlRelatorio TipoProducaoLeite::montarSql(const ExecucaoRelatorio &e) const
     return SqlProducaoLeite(e.filtro);
 }
 
-FimRelatorio TipoProducaoLeite::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
+bool TipoProducaoLeite::leEmParalelo(const ExecucaoRelatorio &) const
+{
+    return true;
+}
+
+FimRelatorio TipoProducaoLeite::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
     e.estilo = 2;
-    PesoTotalRelatorio = 0;
-    const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, true);
-    VisualizarRelatorio(TfmPPESAGENS_RESUMIDO(e, true), RegistrosPesagensResumo(g, e.filtro.porManejo), e.janela);
-    return FimRelatorio::Entregue;
+    return EntregarResumoLendo(e, linhas, true);
 }
 
 } // namespace bovanta

@@ -10,10 +10,8 @@
 //     herd's total of last weights (or the total production).
 // The analytic rows are made one animal at a time while the statement's rows
 // are still read: the animal's rows of the weighing grid, then its closing
-// line; the weighing summary's rows one row of the statement at a time. The
-// milk summary goes through a text grid as the old report did (row 0 titles,
-// rows from 1, a trailing empty row), which the preview walks. Weights print
-// with two decimals in both. An animal's lines (with its closing or blank
+// line; the summaries' rows (weighings and milk) one row of the statement at
+// a time. Weights print with two decimals in both. An animal's lines (with its closing or blank
 // line) start a new page together when they do not fit on the one begun.
 #include "reports/filtro/construtorrelatorio.h"
 #include "reports/impressao/layoutrelatorio.h"
@@ -40,10 +38,6 @@ inline constexpr int ColunasGradeAnimais = 10;
 // the milk records of the period.
 SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo);
 SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f);
-
-// The summary copy (weighings, or milk with leite): one row per record, a
-// blank row between animals; sets PesoTotalRelatorio and e.totalAnimais.
-GradeTexto CopiarPesagensResumo(Consulta &qrLISTA, ExecucaoRelatorio &e, bool leite);
 
 // Closes every animal's block of the analytic grid with a separator row
 // ("?" in column 0 while it is built, then the animal's id) holding in
@@ -76,7 +70,6 @@ struct MediaGanhos
 // What the summary preview prints: ANIMAL, NASCIMENTO, SEXO (an animal's
 // first line only), DATA, PESO; ID, the animal a line belongs to (a blank
 // line between animals: the animal before it).
-TabelaDados RegistrosPesagensResumo(const GradeTexto &gdANIMAL, bool porManejo);
 
 // The previews' layouts. `gpm`: the average gain, asked for when the
 // summary prints, as are the counts of e and PesoTotalRelatorio (e outlives
@@ -98,7 +91,9 @@ class TipoProducaoLeite : public TipoRelatorio
 {
 public:
     SqlRelatorio montarSql(const ExecucaoRelatorio &e) const override;
-    FimRelatorio entregar(ExecucaoRelatorio &e, Consulta &qrLISTA) override;
+    // Laid out as its rows are read, as the weighing summary.
+    bool leEmParalelo(const ExecucaoRelatorio &e) const override;
+    FimRelatorio entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas) override;
 };
 
 } // namespace bovanta

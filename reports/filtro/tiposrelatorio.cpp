@@ -120,7 +120,7 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
                        Partes(PartesTipo<EscolhaSanitario>{&PerguntasRelatorio::sanitario, DoFiltro(SqlSanitarios),
                                                            PartesTipo<EscolhaSanitario>::EntregaLendo(EntregarSanitarios)}));
     registro.registrar(QStringLiteral("APONTAMENTOS"),
-                       Partes(Simples{nullptr, DoFiltro(SqlApontamentos), SemOpcoes(EntregarApontamentos)}));
+                       Partes(Simples{nullptr, DoFiltro(SqlApontamentos), Simples::EntregaLendo(SemOpcoes(EntregarApontamentos))}));
     registro.registrar(QStringLiteral("PESAGENS"), Classe<TipoPesagens>());
     registro.registrar(QStringLiteral("PRODUCAO_LEITE"), Classe<TipoProducaoLeite>());
     registro.registrar(QStringLiteral("ELITE"),

@@ -186,16 +186,7 @@ TEST_F(RelatoriosPesagens, SummaryPrintsTheAnimalOnItsFirstLineAndTotalsTheLastW
     pesagem(1, QDate(2024, 1, 31), 330.5);
     pesagem(2, QDate(2024, 1, 1), 200);
     pesagem(2, QDate(2024, 3, 1), 230);
-    ExecucaoRelatorio e = execucao(2);
-    Consulta qrLISTA(e.conexao);
-    ASSERT_TRUE(AbrirListaRelatorio(qrLISTA, SqlPesagens(e.filtro, 2)));
-    PesoTotalRelatorio = 99;
-    const GradeTexto g = CopiarPesagensResumo(qrLISTA, e, false);
-    // Two, a blank, two, and the trailing empty row.
-    ASSERT_EQ(g.size(), 7);
-    EXPECT_TRUE(g[3].join(QString()).isEmpty());
-    EXPECT_DOUBLE_EQ(PesoTotalRelatorio, 330.5 + 230);
-
+    PesoTotalRelatorio = 99; // set anew by every run
     const ModeloPaginas &m = rodar("PESAGENS", execucao(2));
     EXPECT_EQ(detalhe(m, "ANIMAL"), (QStringList{"A01", "", "", "A02", ""}));
     EXPECT_EQ(detalhe(m, "PESO"), (QStringList{"300,00", "330,50", "", "200,00", "230,00"}));
