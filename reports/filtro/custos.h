@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlError>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -87,13 +88,13 @@ private:
 };
 
 // The same costs of many animals at once, instead of three statements an
-// animal: one statement gives the farm and sanitary costs of each animal,
-// one its diet changes and farm entries and exits, in date order. Up to a
-// few thousand animals they are asked for by key, a thousand a statement;
-// more, and the two statements read every animal of the farm in one go
-// (cheaper for the engine than so many keys) and the animals not asked for
-// are passed over. The costs are those CustosAnimal gives, the same rules
-// applied to the same rows.
+// animal. Up to a few thousand animals they are asked for by key, a
+// thousand a statement: one statement gives the farm and sanitary costs of
+// each animal, one its diet changes and farm entries and exits, in date
+// order. More, and the farm is read whole (cheaper for the engine than so
+// many keys), each table once and plainly (SqlFazenda), put together here;
+// the animals not asked for are passed over. The costs are those
+// CustosAnimal gives, the same rules applied to the same rows.
 class CustosAnimais
 {
 public:
@@ -109,23 +110,62 @@ public:
     // this thread keeps the report's wait told of the rows read; after a
     // Cancel the engine's statement is stopped and RelatorioCancelado thrown.
     bool ler(const QList<int> &idsAnimais, int limitePorChave = LimitePorChave);
+    // Reads the costs of the animals of `animais` (rows with ID_ANIMAL, the
+    // animal's farm FG_ID_FAZENDA, DATA_ENTRADA and DATA_NASCIMENTO) with
+    // the whole farm's, while `enquanto` runs on this thread and may still
+    // add rows to `animais` (the report reading its own rows meanwhile):
+    // on a connection of their own, in a short read-only transaction, on a
+    // thread of their own; inside a user action's transaction (or when no
+    // other connection can be opened) on the report's connection, after
+    // `enquanto`. False, with erro(), on a database error; after a Cancel
+    // their statement is stopped and RelatorioCancelado thrown (also one
+    // thrown by `enquanto`, once their thread has ended).
+    bool lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto);
     // An animal's costs (all 0 for one not read).
     CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
     QSqlError erro() const { return m_erro; }
 
     // The statements for n animals (the ids bound in order, twice in the
-    // second; 0: every animal): the farm's cost per head, the dates and the
-    // sanitary costs of each; the diet changes, entries and exits.
+    // second; SqlHistorico(0): every animal): the farm's cost per head, the
+    // dates and the sanitary costs of each; the diet changes, entries and
+    // exits.
     static QString SqlAnimais(int n);
     static QString SqlHistorico(int n);
+    // The whole farm's, put together with each animal's farm and dates:
+    // each farm's cost per head; the sanitary costs of each animal;
+    // SqlHistorico(0). And each animal's farm and dates, for the whole farm
+    // read without them.
+    static QStringList SqlFazenda();
+    static QString SqlFazendasAnimais();
 
 private:
-    // The animals of `lote`, or every animal when it is empty, kept for the
-    // ids of `pedidos`; on the reading thread (`curta`: in a short read-only
-    // transaction), each row counted in `lidas`.
-    bool lerLote(const QList<int> &lote, const QList<int> &pedidos, bool curta, std::atomic<qint64> &lidas);
+    // What the statements gave of an animal: its farm's cost per head, the
+    // date its stay counts from without entries or exits, its sanitary
+    // costs, its history.
+    struct Animal
+    {
+        std::optional<double> porCabeca;
+        QDate desde;
+        qint64 centavos = 0; // the sanitary costs, exact
+        std::vector<LinhaDieta> dieta;
+        std::vector<LinhaEstadia> estadia;
+    };
+    CustosDoAnimal calcular(const Animal &a) const;
+    // A farm's cost per head (none for no farm, or one without it).
+    std::optional<double> PorCabeca(const QVariant &fazenda) const;
+    // The date a stay counts from: the registration, else the birth.
+    static QDate Desde(const QVariant &entrada, const QVariant &nascimento);
+    // The animals of `lote`, or every animal when it is empty (without
+    // `comAnimais`, not their farms and dates), into m_lidos, kept for the
+    // ids of `pedidos` (none: every animal kept); on the reading thread, on
+    // `conexao` (`curta`: in a short read-only transaction), each row
+    // counted in `lidas`.
+    bool lerLote(const QString &conexao, const QList<int> &lote, const QList<int> &pedidos, bool curta,
+                 std::atomic<qint64> &lidas, bool comAnimais = true);
     QString m_conexao;
     QDate m_hoje;
+    QHash<int, Animal> m_lidos;
+    QHash<int, double> m_porCabeca; // of each farm that has one
     QHash<int, CustosDoAnimal> m_custos;
     QSqlError m_erro;
 };
@@ -145,9 +185,13 @@ TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<Cu
 // each while that leaves the animal enough, else share what it leaves.
 LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas);
 
-// The kind's rows to the preview, the costs read on the run's connection
-// (CustosAnimais); Vazio when there is no row, Erro (shown) on a database
-// error.
-FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais);
+// The kind's rows to the preview with their costs (CustosAnimais): up to
+// LimitePorChave animals read by key on the run's connection, past them
+// with the whole farm's (lerFazenda when the rows give each animal's farm
+// and dates). `lerMais`, when given, adds the next row of the kind to
+// `animais` (false after the last one): the rows past the animals asked
+// for by key are then read while the costs are. Vazio when there is no
+// row, Erro (shown) on a database error.
+FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais, const std::function<bool()> &lerMais = {});
 
 } // namespace bovanta

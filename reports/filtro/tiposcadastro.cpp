@@ -1,6 +1,7 @@
 #include "reports/filtro/tiposcadastro.h"
 #include "reports/filtro/custos.h"
 
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/filtro/tipoanimais.h"
 #include "reports/impressao/dadosconsulta.h"
 #include "reports/impressao/moldura.h"
@@ -39,14 +40,23 @@ SqlRelatorio SqlElite(const FiltroRelatorio &f)
 SqlRelatorio SqlCustos(const FiltroRelatorio &f)
 {
     const bool peso = f.filtroPesoAtivo();
-    QStringList select{QStringLiteral("SELECT distinct (A.ID_ANIMAL), A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA FROM ANIMAIS A")};
+    // Without the weighings' join the rows are one per animal already: no
+    // DISTINCT, which made the engine sort the herd a second time.
+    // Each animal's farm and dates come with it for its costs.
+    QStringList select{(peso ? QStringLiteral("SELECT distinct (A.ID_ANIMAL),") : QStringLiteral("SELECT A.ID_ANIMAL,"))
+                       + QStringLiteral(" A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA, A.FG_ID_FAZENDA, A.DATA_ENTRADA,"
+                                        " A.DATA_NASCIMENTO FROM ANIMAIS A")};
     QVariantMap parametros;
     QStringList condicoes;
     if (peso) {
         select << TabelaPesagensGanho();
         condicoes = CondicoesPeso(f, parametros);
     }
-    return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
+    if (peso)
+        return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
+    SqlRelatorio s = MontarSelecaoAnimais(f, select, condicoes, parametros, QString());
+    OrdenarPeloIndice(s, f, {QStringLiteral("ID_ANIMAL")});
+    return s;
 }
 
 SqlRelatorio SqlNascimentos(const FiltroRelatorio &f)
@@ -116,17 +126,6 @@ LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, cons
     return l;
 }
 
-TabelaDados LinhasCustos(Consulta &q)
-{
-    TabelaDados t({QStringLiteral("Id_Animal"), QStringLiteral("Cod_Animal"), QStringLiteral("Nome"),
-                   QStringLiteral("Custo_Compra")});
-    const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), cod = q.indiceColuna(QStringLiteral("COD_ANIMAL")),
-              nome = q.indiceColuna(QStringLiteral("NOME")), valor = q.indiceColuna(QStringLiteral("VALOR_COMPRA"));
-    for (int i = 0; i < q.quantidadeCarregada(); ++i)
-        t.adicionar({q.valorEm(i, id), q.valorEm(i, cod), q.valorEm(i, nome), q.valorEm(i, valor)});
-    return t;
-}
-
 FimRelatorio EntregarElite(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     const DadosConsulta dados(qrLISTA);
@@ -150,11 +149,26 @@ FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, Consulta &q)
     return FimRelatorio::Entregue;
 }
 
-FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarCustos(ExecucaoRelatorio &e, LeituraRelatorio &q)
 {
-    const TabelaDados linhas = LinhasCustos(qrLISTA);
-    e.totalAnimais = linhas.quantidade();
-    return ImprimirCustos(e, linhas);
+    const QStringList colunas{QStringLiteral("ID_ANIMAL"),     QStringLiteral("COD_ANIMAL"),
+                              QStringLiteral("NOME"),          QStringLiteral("VALOR_COMPRA"),
+                              QStringLiteral("FG_ID_FAZENDA"), QStringLiteral("DATA_ENTRADA"),
+                              QStringLiteral("DATA_NASCIMENTO")};
+    std::vector<int> indices;
+    for (const QString &c : colunas)
+        indices.push_back(q.indiceColuna(c));
+    TabelaDados linhas(colunas);
+    return ImprimirCustos(e, linhas, [&] {
+        if (!q.proxima())
+            return false;
+        QVariantList linha;
+        linha.reserve(qsizetype(indices.size()));
+        for (int c : indices)
+            linha << q.valor(c);
+        linhas.adicionar(std::move(linha));
+        return true;
+    });
 }
 
 } // namespace bovanta

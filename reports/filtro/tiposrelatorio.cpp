@@ -96,7 +96,10 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("PESAGENS"), Classe<TipoPesagens>());
     registro.registrar(QStringLiteral("PRODUCAO_LEITE"), Classe<TipoProducaoLeite>());
     registro.registrar(QStringLiteral("ELITE"), Partes(Simples{nullptr, DoFiltro(SqlElite), SemOpcoes(EntregarElite)}));
-    registro.registrar(QStringLiteral("Custos"), Partes(Simples{nullptr, DoFiltro(SqlCustos), SemOpcoes(EntregarCustos)}));
+    registro.registrar(QStringLiteral("Custos"),
+                       Partes(Simples{nullptr, DoFiltro(SqlCustos),
+                                      Simples::EntregaLendo([](ExecucaoRelatorio &e, LeituraRelatorio &linhas,
+                                                               const SemEscolha &) { return EntregarCustos(e, linhas); })}));
     registro.registrar(QStringLiteral("NASCIMENTOS"),
                        Partes(Simples{nullptr, DoFiltro(SqlNascimentos), SemOpcoes(EntregarNascimentos)}));
     registro.registrar(QStringLiteral("PARTOS"), Classe<TipoPrevisaoPartos>());
