@@ -39,24 +39,20 @@ SqlRelatorio SqlElite(const FiltroRelatorio &f)
 
 SqlRelatorio SqlCustos(const FiltroRelatorio &f)
 {
-    const bool peso = f.filtroPesoAtivo();
-    // Without the weighings' join the rows are one per animal already: no
-    // DISTINCT, which made the engine sort the herd a second time.
-    // Each animal's farm and dates come with it for its costs.
-    QStringList select{(peso ? QStringLiteral("SELECT distinct (A.ID_ANIMAL),") : QStringLiteral("SELECT A.ID_ANIMAL,"))
-                       + QStringLiteral(" A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA, A.FG_ID_FAZENDA, A.DATA_ENTRADA,"
-                                        " A.DATA_NASCIMENTO FROM ANIMAIS A")};
-    QVariantMap parametros;
-    QStringList condicoes;
-    if (peso) {
-        select << TabelaPesagensGanho();
-        condicoes = CondicoesPeso(f, parametros);
+    // Each animal's farm and dates come with it, for its costs.
+    const QString colunas = QStringLiteral(" A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA, A.FG_ID_FAZENDA, A.DATA_ENTRADA,"
+                                           " A.DATA_NASCIMENTO FROM ANIMAIS A");
+    if (!f.filtroPesoAtivo()) {
+        // One row per animal: read in the order of the sort-item indexes,
+        // without DISTINCT (a sort of the whole herd before the first row).
+        SqlRelatorio s = MontarSelecaoAnimais(f, {QStringLiteral("SELECT A.ID_ANIMAL,") + colunas}, {}, {}, QString());
+        OrdenarPeloIndice(s, f, {QStringLiteral("ID_ANIMAL")});
+        return s;
     }
-    if (peso)
-        return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
-    SqlRelatorio s = MontarSelecaoAnimais(f, select, condicoes, parametros, QString());
-    OrdenarPeloIndice(s, f, {QStringLiteral("ID_ANIMAL")});
-    return s;
+    QVariantMap parametros;
+    const QStringList condicoes = CondicoesPeso(f, parametros);
+    return MontarSelecaoAnimais(f, {QStringLiteral("SELECT distinct (A.ID_ANIMAL),") + colunas, TabelaPesagensGanho()},
+                                condicoes, parametros, OrdemAnimais(f));
 }
 
 SqlRelatorio SqlNascimentos(const FiltroRelatorio &f)
