@@ -275,7 +275,7 @@ bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<vo
     m_custos.reserve(animais.quantidade());
     for (int i = 0; i < animais.quantidade(); ++i) {
         const int idAnimal = animais.valor(i, id).toInt();
-        Animal a = m_lidos.take(idAnimal);
+        Animal a = m_lidos.value(idAnimal);
         a.porCabeca = PorCabeca(animais.valor(i, fazenda));
         a.desde = Desde(animais.valor(i, entrada), animais.valor(i, nascimento));
         m_custos.insert(idAnimal, calcular(a));
@@ -391,24 +391,60 @@ bool CustosAnimais::lerLote(const QString &conexao, const QList<int> &lote, cons
            && percorrer(sql[2], 0, historico);
 }
 
+LinhasCusto::LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custos, bool porManejo)
+    : m_animais(animais)
+    , m_custos(std::move(custos))
+    , m_id(animais.indiceColuna(QStringLiteral("ID_ANIMAL")))
+    , m_animal(animais.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")))
+    , m_compra(animais.indiceColuna(QStringLiteral("CUSTO_COMPRA")))
+{
+    if (m_compra < 0)
+        m_compra = animais.indiceColuna(QStringLiteral("VALOR_COMPRA"));
+}
+
+const QStringList &LinhasCusto::colunas()
+{
+    static const QStringList c{QStringLiteral("ANIMAL"),   QStringLiteral("COMPRA"), QStringLiteral("FIXO"),
+                               QStringLiteral("VARIAVEL"), QStringLiteral("DIETA"),  QStringLiteral("TOTAL")};
+    return c;
+}
+
+int LinhasCusto::indiceColuna(const QString &nome) const
+{
+    return TabelaDados::indiceEm(colunas(), nome);
+}
+
+QVariantList LinhasCusto::linha(int i) const
+{
+    const CustosDoAnimal c = m_custos(m_animais.valor(i, m_id).toInt());
+    // Every amount as it prints, and the total their sum: the totals add what is printed.
+    const double compra = Centavos(m_compra >= 0 ? m_animais.valor(i, m_compra).toDouble() : 0);
+    const double fixo = Centavos(c.fixo), variavel = Centavos(c.variavel), dieta = Centavos(c.dieta);
+    return {valor(i, 0), compra, fixo, variavel, dieta, Centavos(compra + fixo + variavel + dieta)};
+}
+
+QVariant LinhasCusto::valor(int linha, int coluna) const
+{
+    if (coluna == 0)
+        return m_animal >= 0 ? m_animais.valor(linha, m_animal).toString() : QString();
+    if (coluna < 0 || coluna >= colunas().size())
+        return {};
+    // The layout asks for a row's columns one after the other: the row is made once.
+    const QMutexLocker trava(&m_trava);
+    if (m_ultima != linha) {
+        m_linha = this->linha(linha);
+        m_ultima = linha;
+    }
+    return m_linha.at(coluna);
+}
+
 TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<CustosDoAnimal(int)> &custos,
                                bool porManejo)
 {
-    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("COMPRA"), QStringLiteral("FIXO"),
-                   QStringLiteral("VARIAVEL"), QStringLiteral("DIETA"), QStringLiteral("TOTAL")});
-    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
-    const int animal = animais.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"));
-    int compra = animais.indiceColuna(QStringLiteral("CUSTO_COMPRA"));
-    if (compra < 0)
-        compra = animais.indiceColuna(QStringLiteral("VALOR_COMPRA"));
-    for (int i = 0; i < animais.quantidade(); ++i) {
-        const CustosDoAnimal c = custos(animais.valor(i, id).toInt());
-        // Every amount as it prints, and the total their sum: the totals add what is printed.
-        const double valorCompra = Centavos(compra >= 0 ? animais.valor(i, compra).toDouble() : 0);
-        const double fixo = Centavos(c.fixo), variavel = Centavos(c.variavel), dieta = Centavos(c.dieta);
-        t.adicionar({animal >= 0 ? animais.valor(i, animal).toString() : QString(), valorCompra, fixo, variavel,
-                     dieta, Centavos(valorCompra + fixo + variavel + dieta)});
-    }
+    const LinhasCusto linhas(animais, custos, porManejo);
+    TabelaDados t(LinhasCusto::colunas());
+    for (int i = 0; i < linhas.quantidade(); ++i)
+        t.adicionar(linhas.linha(i));
     return t;
 }
 
@@ -474,8 +510,9 @@ FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais, con
         TratarErroBD(custos.erro());
         return FimRelatorio::Erro;
     }
-    const TabelaDados linhas =
-        LinhasCustoAnimais(animais, [&custos](int idAnimal) { return custos.custos(idAnimal); }, e.filtro.porManejo);
+    // The rows made as they are laid out: the first page waits for no more than its own.
+    const LinhasCusto linhas(animais, [&custos](int idAnimal) { return custos.custos(idAnimal); },
+                             e.filtro.porManejo);
     e.totalAnimais = linhas.quantidade();
     VisualizarRelatorio(TfmPCustos(e, linhas), linhas, e.janela);
     return FimRelatorio::Entregue;

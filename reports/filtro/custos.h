@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QSqlError>
 #include <QStringList>
 
@@ -168,6 +169,29 @@ private:
     QHash<int, double> m_porCabeca; // of each farm that has one
     QHash<int, CustosDoAnimal> m_custos;
     QSqlError m_erro;
+};
+
+// The printed rows of the cost report (below), each made from the kind's
+// row when it is asked for.
+class LinhasCusto final : public FonteDados
+{
+public:
+    LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custos, bool porManejo);
+    // ANIMAL, COMPRA, FIXO, VARIAVEL, DIETA, TOTAL.
+    static const QStringList &colunas();
+    int quantidade() const override { return m_animais.quantidade(); }
+    int indiceColuna(const QString &nome) const override;
+    QVariant valor(int linha, int coluna) const override;
+    QVariantList linha(int i) const;
+
+private:
+    const FonteDados &m_animais;
+    std::function<CustosDoAnimal(int)> m_custos;
+    int m_id, m_animal, m_compra;
+    // The row made last.
+    mutable QMutex m_trava;
+    mutable int m_ultima = -1;
+    mutable QVariantList m_linha;
 };
 
 // The printed rows from the rows of the "Custos" kind (ID_ANIMAL,
