@@ -199,10 +199,10 @@ QString CustosAnimais::SqlFazendasAnimais()
 
 CustosAnimais::CustosAnimais(const QString &conexao, const QDate &hoje) : m_conexao(conexao), m_hoje(hoje) {}
 
-CustosDoAnimal CustosAnimais::calcular(const Animal &a) const
+CustosDoAnimal CustosAnimais::calcular(const Animal &a, std::optional<double> porCabeca, const QDate &desde) const
 {
     CustosDoAnimal c;
-    c.fixo = CustoFixo(a.porCabeca, DiasNaFazenda(a.estadia, m_hoje, a.desde));
+    c.fixo = CustoFixo(porCabeca, DiasNaFazenda(a.estadia, m_hoje, desde));
     c.variavel = double(a.centavos) / 100;
     c.dieta = CustoDieta(a.dieta, m_hoje);
     return c;
@@ -210,6 +210,7 @@ CustosDoAnimal CustosAnimais::calcular(const Animal &a) const
 
 bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
 {
+    m_linhas = nullptr;
     m_lidos.clear();
     m_porCabeca.clear();
     m_custos.clear();
@@ -236,13 +237,14 @@ bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
         },
         &lidas);
     for (auto it = m_lidos.cbegin(); ok && it != m_lidos.cend(); ++it)
-        m_custos.insert(it.key(), calcular(*it));
+        m_custos.insert(it.key(), calcular(*it, it->porCabeca, it->desde));
     m_lidos.clear();
     return ok;
 }
 
 bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto)
 {
+    m_linhas = nullptr;
     m_lidos.clear();
     m_porCabeca.clear();
     m_custos.clear();
@@ -267,22 +269,25 @@ bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<vo
     }
     if (!ok)
         return false;
-    // Each animal's farm and the dates its stay counts from, from its row.
-    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL")),
-              fazenda = animais.indiceColuna(QStringLiteral("FG_ID_FAZENDA")),
-              entrada = animais.indiceColuna(QStringLiteral("DATA_ENTRADA")),
-              nascimento = animais.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
-    m_custos.reserve(animais.quantidade());
-    for (int i = 0; i < animais.quantidade(); ++i) {
-        const int idAnimal = animais.valor(i, id).toInt();
-        Animal a = m_lidos.value(idAnimal);
-        a.porCabeca = PorCabeca(animais.valor(i, fazenda));
-        a.desde = Desde(animais.valor(i, entrada), animais.valor(i, nascimento));
-        m_custos.insert(idAnimal, calcular(a));
-    }
-    m_lidos.clear();
-    m_porCabeca.clear();
+    // Each animal's farm and the dates its stay counts from are in its row.
+    m_linhas = &animais;
+    m_colunasLinhas = {animais.indiceColuna(QStringLiteral("ID_ANIMAL")),
+                       animais.indiceColuna(QStringLiteral("FG_ID_FAZENDA")),
+                       animais.indiceColuna(QStringLiteral("DATA_ENTRADA")),
+                       animais.indiceColuna(QStringLiteral("DATA_NASCIMENTO"))};
     return true;
+}
+
+CustosDoAnimal CustosAnimais::custosDaLinha(int linha) const
+{
+    if (!m_linhas)
+        return {};
+    const FonteDados &l = *m_linhas;
+    const auto [id, fazenda, entrada, nascimento] = m_colunasLinhas;
+    static const Animal semRegistros;
+    const auto it = m_lidos.constFind(l.valor(linha, id).toInt());
+    return calcular(it != m_lidos.cend() ? *it : semRegistros, PorCabeca(l.valor(linha, fazenda)),
+                    Desde(l.valor(linha, entrada), l.valor(linha, nascimento)));
 }
 
 std::optional<double> CustosAnimais::PorCabeca(const QVariant &fazenda) const
@@ -391,10 +396,9 @@ bool CustosAnimais::lerLote(const QString &conexao, const QList<int> &lote, cons
            && percorrer(sql[2], 0, historico);
 }
 
-LinhasCusto::LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custos, bool porManejo)
+LinhasCusto::LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo)
     : m_animais(animais)
-    , m_custos(std::move(custos))
-    , m_id(animais.indiceColuna(QStringLiteral("ID_ANIMAL")))
+    , m_custos(std::move(custosDaLinha))
     , m_animal(animais.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")))
     , m_compra(animais.indiceColuna(QStringLiteral("CUSTO_COMPRA")))
 {
@@ -416,7 +420,7 @@ int LinhasCusto::indiceColuna(const QString &nome) const
 
 QVariantList LinhasCusto::linha(int i) const
 {
-    const CustosDoAnimal c = m_custos(m_animais.valor(i, m_id).toInt());
+    const CustosDoAnimal c = m_custos(i);
     // Every amount as it prints, and the total their sum: the totals add what is printed.
     const double compra = Centavos(m_compra >= 0 ? m_animais.valor(i, m_compra).toDouble() : 0);
     const double fixo = Centavos(c.fixo), variavel = Centavos(c.variavel), dieta = Centavos(c.dieta);
@@ -441,7 +445,8 @@ QVariant LinhasCusto::valor(int linha, int coluna) const
 TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<CustosDoAnimal(int)> &custos,
                                bool porManejo)
 {
-    const LinhasCusto linhas(animais, custos, porManejo);
+    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
+    const LinhasCusto linhas(animais, [&](int i) { return custos(animais.valor(i, id).toInt()); }, porManejo);
     TabelaDados t(LinhasCusto::colunas());
     for (int i = 0; i < linhas.quantidade(); ++i)
         t.adicionar(linhas.linha(i));
@@ -492,27 +497,29 @@ FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais, con
     if (animais.quantidade() == 0)
         return FimRelatorio::Vazio;
     CustosAnimais custos(e.conexao);
+    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
     bool lidos = false;
+    std::function<CustosDoAnimal(int)> custosDaLinha;
     if (animais.quantidade() > CustosAnimais::LimitePorChave && animais.indiceColuna(QStringLiteral("FG_ID_FAZENDA")) >= 0) {
         lidos = custos.lerFazenda(animais, [&lerMais] {
             while (lerMais && lerMais()) {
             }
         });
+        custosDaLinha = [&custos](int i) { return custos.custosDaLinha(i); };
     } else {
         QList<int> ids;
         ids.reserve(animais.quantidade());
-        const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
         for (int i = 0; i < animais.quantidade(); ++i)
             ids << animais.valor(i, id).toInt();
         lidos = custos.ler(ids);
+        custosDaLinha = [&](int i) { return custos.custos(animais.valor(i, id).toInt()); };
     }
     if (!lidos) {
         TratarErroBD(custos.erro());
         return FimRelatorio::Erro;
     }
     // The rows made as they are laid out: the first page waits for no more than its own.
-    const LinhasCusto linhas(animais, [&custos](int idAnimal) { return custos.custos(idAnimal); },
-                             e.filtro.porManejo);
+    const LinhasCusto linhas(animais, custosDaLinha, e.filtro.porManejo);
     e.totalAnimais = linhas.quantidade();
     VisualizarRelatorio(TfmPCustos(e, linhas), linhas, e.janela);
     return FimRelatorio::Entregue;

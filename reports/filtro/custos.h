@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -122,8 +123,11 @@ public:
     // their statement is stopped and RelatorioCancelado thrown (also one
     // thrown by `enquanto`, once their thread has ended).
     bool lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto);
-    // An animal's costs (all 0 for one not read).
+    // After ler(): an animal's costs (all 0 for one not read).
     CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
+    // After lerFazenda(): the costs of the animal of row `linha` of
+    // `animais` (which must outlive them), made when asked for.
+    CustosDoAnimal custosDaLinha(int linha) const;
     QSqlError erro() const { return m_erro; }
 
     // The statements for n animals (the ids bound in order, twice in the
@@ -151,7 +155,7 @@ private:
         std::vector<LinhaDieta> dieta;
         std::vector<LinhaEstadia> estadia;
     };
-    CustosDoAnimal calcular(const Animal &a) const;
+    CustosDoAnimal calcular(const Animal &a, std::optional<double> porCabeca, const QDate &desde) const;
     // A farm's cost per head (none for no farm, or one without it).
     std::optional<double> PorCabeca(const QVariant &fazenda) const;
     // The date a stay counts from: the registration, else the birth.
@@ -168,6 +172,10 @@ private:
     QHash<int, Animal> m_lidos;
     QHash<int, double> m_porCabeca; // of each farm that has one
     QHash<int, CustosDoAnimal> m_custos;
+    // The rows lerFazenda was given, and their ID_ANIMAL, FG_ID_FAZENDA,
+    // DATA_ENTRADA and DATA_NASCIMENTO.
+    const FonteDados *m_linhas = nullptr;
+    std::array<int, 4> m_colunasLinhas{};
     QSqlError m_erro;
 };
 
@@ -176,7 +184,8 @@ private:
 class LinhasCusto final : public FonteDados
 {
 public:
-    LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custos, bool porManejo);
+    // custosDaLinha: the costs of the animal of a row of `animais`.
+    LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo);
     // ANIMAL, COMPRA, FIXO, VARIAVEL, DIETA, TOTAL.
     static const QStringList &colunas();
     int quantidade() const override { return m_animais.quantidade(); }
@@ -187,7 +196,7 @@ public:
 private:
     const FonteDados &m_animais;
     std::function<CustosDoAnimal(int)> m_custos;
-    int m_id, m_animal, m_compra;
+    int m_animal, m_compra;
     // The row made last.
     mutable QMutex m_trava;
     mutable int m_ultima = -1;

@@ -627,38 +627,34 @@ TEST_F(EsperaRelatorios, CostsOfManyAnimalsAreThoseOfTheStatementsOfEachAnimal)
     // animal's farm and dates), read while those rows still come in: on a
     // connection of their own; and inside a user action's transaction, on
     // its connection, with what it wrote and has not committed.
-    const auto comAsLinhas = [&](CustosAnimais &c) {
+    const auto comAsLinhas = [&](bool naAcao) {
         ComandoBD q(bd.banco());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA, DATA_ENTRADA, DATA_NASCIMENTO FROM ANIMAIS")))
-            return false;
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA, DATA_ENTRADA, DATA_NASCIMENTO FROM ANIMAIS")));
         TabelaDados linhas({QStringLiteral("ID_ANIMAL"), QStringLiteral("FG_ID_FAZENDA"),
                             QStringLiteral("DATA_ENTRADA"), QStringLiteral("DATA_NASCIMENTO")});
-        return c.lerFazenda(linhas, [&] {
+        CustosAnimais c(bd.nomeConexao(), hoje);
+        ASSERT_TRUE(c.lerFazenda(linhas, [&] {
             while (q.next())
                 linhas.adicionar({q.value(0), q.value(1), q.value(2), q.value(3)});
-        });
-    };
-    const auto iguais = [&](const CustosAnimais &c) {
-        for (int id : ids) {
-            const CustosDoAnimal a = c.custos(id), b = porAnimal.custos(id);
+        })) << c.erro().text().toStdString();
+        ASSERT_EQ(linhas.quantidade(), int(ids.size()) + 1); // animal 7 as well
+        for (int i = 0; i < linhas.quantidade(); ++i) {
+            const int id = linhas.valor(i, 0).toInt();
+            const CustosDoAnimal a = c.custosDaLinha(i), b = porAnimal.custos(id);
             EXPECT_DOUBLE_EQ(a.fixo, b.fixo) << id;
             EXPECT_DOUBLE_EQ(a.variavel, b.variavel) << id;
             EXPECT_DOUBLE_EQ(a.dieta, b.dieta) << id;
+            if (id == 7) {
+                EXPECT_DOUBLE_EQ(a.variavel, naAcao ? 100 : 99);
+            }
         }
     };
-    {
-        CustosAnimais aParte(bd.nomeConexao(), hoje);
-        ASSERT_TRUE(comAsLinhas(aParte)) << aParte.erro().text().toStdString();
-        iguais(aParte);
-    }
+    comAsLinhas(false);
     {
         Transacao acao(bd.nomeConexao());
         sanitario(7, 1);
-        CustosAnimais naAcao(bd.nomeConexao(), hoje);
-        ASSERT_TRUE(comAsLinhas(naAcao)) << naAcao.erro().text().toStdString();
-        EXPECT_DOUBLE_EQ(naAcao.custos(7).variavel, 100);
-        iguais(naAcao);
+        comAsLinhas(true);
     }
     // The fixture means what it says: costs of every kind, and none for 7.
     EXPECT_GT(juntos.custos(1).fixo, 0);
