@@ -308,6 +308,7 @@ bool CustosAnimais::lerLote(const QString &conexao, const QList<int> &lote, cons
     std::optional<LeituraCurta> leitura;
     if (curta)
         leitura.emplace();
+    m_lidos.reserve(m_lidos.size() + pedidos.size());
     for (int id : pedidos)
         m_lidos[id];
     // Runs a statement (the batch's ids bound `vezes` times) and hands each
