@@ -34,7 +34,8 @@
 // orders the herd through the animals' indexes in the language's order, the
 // floor reads through them as well.
 // For "Custos" the floor also reads the cost statements of the animals
-// (CustosAnimais, a thousand animals a statement) straight, every value.
+// (CustosAnimais: a thousand animals a statement, or the whole farm's)
+// straight, every value, one after the other.
 // Prints the process's peak memory after each step (a report that is to be
 // measured alone runs in a process of its own: --vezes=1). Only reads.
 // --guardar=FILE keeps the last PDF there; --sem-piso leaves the floor out
@@ -182,12 +183,16 @@ PerguntasRelatorio Perguntas(int estilo, int movimento, int origem)
 }
 
 // The floor of the costs: their statements for the animals of the rows, raw
-// (every animal of the farm, as the report reads them, past a few thousand).
+// (past a few thousand, the whole farm's that the report puts together with
+// its rows).
 int LerCustosDireto(QSqlDatabase &bd, const QList<int> &ids)
 {
-    if (ids.size() > CustosAnimais::LimitePorChave)
-        return LerDiretoPosicional(bd, CustosAnimais::SqlAnimais(0), {}).linhas
-               + LerDiretoPosicional(bd, CustosAnimais::SqlHistorico(0), {}).linhas;
+    if (ids.size() > CustosAnimais::LimitePorChave) {
+        int linhas = 0;
+        for (const QString &sql : CustosAnimais::SqlFazenda())
+            linhas += LerDiretoPosicional(bd, sql, {}).linhas;
+        return linhas;
+    }
     int linhas = 0;
     for (qsizetype de = 0; de < ids.size(); de += CustosAnimais::AnimaisPorLeitura) {
         const QList<int> lote = ids.mid(de, CustosAnimais::AnimaisPorLeitura);

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace bovanta {
 
@@ -156,14 +157,13 @@ double CustosAnimal::CustoVariavelAnimal(int idAnimal)
 QString CustosAnimais::SqlAnimais(int n)
 {
     // The farm's cost per head as curFaz reads it, the sanitary costs as curCustoVar.
-    QString sql = QStringLiteral(
-        "select a.id_animal, o.custo_anual / nullif(o.media_animais, 0) as custo_diario, a.data_entrada,"
-        " a.data_nascimento,"
-        " (select sum(s.custo) from dados_sanitarios s where s.fg_id_animal = a.id_animal) as variavel"
-        " from animais a left join origem_destinos o on o.id_origem_destino = a.fg_id_fazenda");
-    if (n > 0)
-        sql += QStringLiteral(" where a.id_animal in (%1)").arg(Marcadores(n));
-    return sql;
+    return QStringLiteral(
+               "select a.id_animal, o.custo_anual / nullif(o.media_animais, 0) as custo_diario, a.data_entrada,"
+               " a.data_nascimento,"
+               " (select sum(s.custo) from dados_sanitarios s where s.fg_id_animal = a.id_animal) as variavel"
+               " from animais a left join origem_destinos o on o.id_origem_destino = a.fg_id_fazenda"
+               " where a.id_animal in (%1)")
+        .arg(Marcadores(n));
 }
 
 QString CustosAnimais::SqlHistorico(int n)
@@ -183,18 +183,43 @@ QString CustosAnimais::SqlHistorico(int n)
         .arg(animais('m'), animais('e'));
 }
 
+QStringList CustosAnimais::SqlFazenda()
+{
+    return {// The cost per head of each farm, as the engine divides it for curFaz.
+            QStringLiteral("select o.id_origem_destino, o.custo_anual / nullif(o.media_animais, 0) as custo_diario"
+                           " from origem_destinos o"),
+            QStringLiteral("select s.fg_id_animal, sum(s.custo) from dados_sanitarios s group by s.fg_id_animal"),
+            SqlHistorico(0)};
+}
+
+QString CustosAnimais::SqlFazendasAnimais()
+{
+    return QStringLiteral("select a.id_animal, a.fg_id_fazenda, a.data_entrada, a.data_nascimento from animais a");
+}
+
 CustosAnimais::CustosAnimais(const QString &conexao, const QDate &hoje) : m_conexao(conexao), m_hoje(hoje) {}
+
+CustosDoAnimal CustosAnimais::calcular(const Animal &a, std::optional<double> porCabeca, const QDate &desde) const
+{
+    CustosDoAnimal c;
+    c.fixo = CustoFixo(porCabeca, DiasNaFazenda(a.estadia, m_hoje, desde));
+    c.variavel = double(a.centavos) / 100;
+    c.dieta = CustoDieta(a.dieta, m_hoje);
+    return c;
+}
 
 bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
 {
+    m_linhas = nullptr;
+    m_lidos.clear();
+    m_porCabeca.clear();
     m_custos.clear();
     m_custos.reserve(ids.size());
     m_erro = QSqlError();
     // The statements run and their rows are read on a thread of their own,
     // so that the report's wait shows and its Cancel answers also while the
-    // engine works on a statement before its first row (the whole farm read
-    // at once takes it seconds). Their transaction is a short read-only one,
-    // unless a user action's is open.
+    // engine works on a statement before its first row. Their transaction
+    // is a short read-only one, unless a user action's is open.
     const bool curta = !Transacao::emTransacao(m_conexao);
     std::atomic<qint64> lidas{0};
     bool ok = true;
@@ -202,24 +227,94 @@ bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
         m_conexao,
         [&] {
             if (ids.size() > limitePorChave) {
-                ok = lerLote({}, ids, curta, lidas);
+                ok = lerLote(m_conexao, {}, ids, curta, lidas);
                 return;
             }
             for (qsizetype de = 0; ok && de < ids.size(); de += AnimaisPorLeitura) {
                 const QList<int> lote = ids.mid(de, AnimaisPorLeitura);
-                ok = lerLote(lote, lote, curta, lidas);
+                ok = lerLote(m_conexao, lote, lote, curta, lidas);
             }
         },
         &lidas);
+    for (auto it = m_lidos.cbegin(); ok && it != m_lidos.cend(); ++it)
+        m_custos.insert(it.key(), calcular(*it, it->porCabeca, it->desde));
+    m_lidos.clear();
     return ok;
 }
 
-bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos, bool curta, std::atomic<qint64> &lidas)
+bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto)
+{
+    m_linhas = nullptr;
+    m_lidos.clear();
+    m_porCabeca.clear();
+    m_custos.clear();
+    m_erro = QSqlError();
+    std::atomic<qint64> lidas{0};
+    bool ok = true;
+    // Inside a user action's transaction the costs are those it sees: read
+    // on its connection, after `enquanto`.
+    const bool curta = !Transacao::emTransacao(m_conexao);
+    const QString outra = QStringLiteral("bovanta-custos-%1").arg(quintptr(this), 0, 16);
+    if (!curta || !ComoConectado(BancoDaConexao(m_conexao)).abrir(outra)) {
+        if (enquanto)
+            enquanto();
+        ExecutarEmEspera(m_conexao, [&] { ok = lerLote(m_conexao, {}, {}, curta, lidas, false); }, &lidas);
+    } else {
+        // A connection of their own, closed whatever happens.
+        const std::unique_ptr<const QString, void (*)(const QString *)> fechar(&outra, [](const QString *nome) {
+            QSqlDatabase::database(*nome, false).close();
+            QSqlDatabase::removeDatabase(*nome);
+        });
+        ExecutarEmEspera(outra, [&] { ok = lerLote(outra, {}, {}, true, lidas, false); }, &lidas, enquanto);
+    }
+    if (!ok)
+        return false;
+    // Each animal's farm and the dates its stay counts from are in its row.
+    m_linhas = &animais;
+    m_colunasLinhas = {animais.indiceColuna(QStringLiteral("ID_ANIMAL")),
+                       animais.indiceColuna(QStringLiteral("FG_ID_FAZENDA")),
+                       animais.indiceColuna(QStringLiteral("DATA_ENTRADA")),
+                       animais.indiceColuna(QStringLiteral("DATA_NASCIMENTO"))};
+    return true;
+}
+
+CustosDoAnimal CustosAnimais::custosDaLinha(int linha) const
+{
+    if (!m_linhas)
+        return {};
+    const FonteDados &l = *m_linhas;
+    const auto [id, fazenda, entrada, nascimento] = m_colunasLinhas;
+    static const Animal semRegistros;
+    const auto it = m_lidos.constFind(l.valor(linha, id).toInt());
+    return calcular(it != m_lidos.cend() ? *it : semRegistros, PorCabeca(l.valor(linha, fazenda)),
+                    Desde(l.valor(linha, entrada), l.valor(linha, nascimento)));
+}
+
+std::optional<double> CustosAnimais::PorCabeca(const QVariant &fazenda) const
+{
+    const auto it = fazenda.isNull() ? m_porCabeca.cend() : m_porCabeca.constFind(fazenda.toInt());
+    return it != m_porCabeca.cend() ? std::optional(*it) : std::nullopt;
+}
+
+QDate CustosAnimais::Desde(const QVariant &entrada, const QVariant &nascimento)
+{
+    const QDate d = entrada.toDate();
+    return d.isValid() ? d : nascimento.toDate();
+}
+
+bool CustosAnimais::lerLote(const QString &conexao, const QList<int> &lote, const QList<int> &pedidos, bool curta,
+                            std::atomic<qint64> &lidas, bool comAnimais)
 {
     std::optional<LeituraCurta> leitura;
     if (curta)
         leitura.emplace();
-    const auto executar = [&](ComandoBD &q, const QString &sql, int vezes) {
+    m_lidos.reserve(m_lidos.size() + pedidos.size());
+    for (int id : pedidos)
+        m_lidos[id];
+    // Runs a statement (the batch's ids bound `vezes` times) and hands each
+    // of its rows to `linha`.
+    const auto executar = [&](const QString &sql, int vezes, const auto &linha) {
+        ComandoBD q(BancoDaConexao(conexao));
         q.setForwardOnly(true);
         LimparCodigosMotor();
         if (!q.prepare(sql)) {
@@ -233,53 +328,38 @@ bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos, b
             m_erro = ComCodigosMotor(q.lastError());
             return false;
         }
-        return true;
-    };
-    const auto falhou = [this](const QSqlQuery &q) {
-        if (!q.lastError().isValid())
-            return false;
-        m_erro = ComCodigosMotor(q.lastError());
-        return true;
-    };
-
-    // Each animal's farm cost per head, the date its stay counts from
-    // without entries or exits, its sanitary costs, its history.
-    struct Animal
-    {
-        std::optional<double> porCabeca;
-        QDate desde;
-        double variavel = 0;
-        std::vector<LinhaDieta> dieta;
-        std::vector<LinhaEstadia> estadia;
-    };
-    QHash<int, Animal> animais;
-    animais.reserve(pedidos.size());
-    for (int id : pedidos)
-        animais[id];
-    // Runs a statement on the batch (its ids bound `vezes` times) and hands
-    // each row of an animal asked for to `linha`.
-    const auto percorrer = [&](const QString &sql, int vezes, const auto &linha) {
-        ComandoBD q(BancoDaConexao(m_conexao));
-        if (!executar(q, sql, vezes))
-            return false;
         while (q.next()) {
             ++lidas;
-            const auto it = animais.find(q.value(0).toInt());
-            if (it != animais.end())
-                linha(*it, q);
+            linha(q);
         }
-        return !falhou(q);
+        if (q.lastError().isValid()) {
+            m_erro = ComCodigosMotor(q.lastError());
+            return false;
+        }
+        return true;
     };
-    // The animal's costs and the date its stay counts from.
-    const auto custos = [](Animal &a, const QSqlQuery &q) {
-        const QVariant porCabeca = q.value(1);
-        if (!porCabeca.isNull())
-            a.porCabeca = porCabeca.toDouble();
-        a.desde = q.value(2).toDate();
-        if (!a.desde.isValid())
-            a.desde = q.value(3).toDate();
-        a.variavel = q.value(4).toDouble();
+    // The same, each row of an animal asked for (none asked for: of any
+    // animal) handed with the animal.
+    const bool todos = pedidos.isEmpty();
+    const auto percorrer = [&](const QString &sql, int vezes, const auto &linha) {
+        return executar(sql, vezes, [&](const QSqlQuery &q) {
+            const int id = q.value(0).toInt();
+            auto it = m_lidos.find(id);
+            if (it == m_lidos.end()) {
+                if (!todos)
+                    return;
+                it = m_lidos.insert(id, {});
+            }
+            linha(*it, q);
+        });
     };
+    // The farm's cost per head, the date its stay counts from, its sanitary costs.
+    const auto porCabeca = [](Animal &a, const QVariant &v) {
+        if (!v.isNull())
+            a.porCabeca = v.toDouble();
+    };
+    // In cents, as the engine adds its two-decimal amounts: exact.
+    const auto sanitarios = [](Animal &a, const QVariant &v) { a.centavos += std::llround(v.toDouble() * 100); };
     // A row of its history: a diet change, or an entry or exit (which also counts for its stay).
     const auto historico = [](Animal &a, const QSqlQuery &q) {
         const QDate data = q.value(1).toDate();
@@ -288,37 +368,89 @@ bool CustosAnimais::lerLote(const QList<int> &lote, const QList<int> &pedidos, b
         if (q.value(5).toInt() == 1)
             a.estadia.push_back({data, !dieta.isNull()});
     };
-    if (!percorrer(SqlAnimais(int(lote.size())), 1, custos) || !percorrer(SqlHistorico(int(lote.size())), 2, historico))
-        return false;
-    for (auto it = animais.cbegin(); it != animais.cend(); ++it) {
-        const Animal &a = *it;
-        CustosDoAnimal c;
-        c.fixo = CustoFixo(a.porCabeca, DiasNaFazenda(a.estadia, m_hoje, a.desde));
-        c.variavel = a.variavel;
-        c.dieta = CustoDieta(a.dieta, m_hoje);
-        m_custos.insert(it.key(), c);
+    if (!lote.isEmpty()) {
+        // A batch by key: the animal's costs and the date its stay counts from in one statement.
+        return percorrer(SqlAnimais(int(lote.size())), 1,
+                         [&](Animal &a, const QSqlQuery &q) {
+                             porCabeca(a, q.value(1));
+                             a.desde = Desde(q.value(2), q.value(3));
+                             sanitarios(a, q.value(4));
+                         })
+               && percorrer(SqlHistorico(int(lote.size())), 2, historico);
     }
-    return true;
+    // The whole farm: each table read once, plainly, and put together here
+    // (a sum per animal in the engine, or its farm's cost per head beside
+    // each animal, costs it a look-up per animal: seconds on a large herd).
+    const QStringList sql = SqlFazenda();
+    return executar(sql[0], 0,
+                    [&](const QSqlQuery &q) {
+                        if (!q.value(1).isNull())
+                            m_porCabeca.insert(q.value(0).toInt(), q.value(1).toDouble());
+                    })
+           && (!comAnimais
+               || percorrer(SqlFazendasAnimais(), 0,
+                            [&](Animal &a, const QSqlQuery &q) {
+                                a.porCabeca = PorCabeca(q.value(1));
+                                a.desde = Desde(q.value(2), q.value(3));
+                            }))
+           && percorrer(sql[1], 0, [&](Animal &a, const QSqlQuery &q) { sanitarios(a, q.value(1)); })
+           && percorrer(sql[2], 0, historico);
+}
+
+LinhasCusto::LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo)
+    : m_animais(animais)
+    , m_custos(std::move(custosDaLinha))
+    , m_animal(animais.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")))
+    , m_compra(animais.indiceColuna(QStringLiteral("CUSTO_COMPRA")))
+{
+    if (m_compra < 0)
+        m_compra = animais.indiceColuna(QStringLiteral("VALOR_COMPRA"));
+}
+
+const QStringList &LinhasCusto::colunas()
+{
+    static const QStringList c{QStringLiteral("ANIMAL"),   QStringLiteral("COMPRA"), QStringLiteral("FIXO"),
+                               QStringLiteral("VARIAVEL"), QStringLiteral("DIETA"),  QStringLiteral("TOTAL")};
+    return c;
+}
+
+int LinhasCusto::indiceColuna(const QString &nome) const
+{
+    return TabelaDados::indiceEm(colunas(), nome);
+}
+
+QVariantList LinhasCusto::linha(int i) const
+{
+    const CustosDoAnimal c = m_custos(i);
+    // Every amount as it prints, and the total their sum: the totals add what is printed.
+    const double compra = Centavos(m_compra >= 0 ? m_animais.valor(i, m_compra).toDouble() : 0);
+    const double fixo = Centavos(c.fixo), variavel = Centavos(c.variavel), dieta = Centavos(c.dieta);
+    return {valor(i, 0), compra, fixo, variavel, dieta, Centavos(compra + fixo + variavel + dieta)};
+}
+
+QVariant LinhasCusto::valor(int linha, int coluna) const
+{
+    if (coluna == 0)
+        return m_animal >= 0 ? m_animais.valor(linha, m_animal).toString() : QString();
+    if (coluna < 0 || coluna >= colunas().size())
+        return {};
+    // The layout asks for a row's columns one after the other: the row is made once.
+    const QMutexLocker trava(&m_trava);
+    if (m_ultima != linha) {
+        m_linha = this->linha(linha);
+        m_ultima = linha;
+    }
+    return m_linha.at(coluna);
 }
 
 TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<CustosDoAnimal(int)> &custos,
                                bool porManejo)
 {
-    TabelaDados t({QStringLiteral("ANIMAL"), QStringLiteral("COMPRA"), QStringLiteral("FIXO"),
-                   QStringLiteral("VARIAVEL"), QStringLiteral("DIETA"), QStringLiteral("TOTAL")});
     const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
-    const int animal = animais.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"));
-    int compra = animais.indiceColuna(QStringLiteral("CUSTO_COMPRA"));
-    if (compra < 0)
-        compra = animais.indiceColuna(QStringLiteral("VALOR_COMPRA"));
-    for (int i = 0; i < animais.quantidade(); ++i) {
-        const CustosDoAnimal c = custos(animais.valor(i, id).toInt());
-        // Every amount as it prints, and the total their sum: the totals add what is printed.
-        const double valorCompra = Centavos(compra >= 0 ? animais.valor(i, compra).toDouble() : 0);
-        const double fixo = Centavos(c.fixo), variavel = Centavos(c.variavel), dieta = Centavos(c.dieta);
-        t.adicionar({animal >= 0 ? animais.valor(i, animal).toString() : QString(), valorCompra, fixo, variavel,
-                     dieta, Centavos(valorCompra + fixo + variavel + dieta)});
-    }
+    const LinhasCusto linhas(animais, [&](int i) { return custos(animais.valor(i, id).toInt()); }, porManejo);
+    TabelaDados t(LinhasCusto::colunas());
+    for (int i = 0; i < linhas.quantidade(); ++i)
+        t.adicionar(linhas.linha(i));
     return t;
 }
 
@@ -357,22 +489,38 @@ LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas)
     return l;
 }
 
-FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais)
+FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais, const std::function<bool()> &lerMais)
 {
+    // The rows up to the animals asked for by key: past them, the rest are
+    // read while the whole farm's costs are.
+    while (lerMais && animais.quantidade() <= CustosAnimais::LimitePorChave && lerMais()) {
+    }
     if (animais.quantidade() == 0)
         return FimRelatorio::Vazio;
-    QList<int> ids;
-    ids.reserve(animais.quantidade());
-    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
-    for (int i = 0; i < animais.quantidade(); ++i)
-        ids << animais.valor(i, id).toInt();
     CustosAnimais custos(e.conexao);
-    if (!custos.ler(ids)) {
+    const int id = animais.indiceColuna(QStringLiteral("ID_ANIMAL"));
+    bool lidos = false;
+    std::function<CustosDoAnimal(int)> custosDaLinha;
+    if (animais.quantidade() > CustosAnimais::LimitePorChave && animais.indiceColuna(QStringLiteral("FG_ID_FAZENDA")) >= 0) {
+        lidos = custos.lerFazenda(animais, [&lerMais] {
+            while (lerMais && lerMais()) {
+            }
+        });
+        custosDaLinha = [&custos](int i) { return custos.custosDaLinha(i); };
+    } else {
+        QList<int> ids;
+        ids.reserve(animais.quantidade());
+        for (int i = 0; i < animais.quantidade(); ++i)
+            ids << animais.valor(i, id).toInt();
+        lidos = custos.ler(ids);
+        custosDaLinha = [&](int i) { return custos.custos(animais.valor(i, id).toInt()); };
+    }
+    if (!lidos) {
         TratarErroBD(custos.erro());
         return FimRelatorio::Erro;
     }
-    const TabelaDados linhas =
-        LinhasCustoAnimais(animais, [&custos](int idAnimal) { return custos.custos(idAnimal); }, e.filtro.porManejo);
+    // The rows made as they are laid out: the first page waits for no more than its own.
+    const LinhasCusto linhas(animais, custosDaLinha, e.filtro.porManejo);
     e.totalAnimais = linhas.quantidade();
     VisualizarRelatorio(TfmPCustos(e, linhas), linhas, e.janela);
     return FimRelatorio::Entregue;

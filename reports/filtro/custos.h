@@ -16,8 +16,11 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QSqlError>
+#include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -87,13 +90,13 @@ private:
 };
 
 // The same costs of many animals at once, instead of three statements an
-// animal: one statement gives the farm and sanitary costs of each animal,
-// one its diet changes and farm entries and exits, in date order. Up to a
-// few thousand animals they are asked for by key, a thousand a statement;
-// more, and the two statements read every animal of the farm in one go
-// (cheaper for the engine than so many keys) and the animals not asked for
-// are passed over. The costs are those CustosAnimal gives, the same rules
-// applied to the same rows.
+// animal. Up to a few thousand animals they are asked for by key, a
+// thousand a statement: one statement gives the farm and sanitary costs of
+// each animal, one its diet changes and farm entries and exits, in date
+// order. More, and the farm is read whole (cheaper for the engine than so
+// many keys), each table once and plainly (SqlFazenda), put together here;
+// the animals not asked for are passed over. The costs are those
+// CustosAnimal gives, the same rules applied to the same rows.
 class CustosAnimais
 {
 public:
@@ -109,25 +112,95 @@ public:
     // this thread keeps the report's wait told of the rows read; after a
     // Cancel the engine's statement is stopped and RelatorioCancelado thrown.
     bool ler(const QList<int> &idsAnimais, int limitePorChave = LimitePorChave);
-    // An animal's costs (all 0 for one not read).
+    // Reads the costs of the animals of `animais` (rows with ID_ANIMAL, the
+    // animal's farm FG_ID_FAZENDA, DATA_ENTRADA and DATA_NASCIMENTO) with
+    // the whole farm's, while `enquanto` runs on this thread and may still
+    // add rows to `animais` (the report reading its own rows meanwhile):
+    // on a connection of their own, in a short read-only transaction, on a
+    // thread of their own; inside a user action's transaction (or when no
+    // other connection can be opened) on the report's connection, after
+    // `enquanto`. False, with erro(), on a database error; after a Cancel
+    // their statement is stopped and RelatorioCancelado thrown (also one
+    // thrown by `enquanto`, once their thread has ended).
+    bool lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto);
+    // After ler(): an animal's costs (all 0 for one not read).
     CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
+    // After lerFazenda(): the costs of the animal of row `linha` of
+    // `animais` (which must outlive them), made when asked for.
+    CustosDoAnimal custosDaLinha(int linha) const;
     QSqlError erro() const { return m_erro; }
 
     // The statements for n animals (the ids bound in order, twice in the
-    // second; 0: every animal): the farm's cost per head, the dates and the
-    // sanitary costs of each; the diet changes, entries and exits.
+    // second; SqlHistorico(0): every animal): the farm's cost per head, the
+    // dates and the sanitary costs of each; the diet changes, entries and
+    // exits.
     static QString SqlAnimais(int n);
     static QString SqlHistorico(int n);
+    // The whole farm's, put together with each animal's farm and dates:
+    // each farm's cost per head; the sanitary costs of each animal;
+    // SqlHistorico(0). And each animal's farm and dates, for the whole farm
+    // read without them.
+    static QStringList SqlFazenda();
+    static QString SqlFazendasAnimais();
 
 private:
-    // The animals of `lote`, or every animal when it is empty, kept for the
-    // ids of `pedidos`; on the reading thread (`curta`: in a short read-only
-    // transaction), each row counted in `lidas`.
-    bool lerLote(const QList<int> &lote, const QList<int> &pedidos, bool curta, std::atomic<qint64> &lidas);
+    // What the statements gave of an animal: its farm's cost per head, the
+    // date its stay counts from without entries or exits, its sanitary
+    // costs, its history.
+    struct Animal
+    {
+        std::optional<double> porCabeca;
+        QDate desde;
+        qint64 centavos = 0; // the sanitary costs, exact
+        std::vector<LinhaDieta> dieta;
+        std::vector<LinhaEstadia> estadia;
+    };
+    CustosDoAnimal calcular(const Animal &a, std::optional<double> porCabeca, const QDate &desde) const;
+    // A farm's cost per head (none for no farm, or one without it).
+    std::optional<double> PorCabeca(const QVariant &fazenda) const;
+    // The date a stay counts from: the registration, else the birth.
+    static QDate Desde(const QVariant &entrada, const QVariant &nascimento);
+    // The animals of `lote`, or every animal when it is empty (without
+    // `comAnimais`, not their farms and dates), into m_lidos, kept for the
+    // ids of `pedidos` (none: every animal kept); on the reading thread, on
+    // `conexao` (`curta`: in a short read-only transaction), each row
+    // counted in `lidas`.
+    bool lerLote(const QString &conexao, const QList<int> &lote, const QList<int> &pedidos, bool curta,
+                 std::atomic<qint64> &lidas, bool comAnimais = true);
     QString m_conexao;
     QDate m_hoje;
+    QHash<int, Animal> m_lidos;
+    QHash<int, double> m_porCabeca; // of each farm that has one
     QHash<int, CustosDoAnimal> m_custos;
+    // The rows lerFazenda was given, and their ID_ANIMAL, FG_ID_FAZENDA,
+    // DATA_ENTRADA and DATA_NASCIMENTO.
+    const FonteDados *m_linhas = nullptr;
+    std::array<int, 4> m_colunasLinhas{};
     QSqlError m_erro;
+};
+
+// The printed rows of the cost report (below), each made from the kind's
+// row when it is asked for.
+class LinhasCusto final : public FonteDados
+{
+public:
+    // custosDaLinha: the costs of the animal of a row of `animais`.
+    LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo);
+    // ANIMAL, COMPRA, FIXO, VARIAVEL, DIETA, TOTAL.
+    static const QStringList &colunas();
+    int quantidade() const override { return m_animais.quantidade(); }
+    int indiceColuna(const QString &nome) const override;
+    QVariant valor(int linha, int coluna) const override;
+    QVariantList linha(int i) const;
+
+private:
+    const FonteDados &m_animais;
+    std::function<CustosDoAnimal(int)> m_custos;
+    int m_animal, m_compra;
+    // The row made last.
+    mutable QMutex m_trava;
+    mutable int m_ultima = -1;
+    mutable QVariantList m_linha;
 };
 
 // The printed rows from the rows of the "Custos" kind (ID_ANIMAL,
@@ -145,9 +218,13 @@ TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<Cu
 // each while that leaves the animal enough, else share what it leaves.
 LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas);
 
-// The kind's rows to the preview, the costs read on the run's connection
-// (CustosAnimais); Vazio when there is no row, Erro (shown) on a database
-// error.
-FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais);
+// The kind's rows to the preview with their costs (CustosAnimais): up to
+// LimitePorChave animals read by key on the run's connection, past them
+// with the whole farm's (lerFazenda when the rows give each animal's farm
+// and dates). `lerMais`, when given, adds the next row of the kind to
+// `animais` (false after the last one): the rows past the animals asked
+// for by key are then read while the costs are. Vazio when there is no
+// row, Erro (shown) on a database error.
+FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais, const std::function<bool()> &lerMais = {});
 
 } // namespace bovanta

@@ -16,6 +16,46 @@
 
 namespace bovanta {
 
+ComoConectado::ComoConectado(const QSqlDatabase &banco)
+    : m_driver(banco.driverName())
+    , m_arquivo(banco.databaseName())
+    , m_servidor(banco.hostName())
+    , m_usuario(banco.userName())
+    , m_senha(banco.password())
+    , m_opcoes(banco.connectOptions())
+    , m_porta(banco.port())
+{
+}
+
+bool ComoConectado::abrir(const QString &nome)
+{
+    if (m_senha.isEmpty() && !m_servidor.isEmpty()) {
+        // The program keeps no password beyond the connect: the settings
+        // it was read from give it again.
+        const ParametrosConexao p = LerParametrosConexao(PastaPrograma);
+        if (m_usuario.isEmpty() || m_usuario.compare(p.usuario, Qt::CaseInsensitive) == 0) {
+            m_usuario = p.usuario;
+            m_senha = p.senha;
+        }
+    }
+    bool abriu = false;
+    {
+        QSqlDatabase outra = QSqlDatabase::addDatabase(m_driver, nome);
+        outra.setDatabaseName(m_arquivo);
+        outra.setHostName(m_servidor);
+        outra.setPort(m_porta);
+        outra.setUserName(m_usuario);
+        outra.setPassword(m_senha);
+        outra.setConnectOptions(m_opcoes);
+        abriu = outra.open();
+        outra.setPassword(QString());
+        m_senha.clear();
+    }
+    if (!abriu)
+        QSqlDatabase::removeDatabase(nome);
+    return abriu;
+}
+
 CancelamentoMotor::CancelamentoMotor(const QSqlDatabase &banco)
 {
     if (!banco.isValid() || !banco.driver())
@@ -41,13 +81,7 @@ CancelamentoMotor::CancelamentoMotor(const QSqlDatabase &banco)
         if (tamanho > 0 && tamanho <= 8)
             m_numero = isc_portable_integer(reinterpret_cast<const ISC_UCHAR *>(resposta + 3), tamanho);
     }
-    m_driver = banco.driverName();
-    m_arquivo = banco.databaseName();
-    m_servidor = banco.hostName();
-    m_porta = banco.port();
-    m_usuario = banco.userName();
-    m_senha = banco.password();
-    m_opcoes = banco.connectOptions();
+    m_como.emplace(banco);
 }
 
 CancelamentoMotor::~CancelamentoMotor()
@@ -73,32 +107,9 @@ bool CancelamentoMotor::cancelarDeFora()
         return false;
     if (m_nomeFora.isEmpty()) {
         const QString nome = QStringLiteral("bovanta-cancelamento-%1").arg(quintptr(this), 0, 16);
-        if (m_senha.isEmpty() && !m_servidor.isEmpty()) {
-            // The program keeps no password beyond the connect: the settings
-            // it was read from give it again.
-            const ParametrosConexao p = LerParametrosConexao(PastaPrograma);
-            if (m_usuario.isEmpty() || m_usuario.compare(p.usuario, Qt::CaseInsensitive) == 0) {
-                m_usuario = p.usuario;
-                m_senha = p.senha;
-            }
-        }
-        {
-            QSqlDatabase fora = QSqlDatabase::addDatabase(m_driver, nome);
-            fora.setDatabaseName(m_arquivo);
-            fora.setHostName(m_servidor);
-            fora.setPort(m_porta);
-            fora.setUserName(m_usuario);
-            fora.setPassword(m_senha);
-            fora.setConnectOptions(m_opcoes);
-            const bool abriu = fora.open();
-            fora.setPassword(QString());
-            m_senha.clear();
-            if (!abriu) {
-                fora = QSqlDatabase();
-                QSqlDatabase::removeDatabase(nome);
-                m_foraFalhou = true;
-                return false;
-            }
+        if (!m_como->abrir(nome)) {
+            m_foraFalhou = true;
+            return false;
         }
         m_nomeFora = nome;
     }

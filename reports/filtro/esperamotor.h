@@ -22,6 +22,24 @@
 
 namespace bovanta {
 
+// How a connection was opened, kept to open another one to the same
+// database later (from any thread): the driver, the file, the server and
+// port, the user and the options.
+class ComoConectado
+{
+public:
+    explicit ComoConectado(const QSqlDatabase &banco);
+    // Opens a connection of that kind under `nome`; false, with nothing left
+    // under the name, when it cannot be opened. On a server the password
+    // comes again from the settings it was read from (the program keeps
+    // none beyond the connect); it is forgotten once used.
+    bool abrir(const QString &nome);
+
+private:
+    QString m_driver, m_arquivo, m_servidor, m_usuario, m_senha, m_opcoes;
+    int m_porta = -1;
+};
+
 // The engine's cancel of whatever runs on one connection, asked from
 // another thread than the one running it.
 class CancelamentoMotor
@@ -61,9 +79,7 @@ public:
 private:
     unsigned m_handle = 0;
     qint64 m_numero = 0; // MON$ATTACHMENT_ID of the connection
-    // How the connection was opened, for the other one.
-    QString m_driver, m_arquivo, m_servidor, m_usuario, m_senha, m_opcoes;
-    int m_porta = -1;
+    std::optional<ComoConectado> m_como; // for the other one
     QString m_nomeFora; // the other connection, once opened
     bool m_foraFalhou = false;
     std::optional<QDeadlineTimer> m_proprio; // from the first insistir()

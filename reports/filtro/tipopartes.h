@@ -101,5 +101,7 @@ FimRelatorio VisualizarLendo(const ExecucaoRelatorio &e, LeituraRelatorio &linha
 
 // The statement's column of each of `nomes` (-1 when it has none).
 QList<int> IndicesLidos(const LeituraRelatorio &linhas, const QStringList &nomes);
+// The current row's values of those columns (null for -1).
+QVariantList ValoresLidos(const LeituraRelatorio &linhas, const QList<int> &indices);
 
 } // namespace bovanta

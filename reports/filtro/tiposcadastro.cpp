@@ -38,15 +38,20 @@ SqlRelatorio SqlElite(const FiltroRelatorio &f)
 
 SqlRelatorio SqlCustos(const FiltroRelatorio &f)
 {
-    const bool peso = f.filtroPesoAtivo();
-    QStringList select{QStringLiteral("SELECT distinct (A.ID_ANIMAL), A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA FROM ANIMAIS A")};
-    QVariantMap parametros;
-    QStringList condicoes;
-    if (peso) {
-        select << TabelaPesagensGanho();
-        condicoes = CondicoesPeso(f, parametros);
+    // Each animal's farm and dates come with it, for its costs.
+    const QString colunas = QStringLiteral(" A.COD_ANIMAL, A.NOME, A.VALOR_COMPRA, A.FG_ID_FAZENDA, A.DATA_ENTRADA,"
+                                           " A.DATA_NASCIMENTO FROM ANIMAIS A");
+    if (!f.filtroPesoAtivo()) {
+        // One row per animal: read in the order of the sort-item indexes,
+        // without DISTINCT (a sort of the whole herd before the first row).
+        SqlRelatorio s = MontarSelecaoAnimais(f, {QStringLiteral("SELECT A.ID_ANIMAL,") + colunas}, {}, {}, QString());
+        OrdenarPeloIndice(s, f, {QStringLiteral("ID_ANIMAL")});
+        return s;
     }
-    return MontarSelecaoAnimais(f, select, condicoes, parametros, OrdemAnimais(f));
+    QVariantMap parametros;
+    const QStringList condicoes = CondicoesPeso(f, parametros);
+    return MontarSelecaoAnimais(f, {QStringLiteral("SELECT distinct (A.ID_ANIMAL),") + colunas, TabelaPesagensGanho()},
+                                condicoes, parametros, OrdemAnimais(f));
 }
 
 SqlRelatorio SqlNascimentos(const FiltroRelatorio &f)
@@ -120,32 +125,13 @@ LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, cons
     return l;
 }
 
-TabelaDados LinhasCustos(Consulta &q)
-{
-    TabelaDados t({QStringLiteral("Id_Animal"), QStringLiteral("Cod_Animal"), QStringLiteral("Nome"),
-                   QStringLiteral("Custo_Compra")});
-    const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), cod = q.indiceColuna(QStringLiteral("COD_ANIMAL")),
-              nome = q.indiceColuna(QStringLiteral("NOME")), valor = q.indiceColuna(QStringLiteral("VALOR_COMPRA"));
-    for (int i = 0; i < q.quantidadeCarregada(); ++i)
-        t.adicionar({q.valorEm(i, id), q.valorEm(i, cod), q.valorEm(i, nome), q.valorEm(i, valor)});
-    return t;
-}
-
 FimRelatorio EntregarElite(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
     const QStringList colunas{QStringLiteral("ID_ANIMAL"),  QStringLiteral("COD_ANIMAL"), QStringLiteral("NOME"),
                               QStringLiteral("COD_FILHO"),  QStringLiteral("NOME_FILHO"), QStringLiteral("SEXO_FILHO"),
                               QStringLiteral("NASC_FILHO")};
     const QList<int> c = IndicesLidos(linhas, colunas);
-    return VisualizarLendo(
-        e, linhas, colunas,
-        [&] {
-            QVariantList linha;
-            for (const int i : c)
-                linha << linhas.valor(i);
-            return linha;
-        },
-        TformPElite(e));
+    return VisualizarLendo(e, linhas, colunas, [&] { return ValoresLidos(linhas, c); }, TformPElite(e));
 }
 
 FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
@@ -162,11 +148,20 @@ FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
         TfmPNASCTO(e, e.filtro.pesagemInicio, e.filtro.pesagemFim));
 }
 
-FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA)
+FimRelatorio EntregarCustos(ExecucaoRelatorio &e, LeituraRelatorio &q)
 {
-    const TabelaDados linhas = LinhasCustos(qrLISTA);
-    e.totalAnimais = linhas.quantidade();
-    return ImprimirCustos(e, linhas);
+    const QStringList colunas{QStringLiteral("ID_ANIMAL"),     QStringLiteral("COD_ANIMAL"),
+                              QStringLiteral("NOME"),          QStringLiteral("VALOR_COMPRA"),
+                              QStringLiteral("FG_ID_FAZENDA"), QStringLiteral("DATA_ENTRADA"),
+                              QStringLiteral("DATA_NASCIMENTO")};
+    const QList<int> indices = IndicesLidos(q, colunas);
+    TabelaDados linhas(colunas);
+    return ImprimirCustos(e, linhas, [&] {
+        if (!q.proxima())
+            return false;
+        linhas.adicionar(ValoresLidos(q, indices));
+        return true;
+    });
 }
 
 } // namespace bovanta

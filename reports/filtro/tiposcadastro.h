@@ -27,14 +27,13 @@ LayoutRelatorio TformPElite(const ExecucaoRelatorio &e);
 // and SEXO; `inicio`/`fim` the period the births were read for.
 LayoutRelatorio TfmPNASCTO(const ExecucaoRelatorio &e, const QDate &inicio, const QDate &fim);
 
-// The rows of "Custos": Id_Animal, Cod_Animal, Nome, Custo_Compra.
-TabelaDados LinhasCustos(Consulta &qrLISTA);
-
 // What the kinds do with their rows: the offspring and the births previews
 // as the rows are read (the number of births printed once they have all
-// come), the cost report.
+// come), the cost report (its rows as they are read: ID_ANIMAL, COD_ANIMAL,
+// NOME, VALOR_COMPRA, and for the costs FG_ID_FAZENDA, DATA_ENTRADA,
+// DATA_NASCIMENTO).
 FimRelatorio EntregarElite(ExecucaoRelatorio &e, LeituraRelatorio &linhas);
 FimRelatorio EntregarNascimentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas);
-FimRelatorio EntregarCustos(ExecucaoRelatorio &e, Consulta &qrLISTA);
+FimRelatorio EntregarCustos(ExecucaoRelatorio &e, LeituraRelatorio &linhas);
 
 } // namespace bovanta

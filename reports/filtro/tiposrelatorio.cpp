@@ -54,6 +54,15 @@ QList<int> IndicesLidos(const LeituraRelatorio &linhas, const QStringList &nomes
     return indices;
 }
 
+QVariantList ValoresLidos(const LeituraRelatorio &linhas, const QList<int> &indices)
+{
+    QVariantList valores;
+    valores.reserve(indices.size());
+    for (const int i : indices)
+        valores << linhas.valor(i);
+    return valores;
+}
+
 namespace {
 
 template<class Tipo>
@@ -125,7 +134,8 @@ void RegistrarTiposRelatorio(RegistroTiposRelatorio &registro)
     registro.registrar(QStringLiteral("PRODUCAO_LEITE"), Classe<TipoProducaoLeite>());
     registro.registrar(QStringLiteral("ELITE"),
                        Partes(Simples{nullptr, DoFiltro(SqlElite), Simples::EntregaLendo(SemOpcoes(EntregarElite))}));
-    registro.registrar(QStringLiteral("Custos"), Partes(Simples{nullptr, DoFiltro(SqlCustos), SemOpcoes(EntregarCustos)}));
+    registro.registrar(QStringLiteral("Custos"),
+                       Partes(Simples{nullptr, DoFiltro(SqlCustos), Simples::EntregaLendo(SemOpcoes(EntregarCustos))}));
     registro.registrar(QStringLiteral("NASCIMENTOS"),
                        Partes(Simples{nullptr, DoFiltro(SqlNascimentos), Simples::EntregaLendo(SemOpcoes(EntregarNascimentos))}));
     registro.registrar(QStringLiteral("PARTOS"), Classe<TipoPrevisaoPartos>());

@@ -20,7 +20,9 @@
 #include "core/janelas/rotinasjanela.h"
 #include "core/base/conversoes.h"
 #include "core/base/variaveis.h"
+#include "core/dados/comandobd.h"
 #include "core/dados/dmbovanta.h"
+#include "core/dados/transacao.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -280,15 +282,15 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheEngineRunsTheStatementStopsItAndSh
 
 // The cost report reads the costs of its animals in statements of its own,
 // after the animals: on a farm whose sanitary records have no index by
-// animal, the whole farm's costs keep the engine at work for long (every
-// animal's sum reads every record). Cancel pressed while the engine works
-// on them stops it there and shows nothing; the next cost report, on a
-// farm the engine reads quickly, comes out.
+// animal, the costs of animals asked for by key keep the engine at work for
+// long (every animal's sum reads every record). Cancel pressed while the
+// engine works on them stops it there and shows nothing; the next cost
+// report, on a farm the engine reads quickly, comes out.
 TEST_F(EsperaRelatorios, CancelPressedWhileTheCostsAreReadStopsTheirStatementAndShowsNothing)
 {
     executar("DROP INDEX IX_DADOS_SANITARIOS_ANIMAL");
-    // More animals than are asked for by key: the whole farm is read at once.
-    const int animais = CustosAnimais::LimitePorChave + 1;
+    // As many animals as are asked for by key, a thousand a statement.
+    const int animais = CustosAnimais::LimitePorChave;
     executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN"
                             " INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA)"
                             " VALUES (:I, 'C' || :I, :I, 'F', 1); I = I + 1; END END")
@@ -319,6 +321,16 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheCostsAreReadStopsTheirStatementAnd
         EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
         const QStringList variaveis = TextosDe(previas.modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbVARIAVEL"));
         EXPECT_EQ(variaveis, QStringList(animais, FormatarReal(40, 2, true)));
+
+        // One animal more than are asked for by key: the whole farm's costs,
+        // read beside the report's rows, print the same.
+        executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA) VALUES (?, 'D', 'D', 'F', 1)",
+                 {animais + 1});
+        QTest::keyClick(&j, Qt::Key_F1);
+        ASSERT_EQ(previas.modelos.size(), 2u);
+        EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+        EXPECT_EQ(TextosDe(previas.modelos[1], TipoFaixa::Detalhe, QStringLiteral("lbVARIAVEL")),
+                  variaveis + QStringList{FormatarReal(0, 2, true)});
     }
     QSqlDatabase::removeDatabase(nomeOutra);
 }
@@ -610,6 +622,40 @@ TEST_F(EsperaRelatorios, CostsOfManyAnimalsAreThoseOfTheStatementsOfEachAnimal)
     ASSERT_FALSE(porAnimal.erro().isValid());
     // Not asked for: nothing, though every animal was read.
     EXPECT_EQ(todos.custos(4), CustosDoAnimal());
+
+    // The whole farm's costs put together with the report's rows (each
+    // animal's farm and dates), read while those rows still come in: on a
+    // connection of their own; and inside a user action's transaction, on
+    // its connection, with what it wrote and has not committed.
+    const auto comAsLinhas = [&](bool naAcao) {
+        ComandoBD q(bd.banco());
+        q.setForwardOnly(true);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID_ANIMAL, FG_ID_FAZENDA, DATA_ENTRADA, DATA_NASCIMENTO FROM ANIMAIS")));
+        TabelaDados linhas({QStringLiteral("ID_ANIMAL"), QStringLiteral("FG_ID_FAZENDA"),
+                            QStringLiteral("DATA_ENTRADA"), QStringLiteral("DATA_NASCIMENTO")});
+        CustosAnimais c(bd.nomeConexao(), hoje);
+        ASSERT_TRUE(c.lerFazenda(linhas, [&] {
+            while (q.next())
+                linhas.adicionar({q.value(0), q.value(1), q.value(2), q.value(3)});
+        })) << c.erro().text().toStdString();
+        ASSERT_EQ(linhas.quantidade(), int(ids.size()) + 1); // animal 7 as well
+        for (int i = 0; i < linhas.quantidade(); ++i) {
+            const int id = linhas.valor(i, 0).toInt();
+            const CustosDoAnimal a = c.custosDaLinha(i), b = porAnimal.custos(id);
+            EXPECT_DOUBLE_EQ(a.fixo, b.fixo) << id;
+            EXPECT_DOUBLE_EQ(a.variavel, b.variavel) << id;
+            EXPECT_DOUBLE_EQ(a.dieta, b.dieta) << id;
+            if (id == 7) {
+                EXPECT_DOUBLE_EQ(a.variavel, naAcao ? 100 : 99);
+            }
+        }
+    };
+    comAsLinhas(false);
+    {
+        Transacao acao(bd.nomeConexao());
+        sanitario(7, 1);
+        comAsLinhas(true);
+    }
     // The fixture means what it says: costs of every kind, and none for 7.
     EXPECT_GT(juntos.custos(1).fixo, 0);
     EXPECT_DOUBLE_EQ(juntos.custos(1).variavel, 19.8);

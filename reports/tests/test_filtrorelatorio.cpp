@@ -270,12 +270,16 @@ TEST_F(ExecucaoAnimais, CancelledStyleDialogBuildsNothingAndAnEmptyResultGives63
     EXPECT_TRUE(previas.modelos.empty());
     EXPECT_TRUE(mensagens.chamadas.empty());
 
-    ExecucaoRelatorio vazia = execucao(1);
-    vazia.filtro.animalInicio = QStringLiteral("X");
-    EXPECT_EQ(ExecutarRelatorio(QStringLiteral("ANIMAIS"), vazia, qrLISTA), FimRelatorio::Vazio);
-    ASSERT_EQ(mensagens.chamadas.size(), 1u);
-    EXPECT_EQ(mensagens.chamadas[0].numero, 63u);
-    EXPECT_TRUE(previas.modelos.empty());
+    // The kinds that lay out their rows as they are read, the cost report too.
+    for (const char *tipo : {"ANIMAIS", "Custos"}) {
+        mensagens.chamadas.clear();
+        ExecucaoRelatorio vazia = execucao(1);
+        vazia.filtro.animalInicio = QStringLiteral("X");
+        EXPECT_EQ(ExecutarRelatorio(QLatin1String(tipo), vazia, qrLISTA), FimRelatorio::Vazio) << tipo;
+        ASSERT_EQ(mensagens.chamadas.size(), 1u) << tipo;
+        EXPECT_EQ(mensagens.chamadas[0].numero, 63u) << tipo;
+        EXPECT_TRUE(previas.modelos.empty()) << tipo;
+    }
 }
 
 } // namespace
