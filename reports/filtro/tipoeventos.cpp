@@ -390,27 +390,24 @@ namespace {
 class LinhaApontamento
 {
 public:
-    // `coluna` gives a column's index by name.
-    template <typename Coluna>
-    LinhaApontamento(ExecucaoRelatorio &e, const QDate &hoje, Coluna coluna)
+    LinhaApontamento(ExecucaoRelatorio &e, const QDate &hoje, const LeituraRelatorio &linhas)
         : m_e(e)
         , m_agora(hoje, QTime(0, 0), Qt::UTC)
-    {
-        for (const QString &nome : {QStringLiteral("ID_ANIMAL"),
+        , m_linhas(linhas)
+        , m_c(IndicesLidos(linhas, {QStringLiteral("ID_ANIMAL"),
                                     e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL"),
                                     QStringLiteral("DATA_NASCIMENTO"), QStringLiteral("DATA"),
                                     e.pais == QLatin1String("br") ? QStringLiteral("TAREFA") : QStringLiteral("TAREA"),
-                                    QStringLiteral("OPCAO"), QStringLiteral("VALOR"), QStringLiteral("TIPO")})
-            m_c << coluna(nome);
+                                    QStringLiteral("OPCAO"), QStringLiteral("VALOR"), QStringLiteral("TIPO")}))
+    {
         m_e.totalAnimais = 0;
     }
 
-    // The row of a statement row (`valor` gives a column's value by index).
-    template <typename Valor>
-    QVariantList linha(Valor valor)
+    // The row of the statement's current row.
+    QVariantList linha()
     {
-        const auto v = [&valor](int c) { return c >= 0 ? QVariant(valor(c)) : QVariant(); };
-        const int id = v(m_c[0]).toInt();
+        const QVariantList v = ValoresLidos(m_linhas, m_c);
+        const int id = v[0].toInt();
         QVariantList l;
         if (m_vistos.contains(id)) {
             const QString branco = QStringLiteral(" ");
@@ -418,21 +415,22 @@ public:
         } else {
             m_vistos.insert(id);
             ++m_e.totalAnimais;
-            const QDate nascimento = v(m_c[2]).toDate();
+            const QDate nascimento = v[2].toDate();
             QString idade;
             if (nascimento.isValid())
                 IdadeEntreDatas(idade, m_agora, QDateTime(nascimento, QTime(0, 0), Qt::UTC));
-            l << id << v(m_c[1]).toString() << DataEvento(nascimento) << idade;
+            l << id << v[1].toString() << DataEvento(nascimento) << idade;
         }
-        l << DataEvento(v(m_c[3]));
+        l << DataEvento(v[3]);
         for (int k = 4; k < 8; ++k)
-            l << v(m_c[k]).toString();
+            l << v[k].toString();
         return l;
     }
 
 private:
     ExecucaoRelatorio &m_e;
     QDateTime m_agora;
+    const LeituraRelatorio &m_linhas;
     QList<int> m_c;
     QSet<int> m_vistos;
 };
@@ -461,10 +459,8 @@ LayoutRelatorio TfmPAPONTAMENTOS(const ExecucaoRelatorio &e)
 
 FimRelatorio EntregarApontamentos(ExecucaoRelatorio &e, LeituraRelatorio &linhas)
 {
-    LinhaApontamento linha(e, QDate::currentDate(), [&linhas](const QString &nome) { return linhas.indiceColuna(nome); });
-    return VisualizarLendo(
-        e, linhas, ColunasApontamentos, [&] { return linha.linha([&linhas](int c) { return linhas.valor(c); }); },
-        TfmPAPONTAMENTOS(e));
+    LinhaApontamento linha(e, QDate::currentDate(), linhas);
+    return VisualizarLendo(e, linhas, ColunasApontamentos, [&] { return linha.linha(); }, TfmPAPONTAMENTOS(e));
 }
 
 } // namespace bovanta
