@@ -13,6 +13,7 @@
 #include "chute/revisaobaixa.h"
 #include "chute/tarefas.h"
 #include "chute/verificacaotarefas.h"
+#include "chute/tests/revisaosemperguntas.h"
 
 #include "tests/simuladores/simuladorleitor.h"
 #include "tests/support/apoiochute.h"
@@ -163,19 +164,6 @@ QList<int> Contagens(const QSqlDatabase &bd)
     return r;
 }
 
-// The older path's options as the review window sets them for the login
-// farm, with no question left to the user.
-OpcoesProcessamento opcoesDuasBaixas()
-{
-    OpcoesProcessamento op;
-    op.idFazenda = 1;
-    op.pais = Pais;
-    op.modoTouro = QStringLiteral("m");
-    op.copiarTagAtivo = false;
-    op.mostrarAvisos = false;
-    op.confirmarDiagnostico = [](const QString &) { return true; };
-    return op;
-}
 
 // Defined with the two-path tests below.
 QStringList RegistrosDoRebanho(const QSqlDatabase &bd);
@@ -328,13 +316,7 @@ protected:
                                              AnimalRegistrado(bd));
         PreencherSanitarios(bd, m.grades);
         AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
-            },
-            ContextoProcessamento{});
+        const ResultadoRevisao r = teste::AplicarRevisaoSemPerguntas(bd, m.grades, *cartoes, true);
         EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
         return m.recusadas;
     }
@@ -353,7 +335,7 @@ protected:
         EXPECT_TRUE(m.invalidas.isEmpty()) << m.invalidas.join(QLatin1Char(' ')).toStdString();
         PreencherSanitarios(antigo.banco(), m.grades);
         AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
+        const OpcoesProcessamento op = teste::OpcoesRevisaoSemPerguntas();
         const auto padrao = [&](const GradesBaixa &g, const ContextoProcessamento &c) {
             return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
         };
@@ -505,13 +487,7 @@ TEST_F(DuasBaixas, OMesmoArquivoDoReaderpullNosDoisCaminhos)
         AgruparRemarcacoes(m.grades.gdTAR);
         const QSqlDatabase banco = antigo.banco();
         MarcarRemarcacoes(m.grades, [banco](const QString &nome) { return BuscarAnimalPorNome(banco, nome); });
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            antigo.banco(), m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoesAntigo, op);
-            },
-            ContextoProcessamento{});
+        const ResultadoRevisao r = teste::AplicarRevisaoSemPerguntas(antigo.banco(), m.grades, *cartoesAntigo, true);
         EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
         EXPECT_TRUE(r.notas.isEmpty()) << r.notas.join(QLatin1Char('\n')).toStdString();
         return r.situacao;
@@ -1913,16 +1889,7 @@ protected:
                                              *cartoesLidos, Pais, QDate::currentDate().year(), AnimalRegistrado(bd));
         PreencherSanitarios(bd, m.grades);
         AgruparRemarcacoes(m.grades.gdTAR);
-        OpcoesProcessamento op = opcoesDuasBaixas();
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, true,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                const ResultadoProcessamento p = ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoesLidos, op);
-                if (noMeio)
-                    noMeio();
-                return p;
-            },
-            ContextoProcessamento{});
+        const ResultadoRevisao r = teste::AplicarRevisaoSemPerguntas(bd, m.grades, *cartoesLidos, true, noMeio);
         return r.erro;
     }
 

@@ -10,6 +10,7 @@
 #include "chute/revisaobaixa.h"
 #include "chute/tarefas.h"
 #include "chute/verificacaotarefas.h"
+#include "chute/tests/revisaosemperguntas.h"
 
 #include "tests/simuladores/simuladorleitor.h"
 #include "tests/support/apoiochute.h"
@@ -189,19 +190,7 @@ protected:
                                              QDate::currentDate().year(), AnimalRegistrado(bd));
         EXPECT_TRUE(m.invalidas.isEmpty());
         PreencherSanitarios(bd, m.grades);
-        OpcoesProcessamento op;
-        op.idFazenda = 1;
-        op.pais = Pais;
-        op.modoTouro = QStringLiteral("m");
-        op.copiarTagAtivo = false;
-        op.mostrarAvisos = false;
-        op.confirmarDiagnostico = [](const QString &) { return true; };
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, false,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
-            },
-            ContextoProcessamento{});
+        const ResultadoRevisao r = teste::AplicarRevisaoSemPerguntas(bd, m.grades, *cartoes);
         EXPECT_EQ(r.situacao, ResultadoProcessamento::Aplicado) << r.erro.toStdString();
         return r.idSessao;
     }

@@ -15,6 +15,7 @@
 #include "chute/tarefas.h"
 
 #include "chute/tests/cartoesteste.h"
+#include "chute/tests/revisaosemperguntas.h"
 #include "tests/simuladores/simuladorleitor.h"
 #include "tests/support/apoiochute.h"
 #include "tests/support/bancoteste.h"
@@ -217,19 +218,7 @@ protected:
         MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivo()), *cartoes, Pais, QDate::currentDate().year(),
                                              AnimalRegistrado(bd));
         PreencherSanitarios(bd, m.grades);
-        OpcoesProcessamento op;
-        op.idFazenda = 1;
-        op.pais = Pais;
-        op.modoTouro = QStringLiteral("m");
-        op.copiarTagAtivo = false;
-        op.mostrarAvisos = false;
-        op.confirmarDiagnostico = [](const QString &) { return true; };
-        const ResultadoRevisao r = AplicarRevisao(
-            bd, m.grades, false,
-            [&](const GradesBaixa &g, const ContextoProcessamento &c) {
-                return ProcessarDadosLeitor(c.banco, g, c.idSessao, *cartoes, op);
-            },
-            ContextoProcessamento{});
+        const ResultadoRevisao r = teste::AplicarRevisaoSemPerguntas(bd, m.grades, *cartoes);
         EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
         return m.recusadas + r.notas;
     }
