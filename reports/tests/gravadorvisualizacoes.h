@@ -7,6 +7,8 @@
 //   ASSERT_EQ(previas.modelos.size(), 1u);
 #include "reports/impressao/visualizacao.h"
 
+#include <QApplication>
+
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,16 @@ inline QStringList TextosDe(const ModeloPaginas &m, TipoFaixa tipo, const QStrin
     for (const FaixaImpressa *f : m.faixasDoTipo(tipo))
         t << f->texto(nome);
     return t;
+}
+
+// The program's own preview on screen, as the user sees it (none: nullptr),
+// for the tests that run a report into the real preview.
+inline TfmVisualizacao *PreviaNaTela()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
+            return v;
+    return nullptr;
 }
 
 } // namespace bovanta

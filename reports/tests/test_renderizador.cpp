@@ -514,10 +514,7 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
         QTimer olhar;
         olhar.setInterval(5);
         QObject::connect(&olhar, &QTimer::timeout, [&] {
-            TfmVisualizacao *previa = nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
-                    previa = v;
+            TfmVisualizacao *previa = PreviaNaTela();
             if (!previa)
                 return;
             olhar.stop();
@@ -572,8 +569,7 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
         for (int i = 0; i < 2; ++i)
             EXPECT_TRUE(vistos.at(i).endsWith(QChar(0x2026))) << vistos.at(i).toStdString();
         EXPECT_TRUE(cancelVisivel);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            EXPECT_FALSE(qobject_cast<TfmVisualizacao *>(w) && w->isVisible());
+        EXPECT_EQ(PreviaNaTela(), nullptr);
         // Every row let through: a report cancelled in the middle asks for
         // no more than what its rows' thread had in hand.
         comporta.abrir();

@@ -566,10 +566,7 @@ TEST_F(JanelaFiltro, F1OpensThePreviewThatFollowsThePagesToTheLast)
     QTimer olhar;
     olhar.setInterval(5);
     QObject::connect(&olhar, &QTimer::timeout, [&] {
-        TfmVisualizacao *previa = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
-                previa = v;
+        TfmVisualizacao *previa = PreviaNaTela();
         if (!previa)
             return;
         olhar.stop();
