@@ -475,13 +475,33 @@ void fechadaELiberada(QPointer<QDialog> janela)
         << "the window must free itself when closed";
 }
 
+// What the tests through the menu's window run in: the data module, the
+// login farm 1 and the chute's windows registered; the module and the farm
+// before given back at the end, whatever the test's outcome.
+struct NaJanelaDoMenu
+{
+    explicit NaJanelaDoMenu(const QString &conexao)
+        : dm(conexao)
+    {
+        dmBovanta = &dm;
+        IdFazenda = 1;
+        RegistrarJanelasChute();
+    }
+    ~NaJanelaDoMenu()
+    {
+        dmBovanta = nullptr;
+        IdFazenda = fazendaAntes;
+    }
+    NaJanelaDoMenu(const NaJanelaDoMenu &) = delete;
+    NaJanelaDoMenu &operator=(const NaJanelaDoMenu &) = delete;
+
+    TdmBovanta dm;
+    const int fazendaAntes = IdFazenda;
+};
+
 TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImportedInTheSameRun)
 {
-    TdmBovanta dm(bd.nomeConexao());
-    dmBovanta = &dm;
-    const int fazendaAntes = IdFazenda;
-    IdFazenda = 1;
-    RegistrarJanelasChute();
+    const NaJanelaDoMenu programa(bd.nomeConexao());
     GravadorMensagens gravador;
     QTemporaryDir pasta;
     const QString recusado = pasta.filePath(QStringLiteral("campo.txt"));
@@ -529,19 +549,13 @@ TEST_F(AplicacaoAndroidTeste, EachOpeningAsksForAFileAndTheCorrectedFileIsImport
               QStringLiteral("VACA UM"));
     fechadaELiberada(janela);
 
-    dmBovanta = nullptr;
-    IdFazenda = fazendaAntes;
 }
 
 // A file that registers two animals, applied from the menu's window: the
 // main window's count of live animals (its status bar) shows them at once.
 TEST_F(AplicacaoAndroidTeste, AnimalsAFileRegistersAreCountedInTheMainWindowAtOnce)
 {
-    TdmBovanta dm(bd.nomeConexao());
-    dmBovanta = &dm;
-    const int fazendaAntes = IdFazenda;
-    IdFazenda = 1;
-    RegistrarJanelasChute();
+    NaJanelaDoMenu programa(bd.nomeConexao());
     GravadorMensagens gravador;
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("campo.txt"));
@@ -550,10 +564,10 @@ TEST_F(AplicacaoAndroidTeste, AnimalsAFileRegistersAreCountedInTheMainWindowAtOn
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("01/06/2024;08:00:00;NOVA01;\n01/06/2024;08:05:00;NOVA02;\n");
     }
-    ASSERT_TRUE(dm.atualizarQuantidade());
-    const int antes = dm.quantidadeAnimais();
+    ASSERT_TRUE(programa.dm.atualizarQuantidade());
+    const int antes = programa.dm.quantidadeAnimais();
     int mostrado = -1;
-    dm.aoAtualizarQuantidade = [&mostrado](int n) { mostrado = n; };
+    programa.dm.aoAtualizarQuantidade = [&mostrado](int n) { mostrado = n; };
 
     EscolhaArquivo escolha({arquivo});
     QPointer<QDialog> janela = abrirJanela();
@@ -568,8 +582,6 @@ TEST_F(AplicacaoAndroidTeste, AnimalsAFileRegistersAreCountedInTheMainWindowAtOn
     EXPECT_EQ(mostrado, antes + 2);
     fechadaELiberada(janela);
 
-    dmBovanta = nullptr;
-    IdFazenda = fazendaAntes;
 }
 
 TEST(JanelaImportarAndroid, RegisteredSoItsMenuItemIsEnabled)
