@@ -8,6 +8,10 @@
 #include "reports/impressao/visualizacao.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -50,6 +54,20 @@ inline TfmVisualizacao *PreviaNaTela()
         if (auto *v = qobject_cast<TfmVisualizacao *>(w); v && v->isVisible())
             return v;
     return nullptr;
+}
+
+// Watches, every 5 ms once `relogio` is started, for the program's own
+// preview, and hands it and its page counter to `olhar` once it is on screen.
+inline void QuandoPreviaNaTela(QTimer &relogio, std::function<void(TfmVisualizacao *, const QLabel *)> olhar)
+{
+    relogio.setInterval(5);
+    QObject::connect(&relogio, &QTimer::timeout, [&relogio, olhar = std::move(olhar)] {
+        TfmVisualizacao *previa = PreviaNaTela();
+        if (!previa)
+            return;
+        relogio.stop();
+        olhar(previa, previa->findChild<QLabel *>(QStringLiteral("lbPagina")));
+    });
 }
 
 } // namespace bovanta

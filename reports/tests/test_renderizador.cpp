@@ -512,13 +512,7 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
         bool cancelVisivel = false, cancelNoFim = true, gravou = false;
         // The user, once the preview is on screen.
         QTimer olhar;
-        olhar.setInterval(5);
-        QObject::connect(&olhar, &QTimer::timeout, [&] {
-            TfmVisualizacao *previa = PreviaNaTela();
-            if (!previa)
-                return;
-            olhar.stop();
-            const auto *rotulo = previa->findChild<QLabel *>(QStringLiteral("lbPagina"));
+        QuandoPreviaNaTela(olhar, [&](TfmVisualizacao *previa, const QLabel *rotulo) {
             const auto paginas = [&] {
                 return rotulo->text().section(QLatin1Char('/'), 1).remove(QChar(0x2026)).trimmed().toInt();
             };

@@ -564,13 +564,7 @@ TEST_F(JanelaFiltro, F1OpensThePreviewThatFollowsThePagesToTheLast)
     QStringList vistos;
     bool cancelNoFim = true;
     QTimer olhar;
-    olhar.setInterval(5);
-    QObject::connect(&olhar, &QTimer::timeout, [&] {
-        TfmVisualizacao *previa = PreviaNaTela();
-        if (!previa)
-            return;
-        olhar.stop();
-        const auto *rotulo = previa->findChild<QLabel *>(QStringLiteral("lbPagina"));
+    QuandoPreviaNaTela(olhar, [&](TfmVisualizacao *previa, const QLabel *rotulo) {
         vistos << rotulo->text();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !previa->btCAN->isVisible(); }, 20000));
         vistos << rotulo->text();
