@@ -68,8 +68,15 @@ public:
     // False with `erro` set when the probe itself fails.
     bool precisaExecutar(const Passo &passo, QString &erro);
 
-    // Runs the steps in order on the open connection.
+    // Runs the steps in order on the open connection, then concluir.
     ResultadoAtualizacao executar();
+
+    // The end check, which executar runs after the last step: the farm
+    // compared with the template, what it lacks named in r.faltavam, the
+    // steps that make it run again (r.repetidos), and the farm compared
+    // again. False with r.erro (what it still lacks in r.faltando, or the
+    // step that failed in r.passoFalho) when it is not the template's.
+    bool concluir(ResultadoAtualizacao &r);
 
 private:
     bool executarPasso(const Passo &passo, QString &erro);
@@ -78,9 +85,6 @@ private:
     const QStringList &comandos(const Passo &passo);
     // Whether something the step's schema statements make is not there.
     bool esquemaIncompleto(const Passo &passo);
-    // The end check; false with r.erro (and r.faltando) when the farm is not
-    // the template's even after the steps of what it lacked ran again.
-    bool concluir(ResultadoAtualizacao &r);
     void mapear();
 
     QSqlDatabase m_banco;
