@@ -1017,6 +1017,28 @@ TEST(HerdliftBanco, WindowReportsAFailedConnectionOrStepInsteadOfSuccess)
         EXPECT_TRUE(gravador.textos[0].texto.contains(QStringLiteral("alter_table_categorias_sexo.sql")));
     }
 
+    // Every step done but the farm not the template's: the window names what
+    // it lacks and writes no address.
+    {
+        gravador.limpar();
+        ASSERT_TRUE(QFile::copy(QDir(pastaProgramas()).filePath(QStringLiteral("alter_table_categorias_sexo.sql")),
+                                banco.pasta() + QStringLiteral("alter_table_categorias_sexo.sql")));
+        executarSql(banco.banco(), QStringLiteral("DROP INDEX IX_ANIMAIS_NOME_LPAD"));
+        EscreverArquivo(banco.pasta() + QStringLiteral("update.ini"), "2.3.4\r\nbr\r\n192.0.2.10\r\n");
+        PaisTeste pais(QStringLiteral("br"));
+        TfmUPDATE janela(banco.pasta());
+        janela.iniciar();
+        const QString texto = janela.mmMSG->toPlainText();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Finalizado com sucesso"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Passo / Paso"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("índice IX_ANIMAIS_NOME_LPAD"))) << texto.toStdString();
+        EXPECT_TRUE(janela.btPRO->isEnabled());
+        ASSERT_EQ(gravador.textos.size(), 1u);
+        EXPECT_TRUE(gravador.textos[0].texto.contains(QStringLiteral("índice IX_ANIMAIS_NOME_LPAD")));
+        EXPECT_FALSE(QFile::exists(banco.pasta() + QStringLiteral("Pradelinko.Ini")));
+        QFile::remove(banco.pasta() + QStringLiteral("update.ini"));
+    }
+
     gravador.limpar();
     EscreverArquivo(banco.pasta() + QStringLiteral("configuracoes.ini"),
              "[bdbanco]\ndatabasename=" + (banco.pasta() + QStringLiteral("nao_existe")).toUtf8() + "\nserver=\n");
