@@ -95,8 +95,10 @@ bool DescreverEsquema(const QSqlDatabase &banco, const std::vector<LinhaFixa> &l
             erro,
             [&](const QSqlQuery &q) {
                 QString &definicao = d[{ItemEsquema::Indice, texto(q, 0)}];
+                // an expression as written, its line breaks and runs of blanks aside
                 if (definicao.isEmpty())
-                    definicao = QStringList{texto(q, 1), texto(q, 2), texto(q, 3), texto(q, 4)}.join(QLatin1Char('|'));
+                    definicao = QStringList{texto(q, 1), texto(q, 2), texto(q, 3), q.value(4).toString().simplified()}
+                                    .join(QLatin1Char('|'));
                 definicao += QLatin1Char('|') + texto(q, 5);
             })
         && nome(ItemEsquema::Gerador, QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS "
