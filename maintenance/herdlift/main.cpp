@@ -22,8 +22,11 @@ int main(int argc, char **argv)
     // The log of the engine's errors and the message files of the
     // upgrade's language are the program folder's.
     PastaPrograma = pasta.endsWith(u'/') ? pasta : pasta + u'/';
-    PastaMensagens = PastaPrograma
-                     + (herdlift::LerArquivoUpdate(pasta).br() ? QStringLiteral("MSG_PT/") : QStringLiteral("MSG_ES/"));
+    const bool br = herdlift::LerArquivoUpdate(pasta).br();
+    PastaMensagens = PastaPrograma + (br ? QStringLiteral("MSG_PT/") : QStringLiteral("MSG_ES/"));
+    // The texts of the tables (what the farm lacks of the template, the
+    // reasons of files) in the same language.
+    Pais = br ? QStringLiteral("br") : QStringLiteral("co");
     herdlift::TfmUPDATE janela(pasta, &sinais);
     janela.show();
     return app.exec();

@@ -34,7 +34,8 @@ struct Passo
     QVariantList parametros;   // :P00, :P01, ...
     // Asked when the probe finds the step's change there: returns a row
     // while something else the step makes is missing (a step cut short), so
-    // that the step runs again.
+    // that the step runs again. What its scripts' schema statements make
+    // (tables, columns, indexes, generators, ...) the upgrade asks itself.
     QString pendente;
     QStringList scripts;       // run one after the other, whatever the country
     QStringList scriptsBr;     // then these when the country is "br"

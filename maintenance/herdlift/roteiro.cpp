@@ -120,9 +120,40 @@ bool ExecutorRoteiro::existe(const QString &sql, const QStringList &valores)
     return q.exec() && q.next();
 }
 
-bool ExecutorRoteiro::jaAplicado(const QString &comando)
+namespace {
+
+// The parts of a table's body between its outer parentheses, split at the
+// commas outside inner parentheses.
+QStringList partesDoCorpo(const QString &texto, qsizetype inicio)
 {
-    // comments in front of the statement do not count
+    QStringList partes;
+    const qsizetype abre = texto.indexOf(QLatin1Char('('), inicio);
+    if (abre < 0)
+        return partes;
+    int nivel = 0;
+    QString atual;
+    for (qsizetype i = abre + 1; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('('))
+            ++nivel;
+        else if (c == QLatin1Char(')') && nivel-- == 0)
+            break;
+        if (c == QLatin1Char(',') && nivel == 0) {
+            partes << atual.trimmed();
+            atual.clear();
+            continue;
+        }
+        atual += c;
+    }
+    partes << atual.trimmed();
+    return partes;
+}
+
+} // namespace
+
+std::vector<ObjetoEsquema> ObjetosDoComando(const QString &comando)
+{
+    // comments in front of the statement (and of a column) do not count
     static const QRegularExpression inicio(QStringLiteral(R"(^(\s|--[^\n]*\n|/\*.*?\*/)*)"),
                                            QRegularExpression::DotMatchesEverythingOption);
     const QString c = comando.mid(inicio.match(comando).capturedLength());
@@ -138,37 +169,79 @@ bool ExecutorRoteiro::jaAplicado(const QString &comando)
             + QStringLiteral(R"(\s+TYPE\s+VARCHAR\s*\(\s*(\d+)\s*\)\s*$)"),
         Opcoes);
     static const QRegularExpression gerador(QStringLiteral(R"(^CREATE\s+(?:GENERATOR|SEQUENCE)\s+)") + Id, Opcoes);
-    static const QRegularExpression gatilho(
-        QStringLiteral(R"(^CREATE\s+TRIGGER\s+)") + Id, Opcoes);
-    static const QRegularExpression procedimento(
-        QStringLiteral(R"(^CREATE\s+PROCEDURE\s+)") + Id, Opcoes);
+    static const QRegularExpression gatilho(QStringLiteral(R"(^CREATE\s+TRIGGER\s+)") + Id, Opcoes);
+    static const QRegularExpression procedimento(QStringLiteral(R"(^CREATE\s+PROCEDURE\s+)") + Id, Opcoes);
     static const QRegularExpression indice(
         QStringLiteral(R"(^CREATE\s+(?:UNIQUE\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\s+)?INDEX\s+)") + Id, Opcoes);
+    static const QRegularExpression colacao(QStringLiteral(R"(^CREATE\s+COLLATION\s+)") + Id, Opcoes);
+    static const QRegularExpression restricaoDoCorpo(QStringLiteral(R"(^CONSTRAINT\s+)") + Id, Opcoes);
+    static const QRegularExpression semNome(QStringLiteral(R"(^(PRIMARY|UNIQUE|FOREIGN|CHECK)\b)"), Opcoes);
+    static const QRegularExpression colunaDoCorpo(QStringLiteral("^") + Id);
 
+    using O = ObjetoEsquema;
     QRegularExpressionMatch m;
-    if ((m = tabela.match(c)).hasMatch())
-        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {nome(m.captured(1))});
+    if ((m = tabela.match(c)).hasMatch()) {
+        const QString t = nome(m.captured(1));
+        std::vector<O> objetos{{O::Tabela, t, t}};
+        for (QString parte : partesDoCorpo(c, m.capturedEnd())) {
+            parte = parte.mid(inicio.match(parte).capturedLength());
+            QRegularExpressionMatch p;
+            if ((p = restricaoDoCorpo.match(parte)).hasMatch())
+                objetos.push_back({O::Restricao, nome(p.captured(1)), t});
+            else if (!semNome.match(parte).hasMatch() && (p = colunaDoCorpo.match(parte)).hasMatch())
+                objetos.push_back({O::Coluna, nome(p.captured(1)), t});
+        }
+        return objetos;
+    }
     if ((m = restricao.match(c)).hasMatch())
-        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"),
-                      {nome(m.captured(2))});
+        return {{O::Restricao, nome(m.captured(2)), nome(m.captured(1))}};
     if ((m = coluna.match(c)).hasMatch())
+        return {{O::Coluna, nome(m.captured(2)), nome(m.captured(1))}};
+    if ((m = largura.match(c)).hasMatch())
+        return {{O::Largura, nome(m.captured(2)), nome(m.captured(1)), m.captured(3).toInt()}};
+    const std::pair<const QRegularExpression *, O::Tipo> simples[] = {
+        {&gerador, O::Gerador}, {&gatilho, O::Gatilho},   {&procedimento, O::Procedimento},
+        {&indice, O::Indice},   {&colacao, O::Colacao},
+    };
+    for (const auto &[expressao, tipo] : simples)
+        if ((m = expressao->match(c)).hasMatch())
+            return {{tipo, nome(m.captured(1)), QString()}};
+    return {};
+}
+
+bool ExecutorRoteiro::jaAplicado(const QString &comando)
+{
+    const std::vector<ObjetoEsquema> objetos = ObjetosDoComando(comando);
+    if (objetos.empty())
+        return false;
+    // the statement is named after its first object: a table's columns come with it
+    const ObjetoEsquema &o = objetos.front();
+    switch (o.tipo) {
+    case ObjetoEsquema::Tabela:
+        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), {o.nome});
+    case ObjetoEsquema::Restricao:
+        return existe(QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"), {o.nome});
+    case ObjetoEsquema::Coluna:
         return existe(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
                                      "AND RDB$FIELD_NAME = ?"),
-                      {nome(m.captured(1)), nome(m.captured(2))});
-    if ((m = largura.match(c)).hasMatch())
+                      {o.tabela, o.nome});
+    case ObjetoEsquema::Largura:
         return existe(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
                                      "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                                      "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ? "
                                      "AND F.RDB$FIELD_TYPE = 37 AND F.RDB$CHARACTER_LENGTH >= ?"),
-                      {nome(m.captured(1)), nome(m.captured(2)), m.captured(3)});
-    if ((m = gerador.match(c)).hasMatch())
-        return existe(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {nome(m.captured(1))});
-    if ((m = gatilho.match(c)).hasMatch())
-        return existe(QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), {nome(m.captured(1))});
-    if ((m = procedimento.match(c)).hasMatch())
-        return existe(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), {nome(m.captured(1))});
-    if ((m = indice.match(c)).hasMatch())
-        return existe(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {nome(m.captured(1))});
+                      {o.tabela, o.nome, QString::number(o.largura)});
+    case ObjetoEsquema::Gerador:
+        return existe(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?"), {o.nome});
+    case ObjetoEsquema::Gatilho:
+        return existe(QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), {o.nome});
+    case ObjetoEsquema::Procedimento:
+        return existe(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"), {o.nome});
+    case ObjetoEsquema::Indice:
+        return existe(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {o.nome});
+    case ObjetoEsquema::Colacao:
+        return existe(QStringLiteral("SELECT 1 FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = ?"), {o.nome});
+    }
     return false;
 }
 
@@ -184,8 +257,10 @@ bool ExecutorRoteiro::executarComando(const QString &comando, QString &erro)
         return true;
     }
     QSqlQuery q(m_banco);
-    if (q.exec(comando))
+    if (q.exec(comando)) {
+        ++m_executados;
         return true;
+    }
     const QSqlError e = q.lastError();
     // The engine's own words go to the log; the window shows the program's.
     erro = resumo(comando) + QStringLiteral("\n") + TextoErroLegivel(TextoErroBD(e));

@@ -45,8 +45,9 @@ QString textoFalha(const ResultadoAtualizacao &r)
                                    "\n");
     if (!r.conectou)
         texto += QStringLiteral("Sem conexão com o banco de dados / Sin conexión con la base de datos:\n");
-    else
+    else if (r.passoFalho != 0)
         texto += QStringLiteral("Passo / Paso %1:\n").arg(r.passoFalho);
+    // otherwise the end check: the text names what the farm lacks of the template
     return texto + r.erro;
 }
 
@@ -103,9 +104,10 @@ void TfmUPDATE::iniciar()
     if (m_sinais)
         m_sinais->reinstalar();
 
-    // The address is written after the steps, as it always was, unless a step failed.
+    // The address is written after the steps, as it always was, unless a
+    // step failed or the farm did not come out as the template.
     QString erroEndereco;
-    if (m_resultado.passoFalho == 0 && !m_update.enderecoServidor.isEmpty()
+    if ((!m_resultado.conectou || m_resultado.concluido) && !m_update.enderecoServidor.isEmpty()
         && !GravarEnderecoServidor(m_pasta, m_update.enderecoServidor, &erroEndereco)) {
         m_resultado.concluido = false;
         m_resultado.erro = erroEndereco;

@@ -10,24 +10,30 @@
 #include "maintenance/herdlift/roteiro.h"
 #include "maintenance/herdlift/tfmupdate.h"
 #include "core/dados/motorbd.h"
+#include "core/base/textos.h"
+#include "core/base/variaveis.h"
 #include "core/inicio/sinaisencerramento.h"
+#include "maintenance/herdlift/conferencia.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <set>
 
 using namespace bovanta;
@@ -161,6 +167,17 @@ const QStringList Remocoes = QStringList{
     // the generator stays: its step must not stop at it
     QStringLiteral("DROP TABLE PRODUCAO_LEITE"),
     QStringLiteral("DROP TABLE SESSOES_TRABALHO"),
+    // the records' session, its indexes and its generator, with the sessions
+    QStringLiteral("DROP INDEX IX_PESAGENS_SESSAO"),
+    QStringLiteral("DROP INDEX IX_DADOS_SANITARIOS_SESSAO"),
+    QStringLiteral("DROP INDEX IX_COBERTURAS_SESSAO"),
+    QStringLiteral("DROP INDEX IX_MOVIMENTACOES_EXT_SESSAO"),
+    QStringLiteral("ALTER TABLE PESAGENS DROP FG_ID_SESSAO"),
+    QStringLiteral("ALTER TABLE DADOS_SANITARIOS DROP FG_ID_SESSAO"),
+    QStringLiteral("ALTER TABLE COBERTURAS DROP FG_ID_SESSAO"),
+    QStringLiteral("ALTER TABLE MOVIMENTACOES_EXTERNAS DROP FG_ID_SESSAO"),
+    QStringLiteral("ALTER TABLE MOVIMENTACOES_CURRAIS DROP FG_ID_SESSAO"),
+    QStringLiteral("DROP GENERATOR GEN_SESSAO_TRABALHO"),
     QStringLiteral("DELETE FROM ERAS"),
     QStringLiteral("DELETE FROM RACAS WHERE CODIGO IN ('CRU', 'CAN')"),
     QStringLiteral("DELETE FROM EVENTOS_SANITARIOS WHERE CODIGO IN ('ANT', 'RAV')"),
@@ -187,6 +204,31 @@ std::vector<int> Todos()
 }
 
 const std::vector<int> Sempre{5, 13, 29};
+
+// The country of the texts while it lives.
+class PaisTeste
+{
+public:
+    explicit PaisTeste(const QString &pais) : m_antes(Pais) { Pais = pais; }
+    ~PaisTeste() { Pais = m_antes; }
+    bool br() const { return Pais == QLatin1String("br"); }
+
+private:
+    QString m_antes;
+};
+
+// The database file's writes left to the system's pace instead of being
+// flushed at each commit (the file closed).
+void escritaSemEspera(const QString &arquivo)
+{
+    const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+    ASSERT_FALSE(gfix.isEmpty()) << "gfix (firebird3.0-utils) not found";
+    QProcess p;
+    p.start(gfix, {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                   arquivo});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
 
 } // namespace
 
@@ -247,24 +289,39 @@ TEST(HerdliftBanco, SomeChangesMissingRunOnlyTheirStepsThenOnlyTheAlwaysSteps)
 }
 
 // The bull index of the coverings, the Spanish collation of the reports, the
-// animals' indexes in the reports' order.
-TEST(HerdliftBanco, AFarmWithoutTheBullIndexOrTheSpanishCollationGetsIt)
+// animals' indexes in the reports' order; and a step cut short with its
+// first change there and a later one missing, which the step's own check
+// finds (the end check has nothing left to run again).
+TEST(HerdliftBanco, AFarmWithoutAnIndexCollationOrAPartOfAStepGetsItFromThatStep)
 {
-    const std::pair<QStringList, int> casos[] = {{{"DROP INDEX IX_COBERTURAS_TOURO"}, 32},
-                                                 {{"DROP COLLATION UNICODE_ES_CI"}, 37},
-                                                 {IndicesOrdemAnimais, 38}};
+    const std::pair<QStringList, int> casos[] = {
+        {{"DROP INDEX IX_COBERTURAS_TOURO"}, 32},
+        {{"DROP COLLATION UNICODE_ES_CI"}, 37},
+        {IndicesOrdemAnimais, 38},
+        {{"DROP INDEX IX_ANIMAIS_ORDEM_NOME", "DROP INDEX IX_ANIMAIS_ORDEM_NOME_ES"}, 38},
+        {{"DROP INDEX IX_INVENTARIO_LEITURA"}, 1},
+        {{"DROP INDEX IX_MOVIMENTACOES_EXT_SESSAO", "ALTER TABLE MOVIMENTACOES_EXTERNAS DROP FG_ID_SESSAO",
+          "ALTER TABLE MOVIMENTACOES_CURRAIS DROP FG_ID_SESSAO"}, 18},
+        {{"DROP INDEX IX_COBERTURAS_SESSAO"}, 18},
+        {{"DROP GENERATOR GEN_SESSAO_TRABALHO"}, 18},
+        {{"ALTER TABLE SESSOES_TRABALHO DROP TOTAL_SANIT", "ALTER TABLE SESSOES_TRABALHO DROP TOTAL_MOV"}, 19},
+    };
+    BancoTeste modelo;
+    ASSERT_TRUE(modelo.ok()) << modelo.erro().toStdString();
     for (const auto &[remocao, passo] : casos) {
         SCOPED_TRACE(remocao.join(' ').toStdString());
-        BancoTeste modelo;
         BancoTeste banco;
-        ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
         instalarRoteiros(banco.pasta());
         executarTodos(banco.banco(), remocao);
         ASSERT_NE(Esquema(banco.banco()), Esquema(modelo.banco()));
 
         ResultadoAtualizacao r = atualizar(banco, true);
         ASSERT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
-        EXPECT_EQ(r.executados, (std::vector<int>{5, 13, 29, passo}));
+        std::vector<int> esperados{5, 13, 29, passo};
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(r.executados, esperados);
+        EXPECT_TRUE(r.faltavam.isEmpty()) << r.faltavam.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(Esquema(banco.banco()), Esquema(modelo.banco()));
         EXPECT_EQ(atualizar(banco, true).executados, Sempre);
     }
@@ -664,6 +721,199 @@ TEST(HerdliftBanco, AStepWithAPartMissingRunsAgain)
               1);
 }
 
+// The end check on its own, after steps that passed for done: each thing
+// the farm lacks of the template is named with the step that makes it, that
+// step runs again, and the farm comes out as the template.
+TEST(HerdliftBanco, TheEndCheckNamesWhatIsMissingAndRunsItsStepAgain)
+{
+    PaisTeste pais(QStringLiteral("br"));
+    struct Caso
+    {
+        QStringList remocao;
+        QString nome;
+        int passo;
+    };
+    const Caso casos[] = {
+        {{"ALTER TABLE SESSOES_TRABALHO DROP TOTAL_REP"}, "coluna SESSOES_TRABALHO.TOTAL_REP (passo 19)", 19},
+        {{"DROP INDEX IX_PESAGENS_SESSAO"}, "índice IX_PESAGENS_SESSAO (passo 18)", 18},
+        {{"DROP GENERATOR GEN_PRODUCAO_LEITE"}, "gerador GEN_PRODUCAO_LEITE (passo 17)", 17},
+        {{"DELETE FROM LABORATORIOS WHERE ID_LABORATORIO = 1"},
+         "linha fixa da tabela LABORATORIOS em que ID_LABORATORIO = 1 (passo 26)", 26},
+    };
+    BancoTeste modelo;
+    ASSERT_TRUE(modelo.ok()) << modelo.erro().toStdString();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        instalarRoteiros(banco.pasta());
+        executarTodos(banco.banco(), c.remocao);
+
+        AtualizadorEsquema atualizador(banco.banco(), banco.pasta(), true);
+        ResultadoAtualizacao r;
+        r.conectou = true;
+        ASSERT_TRUE(atualizador.concluir(r)) << r.erro.toStdString();
+        EXPECT_EQ(r.faltavam, QStringList{c.nome});
+        EXPECT_EQ(r.repetidos, std::vector<int>{c.passo});
+        EXPECT_TRUE(r.faltando.isEmpty());
+        EXPECT_EQ(Esquema(banco.banco()), Esquema(modelo.banco()));
+        EXPECT_EQ(Dados(banco.banco()), Dados(modelo.banco()));
+    }
+
+    // In a whole upgrade: the laboratory of the template deleted and one of
+    // the farm's own there, so the step's check ("any laboratory") passes.
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    executarTodos(banco.banco(), {QStringLiteral("INSERT INTO LABORATORIOS (ID_LABORATORIO, CODIGO, DESCRICAO) "
+                                                 "VALUES (2, 'LF', 'LAB DA FAZENDA')"),
+                                  QStringLiteral("DELETE FROM LABORATORIOS WHERE ID_LABORATORIO = 1")});
+    const ResultadoAtualizacao r = atualizar(banco, true);
+    ASSERT_TRUE(r.sucesso()) << r.erro.toStdString();
+    EXPECT_EQ(r.executados, Sempre);
+    EXPECT_EQ(r.repetidos, std::vector<int>{26});
+    EXPECT_EQ(consultar(banco.banco(), QStringLiteral("SELECT ID_LABORATORIO FROM LABORATORIOS ORDER BY 1")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// What running its step again does not bring (an index on other columns, a
+// column of another size, a thing no step makes, no template to compare
+// with) fails the upgrade with its name, in the user's language.
+TEST(HerdliftBanco, TheEndCheckFailsNamingWhatTheFarmStillLacks)
+{
+    struct Caso
+    {
+        const char *pais;
+        QStringList antes;
+        QStringList faltando;
+        std::vector<int> repetidos;
+        const char *inicioErro;
+    };
+    const Caso casos[] = {
+        {"br",
+         {"DROP INDEX IX_PESAGENS_SESSAO", "CREATE INDEX IX_PESAGENS_SESSAO ON PESAGENS (FG_ID_ANIMAL)"},
+         {"índice IX_PESAGENS_SESSAO, diferente do modelo (passo 18)"},
+         {18},
+         "A atualização NÃO foi concluída: o banco de dados da fazenda continua diferente do modelo"},
+        {"br",
+         {"ALTER TABLE EVENTOS_SANITARIOS ALTER DESCRICAO TYPE VARCHAR(60)"},
+         {"coluna EVENTOS_SANITARIOS.DESCRICAO, diferente do modelo (passo 5)"},
+         {5},
+         "A atualização NÃO foi concluída"},
+        {"br",
+         {"DROP INDEX IX_ANIMAIS_NOME_LPAD"},
+         {"índice IX_ANIMAIS_NOME_LPAD (nenhum passo da atualização o cria)"},
+         {},
+         "A atualização NÃO foi concluída"},
+        {"co",
+         {"DROP INDEX IX_ANIMAIS_NOME_LPAD"},
+         {"índice IX_ANIMAIS_NOME_LPAD (ningún paso de la actualización lo crea)"},
+         {},
+         "La actualización NO se ha completado: la base de datos de la finca sigue distinta del modelo"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.antes.join(' ').toStdString() + " / " + c.pais);
+        PaisTeste pais(QLatin1String(c.pais));
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        instalarRoteiros(banco.pasta());
+        executarTodos(banco.banco(), c.antes);
+        const ResultadoAtualizacao r = atualizar(banco, pais.br());
+        EXPECT_FALSE(r.sucesso());
+        EXPECT_EQ(r.passoFalho, 0);
+        EXPECT_EQ(r.faltando, c.faltando);
+        EXPECT_EQ(r.repetidos, c.repetidos);
+        EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(c.inicioErro))) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(c.faltando.first())) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(QDir::toNativeSeparators(banco.pasta() + QStringLiteral("BOVANTA.DAT"))))
+            << r.erro.toStdString();
+    }
+
+    PaisTeste pais(QStringLiteral("br"));
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    QFile::remove(banco.pasta() + QStringLiteral("BOVANTA.DAT"));
+    const ResultadoAtualizacao r = atualizar(banco, true);
+    EXPECT_FALSE(r.sucesso());
+    EXPECT_EQ(r.erro, TextoIdioma(1324).arg(QDir::toNativeSeparators(banco.pasta() + QStringLiteral("BOVANTA.DAT"))));
+}
+
+// Herdlift cut after any commit of a whole upgrade of an older farm (a
+// schema statement, the rows of a step), as a lost server or a killed
+// program leaves it, then run again, is done and ends as a fresh farm of
+// the template; never called done with a part of a step missing.
+TEST(HerdliftBanco, AnUpgradeCutAfterAnyCommitEndsAsTheTemplateWhenRunAgain)
+{
+    // The older farm, made once and copied for every cut. Its writes are
+    // not flushed at each commit: the walk makes some thousands of them.
+    BancoTeste velha;
+    ASSERT_TRUE(velha.ok()) << velha.erro().toStdString();
+    executarTodos(velha.banco(), Remocoes);
+    velha.banco().close();
+    ASSERT_NO_FATAL_FAILURE(escritaSemEspera(velha.arquivo()));
+
+    BancoTeste modelo;
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok() && modelo.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    const QStringList esquema = Esquema(modelo.banco());
+    const auto farmDaVelha = [&] {
+        banco.banco().close();
+        QFile::remove(banco.arquivo());
+        const bool copiou = QFile::copy(velha.arquivo(), banco.arquivo());
+        QFile::setPermissions(banco.arquivo(), QFile::ReadOwner | QFile::WriteOwner);
+        return copiou && banco.reconectar();
+    };
+    // The template is read once for all the runs.
+    DescricaoEsquema descricaoModelo;
+    {
+        AtualizadorEsquema a(banco.banco(), banco.pasta(), true);
+        QString erro;
+        ASSERT_TRUE(DescreverModelo(BancoTeste::modelo(), a.linhasFixas(), descricaoModelo, erro)) << erro.toStdString();
+    }
+    const auto atualizador = [&] {
+        auto a = std::make_unique<AtualizadorEsquema>(banco.banco(), banco.pasta(), true);
+        a->definirModelo(descricaoModelo);
+        return a;
+    };
+
+    // The whole upgrade uncut: its commits are counted, its rows are what
+    // every cut one must end with.
+    ASSERT_TRUE(farmDaVelha()) << banco.erro().toStdString();
+    int commits = 0;
+    {
+        auto a = atualizador();
+        a->aoConfirmar = [&] { ++commits; };
+        const ResultadoAtualizacao r = a->executar();
+        ASSERT_TRUE(r.sucesso()) << r.erro.toStdString();
+        ASSERT_EQ(r.executados, Todos());
+    }
+    ASSERT_EQ(Esquema(banco.banco()), esquema);
+    const auto dados = Dados(banco.banco());
+    ASSERT_GT(commits, static_cast<int>(Todos().size()));
+
+    struct Corte {};
+    for (int k = 1; k <= commits; ++k) {
+        SCOPED_TRACE("cut after commit " + std::to_string(k) + " of " + std::to_string(commits));
+        ASSERT_TRUE(farmDaVelha()) << banco.erro().toStdString();
+        {
+            auto a = atualizador();
+            int feitos = 0;
+            a->aoConfirmar = [&] {
+                if (++feitos == k)
+                    throw Corte{};
+            };
+            EXPECT_THROW(a->executar(), Corte);
+        }
+        const ResultadoAtualizacao r = atualizador()->executar();
+        EXPECT_TRUE(r.sucesso()) << r.passoFalho << ": " << r.erro.toStdString();
+        EXPECT_TRUE(r.repetidos.empty()) << "the steps' own checks find what the cut left out";
+        EXPECT_EQ(Esquema(banco.banco()), esquema);
+        EXPECT_EQ(Dados(banco.banco()), dados);
+    }
+}
+
 // Once the upgrade has run (and the database engine has taken the signals
 // over), SIGTERM still closes the window and so ends the program.
 TEST(HerdliftBanco, SigtermAfterTheUpgradeClosesTheWindow)
@@ -765,6 +1015,28 @@ TEST(HerdliftBanco, WindowReportsAFailedConnectionOrStepInsteadOfSuccess)
         EXPECT_TRUE(janela.btPRO->isEnabled());
         ASSERT_EQ(gravador.textos.size(), 1u);
         EXPECT_TRUE(gravador.textos[0].texto.contains(QStringLiteral("alter_table_categorias_sexo.sql")));
+    }
+
+    // Every step done but the farm not the template's: the window names what
+    // it lacks and writes no address.
+    {
+        gravador.limpar();
+        ASSERT_TRUE(QFile::copy(QDir(pastaProgramas()).filePath(QStringLiteral("alter_table_categorias_sexo.sql")),
+                                banco.pasta() + QStringLiteral("alter_table_categorias_sexo.sql")));
+        executarSql(banco.banco(), QStringLiteral("DROP INDEX IX_ANIMAIS_NOME_LPAD"));
+        EscreverArquivo(banco.pasta() + QStringLiteral("update.ini"), "2.3.4\r\nbr\r\n192.0.2.10\r\n");
+        PaisTeste pais(QStringLiteral("br"));
+        TfmUPDATE janela(banco.pasta());
+        janela.iniciar();
+        const QString texto = janela.mmMSG->toPlainText();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Finalizado com sucesso"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Passo / Paso"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("índice IX_ANIMAIS_NOME_LPAD"))) << texto.toStdString();
+        EXPECT_TRUE(janela.btPRO->isEnabled());
+        ASSERT_EQ(gravador.textos.size(), 1u);
+        EXPECT_TRUE(gravador.textos[0].texto.contains(QStringLiteral("índice IX_ANIMAIS_NOME_LPAD")));
+        EXPECT_FALSE(QFile::exists(banco.pasta() + QStringLiteral("Pradelinko.Ini")));
+        QFile::remove(banco.pasta() + QStringLiteral("update.ini"));
     }
 
     gravador.limpar();
