@@ -1,17 +1,22 @@
 // Lists read by keys in short transactions, and two users on one row.
 #include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/errobd.h"
 #include "core/dados/modeloconsulta.h"
 #include "core/dados/motorbd.h"
 #include "core/dados/transacao.h"
+#include "core/janelas/janelaanimais.h"
 #include "core/regras/movimentacoes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -576,3 +581,71 @@ TEST_F(LeituraListas, AfterARollbackTheListShowsTheRowsAsStored)
     EXPECT_EQ(c.quantidadeCarregada(), 5);
     EXPECT_FALSE(c.localizar(u"COD_ANIMAL"_qs, u"NOVO"_qs));
 }
+
+namespace {
+
+// The main window's list of 50 000 animals, typed at as a user does: Ctrl+End
+// lands on the last animal at the first press (its last rows read through
+// the index, not the rows between batch by batch), the rows before it follow
+// from there, and Ctrl+Home goes back to the first.
+TEST(ListaPrincipalGrande, CtrlEndLandsOnTheLastAnimalAtTheFirstPress)
+{
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    constexpr int Animais = 50000;
+    executarSql(bd.banco(), QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+        "WHILE (I <= %1) DO BEGIN "
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
+        "VALUES (:I, LPAD(:I, 15, '0'), LPAD(:I, 6, '0'), 1, 1); I = I + 1; END END").arg(Animais));
+    const QString pastaAntes = PastaPrograma;
+    PastaPrograma = bd.pasta();
+    GravadorMensagens gravador;
+    TdmBovanta dm(bd.nomeConexao());
+    {
+        TfmANIMAIS janela;
+        janela.ligarDados(&dm);
+        janela.preencherFazendas({QStringLiteral("TAG")});
+        janela.selecionarFazenda(QStringLiteral("Todas"));
+        ASSERT_TRUE(janela.abrirLista()) << dm.qrANI->ultimoErro().text().toStdString();
+        janela.resize(1000, 700);
+        janela.show();
+        QTest::qWait(50);
+        const QAbstractItemModel *modelo = janela.gdGRID->model();
+        const int nome = [&] {
+            for (int c = 0; c < modelo->columnCount(); ++c)
+                if (modelo->headerData(c, Qt::Horizontal).toString() == dm.qrANI->titulo(QStringLiteral("NOME")))
+                    return c;
+            return -1;
+        }();
+        ASSERT_GE(nome, 0);
+        const auto nomeAtual = [&] {
+            return modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString();
+        };
+        janela.gdGRID->setFocus();
+        EXPECT_EQ(nomeAtual(), QStringLiteral("000001"));
+
+        QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
+        QTest::qWait(20);   // the grid paints the last screen
+        EXPECT_EQ(nomeAtual(), QStringLiteral("050000"));
+        EXPECT_EQ(dm.qrANI->valor(QStringLiteral("NOME")).toString(), QStringLiteral("050000"));
+        EXPECT_EQ(janela.gdGRID->currentIndex().row(), modelo->rowCount() - 1);
+        // Pressed again, it stays.
+        QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(nomeAtual(), QStringLiteral("050000"));
+        // Up from the last one: the animals before it, in order.
+        for (int i = 1; i <= 3; ++i) {
+            QTest::keyClick(janela.gdGRID, Qt::Key_Up);
+            EXPECT_EQ(nomeAtual(), QStringLiteral("%1").arg(Animais - i, 6, 10, QLatin1Char('0')));
+        }
+        QTest::keyClick(janela.gdGRID, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(janela.gdGRID->currentIndex().row(), 0);
+        EXPECT_EQ(nomeAtual(), QStringLiteral("000001"));
+        EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
+        EXPECT_TRUE(gravador.textos.empty());
+        janela.hide();
+    }
+    PastaPrograma = pastaAntes;
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "maintenance/herdlift/passos.h"
 #include "maintenance/herdlift/roteiro.h"
 #include "maintenance/herdlift/tfmupdate.h"
+#include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
 #include "core/inicio/sinaisencerramento.h"
 
@@ -775,4 +776,42 @@ TEST(HerdliftBanco, WindowReportsAFailedConnectionOrStepInsteadOfSuccess)
     EXPECT_FALSE(janela.resultado().conectou);
     EXPECT_TRUE(janela.mmMSG->toPlainText().startsWith(QStringLiteral("A atualização NÃO foi concluída")));
     EXPECT_EQ(gravador.textos.size(), 1u);
+}
+
+// A server that cannot be reached: the upgrade stopped and is run again, in
+// this program's words, never the main program's (typed values that stay
+// on screen, a reconnection at the next action). A statement quoting a
+// character no font draws (the U+FFFF of the reports' indexes) shows it
+// written out, in the box and in the window.
+TEST(HerdliftBanco, WindowTellsALostServerAndAnUndrawableCharacterInItsOwnWords)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    GravadorMensagens gravador;
+    {
+        EscreverArquivo(banco.pasta() + QStringLiteral("alter_table_animais_listar.sql"),
+                        QStringLiteral("ALTER TABLE ANIMAIS ADD LISTAR TIPO_QUE_NAO_EXISTE DEFAULT '\uFFFF';").toUtf8());
+        executarSql(banco.banco(), QStringLiteral("ALTER TABLE ANIMAIS DROP LISTAR"));
+        TfmUPDATE janela(banco.pasta());
+        janela.iniciar();
+        ASSERT_EQ(gravador.textos.size(), 1u);
+        for (const QString &texto : {gravador.textos[0].texto, janela.mmMSG->toPlainText()}) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("DEFAULT '<U+FFFF>'"))) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QChar(0xFFFF)));
+        }
+    }
+
+    gravador.limpar();
+    EscreverArquivo(banco.pasta() + QStringLiteral("configuracoes.ini"),
+                    "[bdbanco]\ndatabasename=/bd/BOVANTA.FDB\nserver=127.0.0.1/1\n");
+    TfmUPDATE janela(banco.pasta());
+    janela.iniciar();
+    EXPECT_FALSE(janela.resultado().conectou);
+    ASSERT_EQ(gravador.textos.size() + gravador.numeros().size(), 1u);
+    const QString caixa = gravador.numeros().empty() ? gravador.textos[0].texto
+                                                     : QStringLiteral("Mensagem %1").arg(gravador.numeros().front());
+    EXPECT_TRUE(caixa.contains(TextoErroLegivel(TextoMensagemErro(MensagemAtualizacaoInterrompida))))
+        << caixa.toStdString();
+    EXPECT_FALSE(caixa.contains(TextoErroLegivel(TextoMensagemErro(MensagemConexaoPerdida)))) << caixa.toStdString();
 }

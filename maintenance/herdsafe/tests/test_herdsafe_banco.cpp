@@ -402,8 +402,9 @@ class HerdsafeServidor : public bovanta::teste::TesteServidor
 } // namespace
 
 // The server gone when the backup runs: the box names the lost connection
-// (the message every window gives), not gbak's English lines, which stay in
-// its log; no backup file is left. With the server back the backup is made.
+// and says no backup was made (not the main program's message, whose typed
+// values stay on screen), not gbak's English lines, which stay in its log;
+// no backup file is left. With the server back the backup is made.
 TEST_F(HerdsafeServidor, ABackupWithTheServerGoneNamesTheLostConnection)
 {
     CarregarConfiguracoesCopia(banco->pasta());
@@ -412,7 +413,7 @@ TEST_F(HerdsafeServidor, ABackupWithTheServerGoneNamesTheLostConnection)
     servidor.derrubar();
     const ResultadoCopia r = servico.backup(pasta, QStringLiteral("BKP_SEM_SERVIDOR"));
     EXPECT_FALSE(r.feito());
-    EXPECT_EQ(r.mensagem, MensagemConexaoPerdida) << r.extra.toStdString();
+    EXPECT_EQ(r.mensagem, msg::BackupSemServidor) << r.extra.toStdString();
     EXPECT_TRUE(r.extra.isEmpty()) << r.extra.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/BKP_SEM_SERVIDOR.fbk")));
     EXPECT_GT(QFileInfo(servico.logBackup(QStringLiteral("BKP_SEM_SERVIDOR"))).size(), 0);
