@@ -331,6 +331,7 @@ TEST(Renderizador, APreviewWhosePageFileFillsTheDiskNamesTheFullDiskInTheUsersLa
 {
     const QByteArray tmpAntes = qgetenv("TMPDIR");
     const QString paisAntes = Pais;
+    const LayoutRelatorio layout = layoutComAcentos();
     const TabelaDados linhas = LotesEPesos(5000, 40);   // about half a megabyte of pages
     struct Caso
     {
@@ -357,7 +358,7 @@ TEST(Renderizador, APreviewWhosePageFileFillsTheDiskNamesTheFullDiskInTheUsersLa
         int prontas = 0;
         bool primeiraLida = false;
         {
-            PaginasEmAndamento paginas(layoutComAcentos(), linhas);
+            PaginasEmAndamento paginas(layout, linhas);
             paginas.aguardar();
             paginas.atualizar();
             if (limite)
