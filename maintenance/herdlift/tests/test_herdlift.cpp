@@ -778,9 +778,9 @@ TEST(HerdliftBanco, WindowReportsAFailedConnectionOrStepInsteadOfSuccess)
     EXPECT_EQ(gravador.textos.size(), 1u);
 }
 
-// A server that cannot be reached: the upgrade stopped and is run again, in
-// this program's words, never the main program's (typed values that stay
-// on screen, a reconnection at the next action). A statement quoting a
+// A server lost under the upgrade: it stopped and is run again, in this
+// program's words, never the main program's (typed values that stay on
+// screen, a reconnection at the next action). A statement quoting a
 // character no font draws (the U+FFFF of the reports' indexes) shows it
 // written out, in the box and in the window.
 TEST(HerdliftBanco, WindowTellsALostServerAndAnUndrawableCharacterInItsOwnWords)
@@ -802,16 +802,12 @@ TEST(HerdliftBanco, WindowTellsALostServerAndAnUndrawableCharacterInItsOwnWords)
         }
     }
 
-    gravador.limpar();
-    EscreverArquivo(banco.pasta() + QStringLiteral("configuracoes.ini"),
-                    "[bdbanco]\ndatabasename=/bd/BOVANTA.FDB\nserver=127.0.0.1/1\n");
-    TfmUPDATE janela(banco.pasta());
-    janela.iniciar();
-    EXPECT_FALSE(janela.resultado().conectou);
-    ASSERT_EQ(gravador.textos.size() + gravador.numeros().size(), 1u);
-    const QString caixa = gravador.numeros().empty() ? gravador.textos[0].texto
-                                                     : QStringLiteral("Mensagem %1").arg(gravador.numeros().front());
-    EXPECT_TRUE(caixa.contains(TextoErroLegivel(TextoMensagemErro(MensagemAtualizacaoInterrompida))))
-        << caixa.toStdString();
-    EXPECT_FALSE(caixa.contains(TextoErroLegivel(TextoMensagemErro(MensagemConexaoPerdida)))) << caixa.toStdString();
+    // Once the window is made, the connection lost in the middle of a step
+    // (the engine's code of a network failure, as every statement gets it
+    // once the server is gone).
+    const QSqlError perdida(QStringLiteral("Unable to execute query"), QStringLiteral("Error writing data to the connection."),
+                            QSqlError::ConnectionError, QStringLiteral("335544726,-902"));
+    const QString texto = TextoErroLegivel(TextoErroBD(perdida));
+    EXPECT_EQ(texto, TextoErroLegivel(TextoMensagemErro(MensagemAtualizacaoInterrompida)));
+    EXPECT_NE(texto, TextoErroLegivel(TextoMensagemErro(MensagemConexaoPerdida)));
 }
