@@ -1,6 +1,7 @@
 // Lists read by keys in short transactions, and two users on one row.
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/listaprincipalteste.h"
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
@@ -8,7 +9,6 @@
 #include "core/dados/modeloconsulta.h"
 #include "core/dados/motorbd.h"
 #include "core/dados/transacao.h"
-#include "core/janelas/janelaanimais.h"
 #include "core/regras/movimentacoes.h"
 
 #include <QCoreApplication>
@@ -593,57 +593,36 @@ TEST(ListaPrincipalGrande, CtrlEndLandsOnTheLastAnimalAtTheFirstPress)
     BancoTeste bd;
     ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
     constexpr int Animais = 50000;
-    executarSql(bd.banco(), QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
-        "WHILE (I <= %1) DO BEGIN "
-        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
-        "VALUES (:I, LPAD(:I, 15, '0'), LPAD(:I, 6, '0'), 1, 1); I = I + 1; END END").arg(Animais));
+    InserirAnimaisNumerados(bd, Animais);
     const QString pastaAntes = PastaPrograma;
     PastaPrograma = bd.pasta();
     GravadorMensagens gravador;
-    TdmBovanta dm(bd.nomeConexao());
     {
-        TfmANIMAIS janela;
-        janela.ligarDados(&dm);
-        janela.preencherFazendas({QStringLiteral("TAG")});
-        janela.selecionarFazenda(QStringLiteral("Todas"));
-        ASSERT_TRUE(janela.abrirLista()) << dm.qrANI->ultimoErro().text().toStdString();
-        janela.resize(1000, 700);
-        janela.show();
-        QTest::qWait(50);
-        const QAbstractItemModel *modelo = janela.gdGRID->model();
-        const int nome = [&] {
-            for (int c = 0; c < modelo->columnCount(); ++c)
-                if (modelo->headerData(c, Qt::Horizontal).toString() == dm.qrANI->titulo(QStringLiteral("NOME")))
-                    return c;
-            return -1;
-        }();
-        ASSERT_GE(nome, 0);
-        const auto nomeAtual = [&] {
-            return modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString();
-        };
-        janela.gdGRID->setFocus();
-        EXPECT_EQ(nomeAtual(), QStringLiteral("000001"));
+        ListaPrincipalNaTela lista(bd);
+        ASSERT_TRUE(lista.aberta) << lista.dm.qrANI->ultimoErro().text().toStdString();
+        ASSERT_GE(lista.colunaNome, 0);
+        QTableView *grade = lista.janela.gdGRID;
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("000001"));
 
-        QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
         QTest::qWait(20);   // the grid paints the last screen
-        EXPECT_EQ(nomeAtual(), QStringLiteral("050000"));
-        EXPECT_EQ(dm.qrANI->valor(QStringLiteral("NOME")).toString(), QStringLiteral("050000"));
-        EXPECT_EQ(janela.gdGRID->currentIndex().row(), modelo->rowCount() - 1);
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("050000"));
+        EXPECT_EQ(lista.dm.qrANI->valor(QStringLiteral("NOME")).toString(), QStringLiteral("050000"));
+        EXPECT_EQ(grade->currentIndex().row(), grade->model()->rowCount() - 1);
         // Pressed again, it stays.
-        QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
-        EXPECT_EQ(nomeAtual(), QStringLiteral("050000"));
+        QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("050000"));
         // Up from the last one: the animals before it, in order.
         for (int i = 1; i <= 3; ++i) {
-            QTest::keyClick(janela.gdGRID, Qt::Key_Up);
-            EXPECT_EQ(nomeAtual(), QStringLiteral("%1").arg(Animais - i, 6, 10, QLatin1Char('0')));
+            QTest::keyClick(grade, Qt::Key_Up);
+            EXPECT_EQ(lista.nomeAtual(), QStringLiteral("%1").arg(Animais - i, 6, 10, QLatin1Char('0')));
         }
-        QTest::keyClick(janela.gdGRID, Qt::Key_Home, Qt::ControlModifier);
-        EXPECT_EQ(janela.gdGRID->currentIndex().row(), 0);
-        EXPECT_EQ(nomeAtual(), QStringLiteral("000001"));
+        QTest::keyClick(grade, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(grade->currentIndex().row(), 0);
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("000001"));
         EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
         EXPECT_TRUE(gravador.textos.empty());
-        janela.hide();
+        lista.janela.hide();
     }
     PastaPrograma = pastaAntes;
 }
