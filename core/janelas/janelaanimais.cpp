@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -460,7 +461,11 @@ void TfmANIMAIS::ligarDados(TdmBovanta *dm)
             TratarErroBD(erro, controle_ ? controle_->consulta() : nullptr);
         }, Qt::QueuedConnection);
     });
-    dm->aoAtualizarQuantidade = [this](int quantidade) { definirPainelVivos(TextoQuantidadeAnimais(quantidade)); };
+    // The data module may outlive the window: a count after it is let go.
+    dm->aoAtualizarQuantidade = [janela = QPointer<TfmANIMAIS>(this)](int quantidade) {
+        if (janela)
+            janela->definirPainelVivos(TextoQuantidadeAnimais(quantidade));
+    };
 
     // The list settings, then the list layout, come first among the close steps.
     // (Once, however often the data are bound.)
