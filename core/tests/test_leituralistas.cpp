@@ -609,9 +609,10 @@ TEST(ListaPrincipalGrande, CtrlEndLandsOnTheLastAnimalAtTheFirstPress)
         EXPECT_EQ(lista.nomeAtual(), QStringLiteral("050000"));
         EXPECT_EQ(lista.dm.qrANI->valor(QStringLiteral("NOME")).toString(), QStringLiteral("050000"));
         EXPECT_EQ(grade->currentIndex().row(), grade->model()->rowCount() - 1);
-        // Pressed again, it stays.
+        // Pressed again, it stays, the keys between still unread.
         QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(lista.nomeAtual(), QStringLiteral("050000"));
+        EXPECT_LT(grade->model()->rowCount(), Animais);
         // Up from the last one: the animals before it, in order.
         for (int i = 1; i <= 3; ++i) {
             QTest::keyClick(grade, Qt::Key_Up);
