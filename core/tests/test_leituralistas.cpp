@@ -628,4 +628,23 @@ TEST(ListaPrincipalGrande, CtrlEndLandsOnTheLastAnimalAtTheFirstPress)
     PastaPrograma = pastaAntes;
 }
 
+// The main window let go before its data module: a head count refreshed
+// afterwards (a save in another window) reaches no window.
+TEST(ListaPrincipalGrande, AHeadCountRefreshedAfterTheWindowIsGoneReachesNoWindow)
+{
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    InserirAnimaisNumerados(bd, 3);
+    TdmBovanta dm(bd.nomeConexao());
+    {
+        TfmANIMAIS janela;
+        janela.ligarDados(&dm);
+    }
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+    EXPECT_TRUE(dm.atualizarQuantidade());
+    EXPECT_EQ(dm.quantidadeAnimais(), 3);
+    IdFazenda = fazendaAntes;
+}
+
 } // namespace
