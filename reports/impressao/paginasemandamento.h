@@ -40,8 +40,9 @@ public:
 
     // On the window's thread: returns once `paginas` pages are laid out or
     // the layout has ended (every page, a failure, or a stop), telling the
-    // report's wait how far it got meanwhile (rows read, pages ready); throws RelatorioCancelado when
-    // its Cancel is pressed (the layout goes on: the caller decides).
+    // report's wait how far it got meanwhile (rows read, pages ready);
+    // throws RelatorioCancelado when its Cancel is pressed (the layout goes
+    // on: the caller decides).
     void aguardar(int paginas = INT_MAX);
 
     // On the window's thread: takes the pages laid out since the last call;

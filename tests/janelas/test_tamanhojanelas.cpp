@@ -19,6 +19,7 @@
 #include "repro/janelasreproducao.h"
 #include "register/registrarjanelascadastro.h"
 #include "register/tdmcadanimal.h"
+#include "core/base/configuracoes.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/dmselects.h"
@@ -321,11 +322,19 @@ QStringList TitulosCortadosNasPontas(QWidget *janela)
 // titles its columns cannot hold on the right, as the main list does.
 TEST_F(TamanhoJanelas, ASpanishFarmCutsNoCaptionOfTheParametersNorATitleOfTheLists)
 {
-    QProcess pais;
-    pais.start(QStringLiteral("bash"), {QDir(qEnvironmentVariable("BOVANTA_SOURCE_DIR")).filePath(QStringLiteral("scripts/pais.sh")),
-                                        bd.pasta(), QStringLiteral("co")});
-    ASSERT_TRUE(pais.waitForFinished(60000));
-    ASSERT_EQ(pais.exitCode(), 0) << pais.readAllStandardError().toStdString();
+    // The country of the program folder, and its settings loaded as the
+    // windows load them.
+    const auto paisDaPasta = [&](const QString &codigo) {
+        QProcess pais;
+        pais.start(QStringLiteral("bash"),
+                   {QDir(qEnvironmentVariable("BOVANTA_SOURCE_DIR")).filePath(QStringLiteral("scripts/pais.sh")), bd.pasta(),
+                    codigo});
+        EXPECT_TRUE(pais.waitForFinished(60000));
+        EXPECT_EQ(pais.exitCode(), 0) << pais.readAllStandardError().toStdString();
+        CarregarConfiguracoes(bd.pasta());
+        return Pais == codigo;
+    };
+    ASSERT_TRUE(paisDaPasta(QStringLiteral("co")));
     RegistroJanelas &registro = RegistroJanelas::global();
     {
         QPointer<QDialog> parametros = registro.obter(QStringLiteral("TfmPARAMETROS"));
@@ -353,7 +362,7 @@ TEST_F(TamanhoJanelas, ASpanishFarmCutsNoCaptionOfTheParametersNorATitleOfTheLis
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GT(listas, 10);
-    Pais = QStringLiteral("br");
+    EXPECT_TRUE(paisDaPasta(QStringLiteral("br")));
 }
 
 TEST_F(TamanhoJanelas, TheReportFilterOfEveryKindAndTheOptionDialogsFit)
