@@ -392,6 +392,21 @@ TEST(HerdsafeBanco, WindowWithoutADatabaseFileOffersOnlyTheRestore)
     EXPECT_TRUE(QFileInfo::exists(banco.pasta() + QStringLiteral("logs/errorlog_cnBD_CopiaSeguranca.log")));
 }
 
+// Once the program has started, a lost connection is told in its own words
+// (close it and open it again), not the main program's, whose typed values
+// stay on the screen and whose next action connects again.
+TEST(HerdsafeBanco, ALostConnectionIsToldInTheBackupProgramsOwnWords)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    GravadorMensagens gravador;
+    TfmCOPSEG janela(banco.pasta());
+    ASSERT_TRUE(janela.iniciar());
+    const QSqlError perdida(QStringLiteral("Unable to execute query"), QStringLiteral("Error reading data from the connection."),
+                            QSqlError::ConnectionError, QStringLiteral("335544726,-902"));
+    EXPECT_EQ(MensagemDoTexto(TextoErroBD(perdida)), msg::ConexaoPerdida);
+}
+
 namespace {
 
 // A farm database on a private server the test stops under the backup.
