@@ -6,10 +6,12 @@
 //    engine walks the index and stops); for an ordering on a joined column
 //    (breed, category), which the engine must sort whole, the sort of the
 //    keys alone (id and sort column), first 50 read;
-//  - jumping to the last row and back to the first, beside the floor: the
-//    list's statement read through the index of its ordering, 50 rows in
-//    the descending direction and 50 in the ascending one, with the memory
-//    the jump adds;
+//  - jumping to the last row and back to the first as the main window does
+//    it (Ctrl+End typed into its grid until the last screen is painted, then
+//    Ctrl+Home until the first one is), beside the floor: the list's
+//    statement read through the index of its ordering, 50 rows in the
+//    descending direction and 50 in the ascending one, with the memory the
+//    jump adds;
 //  - saving one animal at row 200 000 (update over the row's version and
 //    re-read of that row, and the live-animal count of its farm refreshed,
 //    as after every save of the list), beside the same work as plain
@@ -26,8 +28,15 @@
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/modeloconsulta.h"
+#include "core/janelas/janelaanimais.h"
+#include "core/base/variaveis.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace bovanta;
 using namespace bovanta::bench;
@@ -104,42 +113,83 @@ int main(int argc, char **argv)
     }
 
     // ---- jump to the last row and back --------------------------------------
-    std::printf("\njump to the last row and back to the first (start-up ordering), median of %d runs\n", vezes);
-    ani.selecionarOrdenacao(-2);
-    const QString descendente = ani.textoSQL();
-    ani.selecionarOrdenacao(2);
-    const QString inteira = ani.textoSQL();
+    std::printf("\njump to the last row and back to the first through the main window (Ctrl+End, Ctrl+Home typed"
+                " into its grid, each screen painted), median of %d runs\n", vezes);
     if (!soGravacao) {
+        // The window's settings files go to a folder of their own.
+        QTemporaryDir pasta;
+        PastaPrograma = pasta.path() + QLatin1Char('/');
+        TfmANIMAIS janela;
+        janela.ligarDados(&lista.dm());
+        // The window's own start-up ordering and filter; the floor reads the
+        // same statement with the same values.
+        if (!janela.abrirLista())
+            falhar(ani.ultimoErro().text());
+        const int ordem = ani.ordenacao();
+        ani.fechar();
+        ani.selecionarOrdenacao(-ordem);
+        const QString descendente = ani.textoSQL();
+        ani.selecionarOrdenacao(ordem);
+        const QString ascendente = ani.textoSQL();
+        QVariantMap valores;
+        for (const QString &nome : Consulta::nomesParametros(ascendente))
+            valores.insert(nome, ani.parametro(nome));
+        const auto ultimaChave = [&] {
+            QSqlQuery q(bd);
+            q.setForwardOnly(true);
+            q.prepare(descendente + QStringLiteral("\nROWS 1"));
+            for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+                q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            if (!q.exec() || !q.next())
+                falhar(q.lastError().text());
+            return q.value(QStringLiteral("ID_ANIMAL"));
+        }();
+        janela.resize(1000, 700);
+        janela.show();
+        QTableView *grade = janela.gdGRID;
+        const auto pintar = [grade] {
+            QCoreApplication::processEvents();
+            grade->viewport()->repaint();
+        };
         Comparacao salto;
         Tempos memoriaSalto;
         for (int i = 0; i < vezes; ++i) {
-            if (!ani.abrir())
+            if (!janela.abrirLista())
                 falhar(ani.ultimoErro().text());
-            LerTela(modelo, 0);
+            grade->setFocus();
+            pintar();
             // The floor: the same two screens of whole rows read through the
             // index that serves the ordering, the last one in the descending
             // direction. The two sides take turns at going first.
             EmTurnos(
                 i,
                 [&] {
-                    double ms = bruto(bd, descendente + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
-                    ms += bruto(bd, inteira + QStringLiteral("\nROWS %1").arg(primeiraTela), -1);
+                    double ms = LerDireto(bd, descendente + QStringLiteral("\nROWS %1").arg(primeiraTela), valores).ms;
+                    ms += LerDireto(bd, ascendente + QStringLiteral("\nROWS %1").arg(primeiraTela), valores).ms;
                     salto.piso << ms;
                 },
                 [&] {
                     const double antes = rssMb();
                     salto.medido << Cronometrar([&] {
-                        ani.ultimo();
-                        const int n = modelo.rowCount();
-                        LerTela(modelo, n - primeiraTela);
-                        ani.primeiro();
-                        LerTela(modelo, 0);
+                        QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+                        pintar();
+                        if (grade->currentIndex().row() != grade->model()->rowCount() - 1
+                            || ani.valor(QStringLiteral("ID_ANIMAL")) != ultimaChave)
+                            falhar(QStringLiteral("Ctrl+End did not land on the last animal"));
+                        QTest::keyClick(grade, Qt::Key_Home, Qt::ControlModifier);
+                        pintar();
+                        if (grade->currentIndex().row() != 0)
+                            falhar(QStringLiteral("Ctrl+Home did not go back to the first animal"));
                     });
                     memoriaSalto << rssMb() - antes;
                 });
-            ani.fechar();
         }
-        tabela.cabecalho("case", "index reads", "layer", QStringLiteral(" %1").arg(QStringLiteral("memory (MB)"), 14));
+        ani.fechar();
+        janela.hide();
+        // The list as the other cases read it.
+        DefinirOrdenacoesLista(ani);
+        ani.definirFiltro(CondicaoLista, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}});
+        tabela.cabecalho("case", "index reads", "window", QStringLiteral(" %1").arg(QStringLiteral("memory (MB)"), 14));
         tabela.linha("last screen, then first screen", salto, memoria(memoriaSalto.mediana()));
     }
 

@@ -294,6 +294,7 @@ QStringList TitulosGrade()
 QTableView *criarGrade(QWidget *pai, const char *nome, ModeloBlocoLeitor *modelo)
 {
     auto *g = CriarWidget<QTableView>(pai, nome);
+    EncurtarTitulosADireita(g);
     g->setModel(modelo);
     const int larguras[] = {50, 50, 100, 100, 200, 100, 100, 0, 0};
     const int colunas = modelo->columnCount();

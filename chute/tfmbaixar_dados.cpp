@@ -98,6 +98,7 @@ namespace {
 QTableView *criarVista(QWidget *pai, const char *nome, ModeloGradeTexto *modelo)
 {
     auto *v = CriarWidget<QTableView>(pai, nome);
+    EncurtarTitulosADireita(v);
     v->setModel(modelo);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -33,6 +33,7 @@ TfmLISTA_TAREFAS::TfmLISTA_TAREFAS(QSqlDatabase banco, QWidget *pai)
                             TextoIdioma(130), TextoIdioma(1400), TextoIdioma(1401)});
     m_modelo = new ModeloGradeTexto(&m_linhas, colpend::Total, true, this);
     gdTAR1 = CriarWidget<QTableView>(this, "gdTAR1");
+    EncurtarTitulosADireita(gdTAR1);
     gdTAR1->setModel(m_modelo);
     gdTAR1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gdTAR1->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -181,6 +181,7 @@ TfmInventarioEditar::TfmInventarioEditar(Consulta *qrInv, QWidget *pai)
 
     // ---- grid ----
     gdGRID = CriarWidget<QTableView>(this, "gdGRID");
+    EncurtarTitulosADireita(gdGRID);
     gdGRID->setSelectionBehavior(QAbstractItemView::SelectRows);
     gdGRID->setSelectionMode(QAbstractItemView::SingleSelection);
     gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -132,6 +132,7 @@ QTableView *CriarGradeComposicao(QWidget *pai, QAbstractItemModel *modelo)
 {
     auto *grade = new QTableView(pai);
     grade->setObjectName(QStringLiteral("gdCPR"));
+    EncurtarTitulosADireita(grade);
     grade->setModel(modelo);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);

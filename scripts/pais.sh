@@ -7,7 +7,9 @@
 #   bash scripts/pais.sh <program folder> <br|co>  writes it, with [idioma] padrao (the
 #                                                  language box of the parameters window:
 #                                                  1 Portuguese, 2 Spanish); every other
-#                                                  line of the file stays as it was
+#                                                  line of the file stays as it was; a file
+#                                                  that cannot be written is said so in the
+#                                                  country's language and stays as it was
 #
 # Sections and keys are matched without regard to case, as the program reads them.
 set -euo pipefail
@@ -41,10 +43,46 @@ case "$2" in
         exit 2
         ;;
 esac
-mkdir -p "$1"
-[ -f "$ini" ] || : > "$ini"
-novo="$(mktemp "$ini.XXXXXX")"
-awk -v pais="$2" -v padrao="$padrao" "$comum"'
+# A write that fails names the file and the reason in the language of the
+# country asked for, in the program's own words (its text tables), instead of
+# a command's English line, and leaves nothing behind: the new content is
+# made beside the file and takes its place only when whole, so the file is
+# never left cut short either.
+dados="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/core/dados"
+if [ "$2" = co ]; then tabela="$dados/textos_es.tsv"; else tabela="$dados/textos_pt_br.tsv"; fi
+texto() { awk -F'\t' -v n="$1" '$1 == n { sub(/^[^\t]*\t/, ""); sub(/\r$/, ""); print; exit }' "$tabela" 2>/dev/null || true; }
+# The text with the mark (%1, %2) replaced by the value, taken as it is.
+trocar() { local t="$1" marca="$2" valor="$3"; printf '%s' "${t%%"$marca"*}$valor${t#*"$marca"}"; }
+falhar() { # <the system's words>
+    local n="" motivo frase
+    case "$1" in
+        *"No space left on device"* | *"Disk quota exceeded"*) n=1230 ;;
+        *"Permission denied"* | *"Operation not permitted"*) n=1231 ;;
+        *"Not a directory"*) n=1232 ;;
+        *"Read-only file system"*) n=1233 ;;
+        *"No such file or directory"*) n=1234 ;;
+        *"File too large"*) n=1235 ;;
+        *"Is a directory"*) n=1237 ;;
+    esac
+    motivo=""
+    [ -z "$n" ] || motivo="$(texto "$n")"
+    [ -n "$motivo" ] || motivo="$(printf '%s' "$1" | tail -n 1 | sed 's/.*: //')"
+    frase="$(texto 1141)"
+    [ -n "$frase" ] || frase="Could not write the file %1: %2."
+    frase="$(trocar "$frase" %1 "$ini")"
+    trocar "$frase" %2 "$motivo" >&2
+    echo >&2
+    exit 1
+}
+novo=""
+trap '[ -z "$novo" ] || rm -f "$novo"' EXIT
+erro="$(mkdir -p "$1" 2>&1)" || falhar "$erro"
+# A link keeps pointing at its file.
+alvo="$(readlink -f "$ini" 2>/dev/null)" || alvo="$ini"
+erro="$(mktemp "$alvo.XXXXXX" 2>&1)" || falhar "$erro"
+novo="$erro"
+if [ -f "$alvo" ]; then origem="$alvo"; else origem=/dev/null; fi
+erro="$(awk -v pais="$2" -v padrao="$padrao" "$comum"'
     function completar() {
         if (!temPais) print "pais=" pais
         if (!temPadrao) print "padrao=" padrao
@@ -63,6 +101,12 @@ awk -v pais="$2" -v padrao="$padrao" "$comum"'
         if (em) completar()
         else if (!visto) { print "[idioma]"; completar() }
     }
-' "$ini" > "$novo"
-cat "$novo" > "$ini"
-rm -f "$novo"
+' "$origem" 2>&1 > "$novo")" || falhar "$erro"
+# The file keeps its permissions (a new one gets the usual ones).
+if [ -f "$alvo" ]; then
+    erro="$(chmod --reference="$alvo" "$novo" 2>&1)" || falhar "$erro"
+else
+    erro="$(chmod 644 "$novo" 2>&1)" || falhar "$erro"
+fi
+erro="$(mv -f "$novo" "$alvo" 2>&1)" || falhar "$erro"
+novo=""

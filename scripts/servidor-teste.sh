@@ -8,7 +8,16 @@
 # for this run. The command sees BOVANTA_TEST_FB_SERVER ("127.0.0.1/<port>"),
 # BOVANTA_TEST_FB_USER and BOVANTA_TEST_FB_PASSWORD. The server is stopped and
 # its folder removed when the command ends, whatever the outcome.
+# The port is taken from BOVANTA_TEST_FB_PORTAS ("<first>-<last>", default
+# 30500-30999), for a machine where those ports are used by something else.
 set -euo pipefail
+
+portas="${BOVANTA_TEST_FB_PORTAS:-30500-30999}"
+if ! [[ "$portas" =~ ^([0-9]+)-([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -lt 1024 ] \
+    || [ "${BASH_REMATCH[2]}" -gt 65535 ] || [ "${BASH_REMATCH[1]}" -gt "${BASH_REMATCH[2]}" ]; then
+    echo "servidor-teste: BOVANTA_TEST_FB_PORTAS=\"$portas\" is not a range of ports like 30500-30999 (1024 to 65535)" >&2
+    exit 2
+fi
 
 servidor_bin="${BOVANTA_FIREBIRD_SERVER:-/usr/sbin/firebird}"
 isql_bin="$(command -v isql-fb || command -v isql-fb3 || true)"
@@ -38,7 +47,7 @@ trap parar EXIT INT TERM
 # the server's start is answered by trying another (below).
 porta_livre() {
     local p
-    for p in $(shuf -i 30500-30999); do
+    for p in $(shuf -i "$portas"); do
         if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then
             echo "$p"; return 0
         fi
@@ -63,7 +72,7 @@ CONF
 }
 
 export FIREBIRD="$raiz" FIREBIRD_LOCK="$raiz/lock" FIREBIRD_TMP="$raiz/tmp"
-porta="$(porta_livre)"
+porta="$(porta_livre)" || { echo "servidor-teste: no free port in $portas (BOVANTA_TEST_FB_PORTAS)" >&2; exit 1; }
 configurar
 # the password goes through standard input, never on a command line
 printf "create database '%s';\ncreate or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" \
@@ -72,7 +81,7 @@ printf "create database '%s';\ncreate or alter user SYSDBA password '%s' using p
 pronto=0
 for tentativa in 1 2 3 4 5; do
     if [ "$tentativa" -gt 1 ]; then
-        porta="$(porta_livre)"
+        porta="$(porta_livre)" || break
         configurar
     fi
     "$servidor_bin" &

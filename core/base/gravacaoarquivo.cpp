@@ -13,12 +13,10 @@ QString semEspaco()
     return QStringLiteral("a gravação foi interrompida (disco cheio ou limite de tamanho)");
 }
 
-// Writes all of the bytes into the file. The file is opened unbuffered, so
-// each write reaches the system at once: a write the system cuts short (the
-// disk filled up on the way) is followed by one for the rest, which the
-// system then refuses with its reason ("No space left on device", "File too
-// large"), and the file device keeps that reason as its error text.
-bool escreverTudo(QFileDevice &arquivo, const char *dados, qint64 tamanho, QString &falha)
+} // namespace
+
+// The file device keeps the system's reason as its error text.
+bool EscreverTudo(QFileDevice &arquivo, const char *dados, qint64 tamanho, QString &falha)
 {
     while (tamanho > 0) {
         const qint64 escrito = arquivo.write(dados, tamanho);
@@ -31,6 +29,8 @@ bool escreverTudo(QFileDevice &arquivo, const char *dados, qint64 tamanho, QStri
     }
     return true;
 }
+
+namespace {
 
 // What the writer writes into: the bytes are gathered in blocks and handed
 // to the file whole. The first failure is kept with its reason, and every
@@ -50,7 +50,7 @@ public:
     {
         if (interrompida())
             return false;
-        const bool ok = escreverTudo(m_destino, m_bloco.constData(), m_bloco.size(), m_falha);
+        const bool ok = EscreverTudo(m_destino, m_bloco.constData(), m_bloco.size(), m_falha);
         m_bloco.clear();
         if (!ok)
             setErrorString(m_falha);

@@ -23,6 +23,13 @@ constexpr QFileDevice::Permissions PermissoesDadosFazenda =
 // so that the program that started it can tell the user.
 inline constexpr int SaidaArquivoNaoGravado = 3;
 
+// Writes all of the bytes into an open file (opened unbuffered, so that each
+// write reaches the system at once): a write the system cuts short (the disk
+// filled up on the way) is followed by one for the rest, which the system
+// then refuses with its reason ("No space left on device", "File too
+// large"). False on failure, with that reason in `falha`.
+bool EscreverTudo(QFileDevice &arquivo, const char *dados, qint64 tamanho, QString &falha);
+
 // Writes `dados` as the whole content of `caminho`. False on failure, with the
 // reason (the system's words) in *erro. `permissoes` set the new
 // file's permissions; empty keeps those of the earlier file (or the default).

@@ -155,7 +155,7 @@ void RegistrarFalhaArquivo(const QString &arquivo, const QString &motivoSistema)
     const QString linha = QStringLiteral("%1 %2: %3")
                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                                    QDir::toNativeSeparators(arquivo), motivoSistema.simplified());
-    qWarning().noquote() << "arquivo:" << linha;
+    qWarning().noquote() << textoOuBrasil(1541) + u':' << linha;
     if (PastaPrograma.isEmpty())
         return;
     const QDir pasta(PastaPrograma);
@@ -179,6 +179,39 @@ QString TextoArquivoEMotivoInformado(const QString &arquivoEMotivo)
     if (separador <= 0)
         return linha;
     return TextoArquivoEMotivo(linha.left(separador), linha.mid(separador + 2));
+}
+
+QString TextoVisivel(const QString &texto)
+{
+    const auto desenhavel = [](char32_t c) {
+        if (c == u'\n' || c == u'\t' || c == u'\r')
+            return true;
+        if (QChar::isNonCharacter(c))
+            return false;
+        const QChar::Category categoria = QChar::category(c);
+        return categoria != QChar::Other_Control && categoria != QChar::Other_NotAssigned;
+    };
+    const auto marca = [](char32_t c) { return QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(); };
+    QString visivel;
+    bool mudou = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        char32_t ponto = c.unicode();
+        bool inteiro = !c.isSurrogate();
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            ponto = QChar::surrogateToUcs4(c, texto.at(i + 1));
+            inteiro = true;
+        }
+        if (inteiro && desenhavel(ponto)) {
+            visivel += QChar::requiresSurrogates(ponto) ? texto.mid(i, 2) : QString(c);
+        } else {
+            mudou = true;
+            visivel += marca(ponto);
+        }
+        if (QChar::requiresSurrogates(ponto))
+            ++i;
+    }
+    return mudou ? visivel : texto;
 }
 
 QString TextoArquivoNaoGravado(const QString &arquivo, const QString &motivo)

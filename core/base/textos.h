@@ -37,4 +37,11 @@ QString TextoArquivoEMotivoInformado(const QString &arquivoEMotivo);
 // to the log.
 QString TextoArquivoNaoGravado(const QString &arquivo, const QString &motivo);
 
+// The text with every character no font draws (a non-character such as
+// U+FFFF, a code point not assigned, a control character other than line
+// breaks and tabs, half of a surrogate pair) written as "<U+FFFF>", for a
+// box that quotes what it was given (a statement, a value) and would draw
+// such a character as an empty box.
+QString TextoVisivel(const QString &texto);
+
 } // namespace bovanta

@@ -318,6 +318,10 @@ bool Consulta::anterior()
 
 bool Consulta::ultimo()
 {
+    // The last window is read already (the keys between still to come): the
+    // last row is at hand.
+    if (m_linhasDados.lacuna >= 0 && !editando() && irPara(int(m_linhasDados.size()) - 1))
+        return true;
     // A list an index serves reads its last window through the index in
     // the other direction, leaving the keys between for later.
     if (m_porChaves && m_indiceServe && !m_chavesCompletas && m_linhasDados.lacuna < 0 && !editando()

@@ -39,7 +39,15 @@ QString semMarca(const QString &codigo)
     return partes.join(u',').trimmed();
 }
 
+// The program's own message for a lost connection (0: the main program's).
+unsigned s_mensagemConexaoPerdida = 0;
+
 } // namespace
+
+void DefinirMensagemConexaoPerdida(unsigned numero)
+{
+    s_mensagemConexaoPerdida = numero;
+}
 
 QSqlError ErroNaExclusao(const QSqlError &erro)
 {
@@ -146,9 +154,9 @@ std::vector<AvisoErroBD> AvisosErroBD(const QSqlError &erro, const Consulta *con
     case TipoErroBD::EdicaoPendente:
         return {{MensagemEdicaoPendente, QString()}};
     case TipoErroBD::ConexaoPerdida:
-        return {{MensagemConexaoPerdida, QString()}};
+        return {{s_mensagemConexaoPerdida ? s_mensagemConexaoPerdida : MensagemConexaoPerdida, QString()}};
     case TipoErroBD::ReconexaoImpossivel:
-        return {{MensagemReiniciarPrograma, QString()}};
+        return {{s_mensagemConexaoPerdida ? s_mensagemConexaoPerdida : MensagemReiniciarPrograma, QString()}};
     case TipoErroBD::BancoSomenteLeitura:
         return {{MensagemBancoSomenteLeitura, QString()}};
     case TipoErroBD::RegistroNaoLocalizado:
@@ -189,7 +197,8 @@ void RegistrarErroBD(const QSqlError &erro)
                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                                    erro.nativeErrorCode(), erro.databaseText().simplified(),
                                    erro.driverText().simplified());
-    qWarning().noquote() << "banco de dados:" << linha;
+    // The standard error's line in the user's language, as the boxes.
+    qWarning().noquote() << TextoIdioma(1540) + u':' << linha;
     if (PastaPrograma.isEmpty())
         return;
     const QDir pasta(PastaPrograma);
@@ -268,7 +277,9 @@ void MostrarErro(const QString &texto)
         MostrarMensagem(false, numero);
         return;
     }
-    const QString legivel = TextoErroLegivel(texto);
+    // A character no font draws (the U+FFFF a statement of the reports'
+    // indexes holds) is written out, not drawn as an empty box.
+    const QString legivel = TextoVisivel(TextoErroLegivel(texto));
     // The handler keeps one shower; take it, put it back, use it.
     const MostradorTexto atual = InstalarMostradorTexto(MostradorTexto());
     InstalarMostradorTexto(atual);

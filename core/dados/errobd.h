@@ -53,6 +53,11 @@ inline constexpr unsigned MensagemEdicaoPendente = 975;
 inline constexpr unsigned MensagemConexaoPerdida = 993;
 // The connection was lost and cannot be made again: the program must be restarted.
 inline constexpr unsigned MensagemReiniciarPrograma = 994;
+// The messages a lost connection is told with (ConexaoPerdida and
+// ReconexaoImpossivel alike) in a program that stops at it and must be
+// started again: the main program's (993, 994) speak of typed values that
+// stay on the screen and of its next action. 0 gives the main program's back.
+void DefinirMensagemConexaoPerdida(unsigned numero);
 // The farm database is read-only: said at the login and for each write.
 inline constexpr unsigned MensagemBancoSomenteLeitura = 995;
 // Any other error of the engine: its text goes to the log, not to the user.

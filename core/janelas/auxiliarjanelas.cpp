@@ -177,6 +177,11 @@ void LigarGrade(QTableView *grade, Consulta *consulta, ModeloConsulta *modelo)
     seguirConsulta(consulta->linhaAtual());
 }
 
+void EncurtarTitulosADireita(QTableView *grade)
+{
+    grade->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+}
+
 QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta, ModeloConsulta *modelo)
 {
     auto *g = new QTableView(pai);
@@ -186,6 +191,7 @@ QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta, Model
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setDefaultSectionSize(20);
     g->horizontalHeader()->setStretchLastSection(true);
+    EncurtarTitulosADireita(g);
     if (CorGrade.isValid()) {
         g->horizontalHeader()->setStyleSheet(
             QStringLiteral("QHeaderView::section { background-color: %1; }").arg(CorGrade.name()));

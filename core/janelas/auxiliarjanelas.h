@@ -43,6 +43,9 @@ void TornarMaiusculo(QLineEdit *edit);
 // edit behind its editor's back. `modelo` (made for that data set, owned by
 // the grid afterwards) shows the rows; without one a plain model does.
 QTableView *CriarGrade(QWidget *pai, const char *nome, Consulta *consulta, ModeloConsulta *modelo = nullptr);
+// Column titles longer than their column end in "..." on the right, every
+// grid alike (a centred title was cut at both ends). CriarGrade does it.
+void EncurtarTitulosADireita(QTableView *grade);
 void LigarGrade(QTableView *grade, Consulta *consulta, ModeloConsulta *modelo = nullptr);
 
 // Moves the grid's columns of these data-set columns to the front, in this

@@ -4,6 +4,7 @@
 #include "core/dados/dmbovanta.h"
 #include "core/dados/errobd.h"
 #include "core/dados/modeloconsulta.h"
+#include "core/janelas/auxiliarjanelas.h"
 #include "core/janelas/comandosanimais.h"
 #include "core/janelas/registrojanelas.h"
 #include "core/janelas/rotinasjanela.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -315,9 +317,7 @@ void TfmANIMAIS::montarLista()
     gdGRID->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gdGRID->setContextMenuPolicy(Qt::CustomContextMenu);
     gdGRID->horizontalHeader()->setDefaultSectionSize(70);
-    // A title longer than its column ends in "..." (centred titles were cut
-    // at both ends).
-    gdGRID->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    EncurtarTitulosADireita(gdGRID);
     gdGRID->horizontalHeader()->setSectionsClickable(true);
     gdGRID->horizontalHeader()->setSectionsMovable(true);
     gdGRID->verticalHeader()->setFixedWidth(15);
@@ -328,6 +328,8 @@ void TfmANIMAIS::montarLista()
         p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
         gdGRID->setPalette(p);
     }
+    // Ctrl+End reads the last animals at once (see eventFilter).
+    gdGRID->installEventFilter(this);
     connect(gdGRID->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmANIMAIS::cliqueTitulo);
     connect(gdGRID, &QTableView::customContextMenuRequested, this, &TfmANIMAIS::cliqueDireito);
     connect(gdGRID, &QTableView::doubleClicked, this, [this] {
@@ -380,6 +382,17 @@ void TfmANIMAIS::montarLista()
 
 bool TfmANIMAIS::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // Ctrl+End: the list reads its last rows through the index of its
+    // ordering (the rows between are read when the list goes into them), so
+    // the grid's own Ctrl+End that follows lands on the last animal at the
+    // first press, where fetching a batch per press took hundreds.
+    if (objeto == gdGRID && evento->type() == QEvent::KeyPress && controle_) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_End && (tecla->modifiers() & Qt::ControlModifier)
+            && controle_->consulta()->ativa() && !controle_->consulta()->editando())
+            controle_->consulta()->ultimo();
+        return false;
+    }
     if (objeto == lbStatus) {
         switch (evento->type()) {
         case QEvent::Enter:
@@ -448,7 +461,11 @@ void TfmANIMAIS::ligarDados(TdmBovanta *dm)
             TratarErroBD(erro, controle_ ? controle_->consulta() : nullptr);
         }, Qt::QueuedConnection);
     });
-    dm->aoAtualizarQuantidade = [this](int quantidade) { definirPainelVivos(TextoQuantidadeAnimais(quantidade)); };
+    // The data module may outlive the window: a count after it is let go.
+    dm->aoAtualizarQuantidade = [janela = QPointer<TfmANIMAIS>(this)](int quantidade) {
+        if (janela)
+            janela->definirPainelVivos(TextoQuantidadeAnimais(quantidade));
+    };
 
     // The list settings, then the list layout, come first among the close steps.
     // (Once, however often the data are bound.)

@@ -228,14 +228,15 @@ TfmPARAMETROS::TfmPARAMETROS(TdmBovanta *dm, QWidget *pai) : QDialog(pai), m_dm(
     hIdioma->addWidget(rbESPANHOL);
     formAjustes->addRow(TextoIdioma(873) + QStringLiteral(" (Language)"), idioma);
     colunas->addWidget(ajustes);
-    // Long captions wrap, the settings' above their fields, so that the
-    // window fits a laptop screen.
+    // The settings' long captions wrap above their fields, so that the
+    // window fits a laptop screen. The farm's captions stay on one line
+    // beside their fields: a form gives a caption the height of its field,
+    // so one that wrapped beside it lost its first and last lines.
     formAjustes->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    for (QFormLayout *f : {form, formAjustes})
-        for (int i = 0; i < f->rowCount(); ++i)
-            if (QLayoutItem *item = f->itemAt(i, QFormLayout::LabelRole))
-                if (auto *rotulo = qobject_cast<QLabel *>(item->widget()))
-                    rotulo->setWordWrap(true);
+    for (int i = 0; i < formAjustes->rowCount(); ++i)
+        if (QLayoutItem *item = formAjustes->itemAt(i, QFormLayout::LabelRole))
+            if (auto *rotulo = qobject_cast<QLabel *>(item->widget()))
+                rotulo->setWordWrap(true);
 
     Colorir(pagina, CorCadastro);
 

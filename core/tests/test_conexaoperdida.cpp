@@ -4,6 +4,7 @@
 // engine's English, and the typed row stays.
 #include "tests/support/bancoteste.h"
 #include "tests/support/gravadormensagens.h"
+#include "tests/support/listaprincipalteste.h"
 #include "tests/support/testeservidor.h"
 
 #include "core/base/variaveis.h"
@@ -614,32 +615,15 @@ TEST_F(ConexaoPerdida, TheMainListPagesAndGoesToItsEndAfterARestart)
 {
     BancoTeste &bd = *banco;
     constexpr int Animais = 1500;
-    executarSql(bd.banco(), QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
-        "WHILE (I <= %1) DO BEGIN "
-        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
-        "VALUES (:I, LPAD(:I, 15, '0'), LPAD(:I, 6, '0'), 1, 1); I = I + 1; END END").arg(Animais));
+    teste::InserirAnimaisNumerados(bd, Animais);
     const PastaDoBanco pasta(bd);
     GravadorMensagens gravador;
-    TdmBovanta dm(bd.nomeConexao());
-    TfmANIMAIS janela;
-    janela.ligarDados(&dm);
-    janela.preencherFazendas({QStringLiteral("TAG")});
-    janela.selecionarFazenda(QStringLiteral("Todas"));
-    ASSERT_TRUE(janela.abrirLista()) << dm.qrANI->ultimoErro().text().toStdString();
-    janela.resize(1000, 700);
-    janela.show();
-    QTest::qWait(50);
-    QAbstractItemModel *modelo = janela.gdGRID->model();
+    teste::ListaPrincipalNaTela lista(bd);
+    ASSERT_TRUE(lista.aberta) << lista.dm.qrANI->ultimoErro().text().toStdString();
+    TdmBovanta &dm = lista.dm;
+    TfmANIMAIS &janela = lista.janela;
     ASSERT_LT(dm.qrANI->quantidadeCarregada(), Animais) << "the list holds only its first rows";
-    const int nome = [&] {
-        for (int c = 0; c < modelo->columnCount(); ++c)
-            if (modelo->headerData(c, Qt::Horizontal).toString() == dm.qrANI->titulo(QStringLiteral("NOME")))
-                return c;
-        return -1;
-    }();
-    ASSERT_GE(nome, 0);
-    janela.gdGRID->setFocus();
+    ASSERT_GE(lista.colunaNome, 0);
 
     // Paged down well past the keys the list held when the server went.
     reiniciarServidor();
@@ -650,7 +634,7 @@ TEST_F(ConexaoPerdida, TheMainListPagesAndGoesToItsEndAfterARestart)
         QTest::keyClick(janela.gdGRID, Qt::Key_PageDown);
     EXPECT_GE(janela.gdGRID->currentIndex().row(), alvo);
     EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
-    EXPECT_FALSE(modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString().isEmpty());
+    EXPECT_FALSE(lista.nomeAtual().isEmpty());
 
     // Ctrl+End, pressed until the row stays: the last animal of the list.
     reiniciarServidor();
@@ -660,8 +644,7 @@ TEST_F(ConexaoPerdida, TheMainListPagesAndGoesToItsEndAfterARestart)
         QTest::keyClick(janela.gdGRID, Qt::Key_End, Qt::ControlModifier);
     }
     EXPECT_EQ(janela.gdGRID->currentIndex().row(), Animais - 1);
-    EXPECT_EQ(modelo->data(janela.gdGRID->currentIndex().siblingAtColumn(nome)).toString(),
-              QStringLiteral("%1").arg(Animais, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(lista.nomeAtual(), QStringLiteral("%1").arg(Animais, 6, 10, QLatin1Char('0')));
     EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
     EXPECT_TRUE(gravador.textos.empty());
 }

@@ -4,12 +4,15 @@
 #include "core/base/variaveis.h"
 
 #include "tests/support/impressaoqt.h"
+#include "tests/support/meiocheio.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace bovanta;
@@ -127,5 +130,58 @@ TEST(TextoParaCor, ColourTexts)
         } catch (const ErroConversao &e) {
             EXPECT_EQ(e.tipo(), ErroConversao::EntradaInvalida);
         }
+    }
+}
+
+// The start command's country (scripts/start.sh --pais=co hands it to
+// scripts/pais.sh) written into a program folder that cannot take it: a
+// read-only disk or a full one. The user is told which file and why in the
+// country's language, in the program's own words and never a command's
+// English line; the settings stay as they were and nothing is left beside
+// them.
+TEST(PaisDoInicio, AFolderThatCannotBeWrittenIsToldInTheCountrysLanguageAndLeftAsItWas)
+{
+    const QString script = QDir(qEnvironmentVariable("BOVANTA_SOURCE_DIR")).filePath(QStringLiteral("scripts/pais.sh"));
+    const QByteArray antes = "[bdbanco]\r\ndatabasename=C:\\Bovanta\\bd\\BOVANTA.FDB\r\n[idioma]\r\npais=br\r\n";
+    struct Caso
+    {
+        const char *meio, *pais, *frase, *motivo;
+    };
+    const Caso casos[] = {
+        {"read-only", "co", "No fue posible grabar el archivo %1: %2.", "el disco o la carpeta es solamente para lectura"},
+        {"read-only", "br", "Não foi possível gravar o arquivo %1: %2.", "o disco ou a pasta é somente para leitura"},
+        {"full", "co", "No fue posible grabar el archivo %1: %2.", "el disco está lleno"},
+        {"full", "br", "Não foi possível gravar o arquivo %1: %2.", "o disco está cheio"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.meio) + " " + c.pais);
+        teste::DiscoCheio disco;
+        if (!disco.montado())
+            GTEST_SKIP() << "mounting a small file system needs the right to mount";
+        const QString ini = QDir(disco.pasta()).filePath(QStringLiteral("configuracoes.ini"));
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(antes);
+        }
+        QStringList esperados{QStringLiteral("configuracoes.ini")};
+        if (QByteArray(c.meio) == "full") {
+            disco.encher();
+            esperados << QStringLiteral("enchimento");
+        } else {
+            ASSERT_TRUE(disco.somenteLeitura());
+        }
+        QProcess pais;
+        pais.start(QStringLiteral("bash"), {script, disco.pasta(), QLatin1String(c.pais)});
+        ASSERT_TRUE(pais.waitForFinished(60000));
+        EXPECT_EQ(pais.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(pais.exitCode(), 0);
+        const QString erro = QString::fromUtf8(pais.readAllStandardError()).trimmed();
+        EXPECT_EQ(erro, QString::fromUtf8(c.frase).arg(ini, QString::fromUtf8(c.motivo)));
+        disco.somenteLeitura(false);
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes);
+        EXPECT_EQ(QDir(disco.pasta()).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
     }
 }

@@ -277,3 +277,54 @@ TEST(ErroBD, AnErrorInsideASentenceReadsAsItsMessagesWords)
     }
     PastaMensagens = pastaAntes;
 }
+
+// A program that stops at a lost connection and must be started again tells
+// it in a message of its own, whether the connection was lost or could not
+// be made again; the main program's messages stay the default.
+TEST(ErroBD, AProgramThatStopsAtALostConnectionTellsItInItsOwnMessage)
+{
+    const QSqlError perdida(u"driver"_qs, u"engine text"_qs, QSqlError::ConnectionError, u"335544721"_qs);
+    const QSqlError semVolta(u"driver"_qs, u"engine text"_qs, QSqlError::ConnectionError,
+                             QString::fromLatin1(CodigoReconexaoImpossivel));
+    const auto mensagem = [](const QSqlError &e) { return AvisosErroBD(e).front().mensagem; };
+    EXPECT_EQ(mensagem(perdida), MensagemConexaoPerdida);
+    EXPECT_EQ(mensagem(semVolta), MensagemReiniciarPrograma);
+    DefinirMensagemConexaoPerdida(1085);
+    EXPECT_EQ(mensagem(perdida), 1085u);
+    EXPECT_EQ(mensagem(semVolta), 1085u);
+    EXPECT_EQ(MensagemDoTexto(TextoErroBD(perdida)), 1085u);
+    DefinirMensagemConexaoPerdida(0);
+    EXPECT_EQ(mensagem(perdida), MensagemConexaoPerdida);
+    EXPECT_EQ(mensagem(semVolta), MensagemReiniciarPrograma);
+}
+
+namespace {
+QStringList &linhasErroPadrao()
+{
+    static QStringList linhas;
+    return linhas;
+}
+} // namespace
+
+// The engine's account of an error (a locked database here) goes to the
+// standard error under a name in the user's language, as the boxes speak.
+TEST(ErroBD, TheEnginesAccountOnTheStandardErrorIsNamedInTheUsersLanguage)
+{
+    const QString paisAntes = Pais, pastaAntes = PastaPrograma;
+    PastaPrograma.clear();   // the standard error alone
+    const QtMessageHandler antes = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &m) { linhasErroPadrao() << m; });
+    const QSqlError travado(u"driver"_qs, u"lock time-out on wait transaction"_qs, QSqlError::StatementError,
+                            u"335544510,-901"_qs);
+    for (const auto &[pais, nome] : {std::pair{"br", "banco de dados: "}, std::pair{"co", "base de datos: "}}) {
+        Pais = QLatin1String(pais);
+        linhasErroPadrao().clear();
+        RegistrarErroBD(travado);
+        ASSERT_EQ(linhasErroPadrao().size(), 1) << pais;
+        EXPECT_TRUE(linhasErroPadrao().front().startsWith(QString::fromUtf8(nome))) << linhasErroPadrao().front().toStdString();
+        EXPECT_TRUE(linhasErroPadrao().front().contains(u"lock time-out"_qs));
+    }
+    qInstallMessageHandler(antes);
+    Pais = paisAntes;
+    PastaPrograma = pastaAntes;
+}

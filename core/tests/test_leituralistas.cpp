@@ -1,5 +1,8 @@
 // Lists read by keys in short transactions, and two users on one row.
 #include "tests/support/bancoteste.h"
+#include "tests/support/gravadormensagens.h"
+#include "tests/support/listaprincipalteste.h"
+#include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/errobd.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -576,3 +581,70 @@ TEST_F(LeituraListas, AfterARollbackTheListShowsTheRowsAsStored)
     EXPECT_EQ(c.quantidadeCarregada(), 5);
     EXPECT_FALSE(c.localizar(u"COD_ANIMAL"_qs, u"NOVO"_qs));
 }
+
+namespace {
+
+// The main window's list of 50 000 animals, typed at as a user does: Ctrl+End
+// lands on the last animal at the first press (its last rows read through
+// the index, not the rows between batch by batch), the rows before it follow
+// from there, and Ctrl+Home goes back to the first.
+TEST(ListaPrincipalGrande, CtrlEndLandsOnTheLastAnimalAtTheFirstPress)
+{
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    constexpr int Animais = 50000;
+    InserirAnimaisNumerados(bd, Animais);
+    const QString pastaAntes = PastaPrograma;
+    PastaPrograma = bd.pasta();
+    GravadorMensagens gravador;
+    {
+        ListaPrincipalNaTela lista(bd);
+        ASSERT_TRUE(lista.aberta) << lista.dm.qrANI->ultimoErro().text().toStdString();
+        ASSERT_GE(lista.colunaNome, 0);
+        QTableView *grade = lista.janela.gdGRID;
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("000001"));
+
+        QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+        QTest::qWait(20);   // the grid paints the last screen
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("050000"));
+        EXPECT_EQ(lista.dm.qrANI->valor(QStringLiteral("NOME")).toString(), QStringLiteral("050000"));
+        EXPECT_EQ(grade->currentIndex().row(), grade->model()->rowCount() - 1);
+        // Pressed again, it stays, the keys between still unread.
+        QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("050000"));
+        EXPECT_LT(grade->model()->rowCount(), Animais);
+        // Up from the last one: the animals before it, in order.
+        for (int i = 1; i <= 3; ++i) {
+            QTest::keyClick(grade, Qt::Key_Up);
+            EXPECT_EQ(lista.nomeAtual(), QStringLiteral("%1").arg(Animais - i, 6, 10, QLatin1Char('0')));
+        }
+        QTest::keyClick(grade, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(grade->currentIndex().row(), 0);
+        EXPECT_EQ(lista.nomeAtual(), QStringLiteral("000001"));
+        EXPECT_TRUE(gravador.numeros().empty()) << gravador.numeros().front();
+        EXPECT_TRUE(gravador.textos.empty());
+        lista.janela.hide();
+    }
+    PastaPrograma = pastaAntes;
+}
+
+// The main window let go before its data module: a head count refreshed
+// afterwards (a save in another window) reaches no window.
+TEST(ListaPrincipalGrande, AHeadCountRefreshedAfterTheWindowIsGoneReachesNoWindow)
+{
+    BancoTeste bd;
+    ASSERT_TRUE(bd.ok()) << bd.erro().toStdString();
+    InserirAnimaisNumerados(bd, 3);
+    TdmBovanta dm(bd.nomeConexao());
+    {
+        TfmANIMAIS janela;
+        janela.ligarDados(&dm);
+    }
+    const int fazendaAntes = IdFazenda;
+    IdFazenda = 1;
+    EXPECT_TRUE(dm.atualizarQuantidade());
+    EXPECT_EQ(dm.quantidadeAnimais(), 3);
+    IdFazenda = fazendaAntes;
+}
+
+} // namespace

@@ -162,3 +162,25 @@ TEST_F(Textos, SpanishTableCoversEveryBrazilianRow)
         }
     }
 }
+
+// What an error box quotes keeps every character a font draws and writes
+// out the others, so that none shows as an empty box.
+TEST(TextoVisivel, CharactersNoFontDrawsAreWrittenOutAndTheRestKept)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString texto, esperado;
+    };
+    const Caso casos[] = {
+        {"accents, line breaks and tabs", QStringLiteral("Preñez\tSaída\nÑandu"), QStringLiteral("Preñez\tSaída\nÑandu")},
+        {"a quoted non-character", QStringLiteral("|| '\uFFFF') COLLATE"), QStringLiteral("|| '<U+FFFF>') COLLATE")},
+        {"the other non-characters", QString(QChar(0xFDD0)) + QChar(0xFFFE), QStringLiteral("<U+FDD0><U+FFFE>")},
+        {"a control character", QStringLiteral("A") + QChar(0x01) + QStringLiteral("B"), QStringLiteral("A<U+0001>B")},
+        {"a pair of surrogates kept whole", QString::fromUtf8("boi \xF0\x9F\x90\x82"), QString::fromUtf8("boi \xF0\x9F\x90\x82")},
+        {"half a pair", QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y"), QStringLiteral("x<U+D83D>y")},
+        {"a non-character beyond the first plane", QString::fromUcs4(U"\U0001FFFF"), QStringLiteral("<U+1FFFF>")},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(TextoVisivel(c.texto), c.esperado) << c.nome;
+}

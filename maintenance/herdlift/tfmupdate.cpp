@@ -56,6 +56,8 @@ QString textoFalha(const ResultadoAtualizacao &r)
 TfmUPDATE::TfmUPDATE(const QString &pastaPrograma, SinaisEncerramento *sinais, QWidget *pai)
     : QDialog(pai), m_pasta(pastaPrograma), m_sinais(sinais), m_update(LerArquivoUpdate(pastaPrograma))
 {
+    // The upgrade stops at a lost connection: its own message says so.
+    DefinirMensagemConexaoPerdida(MensagemAtualizacaoInterrompida);
     setObjectName(QStringLiteral("fmUPDATE"));
     setWindowTitle(QStringLiteral("Pradelinko - Update BOVANTA"));
 
@@ -133,7 +135,7 @@ void TfmUPDATE::iniciar()
         mmMSG->setPlainText(texto);
         return;
     }
-    mmMSG->setPlainText(textoFalha(m_resultado));
+    mmMSG->setPlainText(TextoVisivel(textoFalha(m_resultado)));
     MostrarErro(m_resultado.erro);
 }
 

@@ -13,6 +13,11 @@ class SinaisEncerramento;
 
 namespace bovanta::herdlift {
 
+// A lost connection, in this program's words: the upgrade stopped and is
+// run again once the server runs (the main program's message speaks of
+// typed values kept on screen).
+inline constexpr unsigned MensagemAtualizacaoInterrompida = 1085;
+
 class TfmUPDATE : public QDialog
 {
     Q_OBJECT

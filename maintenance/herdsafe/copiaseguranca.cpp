@@ -272,10 +272,10 @@ ResultadoCopia ServicoCopiaSeguranca::backup(const QString &pasta, const QString
             return falha(msg::BackupSemEspaco, TextoArquivoEMotivo(destino, motivo));
         }
         if (r.iniciou && servidorPerdido(m_banco)) {
-            // The connection to the server was lost: said as every window
-            // says it; gbak's English lines stay in its log.
+            // The connection to the server was lost: no backup, nothing
+            // left; gbak's English lines stay in its log.
             guardarNoLog(log, r.ultimasLinhas);
-            return falha(MensagemConexaoPerdida, QString());
+            return falha(msg::BackupSemServidor, QString());
         }
         return falha(msg::BackupFalhou, linhas(r.ultimasLinhas));
     }

@@ -32,6 +32,8 @@ inline constexpr unsigned RestauracaoNoServidor = 904;  // the file is on anothe
 inline constexpr unsigned RestauracaoNaoSubstituiu = 905;  // + the reason
 inline constexpr unsigned BackupSemEspaco = 996;        // + the file and the system's reason
 inline constexpr unsigned RestauracaoSemEspaco = 1042;  // + the file and the system's reason
+inline constexpr unsigned ConexaoPerdida = 1086;        // the program's own word for a lost connection
+inline constexpr unsigned BackupSemServidor = 1087;     // the server lost while gbak ran
 } // namespace msg
 
 // The name the main program's running mark carries in the program folder.

@@ -98,6 +98,9 @@ TfmCOPSEG::~TfmCOPSEG()
 
 bool TfmCOPSEG::iniciar()
 {
+    // This program keeps no typed values nor reconnects at its next action,
+    // as the main program's message for a lost connection says.
+    DefinirMensagemConexaoPerdida(msg::ConexaoPerdida);
     m_config = CarregarConfiguracoesCopia(m_pasta);
     setWindowTitle(QStringLiteral("BOVANTA - ") + TextoIdiomaCopia(494));
     btCOP->setText(TextoIdiomaCopia(495));

@@ -15,6 +15,8 @@ namespace {
 
 // The open wait of the window's thread (the innermost outer one), none while paused.
 AndamentoRelatorio *s_atual = nullptr;
+// The rows of a report laid out on this thread for the window's thread.
+thread_local std::atomic<qint64> *t_contagemLinhas = nullptr;
 int s_mostrarApos = 700; // ms before the window shows
 int s_intervalo = 150;   // ms between two looks at the windows
 
@@ -104,8 +106,23 @@ void AndamentoRelatorio::definirTempos(int mostrarApos, int intervalo, int *most
     s_intervalo = qMax(0, intervalo);
 }
 
+AndamentoRelatorio::ContagemLinhas::ContagemLinhas(std::atomic<qint64> &destino)
+    : m_anterior(t_contagemLinhas)
+{
+    t_contagemLinhas = &destino;
+}
+
+AndamentoRelatorio::ContagemLinhas::~ContagemLinhas()
+{
+    t_contagemLinhas = m_anterior;
+}
+
 void AndamentoRelatorio::linhas(qint64 lidas)
 {
+    if (t_contagemLinhas && !naThreadDasJanelas()) {
+        t_contagemLinhas->store(lidas, std::memory_order_relaxed);
+        return;
+    }
     if (!ativo())
         return;
     s_atual->m_linhas = qMax(s_atual->m_linhas, lidas);

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QProgressDialog;
@@ -50,9 +51,25 @@ public:
     bool principal() const { return m_principal; }
 
     // What the loops report. From any other thread, and with no wait open,
-    // they do nothing. Both throw RelatorioCancelado once Cancel is pressed.
+    // they do nothing (but for the rows counted below). Both throw
+    // RelatorioCancelado once Cancel is pressed.
     // Rows read so far (every row may report: it costs a clock reading).
     static void linhas(qint64 lidas);
+    // On a thread that lays a report out for the window's thread (the
+    // preview's pages): while an object of this class lives there, the rows
+    // that thread reports are counted into `destino`, which the window's
+    // thread hands to linhas() as it waits for the pages.
+    class ContagemLinhas
+    {
+    public:
+        explicit ContagemLinhas(std::atomic<qint64> &destino);
+        ~ContagemLinhas();
+        ContagemLinhas(const ContagemLinhas &) = delete;
+        ContagemLinhas &operator=(const ContagemLinhas &) = delete;
+
+    private:
+        std::atomic<qint64> *m_anterior;
+    };
     // Pages laid out or drawn so far, of `total` when it is known.
     static void paginas(int prontas, int total = 0);
 

@@ -56,6 +56,8 @@ PaginasEmAndamento::~PaginasEmAndamento()
 
 void PaginasEmAndamento::montar(const LayoutRelatorio &layout, const QDateTime &dataImpressao)
 {
+    // The rows this thread reads are told by the window's thread's wait.
+    const AndamentoRelatorio::ContagemLinhas contagem(m_linhas);
     try {
         // Each page is written into the file on a thread of its own while
         // the next is laid out; the page count grows as each is written.
@@ -83,6 +85,7 @@ void PaginasEmAndamento::parar()
 void PaginasEmAndamento::aguardar(int paginas)
 {
     while (!m_fim && m_guardadas.quantidade() < paginas) {
+        AndamentoRelatorio::linhas(m_linhas.load(std::memory_order_relaxed));
         AndamentoRelatorio::paginas(m_guardadas.quantidade());
         std::this_thread::sleep_for(IntervaloOlhar);
     }

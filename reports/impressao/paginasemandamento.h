@@ -40,8 +40,9 @@ public:
 
     // On the window's thread: returns once `paginas` pages are laid out or
     // the layout has ended (every page, a failure, or a stop), telling the
-    // report's wait how far it got meanwhile; throws RelatorioCancelado when
-    // its Cancel is pressed (the layout goes on: the caller decides).
+    // report's wait how far it got meanwhile (rows read, pages ready);
+    // throws RelatorioCancelado when its Cancel is pressed (the layout goes
+    // on: the caller decides).
     void aguardar(int paginas = INT_MAX);
 
     // On the window's thread: takes the pages laid out since the last call;
@@ -70,6 +71,7 @@ private:
     PaginasGuardadas m_guardadas;
     std::atomic<bool> m_parar{false};
     std::atomic<bool> m_fim{false}; // set by the layout's thread as it ends
+    std::atomic<qint64> m_linhas{0}; // rows laid out so far, for the wait
     std::exception_ptr m_falha;     // written before m_fim
     bool m_todas = false;           // every page laid out; written before m_fim
     std::thread m_trabalho;

@@ -1,4 +1,5 @@
 #include "reports/impressao/paginasguardadas.h"
+#include "core/base/gravacaoarquivo.h"
 #include "core/base/textos.h"
 
 #include <QDir>
@@ -276,7 +277,7 @@ void PaginasGuardadas::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
         m_modelo.titulo = modelo.titulo;
         m_modelo.orientacao = modelo.orientacao;
         m_modelo.tamanho = modelo.tamanho;
-        if (!m_arquivo.isOpen() && !m_arquivo.open())
+        if (!m_arquivo.isOpen() && !m_arquivo.abrir())
             throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileTemplate(), m_arquivo.errorString())};
     }
     if (pagina.preparada.isEmpty())
@@ -286,8 +287,13 @@ void PaginasGuardadas::receber(PaginaImpressa &&pagina, const ModeloPaginas &mod
     // The styles so far (this page's included).
     for (size_t i = m_modelo.estilos.size(); i < modelo.estilos.size(); ++i)
         m_modelo.estilos.push_back(modelo.estilos[i]);
-    if (!m_arquivo.seek(m_fim) || m_arquivo.write(dados) != dados.size())
-        throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileName(), m_arquivo.errorString())};
+    QString falha;
+    if (!m_arquivo.seek(m_fim))
+        falha = m_arquivo.errorString();
+    else
+        EscreverTudo(m_arquivo, dados.constData(), dados.size(), falha);
+    if (!falha.isEmpty())
+        throw FalhaPaginasGuardadas{TextoArquivoEMotivo(m_arquivo.fileName(), falha)};
     m_posicoes.emplace_back(m_fim, qint32(dados.size()));
     m_fim += dados.size();
 }
@@ -322,13 +328,13 @@ std::shared_ptr<const PaginaImpressa> PaginasGuardadas::pagina(int indice) const
             return m_cache.front().second;
         }
     }
-    auto &arquivo = const_cast<QTemporaryFile &>(m_arquivo);
+    auto &arquivo = const_cast<ArquivoPaginas &>(m_arquivo);
     const auto [posicao, tamanho] = m_posicoes[size_t(indice)];
     QByteArray dados;
-    if (arquivo.flush() && arquivo.seek(posicao))
+    if (arquivo.seek(posicao))
         dados = arquivo.read(tamanho);
     if (dados.size() != tamanho) {
-        m_erro = QDir::toNativeSeparators(arquivo.fileName()) + QStringLiteral(": ") + arquivo.errorString();
+        m_erro = TextoArquivoEMotivo(arquivo.fileName(), arquivo.errorString());
         return nullptr;
     }
     std::shared_ptr<const PaginaImpressa> p;

@@ -30,10 +30,21 @@
 namespace bovanta {
 
 // The pages could not be written to or read back from their file (a full
-// disk, for one); the reason in the system's words.
+// disk, for one); the file and the reason in the user's language.
 struct FalhaPaginasGuardadas
 {
     QString motivo;
+};
+
+// The page file, read and written straight through the system (no buffer of
+// its own): a page the disk takes only part of is followed by a write the
+// system refuses with its reason (a full disk), where a buffer would hand on
+// a short count and no reason.
+class ArquivoPaginas final : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool abrir() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
 };
 
 class PaginasGuardadas final : public FontePaginas, public ReceptorPaginas
@@ -72,7 +83,7 @@ private:
     quint16 indiceNome(const QString &nome);
 
     ModeloPaginas m_modelo; // without pages
-    QTemporaryFile m_arquivo;
+    ArquivoPaginas m_arquivo;
     qint64 m_fim = 0;
     std::vector<std::pair<qint64, qint32>> m_posicoes; // each page's place and size in the file
     // The names of the bands and elements; pages are written out on several

@@ -5,11 +5,14 @@
 #include "tests/support/gravadormensagens.h"
 #include "reports/tests/cancelarespera.h"
 #include "reports/tests/gravadorvisualizacoes.h"
+#include "reports/impressao/paginasemandamento.h"
+#include "reports/impressao/andamento.h"
 #include "reports/impressao/paginasguardadas.h"
 #include "reports/impressao/renderizador.h"
 #include "reports/impressao/visualizacao.h"
 #include "tests/support/impressaoqt.h"
 #include "tests/support/meiocheio.h"
+#include "core/base/variaveis.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -318,6 +322,68 @@ TEST(Renderizador, PrintedIntoAFileOnAFullDiskTheEarlierFileStaysAndTheUserIsTol
                                              .arg(QDir::toNativeSeparators(pdf), disco.motivoDoUsuario()));
 }
 
+// The preview lays its pages out into a file of the temporary folder; on a
+// small disk that fills part-way through the report, the pages laid out so
+// far stay readable and the failure names the page file and the reason in
+// the user's language (a full disk; a size limit where no disk of its own
+// can be mounted), as every other write of the program does.
+TEST(Renderizador, APreviewWhosePageFileFillsTheDiskNamesTheFullDiskInTheUsersLanguage)
+{
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    const QString paisAntes = Pais;
+    const LayoutRelatorio layout = layoutComAcentos();
+    const TabelaDados linhas = LotesEPesos(5000, 40);   // about half a megabyte of pages
+    struct Caso
+    {
+        const char *pais, *disco, *limite;
+    };
+    for (const Caso &c : {Caso{"br", "o disco está cheio", "o arquivo passou do tamanho máximo permitido"},
+                          Caso{"co", "el disco está lleno", "el archivo pasó del tamaño máximo permitido"}}) {
+        SCOPED_TRACE(c.pais);
+        Pais = QLatin1String(c.pais);
+        std::optional<teste::DiscoCheio> disco;
+        disco.emplace("64k");
+        std::optional<teste::LimiteTamanho> limite;
+        QString motivo = QString::fromUtf8(c.disco);
+        if (!disco->montado()) {
+            disco.reset();
+            limite.emplace(64 * 1024);
+            motivo = QString::fromUtf8(c.limite);
+        }
+        const teste::MeioCheio &meio = disco ? static_cast<teste::MeioCheio &>(*disco) : *limite;
+        qputenv("TMPDIR", QFile::encodeName(meio.pasta()));
+        if (limite)
+            limite->encher();
+        QString falha;
+        int prontas = 0;
+        bool primeiraLida = false;
+        {
+            PaginasEmAndamento paginas(layout, linhas);
+            paginas.aguardar();
+            paginas.atualizar();
+            if (limite)
+                limite->esvaziar();
+            prontas = paginas.quantidade();
+            primeiraLida = paginas.pagina(0) != nullptr;
+            try {
+                if (paginas.falha())
+                    std::rethrow_exception(paginas.falha());
+            } catch (const FalhaPaginasGuardadas &f) {
+                falha = f.motivo;
+            }
+        }
+        qputenv("TMPDIR", tmpAntes);
+        EXPECT_GT(prontas, 0) << "the disk filled part-way, not at once";
+        EXPECT_TRUE(primeiraLida);
+        EXPECT_TRUE(falha.startsWith(QDir::toNativeSeparators(meio.pasta() + QStringLiteral("/bovanta-paginas-"))))
+            << falha.toStdString();
+        EXPECT_TRUE(falha.endsWith(QStringLiteral(": ") + motivo)) << falha.toStdString();
+    }
+    Pais = paisAntes;
+    if (tmpAntes.isEmpty())
+        qunsetenv("TMPDIR");
+}
+
 TEST(Renderizador, CancelledInItsWaitAReportShowsNothingAndLeavesTheFileAsItWas)
 {
     TabelaDados t({QStringLiteral("LOTE"), QStringLiteral("PESO")});
@@ -508,6 +574,7 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
             },
             true);
         QStringList vistos;   // the page counter as the user saw it
+        QStringList esperas;  // the save's wait window, while the last pages come
         QList<int> contagens; // its number of pages
         bool cancelVisivel = false, cancelNoFim = true, gravou = false;
         // The user, once the preview is on screen.
@@ -530,9 +597,26 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
                 QTest::mouseClick(previa->btCAN, Qt::LeftButton);
                 return;
             }
-            // Saved from the preview: waits for the last page.
+            // Saved from the preview: waits for the last page, its wait
+            // window (shown at once here) telling the rows read so far
+            // beside the pages ready.
+            QTimer olharEspera;
+            olharEspera.setInterval(5);
+            QObject::connect(&olharEspera, &QTimer::timeout, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    const auto *d = qobject_cast<QProgressDialog *>(w);
+                    if (d && d->objectName() == QLatin1String("fmAndamento") && d->isVisible()
+                        && !d->labelText().startsWith(QStringLiteral("Página ")))
+                        esperas << d->labelText();
+                }
+            });
+            olharEspera.start();
+            int mostrarAntes = 0, intervaloAntes = 0;
+            AndamentoRelatorio::definirTempos(0, 0, &mostrarAntes, &intervaloAntes);
             QTimer::singleShot(50, [&] { comporta.abrir(); });
             gravou = previa->gravarPDFEm(pdf);
+            AndamentoRelatorio::definirTempos(mostrarAntes, intervaloAntes);
+            olharEspera.stop();
             ver();
             cancelNoFim = previa->btCAN->isVisible();
             QTest::mouseClick(previa->btFEC, Qt::LeftButton);
@@ -550,6 +634,15 @@ TEST(Renderizador, ThePreviewShowsTheFirstPageWhileTheRestIsLaidOutAndCancelsInT
             EXPECT_EQ(contagens.at(2), paginasTotal);
             EXPECT_FALSE(vistos.at(2).endsWith(QChar(0x2026))) << vistos.at(2).toStdString();
             EXPECT_FALSE(cancelNoFim);
+            // "Rows read: 0" beside pages ready was never true: the rows
+            // counted are those the pages were laid out from.
+            ASSERT_FALSE(esperas.isEmpty());
+            for (const QString &texto : esperas) {
+                const QStringList partes = texto.split(QLatin1Char('\n'));
+                ASSERT_EQ(partes.size(), 2) << texto.toStdString();
+                EXPECT_GE(partes.at(0).section(QLatin1Char(':'), 1).trimmed().toInt(), 2000) << texto.toStdString();
+                EXPECT_GT(partes.at(1).section(QLatin1Char(':'), 1).trimmed().toInt(), 0) << texto.toStdString();
+            }
             QFile f(pdf);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll().count("/Type /Page\n"), paginasTotal);

@@ -19,6 +19,7 @@
 #include "repro/janelasreproducao.h"
 #include "register/registrarjanelascadastro.h"
 #include "register/tdmcadanimal.h"
+#include "core/base/configuracoes.h"
 #include "core/base/variaveis.h"
 #include "core/dados/dmbovanta.h"
 #include "core/dados/dmselects.h"
@@ -30,7 +31,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
+#include <QProcess>
+#include <QStyle>
+#include <QTableView>
 #include <QPushButton>
 #include <QPointer>
 #include <QSet>
@@ -271,6 +277,92 @@ TEST_F(TamanhoJanelas, EveryEditorTheListWindowsOpenFitsALaptopScreen)
     }
     // The list windows do open editors: the check measured something.
     EXPECT_GT(medidas, 10);
+}
+
+// The captions of a window that do not show whole where its layout put them:
+// a wrapping caption that needs more lines than its height holds (cut at
+// the top and the bottom), another wider or taller than its room.
+QStringList RotulosCortados(QWidget *janela)
+{
+    QStringList cortados;
+    for (const QLabel *l : janela->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(janela) || l->text().isEmpty())
+            continue;
+        const bool cortado = l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
+                                           : l->sizeHint().width() > l->width() || l->sizeHint().height() > l->height();
+        if (cortado)
+            cortados << QStringLiteral("%1 \"%2\" %3x%4").arg(l->objectName(), l->text()).arg(l->width()).arg(l->height());
+    }
+    return cortados;
+}
+
+// The column titles of a window's grids that do not fit their columns and
+// are not shortened on the right ("Total de Anim..."): a centred title cut
+// at both ends ("otal de Animale").
+QStringList TitulosCortadosNasPontas(QWidget *janela)
+{
+    QStringList cortados;
+    for (const QTableView *grade : janela->findChildren<QTableView *>()) {
+        const QHeaderView *h = grade->horizontalHeader();
+        if (!grade->isVisibleTo(janela) || !h->model() || h->textElideMode() == Qt::ElideRight)
+            continue;
+        const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int c = 0; c < h->count(); ++c) {
+            const QString titulo = h->model()->headerData(c, Qt::Horizontal).toString();
+            if (!h->isSectionHidden(c) && h->fontMetrics().horizontalAdvance(titulo) + margem > h->sectionSize(c))
+                cortados << grade->objectName() + QStringLiteral(": ") + titulo;
+        }
+    }
+    return cortados;
+}
+
+// A Spanish farm (the start command's --pais=co) on a laptop screen: the
+// parameters window opens whole with none of its captions cut (a two-line
+// caption gets its two lines), and every list window's grid shortens the
+// titles its columns cannot hold on the right, as the main list does.
+TEST_F(TamanhoJanelas, ASpanishFarmCutsNoCaptionOfTheParametersNorATitleOfTheLists)
+{
+    // The country of the program folder, and its settings loaded as the
+    // windows load them.
+    const auto paisDaPasta = [&](const QString &codigo) {
+        QProcess pais;
+        pais.start(QStringLiteral("bash"),
+                   {QDir(qEnvironmentVariable("BOVANTA_SOURCE_DIR")).filePath(QStringLiteral("scripts/pais.sh")), bd.pasta(),
+                    codigo});
+        EXPECT_TRUE(pais.waitForFinished(60000));
+        EXPECT_EQ(pais.exitCode(), 0) << pais.readAllStandardError().toStdString();
+        CarregarConfiguracoes(bd.pasta());
+        return Pais == codigo;
+    };
+    ASSERT_TRUE(paisDaPasta(QStringLiteral("co")));
+    RegistroJanelas &registro = RegistroJanelas::global();
+    {
+        QPointer<QDialog> parametros = registro.obter(QStringLiteral("TfmPARAMETROS"));
+        ASSERT_TRUE(parametros);
+        ASSERT_EQ(Pais, QStringLiteral("co")) << "the window reads the program folder's settings";
+        parametros->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Cabe(TamanhoAberto(parametros))) << Texto(TamanhoAberto(parametros));
+        const QStringList cortados = RotulosCortados(parametros);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QStringLiteral("\n")).toStdString();
+        delete parametros;
+    }
+    int listas = 0;
+    for (const QString &classe : registro.classes()) {
+        QPointer<QDialog> janela = registro.obter(classe);
+        ASSERT_TRUE(janela) << classe.toStdString();
+        if (qobject_cast<ListaRegistros *>(janela.data())) {
+            ++listas;
+            janela->show();
+            QCoreApplication::processEvents();
+            const QStringList cortados = TitulosCortadosNasPontas(janela);
+            EXPECT_TRUE(cortados.isEmpty()) << classe.toStdString() << ": " << cortados.join(QStringLiteral(" | ")).toStdString();
+        }
+        delete janela;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(listas, 10);
+    EXPECT_TRUE(paisDaPasta(QStringLiteral("br")));
 }
 
 TEST_F(TamanhoJanelas, TheReportFilterOfEveryKindAndTheOptionDialogsFit)

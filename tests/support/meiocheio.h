@@ -75,6 +75,14 @@ public:
         }
     }
     void esvaziar() override { QFile::remove(enchimento()); }
+    // Mounted again read-only (or, with false, writable again): every write
+    // is refused with "Read-only file system", whoever the writer is.
+    bool somenteLeitura(bool sim = true)
+    {
+        return m_montado
+               && ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
+                          MS_REMOUNT | (sim ? MS_RDONLY : 0), nullptr) == 0;
+    }
     QString motivo() const override { return QStringLiteral("No space left on device"); }
     QString motivoDoUsuario() const override { return QStringLiteral("o disco está cheio"); }
     // The file that fills the disk (left out of what a test compares).

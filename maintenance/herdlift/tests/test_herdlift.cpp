@@ -9,6 +9,7 @@
 #include "maintenance/herdlift/passos.h"
 #include "maintenance/herdlift/roteiro.h"
 #include "maintenance/herdlift/tfmupdate.h"
+#include "core/dados/errobd.h"
 #include "core/dados/motorbd.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
@@ -1047,4 +1048,38 @@ TEST(HerdliftBanco, WindowReportsAFailedConnectionOrStepInsteadOfSuccess)
     EXPECT_FALSE(janela.resultado().conectou);
     EXPECT_TRUE(janela.mmMSG->toPlainText().startsWith(QStringLiteral("A atualização NÃO foi concluída")));
     EXPECT_EQ(gravador.textos.size(), 1u);
+}
+
+// A server lost under the upgrade: it stopped and is run again, in this
+// program's words, never the main program's (typed values that stay on
+// screen, a reconnection at the next action). A statement quoting a
+// character no font draws (the U+FFFF of the reports' indexes) shows it
+// written out, in the box and in the window.
+TEST(HerdliftBanco, WindowTellsALostServerAndAnUndrawableCharacterInItsOwnWords)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    instalarRoteiros(banco.pasta());
+    GravadorMensagens gravador;
+    {
+        EscreverArquivo(banco.pasta() + QStringLiteral("alter_table_animais_listar.sql"),
+                        QStringLiteral("ALTER TABLE ANIMAIS ADD LISTAR TIPO_QUE_NAO_EXISTE DEFAULT '\uFFFF';").toUtf8());
+        executarSql(banco.banco(), QStringLiteral("ALTER TABLE ANIMAIS DROP LISTAR"));
+        TfmUPDATE janela(banco.pasta());
+        janela.iniciar();
+        ASSERT_EQ(gravador.textos.size(), 1u);
+        for (const QString &texto : {gravador.textos[0].texto, janela.mmMSG->toPlainText()}) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("DEFAULT '<U+FFFF>'"))) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QChar(0xFFFF)));
+        }
+    }
+
+    // Once the window is made, the connection lost in the middle of a step
+    // (the engine's code of a network failure, as every statement gets it
+    // once the server is gone).
+    const QSqlError perdida(QStringLiteral("Unable to execute query"), QStringLiteral("Error writing data to the connection."),
+                            QSqlError::ConnectionError, QStringLiteral("335544726,-902"));
+    const QString texto = TextoErroLegivel(TextoErroBD(perdida));
+    EXPECT_EQ(texto, TextoErroLegivel(TextoMensagemErro(MensagemAtualizacaoInterrompida)));
+    EXPECT_NE(texto, TextoErroLegivel(TextoMensagemErro(MensagemConexaoPerdida)));
 }

@@ -392,6 +392,21 @@ TEST(HerdsafeBanco, WindowWithoutADatabaseFileOffersOnlyTheRestore)
     EXPECT_TRUE(QFileInfo::exists(banco.pasta() + QStringLiteral("logs/errorlog_cnBD_CopiaSeguranca.log")));
 }
 
+// Once the program has started, a lost connection is told in its own words
+// (close it and open it again), not the main program's, whose typed values
+// stay on the screen and whose next action connects again.
+TEST(HerdsafeBanco, ALostConnectionIsToldInTheBackupProgramsOwnWords)
+{
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    GravadorMensagens gravador;
+    TfmCOPSEG janela(banco.pasta());
+    ASSERT_TRUE(janela.iniciar());
+    const QSqlError perdida(QStringLiteral("Unable to execute query"), QStringLiteral("Error reading data from the connection."),
+                            QSqlError::ConnectionError, QStringLiteral("335544726,-902"));
+    EXPECT_EQ(MensagemDoTexto(TextoErroBD(perdida)), msg::ConexaoPerdida);
+}
+
 namespace {
 
 // A farm database on a private server the test stops under the backup.
@@ -402,8 +417,9 @@ class HerdsafeServidor : public bovanta::teste::TesteServidor
 } // namespace
 
 // The server gone when the backup runs: the box names the lost connection
-// (the message every window gives), not gbak's English lines, which stay in
-// its log; no backup file is left. With the server back the backup is made.
+// and says no backup was made (not the main program's message, whose typed
+// values stay on screen), not gbak's English lines, which stay in its log;
+// no backup file is left. With the server back the backup is made.
 TEST_F(HerdsafeServidor, ABackupWithTheServerGoneNamesTheLostConnection)
 {
     CarregarConfiguracoesCopia(banco->pasta());
@@ -412,7 +428,7 @@ TEST_F(HerdsafeServidor, ABackupWithTheServerGoneNamesTheLostConnection)
     servidor.derrubar();
     const ResultadoCopia r = servico.backup(pasta, QStringLiteral("BKP_SEM_SERVIDOR"));
     EXPECT_FALSE(r.feito());
-    EXPECT_EQ(r.mensagem, MensagemConexaoPerdida) << r.extra.toStdString();
+    EXPECT_EQ(r.mensagem, msg::BackupSemServidor) << r.extra.toStdString();
     EXPECT_TRUE(r.extra.isEmpty()) << r.extra.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/BKP_SEM_SERVIDOR.fbk")));
     EXPECT_GT(QFileInfo(servico.logBackup(QStringLiteral("BKP_SEM_SERVIDOR"))).size(), 0);
