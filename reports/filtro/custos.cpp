@@ -463,11 +463,8 @@ LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas)
     const MedidorTexto &medidor = MedidorTexto::de(l.fonte);
     const int animal = linhas.indiceColuna(QStringLiteral("ANIMAL"));
     double larguraAnimal = 0;
-    for (int i = 0; animal >= 0 && i < linhas.quantidade(); ++i) {
+    for (int i = 0; animal >= 0 && i < linhas.quantidade(); ++i)
         larguraAnimal = qMax(larguraAnimal, medidor.largura(linhas.valor(i, animal).toString()));
-        if (i % 4096 == 4095)
-            AndamentoRelatorio::linhas(i + 1); // the window answers meanwhile
-    }
     constexpr double LarguraValor = 28, MenorValor = 20, Espaco = 1.5;
     const double livre = l.larguraUtil() - 5 * LarguraValor;
     const double precisa = qMin(std::ceil((larguraAnimal + Espaco) * 2) / 2, l.larguraUtil() - 5 * MenorValor);

@@ -116,11 +116,7 @@ struct LeituraRelatorio::Estado
         const size_t n = (bloco.size() - inicio) / size_t(largura);
         if (n < 2 || ordemNaCorrida.empty())
             return;
-        // linhas: where each row begins in bloco.
-        std::vector<size_t> linhas(n);
-        for (size_t i = 0; i < n; ++i)
-            linhas[i] = inicio + i * size_t(largura);
-        std::stable_sort(linhas.begin(), linhas.end(), [&](size_t a, size_t b) {
+        const auto antes = [&](size_t a, size_t b) {
             for (const int c : ordemNaCorrida) {
                 const QPartialOrdering o = QVariant::compare(bloco[a + size_t(c)], bloco[b + size_t(c)]);
                 if (o == QPartialOrdering::Less)
@@ -129,7 +125,18 @@ struct LeituraRelatorio::Estado
                     return false;
             }
             return false;
-        });
+        };
+        // Mostly they come in order already: nothing to move.
+        bool emOrdem = true;
+        for (size_t i = 1; i < n && emOrdem; ++i)
+            emOrdem = !antes(inicio + i * size_t(largura), inicio + (i - 1) * size_t(largura));
+        if (emOrdem)
+            return;
+        // linhas: where each row begins in bloco.
+        std::vector<size_t> linhas(n);
+        for (size_t i = 0; i < n; ++i)
+            linhas[i] = inicio + i * size_t(largura);
+        std::stable_sort(linhas.begin(), linhas.end(), antes);
         Bloco ordenada;
         ordenada.reserve(n * size_t(largura));
         for (const size_t l : linhas)
@@ -152,6 +159,12 @@ struct LeituraRelatorio::Estado
                     return false;
             return true;
         };
+        // Rows alike in the order's columns come together: without two such, none repeats.
+        bool juntas = false;
+        for (size_t k = 1; k < n && !juntas; ++k)
+            juntas = iguais(inicio + (k - 1) * size_t(largura), inicio + k * size_t(largura), ordemNaCorrida);
+        if (!juntas)
+            return;
         std::vector<int> todas(static_cast<size_t>(largura));
         std::iota(todas.begin(), todas.end(), 0);
         std::vector<size_t> mantidas; // where the rows kept begin

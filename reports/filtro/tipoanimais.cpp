@@ -9,6 +9,7 @@
 #include "core/base/textos.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace bovanta {
 
@@ -43,6 +44,19 @@ const ColunaDeTabela ColunasTabelasCadastro[] = {
     {"DRACA", "RACAS", "ID_RACA", "DESCRICAO", "FG_ID_RACA"},
 };
 
+// The parents of the animal selects: column, alias, the animal's key column.
+const std::tuple<const char *, const char *, const char *> PaisCadastro[] = {
+    {"PAI", "apai", "FG_ID_PAI"}, {"MAE1", "amae", "FG_ID_MAE_GENETICA"}, {"MAE2", "amat", "FG_ID_MAE_MATERNA"}};
+
+// The joins of the parents' columns of ColunasCadastro with `vagas`.
+QString JuncoesPais()
+{
+    QString j;
+    for (const auto &[nome, alias, chave] : PaisCadastro)
+        j += QStringLiteral(" LEFT JOIN ANIMAIS %1 ON %1.ID_ANIMAL = a.%2").arg(QLatin1String(alias), QLatin1String(chave));
+    return j;
+}
+
 // The register columns of the animal selects; the parents by name or by
 // internal number; with or without the breed. The codes and descriptions of
 // the small tables (ColunasTabelasCadastro): looked up by the engine, row
@@ -58,17 +72,19 @@ QString ColunasCadastro(bool paisPorNome, bool comRaca, bool vagas)
                     " a.FG_ID_CATEGORIA, {CATEGORIA}, {DCATEGORIA}, a.FG_ID_GRAU_SANGUE, {GRAU_DE_SANGUE},"
                     " a.FG_ID_PELAGEM, {PELAGEM}, {DPELAGEM}, a.FG_ID_REBANHO, {REBANHO}, {DREBANHO},"
                     " a.RGN, a.RGD,"
-                    " a.FG_ID_PAI, (SELECT apai.%1 FROM ANIMAIS apai WHERE apai.ID_ANIMAL = a.FG_ID_PAI) AS PAI,"
-                    " a.FG_ID_FAZENDA_PAI,"
-                    " a.FG_ID_MAE_GENETICA, (SELECT amae.%1 FROM ANIMAIS amae WHERE amae.ID_ANIMAL = a.FG_ID_MAE_GENETICA) AS MAE1,"
-                    " a.FG_ID_FAZENDA_MAE_GENETICA,"
-                    " a.FG_ID_MAE_MATERNA, (SELECT amat.%1 FROM ANIMAIS amat WHERE amat.ID_ANIMAL = a.FG_ID_MAE_MATERNA) AS MAE2,"
-                    " a.FG_ID_FAZENDA_MAE_MATERNA,"
+                    " a.FG_ID_PAI, {PAI} AS PAI, a.FG_ID_FAZENDA_PAI,"
+                    " a.FG_ID_MAE_GENETICA, {MAE1} AS MAE1, a.FG_ID_FAZENDA_MAE_GENETICA,"
+                    " a.FG_ID_MAE_MATERNA, {MAE2} AS MAE2, a.FG_ID_FAZENDA_MAE_MATERNA,"
                     " a.DATA_NASCIMENTO, a.DATA_COMPRA, a.SEXO, a.ORIGEM, a.APTIDAO, a.STATUS, a.CODSISBOV,"
                     " a.APARTE, a.FG_ID_MOTIVO_APARTE, a.TAG, a.TEM_MOVIMENTO,"
                     " a.FG_ID_ORIGEM_DESTINO, {CORIGEM}, {DORIGEM}, a.FG_ID_FAZENDA, {FAZENDA},"
-                    " a.TIPO_MORTE, a.OBS_MORTE, a.DATA_ENTRADA, a.DATA_SAIDA, a.DATA_ATUALIZACAO, a.TAG_ANTERIOR")
-                    .arg(pai);
+                    " a.TIPO_MORTE, a.OBS_MORTE, a.DATA_ENTRADA, a.DATA_SAIDA, a.DATA_ATUALIZACAO, a.TAG_ANTERIOR");
+    // The parents: joined (JuncoesPais) where the reading completes the rows.
+    for (const auto &[nome, alias, chave] : PaisCadastro)
+        c.replace(QLatin1Char('{') + QLatin1String(nome) + QLatin1Char('}'),
+                  vagas ? QStringLiteral("%1.%2").arg(QLatin1String(alias), pai)
+                        : QStringLiteral("(SELECT %1.%2 FROM ANIMAIS %1 WHERE %1.ID_ANIMAL = a.%3)")
+                              .arg(QLatin1String(alias), pai, QLatin1String(chave)));
     if (comRaca)
         c += QStringLiteral(", a.FG_ID_RACA, {RACA}, {DRACA}");
     for (const ColunaDeTabela &t : ColunasTabelasCadastro) {
@@ -180,17 +196,18 @@ SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo)
     // herd before the first row.
     const auto montar = [&](bool vagas) {
         QStringList select;
+        const QString pais = vagas ? JuncoesPais() + QLatin1Char(' ') : QString();
         if (!peso) {
             select << QStringLiteral("SELECT ") + ColunasCadastro(analitico, analitico, vagas)
-                   << QStringLiteral("FROM ANIMAIS A");
+                   << QStringLiteral("FROM ANIMAIS A") + pais;
         } else if (analitico) {
             const QString sem = ColunasCadastro(false, false, vagas);
             select << QStringLiteral("select ") + sem + QStringLiteral(", b.data as DATA, b.peso as PESO, b.fg_id_animal")
                           + ColunasCadastro(false, true, vagas).mid(sem.size())
-                   << QStringLiteral("from animais a ") + TabelaPesagensGanho();
+                   << QStringLiteral("from animais a ") + pais + TabelaPesagensGanho();
         } else {
             select << QStringLiteral("SELECT ") + ColunasCadastro(false, false, vagas)
-                          + QStringLiteral(",B.DATA AS DATA,B.PESO AS PESO FROM ANIMAIS A ")
+                          + QStringLiteral(",B.DATA AS DATA,B.PESO AS PESO FROM ANIMAIS A ") + pais
                    << TabelaPesagensGanho();
         }
         QVariantMap parametros;
