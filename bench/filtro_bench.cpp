@@ -62,6 +62,7 @@
 #include "core/base/variaveis.h"
 #include "core/dados/consulta.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -69,6 +70,7 @@
 #include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -115,6 +117,7 @@ struct Captura : Visualizador
     double primeira = 0;   // ms from F1 to the first page there (the preview shows it)
     double pdfDaPrevia = 0; // ms of "save as PDF" from the kept pages
     bool pdfDaPreviaPedido = true; // --sem-pdf: the preview's pages alone
+    double entregando = 0; // ms from F1 to the pages handed to the preview (the report's own work done)
     void mostrar(const ModeloPaginas &m, QWidget *) override
     {
         entregue = msDesde(relogio);
@@ -122,6 +125,7 @@ struct Captura : Visualizador
     }
     void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai) override
     {
+        entregando = msDesde(relogio);
         QString erro;
         switch (destino) {
         case Destino::Modelo:
@@ -567,7 +571,7 @@ int main(int argc, char **argv)
             ids << q.value(0).toInt();
     }
 
-    Tempos direto, diretoPrimeira, relatorio, primeiraPagina, comPdf, pdfPrevia;
+    Tempos direto, diretoPrimeira, relatorio, primeiraPagina, comPdf, pdfPrevia, respostaJanela;
     int linhas = 0;
     for (int i = 0; i < vezes; ++i) {
         // The raw read and the report take turns at going first.
@@ -594,9 +598,34 @@ int main(int argc, char **argv)
                 std::fflush(stdout);
             }
             captura->destino = destino == Destino::Pdf ? Destino::Modelo : destino;
+            // How the window answers from F1 until the pages are handed on:
+            // the longest time between two firings of a timer of its thread,
+            // and when the wait window first showed.
+            double ultimaVez = 0, maiorEspera = 0, esperaVista = -1;
+            QTimer vigia;
+            vigia.setInterval(5);
+            QObject::connect(&vigia, &QTimer::timeout, [&] {
+                if (captura->entregando > 0)
+                    return;
+                const double agora = msDesde(captura->relogio);
+                maiorEspera = qMax(maiorEspera, agora - ultimaVez);
+                ultimaVez = agora;
+                if (esperaVista < 0)
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (w->objectName() == QLatin1String("fmAndamento") && w->isVisible())
+                            esperaVista = agora;
+            });
+            captura->entregando = 0;
             captura->relogio.start();
+            vigia.start();
             if (janela.imprimir() != FimRelatorio::Entregue)
                 falhar(QStringLiteral("the report failed"));
+            vigia.stop();
+            maiorEspera = qMax(maiorEspera, captura->entregando - ultimaVez);
+            respostaJanela << maiorEspera;
+            std::printf("run %d: the window answered at most %.0f ms apart until the pages were handed on at %.0f ms;"
+                        " the wait window showed at %.0f ms\n",
+                        i + 1, maiorEspera, captura->entregando, esperaVista);
             relatorio << captura->entregue;
             if (destino == Destino::Previa) {
                 pdfPrevia << captura->pdfDaPrevia;
@@ -646,6 +675,7 @@ int main(int argc, char **argv)
         std::printf("; first page %.1f ms (the floor's first row %.1f ms); PDF from the preview %.1f ms", p1, d1,
                     pdfPrevia.mediana());
     }
+    std::printf("; the window answered at most %.0f ms apart (longest of the runs)", respostaJanela.maximo());
     std::printf("; peak memory %.0f MB\n", MemoriaMaximaMB());
     if (!guardar.isEmpty()) {
         QFile::remove(guardar);
