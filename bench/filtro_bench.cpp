@@ -36,7 +36,9 @@
 // animal's own columns, the parents by their key, the small tables' codes
 // and descriptions read once into memory; for the weighings each animal's
 // weighings up to the period's end read with it, put in date order in
-// memory, the previous weighing carried from row to row. For the other
+// memory, the previous weighing carried from row to row; for
+// "AVALIACAO_REPRODUTIVA_FEMEAS" the calvings with their cows, the twins'
+// numbers worked out from every calving read once. For the other
 // kinds it is the kind's statement without the filter's shared conditions
 // (the whole herd passes them). The floor and the report take turns at going
 // first, run by run (--primeiro=relatorio: the report first in the first run,
@@ -488,6 +490,71 @@ Leitura PisoPesagens(QSqlDatabase &bd, const SqlRelatorio &sqlTipo, const Filtro
     return r;
 }
 
+// The female evaluation's calvings: each calving of the covering period
+// but abortions with its cow, in the kind's order; the calving's number
+// less the cow's second births of a covering numbered up to it (every
+// calving of the herd read once, by cow), the calving type's description
+// from its table read once.
+Leitura PisoAvaliacaoFemeas(QSqlDatabase &bd, const SqlRelatorio &sqlTipo, int maximo = -1)
+{
+    QElapsedTimer t;
+    t.start();
+    const TabelaPequena tipos = LerTabelaPequena(bd, QStringLiteral("SELECT ID_PARTO, DESCRICAO FROM TIPOS_DE_PARTOS"));
+    // Of each cow, the numbers of her calvings that are a second birth of their covering.
+    QHash<qint64, QList<int>> segundos;
+    {
+        QSqlQuery q(bd);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, NROPARTO FROM PARTOS")))
+            falhar(q.lastError().text());
+        QHash<QPair<qint64, QDate>, int> primeiro; // cow and covering: the lowest number
+        QList<std::tuple<qint64, QDate, int>> todos;
+        while (q.next()) {
+            const qint64 vaca = q.value(0).toLongLong();
+            const QDate cobertura = q.value(1).toDate();
+            const int numero = q.value(2).toInt();
+            todos.push_back({vaca, cobertura, numero});
+            if (q.value(1).isNull() || q.value(2).isNull())
+                continue;
+            auto i = primeiro.find({vaca, cobertura});
+            if (i == primeiro.end())
+                primeiro.insert({vaca, cobertura}, numero);
+            else
+                *i = qMin(*i, numero);
+        }
+        for (const auto &[vaca, cobertura, numero] : todos)
+            if (const auto i = primeiro.constFind({vaca, cobertura}); i != primeiro.cend() && *i < numero)
+                segundos[vaca] << numero;
+    }
+    const QString sql = QStringLiteral("SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO,"
+                                 " B.FG_ID_TIPO_PARTO FROM PARTOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL"
+                                 " WHERE (B.FG_ID_TIPO_PARTO <> 5) AND (B.DATA_COBERTURA BETWEEN :P30 AND :P31) ")
+                  + OrdemDo(sqlTipo);
+    QSqlQuery q(bd);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":P30"), sqlTipo.parametro(QStringLiteral("P30")));
+    q.bindValue(QStringLiteral(":P31"), sqlTipo.parametro(QStringLiteral("P31")));
+    if (!q.exec())
+        falhar(q.lastError().text());
+    Leitura lida;
+    QVariantList linha;
+    while ((maximo < 0 || lida.linhas < maximo) && q.next()) {
+        linha.clear();
+        for (int i = 0; i < 5; ++i)
+            linha << q.value(i);
+        const int numero = q.value(5).toInt();
+        int antes = 0;
+        for (int n : segundos.value(q.value(2).toLongLong()))
+            antes += n <= numero ? 1 : 0;
+        linha << (q.value(5).isNull() ? QVariant() : QVariant(numero - antes)) << q.value(6)
+              << Procurar(tipos, q.value(6), 0);
+        ++lida.linhas;
+    }
+    lida.ms = msDesde(t);
+    return lida;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -541,6 +608,7 @@ int main(int argc, char **argv)
     const SqlRelatorio sql = tipoRelatorio->montarSql(e);
     const SqlRelatorio sqlPiso = SqlPiso(sql, e.filtro);
     std::printf("floor: %s\n", tipo == QLatin1String("ANIMAIS") || tipo == QLatin1String("PESAGENS")
+                                       || tipo == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS")
                                    ? "the herd's own columns in the kind's order, the small tables read once"
                                    : qPrintable(sqlPiso.texto()));
     const bool custos = tipo == QLatin1String("Custos");
@@ -548,11 +616,14 @@ int main(int argc, char **argv)
     // the other kinds: their statement without the shared conditions.
     const bool animais = tipo == QLatin1String("ANIMAIS") && !e.filtro.filtroPesoAtivo();
     const bool pesagens = tipo == QLatin1String("PESAGENS");
+    const bool avaliacao = tipo == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS");
     const auto lerPiso = [&](int maximo) {
         if (animais)
             return PisoAnimais(bd, sql, estilo == 1, maximo);
         if (pesagens)
             return PisoPesagens(bd, sql, e.filtro, estilo == 1, maximo);
+        if (avaliacao)
+            return PisoAvaliacaoFemeas(bd, sql, maximo);
         return LerDireto(bd, sqlPiso.texto(), sqlPiso.parametros, maximo);
     };
     const Primeiro primeiro =
@@ -601,14 +672,17 @@ int main(int argc, char **argv)
             // How the window answers from F1 until the pages are handed on:
             // the longest time between two firings of a timer of its thread,
             // and when the wait window first showed.
-            double ultimaVez = 0, maiorEspera = 0, esperaVista = -1;
+            double ultimaVez = 0, maiorEspera = 0, esperaVista = -1, inicioMaior = 0;
             QTimer vigia;
             vigia.setInterval(5);
             QObject::connect(&vigia, &QTimer::timeout, [&] {
                 if (captura->entregando > 0)
                     return;
                 const double agora = msDesde(captura->relogio);
-                maiorEspera = qMax(maiorEspera, agora - ultimaVez);
+                if (agora - ultimaVez > maiorEspera) {
+                    maiorEspera = agora - ultimaVez;
+                    inicioMaior = ultimaVez;
+                }
                 ultimaVez = agora;
                 if (esperaVista < 0)
                     for (QWidget *w : QApplication::topLevelWidgets())
@@ -621,11 +695,14 @@ int main(int argc, char **argv)
             if (janela.imprimir() != FimRelatorio::Entregue)
                 falhar(QStringLiteral("the report failed"));
             vigia.stop();
-            maiorEspera = qMax(maiorEspera, captura->entregando - ultimaVez);
+            if (captura->entregando - ultimaVez > maiorEspera) {
+                maiorEspera = captura->entregando - ultimaVez;
+                inicioMaior = ultimaVez;
+            }
             respostaJanela << maiorEspera;
-            std::printf("run %d: the window answered at most %.0f ms apart until the pages were handed on at %.0f ms;"
-                        " the wait window showed at %.0f ms\n",
-                        i + 1, maiorEspera, captura->entregando, esperaVista);
+            std::printf("run %d: the window answered at most %.0f ms apart (from %.0f ms) until the pages were handed on"
+                        " at %.0f ms; the wait window showed at %.0f ms\n",
+                        i + 1, maiorEspera, inicioMaior, captura->entregando, esperaVista);
             relatorio << captura->entregue;
             if (destino == Destino::Previa) {
                 pdfPrevia << captura->pdfDaPrevia;

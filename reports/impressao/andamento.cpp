@@ -16,7 +16,7 @@ namespace {
 // The open wait of the window's thread (the innermost outer one), none while paused.
 AndamentoRelatorio *s_atual = nullptr;
 int s_mostrarApos = 700; // ms before the window shows
-int s_intervalo = 150;   // ms between two looks at the windows
+int s_intervalo = 100;   // ms between two looks at the windows
 
 bool naThreadDasJanelas()
 {
