@@ -106,6 +106,8 @@ public:
             QVariant peso;
             bool comTipo = false;
         };
+        if (m_id < 0 || m_data < 0 || m_peso < 0 || m_tipo < 0)
+            return; // not the weighings' statement
         std::optional<Dia> anterior, dia;
         QVariant animal;
         size_t destino = inicio; // where the next row kept goes
