@@ -46,6 +46,9 @@
 // For "Custos" the floor also reads the cost statements of the animals
 // (CustosAnimais: a thousand animals a statement, or the whole farm's)
 // straight, every value, one after the other.
+// Each report run also prints how the window answered: the longest time a
+// 5 ms timer of the window's thread went without firing from F1 until the
+// pages were handed to the preview, and when the wait window first showed.
 // Prints the process's peak memory after each step (a report that is to be
 // measured alone runs in a process of its own: --vezes=1). Only reads.
 // --guardar=FILE keeps the last PDF there; --sem-piso leaves the floor out
