@@ -14,7 +14,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QSqlDatabase;
+class QSqlError;
 
 namespace bovanta {
 
@@ -67,6 +73,25 @@ enum class NumeroFiltro { PesoDe, PesoAte, GanhoDe, GanhoAte };
 // number ("-", ",", empty); nothing when every one reads.
 std::optional<NumeroFiltro> NumeroRecusado(const FiltroRelatorio &f);
 
+// What the reading thread of a report does to its statement's rows before
+// it hands them on (LeituraRelatorio): values the statement leaves empty,
+// filled from small tables read once or carried from an animal's rows
+// before, and rows left out. Made anew for every reading.
+class ComplementoLinhas
+{
+public:
+    virtual ~ComplementoLinhas() = default;
+    // On the statement's connection, in its transaction, before it runs:
+    // reads what the rows will need. False, with erro, when it cannot.
+    virtual bool ler(const QSqlDatabase &banco, QSqlError &erro) = 0;
+    // The statement's columns, once it ran.
+    virtual void colunas(const QStringList &colunas) = 0;
+    // The rows of one run (an animal's rows together, in the run's order),
+    // `largura` values each from `inicio` on in `linhas`: filled in place;
+    // rows may be left out.
+    virtual void completar(std::vector<QVariant> &linhas, size_t inicio, size_t largura) = 0;
+};
+
 // A statement being assembled: its lines and its parameters by name.
 //
 // A parameter the statement names (":PReb1") finds its value by name
@@ -89,6 +114,11 @@ struct SqlRelatorio
     QStringList ordemNaCorrida;
     // Of the rows of such a run, those alike in every column are handed once.
     bool semRepetidas = false;
+    // A plainer statement for the reading thread (LeituraRelatorio), whose
+    // rows a complement, made for each reading, completes: the same rows as
+    // `linhas` gives (the data sets read `linhas`). None: `linhas` as it is.
+    QStringList linhasLeitura;
+    std::function<std::unique_ptr<ComplementoLinhas>()> complemento;
 
     QString texto() const { return linhas.join(QLatin1Char('\n')); }
     // The value of the statement's parameter `nome` (with or without ":");

@@ -48,6 +48,7 @@ struct LeituraRelatorio::Estado
     int corrida = -1;
     std::vector<int> ordemNaCorrida;
     bool semRepetidas = false;
+    std::unique_ptr<ComplementoLinhas> complemento;
 
     FilaDeLotes<Bloco> fila{BlocosEmEspera};
     std::thread trabalho;
@@ -87,6 +88,8 @@ struct LeituraRelatorio::Estado
         largura = r.count();
         for (int i = 0; i < largura; ++i)
             colunas << r.fieldName(i).trimmed();
+        if (complemento)
+            complemento->colunas(colunas);
         if (!sqlCorrida.isEmpty()) {
             corrida = TabelaDados::indiceEm(colunas, sqlCorrida);
             for (const QString &c : sqlOrdemNaCorrida)
@@ -99,16 +102,21 @@ struct LeituraRelatorio::Estado
 
     // Puts the rows of bloco from the value `inicio` on (one run) in the
     // order of ordemNaCorrida; rows alike in it keep the order they came in.
+    // The complement, when there is one, then works on the run in order.
     void ordenarCorrida(Bloco &bloco, size_t inicio) const
     {
+        ordenarSo(bloco, inicio);
+        if (complemento && bloco.size() > inicio)
+            complemento->completar(bloco, inicio, size_t(largura));
+        tirarRepetidas(bloco, inicio);
+    }
+
+    void ordenarSo(Bloco &bloco, size_t inicio) const
+    {
         const size_t n = (bloco.size() - inicio) / size_t(largura);
-        if (n < 2)
+        if (n < 2 || ordemNaCorrida.empty())
             return;
-        // linhas: where each row begins in bloco (SIZE_MAX: one handed once already).
-        std::vector<size_t> linhas(n);
-        for (size_t i = 0; i < n; ++i)
-            linhas[i] = inicio + i * size_t(largura);
-        std::stable_sort(linhas.begin(), linhas.end(), [&](size_t a, size_t b) {
+        const auto antes = [&](size_t a, size_t b) {
             for (const int c : ordemNaCorrida) {
                 const QPartialOrdering o = QVariant::compare(bloco[a + size_t(c)], bloco[b + size_t(c)]);
                 if (o == QPartialOrdering::Less)
@@ -117,34 +125,69 @@ struct LeituraRelatorio::Estado
                     return false;
             }
             return false;
-        });
+        };
+        // Mostly they come in order already: nothing to move.
+        bool emOrdem = true;
+        for (size_t i = 1; i < n && emOrdem; ++i)
+            emOrdem = !antes(inicio + i * size_t(largura), inicio + (i - 1) * size_t(largura));
+        if (emOrdem)
+            return;
+        // linhas: where each row begins in bloco.
+        std::vector<size_t> linhas(n);
+        for (size_t i = 0; i < n; ++i)
+            linhas[i] = inicio + i * size_t(largura);
+        std::stable_sort(linhas.begin(), linhas.end(), antes);
+        Bloco ordenada;
+        ordenada.reserve(n * size_t(largura));
+        for (const size_t l : linhas)
+            for (int c = 0; c < largura; ++c)
+                ordenada.push_back(std::move(bloco[l + size_t(c)]));
+        bloco.resize(inicio);
+        std::move(ordenada.begin(), ordenada.end(), std::back_inserter(bloco));
+    }
+
+    // Of the rows of the run (in order) alike in the order's columns, a row
+    // alike in every column to one kept before it is handed once.
+    void tirarRepetidas(Bloco &bloco, size_t inicio) const
+    {
+        const size_t n = (bloco.size() - inicio) / size_t(largura);
+        if (!semRepetidas || n < 2)
+            return;
         const auto iguais = [&](size_t a, size_t b, const auto &colunas) {
             for (const int c : colunas)
                 if (QVariant::compare(bloco[a + size_t(c)], bloco[b + size_t(c)]) != QPartialOrdering::Equivalent)
                     return false;
             return true;
         };
+        // Rows alike in the order's columns come together: without two such, none repeats.
+        bool juntas = false;
+        for (size_t k = 1; k < n && !juntas; ++k)
+            juntas = iguais(inicio + (k - 1) * size_t(largura), inicio + k * size_t(largura), ordemNaCorrida);
+        if (!juntas)
+            return;
         std::vector<int> todas(static_cast<size_t>(largura));
         std::iota(todas.begin(), todas.end(), 0);
-        Bloco ordenada;
-        ordenada.reserve(n * size_t(largura));
-        size_t grupo = 0; // the first row alike in the order's columns
+        std::vector<size_t> mantidas; // where the rows kept begin
+        size_t grupo = 0;             // the first kept row alike in the order's columns
         for (size_t k = 0; k < n; ++k) {
-            if (!iguais(linhas[grupo], linhas[k], ordemNaCorrida))
-                grupo = k;
-            // A row alike in every column to one kept before it is handed once.
+            const size_t linha = inicio + k * size_t(largura);
+            if (mantidas.empty() || !iguais(mantidas[grupo], linha, ordemNaCorrida))
+                grupo = mantidas.size();
             bool repetida = false;
-            for (size_t j = grupo; semRepetidas && j < k && !repetida; ++j)
-                repetida = linhas[j] != SIZE_MAX && iguais(linhas[j], linhas[k], todas);
-            if (repetida) {
-                linhas[k] = SIZE_MAX;
-                continue;
-            }
-            for (int c = 0; c < largura; ++c)
-                ordenada.push_back(bloco[linhas[k] + size_t(c)]);
+            for (size_t j = grupo; j < mantidas.size() && !repetida; ++j)
+                repetida = iguais(mantidas[j], linha, todas);
+            if (!repetida)
+                mantidas.push_back(linha);
         }
+        if (mantidas.size() == n)
+            return;
+        Bloco sem;
+        sem.reserve(mantidas.size() * size_t(largura));
+        for (const size_t l : mantidas)
+            for (int c = 0; c < largura; ++c)
+                sem.push_back(std::move(bloco[l + size_t(c)]));
         bloco.resize(inicio);
-        std::move(ordenada.begin(), ordenada.end(), std::back_inserter(bloco));
+        std::move(sem.begin(), sem.end(), std::back_inserter(bloco));
     }
 
     // Blocks of rows into the queue until the last row, an error, or a stop.
@@ -200,6 +243,8 @@ struct LeituraRelatorio::Estado
                 }
                 inicioCorrida = 0;
             }
+            if (corrida < 0 && complemento && !bloco.empty())
+                complemento->completar(bloco, 0, size_t(largura));
             if (!bloco.empty() && !fila.entregar(std::move(bloco))) {
                 parado = true;
                 break;
@@ -246,8 +291,8 @@ struct LeituraRelatorio::Estado
     void encerrar() { pararLeitura(); }
 
     // Takes the next block; false when there is none left. While it is
-    // still to come the report's wait is told how far the reading got (its
-    // Cancel answers).
+    // still to come, and as each is taken, the report's wait is told how far
+    // the reading got (its Cancel answers).
     bool proximoBloco()
     {
         while (!fila.pronto(IntervaloEspera))
@@ -256,6 +301,9 @@ struct LeituraRelatorio::Estado
         if (!bloco)
             return false;
         atual = std::move(*bloco);
+        // Rows that come faster than they are taken keep the wait live too:
+        // a report taking them on the window's thread leaves it answering.
+        RelatarEspera(lidas.load());
         return true;
     }
 };
@@ -313,7 +361,8 @@ bool LeituraRelatorio::abrirUmaVez(const SqlRelatorio &sql)
     s.consulta.emplace(banco);
     QSqlQuery &q = *s.consulta;
     q.setForwardOnly(true);
-    const QString texto = sql.texto();
+    const bool comComplemento = sql.complemento && !sql.linhasLeitura.isEmpty();
+    const QString texto = comComplemento ? sql.linhasLeitura.join(QLatin1Char('\n')) : sql.texto();
     s.sqlCorrida = sql.corridaPor;
     s.sqlOrdemNaCorrida = sql.ordemNaCorrida;
     s.semRepetidas = sql.semRepetidas;
@@ -326,6 +375,11 @@ bool LeituraRelatorio::abrirUmaVez(const SqlRelatorio &sql)
     }
     for (const QString &nome : Consulta::nomesParametros(texto))
         q.bindValue(QLatin1Char(':') + nome, sql.parametro(nome));
+    s.complemento = comComplemento ? sql.complemento() : nullptr;
+    if (s.complemento && !s.complemento->ler(banco, s.erroAbrir)) {
+        s.erroAbrir = ComCodigosMotor(s.erroAbrir);
+        return false;
+    }
     s.cancelamento.emplace(banco);
     s.terminado = false;
     s.lidas = 0;
@@ -394,6 +448,76 @@ const QVariant &LeituraRelatorio::valor(int coluna) const
     if (coluna < 0 || coluna >= s.largura || !s.comecou || s.inicio >= s.atual.size())
         return Estado::nulo();
     return s.atual[s.inicio + size_t(coluna)];
+}
+
+ColunasDeTabelas::ColunasDeTabelas(QList<Tabela> tabelas)
+    : m_tabelas(std::move(tabelas))
+{
+}
+
+bool ColunasDeTabelas::ler(const QSqlDatabase &banco, QSqlError &erro)
+{
+    QHash<QString, std::shared_ptr<const Valores>> lidas;
+    m_valores.clear();
+    for (const Tabela &t : std::as_const(m_tabelas)) {
+        std::shared_ptr<const Valores> &v = lidas[t.sql];
+        if (!v) {
+            auto valores = std::make_shared<Valores>();
+            QSqlQuery q(banco);
+            q.setForwardOnly(true);
+            LimparCodigosMotor();
+            if (!q.exec(t.sql)) {
+                erro = q.lastError();
+                return false;
+            }
+            const int n = q.record().count();
+            while (q.next()) {
+                QVariantList linha;
+                linha.reserve(n - 1);
+                for (int i = 1; i < n; ++i)
+                    linha << q.value(i);
+                valores->insert(q.value(0).toLongLong(), linha);
+            }
+            if (q.lastError().isValid()) {
+                erro = q.lastError();
+                return false;
+            }
+            v = std::move(valores);
+        }
+        m_valores.push_back(v);
+    }
+    return true;
+}
+
+void ColunasDeTabelas::colunas(const QStringList &colunas)
+{
+    m_indices.clear();
+    for (const Tabela &t : std::as_const(m_tabelas)) {
+        std::vector<int> alvos;
+        for (const QString &a : t.alvos)
+            alvos.push_back(a.isEmpty() ? -1 : TabelaDados::indiceEm(colunas, a));
+        m_indices.emplace_back(TabelaDados::indiceEm(colunas, t.chave), std::move(alvos));
+    }
+}
+
+void ColunasDeTabelas::completar(std::vector<QVariant> &linhas, size_t inicio, size_t largura)
+{
+    for (size_t l = inicio; l + largura <= linhas.size(); l += largura) {
+        for (size_t t = 0; t < m_indices.size(); ++t) {
+            const auto &[chave, alvos] = m_indices[t];
+            if (chave < 0)
+                continue;
+            const QVariant &k = linhas[l + size_t(chave)];
+            if (k.isNull())
+                continue;
+            const auto achado = m_valores[t]->constFind(k.toLongLong());
+            if (achado == m_valores[t]->cend())
+                continue;
+            for (size_t i = 0; i < alvos.size() && i < size_t(achado->size()); ++i)
+                if (alvos[i] >= 0)
+                    linhas[l + size_t(alvos[i])] = achado->at(qsizetype(i));
+        }
+    }
 }
 
 } // namespace bovanta

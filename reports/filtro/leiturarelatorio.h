@@ -14,11 +14,13 @@
 // a few blocks wait, so the rows are never held whole.
 #include "reports/filtro/filtrorelatorio.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace bovanta {
 
@@ -58,6 +60,37 @@ private:
 
     struct Estado;
     std::unique_ptr<Estado> m_estado;
+};
+
+// Columns a statement leaves empty (a placeholder per column) filled on the
+// reading thread from small tables read once before it runs, in place of a
+// look-up in the engine for every row: each table's statement gives the key
+// and then the values (SELECT ID, CODIGO, DESCRICAO FROM ...); `chave` is the
+// row's column holding the key, `alvos` the row's columns its values go to,
+// in order (an empty name skips a value). A key not found leaves them null,
+// as a sub-select finding nothing. A statement shared by several tables is
+// read once.
+class ColunasDeTabelas : public ComplementoLinhas
+{
+public:
+    struct Tabela
+    {
+        QString sql;
+        QString chave;
+        QStringList alvos;
+    };
+    explicit ColunasDeTabelas(QList<Tabela> tabelas);
+
+    bool ler(const QSqlDatabase &banco, QSqlError &erro) override;
+    void colunas(const QStringList &colunas) override;
+    void completar(std::vector<QVariant> &linhas, size_t inicio, size_t largura) override;
+
+private:
+    using Valores = QHash<qint64, QVariantList>;
+    QList<Tabela> m_tabelas;
+    std::vector<std::shared_ptr<const Valores>> m_valores; // per table
+    // Per table: the row's key column and target columns (-1: none).
+    std::vector<std::pair<int, std::vector<int>>> m_indices;
 };
 
 } // namespace bovanta

@@ -8,47 +8,121 @@
 #include "core/base/rotinas.h"
 #include "core/base/textos.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace bovanta {
 
 namespace {
 
+// A column of the animal selects taken from a small table by a key of the
+// animal's row: its name, the table, the table's key and column, the
+// animal's column holding the key (a column of the select too).
+struct ColunaDeTabela
+{
+    const char *nome, *tabela, *id, *campo, *chave;
+};
+
+const ColunaDeTabela ColunasTabelasCadastro[] = {
+    {"LOTE", "LOTES", "ID_LOTE", "CODIGO", "ID_LT_ANIMAL"},
+    {"DLOTE", "LOTES", "ID_LOTE", "DESCRICAO", "ID_LT_ANIMAL"},
+    {"LOCAL", "LOCAIS", "ID_LOCAL", "CODIGO", "FG_ID_LOCAL"},
+    {"DLOCAL", "LOCAIS", "ID_LOCAL", "DESCRICAO", "FG_ID_LOCAL"},
+    {"REGIME", "REGIMES_ALIMENTARES", "ID_REGIME", "CODIGO", "FG_ID_REGIME_ALIMENTAR"},
+    {"DREGIME", "REGIMES_ALIMENTARES", "ID_REGIME", "DESCRICAO", "FG_ID_REGIME_ALIMENTAR"},
+    {"CATEGORIA", "CATEGORIAS", "ID_CATEGORIA", "CODIGO", "FG_ID_CATEGORIA"},
+    {"DCATEGORIA", "CATEGORIAS", "ID_CATEGORIA", "DESCRICAO", "FG_ID_CATEGORIA"},
+    {"GRAU_DE_SANGUE", "GRAUS_DE_SANGUE", "ID_GRSANGUE", "CODIGO", "FG_ID_GRAU_SANGUE"},
+    {"PELAGEM", "PELAGENS", "ID_PELAGEM", "CODIGO", "FG_ID_PELAGEM"},
+    {"DPELAGEM", "PELAGENS", "ID_PELAGEM", "DESCRICAO", "FG_ID_PELAGEM"},
+    {"REBANHO", "REBANHOS", "ID_REBANHO", "CODIGO", "FG_ID_REBANHO"},
+    {"DREBANHO", "REBANHOS", "ID_REBANHO", "DESCRICAO", "FG_ID_REBANHO"},
+    {"CORIGEM", "ORIGEM_DESTINOS", "ID_ORIGEM_DESTINO", "CODIGO", "FG_ID_ORIGEM_DESTINO"},
+    {"DORIGEM", "ORIGEM_DESTINOS", "ID_ORIGEM_DESTINO", "NOME", "FG_ID_ORIGEM_DESTINO"},
+    {"FAZENDA", "ORIGEM_DESTINOS", "ID_ORIGEM_DESTINO", "CODIGO", "FG_ID_FAZENDA"},
+    {"RACA", "RACAS", "ID_RACA", "CODIGO", "FG_ID_RACA"},
+    {"DRACA", "RACAS", "ID_RACA", "DESCRICAO", "FG_ID_RACA"},
+};
+
+// The parents of the animal selects: column, alias, the animal's key column.
+const std::tuple<const char *, const char *, const char *> PaisCadastro[] = {
+    {"PAI", "apai", "FG_ID_PAI"}, {"MAE1", "amae", "FG_ID_MAE_GENETICA"}, {"MAE2", "amat", "FG_ID_MAE_MATERNA"}};
+
+// The joins of the parents' columns of ColunasCadastro with `vagas`.
+QString JuncoesPais()
+{
+    QString j;
+    for (const auto &[nome, alias, chave] : PaisCadastro)
+        j += QStringLiteral(" LEFT JOIN ANIMAIS %1 ON %1.ID_ANIMAL = a.%2").arg(QLatin1String(alias), QLatin1String(chave));
+    return j;
+}
+
 // The register columns of the animal selects; the parents by name or by
-// internal number; with or without the breed.
-QString ColunasCadastro(bool paisPorNome, bool comRaca)
+// internal number; with or without the breed. The codes and descriptions of
+// the small tables (ColunasTabelasCadastro): looked up by the engine, row
+// by row, or with `vagas` left empty for the reading to fill from those
+// tables read once (TabelasCadastro), the same rows at a fraction of the
+// engine's work.
+QString ColunasCadastro(bool paisPorNome, bool comRaca, bool vagas)
 {
     const QString pai = paisPorNome ? QStringLiteral("nome") : QStringLiteral("cod_animal");
     QString c = QStringLiteral(
-        "a.ID_ANIMAL, a.COD_ANIMAL, a.NOME, a.FG_ID_LOTE AS ID_LT_ANIMAL,"
-        " (SELECT CODIGO FROM LOTES WHERE ID_LOTE = a.FG_ID_LOTE) AS LOTE,"
-        " (SELECT DESCRICAO FROM LOTES WHERE ID_LOTE = a.FG_ID_LOTE) AS DLOTE,"
-        " a.FG_ID_LOCAL, (SELECT CODIGO FROM LOCAIS WHERE ID_LOCAL = a.FG_ID_LOCAL) AS LOCAL,"
-        " (SELECT DESCRICAO FROM LOCAIS WHERE ID_LOCAL = a.FG_ID_LOCAL) AS DLOCAL,"
-        " a.FG_ID_REGIME_ALIMENTAR, (SELECT CODIGO FROM REGIMES_ALIMENTARES WHERE ID_REGIME = a.FG_ID_REGIME_ALIMENTAR) AS REGIME,"
-        " (SELECT DESCRICAO FROM REGIMES_ALIMENTARES WHERE ID_REGIME = a.FG_ID_REGIME_ALIMENTAR) AS DREGIME,"
-        " a.FG_ID_CATEGORIA, (SELECT CODIGO FROM CATEGORIAS WHERE ID_CATEGORIA = a.FG_ID_CATEGORIA) AS CATEGORIA,"
-        " (SELECT DESCRICAO FROM CATEGORIAS WHERE ID_CATEGORIA = a.FG_ID_CATEGORIA) AS DCATEGORIA,"
-        " a.FG_ID_GRAU_SANGUE, (SELECT CODIGO FROM GRAUS_DE_SANGUE WHERE ID_GRSANGUE = a.FG_ID_GRAU_SANGUE) AS GRAU_DE_SANGUE,"
-        " a.FG_ID_PELAGEM, (SELECT CODIGO FROM PELAGENS WHERE ID_PELAGEM = a.FG_ID_PELAGEM) AS PELAGEM,"
-        " (SELECT DESCRICAO FROM PELAGENS WHERE ID_PELAGEM = a.FG_ID_PELAGEM) AS DPELAGEM,"
-        " a.FG_ID_REBANHO, (SELECT CODIGO FROM REBANHOS WHERE ID_REBANHO = a.FG_ID_REBANHO) AS REBANHO,"
-        " (SELECT DESCRICAO FROM REBANHOS WHERE ID_REBANHO = a.FG_ID_REBANHO) AS DREBANHO,"
-        " a.RGN, a.RGD,"
-        " a.FG_ID_PAI, (SELECT apai.%1 FROM ANIMAIS apai WHERE apai.ID_ANIMAL = a.FG_ID_PAI) AS PAI, a.FG_ID_FAZENDA_PAI,"
-        " a.FG_ID_MAE_GENETICA, (SELECT amae.%1 FROM ANIMAIS amae WHERE amae.ID_ANIMAL = a.FG_ID_MAE_GENETICA) AS MAE1,"
-        " a.FG_ID_FAZENDA_MAE_GENETICA,"
-        " a.FG_ID_MAE_MATERNA, (SELECT amat.%1 FROM ANIMAIS amat WHERE amat.ID_ANIMAL = a.FG_ID_MAE_MATERNA) AS MAE2,"
-        " a.FG_ID_FAZENDA_MAE_MATERNA,"
-        " a.DATA_NASCIMENTO, a.DATA_COMPRA, a.SEXO, a.ORIGEM, a.APTIDAO, a.STATUS, a.CODSISBOV,"
-        " a.APARTE, a.FG_ID_MOTIVO_APARTE, a.TAG, a.TEM_MOVIMENTO,"
-        " a.FG_ID_ORIGEM_DESTINO, (SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = a.FG_ID_ORIGEM_DESTINO) AS CORIGEM,"
-        " (SELECT NOME FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = a.FG_ID_ORIGEM_DESTINO) AS DORIGEM,"
-        " (SELECT CODIGO FROM ORIGEM_DESTINOS WHERE ID_ORIGEM_DESTINO = a.FG_ID_FAZENDA) AS FAZENDA,"
-        " a.TIPO_MORTE, a.OBS_MORTE, a.DATA_ENTRADA, a.DATA_SAIDA, a.DATA_ATUALIZACAO, a.TAG_ANTERIOR")
-                    .arg(pai);
+                    "a.ID_ANIMAL, a.COD_ANIMAL, a.NOME, a.FG_ID_LOTE AS ID_LT_ANIMAL, {LOTE}, {DLOTE},"
+                    " a.FG_ID_LOCAL, {LOCAL}, {DLOCAL}, a.FG_ID_REGIME_ALIMENTAR, {REGIME}, {DREGIME},"
+                    " a.FG_ID_CATEGORIA, {CATEGORIA}, {DCATEGORIA}, a.FG_ID_GRAU_SANGUE, {GRAU_DE_SANGUE},"
+                    " a.FG_ID_PELAGEM, {PELAGEM}, {DPELAGEM}, a.FG_ID_REBANHO, {REBANHO}, {DREBANHO},"
+                    " a.RGN, a.RGD,"
+                    " a.FG_ID_PAI, {PAI} AS PAI, a.FG_ID_FAZENDA_PAI,"
+                    " a.FG_ID_MAE_GENETICA, {MAE1} AS MAE1, a.FG_ID_FAZENDA_MAE_GENETICA,"
+                    " a.FG_ID_MAE_MATERNA, {MAE2} AS MAE2, a.FG_ID_FAZENDA_MAE_MATERNA,"
+                    " a.DATA_NASCIMENTO, a.DATA_COMPRA, a.SEXO, a.ORIGEM, a.APTIDAO, a.STATUS, a.CODSISBOV,"
+                    " a.APARTE, a.FG_ID_MOTIVO_APARTE, a.TAG, a.TEM_MOVIMENTO,"
+                    " a.FG_ID_ORIGEM_DESTINO, {CORIGEM}, {DORIGEM}, a.FG_ID_FAZENDA, {FAZENDA},"
+                    " a.TIPO_MORTE, a.OBS_MORTE, a.DATA_ENTRADA, a.DATA_SAIDA, a.DATA_ATUALIZACAO, a.TAG_ANTERIOR");
+    // The parents: joined (JuncoesPais) where the reading completes the rows.
+    for (const auto &[nome, alias, chave] : PaisCadastro)
+        c.replace(QLatin1Char('{') + QLatin1String(nome) + QLatin1Char('}'),
+                  vagas ? QStringLiteral("%1.%2").arg(QLatin1String(alias), pai)
+                        : QStringLiteral("(SELECT %1.%2 FROM ANIMAIS %1 WHERE %1.ID_ANIMAL = a.%3)")
+                              .arg(QLatin1String(alias), pai, QLatin1String(chave)));
     if (comRaca)
-        c += QStringLiteral(", a.FG_ID_RACA, (SELECT CODIGO FROM RACAS WHERE ID_RACA = a.FG_ID_RACA) AS RACA,"
-                            " (SELECT DESCRICAO FROM RACAS WHERE ID_RACA = a.FG_ID_RACA) AS DRACA");
+        c += QStringLiteral(", a.FG_ID_RACA, {RACA}, {DRACA}");
+    for (const ColunaDeTabela &t : ColunasTabelasCadastro) {
+        const QString chave = QLatin1String(t.chave) == QLatin1String("ID_LT_ANIMAL") ? QStringLiteral("FG_ID_LOTE")
+                                                                                      : QLatin1String(t.chave);
+        c.replace(QLatin1Char('{') + QLatin1String(t.nome) + QLatin1Char('}'),
+                  (vagas ? QStringLiteral("CAST(NULL AS VARCHAR(100))")
+                         : QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = a.%4)")
+                               .arg(QLatin1String(t.campo), QLatin1String(t.tabela), QLatin1String(t.id), chave))
+                      + QStringLiteral(" AS ") + QLatin1String(t.nome));
+    }
     return c;
+}
+
+// The small tables of ColunasCadastro, each read once: its key and the
+// columns asked of it by one key column of the row.
+QList<ColunasDeTabelas::Tabela> TabelasCadastro()
+{
+    struct Grupo
+    {
+        QString tabela, id, chave;
+        QStringList campos, alvos;
+    };
+    std::vector<Grupo> grupos;
+    for (const ColunaDeTabela &t : ColunasTabelasCadastro) {
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&t](const Grupo &g) {
+            return g.tabela == QLatin1String(t.tabela) && g.chave == QLatin1String(t.chave);
+        });
+        if (g == grupos.end())
+            g = grupos.insert(grupos.end(), {QLatin1String(t.tabela), QLatin1String(t.id), QLatin1String(t.chave), {}, {}});
+        g->campos << QLatin1String(t.campo);
+        g->alvos << QLatin1String(t.nome);
+    }
+    QList<ColunasDeTabelas::Tabela> tabelas;
+    for (const Grupo &g : grupos)
+        tabelas.push_back({QStringLiteral("SELECT %1, %2 FROM %3").arg(g.id, g.campos.join(QStringLiteral(", ")), g.tabela),
+                           g.chave, g.alvos});
+    return tabelas;
 }
 
 // Each animal's last weighing of the period (the filter's condition, below)
@@ -120,23 +194,31 @@ SqlRelatorio SqlAnimais(const FiltroRelatorio &f, int estilo)
     // One row per animal (its last weighing of the period, with the weight
     // filter) without asking the engine for DISTINCT, which sorted the whole
     // herd before the first row.
-    QStringList select;
-    if (!peso) {
-        select << QStringLiteral("SELECT ") + ColunasCadastro(analitico, analitico) << QStringLiteral("FROM ANIMAIS A");
-    } else if (analitico) {
-        select << QStringLiteral("select ") + ColunasCadastro(false, false)
-                      + QStringLiteral(", b.data as DATA, b.peso as PESO, b.fg_id_animal")
-                      + ColunasCadastro(false, true).mid(ColunasCadastro(false, false).size())
-               << QStringLiteral("from animais a ") + TabelaPesagensGanho();
-    } else {
-        select << QStringLiteral("SELECT ") + ColunasCadastro(false, false)
-                      + QStringLiteral(",B.DATA AS DATA,B.PESO AS PESO FROM ANIMAIS A ")
-               << TabelaPesagensGanho();
-    }
-    QVariantMap parametros;
-    const QStringList condicoes = peso ? CondicoesPeso(f, parametros) : QStringList();
-    SqlRelatorio s = MontarSelecaoAnimais(f, select, condicoes, parametros, QString());
-    OrdenarPeloIndice(s, f, {QStringLiteral("ID_ANIMAL")});
+    const auto montar = [&](bool vagas) {
+        QStringList select;
+        const QString pais = vagas ? JuncoesPais() + QLatin1Char(' ') : QString();
+        if (!peso) {
+            select << QStringLiteral("SELECT ") + ColunasCadastro(analitico, analitico, vagas)
+                   << QStringLiteral("FROM ANIMAIS A") + pais;
+        } else if (analitico) {
+            const QString sem = ColunasCadastro(false, false, vagas);
+            select << QStringLiteral("select ") + sem + QStringLiteral(", b.data as DATA, b.peso as PESO, b.fg_id_animal")
+                          + ColunasCadastro(false, true, vagas).mid(sem.size())
+                   << QStringLiteral("from animais a ") + pais + TabelaPesagensGanho();
+        } else {
+            select << QStringLiteral("SELECT ") + ColunasCadastro(false, false, vagas)
+                          + QStringLiteral(",B.DATA AS DATA,B.PESO AS PESO FROM ANIMAIS A ") + pais
+                   << TabelaPesagensGanho();
+        }
+        QVariantMap parametros;
+        const QStringList condicoes = peso ? CondicoesPeso(f, parametros) : QStringList();
+        SqlRelatorio s = MontarSelecaoAnimais(f, select, condicoes, parametros, QString());
+        OrdenarPeloIndice(s, f, {QStringLiteral("ID_ANIMAL")});
+        return s;
+    };
+    SqlRelatorio s = montar(false);
+    s.linhasLeitura = montar(true).linhas;
+    s.complemento = [] { return std::make_unique<ColunasDeTabelas>(TabelasCadastro()); };
     return s;
 }
 

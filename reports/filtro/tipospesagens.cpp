@@ -53,6 +53,136 @@ QString TabelaPesagens(bool analitico)
         .arg(extras);
 }
 
+// The same rows as TabelaPesagens gives, with the engine's work on the
+// previous weighings left out: days between them ('-' for none) and the
+// daily gain (0 for none), truncated to four decimals as the engine
+// divides, the previous weighing chosen as there. The statement reads each animal's weighings up to the period's end through
+// the animal's index as the herd is read in order (an empty GPD, DIAS,
+// CCAT, SITUACAO for the reading to fill); the reading thread, which puts
+// an animal's weighings in date order, carries the previous weighing from
+// one row to the next, leaves out the rows outside the period and the
+// bounds, and fills the category and weighing-state codes from their tables
+// read once. Rows alike in every column print once (semRepetidas).
+class PesagemAnterior : public ComplementoLinhas
+{
+public:
+    PesagemAnterior(const FiltroRelatorio &f, bool analitico)
+        : m_inicio(f.pesagemInicio)
+        , m_fim(f.pesagemFim)
+        , m_pesoDe(TextoParaReal(f.pesoDe))
+        , m_pesoAte(TextoParaReal(f.pesoAte))
+        , m_gpdDe(TextoParaReal(f.gpdDe))
+        , m_gpdAte(TextoParaReal(f.gpdAte))
+        , m_codigos(analitico ? QList<ColunasDeTabelas::Tabela>{
+                                    {QStringLiteral("SELECT ID_CATEGORIA, CODIGO FROM CATEGORIAS"),
+                                     QStringLiteral("CATEGORIA_ANIMAL"), {QStringLiteral("CCAT")}},
+                                    {QStringLiteral("SELECT ID_SITUACAO_PESAGEM, CODIGO FROM SITUACOES_PESAGENS"),
+                                     QStringLiteral("SITUACAO_PESAGEM"), {QStringLiteral("SITUACAO")}}}
+                              : QList<ColunasDeTabelas::Tabela>{})
+    {
+    }
+
+    bool ler(const QSqlDatabase &banco, QSqlError &erro) override { return m_codigos.ler(banco, erro); }
+
+    void colunas(const QStringList &colunas) override
+    {
+        const auto c = [&colunas](const char *nome) { return TabelaDados::indiceEm(colunas, QLatin1String(nome)); };
+        m_id = c("ID_ANIMAL"), m_data = c("DATA"), m_peso = c("PESO"), m_tipo = c("TIPO_LANCAMENTO_PESAGEM");
+        m_gpd = c("GPD"), m_dias = c("DIAS");
+        m_ocultas.clear();
+        for (const char *nome : {"TIPO_LANCAMENTO_PESAGEM", "CATEGORIA_ANIMAL", "SITUACAO_PESAGEM"})
+            if (const int i = c(nome); i >= 0)
+                m_ocultas.push_back(i);
+        m_codigos.colunas(colunas);
+    }
+
+    void completar(std::vector<QVariant> &linhas, size_t inicio, size_t largura) override
+    {
+        // The weighing the gain is taken from: the best of the latest day
+        // before the row's (anterior), and the best so far of the row's day.
+        struct Dia
+        {
+            QDate data;
+            QVariant peso;
+            bool comTipo = false;
+        };
+        if (m_id < 0 || m_data < 0 || m_peso < 0 || m_tipo < 0)
+            return; // not the weighings' statement
+        std::optional<Dia> anterior, dia;
+        QVariant animal;
+        size_t destino = inicio; // where the next row kept goes
+        for (size_t l = inicio; l + largura <= linhas.size(); l += largura) {
+            const auto v = [&](int c) -> QVariant & { return linhas[l + size_t(c)]; };
+            if (v(m_id) != animal) {
+                animal = v(m_id);
+                anterior.reset();
+                dia.reset();
+            }
+            const QDate data = v(m_data).toDate();
+            const bool comTipo = !v(m_tipo).isNull();
+            const QVariant peso = v(m_peso);
+            if (!data.isValid())
+                continue; // no weighing (an animal without one), or no date: never printed, never a previous one
+            if (dia && dia->data != data) {
+                anterior = dia;
+                dia.reset();
+            }
+            // Largest first, a weight before none (the engine's "desc").
+            const auto melhor = [&](const Dia &d) {
+                if (comTipo != d.comTipo)
+                    return comTipo;
+                if (peso.isNull() || d.peso.isNull())
+                    return !peso.isNull() && d.peso.isNull();
+                return peso.toDouble() > d.peso.toDouble();
+            };
+            if (!dia || melhor(*dia))
+                dia = Dia{data, peso, comTipo};
+            if (!comTipo || data < m_inicio || data > m_fim || peso.isNull())
+                continue;
+            const double p = peso.toDouble();
+            if (p < m_pesoDe || p > m_pesoAte)
+                continue;
+            QVariant gpd = 0.0;
+            QString dias = QStringLiteral("-");
+            if (anterior) {
+                const qint64 n = anterior->data.daysTo(data);
+                dias = QString::number(n);
+                if (anterior->peso.isNull()) {
+                    gpd = QVariant();
+                } else {
+                    // Ten-thousandths, the quotient truncated as the engine's exact
+                    // division, scaled back as the driver scales its numbers.
+                    const qint64 diferenca = qRound64(p * 10000) - qRound64(anterior->peso.toDouble() * 10000);
+                    gpd = double(diferenca / n) * std::pow(10.0, -4);
+                }
+            }
+            if (gpd.isNull() || gpd.toDouble() < m_gpdDe || gpd.toDouble() > m_gpdAte)
+                continue;
+            if (m_gpd >= 0)
+                v(m_gpd) = gpd;
+            if (m_dias >= 0)
+                v(m_dias) = dias;
+            if (destino != l)
+                std::move(linhas.begin() + std::ptrdiff_t(l), linhas.begin() + std::ptrdiff_t(l + largura),
+                          linhas.begin() + std::ptrdiff_t(destino));
+            destino += largura;
+        }
+        linhas.resize(destino);
+        m_codigos.completar(linhas, inicio, largura);
+        // The columns only this work needed: rows alike in the rest are alike.
+        for (size_t l = inicio; l + largura <= linhas.size(); l += largura)
+            for (const int c : m_ocultas)
+                linhas[l + size_t(c)] = 0;
+    }
+
+private:
+    QDate m_inicio, m_fim;
+    double m_pesoDe, m_pesoAte, m_gpdDe, m_gpdAte;
+    ColunasDeTabelas m_codigos;
+    int m_id = -1, m_data = -1, m_peso = -1, m_tipo = -1, m_gpd = -1, m_dias = -1;
+    std::vector<int> m_ocultas;
+};
+
 void ParametrosPeriodoPeso(const FiltroRelatorio &f, QVariantMap &p)
 {
     p.insert(QStringLiteral("P30"), f.pesagemInicio);
@@ -127,18 +257,31 @@ QString TituloPesagens(int estilo)
 SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo)
 {
     const bool analitico = estilo == 1;
-    QStringList select;
-    if (analitico)
-        select << QStringLiteral(
+    QStringList select, leitura;
+    if (analitico) {
+        const QString animal = QStringLiteral(
             "SELECT a.id_animal,a.cod_animal,a.nome,a.data_nascimento, a.sexo,a.codsisbov, b.data AS data,"
-            " b.peso as peso, b.IDADE, b.GPD, b.dias,"
-            " (SELECT CODIGO FROM CATEGORIAS WHERE a.fg_id_CATEGORIA = CATEGORIAS.id_CATEGORIA) AS CCAT,"
-            "(SELECT CODIGO from SITUACOES_PESAGENS WHERE ID_SITUACAO_PESAGEM = b.fg_id_situacao_pesagem) AS SITUACAO"
-            " FROM animais a");
-    else
-        select << QStringLiteral("SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo, b.Data AS Data,"
-                                 " b.peso as peso FROM animais a");
+            " b.peso as peso, b.IDADE,");
+        select << animal + QStringLiteral(
+                      " b.GPD, b.dias,"
+                      " (SELECT CODIGO FROM CATEGORIAS WHERE a.fg_id_CATEGORIA = CATEGORIAS.id_CATEGORIA) AS CCAT,"
+                      "(SELECT CODIGO from SITUACOES_PESAGENS WHERE ID_SITUACAO_PESAGEM = b.fg_id_situacao_pesagem) AS SITUACAO"
+                      " FROM animais a");
+        leitura << animal + QStringLiteral(
+                       " CAST(NULL AS NUMERIC(18,4)) AS GPD, CAST(NULL AS VARCHAR(11)) AS dias,"
+                       " CAST(NULL AS VARCHAR(100)) AS CCAT, CAST(NULL AS VARCHAR(100)) AS SITUACAO,"
+                       " b.tipo_lancamento AS TIPO_LANCAMENTO_PESAGEM, a.fg_id_categoria AS CATEGORIA_ANIMAL,"
+                       " b.fg_id_situacao_pesagem AS SITUACAO_PESAGEM FROM animais a");
+    } else {
+        const QString animal = QStringLiteral(
+            "SELECT a.id_animal,a.cod_animal,a.nome, a.Data_Nascimento,a.Sexo, b.Data AS Data, b.peso as peso");
+        select << animal + QStringLiteral(" FROM animais a");
+        leitura << animal + QStringLiteral(", b.tipo_lancamento AS TIPO_LANCAMENTO_PESAGEM FROM animais a");
+    }
     select << TabelaPesagens(analitico);
+    // Every weighing up to the period's end: an earlier one is the previous
+    // weighing of the first of the period.
+    leitura << QStringLiteral("left join pesagens b on b.fg_id_animal = a.id_animal and b.data <= :P31");
     QVariantMap p;
     ParametrosPeriodoPeso(f, p);
     p.insert(QStringLiteral("PGPD1"), TextoParaReal(f.gpdDe));
@@ -149,9 +292,13 @@ SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo)
                                              QStringLiteral("((B.PESO >= :P32) AND (B.PESO <= :P33))"),
                                              QStringLiteral("((B.GPD BETWEEN :PGPD1 AND :PGPD2))")},
                                             p, QString());
+    SqlRelatorio lida = MontarSelecaoAnimais(f, leitura, {}, p, QString());
     // An animal's weighings in date order, as they are read.
-    OrdenarPeloIndice(sql, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA")});
+    for (SqlRelatorio *s : {&sql, &lida})
+        OrdenarPeloIndice(*s, f, {QStringLiteral("ID_ANIMAL"), QStringLiteral("DATA")});
     sql.semRepetidas = true;
+    sql.linhasLeitura = lida.linhas;
+    sql.complemento = [f, analitico] { return std::make_unique<PesagemAnterior>(f, analitico); };
     return sql;
 }
 

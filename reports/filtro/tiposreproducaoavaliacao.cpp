@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -822,10 +823,18 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, 
                      [&] { erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos); });
     if (erroDiagnosticos.isValid())
         return erroDiagnosticos;
-    avaliacao = TfmCALCULOS(
-        std::move(partos),
-        [&diagnosticos](long long vaca, const QDate &apos) { return diagnosticos.proximo(vaca, apos); },
-        RelatarEspera, comPlanilha);
+    // The computation over the herd's calvings (and letting its rows go)
+    // on a thread of its own: the window answers meanwhile.
+    std::atomic<qint64> feitos{0};
+    ExecutarEmEspera(
+        e.conexao,
+        [&] {
+            avaliacao = TfmCALCULOS(
+                std::move(partos),
+                [&diagnosticos](long long vaca, const QDate &apos) { return diagnosticos.proximo(vaca, apos); },
+                [&feitos](qint64 i) { feitos = i; }, comPlanilha);
+        },
+        &feitos);
     return {};
 }
 

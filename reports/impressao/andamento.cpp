@@ -18,7 +18,7 @@ AndamentoRelatorio *s_atual = nullptr;
 // The rows of a report laid out on this thread for the window's thread.
 thread_local std::atomic<qint64> *t_contagemLinhas = nullptr;
 int s_mostrarApos = 700; // ms before the window shows
-int s_intervalo = 150;   // ms between two looks at the windows
+int s_intervalo = 100;   // ms between two looks at the windows
 
 bool naThreadDasJanelas()
 {

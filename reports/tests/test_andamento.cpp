@@ -29,9 +29,12 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +336,73 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheCostsAreReadStopsTheirStatementAnd
                   variaveis + QStringList{FormatarReal(0, 2, true)});
     }
     QSqlDatabase::removeDatabase(nomeOutra);
+}
+
+// The preview of a test that tells when the layout begins, then keeps the
+// pages as GravadorVisualizacoes does.
+struct PreviaAvisada : Visualizador
+{
+    std::function<void()> aoMontar;
+    std::vector<ModeloPaginas> modelos;
+    void mostrar(const ModeloPaginas &modelo, QWidget *) override { modelos.push_back(modelo); }
+    void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai) override
+    {
+        aoMontar();
+        Visualizador::mostrarRelatorio(layout, dados, pai);
+    }
+};
+
+// F1 on the cost report of a farm whose rows the reading has all fetched
+// before the report takes them (the first time the window answers, it is
+// held until they are): the window's thread takes the rows asked for by key
+// block by block, and between two blocks the window answers (its timer
+// fires), before the costs are read and the pages laid out. Then the report
+// comes out whole.
+TEST_F(EsperaRelatorios, CostReportLeavesTheWindowAnsweringWhileItTakesItsRows)
+{
+    const int animais = 16000; // about the rows a reading keeps waiting
+    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN"
+                            " INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA)"
+                            " VALUES (:I, 'C' || :I, :I, 'F', 1); I = I + 1; END END")
+                 .arg(animais));
+    TipoListagem = QStringLiteral("Custos");
+    bool segurada = false;
+    bool depois = false; // the costs are being read (on the report's connection, lent to
+                         // a thread, or on one of their own) or the pages laid out
+    int vezes = 0;       // the window answered after the hold, before that
+    const auto previa = std::make_shared<PreviaAvisada>();
+    previa->aoMontar = [&depois] { depois = true; };
+    const std::shared_ptr<Visualizador> anterior = InstalarVisualizador(previa);
+    TfmLSTANI j(bd.nomeConexao());
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    int mostrar = 0, intervalo = 0;
+    AndamentoRelatorio::definirTempos(0, 0, &mostrar, &intervalo);
+    const QSqlDatabase banco = bd.banco();
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!segurada) {
+            segurada = true;
+            QThread::msleep(1500); // the reading thread fetches every row meanwhile
+            return;
+        }
+        depois = depois || banco.driver()->thread() != QThread::currentThread();
+        for (const QString &nome : QSqlDatabase::connectionNames())
+            depois = depois || nome.startsWith(QLatin1String("bovanta-custos-"));
+        if (!depois)
+            ++vezes;
+    });
+    timer.start();
+    QTest::keyClick(&j, Qt::Key_F1);
+    timer.stop();
+    AndamentoRelatorio::definirTempos(mostrar, intervalo);
+    InstalarVisualizador(anterior);
+    ASSERT_EQ(previa->modelos.size(), 1u);
+    EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+    EXPECT_EQ(TextosDe(previa->modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbVARIAVEL")).size(), animais);
+    EXPECT_TRUE(segurada);
+    EXPECT_GE(vezes, 3) << "the window's thread took the rows without answering";
 }
 
 // ---- the reports of the main menu ------------------------------------------------

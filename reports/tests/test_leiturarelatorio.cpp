@@ -234,3 +234,143 @@ TEST_F(LeituraRelatorioTeste, TheHerdComesInTheLanguagesOrderWithAnAnimalsWeighi
 }
 
 } // namespace
+
+namespace {
+
+// The rows of a report statement by animal, each as `colunas` texts: read
+// as the reports read them (LeituraRelatorio, which completes the rows) and
+// as the data sets do (the whole statement), which must agree.
+QList<QStringList> LerAmbos(const QString &conexao, const SqlRelatorio &sql, const QStringList &colunas,
+                            const std::function<QString(const QVariant &)> &texto)
+{
+    QList<QStringList> lidas, inteiras;
+    LeituraRelatorio l(conexao);
+    EXPECT_TRUE(l.abrir(sql)) << l.erro().text().toStdString();
+    while (l.proxima()) {
+        QStringList linha;
+        for (const QString &c : colunas)
+            linha << texto(l.valor(l.indiceColuna(c)));
+        lidas << linha;
+    }
+    Consulta q(conexao);
+    EXPECT_TRUE(AbrirListaRelatorio(q, sql)) << q.ultimoErro().text().toStdString();
+    q.buscarTudo();
+    for (int i = 0; i < q.quantidadeCarregada(); ++i) {
+        QStringList linha;
+        for (const QString &c : colunas)
+            linha << texto(q.valorEm(i, q.indiceColuna(c)));
+        inteiras << linha;
+    }
+    EXPECT_EQ(lidas, inteiras);
+    return lidas;
+}
+
+// The animal list's codes and descriptions of the small tables and its
+// parents: those of the animal's keys, by name in the analytic list and by
+// internal number in the summary; a key found in no table, or none, leaves
+// them empty.
+TEST_F(LeituraRelatorioTeste, AnAnimalsCodesDescriptionsAndParentsAreThoseOfItsKeys)
+{
+    const char *tabelas[] = {
+        "INSERT INTO LOTES (ID_LOTE, CODIGO, DESCRICAO) VALUES (901, 'L1', 'LOTE UM')",
+        "INSERT INTO LOCAIS (ID_LOCAL, CODIGO, DESCRICAO) VALUES (901, 'P1', 'PASTO UM')",
+        "INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO) VALUES (901, 'RG', 'REGIME RG')",
+        "INSERT INTO CATEGORIAS (ID_CATEGORIA, CODIGO, DESCRICAO) VALUES (901, 'C9', 'CATEGORIA NOVE')",
+        "INSERT INTO GRAUS_DE_SANGUE (ID_GRSANGUE, CODIGO, DESCRICAO) VALUES (901, '1/2', 'MEIO')",
+        "INSERT INTO PELAGENS (ID_PELAGEM, CODIGO, DESCRICAO) VALUES (901, 'BR', 'BRANCA')",
+        "INSERT INTO REBANHOS (ID_REBANHO, CODIGO, DESCRICAO) VALUES (901, 'R1', 'REBANHO UM')",
+        "INSERT INTO RACAS (ID_RACA, CODIGO, DESCRICAO) VALUES (901, 'NL', 'NELORE')",
+        "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME) VALUES (901, 'F9', 'FAZENDA NOVE')",
+        "INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME) VALUES (902, 'E1', 'ESTABELECIMENTO UM')",
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM) VALUES (1, 'P01', 'TOURO', 'M', 'N')",
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM) VALUES (2, 'M01', 'VACA', 'F', 'N')",
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM) VALUES (4, 'M02', 'AMA', 'F', 'N')",
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM, FG_ID_LOTE, FG_ID_LOCAL,"
+        " FG_ID_REGIME_ALIMENTAR, FG_ID_CATEGORIA, FG_ID_GRAU_SANGUE, FG_ID_PELAGEM, FG_ID_REBANHO, FG_ID_RACA,"
+        " FG_ID_ORIGEM_DESTINO, FG_ID_FAZENDA, FG_ID_PAI, FG_ID_MAE_GENETICA, FG_ID_MAE_MATERNA)"
+        " VALUES (3, 'X01', 'CRIA', 'M', 'C', 901, 901, 901, 901, 901, 901, 901, 901, 902, 901, 1, 2, 4)",
+        // Keys of rows that are not there.
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM, FG_ID_LOTE, FG_ID_FAZENDA, FG_ID_PAI)"
+        " VALUES (5, 'X02', 'OUTRA', 'F', 'N', 999, 999, 999)"};
+    for (const char *sql : tabelas)
+        executarSql(bd.banco(), QString::fromUtf8(sql));
+    FiltroRelatorio f;
+    f.porManejo = false;
+    const QStringList colunas = {"COD_ANIMAL", "LOTE", "DLOTE", "LOCAL", "DLOCAL", "REGIME", "DREGIME",
+                                 "CATEGORIA", "DCATEGORIA", "GRAU_DE_SANGUE", "PELAGEM", "DPELAGEM",
+                                 "REBANHO", "DREBANHO", "CORIGEM", "DORIGEM", "FAZENDA", "PAI", "MAE1",
+                                 "MAE2", "RACA", "DRACA"};
+    const QStringList cria = {"X01", "L1", "LOTE UM", "P1", "PASTO UM", "RG", "REGIME RG", "C9", "CATEGORIA NOVE",
+                              "1/2", "BR", "BRANCA", "R1", "REBANHO UM", "E1", "ESTABELECIMENTO UM", "F9"};
+    const QStringList vazia = QStringList{"X02"} + QStringList(colunas.size() - 1, QString());
+    const auto texto = [](const QVariant &v) { return v.toString(); };
+    struct Caso
+    {
+        int estilo;
+        QStringList pais, raca;
+    };
+    const Caso casos[] = {{1, {"TOURO", "VACA", "AMA"}, {"NL", "NELORE"}}, {2, {"P01", "M01", "M02"}, {"", ""}}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.estilo);
+        const QList<QStringList> linhas = LerAmbos(conexao(), SqlAnimais(f, c.estilo), colunas, texto);
+        ASSERT_EQ(linhas.size(), 5);
+        EXPECT_EQ(linhas[3], cria + c.pais + c.raca); // M01 M02 P01 X01 X02
+        EXPECT_EQ(linhas[4], vazia);
+    }
+}
+
+// The weighing report's previous weighing, worked out by hand: the latest
+// earlier day's weighing (before the period too), of that day the one with
+// an entry kind, then the heaviest, even one the weight bounds leave out;
+// the gain truncated to four decimals; a first weighing gives '-' and 0;
+// weighings without an entry kind and outside the bounds never print.
+TEST_F(LeituraRelatorioTeste, TheWeighingsPreviousWeighingAndGainAreWorkedOutAsByHand)
+{
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM)"
+                                           " VALUES (40, 'A40', 'A40', 'M', 'N')"));
+    executarSql(bd.banco(), QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, ORIGEM)"
+                                           " VALUES (41, 'A41', 'A41', 'M', 'N')"));
+    const std::tuple<int, int, const char *, int, const char *> pesagens[] = {
+        {1, 40, "2023-12-01", 280, "M"},    // before the period: the previous of the next
+        {2, 40, "2024-01-01", 300, nullptr}, // no entry kind: never printed, not chosen over one with it
+        {3, 40, "2024-01-01", 290, "M"},
+        {4, 40, "2024-02-01", 322, "M"},
+        {5, 40, "2024-02-01", 500, "M"},    // over the weight bound: not printed, yet the previous of the next
+        {6, 40, "2024-03-02", 380, "M"},
+        {7, 41, "2024-05-05", 250, "M"}};
+    for (const auto &[id, animal, data, peso, tipo] : pesagens)
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, PESO, TIPO_LANCAMENTO)"
+                                               " VALUES (?, ?, ?, ?, ?)"),
+                    {id, animal, QDate::fromString(QString::fromLatin1(data), Qt::ISODate), peso,
+                     tipo ? QVariant(QString::fromLatin1(tipo)) : QVariant()});
+    FiltroRelatorio f;
+    f.porManejo = false;
+    f.pesagemInicio = QDate(2024, 1, 1);
+    f.pesagemFim = QDate(2024, 12, 31);
+    f.pesoAte = QStringLiteral("400");
+    const auto texto = [](const QVariant &v) {
+        return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 4) : v.toString();
+    };
+    struct Caso
+    {
+        const char *gpdDe;
+        QList<QStringList> linhas; // ID_ANIMAL DATA PESO GPD DIAS
+    };
+    const QList<QStringList> todas = {{"40", "2024-01-01", "290.0000", "0.3225", "31"},
+                                      {"40", "2024-02-01", "322.0000", "1.0322", "31"},
+                                      {"40", "2024-03-02", "380.0000", "-4.0000", "30"},
+                                      {"41", "2024-05-05", "250.0000", "0.0000", "-"}};
+    const Caso casos[] = {{"-9999", todas}, {"0", {todas[0], todas[1], todas[3]}}, {"1", {todas[1]}}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.gpdDe);
+        f.gpdDe = QLatin1String(c.gpdDe);
+        EXPECT_EQ(LerAmbos(conexao(), SqlPesagens(f, 1), {"ID_ANIMAL", "DATA", "PESO", "GPD", "DIAS"}, texto),
+                  c.linhas);
+        QList<QStringList> resumo;
+        for (const QStringList &l : c.linhas)
+            resumo << l.mid(0, 3);
+        EXPECT_EQ(LerAmbos(conexao(), SqlPesagens(f, 2), {"ID_ANIMAL", "DATA", "PESO"}, texto), resumo);
+    }
+}
+
+} // namespace
