@@ -186,6 +186,9 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
             q.definirValor(QStringLiteral("FG_ID_LOTE_INICIAL"), q.valor(QStringLiteral("FG_ID_LOTE")));
     };
     qrANI->depoisDeGravar = [this](Consulta &) { atualizarQuantidade(); };
+    // Deaths, exits, entries, moves and downloads change the animals through
+    // routines of their own: the count follows them as well.
+    QObject::connect(qrANI, &Consulta::alteradaFora, this, [this] { atualizarQuantidade(); });
 
     // ---- reference tables ---------------------------------------------------
     for (const Referencia &r : referencias) {

@@ -82,8 +82,10 @@ public:
     // The login farm's live count read again, without the day's count row
     // (a read-only farm counts its animals all the same).
     bool atualizarQuantidade();
-    // Called after each post of qrANI with the fresh count: the main window
-    // writes its status panel and lays itself out again.
+    // Called after each post of qrANI, and after every stored action whose
+    // routines changed animals (Consulta::alteradaFora), with the fresh
+    // count: the main window writes its status panel and lays itself out
+    // again.
     std::function<void(int quantidade)> aoAtualizarQuantidade;
 
     // Finds an existing window by class name (the window registry); null

@@ -177,6 +177,22 @@ TEST_F(PrevisoesFazenda, CalvingOnThePeriodsLastDayIsInADayLaterIsOut)
               (QStringList{"RELATÓRIO DE PREVISÃO DE PARTOS"}));    ExpectPdf(m);
 }
 
+// One calving per cow: of two pregnant coverings (a cow served again while
+// diagnosed pregnant, the earlier one never calved) the forecast takes her
+// latest.
+TEST_F(PrevisoesFazenda, OneCalvingPerCowFromHerLatestPregnantCovering)
+{
+    cobertura(1, "2023-06-01", '2');
+    TipoPrevisaoPartos partos;
+    ExecucaoRelatorio e = execucao({D("2024-01-01"), D("2024-12-31"), 1});
+    Consulta q(bd.nomeConexao());
+    abrir(partos, e, q);
+    partos.hoje = D("2024-01-01");
+    partos.preencher(e, q);
+    EXPECT_EQ(coluna(partos.grade, 1), (QStringList{"V001", "V002", "V003"}));
+    EXPECT_EQ(partos.grade[1][4], QStringLiteral("30/06/2024"));
+}
+
 TEST_F(PrevisoesFazenda, CowWithoutBreedTakesBreed99OrTwoHundredAndSixtyDays)
 {
     auto partosNoPeriodo = [&] {
