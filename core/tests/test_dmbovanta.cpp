@@ -1,11 +1,13 @@
 #include "tests/support/bancoteste.h"
 #include "core/dados/dmbovanta.h"
+#include "core/dados/consulta.h"
 #include "core/base/variaveis.h"
 #include "core/dados/transacao.h"
 #include "core/regras/movimentacoes.h"
 #include "core/regras/saidarebanho.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
@@ -269,12 +271,15 @@ TEST_F(DmBovantaTest, TheStatusCountFollowsTheWritesOfTheLeavingService)
     dm.aoAtualizarQuantidade = [&](int n) { contagens << n; };
     ServicoSaidaRebanho saidas(banco.banco());
     const auto naTransacao = [&](bool confirmar, const std::function<bool()> &escrever) {
-        Transacao t(banco.nomeConexao());
-        ASSERT_TRUE(escrever());
-        if (confirmar)
-            ASSERT_TRUE(t.confirmar());
-        else
-            t.desfazer();
+        {
+            Transacao t(banco.nomeConexao());
+            ASSERT_TRUE(escrever());
+            if (confirmar)
+                ASSERT_TRUE(t.confirmar());
+            else
+                t.desfazer();
+        }
+        QCoreApplication::processEvents();
     };
     SaidaRebanho morte;
     morte.animal = 1;
@@ -291,6 +296,12 @@ TEST_F(DmBovantaTest, TheStatusCountFollowsTheWritesOfTheLeavingService)
     const MovimentoExterno volta{2, 'E', QDate(2026, 3, 23), QTime(), 2, 1, QVariant(), QVariant()};
     naTransacao(true, [&] { return saidas.registrarMovimentoExterno(volta, 0, 1).ok(); });
     EXPECT_EQ(contagens, (QList<int>{4, 3, 4}));
+
+    // A routine that renames many animals outside a transaction: one count.
+    for (int id = 1; id <= 5; ++id)
+        Consulta::linhaAlteradaFora(banco.nomeConexao(), u"ANIMAIS"_qs, id);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(contagens, (QList<int>{4, 3, 4, 4}));
     IdFazenda = 0;
 }
 
