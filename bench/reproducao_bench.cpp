@@ -11,8 +11,9 @@
 // model held whole), beside the raw read of the rows it reads, the two
 // sides taking turns at going first, round by round. The raw reads (prepared
 // QSqlQuery, bound by name, every value read): the evaluation's calvings and
-// positive diagnoses and the forecast's pregnant coverings through the
-// reports' own statements; the bull follow-up's own statement (the bulls of
+// positive diagnoses through the report's own statement, the forecast's
+// pregnant coverings with their cow through a plain join; the bull
+// follow-up's own statement (the bulls of
 // the period, in order) and its covering rows (every covering of the period
 // with its bull) through a plain join, without the bull's counts; the
 // history's covering rows with their cow, and the
@@ -88,10 +89,14 @@ int main(int argc, char **argv)
     e.estilo = 1;
 
     TipoAvaliacaoFemeas avaliacao;
-    TipoPrevisaoPartos partos;
     TipoAcompanhamentoMachos machos;
     const SqlRelatorio sqlAvaliacao = avaliacao.montarSql(e);
-    const SqlRelatorio sqlPartos = partos.montarSql(e);
+    // The forecast's floor: the pregnant coverings with their cow, a plain
+    // join (the report takes one per cow, her latest, and counts her
+    // calvings and her breed's gestation itself).
+    const QString sqlCoberturasPrenhes = QStringLiteral(
+        "SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, C.DATA, C.CONTROLE, A.FG_ID_CATEGORIA, A.FG_ID_RACA "
+        "FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = C.FG_ID_ANIMAL WHERE C.CONTROLE = '2'");
     const SqlRelatorio sqlTouros = machos.montarSql(e);
     const QString sqlDiagnosticos =
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'");
@@ -183,7 +188,7 @@ int main(int argc, char **argv)
                         m.linhas = LerDireto(bd, sqlAvaliacao.texto(), sqlAvaliacao.parametros).linhas;
                         LerDireto(bd, sqlDiagnosticos);
                     } else if (nome == QLatin1String("PARTOS")) {
-                        m.linhas = LerDireto(bd, sqlPartos.texto(), sqlPartos.parametros).linhas;
+                        m.linhas = LerDireto(bd, sqlCoberturasPrenhes).linhas;
                     } else if (nome == QLatin1String("REPRODUCAO")) {
                         m.linhas = LerDireto(bd, sqlCoberturasVacas, periodo).linhas;
                         LerDireto(bd, sqlPartosPeriodo, periodo);

@@ -17,6 +17,48 @@ namespace {
 
 constexpr auto falhou = FalhaDaGravacao<ResultadoMovimentoExterno>;
 
+// A new entry or exit: written by the herd's leaving service, which reads
+// the animal again first (another desk may have moved it since the window
+// offered it); the window's row is then dropped and the list shows the
+// stored one.
+ResultadoMovimentoExterno gravarNovo(Consulta &qrEXT, Transacao &t, const ResumoMovimentoExterno &este, int animal,
+                                     int idFazenda)
+{
+    ResultadoMovimentoExterno r;
+    const bool entrada = este.tipo == u'E';
+    const QVariant fazenda = idFazenda > 0 ? QVariant(idFazenda) : QVariant();
+    const QVariant lugar = qrEXT.valor(entrada ? QStringLiteral("FG_ID_ORIGEM") : QStringLiteral("FG_ID_DESTINO"));
+    const MovimentoExterno e = MovimentoExternoAnimal(animal, entrada, lugar, fazenda, este.data, este.hora,
+                                                      qrEXT.valor(QStringLiteral("FG_ID_SESSAO")),
+                                                      qrEXT.valor(QStringLiteral("FG_ID_GTA")));
+    QSqlDatabase banco = qrEXT.banco();
+    const ResultadoMovimentoFazenda s = ServicoSaidaRebanho(banco).registrarMovimentoExterno(e, este.id, idFazenda);
+    if (s.recusa) {
+        t.desfazer();
+        r.recusa = s.recusa;
+        r.animal = s.texto;
+        return r;
+    }
+    if (!s.erro.isEmpty())
+        return falhou(QSqlError(QString(), s.erro, QSqlError::UnknownError));
+    ComandoBD a(banco);
+    QSqlError erro;
+    if (!LerLinhaAnimal(a, QStringLiteral("DATA_REIDENTIFICACAO, FG_ID_FAZENDA"), animal, erro))
+        return falhou(erro);
+    r.reidentificacao = a.value(0).toDate();
+    r.fazenda = IdOuNulo(a.value(1));
+    a.finish();
+    if (!t.confirmar())
+        return falhou(t.erro());
+    r.gravado = true;
+    // The window's row was never posted: the list reads the stored one.
+    const int id = este.id;
+    qrEXT.cancelar();
+    if (qrEXT.atualizar() && id > 0)
+        qrEXT.localizar(QStringLiteral("ID_MOV"), id);
+    return r;
+}
+
 } // namespace
 
 bool MovimentoExternoPosterior(const ResumoMovimentoExterno &a, const ResumoMovimentoExterno &b)
@@ -93,20 +135,8 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     Transacao t(qrEXT.conexao());
     if (!t.ativa())
         return falhou(t.erro());
-    // A new exit of an animal another desk took off the farm (or out of
-    // the herd) since the window offered it, read again here.
-    if (qrEXT.estado() == Consulta::Inserindo) {
-        QString texto;
-        const auto recusa = ServicoSaidaRebanho(qrEXT.banco())
-                                .recusaSaidaFazenda(animal.toInt(), entrada ? QVariant() : QVariant(idFazenda), texto,
-                                                    &r.animal);
-        if (!recusa)
-            return falhou(QSqlError(QString(), texto, QSqlError::UnknownError));
-        if (*recusa) {
-            r.recusa = *recusa;
-            return r;
-        }
-    }
+    if (qrEXT.estado() == Consulta::Inserindo)
+        return gravarNovo(qrEXT, t, este, animal.toInt(), idFazenda);
     if (!qrEXT.definirValor(QStringLiteral("TIPO"), QString(este.tipo))
         || !qrEXT.definirValor(entrada ? QStringLiteral("FG_ID_DESTINO") : QStringLiteral("FG_ID_ORIGEM"),
                                idFazenda > 0 ? QVariant(idFazenda) : QVariant(QMetaType(QMetaType::Int))))
@@ -149,6 +179,7 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     u.bindValue(QStringLiteral(":P02"), animal.toInt());
     if (!u.exec())
         return falhou(u.lastError());
+    Consulta::linhaAlteradaFora(banco.connectionName(), QStringLiteral("ANIMAIS"), animal.toInt());
 
     if (!GravarEConfirmar(qrEXT, t, erro))
         return falhou(erro);
@@ -156,23 +187,23 @@ ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda)
     return r;
 }
 
-bool ExcluirMovimentoExterno(Consulta &qrEXT, int idFazenda, QString &erro)
+ResultadoMovimentoFazenda ExcluirMovimentoExterno(Consulta &qrEXT, int idFazenda)
 {
+    ResultadoMovimentoFazenda r;
     const int id = qrEXT.valor(QStringLiteral("ID_MOV")).toInt();
     Transacao t(qrEXT.conexao());
     if (!t.ativa()) {
-        erro = TextoErroBD(t.erro());
-        return false;
+        r.erro = TextoErroBD(t.erro());
+        return r;
     }
-    if (!ServicoSaidaRebanho(qrEXT.banco()).desfazerMovimentoExterno(id, idFazenda, erro)) {
+    r = ServicoSaidaRebanho(qrEXT.banco()).desfazerMovimentoExterno(id, idFazenda);
+    if (!r.ok()) {
         t.desfazer();
-        return false;
+        return r;
     }
-    if (!t.confirmar()) {
-        erro = TextoErroBD(t.erro());
-        return false;
-    }
-    return true;
+    if (!t.confirmar())
+        r.erro = TextoErroBD(t.erro());
+    return r;
 }
 
 } // namespace bovanta

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include "core/regras/saidarebanho.h"
+
 namespace bovanta {
 
 class Consulta;
@@ -58,16 +60,24 @@ struct ResultadoMovimentoExterno
 
 // Saves the movement of qrEXT (inserting or editing; TIPO 'E' or 'S'). Refusals:
 // no animal (11), an entry without origin (254), an exit without destination
-// (255), no date (12); then, read inside the save's transaction, a new entry
-// or exit of an animal out of the herd (MensagemForaDoRebanho) and a new exit
-// of an animal no longer on the login farm (MensagemForaDaFazenda). The other end becomes the login farm. The row is
-// posted last, so after a failure the data set holds the user's values.
+// (255), no date (12). A new movement is written by the herd's leaving
+// service (ServicoSaidaRebanho::registrarMovimentoExterno), which reads the
+// animal again inside the save's transaction and refuses an entry or exit
+// of an animal out of the herd (MensagemForaDoRebanho), an entry of an
+// animal already on the login farm (MensagemJaNaFazenda) and an exit of an
+// animal no longer on it (MensagemForaDaFazenda); the data set's row is then
+// dropped and the list read again on the stored one (after a refusal or a
+// failure it holds the user's values). An edited movement (its other end,
+// its guide) is posted over the version read, last. The other end becomes
+// the login farm.
 ResultadoMovimentoExterno GravarMovimentoExterno(Consulta &qrEXT, int idFazenda);
 
 // Deletes the current movement of qrEXT in one transaction, undone on the
 // animal (ServicoSaidaRebanho::desfazerMovimentoExterno: its farm follows
-// the movements that remain, a leaving's exit brings it back). False with
-// erro on a database error, nothing changed.
-bool ExcluirMovimentoExterno(Consulta &qrEXT, int idFazenda, QString &erro);
+// the movements that remain, a leaving's exit brings it back). A movement
+// a later entry or exit of the animal rests on is refused
+// (MensagemMovimentoPosterior, the later one in texto); erro on a database
+// error. Nothing changed unless ok().
+ResultadoMovimentoFazenda ExcluirMovimentoExterno(Consulta &qrEXT, int idFazenda);
 
 } // namespace bovanta

@@ -163,8 +163,8 @@ bool TfmCAD_MOV_ENT_SAI::gravar()
     if (CancelandoEdicao || !qrEXT->editando() || !campos()->validar())
         return false;
     const ResultadoMovimentoExterno r = GravarMovimentoExterno(*qrEXT, IdFazenda);
-    if (r.recusa == MensagemForaDoRebanho || r.recusa == MensagemForaDaFazenda) {
-        // Another desk recorded the animal's exit or death since it was picked.
+    if (r.recusa == MensagemForaDoRebanho || r.recusa == MensagemForaDaFazenda || r.recusa == MensagemJaNaFazenda) {
+        // Another desk moved the animal, or recorded its death, since it was picked.
         MostrarMensagem(false, r.recusa, r.animal);
         cbANI->setFocus();
         return false;
@@ -347,10 +347,12 @@ void TfmMOVIMENTACAO_CURRAL::excluir()
         return;
     // The movement is undone on the animal: its farm follows the movements
     // that remain (the re-identification date stays as it is).
-    QString erro;
     aguardandoExclusao([&] {
-        if (!ExcluirMovimentoExterno(*qrEXT, IdFazenda, erro))
-            mostrarFalhaExclusao(0, erro);
+        const ResultadoMovimentoFazenda r = ExcluirMovimentoExterno(*qrEXT, IdFazenda);
+        if (r.recusa)
+            MostrarMensagem(false, r.recusa, r.texto);
+        else if (!r.erro.isEmpty())
+            mostrarFalhaExclusao(0, r.erro);
     });
     reabrir();
     btEXC->setEnabled(true);

@@ -42,14 +42,26 @@ std::optional<FatosCobertura> LerFatosCobertura(QSqlDatabase banco, int animal, 
     ComandoBD q(banco);
     if (!ExecutarComValores(
             q,
-            QStringLiteral("SELECT DATA_NASCIMENTO, (SELECT MAX(DATA) FROM PARTOS WHERE FG_ID_ANIMAL = :P00) "
-                           "FROM ANIMAIS WHERE ID_ANIMAL = :P00"),
+            // An abortion left behind by its covering's delete (rows of
+            // older versions) does not hold back a covering at that date.
+            QStringLiteral("SELECT DATA_NASCIMENTO, (SELECT MAX(P.DATA) FROM PARTOS P WHERE P.FG_ID_ANIMAL = :P00 "
+                           "AND (P.FG_ID_TIPO_PARTO IS DISTINCT FROM %1 OR P.DATA_COBERTURA IS NULL OR EXISTS "
+                           "(SELECT 1 FROM COBERTURAS C WHERE C.FG_ID_ANIMAL = P.FG_ID_ANIMAL "
+                           "AND C.DATA = P.DATA_COBERTURA))) "
+                           "FROM ANIMAIS WHERE ID_ANIMAL = :P00")
+                .arg(TipoPartoAborto),
             {animal}, erro))
         return std::nullopt;
     if (q.next()) {
         f.nascimento = q.value(0).toDate();
         f.ultimoParto = q.value(1).toDate();
     }
+    q.finish();
+    if (!ExecutarComValores(q, QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND CONTROLE = '%1'")
+                                   .arg(QLatin1Char(ControlePrenhe)),
+                            {animal}, erro))
+        return std::nullopt;
+    f.prenhe = q.next() && q.value(0).toInt() > 0;
     q.finish();
 
     if (!GuardarLeitura(f.aberta, LerCoberturaAberta(banco, animal, erro)))
@@ -110,6 +122,7 @@ VerificacaoDataCobertura VerificarDataCobertura(const FatosCobertura &f, const Q
         v.recusa = 115;
         return v;
     }
+    v.perguntarPrenhe = f.prenhe;
     if (f.aberta.existe) {
         v.perguntarRepeticao = true;
         v.numeracao.numero = f.aberta.numero + 1;

@@ -36,6 +36,7 @@ struct FatosCobertura
     CoberturaAberta aberta;       // her open covering, if any
     CoberturaAnterior anterior;   // her latest covering
     ParametrosReproducao parametros;
+    bool prenhe = false;          // a covering of hers is pregnant ('2')
 };
 
 // Reads the facts of a female (0: none, only the farm parameters). Nothing
@@ -66,6 +67,8 @@ struct VerificacaoDataCobertura
 {
     unsigned recusa = 0;
     bool perguntarRepeticao = false;   // message 53: Yes keeps numeracao, No drops the female
+    // Message 1074 (asked first): the female is diagnosed pregnant; No drops her.
+    bool perguntarPrenhe = false;
     NumeracaoCobertura numeracao;
 };
 VerificacaoDataCobertura VerificarDataCobertura(const FatosCobertura &f, const QDate &data);

@@ -220,6 +220,22 @@ bool GravarParto(Consulta &partos, const PartoAGravar &p, QSqlError *erro, bool 
         }
     }
 
+    // The covering it names was read when the date was typed: another desk
+    // may have deleted it since.
+    if (!p.estimada && p.dataCobertura.isValid() && p.mae > 0) {
+        ComandoBD q(banco);
+        if (!ExecutarComValores(q, QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"),
+                                {p.mae, p.dataCobertura})
+            || !q.next())
+            return desfazer(q.lastError());
+        if (q.value(0).toInt() == 0) {
+            t.desfazer();
+            if (recusa)
+                *recusa = MensagemCoberturaExcluida;
+            return falha(QSqlError(QString(), TextoMensagemErro(MensagemCoberturaExcluida), QSqlError::StatementError));
+        }
+    }
+
     if (!partos.gravar()) {
         if (erroDaLinha)
             *erroDaLinha = true;

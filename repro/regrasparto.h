@@ -138,7 +138,9 @@ inline constexpr unsigned MensagemPartoDeOutraMesa = 1023;
 // transaction. The dam's births are counted again inside the transaction:
 // a row whose NROPARTO is no longer her count + 1 (another desk recorded a
 // birth or abortion of her since she was chosen) is refused with
-// MensagemPartoDeOutraMesa in `recusa`, nothing written. False when
+// MensagemPartoDeOutraMesa in `recusa`, nothing written; so is one whose
+// covering (not an estimated one) another desk deleted since it was read
+// (MensagemCoberturaExcluida). False when
 // anything failed: nothing is written, the row is again being inserted
 // with the values it had, erro tells why and erroDaLinha says whether the
 // row's own post failed (its error is then partos.ultimoErro() as well).

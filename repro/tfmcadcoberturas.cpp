@@ -491,7 +491,10 @@ bool TfmCADCOBERTURAS::sairData()
         edDTCOB1->setFocus();
         return false;
     }
-    if (v.perguntarRepeticao && MostrarMensagem(true, 53) != RespostaSim) {
+    // A pregnant female is served only when the user says so (her pregnant
+    // covering stays pregnant); then a repeat on an open covering is asked.
+    if ((v.perguntarPrenhe && MostrarMensagem(true, 1074) != RespostaSim)
+        || (v.perguntarRepeticao && MostrarMensagem(true, 53) != RespostaSim)) {
         qrCOB->definirValor(QStringLiteral("FG_ID_ANIMAL"), QVariant());
         m_numeracao = NumeracaoCobertura{};
         m_dataVerificada = QDate();

@@ -1023,11 +1023,12 @@ TEST_F(DuasBaixas, CartoesRegistradosPelaVerificacaoNasDuasFormasDeBrinco)
 }
 
 // A covering written by a download and deleted in the reproduction entry,
-// on both paths, with a restart in between. The new path closes the cow's
-// earlier covering whatever it was (open, diagnosed empty or pregnant).
-// Deleting the new covering gives the earlier one back as it was (as its own
-// diagnoses say); the same file applied again after the restart writes the
-// covering once more, once; deleted again, the earlier one is as it was.
+// on both paths, with a restart in between. The new covering closes the
+// cow's open covering; one diagnosed pregnant stays pregnant (a new service
+// closes only an open covering). Deleting the new covering gives the
+// earlier one back as it was (as its own diagnoses say); the same file
+// applied again after the restart writes the covering once more, once;
+// deleted again, the earlier one is as it was.
 TEST_F(DuasBaixas, CoberturaDaBaixaExcluidaNaReproducaoDevolveAAnterior)
 {
     const QList<Cartao> cartoes{{104, tarefa::Cobertura, 500, "TOURO1", 0}};
@@ -1066,16 +1067,17 @@ TEST_F(DuasBaixas, CoberturaDaBaixaExcluidaNaReproducaoDevolveAAnterior)
         aplicarRevisaoNomeada(banco.banco());
     };
     // The day's coverings, open; on both paths the earlier one is empty
-    // now, a covering followed by another. The new path numbers the new one
-    // after it; the older path follows only an open one, and starts a new
-    // series after a diagnosed one.
+    // now, a covering followed by another, unless it is pregnant. The new
+    // path numbers the new one after it; the older path follows only an open
+    // one, and starts a new series after a diagnosed one.
     const QString d = Dia.toString(Qt::ISODate);
     const auto escritas = [&](bool novoCaminho) {
         QStringList r;
         for (const QString &linha : antes) {
             const QStringList c = linha.split(QLatin1Char('|'));
             const bool segue = novoCaminho || c[3] == QLatin1String("0");
-            r << QStringLiteral("%1|%2|%3|1").arg(c[0], c[1], c[2])
+            const QString anterior = c[3] == QLatin1String("2") ? c[3] : QStringLiteral("1");
+            r << QStringLiteral("%1|%2|%3|%4").arg(c[0], c[1], c[2], anterior)
               << QStringLiteral("%1|%2|%3|0").arg(c[0], d, segue ? QStringLiteral("2") : QStringLiteral("1"));
         }
         return r;

@@ -315,6 +315,10 @@ signals:
     // Reading rows failed after the open succeeded (a window of rows, the
     // rest of the keys, the re-read of a saved row); ultimoErro() is set.
     void erroAoBuscar(const QSqlError &erro);
+    // A routine changed rows of this data set's table through statements of
+    // its own (linhaAlteradaFora), and they are stored: once per action,
+    // after the rows held were read again.
+    void alteradaFora();
 
 private:
     bool abrirUmaVez();

@@ -809,13 +809,16 @@ void Consulta::fimDaTransacao(const QString &conexao, bool confirmada)
             }
         }
     }
-    QList<QPointer<Consulta>> reabrir;
+    QList<QPointer<Consulta>> reabrir, avisar;
     for (const ToqueRegistrado &t : feitos) {
         if (t.tipo < 0) {
             const QSet<Consulta *> todas = ConsultasVivas();
             for (Consulta *c : todas)
-                if (NomeConexao(c->m_conexao) == NomeConexao(conexao) && c->m_tabela == t.tabela)
+                if (NomeConexao(c->m_conexao) == NomeConexao(conexao) && c->m_tabela == t.tabela) {
                     c->voltarAoArmazenado(t.chave);
+                    if (confirmada && !avisar.contains(c))
+                        avisar << c;
+                }
         } else if (!confirmada && t.dono && !retomadas.contains(t.dono.data())) {
             // Rolled back: the buffer shows what the database holds.
             if (t.tipo == int(Toque::Gravada))
@@ -827,6 +830,10 @@ void Consulta::fimDaTransacao(const QString &conexao, bool confirmada)
     for (const QPointer<Consulta> &c : std::as_const(reabrir))
         if (c && c->ativa() && !c->editando())
             c->atualizar();
+    // Once per data set, however many of its rows the action changed.
+    for (const QPointer<Consulta> &c : std::as_const(avisar))
+        if (c)
+            emit c->alteradaFora();
 }
 
 void Consulta::linhaAlteradaFora(const QString &conexao, const QString &tabela, const QVariant &chave)
@@ -840,8 +847,10 @@ void Consulta::linhaAlteradaFora(const QString &conexao, const QString &tabela, 
     }
     const QSet<Consulta *> todas = ConsultasVivas();
     for (Consulta *c : todas)
-        if (NomeConexao(c->m_conexao) == NomeConexao(conexao) && c->m_tabela == t)
+        if (NomeConexao(c->m_conexao) == NomeConexao(conexao) && c->m_tabela == t) {
             c->voltarAoArmazenado(chave);
+            emit c->alteradaFora();
+        }
 }
 
 } // namespace bovanta

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSqlError>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QWidget>
 
@@ -186,6 +187,18 @@ TdmBovanta::TdmBovanta(const QString &conexao, QObject *pai)
             q.definirValor(QStringLiteral("FG_ID_LOTE_INICIAL"), q.valor(QStringLiteral("FG_ID_LOTE")));
     };
     qrANI->depoisDeGravar = [this](Consulta &) { atualizarQuantidade(); };
+    // Deaths, exits, entries, moves and downloads change the animals through
+    // routines of their own: the count follows them as well, read once when
+    // the event loop comes back, however many animals a routine changed.
+    QObject::connect(qrANI, &Consulta::alteradaFora, this, [this] {
+        if (m_recontagemPendente)
+            return;
+        m_recontagemPendente = true;
+        QTimer::singleShot(0, this, [this] {
+            m_recontagemPendente = false;
+            atualizarQuantidade();
+        });
+    });
 
     // ---- reference tables ---------------------------------------------------
     for (const Referencia &r : referencias) {

@@ -82,8 +82,10 @@ public:
     // The login farm's live count read again, without the day's count row
     // (a read-only farm counts its animals all the same).
     bool atualizarQuantidade();
-    // Called after each post of qrANI with the fresh count: the main window
-    // writes its status panel and lays itself out again.
+    // Called after each post of qrANI, and once the event loop comes back
+    // after stored actions whose routines changed animals
+    // (Consulta::alteradaFora), with the fresh count: the main window writes its status panel and lays itself out
+    // again.
     std::function<void(int quantidade)> aoAtualizarQuantidade;
 
     // Finds an existing window by class name (the window registry); null
@@ -107,6 +109,7 @@ private:
     int m_fazendaQtd = 0;
     int m_quantidade = 0;
     std::optional<bool> m_contagemMantida;   // QTD_VIVOS exists on this connection's database
+    bool m_recontagemPendente = false;       // a count after changes made elsewhere is due
 };
 
 // The program's one instance (set by whoever creates it).

@@ -421,6 +421,26 @@ bool ServicoCoberturas::GravarDiagnostico(const DiagnosticoAGravar &d,
             transacao.desfazer();
             return falha(TextoMensagemErro(MensagemCoberturaEncerrada));
         }
+        q.finish();
+        // ... or deleted it: the diagnosis would name no covering.
+        if (!consultar(q, QStringLiteral("SELECT COUNT(*) FROM COBERTURAS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"),
+                       {d.animal, dataOuNulo(d.dataCobertura)}))
+            return false;
+        if (!q.next() || q.value(0).toInt() == 0) {
+            transacao.desfazer();
+            return falha(TextoMensagemErro(MensagemCoberturaExcluida));
+        }
+    }
+    if (d.conferirCobertura && d.data.isValid()) {
+        // Another desk may have recorded this female's diagnosis of the day.
+        ComandoBD q(banco_);
+        if (!consultar(q, QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS WHERE FG_ID_ANIMAL = :P00 AND DATA = :P01"),
+                       {d.animal, dataOuNulo(d.data)}))
+            return false;
+        if (q.next() && q.value(0).toInt() > 0) {
+            transacao.desfazer();
+            return falha(TextoMensagemErro(MensagemDiagnosticoDeOutraMesa));
+        }
     }
     if (d.estimada) {
         if (!RegistrarDiagnosticoEstimado(d.animal, d.dataCobertura, d.prenhe, d.data, d.touro, d.sessao))
@@ -629,15 +649,19 @@ ResultadoExclusao ServicoCoberturas::ExcluirCobertura(int idCobertura)
                 return false;
             animal = q.value(0).toInt();
         }
-        // Its diagnoses go with it, unless another covering of the female
-        // has the same date: the date then names that one.
-        if (!ApagarLinha(banco_,
-                         QStringLiteral("DELETE FROM DIAGNOSTICOS D WHERE D.FG_ID_ANIMAL = "
-                                        "(SELECT C.FG_ID_ANIMAL FROM COBERTURAS C WHERE C.ID_COBERTURA = :P00) "
-                                        "AND D.DATA_COBERTURA = (SELECT C.DATA FROM COBERTURAS C WHERE C.ID_COBERTURA = :P01) "
-                                        "AND NOT EXISTS (SELECT 1 FROM COBERTURAS O WHERE O.FG_ID_ANIMAL = D.FG_ID_ANIMAL "
-                                        "AND O.DATA = D.DATA_COBERTURA AND O.ID_COBERTURA <> :P02)"),
-                         {idCobertura, idCobertura, idCobertura}, r))
+        // Its diagnoses and its abortion go with it, unless another covering
+        // of the female has the same date: the date then names that one.
+        const QString seus = QStringLiteral(
+            " WHERE D.FG_ID_ANIMAL = (SELECT C.FG_ID_ANIMAL FROM COBERTURAS C WHERE C.ID_COBERTURA = :P00) "
+            "AND D.DATA_COBERTURA = (SELECT C.DATA FROM COBERTURAS C WHERE C.ID_COBERTURA = :P01) "
+            "AND NOT EXISTS (SELECT 1 FROM COBERTURAS O WHERE O.FG_ID_ANIMAL = D.FG_ID_ANIMAL "
+            "AND O.DATA = D.DATA_COBERTURA AND O.ID_COBERTURA <> :P02)");
+        if (!ApagarLinha(banco_, QStringLiteral("DELETE FROM DIAGNOSTICOS D") + seus,
+                         {idCobertura, idCobertura, idCobertura}, r)
+            || !ApagarLinha(banco_,
+                            QStringLiteral("DELETE FROM PARTOS D") + seus
+                                + QStringLiteral(" AND D.FG_ID_TIPO_PARTO = %1").arg(TipoPartoAborto),
+                            {idCobertura, idCobertura, idCobertura}, r))
             return false;
         if (!ApagarLinha(banco_, QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = :P00"), {idCobertura}, r))
             return false;
@@ -768,18 +792,30 @@ std::optional<int> ServicoCoberturas::AcertarEstadoCoberturas(int animal)
         while (q.next())
             linhas.append({q.value(0).toInt(), q.value(1).toDate(), q.value(2).toString().trimmed()});
     }
+    // Whether a covering after position i is judged (a diagnosis, a birth
+    // or an abortion names it): a pregnancy of an earlier covering is then
+    // over.
+    QList<bool> julgadaDepois(linhas.size() + 1, false);
+    for (qsizetype i = linhas.size() - 1; i >= 0; --i) {
+        const QDate data = linhas.at(i).data;
+        julgadaDepois[i] = julgadaDepois[i + 1]
+                           || (data.isValid() && (desfecho.contains(data) || diagnostico.contains(data)));
+    }
     int mudadas = 0;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const Linha &c = linhas.at(i);
         const bool seguida = i + 1 < linhas.size();
         const bool nomeada = c.data.isValid() && (!seguida || linhas.at(i + 1).data != c.data);
+        const char julgamento = nomeada ? diagnostico.value(c.data, ControleAberta) : ControleAberta;
         char controle = ControleAberta;
         if (nomeada && desfecho.contains(c.data))
             controle = desfecho.value(c.data);
+        else if (julgamento == ControlePrenhe && !julgadaDepois.at(i + 1))
+            controle = ControlePrenhe;   // a new service closes only an open covering
         else if (seguida)
             controle = ControleVazia;
-        else if (nomeada && diagnostico.contains(c.data))
-            controle = diagnostico.value(c.data);
+        else
+            controle = julgamento;
         if (c.controle == codigo(controle))
             continue;
         ComandoBD u(banco_);

@@ -127,6 +127,12 @@ struct DiagnosticoAGravar
 // female after her date was typed: the covering shown is closed", nothing
 // was saved.
 inline constexpr unsigned MensagemCoberturaEncerrada = 1024;
+// "Another user deleted the covering this diagnosis, birth or abortion
+// refers to after it was shown": nothing was saved.
+inline constexpr unsigned MensagemCoberturaExcluida = 1070;
+// "Another user recorded a diagnosis of this female on this date after it
+// was typed": nothing was saved.
+inline constexpr unsigned MensagemDiagnosticoDeOutraMesa = 1071;
 
 class ServicoCoberturas
 {
@@ -234,7 +240,9 @@ public:
     // The whole save of a diagnosis, in one transaction: with conferirCobertura
     // the judged covering is read first, and one that calved, aborted or has a
     // later covering of the female (another desk) refuses the save with
-    // MensagemCoberturaEncerrada (as TextoMensagemErro in ultimoErro()); with an estimated
+    // MensagemCoberturaEncerrada, one that is gone with MensagemCoberturaExcluida,
+    // and a diagnosis of the female already on that date with
+    // MensagemDiagnosticoDeOutraMesa (as TextoMensagemErro in ultimoErro()); with an estimated
     // covering, that covering is inserted and the covering of the female's
     // latest earlier diagnosis becomes '1'; otherwise the judged covering
     // becomes '2' or '1'. Then gravarLinha posts the diagnosis row (false with
@@ -261,9 +269,12 @@ public:
     // Works out CONTROLE of every covering of the female from her own rows
     // and writes the ones that differ: a covering a birth names is calved
     // ('3'), one an abortion (birth type 8) names is aborted ('4'); else one
-    // followed by another covering of hers (a later date, or the same date
-    // higher in the series) is empty ('1'); else its latest diagnosis
-    // decides, pregnant ('2') or empty ('1'); else it is open ('0'). A
+    // whose latest diagnosis is pregnant stays pregnant ('2') while no later
+    // covering of hers is judged (diagnosed, calved or aborted): a new
+    // service closes only an open covering; else one followed by another
+    // covering of hers (a later date, or the same date higher in the series)
+    // is empty ('1'); else its latest diagnosis decides, pregnant ('2') or
+    // empty ('1'); else it is open ('0'). A
     // birth, abortion or diagnosis names a covering by its date: of two on
     // one date, the one higher in the series. Called after every write or
     // delete of a covering, diagnosis, birth or abortion, by the windows and
@@ -275,8 +286,9 @@ public:
     // later, 224 when it is pregnant ('2'), 44 when calved ('3'); 62 when the
     // row no longer exists; 0 when it may be deleted.
     std::optional<unsigned> RecusaExcluirCobertura(int idCobertura);
-    // Deletes a covering (refusals as above) with its diagnoses (unless
-    // another covering of the female shares its date and so keeps them);
+    // Deletes a covering (refusals as above) with its diagnoses and its
+    // abortion (unless another covering of the female shares its date and so
+    // keeps them);
     // then the female's coverings follow their records again
     // (AcertarEstadoCoberturas): the covering it had closed reopens, one that
     // calved or aborted stays so.

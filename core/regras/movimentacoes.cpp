@@ -184,7 +184,7 @@ bool ServicoMovimentacoes::copiarPesagem(const CopiaPesagem &c, bool *copiada)
     return true;
 }
 
-std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const MovimentoExterno &e)
+std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const MovimentoExterno &e, int idDado)
 {
     if (!emTransacao())
         return std::nullopt;
@@ -192,13 +192,16 @@ std::optional<int> ServicoMovimentacoes::inserirMovimentoExterno(const Movimento
         falha(TextoIdioma(1363));
         return std::nullopt;
     }
-    QString erroGerador;
-    const auto gerado = ProximoValorGerador(m_banco, "GEN_MOV_EXT", &erroGerador);
-    if (!gerado) {
-        falha(erroGerador);
-        return std::nullopt;
+    int id = idDado;
+    if (id <= 0) {
+        QString erroGerador;
+        const auto gerado = ProximoValorGerador(m_banco, "GEN_MOV_EXT", &erroGerador);
+        if (!gerado) {
+            falha(erroGerador);
+            return std::nullopt;
+        }
+        id = *gerado;
     }
-    const int id = *gerado;
     ComandoBD q(m_banco);
     if (!executar(q,
                   QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, DATA, HORA, "

@@ -136,8 +136,9 @@ public:
     // nothing is added (copiada false). False on a database error.
     bool copiarPesagem(const CopiaPesagem &c, bool *copiada = nullptr);
 
-    // Inserts an entry or exit row (key from GEN_MOV_EXT); gives the key.
-    std::optional<int> inserirMovimentoExterno(const MovimentoExterno &e);
+    // Inserts an entry or exit row (key `id`, or from GEN_MOV_EXT when 0);
+    // gives the key.
+    std::optional<int> inserirMovimentoExterno(const MovimentoExterno &e, int id = 0);
     // The animal's farm after its entries and exits changed: its latest
     // external movement (by date, time, then key) decides, as
     // FazendaAposMovimentoExterno says. An animal without external

@@ -314,8 +314,17 @@ bool ServicoSaidaRebanho::redatarSaida(int animal, const QDate &data, const QTim
     return true;
 }
 
-bool ServicoSaidaRebanho::desfazerMovimentoExterno(int idMov, int idFazenda, QString &erro)
+ResultadoMovimentoFazenda ServicoSaidaRebanho::desfazerMovimentoExterno(int idMov, int idFazenda)
 {
+    ResultadoMovimentoFazenda r;
+    if (!desfazerExterno(idMov, idFazenda, r) && r.erro.isEmpty() && r.recusa == 0)
+        r.erro = TextoIdioma(1444);
+    return r;
+}
+
+bool ServicoSaidaRebanho::desfazerExterno(int idMov, int idFazenda, ResultadoMovimentoFazenda &r)
+{
+    QString &erro = r.erro;
     if (!emTransacao(erro))
         return false;
     ComandoBD q(m_banco);
@@ -333,6 +342,23 @@ bool ServicoSaidaRebanho::desfazerMovimentoExterno(int idMov, int idFazenda, QSt
     const bool saida = q.value(3).toString().trimmed().toUpper() == QLatin1String("S");
     const QVariant origem = IdOuNulo(q.value(4));
     const QVariant destino = IdOuNulo(q.value(5));
+    q.finish();
+
+    // A later entry or exit of the animal left from where this one took it.
+    if (!executar(q,
+                  QStringLiteral("SELECT FIRST 1 TIPO, DATA FROM MOVIMENTACOES_EXTERNAS WHERE FG_ID_ANIMAL = :P00 "
+                                 "AND ID_MOV <> :P01 AND (DATA > :P02 OR (DATA = :P03 AND ("
+                                 "(HORA IS NOT NULL AND CAST(:P04 AS TIME) IS NULL) OR HORA > :P05 "
+                                 "OR (HORA IS NOT DISTINCT FROM :P06 AND ID_MOV > :P07)))) "
+                                 "ORDER BY DATA, HORA NULLS FIRST, ID_MOV"),
+                  {animal, idMov, data, data, hora, hora, hora, idMov}, erro))
+        return false;
+    if (q.next()) {
+        r.recusa = MensagemMovimentoPosterior;
+        r.texto = TextoIdioma(q.value(0).toString().trimmed().toUpper() == QLatin1String("S") ? 857 : 305)
+                  + QLatin1Char(' ') + q.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return false;
+    }
     q.finish();
 
     // The exit of a leaving out of the herd: the animal comes back with
@@ -529,6 +555,47 @@ ResultadoVolta ServicoSaidaRebanho::registrarVolta(const VoltaRebanho &v)
         Consulta::linhaAlteradaFora(m_banco.connectionName(), QStringLiteral("ANIMAIS"), v.animal);
     }
     r.voltou = true;
+    return r;
+}
+
+std::optional<unsigned> ServicoSaidaRebanho::recusaMovimentoExterno(int animal, bool entrada, int idFazenda,
+                                                                    QString &erro, QString *codigo)
+{
+    const QVariant fazenda = IdOuNulo(idFazenda);
+    const auto recusa = recusaSaidaFazenda(animal, entrada ? QVariant() : fazenda, erro, codigo);
+    if (!recusa || *recusa || fazenda.isNull())
+        return recusa;
+    // The farm it is on now, as the editor's list offered it: an entry
+    // comes from another farm, an exit leaves this one.
+    const auto situacao = lerSituacao(animal, erro);
+    if (!situacao)
+        return std::nullopt;
+    const QVariant atual = IdOuNulo(situacao->fazenda);
+    if (entrada && atual == fazenda)
+        return MensagemJaNaFazenda;
+    if (!entrada && !atual.isNull() && atual != fazenda)
+        return MensagemForaDaFazenda;
+    return 0u;
+}
+
+ResultadoMovimentoFazenda ServicoSaidaRebanho::registrarMovimentoExterno(const MovimentoExterno &e, int idMov,
+                                                                          int idFazenda)
+{
+    ResultadoMovimentoFazenda r;
+    if (!emTransacao(r.erro))
+        return r;
+    const auto recusa = recusaMovimentoExterno(e.animal, e.tipo != 'S', idFazenda, r.erro, &r.texto);
+    if (!recusa)
+        return r;
+    if (*recusa) {
+        r.recusa = *recusa;
+        return r;
+    }
+    r.texto.clear();
+    ServicoMovimentacoes mov(m_banco);
+    if (!mov.inserirMovimentoExterno(e, idMov) || !mov.aplicarUltimoMovimentoExterno(e.animal, idFazenda)
+        || !mov.adiarReidentificacao(e.animal, e.data))
+        r.erro = mov.ultimoErro();
     return r;
 }
 

@@ -50,6 +50,24 @@ inline constexpr unsigned MensagemForaDoRebanho = 1020;
 // its exit): nothing was saved." The animal's number follows.
 inline constexpr unsigned MensagemForaDaFazenda = 1021;
 
+// "The animal is already on this farm (another user may have just undone
+// its exit): nothing was saved." The animal's number follows.
+inline constexpr unsigned MensagemJaNaFazenda = 1072;
+// "The animal has a later entry or exit that rests on this one: nothing was
+// deleted." The later movement (entry or exit and its date) follows.
+inline constexpr unsigned MensagemMovimentoPosterior = 1073;
+
+struct MovimentoExterno;
+
+// The outcome of an entry or exit written or undone here.
+struct ResultadoMovimentoFazenda
+{
+    unsigned recusa = 0;   // nothing written
+    QString texto;         // with the refusal: the animal's number, or the later movement
+    QString erro;          // database error: the caller rolls back
+    bool ok() const { return recusa == 0 && erro.isEmpty(); }
+};
+
 // What a path records when an animal leaves.
 struct SaidaRebanho
 {
@@ -180,14 +198,33 @@ public:
     // the herd or has no such move.
     bool redatarSaida(int animal, const QDate &data, const QTime &hora, const QVariant &registroMantido, QString &erro);
 
-    // Undoes an entry or exit of the entries and exits lists. An exit that
-    // is the leaving of an animal out of the herd brings it back
-    // (registrarVolta); otherwise the row goes with the farm move (kind 7)
-    // of its moment, and the animal's farm follows the external movements
-    // that remain (the latest decides, as when one is saved, `idFazenda`
-    // the farm chosen at login); with none left it goes back to the farm
-    // the undone row took it from. A row already gone changes nothing.
-    bool desfazerMovimentoExterno(int idMov, int idFazenda, QString &erro);
+    // Undoes an entry or exit of the entries and exits lists. A movement
+    // followed by a later entry or exit of the animal (by date, then time,
+    // an empty time first, then key) is refused with
+    // MensagemMovimentoPosterior naming that later one: its origin rests on
+    // this one. An exit that is the leaving of an animal out of the herd
+    // brings it back (registrarVolta); otherwise the row goes with the farm
+    // move (kind 7) of its moment, and the animal's farm follows the
+    // external movements that remain (the latest decides, as when one is
+    // saved, `idFazenda` the farm chosen at login); with none left it goes
+    // back to the farm the undone row took it from. A row already gone
+    // changes nothing.
+    ResultadoMovimentoFazenda desfazerMovimentoExterno(int idMov, int idFazenda);
+
+    // Records a new entry ('E') or exit ('S') of the entries and exits
+    // editor (e.animal, e.tipo, date, time, origin, destination, work
+    // session, guide; idMov the row's key, 0 for a new one from the
+    // generator). The animal is read first (recusaMovimentoExterno); then
+    // the row is written, the animal's farm follows its latest external
+    // movement and its re-identification date is moved forward.
+    ResultadoMovimentoFazenda registrarMovimentoExterno(const MovimentoExterno &e, int idMov, int idFazenda);
+    // Refuses a new entry or exit of the animal as it is now: out of the
+    // herd (MensagemForaDoRebanho); an entry to `idFazenda` of an animal
+    // already there (MensagemJaNaFazenda); an exit from it of an animal on
+    // another farm or taken off it by its latest movement
+    // (MensagemForaDaFazenda). 0 when it may go on.
+    std::optional<unsigned> recusaMovimentoExterno(int animal, bool entrada, int idFazenda, QString &erro,
+                                                   QString *codigo = nullptr);
 
     // Refuses a record of an animal out of the herd (MensagemForaDoRebanho)
     // and, when `fazenda` is given, an exit from it of an animal whose
@@ -199,6 +236,7 @@ public:
 
 private:
     bool emTransacao(QString &erro);
+    bool desfazerExterno(int idMov, int idFazenda, ResultadoMovimentoFazenda &r);
     // The category move out of the herd of the animal's leaving (the one
     // given, or its latest); movimento 0 when it has none.
     struct Ancora

@@ -152,6 +152,77 @@ TEST_F(Coberturas, RepeatServicesNumberOnAndCloseTheOpenCovering)
     EXPECT_EQ(aberta->numero, 3);
 }
 
+// A new service, by the entry window's numbered save or by a batch, closes
+// only the cow's open covering: a pregnant covering stays pregnant until a
+// later covering of hers is diagnosed, calves or aborts.
+TEST_F(Coberturas, ANewServiceClosesOnlyTheOpenCovering)
+{
+    struct Historia
+    {
+        const char *nome;
+        QList<std::tuple<const char *, int, char>> coberturas;
+        QList<std::tuple<const char *, const char *, char>> diagnosticos;
+        QStringList esperado;   // after a service on 2025-06-01
+    } historias[] = {
+        {"diagnosed pregnant", {{"2025-01-01", 1, '2'}}, {{"2025-02-20", "2025-01-01", 'S'}},
+         {"2025-01-01 1 2", "2025-06-01 1 0"}},
+        {"diagnosed pregnant, then served and still open", {{"2025-01-01", 1, '2'}, {"2025-04-01", 1, '0'}},
+         {{"2025-02-20", "2025-01-01", 'S'}}, {"2025-01-01 1 2", "2025-04-01 1 1", "2025-06-01 2 0"}},
+        {"diagnosed empty", {{"2025-01-01", 1, '1'}}, {{"2025-02-20", "2025-01-01", 'N'}},
+         {"2025-01-01 1 1", "2025-06-01 1 0"}},
+        {"open", {{"2025-05-10", 1, '0'}}, {}, {"2025-05-10 1 1", "2025-06-01 2 0"}},
+        {"pregnant, then a later covering diagnosed empty", {{"2025-01-01", 1, '1'}, {"2025-04-01", 1, '1'}},
+         {{"2025-02-20", "2025-01-01", 'S'}, {"2025-05-01", "2025-04-01", 'N'}},
+         {"2025-01-01 1 1", "2025-04-01 1 1", "2025-06-01 1 0"}},
+    };
+    enum class Caminho { Entrada, Lote };
+    for (const Caminho caminho : {Caminho::Entrada, Caminho::Lote}) {
+        for (const Historia &h : historias) {
+            const std::string nome = std::string(h.nome) + (caminho == Caminho::Entrada ? " (entry)" : " (batch)");
+            for (const char *tabela : {"COBERTURAS", "DIAGNOSTICOS"})
+                executar(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+            for (const auto &[data, numero, controle] : h.coberturas)
+                cobertura(Vaca, data, numero, controle);
+            for (const auto &[data, dataCobertura, prenha] : h.diagnosticos)
+                diagnostico(Vaca, data, dataCobertura, prenha);
+            const auto n = servico.NumerarNovaCobertura(Vaca);
+            ASSERT_TRUE(n) << nome;
+            if (caminho == Caminho::Lote) {
+                ASSERT_TRUE(servico.GravarNovaCobertura(nova(Vaca, "2025-06-01"), *n))
+                    << nome << servico.ultimoErro().toStdString();
+            } else {
+                const bool gravou = servico.GravarCoberturaNumerada(
+                    Vaca, *n,
+                    [&](QString &) {
+                        return servico.InserirCobertura(Vaca, d("2025-06-01"), TipoMontaControlada, n->numero, Touro,
+                                                        ControleAberta, QVariant(), QTime(), QVariant());
+                    },
+                    d("2025-06-01"));
+                ASSERT_TRUE(gravou) << nome << servico.ultimoErro().toStdString();
+            }
+            EXPECT_EQ(estado(Vaca), h.esperado) << nome;
+        }
+    }
+
+    // The new covering diagnosed pregnant: the earlier pregnancy is over.
+    for (const char *tabela : {"COBERTURAS", "DIAGNOSTICOS"})
+        executar(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+    cobertura(Vaca, "2025-01-01", 1, '2');
+    diagnostico(Vaca, "2025-02-20", "2025-01-01", 'S');
+    ASSERT_TRUE(servico.GravarNovaCobertura(nova(Vaca, "2025-06-01"), *servico.NumerarNovaCobertura(Vaca)));
+    DiagnosticoAGravar g;
+    g.animal = Vaca;
+    g.data = d("2025-08-01");
+    g.prenhe = true;
+    g.dataCobertura = d("2025-06-01");
+    g.conferirCobertura = true;
+    ASSERT_TRUE(servico.GravarDiagnostico(g, [&](QString &) {
+        diagnostico(Vaca, "2025-08-01", "2025-06-01", 'S');
+        return true;
+    })) << servico.ultimoErro().toStdString();
+    EXPECT_EQ(estado(Vaca), (QStringList{"2025-01-01 1 1", "2025-06-01 1 2"}));
+}
+
 TEST_F(Coberturas, InseminationKeepsItsTypeAndColumns)
 {
     DadosCobertura dados = nova(Vaca, "2025-05-05");
@@ -264,6 +335,24 @@ TEST_F(Coberturas, DeleteRefusals)
                       .toInt(), c.recusa == 0 ? 0 : 1) << c.nome;
     }
     EXPECT_EQ(servico.ExcluirCobertura(99999).recusa, 62u);
+}
+
+// An aborted covering deleted takes its abortion with it, so no abortion is
+// left naming a covering that is gone; an evening service of the same date
+// keeps it (the date names that one).
+TEST_F(Coberturas, ADeletedCoveringTakesItsAbortion)
+{
+    const int abortada = cobertura(Vaca, "2025-01-01", 1, '4');
+    parto(Vaca, "2025-04-01", "2025-01-01", 8);
+    ASSERT_TRUE(servico.ExcluirCobertura(abortada).excluido);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM PARTOS")).toInt(), 0);
+
+    const int manha = cobertura(Vaca, "2025-01-01", 1, '1');
+    cobertura(Vaca, "2025-01-01", 2, '4');
+    parto(Vaca, "2025-04-01", "2025-01-01", 8);
+    ASSERT_TRUE(servico.ExcluirCobertura(manha).excluido);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM PARTOS")).toInt(), 1);
+    EXPECT_EQ(estado(Vaca), QStringList{"2025-01-01 2 4"});
 }
 
 TEST_F(Coberturas, DeletingTheFirstCoveringOfASeriesReopensNothing)

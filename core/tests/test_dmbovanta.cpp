@@ -1,8 +1,13 @@
 #include "tests/support/bancoteste.h"
 #include "core/dados/dmbovanta.h"
+#include "core/dados/consulta.h"
 #include "core/base/variaveis.h"
+#include "core/dados/transacao.h"
+#include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
@@ -247,6 +252,56 @@ TEST_F(DmBovantaTest, LiveCountAfterASaveIsTheLoginFarmsWhicheverFarmWasCountedL
     dm.qrANI->definirValor(u"NOME"_qs, u"X"_qs);
     ASSERT_TRUE(dm.qrANI->gravar()) << dm.qrANI->ultimoErro().text().toStdString();
     EXPECT_EQ(contagens, QList<int>{3});
+    IdFazenda = 0;
+}
+
+// A death, an exit and an entry written by their routines (not by a post of
+// the animal list) change the live animals: the status count follows each
+// once it is stored, and a rolled-back one leaves it as it was.
+TEST_F(DmBovantaTest, TheStatusCountFollowsTheWritesOfTheLeavingService)
+{
+    executar(u"insert into ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) values (2, 'F2', 'OUTRA', 'N')"_qs);
+    for (int id = 1; id <= 5; ++id)
+        executar(QStringLiteral("insert into ANIMAIS (ID_ANIMAL, COD_ANIMAL, FG_ID_FAZENDA, FG_ID_CATEGORIA) "
+                                "values (%1, '%1', 1, 1)").arg(id));
+    IdFazenda = 1;
+    ASSERT_TRUE(dm.ExecutarQtdAni(1, QDate(2026, 3, 21)));
+    ASSERT_TRUE(dm.qrANI->abrir());
+    QList<int> contagens;
+    dm.aoAtualizarQuantidade = [&](int n) { contagens << n; };
+    ServicoSaidaRebanho saidas(banco.banco());
+    const auto naTransacao = [&](bool confirmar, const std::function<bool()> &escrever) {
+        {
+            Transacao t(banco.nomeConexao());
+            ASSERT_TRUE(escrever());
+            if (confirmar)
+                ASSERT_TRUE(t.confirmar());
+            else
+                t.desfazer();
+        }
+        QCoreApplication::processEvents();
+    };
+    SaidaRebanho morte;
+    morte.animal = 1;
+    morte.data = QDate(2026, 3, 21);
+    morte.fazenda = 1;
+    naTransacao(true, [&] { return saidas.registrarSaida(morte).ok(); });
+    EXPECT_EQ(contagens, QList<int>{4});
+
+    const MovimentoExterno saida{2, 'S', QDate(2026, 3, 22), QTime(), 1, 2, QVariant(), QVariant()};
+    naTransacao(false, [&] { return saidas.registrarMovimentoExterno(saida, 0, 1).ok(); });
+    EXPECT_EQ(contagens, QList<int>{4});
+    naTransacao(true, [&] { return saidas.registrarMovimentoExterno(saida, 0, 1).ok(); });
+    EXPECT_EQ(contagens, (QList<int>{4, 3}));
+    const MovimentoExterno volta{2, 'E', QDate(2026, 3, 23), QTime(), 2, 1, QVariant(), QVariant()};
+    naTransacao(true, [&] { return saidas.registrarMovimentoExterno(volta, 0, 1).ok(); });
+    EXPECT_EQ(contagens, (QList<int>{4, 3, 4}));
+
+    // A routine that renames many animals outside a transaction: one count.
+    for (int id = 1; id <= 5; ++id)
+        Consulta::linhaAlteradaFora(banco.nomeConexao(), u"ANIMAIS"_qs, id);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(contagens, (QList<int>{4, 3, 4, 4}));
     IdFazenda = 0;
 }
 

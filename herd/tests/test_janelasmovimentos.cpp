@@ -9,7 +9,10 @@
 #include "herd/tfmcadmortes.h"
 #include "herd/tfmmovimentacao_curral.h"
 
+#include "core/base/textos.h"
 #include "core/base/variaveis.h"
+#include "core/dados/transacao.h"
+#include "core/regras/saidarebanho.h"
 #include "core/dados/consulta.h"
 #include "core/dados/dmbovanta.h"
 #include "core/janelas/registrojanelas.h"
@@ -258,13 +261,19 @@ TEST_F(JanelasMovimentos, SaidaEEntradaPelaListaDaSessao)
     EXPECT_TRUE(titulo.contains(QStringLiteral("Entradas"))) << titulo.toStdString();
     EXPECT_EQ(doAnimal(Novilha, "FG_ID_FAZENDA").toInt(), Fazenda);
 
-    // Deleting the exit leaves the animal where its remaining entry put it;
-    // a refused delete says why.
+    // The exit may not go while the entry after it rests on it; deleting
+    // the entry leaves the animal where the exit took it. A refused delete
+    // says why.
     ASSERT_TRUE(dm.qrEXT->localizar(QStringLiteral("TIPO"), QStringLiteral("S")));
     gravador.respostas = {RespostaSim};
     lista->excluir();
+    EXPECT_EQ(gravador.numeros().back(), MensagemMovimentoPosterior);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")).toInt(), 2);
+    ASSERT_TRUE(dm.qrEXT->localizar(QStringLiteral("TIPO"), QStringLiteral("E")));
+    gravador.respostas = {RespostaSim};
+    lista->excluir();
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")).toInt(), 1);
-    EXPECT_EQ(doAnimal(Novilha, "FG_ID_FAZENDA").toInt(), Fazenda);
+    EXPECT_EQ(doAnimal(Novilha, "FG_ID_FAZENDA").toInt(), Frigorifico);
     executarSql(bd.banco(), QStringLiteral("CREATE EXCEPTION E_SEM_EXCLUSAO 'exclusao recusada'"));
     executarSql(bd.banco(), QStringLiteral("CREATE TRIGGER TR_SEM_EXCLUSAO FOR MOVIMENTACOES_EXTERNAS BEFORE DELETE AS "
                                            "BEGIN EXCEPTION E_SEM_EXCLUSAO; END"));
@@ -412,4 +421,70 @@ TEST_F(JanelasMovimentos, UmaSaidaComVizinhoEGuiaImpedeExcluirAmbos)
                                           .arg(vizinho)).toInt(), 1);
     EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM GTAS")).toInt(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two desks at the entries and exits. This desk types an entry of a cow that
+// left for RETIRO while the other desk undoes her exit: F1 reads her again,
+// finds her on this farm and is refused (1072) naming her, nothing written.
+// F3 on an exit that a later entry rests on is refused (1073) naming that
+// entry; the exit stays and so does the cow's farm.
+TEST_F(JanelasMovimentos, EntradaESaidaReleemAVacaQueOutraMesaMudou)
+{
+    ASSERT_TRUE(dm.qrSPE->abrir());
+    const QDate hoje = QDate::currentDate();
+    const auto movimento = [&](int id, const char *tipo, const QDate &data, int origem, int destino) {
+        executarSql(bd.banco(), QStringLiteral("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_SESSAO, FG_ID_ANIMAL, "
+                                               "DATA, TIPO, FG_ID_ORIGEM, FG_ID_DESTINO) VALUES (?, 1, ?, ?, ?, ?, ?)"),
+                    {id, Vaca, data, QString::fromLatin1(tipo), origem, destino});
+        executarSql(bd.banco(), QStringLiteral("UPDATE ANIMAIS SET FG_ID_FAZENDA = ? WHERE ID_ANIMAL = ?"), {destino, Vaca});
+    };
+    movimento(71, "S", hoje.addDays(-10), Fazenda, OutraFazenda);
+    QSqlDatabase outra = teste::segundaConexao(bd, QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(outra.isOpen());
+
+    ModoOperacao = QStringLiteral("Entrada");
+    auto *lista = qobject_cast<TfmMOVIMENTACAO_CURRAL *>(RegistroJanelas::global().obter(QStringLiteral("TfmMOVIMENTACAO_CURRAL")));
+    ASSERT_TRUE(lista);
+    lista->show();
+    bool visivelAposF1 = false;
+    lista->mostrarEditor = [&](TfmCAD_MOV_ENT_SAI *e) {
+        e->show();
+        e->cbANI->setFocus();
+        teste::DigitarNaLista(e->cbANI, QStringLiteral("076000000000501"));
+        e->cbATU->setFocus();
+        teste::DigitarNaLista(e->cbATU, QStringLiteral("RETIRO"));
+        {
+            Transacao t(outra.connectionName());
+            ASSERT_TRUE(ServicoSaidaRebanho(outra).desfazerMovimentoExterno(71, Fazenda).ok());
+            ASSERT_TRUE(t.confirmar());
+        }
+        QTest::keyClick(e, Qt::Key_F1);
+        visivelAposF1 = e->isVisible();
+    };
+    QTest::keyClick(lista, Qt::Key_F1);
+    EXPECT_TRUE(visivelAposF1);
+    ASSERT_FALSE(gravador.chamadas.empty());
+    EXPECT_EQ(gravador.chamadas.back().numero, MensagemJaNaFazenda);
+    EXPECT_EQ(gravador.chamadas.back().extra, QStringLiteral("076000000000501"));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")).toInt(), 0);
+    EXPECT_EQ(doAnimal(Vaca, "FG_ID_FAZENDA").toInt(), Fazenda);
+
+    // Sold to the slaughterhouse after she came back from RETIRO: the
+    // return may not be deleted from under the sale.
+    movimento(72, "S", hoje.addDays(-8), Fazenda, OutraFazenda);
+    movimento(73, "E", hoje.addDays(-4), OutraFazenda, Fazenda);
+    movimento(74, "S", hoje.addDays(-1), Fazenda, Frigorifico);
+    ASSERT_TRUE(dm.qrEXT->atualizar());
+    ASSERT_TRUE(dm.qrEXT->localizar(QStringLiteral("ID_MOV"), 73));
+    gravador.limpar();
+    gravador.respostas = {RespostaSim};
+    QTest::keyClick(lista, Qt::Key_F3);
+    EXPECT_EQ(gravador.numeros(), (std::vector<unsigned>{3, MensagemMovimentoPosterior}));
+    ASSERT_EQ(gravador.chamadas.size(), 2u);
+    EXPECT_EQ(gravador.chamadas.back().extra,
+              TextoIdioma(857) + QStringLiteral(" ") + hoje.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")).toInt(), 3);
+    EXPECT_EQ(doAnimal(Vaca, "FG_ID_FAZENDA").toInt(), Frigorifico);
+    delete lista;
+    outra.close();
 }

@@ -140,6 +140,11 @@ TEST_F(Manejo, CoveringClosesTheOpenOneAndIsNumberedInseminationStoresItsType)
 {
     executar("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE, TIPO)"
              " VALUES (1, 1, '2024-01-05', 1, '0', '0')");
+    // Cow 2 is diagnosed pregnant: the batch serves her, her pregnancy stays.
+    executar("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE, TIPO)"
+             " VALUES (2, 2, '2023-11-05', 1, '2', '0')");
+    executar("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA)"
+             " VALUES (1, 2, '2024-01-05', '2023-11-05', 'S')");
     ServicoManejo s(bd.banco());
     PedidoManejo p = pedido(OperacaoManejo::Inseminacao);
     p.dataCobertura = QDate(2024, 2, 20);
@@ -154,6 +159,8 @@ TEST_F(Manejo, CoveringClosesTheOpenOneAndIsNumberedInseminationStoresItsType)
               3);
     EXPECT_EQ(contar("SELECT NROCOBERTURA FROM COBERTURAS WHERE DATA = '2024-02-20' AND FG_ID_ANIMAL = 1"), 2);
     EXPECT_EQ(contar("SELECT NROCOBERTURA FROM COBERTURAS WHERE DATA = '2024-02-20' AND FG_ID_ANIMAL = 2"), 1);
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT CONTROLE FROM COBERTURAS WHERE ID_COBERTURA = 2")).toString(),
+              QStringLiteral("2"));
 }
 
 TEST_F(Manejo, RefusalsWriteNothing)

@@ -65,7 +65,7 @@ FimRelatorio VisualizarGrade(const ExecucaoRelatorio &e, const GradeRelatorio &g
 
 namespace {
 
-// The pregnant coverings (control 2) with the calvings the cow had and her
+// The cows' latest pregnant coverings (control 2) with the calvings the cow had and her
 // breed's mean gestation: the statement of the calving and drying forecasts,
 // in the order given (the forecast sorts its grid itself).
 SqlRelatorio SelecaoCoberturasPrenhes(const ExecucaoRelatorio &e, const QString &ordem)
@@ -75,8 +75,13 @@ SqlRelatorio SelecaoCoberturasPrenhes(const ExecucaoRelatorio &e, const QString 
         "A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS WHERE "
         "CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 AS GEST_MED FROM ANIMAIS A, COBERTURAS B")
                                .arg(QLatin1String(ExpressaoGestacaoMedia));
-    return MontarSelecaoAnimais(e.filtro, {select},
-                                {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {}, ordem);
+    // One calving per cow: her latest pregnant covering.
+    return MontarSelecaoAnimais(
+        e.filtro, {select},
+        {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2' AND B.ID_COBERTURA = (SELECT FIRST 1 "
+                        "P.ID_COBERTURA FROM COBERTURAS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL AND P.CONTROLE = '2' "
+                        "ORDER BY P.DATA DESC, P.NROCOBERTURA DESC NULLS LAST, P.ID_COBERTURA DESC))")},
+        {}, ordem);
 }
 
 SqlRelatorio SqlCoberturasPrenhes(const ExecucaoRelatorio &e, const EscolhaPeriodo &)

@@ -18,6 +18,7 @@
 #include "herd/morte.h"
 #include "reports/relatorios/causasmortis.h"
 #include "core/regras/movimentacoes.h"
+#include "core/regras/saidarebanho.h"
 #include "herd/servicopesagem.h"
 
 #include <QDateEdit>
@@ -207,6 +208,50 @@ TEST_F(Existencia, AnExitCountsInTheCategoryTheAnimalHadOnItsDate)
     const auto linhas = calcular(ano2024());
     EXPECT_EQ(figuras(linhas, "BZA"), QStringLiteral("1 1 0 0 0 -2 0"));
     EXPECT_EQ(figuras(linhas, "NOV"), QStringLiteral("0 0 1 0 0 2 1"));
+}
+
+// A movement a later one rests on is not deleted: cow 60 went to the own
+// farm RET and was sold from there, cow 61 was sold and bought back. Both
+// earlier rows are refused, so each farm's counts stay as counted by hand:
+// this farm 3 cows on 1 January 2024, 60 gone to RET and 61 sold (2 exits),
+// 61 back (1 entry), 2 on 1 January 2025; RET 60 in and out.
+TEST_F(Existencia, AMovementALaterOneRestsOnIsNotDeletedAndTheCountsStay)
+{
+    constexpr int Retiro = 3;
+    executar("INSERT INTO ORIGEM_DESTINOS (ID_ORIGEM_DESTINO, CODIGO, NOME, MOSTRAR_DADOS) VALUES (3, 'RET', 'RETIRO', 'S')");
+    animal({60, "2020-01-01", VEN, VAC, Nulo, Nulo, Outra});
+    animal({61, "2020-01-01", VAC, VAC});
+    animal({62, "2020-01-01", VAC, VAC});
+    const auto linha = [&](int animal, const char *data, const char *tipo, int origem, int destino) {
+        executar("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, HORA, TIPO, FG_ID_ORIGEM, "
+                 "FG_ID_DESTINO) VALUES (?, ?, ?, '10:00', ?, ?, ?)",
+                 {++m_id, animal, d(data), QString::fromLatin1(tipo), origem, destino});
+        return m_id;
+    };
+    const int transferencia = linha(60, "2024-03-01", "S", Fazenda, Retiro);
+    mudarCategoria(60, "2024-06-01", VAC, VEN);
+    linha(60, "2024-06-01", "S", Retiro, Outra);
+    mudarCategoria(61, "2024-04-01", VAC, VEN);
+    const int venda = linha(61, "2024-04-01", "S", Fazenda, Outra);
+    mudarCategoria(61, "2024-08-01", VEN, VAC);
+    linha(61, "2024-08-01", "E", Outra, Fazenda);
+
+    for (const int id : {transferencia, venda}) {
+        Transacao t(bd.nomeConexao());
+        const ResultadoMovimentoFazenda r = ServicoSaidaRebanho(bd.banco()).desfazerMovimentoExterno(id, Fazenda);
+        EXPECT_EQ(r.recusa, MensagemMovimentoPosterior) << id << r.erro.toStdString();
+        t.desfazer();
+    }
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES_EXTERNAS")).toInt(), 4);
+
+    EXPECT_EQ(figuras(calcular(ano2024()), "VAC"), QStringLiteral("3 1 2 0 0 0 2"));
+    ParametrosExistencia retiro = ano2024();
+    retiro.fazenda = Retiro;
+    EXPECT_EQ(figuras(calcular(retiro), "VAC"), QStringLiteral("0 1 1 0 0 0 0"));
+    ParametrosExistencia ano2025 = ano2024();
+    ano2025.inicio = d("2025-01-01");
+    ano2025.fim = d("2025-12-31");
+    EXPECT_EQ(figuras(calcular(ano2025), "VAC"), QStringLiteral("2 0 0 0 0 0 2"));
 }
 
 TEST_F(Existencia, CategoriesListSoldButNeverDeadAndGroupsCountOnlyLiveAnimals)

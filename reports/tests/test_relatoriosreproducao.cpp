@@ -142,6 +142,17 @@ protected:
         cobertura(3, "2023-09-16", '2');
         cobertura(2, "2023-09-20", '2');
     }
+    // The calving forecast's grid of a period, by animal (1) or by date (2).
+    GradeRelatorio previsaoPartos(const char *inicio, const char *fim, int ordem)
+    {
+        TipoPrevisaoPartos partos;
+        ExecucaoRelatorio e = execucao({D(inicio), D(fim), ordem});
+        Consulta q(bd.nomeConexao());
+        abrir(partos, e, q);
+        partos.hoje = D(inicio);
+        partos.preencher(e, q);
+        return partos.grade;
+    }
 };
 
 TEST_F(PrevisoesFazenda, CalvingOnThePeriodsLastDayIsInADayLaterIsOut)
@@ -177,16 +188,20 @@ TEST_F(PrevisoesFazenda, CalvingOnThePeriodsLastDayIsInADayLaterIsOut)
               (QStringList{"RELATÓRIO DE PREVISÃO DE PARTOS"}));    ExpectPdf(m);
 }
 
+// One calving per cow: of two pregnant coverings (a cow served again while
+// diagnosed pregnant, the earlier one never calved) the forecast takes her
+// latest.
+TEST_F(PrevisoesFazenda, OneCalvingPerCowFromHerLatestPregnantCovering)
+{
+    cobertura(1, "2023-06-01", '2');
+    const GradeRelatorio grade = previsaoPartos("2024-01-01", "2024-12-31", 1);
+    EXPECT_EQ(coluna(grade, 1), (QStringList{"V001", "V002", "V003"}));
+    EXPECT_EQ(grade[1][4], QStringLiteral("30/06/2024"));
+}
+
 TEST_F(PrevisoesFazenda, CowWithoutBreedTakesBreed99OrTwoHundredAndSixtyDays)
 {
-    auto partosNoPeriodo = [&] {
-        TipoPrevisaoPartos partos;
-        ExecucaoRelatorio e = execucao({D("2024-06-01"), D("2024-07-01"), 2});
-        Consulta q(bd.nomeConexao());
-        abrir(partos, e, q);
-        partos.preencher(e, q);
-        return partos.grade;
-    };
+    auto partosNoPeriodo = [&] { return previsaoPartos("2024-06-01", "2024-07-01", 2); };
     const GradeRelatorio comRaca99 = partosNoPeriodo();
     ASSERT_EQ(comRaca99.size(), 4);
     EXPECT_EQ(comRaca99[3][1], QStringLiteral("V002"));

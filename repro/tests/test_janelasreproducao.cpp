@@ -506,6 +506,82 @@ TEST_F(JanelasReproducao, ADiagnosisOfACoveringAnotherDeskClosedIsRefused)
     outra.close();
 }
 
+// A diagnosis typed while another desk deletes the covering it judges: F1
+// reads the covering again, finds it gone and is refused (1070), nothing
+// written. Typed again after the other desk recorded the cow's diagnosis of
+// that day: refused (1071).
+TEST_F(JanelasReproducao, ADiagnosisOfACoveringAnotherDeskDeletedIsRefused)
+{
+    const int id = cobertura(Vaca, hoje.addDays(-60), 1, '0');
+    QSqlDatabase outra = teste::segundaConexao(bd, QStringLiteral("outra_mesa"));
+    ASSERT_TRUE(outra.isOpen());
+    TfmDIAGNOSTICOS lista(dm.qrDIA, dm.qrSPE);
+    lista.show();
+    std::function<void()> outraMesa;
+    lista.mostrarEntrada = [&](TfmCADDIAGNOSTICOS *e) {
+        e->show();
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        e->qrDIA->definirValor(QStringLiteral("FG_ID_ANIMAL"), Vaca);
+        e->femeaEscolhida();
+        QTest::mouseClick(e->edDATA, Qt::LeftButton);
+        QTest::keyClick(e->edDATA, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e->edDATA, Qt::Key_Backspace);
+        QTest::keyClick(e->edDATA, Qt::Key_Home);
+        QTest::keyClicks(e->edDATA, hoje.toString(QStringLiteral("ddMMyyyy")));
+        QTest::mouseClick(e->edOBS->viewport(), Qt::LeftButton);   // leaves the date
+        QTest::mouseClick(e->rbPRENHE, Qt::LeftButton, {}, QPoint(8, e->rbPRENHE->height() / 2));
+        outraMesa();
+        QTest::keyClick(e->rbPRENHE, Qt::Key_F1);
+        EXPECT_TRUE(e->isVisible());
+        e->cancelar();
+        return e->result();
+    };
+    outraMesa = [&] { ASSERT_TRUE(ServicoCoberturas(outra).ExcluirCobertura(id).excluido); };
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemCoberturaExcluida});
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS")).toInt(), 0);
+    EXPECT_EQ(coberturas(), QStringList{});
+
+    cobertura(Vaca, hoje.addDays(-60), 1, '0');
+    gravador.limpar();
+    outraMesa = [&] {
+        executarSql(outra, QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, "
+                                          "PRENHA) VALUES (9901, ?, ?, ?, 'N')"),
+                    {Vaca, hoje, hoje.addDays(-60)});
+    };
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{MensagemDiagnosticoDeOutraMesa});
+    EXPECT_EQ(valorUnico(bd.banco(), QStringLiteral("SELECT COUNT(*) FROM DIAGNOSTICOS")).toInt(), 1);
+    outra.close();
+}
+
+// Serving a cow diagnosed pregnant is asked first (1074): No drops her and
+// writes nothing; Yes saves the new covering and her pregnant covering stays
+// pregnant.
+TEST_F(JanelasReproducao, ServingAPregnantCowAsksFirstAndKeepsHerPregnancy)
+{
+    cobertura(Vaca, hoje.addDays(-90), 1, '2');
+    executar(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, PRENHA) "
+                            "VALUES (9801, ?, ?, ?, 'S')"),
+             {Vaca, hoje.addDays(-40), hoje.addDays(-90)});
+    TfmCOBERTURAS lista(dm.qrCOB);
+    lista.show();
+    bool saiu = true;
+    gravador.respostas = {RespostaNao};
+    lista.mostrarEntrada = preencher(Vaca, hoje.addDays(-2), &saiu);
+    lista.incluir();
+    EXPECT_FALSE(saiu);
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{1074});
+    EXPECT_EQ(coberturas(), QStringList{"1 2 0"});
+
+    gravador.limpar();
+    gravador.respostas = {RespostaSim};
+    lista.incluir();
+    EXPECT_EQ(gravador.numeros(), std::vector<unsigned>{1074});
+    EXPECT_EQ(coberturas(), (QStringList{"1 2 0", "1 0 0"}));
+}
+
 TEST_F(JanelasReproducao, GestationDialog)
 {
     TfmTMPGESTACAO dialogo(dm.nomeConexao());

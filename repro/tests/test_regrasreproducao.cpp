@@ -140,6 +140,39 @@ TEST_F(RegrasReproducao, DateExitNumbersARepeatOnTheOpenCovering)
     EXPECT_EQ(v.numeracao.dataAberta, DataIso("2025-03-01"));
 }
 
+// An aborted covering deleted takes its abortion, so the same covering typed
+// again at its own date is not held back as before the last birth (115);
+// nor is it by an abortion an older version left without its covering. A
+// birth still holds it back. A cow with a pregnant covering is asked about
+// first (1074).
+TEST_F(RegrasReproducao, ADeletedCoveringCanBeTypedAgainAtItsDate)
+{
+    const QDate hoje = DataIso("2026-01-01");
+    const auto abortoDe = [this](const char *dataCobertura) {
+        executar(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO) "
+                                "VALUES (?, ?, ?, ?, 8)"),
+                 {++ultimo, Vaca, DataIso("2025-04-01"), DataIso(dataCobertura)});
+    };
+    const auto recusa = [&] {
+        return RecusaGravarCobertura(*LerFatosCobertura(bd.banco(), Vaca), {Vaca, true, DataIso("2025-01-01"), true, false},
+                                     hoje);
+    };
+    const int id = cobertura("2025-01-01", 1, '4');
+    abortoDe("2025-01-01");
+    EXPECT_EQ(recusa(), 115u);
+    ASSERT_TRUE(ServicoCoberturas(bd.banco()).ExcluirCobertura(id).excluido);
+    EXPECT_EQ(recusa(), 0u);
+    abortoDe("2025-01-01");   // left behind by an older version
+    EXPECT_EQ(recusa(), 0u);
+    parto("2025-04-01");
+    EXPECT_EQ(recusa(), 115u);
+
+    executar(QStringLiteral("DELETE FROM PARTOS"));
+    EXPECT_FALSE(VerificarDataCobertura(*LerFatosCobertura(bd.banco(), Vaca), DataIso("2025-06-01")).perguntarPrenhe);
+    cobertura("2025-02-01", 1, '2');
+    EXPECT_TRUE(VerificarDataCobertura(*LerFatosCobertura(bd.banco(), Vaca), DataIso("2025-06-01")).perguntarPrenhe);
+}
+
 TEST_F(RegrasReproducao, AgeTextAndWeightQuestion)
 {
     EXPECT_EQ(TextoIdade(DataIso("2020-01-01"), DataIso("2020-01-01").addDays(800)), QStringLiteral("26m 20d"));
@@ -482,15 +515,16 @@ TEST_F(RegrasReproducao, DeletingADiagnosisLooksAtItsOwnCoveringOnly)
     ASSERT_TRUE(servico.ExcluirDiagnostico(unico).excluido);
     EXPECT_EQ(controle("2024-01-01"), QStringLiteral("0"));
 
-    // Two diagnoses of different coverings: deleting the later one leaves the
-    // earlier covering as it was and reopens only its own.
+    // Two diagnoses of different coverings: deleting the later one reopens
+    // only its own covering; the earlier one, pregnant by its own diagnosis,
+    // was empty only while a later covering of hers was judged.
     executar(QStringLiteral("UPDATE COBERTURAS SET CONTROLE = '1'"));
     diagnostico("2024-03-01", "2024-01-01", 'S');
     cobertura("2025-01-01", 1, '2');
     const int posterior = diagnostico("2025-03-01", "2025-01-01", 'S');
     const auto r = servico.ExcluirDiagnostico(posterior);
     ASSERT_TRUE(r.excluido) << r.erro.toStdString();
-    EXPECT_EQ(controle("2024-01-01"), QStringLiteral("1"));
+    EXPECT_EQ(controle("2024-01-01"), QStringLiteral("2"));
     EXPECT_EQ(controle("2025-01-01"), QStringLiteral("0"));
 
     // A negative diagnosis left on the same covering keeps it empty.
