@@ -132,15 +132,21 @@ void AnimaisComNumero(QSqlDatabase &bd, int n, QList<int> &ids, QStringList &cod
 {
     QSqlQuery q(bd);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT FIRST %1 ID_ANIMAL, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IS NOT NULL "
+    // Live animals with a number of their own: a dead or gone one receives
+    // no reading, and a freed number ("(A)...") is no tag read.
+    if (!q.exec(QStringLiteral("SELECT FIRST %1 ID_ANIMAL, COD_ANIMAL FROM ANIMAIS A WHERE COD_ANIMAL IS NOT NULL "
+                               "AND COD_ANIMAL NOT STARTING WITH '(' "
+                               "AND (FG_ID_CATEGORIA IS NULL OR FG_ID_CATEGORIA NOT IN (5, 14)) "
+                               "AND NOT EXISTS (SELECT 1 FROM ANIMAIS O WHERE O.COD_ANIMAL = A.COD_ANIMAL "
+                               "AND O.ID_ANIMAL <> A.ID_ANIMAL) "
                                "ORDER BY ID_ANIMAL DESC").arg(n)))
         falhar(q.lastError().text());
     while (q.next()) {
         ids << q.value(0).toInt();
-        codigos << q.value(1).toString();
+        codigos << q.value(1).toString().trimmed();
     }
     if (ids.size() < n)
-        falhar(QStringLiteral("the database holds fewer than %1 animals with a number").arg(n));
+        falhar(QStringLiteral("the database holds fewer than %1 live animals with a number").arg(n));
 }
 
 AnimaisBaixa::AnimaisBaixa(Bancada &bancada) : animais(bancada.args.quantidade("--animais=", 5000))

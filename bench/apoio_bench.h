@@ -92,7 +92,8 @@ public:
 // The animals in the database (all farms, live or not).
 int ContarAnimais(QSqlDatabase &bd);
 
-// The newest n animals that have an internal number: their keys and numbers.
+// The newest n live animals that have an internal number no other animal
+// has (not dead, gone, nor freed): their keys and numbers.
 void AnimaisComNumero(QSqlDatabase &bd, int n, QList<int> &ids, QStringList &codigos);
 
 // The animals of a download benchmark: "--animais=N" (5 000 by default),

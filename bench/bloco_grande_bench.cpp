@@ -206,9 +206,9 @@ int main(int argc, char **argv)
         const int gravadas = ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = '%1' AND "
                                                              "TIPO_LANCAMENTO = 'E'")
                                                   .arg(data.toString(Qt::ISODate)));
-        // One weighing a reading, but one a day for a number the herd holds twice.
-        if (gravadas < leituras * 2 * 99 / 100)
-            falhar(QStringLiteral("weighings written: %1").arg(gravadas));
+        // One weighing a reading, and as many by the raw writes: every reading is of a live animal.
+        if (gravadas != leituras * 2)
+            falhar(QStringLiteral("weighings written: %1 of %2").arg(gravadas).arg(leituras * 2));
         std::printf("run %d (%s first): apply %.0f ms, raw %.0f ms\n", vez + 1, vez % 2 == 0 ? "raw" : "apply",
                     aplicar.medido.ultimo(), aplicar.piso.ultimo());
     }

@@ -1184,6 +1184,8 @@ private:
             return;
         }
         exigir(r.ok(), r.erro);
+        // The next reading of the number knows it.
+        m_leituras.registrarSaida(m_tagAtual, idAnimal(), p.data, p.hora);
         m_animal.insert(QStringLiteral("FG_ID_CATEGORIA"), s.categoria);
         if (s.causaNoAnimal)
             m_animal.insert(QStringLiteral("FG_ID_CAUSA_MORTE"), s.causa);

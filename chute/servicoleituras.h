@@ -55,8 +55,9 @@ struct Identificacao
 // When an animal died or left: the latest of its death record, its exit, its
 // move to another farm or to the dead or gone categories; the exit date on
 // the animal (the whole day) only when none of them is there. Invalid when
-// none is recorded. Throws FalhaComando.
-QDateTime MomentoDaSaida(ComandosPreparados &c, int animal);
+// none is recorded; semHora is set when that is a whole day (no record of
+// it has an hour). Throws FalhaComando.
+QDateTime MomentoDaSaida(ComandosPreparados &c, int animal, bool *semHora = nullptr);
 
 // The notice of a reading refused because its animal had left the herd:
 // its line (of the file, or of the review's grid), the tag and the moment
@@ -80,6 +81,9 @@ public:
     // The apply gave the number to another animal or took it from one (a
     // re-tag): its holders are read again when next asked for.
     void esquecer(const QString &tag);
+    // The apply wrote the animal's death or exit at that moment: a reading
+    // of the number after it is refused from now on (or another holder's).
+    void registrarSaida(const QString &tag, int animal, const QDate &data, const QTime &hora);
 
 private:
     struct Candidato
@@ -89,6 +93,7 @@ private:
         bool liberado = false;   // wore the number before it was freed
         QDate entrada;
         QDateTime saida;
+        bool saidaSemHora = false;   // saida is a whole day
         bool saidaLida = false;
     };
     QList<Candidato> &candidatos(const QString &tag);
@@ -101,6 +106,7 @@ private:
     QHash<QString, QList<QStringList>> m_liberados;     // freed animals by the last 12 characters of their number
     QSet<QString> m_liberadosDoNumero;                  // the numbers whose freed holders are in m_porNumero
     bool m_liberadosLidos = false;
+    QSet<int> m_lidosNaBaixa;                           // the animals readings of this download were found to be
 };
 
 } // namespace bovanta

@@ -117,7 +117,23 @@ struct Caso
     int vacinas;
     int mortes;
     bool aviso;             // a notice names what was refused
+    bool liberar = false;   // deaths and exits free the number
 };
+
+// A tag batch: the 65,536 numbers whose 10 hexadecimal digits are 03D600075B
+// (982000123404288 to 982000123469823), and the first of the next one.
+const QString VacaDoLote = QStringLiteral("982000123450001");
+const QString BezerroDoLote = QStringLiteral("982000123456001");
+const QString MorteDoLote = QStringLiteral("982000123456900");
+const QString UltimoDoLote = QStringLiteral("982000123469823");
+const QString ProximoLote = QStringLiteral("982000123469824");
+const QString MorteDoLoteHex = QStringLiteral("03D600075B");
+void MorteSemHora(const QSqlDatabase &bd, int animal, int dias)
+{
+    executarSql(bd, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, TIPO, VACINA) "
+                                   "VALUES (GEN_ID(GEN_DADO_SANITARIO, 1), ?, ?, '0', 'N')"),
+                {animal, Dia.addDays(dias)});
+}
 
 const Caso Casos[] = {
     {"a card kept in 10 hexadecimal digits read as 15 digits",
@@ -172,6 +188,46 @@ const Caso Casos[] = {
     {"one insemination read at 23:59 and again at 00:01", {},
      {L(0, "23:59", Vaca), L(0, "23:59", CartaoInseminacao), L(1, "00:01", Vaca), L(1, "00:01", CartaoInseminacao)}, {},
      1, 1, 0, 0, false},
+    {"a card of the herd's tag batch kept in 15 digits is no other number of the batch",
+     [](const QSqlDatabase &bd) {
+         Animal(bd, 102, VacaDoLote, 6);
+         InserirCartao(bd, MorteDoLote.toLatin1().constData(), tarefa::Morte, 0, "");
+     },
+     {L(0, "08:00", VacaDoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0350")), L(0, "08:10", BezerroDoLote),
+      L(0, "08:11", CartaoPeso, QStringLiteral("0045"))},
+     {VacaDoLote + u'|' + iso(0) + QStringLiteral("|350"), BezerroDoLote + u'|' + iso(0) + QStringLiteral("|45")}, 3, 0,
+     0, 0, false},
+    {"a reading of the herd's tag batch that a card kept in 10 hexadecimal digits may be is not guessed",
+     [](const QSqlDatabase &bd) {
+         Animal(bd, 102, VacaDoLote, 6);
+         InserirCartao(bd, MorteDoLoteHex.toLatin1().constData(), tarefa::Morte, 0, "");
+     },
+     {L(0, "08:00", VacaDoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0350")), L(0, "08:10", BezerroDoLote),
+      L(0, "08:11", CartaoPeso, QStringLiteral("0045"))},
+     {VacaDoLote + u'|' + iso(0) + QStringLiteral("|350")}, 2, 0, 0, 0, true},
+    {"a card kept in 10 hexadecimal digits is its batch's last number, not the next batch's first",
+     [](const QSqlDatabase &bd) { InserirCartao(bd, MorteDoLoteHex.toLatin1().constData(), tarefa::Morte, 0, ""); },
+     {L(0, "08:00", ProximoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0045")), L(0, "09:00", Vaca),
+      L(0, "09:01", UltimoDoLote)},
+     {ProximoLote + u'|' + iso(0) + QStringLiteral("|45")}, 2, 0, 0, 1, false},
+    {"nothing read after a death in the same file",
+     {},
+     {L(0, "08:00", Vaca), L(0, "08:00", CartaoMorte), L(0, "09:00", Vaca), L(0, "09:00", CartaoVacina),
+      L(0, "09:01", CartaoPeso, QStringLiteral("0400"))},
+     {}, 1, 0, 0, 1, true},
+    {"nothing read after a death in the same file, the number freed",
+     {},
+     {L(0, "08:00", Vaca), L(0, "08:00", CartaoMorte), L(0, "09:00", Vaca), L(0, "09:00", CartaoVacina),
+      L(0, "09:01", CartaoPeso, QStringLiteral("0400"))},
+     {}, 1, 0, 0, 1, true, true},
+    {"a death without an hour leaves the day's readings to the calf given the number that day",
+     [](const QSqlDatabase &bd) {
+         Animal(bd, 102, Liberado, 5, {}, QStringLiteral("(A)") + Livre);
+         MorteSemHora(bd, 102, 0);
+         Animal(bd, 103, Livre, 6, Dia);
+     },
+     {L(0, "10:00", Livre), L(0, "10:01", CartaoPeso, QStringLiteral("0080"))},
+     {Livre + u'|' + iso(0) + QStringLiteral("|80")}, 3, 0, 0, 1, false},
 };
 
 void PrintTo(const Caso &c, std::ostream *os)
@@ -200,6 +256,7 @@ protected:
         EXPECT_TRUE(controle.carregarArquivo(controle.arquivoDados()));
         OpcoesAplicacao op;
         op.idFazenda = 1;
+        op.liberarNumero = GetParam().liberar;
         do {
             const ResultadoAplicacao r = controle.aplicar(QStringLiteral("DADOS - %1").arg(controle.numeroBloco()), op);
             EXPECT_TRUE(r.erro.isEmpty() && r.situacao != ResultadoAplicacao::Recusado)
@@ -218,7 +275,7 @@ protected:
         MontagemGrades m = MontarGradesBaixa(LerArquivoTroca(arquivo()), *cartoes, Pais, QDate::currentDate().year(),
                                              AnimalRegistrado(bd));
         PreencherSanitarios(bd, m.grades);
-        const ResultadoRevisao r = teste::AplicarRevisaoSemPerguntas(bd, m.grades, *cartoes);
+        const ResultadoRevisao r = teste::AplicarRevisaoSemPerguntas(bd, m.grades, *cartoes, GetParam().liberar);
         EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
         return m.recusadas + r.notas;
     }
