@@ -226,12 +226,17 @@ int main(int argc, char **argv)
         // Every reading written: a weighing of the day for each animal of the
         // download, as the floor wrote for each of its own.
         const int pesadas = ValorInteiro(
-            bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = '%1' AND HORA = '08:01:00' AND PESO = 350 "
-                               "AND FG_ID_ANIMAL IN (SELECT ID_ANIMAL FROM ANIMAIS WHERE FG_ID_LOTE = %2)")
+            bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = '%1' AND HORA = '08:01:00' AND PESO = 350")
+                    .arg(data.toString(Qt::ISODate)));
+        const int movidas = ValorInteiro(
+            bd, QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE DATA = '%1' AND FG_ID_LOTE_ATUAL = %2")
                     .arg(data.toString(Qt::ISODate))
                     .arg(lote));
-        if (pesadas != 2 * animais)
-            falhar(QStringLiteral("%1 weighings in the group, not %2").arg(pesadas).arg(2 * animais));
+        if (pesadas != 2 * animais || movidas != 2 * animais)
+            falhar(QStringLiteral("%1 weighings and %2 group moves of the day, not %3 of each")
+                       .arg(pesadas)
+                       .arg(movidas)
+                       .arg(2 * animais));
         std::printf("run %d (%s first): download %.0f ms, floor %.0f ms (writes alone %.0f ms)\n", vez + 1,
                     vez % 2 == 0 ? "floor" : "download", baixa.medido.ultimo(), baixa.piso.ultimo(), escritas.ultimo());
     }

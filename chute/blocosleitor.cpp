@@ -196,7 +196,7 @@ const CartaoBaixa *TabelaCartoes::ponte(const QString &tag) const
 bool TabelaCartoes::outroAnimalPode(const QString &tag) const
 {
     const QString forma = FormaHexadecimal(tag);
-    if (m_formasDeAnimais.contains(forma) || m_porForma.value(forma).size() > 1)
+    if (m_formasDeAnimais.contains(forma))
         return true;
     const auto it = m_daBaixa.constFind(forma);
     if (it == m_daBaixa.constEnd())

@@ -103,9 +103,10 @@ struct CartaoBaixa
 // it their first 10 hexadecimal digits, which 65,536 numbers of a tag batch
 // share), and only when no animal could be the reading: none of the herd
 // holds it (numeroDeAnimal) or another number of that form, no other number
-// of that form is read in the download (conhecerLeituras), and no second
-// card of 15 digits shares that form. Where both could, the reading is no
-// card (buscar) and is in doubt (duvida): the download does not guess.
+// of that form is read in the download (conhecerLeituras). Of two cards of
+// 15 digits of one form, 10 hexadecimal digits read the lower number (the
+// one sent under that form). Where both could, the reading is no card
+// (buscar) and is in doubt (duvida): the download does not guess.
 class TabelaCartoes
 {
 public:

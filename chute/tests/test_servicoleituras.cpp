@@ -13,6 +13,7 @@
 #include "chute/revisaobaixa.h"
 #include "chute/servicoleituras.h"
 #include "chute/tarefas.h"
+#include "chute/verificacaotarefas.h"
 
 #include "chute/tests/cartoesteste.h"
 #include "chute/tests/revisaosemperguntas.h"
@@ -374,6 +375,51 @@ TEST(ServicoLeituras, OMomentoDaLeituraDecideQuemTinhaONumero)
         if (l.tipo == Identificacao::Cartao) {
             ASSERT_NE(id.cartao, nullptr);
             EXPECT_EQ(id.cartao->tag, CartaoHex);
+        }
+    }
+}
+
+// The reader's task list (15 digits whatever the setting) holds a vaccine
+// card of another number of the weighing card's tag batch: it is a new card,
+// registered once, and the weighing card stays a weighing card in either
+// form it was saved in; the list's own number of a card saved in 10
+// hexadecimal digits (the one it was sent under) is that card.
+TEST(VerificacaoTarefas, CartaoDeOutroNumeroDoLoteEUmCartaoNovo)
+{
+    struct CasoLista
+    {
+        const char *pesagem;   // the weighing card as saved
+        bool iso;
+        const char *lista;     // the number the list gives for the vaccine
+        QStringList cartoes;   // TAG|task|option of the weighing and vaccine cards afterwards
+    };
+    const QString peso = QStringLiteral("|%1|1").arg(tarefa::PesagemManual);
+    const QString vacina = QStringLiteral("|%1|901").arg(tarefa::Vacina);
+    const CasoLista casos[] = {
+        {"076000000000101", true, "076000000000112", {"076000000000101" + peso, "076000000000112" + vacina}},
+        {"076000000000101", false, "076000000000112", {"076000000000101" + peso, "076000000000112" + vacina}},
+        {"004C000000", true, "076000000000112", {"004C000000" + peso, "076000000000112" + vacina}},
+        {"004C000000", false, "076000000000112", {"004C000000" + peso, "076000000000112" + vacina}},
+        {"004C000000", true, "076000000000000", {"004C000000" + QStringLiteral("|%1|901").arg(tarefa::Vacina)}},
+    };
+    for (const CasoLista &c : casos) {
+        SCOPED_TRACE(std::string(c.pesagem) + (c.iso ? " ISO " : " ") + c.lista);
+        BancoTeste banco;
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        const QSqlDatabase bd = banco.banco();
+        Pais = QStringLiteral("br");
+        executarSql(bd, QStringLiteral("INSERT INTO EVENTOS_SANITARIOS (ID_EVENTO_SANITARIO, CODIGO, DESCRICAO, VACINA) "
+                                       "VALUES (901, 'AFT', 'Aftosa', 'S')"));
+        InserirCartao(bd, c.pesagem, tarefa::PesagemManual, 1, "");
+        const QString linha = QStringLiteral("%1;Vacina:Aftosa;NORMAL;%2;%3")
+                                  .arg(QLatin1String(c.lista))
+                                  .arg(OperacaoTarefa(tarefa::Vacina))
+                                  .arg(tarefa::Vacina);
+        for (int vez = 0; vez < 2; ++vez) {
+            const ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd, {linha}, Pais, c.iso);
+            EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+            EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT TAG, FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO ORDER BY TAG")),
+                      c.cartoes);
         }
     }
 }
