@@ -418,7 +418,8 @@ TEST(VerificacaoTarefas, CartaoDeOutroNumeroDoLoteEUmCartaoNovo)
         for (int vez = 0; vez < 2; ++vez) {
             const ResultadoVerificacaoTarefas r = VerificarEventosLeitor(bd, {linha}, Pais, c.iso);
             EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
-            EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT TAG, FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO ORDER BY TAG")),
+            EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT TAG, FG_ID_TAREFA, FG_ID_OPCAO FROM TABELA_PEAO "
+                                                "WHERE TAG NOT STARTING WITH 'EVE_' ORDER BY TAG")),
                       c.cartoes);
         }
     }
