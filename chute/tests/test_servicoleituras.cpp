@@ -13,6 +13,7 @@
 #include "chute/revisaobaixa.h"
 #include "chute/servicoleituras.h"
 #include "chute/tarefas.h"
+#include "chute/tfmbaixar_dados.h"
 #include "chute/verificacaotarefas.h"
 
 #include "chute/tests/cartoesteste.h"
@@ -30,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -496,4 +499,160 @@ TEST(JanelaBaixaLeitor, CartaoNaOutraFormaNumeroLiberadoELinhaCortada)
     ASSERT_FALSE(gravador.textos.empty());
     EXPECT_TRUE(gravador.textos.front().texto.contains(TextoLinhaIncompleta(5, cortada)))
         << gravador.textos.front().texto.toStdString();
+}
+
+namespace {
+
+// The reader's memory written to dados.txt by the real Readerpull, the
+// reader set to ISO=1.
+QStringList BaixarComReaderpull(const QString &pasta, const ConteudoLeitor &conteudo)
+{
+    SimuladorLeitor sim(conteudo);
+    sim.iniciar();
+    QFile ini(QDir(pasta).filePath(QStringLiteral("pradelinko.ini")));
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("PORTASERIAL=1\r\nISO=1\r\nINTERFACE=0\r\nWAITONCONNECT=0\r\nCOM1=" + sim.caminhoEscravo().toLocal8Bit() +
+              "\r\n");
+    ini.close();
+    QProcess p;
+    p.setWorkingDirectory(pasta);
+    p.setProcessEnvironment(AmbienteCompanheiro());
+    p.start(QStringLiteral(READERPULL_PROGRAMA), {});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return LerArquivoTroca(CaminhoArquivoTroca(pasta, QStringLiteral("dados.txt")));
+}
+
+QStringList PesagensPorNumero(const QSqlDatabase &bd)
+{
+    return LinhasConsulta(bd, QStringLiteral("SELECT A.COD_ANIMAL, P.DATA, P.PESO FROM PESAGENS P JOIN ANIMAIS A "
+                                             "ON A.ID_ANIMAL = P.FG_ID_ANIMAL ORDER BY 1, 2"));
+}
+
+} // namespace
+
+// The block window as the user drives it on a day Readerpull wrote with
+// ISO=1: the death and end cards are numbers of the herd's own tag batch
+// kept in their 15 digits, so the calf of that batch read after the cow is
+// a new calf with his own weighing, not the death card; then a cow read with
+// the death card and again an hour later with a vaccine and a weighing: the
+// later cards are refused with a notice naming their lines and her leaving.
+TEST(JanelaBaixaLeitor, BezerroDoLoteDosCartoesENadaDepoisDaMorte)
+{
+    GravadorMensagens gravador;
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    const QSqlDatabase bd = banco.banco();
+    Pais = QStringLiteral("br");
+    PastaPrograma = banco.pasta();
+    Semear(bd);
+    Animal(bd, 102, VacaDoLote, 6);
+    InserirCartao(bd, MorteDoLote.toLatin1().constData(), tarefa::Morte, 0, "");
+    InserirCartao(bd, "982000123456999", tarefa::FimBloco, 0, "");
+
+    ConteudoLeitor conteudo;
+    const QByteArray pesagem("\x24\x00", 2);
+    const int d = Dia.day(), m = Dia.month();
+    conteudo.registros.push_back(registroLeitura(d, m, 8, 0, 982, 123450001ULL, {}));
+    conteudo.registros.push_back(registroLeitura(d, m, 8, 1, 76, 101, QByteArray("0350"), pesagem));
+    conteudo.registros.push_back(registroLeitura(d, m, 8, 10, 982, 123456001ULL, {}));
+    conteudo.registros.push_back(registroLeitura(d, m, 8, 11, 76, 101, QByteArray("0045"), pesagem));
+    conteudo.registros.push_back(registroLeitura(d, m, 9, 0, 999, 1, {}));
+    conteudo.registros.push_back(registroLeitura(d, m, 9, 1, 982, 123456900ULL, {}));
+    conteudo.registros.push_back(registroLeitura(d, m, 10, 0, 999, 1, {}));
+    conteudo.registros.push_back(registroLeitura(d, m, 10, 1, 76, 111, {}));
+    conteudo.registros.push_back(registroLeitura(d, m, 10, 2, 76, 101, QByteArray("0400"), pesagem));
+    conteudo.registros.push_back(registroLeitura(d, m, 10, 5, 982, 123456999ULL, {}));
+    const QStringList linhas = BaixarComReaderpull(banco.pasta(), conteudo);
+    ASSERT_EQ(linhas.size(), 10);
+    ASSERT_EQ(ObterCampo(linhas.at(2), 3), BezerroDoLote);
+
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "first" : "again");
+        gravador.textos.clear();
+        TformBaixarDadosLeitor janela(bd, banco.pasta());
+        ASSERT_TRUE(janela.preparar());
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        {
+            const auto nome = AoAbrirJanela<QInputDialog>([](QInputDialog &d) { QTest::keyClick(&d, Qt::Key_Return); });
+            QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
+        }
+        EXPECT_EQ(PesagensPorNumero(bd), (QStringList{VacaDoLote + u'|' + iso(0) + QStringLiteral("|350"),
+                                                      BezerroDoLote + u'|' + iso(0) + QStringLiteral("|45")}));
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 3);
+        EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT FG_ID_ANIMAL, TIPO FROM DADOS_SANITARIOS")),
+                  QStringList{QStringLiteral("101|0")});
+        ASSERT_FALSE(gravador.textos.empty());
+        const QString avisos = gravador.textos.front().texto;
+        const QDateTime morte(Dia, QTime(9, 1));
+        for (const auto &[linha, hora] : {std::pair{8, QTime(10, 1)}, std::pair{9, QTime(10, 2)}})
+            EXPECT_TRUE(avisos.contains(TextoLeituraForaDoRebanho(linha, Vaca, QDateTime(Dia, hora), morte)))
+                << avisos.toStdString();
+    }
+}
+
+// The review window on a day read with ISO=1 whose death card is kept in
+// the 10 hexadecimal digits of the herd's tag batch: the calf's reading of
+// that batch may be the card or a new animal, and the window asks. The user
+// says it is the card: the cow read before it dies, the weighing read after
+// her death is refused with a notice, and the card's reading is kept as a
+// card row of its own, so the same file again asks nothing and adds nothing.
+TEST(JanelaRevisaoBaixa, LeituraQuePodeSerCartaoOuAnimalPerguntadaUmaVez)
+{
+    GravadorMensagens gravador;
+    BancoTeste banco;
+    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+    const QSqlDatabase bd = banco.banco();
+    Pais = QStringLiteral("br");
+    IdFazenda = 1;
+    PastaPrograma = banco.pasta();
+    Semear(bd);
+    Animal(bd, 102, VacaDoLote, 6);
+    InserirCartao(bd, MorteDoLoteHex.toLatin1().constData(), tarefa::Morte, 0, "");
+    const QStringList linhas{L(0, "08:00", VacaDoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0350")),
+                             L(0, "08:10", BezerroDoLote), L(0, "08:11", CartaoPeso, QStringLiteral("0045"))};
+    {
+        TfmBAIXAR_DADOS janela(bd, banco.pasta(), ProcessadorRevisao());
+        QString pergunta;
+        {
+            const auto resposta = AoAbrirJanela<QMessageBox>([&](QMessageBox &caixa) {
+                pergunta = caixa.text();
+                QTest::mouseClick(caixa.findChild<QPushButton *>(QStringLiteral("btCARTAO")), Qt::LeftButton);
+            });
+            ASSERT_TRUE(janela.preparar(linhas));
+        }
+        EXPECT_TRUE(pergunta.contains(BezerroDoLote) && pergunta.contains(MorteDoLoteHex)) << pergunta.toStdString();
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        QTest::keyClick(&janela, Qt::Key_F1);
+        EXPECT_EQ(janela.result(), QDialog::Accepted);
+    }
+    const auto conferir = [&] {
+        EXPECT_EQ(PesagensPorNumero(bd), QStringList{VacaDoLote + u'|' + iso(0) + QStringLiteral("|350")});
+        EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 2);
+        EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT FG_ID_ANIMAL, TIPO FROM DADOS_SANITARIOS")),
+                  QStringList{QStringLiteral("102|0")});
+        EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT TAG, FG_ID_TAREFA FROM TABELA_PEAO WHERE FG_ID_TAREFA = %1 "
+                                                    "ORDER BY TAG").arg(tarefa::Morte)),
+                  (QStringList{MorteDoLoteHex + QStringLiteral("|%1").arg(tarefa::Morte),
+                               QStringLiteral("076000000000113|%1").arg(tarefa::Morte),
+                               BezerroDoLote + QStringLiteral("|%1").arg(tarefa::Morte)}));
+    };
+    conferir();
+    bool avisado = false;
+    for (const GravadorMensagens::Texto &t : gravador.textos)
+        avisado = avisado || t.texto.contains(TextoLeituraForaDoRebanho(4, VacaDoLote, QDateTime(Dia, QTime(8, 11)),
+                                                                        QDateTime(Dia, QTime(8, 10))));
+    EXPECT_TRUE(avisado);
+
+    // The same file again: the reading is the card the user said; nothing is asked.
+    TfmBAIXAR_DADOS janela(bd, banco.pasta(), ProcessadorRevisao());
+    int perguntas = 0;
+    janela.perguntarCartaoOuAnimal = [&](int, const QString &, const CartaoBaixa &) { return ++perguntas, false; };
+    ASSERT_TRUE(janela.preparar(linhas));
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QTest::keyClick(&janela, Qt::Key_F1);
+    EXPECT_EQ(perguntas, 0);
+    conferir();
 }
