@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,8 +69,10 @@ QStringList ArquivoBalanca(const QStringList &codigos, const QDate &data)
     QStringList linhas;
     linhas.reserve(codigos.size() * 2);
     const QString dm = data.toString(QStringLiteral("dd/MM"));
+    // From 09:00: after the farm's own weighings of the day (08:00), so each
+    // reading is the day's latest and is written.
     for (int i = 0; i < codigos.size(); ++i) {
-        const QString hora = QStringLiteral("%1:%2").arg(6 + (i / 60) % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        const QString hora = QStringLiteral("%1:%2").arg(9 + (i / 60) % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
         linhas << dm + QLatin1Char(';') + hora + QLatin1Char(';') + codigos.at(i) + QStringLiteral(";**********");
         linhas << dm + QLatin1Char(';') + hora + QStringLiteral(";EVE_PESA_ELETRO;") + QString::number(300 + i % 200) +
                       QStringLiteral(",00");
@@ -98,7 +101,7 @@ double Cru(QSqlDatabase &bd, QList<int> ids, const QStringList &novos, const QDa
                                                   "PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
                                                   "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, 'E', 1)"));
         for (int i = 0; i < ids.size(); ++i)
-            Executar(p, {ids.at(i), sessao, data, QTime(6 + (i / 60) % 12, i % 60), 300.0 + i % 200});
+            Executar(p, {ids.at(i), sessao, data, QTime(9 + (i / 60) % 12, i % 60), 300.0 + i % 200});
     });
 }
 
@@ -203,12 +206,19 @@ int main(int argc, char **argv)
                 if (janela.result() != QDialog::Accepted)
                     falhar(QStringLiteral("the block was not applied"));
             });
-        const int gravadas = ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = '%1' AND "
-                                                             "TIPO_LANCAMENTO = 'E'")
-                                                  .arg(data.toString(Qt::ISODate)));
-        // One weighing a reading, and as many by the raw writes: every reading is of a live animal.
-        if (gravadas != leituras * 2)
-            falhar(QStringLiteral("weighings written: %1 of %2").arg(gravadas).arg(leituras * 2));
+        // Every reading's weighing is there: of each animal of the file, an
+        // electronic weighing of the day of its weight.
+        QSqlQuery q = Preparar(bd, QStringLiteral("SELECT A.COD_ANIMAL, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON "
+                                                  "A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE P.DATA = ? AND "
+                                                  "P.TIPO_LANCAMENTO = 'E'"));
+        Executar(q, {data});
+        QSet<QString> gravadas;
+        while (q.next())
+            gravadas.insert(q.value(0).toString().trimmed() + QLatin1Char('|') + QString::number(q.value(1).toInt()));
+        const QStringList lidas = novos ? tagsNovas(1 + 2 * vez) : doArquivo;
+        for (int i = 0; i < lidas.size(); ++i)
+            if (!gravadas.contains(lidas.at(i) + QLatin1Char('|') + QString::number(300 + i % 200)))
+                falhar(QStringLiteral("the weighing of %1 was not written").arg(lidas.at(i)));
         std::printf("run %d (%s first): apply %.0f ms, raw %.0f ms\n", vez + 1, vez % 2 == 0 ? "raw" : "apply",
                     aplicar.medido.ultimo(), aplicar.piso.ultimo());
     }
