@@ -308,6 +308,37 @@ int ProximoValor(QSqlDatabase &bd, const char *gerador)
     return ValorInteiro(bd, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(gerador)));
 }
 
+QList<QVariantList> LerAnimaisPorNumero(QSqlDatabase &bd, const QStringList &codigos, const QString &colunas)
+{
+    constexpr int PorComando = 64;
+    QStringList marcas;
+    for (int i = 0; i < PorComando; ++i)
+        marcas << QStringLiteral("?");
+    QSqlQuery a = Preparar(bd, QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL IN (%2)")
+                                   .arg(colunas, marcas.join(QLatin1Char(','))));
+    int n = 0;
+    QList<QVariantList> linhas;
+    linhas.reserve(codigos.size());
+    for (qsizetype i = 0; i < codigos.size(); i += PorComando) {
+        QVariantList v;
+        for (qsizetype j = 0; j < PorComando; ++j)
+            v << codigos.at(std::min(i + j, codigos.size() - 1));
+        Executar(a, v);
+        n = a.record().count();
+        const qsizetype antes = linhas.size();
+        while (a.next()) {
+            QVariantList l;
+            for (int c = 0; c < n; ++c)
+                l << a.value(c);
+            linhas << l;
+        }
+        a.finish();
+        if (linhas.size() - antes != std::min<qsizetype>(PorComando, codigos.size() - i))
+            falhar(QStringLiteral("animals from %1").arg(codigos.at(i)));
+    }
+    return linhas;
+}
+
 double GravarEmTransacao(QSqlDatabase &bd, const std::function<void()> &escrever)
 {
     QElapsedTimer t;

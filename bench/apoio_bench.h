@@ -216,6 +216,12 @@ int ValorInteiro(QSqlDatabase &bd, const QString &sql);
 // The next value of the generator.
 int ProximoValor(QSqlDatabase &bd, const char *gerador);
 
+// The animals of `codigos` read by their numbers as the downloads read them,
+// 64 numbers to a statement (the last group filled up with its last
+// number): the values of `colunas` of each one's row, group by group. Ends
+// the benchmark when a number is not one animal's.
+QList<QVariantList> LerAnimaisPorNumero(QSqlDatabase &bd, const QStringList &codigos, const QString &colunas);
+
 // Milliseconds of `escrever` in one transaction, the commit included.
 double GravarEmTransacao(QSqlDatabase &bd, const std::function<void()> &escrever);
 

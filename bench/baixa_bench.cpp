@@ -44,17 +44,12 @@ void cartao(QSqlDatabase &bd, const QString &tag, int tarefa, int opcao)
 // group. The rows are the ones the apply writes, column for column.
 double piso(QSqlDatabase &bd, const QStringList &codigos, const QDate &data, int lote)
 {
-    constexpr int PorComando = 64;
     return GravarEmTransacao(bd, [&] {
         const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
         Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, 'piso', ?, ?)"),
                  {sessao, data, QTime(8, 0)});
-        QStringList marcas;
-        for (int i = 0; i < PorComando; ++i)
-            marcas << QStringLiteral("?");
-        QSqlQuery a = Preparar(bd, QStringLiteral("SELECT ID_ANIMAL, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, "
-                                                  "FG_ID_CATEGORIA, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IN (%1)")
-                                       .arg(marcas.join(QLatin1Char(','))));
+        const QList<QVariantList> animais = LerAnimaisPorNumero(
+            bd, codigos, QStringLiteral("ID_ANIMAL, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA"));
         QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
                                                   "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, "
                                                   "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
@@ -63,22 +58,10 @@ double piso(QSqlDatabase &bd, const QStringList &codigos, const QDate &data, int
                                                   "FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL) "
                                                   "VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), ?, ?, ?, '5', ?, ?)"));
         QSqlQuery u = Preparar(bd, QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ? WHERE ID_ANIMAL = ?"));
-        for (qsizetype i = 0; i < codigos.size(); i += PorComando) {
-            QVariantList v;
-            for (qsizetype j = 0; j < PorComando; ++j)
-                v << codigos.at(std::min(i + j, codigos.size() - 1));
-            Executar(a, v);
-            QList<QVariantList> lidos;
-            while (a.next())
-                lidos << QVariantList{a.value(0), a.value(1), a.value(2), a.value(3), a.value(4)};
-            a.finish();
-            if (lidos.size() != std::min<qsizetype>(PorComando, codigos.size() - i))
-                falhar(QStringLiteral("animals from %1").arg(codigos.at(i)));
-            for (const QVariantList &l : std::as_const(lidos)) {
-                Executar(p, {l.at(0), sessao, data, QTime(8, 1), 350.0, l.at(1), l.at(2), l.at(3), l.at(4)});
-                Executar(m, {l.at(0), data, QTime(8, 2), l.at(2), lote});
-                Executar(u, {lote, l.at(0)});
-            }
+        for (const QVariantList &l : animais) {
+            Executar(p, {l.at(0), sessao, data, QTime(8, 1), 350.0, l.at(1), l.at(2), l.at(3), l.at(4)});
+            Executar(m, {l.at(0), data, QTime(8, 2), l.at(2), lote});
+            Executar(u, {lote, l.at(0)});
         }
     });
 }

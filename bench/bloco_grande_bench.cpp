@@ -5,13 +5,14 @@
 // block, with the process's peak memory, beside the floor of reading the
 // same file and splitting its lines into their fields; then the block
 // applied from the window (F1), beside the raw writes of the same rows (a
-// session and a weighing per reading) in one transaction.
+// session and a weighing per reading, the animals read by number as the
+// apply reads them) in one transaction.
 //
 //   bloco_grande_bench <copy of a farm database file> [--vezes=N] [--linhas=N]
 //                      [--sem-aplicar] [--novos]
 //
-// The readings are of animals the farm has (the newest ones with a number);
-// the raw writes go to as many other animals. With --novos they are of tags
+// The readings are of live animals the farm has (the newest ones with a
+// number of their own); the raw writes go to as many other animals. With --novos they are of tags
 // no animal has: the apply creates each animal, and so do the raw writes. Each apply is on a day of its
 // own, so every run writes new rows. The two sides take turns at going first.
 #include "bench/apoio_bench.h"
@@ -80,28 +81,37 @@ QStringList ArquivoBalanca(const QStringList &codigos, const QDate &data)
     return linhas;
 }
 
-// The raw side of the apply: the session and a weighing per reading (and,
-// for tags no animal has, the animal first: its key and its row).
-double Cru(QSqlDatabase &bd, QList<int> ids, const QStringList &novos, const QDate &data)
+// The raw side of the apply: the session and a weighing per reading, the
+// rows the apply writes column for column: of animals the farm has, their
+// rows read by number as the apply reads them (the values the weighing
+// carries); for tags no animal has, the animal first (its key and its row).
+double Cru(QSqlDatabase &bd, const QStringList &codigos, const QStringList &novos, const QDate &data)
 {
     return GravarEmTransacao(bd, [&] {
+        QList<QVariantList> animais;
         if (!novos.isEmpty()) {
-            ids.clear();
             QSqlQuery a = Preparar(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA, "
                                                       "FG_ID_FAZENDA, DATA_ENTRADA) VALUES (?, ?, ?, 18, 1, ?)"));
             for (const QString &tag : novos) {
-                ids << ProximoValor(bd, "GEN_ANIMAL");
-                Executar(a, {ids.last(), tag, tag, QDate::currentDate()});
+                animais << QVariantList{ProximoValor(bd, "GEN_ANIMAL"), QVariant(), QVariant(), QVariant(), 18};
+                Executar(a, {animais.last().at(0), tag, tag, QDate::currentDate()});
             }
+        } else {
+            animais = LerAnimaisPorNumero(
+                bd, codigos, QStringLiteral("ID_ANIMAL, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA"));
         }
         const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
         Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, 'cru', ?, ?)"),
                  {sessao, QDate::currentDate(), QTime(8, 0)});
         QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, "
-                                                  "PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
-                                                  "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, 'E', 1)"));
-        for (int i = 0; i < ids.size(); ++i)
-            Executar(p, {ids.at(i), sessao, data, QTime(9 + (i / 60) % 12, i % 60), 300.0 + i % 200});
+                                                  "PESO, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, "
+                                                  "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
+                                                  "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, 'E', 1)"));
+        for (int i = 0; i < animais.size(); ++i) {
+            const QVariantList &l = animais.at(i);
+            Executar(p, {l.at(0), sessao, data, QTime(9 + (i / 60) % 12, i % 60), 300.0 + i % 200, l.at(1), l.at(2),
+                         l.at(3), l.at(4)});
+        }
     });
 }
 
@@ -187,7 +197,7 @@ int main(int argc, char **argv)
         return 0;
     // F1 on the block: every reading's weighing in one session.
     Comparacao aplicar;
-    const QList<int> outros = ids.mid(leituras, leituras);
+    const QStringList outros = codigos.mid(leituras, leituras);
     for (int vez = 0; vez < bancada.vezes(); ++vez) {
         const QDate data = QDate::currentDate().addDays(-(vez + 2) * 3);
         if (!GravarArquivoTroca(dados, ArquivoBalanca(novos ? tagsNovas(1 + 2 * vez) : doArquivo, data)))

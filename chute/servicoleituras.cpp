@@ -99,7 +99,7 @@ void ServicoLeituras::lerLiberados()
     ComandosPreparados::exigirFimDasLinhas(q);
 }
 
-void ServicoLeituras::lerNumeros(const QStringList &tags)
+QStringList ServicoLeituras::faltando(const QStringList &tags) const
 {
     // By hash: a block of a hundred thousand readings holds as many numbers.
     QStringList faltam;
@@ -109,32 +109,51 @@ void ServicoLeituras::lerNumeros(const QStringList &tags)
             vistos.insert(t);
             faltam << t;
         }
+    return faltam;
+}
+
+void ServicoLeituras::incluirLidos(const QStringList &faltam, const QList<AnimalLido> &animais)
+{
+    for (const QString &t : faltam)
+        m_porNumero.insert(t, {});
+    for (const AnimalLido &a : animais) {
+        const auto it = m_porNumero.find(SemBrancosFinais(a.codigo.toString()));
+        const int id = a.id.toInt();
+        if (it != m_porNumero.end() &&
+            std::none_of(it->cbegin(), it->cend(), [id](const Candidato &c) { return c.id == id; }))
+            it->append(candidato(a.id, a.categoria, a.entrada, false));
+    }
+    // Only the lists read now: the others are in order already.
+    for (const QString &t : faltam) {
+        QList<Candidato> &l = m_porNumero[t];
+        std::sort(l.begin(), l.end(), [](const Candidato &x, const Candidato &y) { return x.id < y.id; });
+    }
+}
+
+void ServicoLeituras::numerosLidos(const QStringList &tags, const QList<AnimalLido> &animais)
+{
+    incluirLidos(faltando(tags), animais);
+}
+
+void ServicoLeituras::lerNumeros(const QStringList &tags)
+{
+    const QStringList faltam = faltando(tags);
     if (faltam.isEmpty())
         return;
     const QString marcas = Marcadores(LoteNumeros);
     const QString sql = QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, FG_ID_CATEGORIA, DATA_ENTRADA FROM ANIMAIS "
                                        "WHERE COD_ANIMAL IN (%1)").arg(marcas);
-    for (const QString &t : std::as_const(faltam))
-        m_porNumero.insert(t, {});
+    QList<AnimalLido> animais;
     for (qsizetype i = 0; i < faltam.size(); i += LoteNumeros) {
         QVariantList v;
         for (qsizetype j = 0; j < LoteNumeros; ++j)
             v << faltam.at(std::min(i + j, faltam.size() - 1));
         ComandoBD &q = m_cmd.executar(sql, v);
-        while (q.next()) {
-            const auto it = m_porNumero.find(SemBrancosFinais(q.value(1).toString()));
-            if (it != m_porNumero.end() && std::none_of(it->cbegin(), it->cend(), [&](const Candidato &c) {
-                    return c.id == q.value(0).toInt();
-                }))
-                it->append(candidato(q.value(0), q.value(2), q.value(3), false));
-        }
+        while (q.next())
+            animais.append({q.value(0), q.value(1), q.value(2), q.value(3)});
         ComandosPreparados::exigirFimDasLinhas(q);
     }
-    // Only the lists read now: the others are in order already.
-    for (const QString &t : std::as_const(faltam)) {
-        QList<Candidato> &l = m_porNumero[t];
-        std::sort(l.begin(), l.end(), [](const Candidato &a, const Candidato &b) { return a.id < b.id; });
-    }
+    incluirLidos(faltam, animais);
 }
 
 QList<ServicoLeituras::Candidato> &ServicoLeituras::candidatos(const QString &tag)

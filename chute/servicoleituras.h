@@ -75,6 +75,14 @@ public:
     // the readings are identified; a number not read here is read when first
     // asked for.
     void lerNumeros(const QStringList &tags);
+    // The same from the caller's own read of those numbers (ANIMAIS by
+    // COD_ANIMAL): each row's animal, number, category and entry, once or
+    // more; a number of tags without a row has no holder by number.
+    struct AnimalLido
+    {
+        QVariant id, codigo, categoria, entrada;
+    };
+    void numerosLidos(const QStringList &tags, const QList<AnimalLido> &animais);
     Identificacao identificar(const QString &tag, const QDate &data, const QTime &hora);
     // An animal the apply registered with the number: a live holder from now on.
     void registrarNovo(const QString &tag, int animal);
@@ -97,6 +105,8 @@ private:
         bool saidaLida = false;
     };
     QList<Candidato> &candidatos(const QString &tag);
+    QStringList faltando(const QStringList &tags) const;
+    void incluirLidos(const QStringList &faltam, const QList<AnimalLido> &animais);
     void lerLiberados();
     static Candidato candidato(const QVariant &id, const QVariant &categoria, const QVariant &entrada, bool liberado);
 
