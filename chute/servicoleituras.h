@@ -13,15 +13,18 @@
 // holders are the animals with the number (live, or out of the herd with
 // the number kept) and those whose number was freed when they died or left
 // (LiberadoDoNumero). A live holder held it from its entry, and never
-// before every animal that wore the number left the herd; one out of the
-// herd held it up to the moment it died or left. A live holder that held
-// it comes before one out of the herd; of those, the earliest to leave.
-// When none held it at that moment: a live holder takes it still (a
+// before every animal that wore the number left the herd (a leaving without
+// an hour leaves its day's readings to a holder that got the number that
+// day); one out of the herd held it up to the moment it died or left, or
+// to the leaving the apply wrote and told (registrarSaida). A live holder
+// that held it comes before one out of the herd; of those, the earliest to
+// leave. When none held it at that moment: a live holder takes it still (a
 // download registers its new animals on the day it is applied, after
 // their readings); else a reading after the animal that kept the number
-// left the herd is refused (it names the animal and when it left); else
-// the number is a new animal's (only freed ones wore it, and they had
-// left: the number was given again).
+// left the herd is refused (it names the animal and when it left), and so
+// is one after the leaving of a freed animal that a reading of this
+// download was found to be; else the number is a new animal's (only freed
+// ones wore it, and they had left: the number was given again).
 #include "chute/blocosleitor.h"
 
 #include <QDate>
