@@ -132,6 +132,9 @@ const QString MorteDoLote = QStringLiteral("982000123456900");
 const QString UltimoDoLote = QStringLiteral("982000123469823");
 const QString ProximoLote = QStringLiteral("982000123469824");
 const QString MorteDoLoteHex = QStringLiteral("03D600075B");
+// The cow of the batch weighed, then a calf of the batch weighed.
+const QStringList DiaDoLote{L(0, "08:00", VacaDoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0350")),
+                            L(0, "08:10", BezerroDoLote), L(0, "08:11", CartaoPeso, QStringLiteral("0045"))};
 void MorteSemHora(const QSqlDatabase &bd, int animal, int dias)
 {
     executarSql(bd, QStringLiteral("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, DATA, TIPO, VACINA) "
@@ -197,8 +200,7 @@ const Caso Casos[] = {
          Animal(bd, 102, VacaDoLote, 6);
          InserirCartao(bd, MorteDoLote.toLatin1().constData(), tarefa::Morte, 0, "");
      },
-     {L(0, "08:00", VacaDoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0350")), L(0, "08:10", BezerroDoLote),
-      L(0, "08:11", CartaoPeso, QStringLiteral("0045"))},
+     DiaDoLote,
      {VacaDoLote + u'|' + iso(0) + QStringLiteral("|350"), BezerroDoLote + u'|' + iso(0) + QStringLiteral("|45")}, 3, 0,
      0, 0, false},
     {"a reading of the herd's tag batch that a card kept in 10 hexadecimal digits may be is not guessed",
@@ -206,8 +208,7 @@ const Caso Casos[] = {
          Animal(bd, 102, VacaDoLote, 6);
          InserirCartao(bd, MorteDoLoteHex.toLatin1().constData(), tarefa::Morte, 0, "");
      },
-     {L(0, "08:00", VacaDoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0350")), L(0, "08:10", BezerroDoLote),
-      L(0, "08:11", CartaoPeso, QStringLiteral("0045"))},
+     DiaDoLote,
      {VacaDoLote + u'|' + iso(0) + QStringLiteral("|350")}, 2, 0, 0, 0, true},
     {"a card kept in 10 hexadecimal digits is its batch's last number, not the next batch's first",
      [](const QSqlDatabase &bd) { InserirCartao(bd, MorteDoLoteHex.toLatin1().constData(), tarefa::Morte, 0, ""); },
@@ -428,79 +429,6 @@ TEST(VerificacaoTarefas, CartaoDeOutroNumeroDoLoteEUmCartaoNovo)
     }
 }
 
-// The block window as the user drives it, on a file the real Readerpull
-// wrote with ISO=1, its link dropped in the middle of the last line: the
-// weighing card kept in 10 hexadecimal digits is read as its 15 digits and
-// weighs the cow; the cow that wore a freed number gets her own readings
-// and the calf that holds it now its own; the line cut short is named in
-// the notice and nothing of it is written.
-TEST(JanelaBaixaLeitor, CartaoNaOutraFormaNumeroLiberadoELinhaCortada)
-{
-    GravadorMensagens gravador;
-    BancoTeste banco;
-    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
-    const QSqlDatabase bd = banco.banco();
-    Pais = QStringLiteral("br");
-    PastaPrograma = banco.pasta();
-    Semear(bd);
-    InserirCartao(bd, "03E714F46B", tarefa::PesagemManual, 1, "");
-    Animal(bd, 102, Liberado, 5, {}, QStringLiteral("(A)") + Livre);
-    Morte(bd, 102, 0, "08:00");
-    Animal(bd, 103, Livre, 6, Dia.addDays(1));
-
-    // The reader's memory: the cow read and weighed at 07:59, the calf on the
-    // day after; the cow of number 1 read last.
-    ConteudoLeitor conteudo;
-    const auto peso = [](const char *texto) { return QByteArray(texto); };
-    const QDate d2 = Dia.addDays(1);
-    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 7, 59, 999, 5, {}));
-    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 7, 59, 999, 90000003636ULL, peso("0450"),
-                                                 QByteArray("\x24\x00", 2)));
-    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 10, 0, 999, 5, {}));
-    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 10, 1, 999, 90000003636ULL, peso("0080"),
-                                                 QByteArray("\x24\x00", 2)));
-    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 11, 0, 999, 1, {}));
-    {
-        SimuladorLeitor sim(conteudo);
-        sim.iniciar();
-        QFile ini(QDir(banco.pasta()).filePath(QStringLiteral("pradelinko.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("PORTASERIAL=1\r\nISO=1\r\nINTERFACE=0\r\nWAITONCONNECT=0\r\nCOM1=" + sim.caminhoEscravo().toLocal8Bit() +
-                  "\r\n");
-        ini.close();
-        QProcess p;
-        p.setWorkingDirectory(banco.pasta());
-        p.setProcessEnvironment(AmbienteCompanheiro());
-        p.start(QStringLiteral(READERPULL_PROGRAMA), {});
-        ASSERT_TRUE(p.waitForFinished(120000));
-    }
-    const QString dados = CaminhoArquivoTroca(banco.pasta(), QStringLiteral("dados.txt"));
-    QStringList linhas = LerArquivoTroca(dados);
-    ASSERT_EQ(linhas.size(), 5);
-    EXPECT_EQ(ObterCampo(linhas.at(1), 3), Cartao15);
-    // The link dropped in the middle of the last line: its tag cut short.
-    const QString cortada = linhas.last().left(linhas.last().indexOf(u';', 6) + 11);
-    linhas.last() = cortada;
-    ASSERT_TRUE(GravarArquivoTroca(dados, linhas));
-
-    TformBaixarDadosLeitor janela(bd, banco.pasta());
-    ASSERT_TRUE(janela.preparar());
-    janela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-    {
-        const auto nome = AoAbrirJanela<QInputDialog>([](QInputDialog &d) { QTest::keyClick(&d, Qt::Key_Return); });
-        QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
-    }
-    EXPECT_EQ(LinhasConsulta(bd, QStringLiteral("SELECT A.COD_ANIMAL, P.DATA, P.PESO FROM PESAGENS P JOIN ANIMAIS A "
-                                                "ON A.ID_ANIMAL = P.FG_ID_ANIMAL ORDER BY 1, 2")),
-              (QStringList{Liberado + u'|' + iso(0) + QStringLiteral("|450"),
-                           Livre + u'|' + iso(1) + QStringLiteral("|80")}));
-    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 3);
-    ASSERT_FALSE(gravador.textos.empty());
-    EXPECT_TRUE(gravador.textos.front().texto.contains(TextoLinhaIncompleta(5, cortada)))
-        << gravador.textos.front().texto.toStdString();
-}
-
 namespace {
 
 // The reader's memory written to dados.txt by the real Readerpull, the
@@ -522,6 +450,18 @@ QStringList BaixarComReaderpull(const QString &pasta, const ConteudoLeitor &cont
     return LerArquivoTroca(CaminhoArquivoTroca(pasta, QStringLiteral("dados.txt")));
 }
 
+// The block window opened on the download folder and applied by F1, the
+// session's name taken as offered.
+void AplicarNaJanelaDeBlocos(const QSqlDatabase &bd, const QString &pasta)
+{
+    TformBaixarDadosLeitor janela(bd, pasta);
+    ASSERT_TRUE(janela.preparar());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    const auto nome = AoAbrirJanela<QInputDialog>([](QInputDialog &d) { QTest::keyClick(&d, Qt::Key_Return); });
+    QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
+}
+
 QStringList PesagensPorNumero(const QSqlDatabase &bd)
 {
     return LinhasConsulta(bd, QStringLiteral("SELECT A.COD_ANIMAL, P.DATA, P.PESO FROM PESAGENS P JOIN ANIMAIS A "
@@ -530,21 +470,81 @@ QStringList PesagensPorNumero(const QSqlDatabase &bd)
 
 } // namespace
 
+// A farm of every case in a database of its own, the download folder its
+// own, the messages shown recorded.
+class JanelaBaixaLeitor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
+        Pais = QStringLiteral("br");
+        IdFazenda = 1;
+        PastaPrograma = banco.pasta();
+        Semear(bd);
+    }
+
+    GravadorMensagens gravador;
+    BancoTeste banco;
+    const QSqlDatabase bd = banco.banco();
+};
+class JanelaRevisaoBaixa : public JanelaBaixaLeitor
+{
+};
+
+// The block window as the user drives it, on a file the real Readerpull
+// wrote with ISO=1, its link dropped in the middle of the last line: the
+// weighing card kept in 10 hexadecimal digits is read as its 15 digits and
+// weighs the cow; the cow that wore a freed number gets her own readings
+// and the calf that holds it now its own; the line cut short is named in
+// the notice and nothing of it is written.
+TEST_F(JanelaBaixaLeitor, CartaoNaOutraFormaNumeroLiberadoELinhaCortada)
+{
+    InserirCartao(bd, "03E714F46B", tarefa::PesagemManual, 1, "");
+    Animal(bd, 102, Liberado, 5, {}, QStringLiteral("(A)") + Livre);
+    Morte(bd, 102, 0, "08:00");
+    Animal(bd, 103, Livre, 6, Dia.addDays(1));
+
+    // The reader's memory: the cow read and weighed at 07:59, the calf on the
+    // day after; the cow of number 1 read last.
+    ConteudoLeitor conteudo;
+    const auto peso = [](const char *texto) { return QByteArray(texto); };
+    const QDate d2 = Dia.addDays(1);
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 7, 59, 999, 5, {}));
+    conteudo.registros.push_back(registroLeitura(Dia.day(), Dia.month(), 7, 59, 999, 90000003636ULL, peso("0450"),
+                                                 QByteArray("\x24\x00", 2)));
+    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 10, 0, 999, 5, {}));
+    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 10, 1, 999, 90000003636ULL, peso("0080"),
+                                                 QByteArray("\x24\x00", 2)));
+    conteudo.registros.push_back(registroLeitura(d2.day(), d2.month(), 11, 0, 999, 1, {}));
+    QStringList linhas = BaixarComReaderpull(banco.pasta(), conteudo);
+    const QString dados = CaminhoArquivoTroca(banco.pasta(), QStringLiteral("dados.txt"));
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_EQ(ObterCampo(linhas.at(1), 3), Cartao15);
+    // The link dropped in the middle of the last line: its tag cut short.
+    const QString cortada = linhas.last().left(linhas.last().indexOf(u';', 6) + 11);
+    linhas.last() = cortada;
+    ASSERT_TRUE(GravarArquivoTroca(dados, linhas));
+
+    AplicarNaJanelaDeBlocos(bd, banco.pasta());
+    EXPECT_EQ(PesagensPorNumero(bd),
+              (QStringList{Liberado + u'|' + iso(0) + QStringLiteral("|450"),
+                           Livre + u'|' + iso(1) + QStringLiteral("|80")}));
+    EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 3);
+    ASSERT_FALSE(gravador.textos.empty());
+    EXPECT_TRUE(gravador.textos.front().texto.contains(TextoLinhaIncompleta(5, cortada)))
+        << gravador.textos.front().texto.toStdString();
+}
+
+
 // The block window as the user drives it on a day Readerpull wrote with
 // ISO=1: the death and end cards are numbers of the herd's own tag batch
 // kept in their 15 digits, so the calf of that batch read after the cow is
 // a new calf with his own weighing, not the death card; then a cow read with
 // the death card and again an hour later with a vaccine and a weighing: the
 // later cards are refused with a notice naming their lines and her leaving.
-TEST(JanelaBaixaLeitor, BezerroDoLoteDosCartoesENadaDepoisDaMorte)
+TEST_F(JanelaBaixaLeitor, BezerroDoLoteDosCartoesENadaDepoisDaMorte)
 {
-    GravadorMensagens gravador;
-    BancoTeste banco;
-    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
-    const QSqlDatabase bd = banco.banco();
-    Pais = QStringLiteral("br");
-    PastaPrograma = banco.pasta();
-    Semear(bd);
     Animal(bd, 102, VacaDoLote, 6);
     InserirCartao(bd, MorteDoLote.toLatin1().constData(), tarefa::Morte, 0, "");
     InserirCartao(bd, "982000123456999", tarefa::FimBloco, 0, "");
@@ -569,14 +569,7 @@ TEST(JanelaBaixaLeitor, BezerroDoLoteDosCartoesENadaDepoisDaMorte)
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez == 0 ? "first" : "again");
         gravador.textos.clear();
-        TformBaixarDadosLeitor janela(bd, banco.pasta());
-        ASSERT_TRUE(janela.preparar());
-        janela.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-        {
-            const auto nome = AoAbrirJanela<QInputDialog>([](QInputDialog &d) { QTest::keyClick(&d, Qt::Key_Return); });
-            QTest::keyClick(janela.grid1Dados, Qt::Key_F1);
-        }
+        AplicarNaJanelaDeBlocos(bd, banco.pasta());
         EXPECT_EQ(PesagensPorNumero(bd), (QStringList{VacaDoLote + u'|' + iso(0) + QStringLiteral("|350"),
                                                       BezerroDoLote + u'|' + iso(0) + QStringLiteral("|45")}));
         EXPECT_EQ(valorUnico(bd, QStringLiteral("SELECT COUNT(*) FROM ANIMAIS")).toInt(), 3);
@@ -597,20 +590,11 @@ TEST(JanelaBaixaLeitor, BezerroDoLoteDosCartoesENadaDepoisDaMorte)
 // says it is the card: the cow read before it dies, the weighing read after
 // her death is refused with a notice, and the card's reading is kept as a
 // card row of its own, so the same file again asks nothing and adds nothing.
-TEST(JanelaRevisaoBaixa, LeituraQuePodeSerCartaoOuAnimalPerguntadaUmaVez)
+TEST_F(JanelaRevisaoBaixa, LeituraQuePodeSerCartaoOuAnimalPerguntadaUmaVez)
 {
-    GravadorMensagens gravador;
-    BancoTeste banco;
-    ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
-    const QSqlDatabase bd = banco.banco();
-    Pais = QStringLiteral("br");
-    IdFazenda = 1;
-    PastaPrograma = banco.pasta();
-    Semear(bd);
     Animal(bd, 102, VacaDoLote, 6);
     InserirCartao(bd, MorteDoLoteHex.toLatin1().constData(), tarefa::Morte, 0, "");
-    const QStringList linhas{L(0, "08:00", VacaDoLote), L(0, "08:01", CartaoPeso, QStringLiteral("0350")),
-                             L(0, "08:10", BezerroDoLote), L(0, "08:11", CartaoPeso, QStringLiteral("0045"))};
+    const QStringList &linhas = DiaDoLote;
     {
         TfmBAIXAR_DADOS janela(bd, banco.pasta(), ProcessadorRevisao());
         QString pergunta;
