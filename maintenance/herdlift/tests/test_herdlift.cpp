@@ -176,6 +176,7 @@ const QStringList Remocoes = QStringList{
     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Vazia', ES_CAPTION = 'Vacia' WHERE ID_OPCOES = 4"),
     QStringLiteral("DROP INDEX IX_COBERTURAS_TOURO"),
     QStringLiteral("DROP COLLATION UNICODE_ES_CI"),
+    QStringLiteral("DROP INDEX IX_PESAGENS_ANIMAL_DATA"),
 } + IndicesOrdemAnimais;
 
 std::vector<int> Todos()
@@ -247,12 +248,14 @@ TEST(HerdliftBanco, SomeChangesMissingRunOnlyTheirStepsThenOnlyTheAlwaysSteps)
 }
 
 // The bull index of the coverings, the Spanish collation of the reports, the
-// animals' indexes in the reports' order.
+// animals' indexes in the reports' order, the weighings' index on the animal
+// and the day.
 TEST(HerdliftBanco, AFarmWithoutTheBullIndexOrTheSpanishCollationGetsIt)
 {
     const std::pair<QStringList, int> casos[] = {{{"DROP INDEX IX_COBERTURAS_TOURO"}, 32},
                                                  {{"DROP COLLATION UNICODE_ES_CI"}, 37},
-                                                 {IndicesOrdemAnimais, 38}};
+                                                 {IndicesOrdemAnimais, 38},
+                                                 {{"DROP INDEX IX_PESAGENS_ANIMAL_DATA"}, 39}};
     for (const auto &[remocao, passo] : casos) {
         SCOPED_TRACE(remocao.join(' ').toStdString());
         BancoTeste modelo;
