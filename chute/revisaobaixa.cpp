@@ -2,6 +2,7 @@
 #include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
+#include "core/dados/transacao.h"
 #include "core/dados/transacaobd.h"
 #include "core/mensagens/mensagens.h"
 
@@ -239,6 +240,10 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
 
 bool GuardarLeiturasDeCartao(const QSqlDatabase &banco, const QList<std::pair<QString, int>> &leituras, QString *erro)
 {
+    if (leituras.isEmpty())
+        return true;
+    // Every answer or none.
+    Transacao t(banco.connectionName());
     for (const auto &[tag, cartao] : leituras) {
         ComandoBD q(banco);
         q.prepare(QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, "
@@ -252,8 +257,14 @@ bool GuardarLeiturasDeCartao(const QSqlDatabase &banco, const QList<std::pair<QS
         if (!q.exec()) {
             if (erro)
                 *erro = TextoErroBD(q.lastError());
+            t.desfazer();
             return false;
         }
+    }
+    if (!t.confirmar()) {
+        if (erro)
+            *erro = TextoErroBD(t.erro());
+        return false;
     }
     return true;
 }

@@ -87,7 +87,8 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
 
 // Keeps the user's answers: each reading said to be a card becomes a card
 // row of its own (a copy of the card under the tag read), so the question
-// never comes again. In the caller's transaction or its own; false with erro.
+// never comes again. In one transaction (the caller's, or its own): every
+// answer or none; false with erro.
 bool GuardarLeiturasDeCartao(const QSqlDatabase &banco, const QList<std::pair<QString, int>> &leituras,
                              QString *erro = nullptr);
 
