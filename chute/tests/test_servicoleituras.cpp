@@ -1,6 +1,6 @@
 // Who a reading is: a table of farms and reader files, each applied on the
 // block window's path and on the review's path (each on its own copy of the
-// farm), twice. Both forms of a tag against cards saved in either form, a
+// farm), twice, then on the other path. Both forms of a tag against cards saved in either form, a
 // number freed with a live holder and readings before and after its
 // arrival, an animal out of the herd, a death undone, lines cut short and a
 // service read on both sides of midnight: both paths write what the
@@ -311,7 +311,7 @@ TEST_P(Leituras, OsDoisCaminhosEscrevemOQueAsLeiturasDizemUmaVez)
              << QStringLiteral("DADOS_SANITARIOS WHERE TIPO = '2' %1").arg(c.vacinas)
              << QStringLiteral("DADOS_SANITARIOS WHERE TIPO = '0' %1").arg(c.mortes);
     for (const bool novo : {true, false}) {
-        SCOPED_TRACE(novo ? "the block window's path" : "the review's path");
+        SCOPED_TRACE(novo ? "the block window's path first" : "the review's path first");
         BancoTeste banco;
         ASSERT_TRUE(banco.ok()) << banco.erro().toStdString();
         const QSqlDatabase bd = banco.banco();
@@ -321,8 +321,10 @@ TEST_P(Leituras, OsDoisCaminhosEscrevemOQueAsLeiturasDizemUmaVez)
         const QStringList avisos = novo ? aplicarNovo(bd) : aplicarAntigo(bd);
         EXPECT_EQ(Resultado(bd), esperado);
         EXPECT_EQ(!avisos.isEmpty(), c.aviso) << avisos.join(u'\n').toStdString();
-        // The same file again writes nothing more.
+        // The same file again writes nothing more, and neither does the other path after it.
         novo ? aplicarNovo(bd) : aplicarAntigo(bd);
+        EXPECT_EQ(Resultado(bd), esperado);
+        novo ? aplicarAntigo(bd) : aplicarNovo(bd);
         EXPECT_EQ(Resultado(bd), esperado);
     }
 }
