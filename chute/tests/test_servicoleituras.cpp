@@ -1,11 +1,13 @@
 // Who a reading is: a table of farms and reader files, each applied on the
 // block window's path and on the review's path (each on its own copy of the
-// farm), twice, then on the other path. Both forms of a tag against cards saved in either form, a
-// number freed with a live holder and readings before and after its
-// arrival, an animal out of the herd, a death undone, lines cut short and a
-// service read on both sides of midnight: both paths write what the
-// readings mean, the same, once. Then the block window as a user drives it,
-// on a file the real Readerpull wrote from the reader simulator.
+// farm), twice, then on the other path. Both forms of a tag against cards
+// saved in either form and numbers of one tag batch, a number freed with a
+// live holder and readings before and after its arrival, an animal out of
+// the herd, readings after a death in the same file, a death without an
+// hour, a death undone, lines cut short and a service read on both sides of
+// midnight: both paths write what the readings mean, the same, once. Then
+// the task check, and the block and review windows as a user drives them,
+// on files the real Readerpull wrote from the reader simulator.
 #include "chute/arquivotroca.h"
 #include "chute/baixaleitor.h"
 #include "chute/blocosleitor.h"
