@@ -132,15 +132,21 @@ void AnimaisComNumero(QSqlDatabase &bd, int n, QList<int> &ids, QStringList &cod
 {
     QSqlQuery q(bd);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT FIRST %1 ID_ANIMAL, COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL IS NOT NULL "
+    // Live animals with a number of their own: a dead or gone one receives
+    // no reading, and a freed number ("(A)...") is no tag read.
+    if (!q.exec(QStringLiteral("SELECT FIRST %1 ID_ANIMAL, COD_ANIMAL FROM ANIMAIS A WHERE COD_ANIMAL IS NOT NULL "
+                               "AND COD_ANIMAL NOT STARTING WITH '(' "
+                               "AND (FG_ID_CATEGORIA IS NULL OR FG_ID_CATEGORIA NOT IN (5, 14)) "
+                               "AND NOT EXISTS (SELECT 1 FROM ANIMAIS O WHERE O.COD_ANIMAL = A.COD_ANIMAL "
+                               "AND O.ID_ANIMAL <> A.ID_ANIMAL) "
                                "ORDER BY ID_ANIMAL DESC").arg(n)))
         falhar(q.lastError().text());
     while (q.next()) {
         ids << q.value(0).toInt();
-        codigos << q.value(1).toString();
+        codigos << q.value(1).toString().trimmed();
     }
     if (ids.size() < n)
-        falhar(QStringLiteral("the database holds fewer than %1 animals with a number").arg(n));
+        falhar(QStringLiteral("the database holds fewer than %1 live animals with a number").arg(n));
 }
 
 AnimaisBaixa::AnimaisBaixa(Bancada &bancada) : animais(bancada.args.quantidade("--animais=", 5000))
@@ -300,6 +306,37 @@ int ValorInteiro(QSqlDatabase &bd, const QString &sql)
 int ProximoValor(QSqlDatabase &bd, const char *gerador)
 {
     return ValorInteiro(bd, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(QLatin1String(gerador)));
+}
+
+QList<QVariantList> LerAnimaisPorNumero(QSqlDatabase &bd, const QStringList &codigos, const QString &colunas)
+{
+    constexpr int PorComando = 64;
+    QStringList marcas;
+    for (int i = 0; i < PorComando; ++i)
+        marcas << QStringLiteral("?");
+    QSqlQuery a = Preparar(bd, QStringLiteral("SELECT %1 FROM ANIMAIS WHERE COD_ANIMAL IN (%2)")
+                                   .arg(colunas, marcas.join(QLatin1Char(','))));
+    int n = 0;
+    QList<QVariantList> linhas;
+    linhas.reserve(codigos.size());
+    for (qsizetype i = 0; i < codigos.size(); i += PorComando) {
+        QVariantList v;
+        for (qsizetype j = 0; j < PorComando; ++j)
+            v << codigos.at(std::min(i + j, codigos.size() - 1));
+        Executar(a, v);
+        n = a.record().count();
+        const qsizetype antes = linhas.size();
+        while (a.next()) {
+            QVariantList l;
+            for (int c = 0; c < n; ++c)
+                l << a.value(c);
+            linhas << l;
+        }
+        a.finish();
+        if (linhas.size() - antes != std::min<qsizetype>(PorComando, codigos.size() - i))
+            falhar(QStringLiteral("animals from %1").arg(codigos.at(i)));
+    }
+    return linhas;
 }
 
 double GravarEmTransacao(QSqlDatabase &bd, const std::function<void()> &escrever)

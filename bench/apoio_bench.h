@@ -92,7 +92,8 @@ public:
 // The animals in the database (all farms, live or not).
 int ContarAnimais(QSqlDatabase &bd);
 
-// The newest n animals that have an internal number: their keys and numbers.
+// The newest n live animals that have an internal number no other animal
+// has (not dead, gone, nor freed): their keys and numbers.
 void AnimaisComNumero(QSqlDatabase &bd, int n, QList<int> &ids, QStringList &codigos);
 
 // The animals of a download benchmark: "--animais=N" (5 000 by default),
@@ -214,6 +215,12 @@ void Executar(QSqlDatabase &bd, const QString &sql, const QVariantList &valores 
 int ValorInteiro(QSqlDatabase &bd, const QString &sql);
 // The next value of the generator.
 int ProximoValor(QSqlDatabase &bd, const char *gerador);
+
+// The animals of `codigos` read by their numbers as the downloads read them,
+// 64 numbers to a statement (the last group filled up with its last
+// number): the values of `colunas` of each one's row, group by group. Ends
+// the benchmark when a number is not one animal's.
+QList<QVariantList> LerAnimaisPorNumero(QSqlDatabase &bd, const QStringList &codigos, const QString &colunas);
 
 // Milliseconds of `escrever` in one transaction, the commit included.
 double GravarEmTransacao(QSqlDatabase &bd, const std::function<void()> &escrever);

@@ -38,18 +38,18 @@ void cartao(QSqlDatabase &bd, const QString &tag, int tarefa, int opcao)
 }
 
 // The floor: the same work as plain prepared statements in one transaction:
-// the session; for each animal, its row read by its number (the values its
-// weighing and movement carry), the weighing, the movement from its group
-// and the animal's group. The rows are the ones the apply writes, column for
-// column.
+// the session; the animals' rows read by their numbers, 64 to a statement as
+// the apply reads them (the values their weighing and movement carry); for
+// each animal the weighing, the movement from its group and the animal's
+// group. The rows are the ones the apply writes, column for column.
 double piso(QSqlDatabase &bd, const QStringList &codigos, const QDate &data, int lote)
 {
     return GravarEmTransacao(bd, [&] {
         const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
         Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, 'piso', ?, ?)"),
                  {sessao, data, QTime(8, 0)});
-        QSqlQuery a = Preparar(bd, QStringLiteral("SELECT ID_ANIMAL, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, "
-                                                  "FG_ID_CATEGORIA FROM ANIMAIS WHERE COD_ANIMAL = ?"));
+        const QList<QVariantList> animais = LerAnimaisPorNumero(
+            bd, codigos, QStringLiteral("ID_ANIMAL, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA"));
         QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, PESO, "
                                                   "FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, "
                                                   "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
@@ -58,16 +58,10 @@ double piso(QSqlDatabase &bd, const QStringList &codigos, const QDate &data, int
                                                   "FG_ID_LOTE_ANTERIOR, FG_ID_LOTE_ATUAL) "
                                                   "VALUES (GEN_ID(GEN_MOVIMENTACAO, 1), ?, ?, ?, '5', ?, ?)"));
         QSqlQuery u = Preparar(bd, QStringLiteral("UPDATE ANIMAIS SET FG_ID_LOTE = ? WHERE ID_ANIMAL = ?"));
-        for (const QString &codigo : codigos) {
-            Executar(a, {codigo});
-            if (!a.next())
-                falhar(QStringLiteral("animal %1").arg(codigo));
-            const QVariant id = a.value(0), regime = a.value(1), loteAtual = a.value(2), local = a.value(3),
-                           categoria = a.value(4);
-            a.finish();
-            Executar(p, {id, sessao, data, QTime(8, 1), 350.0, regime, loteAtual, local, categoria});
-            Executar(m, {id, data, QTime(8, 2), loteAtual, lote});
-            Executar(u, {lote, id});
+        for (const QVariantList &l : animais) {
+            Executar(p, {l.at(0), sessao, data, QTime(8, 1), 350.0, l.at(1), l.at(2), l.at(3), l.at(4)});
+            Executar(m, {l.at(0), data, QTime(8, 2), l.at(2), lote});
+            Executar(u, {lote, l.at(0)});
         }
     });
 }
@@ -185,10 +179,11 @@ int main(int argc, char **argv)
             falhar(QStringLiteral("cards"));
         const QString dm = data.toString(QStringLiteral("dd/MM"));
         QStringList linhas;
+        // As the download program writes them: the value field ten characters wide.
         for (int i = 0; i < animais; ++i) {
-            linhas << dm + QStringLiteral(";08:00;") + baixados.codigos.at(i) + QLatin1Char(';');
-            linhas << dm + QStringLiteral(";08:01;BENCH_PESO;350");
-            linhas << dm + QStringLiteral(";08:02;BENCH_LOTE;");
+            linhas << dm + QStringLiteral(";08:00;") + baixados.codigos.at(i).trimmed() + QStringLiteral(";          ");
+            linhas << dm + QStringLiteral(";08:01;BENCH_PESO;350       ");
+            linhas << dm + QStringLiteral(";08:02;BENCH_LOTE;          ");
         }
         // The floor's animals are the second half; the writes alone go to the
         // same animals on the day after, into a group of their own.
@@ -208,7 +203,23 @@ int main(int argc, char **argv)
                 baixa.medido << msDesde(t);
                 if (r.situacao != ResultadoAplicacao::Aplicado)
                     falhar(QStringLiteral("apply: %1 %2").arg(r.erro, r.recusa));
+                if (!r.avisos.isEmpty())
+                    falhar(QStringLiteral("apply left readings out: %1").arg(r.avisos.first()));
             });
+        // Every reading written: a weighing of the day for each animal of the
+        // download, as the floor wrote for each of its own.
+        const int pesadas = ValorInteiro(
+            bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = '%1' AND HORA = '08:01:00' AND PESO = 350")
+                    .arg(data.toString(Qt::ISODate)));
+        const int movidas = ValorInteiro(
+            bd, QStringLiteral("SELECT COUNT(*) FROM MOVIMENTACOES WHERE DATA = '%1' AND FG_ID_LOTE_ATUAL = %2")
+                    .arg(data.toString(Qt::ISODate))
+                    .arg(lote));
+        if (pesadas != 2 * animais || movidas != 2 * animais)
+            falhar(QStringLiteral("%1 weighings and %2 group moves of the day, not %3 of each")
+                       .arg(pesadas)
+                       .arg(movidas)
+                       .arg(2 * animais));
         std::printf("run %d (%s first): download %.0f ms, floor %.0f ms (writes alone %.0f ms)\n", vez + 1,
                     vez % 2 == 0 ? "floor" : "download", baixa.medido.ultimo(), baixa.piso.ultimo(), escritas.ultimo());
     }

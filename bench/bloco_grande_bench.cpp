@@ -5,13 +5,14 @@
 // block, with the process's peak memory, beside the floor of reading the
 // same file and splitting its lines into their fields; then the block
 // applied from the window (F1), beside the raw writes of the same rows (a
-// session and a weighing per reading) in one transaction.
+// session and a weighing per reading, the animals read by number as the
+// apply reads them) in one transaction.
 //
 //   bloco_grande_bench <copy of a farm database file> [--vezes=N] [--linhas=N]
 //                      [--sem-aplicar] [--novos]
 //
-// The readings are of animals the farm has (the newest ones with a number);
-// the raw writes go to as many other animals. With --novos they are of tags
+// The readings are of live animals the farm has (the newest ones with a
+// number of their own); the raw writes go to as many other animals. With --novos they are of tags
 // no animal has: the apply creates each animal, and so do the raw writes. Each apply is on a day of its
 // own, so every run writes new rows. The two sides take turns at going first.
 #include "bench/apoio_bench.h"
@@ -28,6 +29,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,8 +70,10 @@ QStringList ArquivoBalanca(const QStringList &codigos, const QDate &data)
     QStringList linhas;
     linhas.reserve(codigos.size() * 2);
     const QString dm = data.toString(QStringLiteral("dd/MM"));
+    // From 09:00: after the farm's own weighings of the day (08:00), so each
+    // reading is the day's latest and is written.
     for (int i = 0; i < codigos.size(); ++i) {
-        const QString hora = QStringLiteral("%1:%2").arg(6 + (i / 60) % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        const QString hora = QStringLiteral("%1:%2").arg(9 + (i / 60) % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
         linhas << dm + QLatin1Char(';') + hora + QLatin1Char(';') + codigos.at(i) + QStringLiteral(";**********");
         linhas << dm + QLatin1Char(';') + hora + QStringLiteral(";EVE_PESA_ELETRO;") + QString::number(300 + i % 200) +
                       QStringLiteral(",00");
@@ -77,28 +81,37 @@ QStringList ArquivoBalanca(const QStringList &codigos, const QDate &data)
     return linhas;
 }
 
-// The raw side of the apply: the session and a weighing per reading (and,
-// for tags no animal has, the animal first: its key and its row).
-double Cru(QSqlDatabase &bd, QList<int> ids, const QStringList &novos, const QDate &data)
+// The raw side of the apply: the session and a weighing per reading, the
+// rows the apply writes column for column: of animals the farm has, their
+// rows read by number as the apply reads them (the values the weighing
+// carries); for tags no animal has, the animal first (its key and its row).
+double Cru(QSqlDatabase &bd, const QStringList &codigos, const QStringList &novos, const QDate &data)
 {
     return GravarEmTransacao(bd, [&] {
+        QList<QVariantList> animais;
         if (!novos.isEmpty()) {
-            ids.clear();
             QSqlQuery a = Preparar(bd, QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, FG_ID_CATEGORIA, "
                                                       "FG_ID_FAZENDA, DATA_ENTRADA) VALUES (?, ?, ?, 18, 1, ?)"));
             for (const QString &tag : novos) {
-                ids << ProximoValor(bd, "GEN_ANIMAL");
-                Executar(a, {ids.last(), tag, tag, QDate::currentDate()});
+                animais << QVariantList{ProximoValor(bd, "GEN_ANIMAL"), QVariant(), QVariant(), QVariant(), 18};
+                Executar(a, {animais.last().at(0), tag, tag, QDate::currentDate()});
             }
+        } else {
+            animais = LerAnimaisPorNumero(
+                bd, codigos, QStringLiteral("ID_ANIMAL, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA"));
         }
         const int sessao = ProximoValor(bd, "GEN_SESSAO_TRABALHO");
         Executar(bd, QStringLiteral("INSERT INTO SESSOES_TRABALHO (ID_SESSAO, DESCRICAO, DATA, HORA) VALUES (?, 'cru', ?, ?)"),
                  {sessao, QDate::currentDate(), QTime(8, 0)});
         QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, FG_ID_SESSAO, DATA, HORA, "
-                                                  "PESO, TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
-                                                  "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, 'E', 1)"));
-        for (int i = 0; i < ids.size(); ++i)
-            Executar(p, {ids.at(i), sessao, data, QTime(6 + (i / 60) % 12, i % 60), 300.0 + i % 200});
+                                                  "PESO, FG_ID_REGIME_ALIMENTAR, FG_ID_LOTE, FG_ID_LOCAL, FG_ID_CATEGORIA, "
+                                                  "TIPO_LANCAMENTO, FG_ID_SITUACAO_PESAGEM) "
+                                                  "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, ?, ?, ?, ?, ?, 'E', 1)"));
+        for (int i = 0; i < animais.size(); ++i) {
+            const QVariantList &l = animais.at(i);
+            Executar(p, {l.at(0), sessao, data, QTime(9 + (i / 60) % 12, i % 60), 300.0 + i % 200, l.at(1), l.at(2),
+                         l.at(3), l.at(4)});
+        }
     });
 }
 
@@ -184,7 +197,7 @@ int main(int argc, char **argv)
         return 0;
     // F1 on the block: every reading's weighing in one session.
     Comparacao aplicar;
-    const QList<int> outros = ids.mid(leituras, leituras);
+    const QStringList outros = codigos.mid(leituras, leituras);
     for (int vez = 0; vez < bancada.vezes(); ++vez) {
         const QDate data = QDate::currentDate().addDays(-(vez + 2) * 3);
         if (!GravarArquivoTroca(dados, ArquivoBalanca(novos ? tagsNovas(1 + 2 * vez) : doArquivo, data)))
@@ -203,12 +216,19 @@ int main(int argc, char **argv)
                 if (janela.result() != QDialog::Accepted)
                     falhar(QStringLiteral("the block was not applied"));
             });
-        const int gravadas = ValorInteiro(bd, QStringLiteral("SELECT COUNT(*) FROM PESAGENS WHERE DATA = '%1' AND "
-                                                             "TIPO_LANCAMENTO = 'E'")
-                                                  .arg(data.toString(Qt::ISODate)));
-        // One weighing a reading, but one a day for a number the herd holds twice.
-        if (gravadas < leituras * 2 * 99 / 100)
-            falhar(QStringLiteral("weighings written: %1").arg(gravadas));
+        // Every reading's weighing is there: of each animal of the file, an
+        // electronic weighing of the day of its weight.
+        QSqlQuery q = Preparar(bd, QStringLiteral("SELECT A.COD_ANIMAL, P.PESO FROM PESAGENS P JOIN ANIMAIS A ON "
+                                                  "A.ID_ANIMAL = P.FG_ID_ANIMAL WHERE P.DATA = ? AND "
+                                                  "P.TIPO_LANCAMENTO = 'E'"));
+        Executar(q, {data});
+        QSet<QString> gravadas;
+        while (q.next())
+            gravadas.insert(q.value(0).toString().trimmed() + QLatin1Char('|') + QString::number(q.value(1).toInt()));
+        const QStringList lidas = novos ? tagsNovas(1 + 2 * vez) : doArquivo;
+        for (int i = 0; i < lidas.size(); ++i)
+            if (!gravadas.contains(lidas.at(i) + QLatin1Char('|') + QString::number(300 + i % 200)))
+                falhar(QStringLiteral("the weighing of %1 was not written").arg(lidas.at(i)));
         std::printf("run %d (%s first): apply %.0f ms, raw %.0f ms\n", vez + 1, vez % 2 == 0 ? "raw" : "apply",
                     aplicar.medido.ultimo(), aplicar.piso.ultimo());
     }

@@ -1,7 +1,7 @@
 // processador_bench: a reviewed reader download of 10 000 records (a typed
 // weighing and a group card for each of 5 000 animals) applied through
 // ProcessarDadosLeitor, beside the raw inserts and updates of the same rows
-// in one transaction.
+// in one transaction (the animals read by number as the apply reads them).
 //
 //   processador_bench <copy of a farm database file> [--vezes=N] [--animais=N]
 //
@@ -22,12 +22,16 @@ using namespace bovanta::bench;
 namespace {
 
 // The raw side: the rows the apply writes, as plain prepared statements in
-// one transaction: per animal the weighing, its appointment, the group's
-// movement, the weight copy (when the apply wrote copies) and the animal's
-// group with its update date.
-double cru(QSqlDatabase &bd, const QList<int> &ids, int sessao, const QDate &data, int lote, bool copias)
+// one transaction: the animals read by their numbers as the apply reads them
+// (64 to a statement), then per animal the weighing, its appointment, the
+// group's movement, the weight copy (when the apply wrote copies) and the
+// animal's group with its update date.
+double cru(QSqlDatabase &bd, const QStringList &codigos, int sessao, const QDate &data, int lote, bool copias)
 {
     return GravarEmTransacao(bd, [&] {
+        QList<int> ids;
+        for (const QVariantList &l : LerAnimaisPorNumero(bd, codigos, QStringLiteral("ID_ANIMAL")))
+            ids << l.at(0).toInt();
         QSqlQuery p = Preparar(bd, QStringLiteral("INSERT INTO PESAGENS (ID_PESAGENS, FG_ID_ANIMAL, DATA, HORA, PESO, "
                                                   "FG_ID_SITUACAO_PESAGEM, FG_ID_SESSAO, TIPO_LANCAMENTO) "
                                                   "VALUES (GEN_ID(GEN_PESAGEM, 1), ?, ?, ?, ?, 1, ?, 'M')"));
@@ -127,7 +131,7 @@ int main(int argc, char **argv)
         op.idFazenda = 1;
         op.mostrarAvisos = false;
         EmTurnos(
-            vez, [&] { baixa.piso << cru(bd, baixados.ids.mid(animais, animais), sessao, data, lote, copias); },
+            vez, [&] { baixa.piso << cru(bd, baixados.codigos.mid(animais, animais), sessao, data, lote, copias); },
             [&] {
                 QElapsedTimer t;
                 t.start();

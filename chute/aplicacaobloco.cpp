@@ -493,7 +493,9 @@ private:
         QStringList tags;
         for (const QVariant &c : std::as_const(codigos))
             tags << c.toString();
-        m_leituras.lerNumeros(tags);
+        // The service learns the holders by number from this same read.
+        QList<ServicoLeituras::AnimalLido> lidos;
+        int colunaCategoria = -1, colunaEntrada = -1;
         const bool pesagens = m_primeiraPesagem.isValid();
         QString colunas = QStringLiteral("A.") + ColunasAnimal;
         colunas.replace(QStringLiteral(", "), QStringLiteral(", A."));
@@ -514,9 +516,12 @@ private:
                            colunasAnimal = reg.count() - (pesagens ? 7 : 0);
                            for (int i = 0; i < colunasAnimal; ++i)
                                nomes << reg.fieldName(i).toUpper();
+                           colunaCategoria = int(nomes.indexOf(QStringLiteral("FG_ID_CATEGORIA")));
+                           colunaEntrada = int(nomes.indexOf(QStringLiteral("DATA_ENTRADA")));
                        }
                        const int id = q.value(0).toInt();
                        const QString codigo = q.value(1).toString();
+                       lidos.append({q.value(0), q.value(1), q.value(colunaCategoria), q.value(colunaEntrada)});
                        const auto it = m_doBloco.constFind(codigo);
                        if (it == m_doBloco.constEnd() || it->value(QStringLiteral("ID_ANIMAL")).toInt() > id)
                            m_doBloco.insert(codigo, lerLinha(q, nomes));
@@ -527,6 +532,7 @@ private:
                        if (pesagens)
                            m_primeiraGravada.insert(id, q.value(colunasAnimal + 6).toDate());
                    });
+        m_leituras.numerosLidos(tags, lidos);
     }
 
     // A weighing written dated before the animal's first one stored before
@@ -1184,6 +1190,8 @@ private:
             return;
         }
         exigir(r.ok(), r.erro);
+        // The next reading of the number knows it.
+        m_leituras.registrarSaida(m_tagAtual, idAnimal(), p.data, p.hora);
         m_animal.insert(QStringLiteral("FG_ID_CATEGORIA"), s.categoria);
         if (s.causaNoAnimal)
             m_animal.insert(QStringLiteral("FG_ID_CAUSA_MORTE"), s.causa);

@@ -95,6 +95,7 @@ bool ControleBaixaLeitor::carregarArquivo(const QString &arquivo, QString *erro)
         return false;
     m_linhas = LerArquivoTroca(arquivo);
     m_fimDados = FimDosDados(m_linhas);
+    m_cartoes.conhecerLeituras(m_linhas);
     m_posicao = 0;
     QFile::remove(arquivoResto());
     varrer();

@@ -128,6 +128,11 @@ bool LinhaNaFormaDoLeitor(const QString &linha)
     return dado.size() == 10 || (dado.size() == 15 && soHexadecimal(dado));
 }
 
+QString TextoLeituraDuvidosa(int linhaArquivo, const QString &tag, const CartaoBaixa &cartao)
+{
+    return TextoIdioma(1490).arg(linhaArquivo).arg(tag.trimmed(), cartao.tag.trimmed(), cartao.descricao.trimmed());
+}
+
 QString TextoLinhaIncompleta(int linhaArquivo, const QString &linha)
 {
     return TextoIdioma(1475).arg(linhaArquivo).arg(linha);
@@ -159,30 +164,93 @@ QString ObterCampo(const QString &linha, int n)
 void TabelaCartoes::incluir(const CartaoBaixa &c)
 {
     m_cartoes.insert(c.tag, c);
-    const QString forma = FormaHexadecimal(c.tag);
-    if (forma.isEmpty())
+    // A card of 15 digits is found by a reading without ISO through its
+    // hexadecimal form; one of 10 hexadecimal digits is that form itself.
+    if (c.tag.size() != 15)
         return;
-    // The card saved in the hexadecimal form itself, else the lower number,
-    // whatever the order they were read in.
-    const auto it = m_porForma.constFind(forma);
-    if (it == m_porForma.constEnd() || (it.value() != forma && (c.tag == forma || c.tag < it.value())))
-        m_porForma.insert(forma, c.tag);
+    const QString forma = FormaHexadecimal(c.tag);
+    if (!forma.isEmpty())
+        m_porForma[forma] << c.tag;
+}
+
+const CartaoBaixa *TabelaCartoes::ponte(const QString &tag) const
+{
+    const QString forma = FormaHexadecimal(tag);
+    if (forma.isEmpty())
+        return nullptr;
+    QString outra;
+    if (tag.size() == 15) {
+        // A card saved as the 10 hexadecimal digits a reader without ISO gave.
+        outra = forma;
+    } else {
+        // A card saved in 15 digits: of two of one form, the lower number.
+        const QStringList cartoes = m_porForma.value(forma);
+        if (cartoes.isEmpty())
+            return nullptr;
+        outra = *std::min_element(cartoes.cbegin(), cartoes.cend());
+    }
+    const auto it = m_cartoes.constFind(outra);
+    return it == m_cartoes.constEnd() ? nullptr : &it.value();
+}
+
+bool TabelaCartoes::outroAnimalPode(const QString &tag) const
+{
+    const QString forma = FormaHexadecimal(tag);
+    if (m_formasDeAnimais.contains(forma))
+        return true;
+    const auto it = m_daBaixa.constFind(forma);
+    if (it == m_daBaixa.constEnd())
+        return false;
+    for (const QString &n : it.value())
+        if (n != tag)
+            return true;
+    return false;
 }
 
 const CartaoBaixa *TabelaCartoes::buscar(const QString &tag) const
 {
     if (tag.isEmpty())
         return nullptr;
-    auto it = m_cartoes.constFind(tag);
+    const auto it = m_cartoes.constFind(tag);
     if (it != m_cartoes.constEnd())
         return &it.value();
     if (m_deAnimais.contains(tag))
         return nullptr;
-    const QString forma = FormaHexadecimal(tag);
-    if (forma.isEmpty())
+    const CartaoBaixa *c = ponte(tag);
+    return c && !outroAnimalPode(tag) ? c : nullptr;
+}
+
+const CartaoBaixa *TabelaCartoes::duvida(const QString &tag) const
+{
+    if (tag.isEmpty() || m_cartoes.contains(tag) || m_deAnimais.contains(tag))
         return nullptr;
-    it = m_cartoes.constFind(m_porForma.value(forma));
-    return it == m_cartoes.constEnd() ? nullptr : &it.value();
+    const CartaoBaixa *c = ponte(tag);
+    return c && outroAnimalPode(tag) ? c : nullptr;
+}
+
+const CartaoBaixa *TabelaCartoes::buscarNaLista(const QString &numero) const
+{
+    const auto it = m_cartoes.constFind(numero);
+    if (it != m_cartoes.constEnd())
+        return &it.value();
+    // A card of 10 hexadecimal digits comes back in the list as the number
+    // it was sent under (TagParaLeitor), and only as that one.
+    const auto hex = m_cartoes.constFind(TagSemIso(numero));
+    if (hex != m_cartoes.constEnd() && TagParaLeitor(hex.key(), true) == numero)
+        return &hex.value();
+    return nullptr;
+}
+
+void TabelaCartoes::conhecerLeituras(const QStringList &linhas)
+{
+    m_daBaixa.clear();
+    const int fim = FimDosDados(linhas);
+    for (int i = 0; i < fim; ++i) {
+        const QString tag = ObterCampo(linhas.at(i), 3);
+        if (!TagDoLeitor(tag) || m_cartoes.contains(tag) || !ponte(tag))
+            continue;
+        m_daBaixa[FormaHexadecimal(tag)].insert(tag);
+    }
 }
 
 bool TabelaCartoes::fimDeBloco(const QString &tag) const
@@ -218,15 +286,19 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
         c.operacao = q.value(10).toInt();
         t.incluir(c);
     }
-    // The animals whose numbers read as a card only by its form: of a
-    // hexadecimal form, the number itself and the 15 digits of its country
-    // whose id's upper 24 bits it gives (the lower 16 are not written), a
-    // range of the numbers' index.
+    // The herd's animals whose numbers share a card's hexadecimal form: a
+    // reading of that form in the other form may be one of them, or a new
+    // animal of their tag batch. Of a form, the number itself and the 15
+    // digits of its country whose id's upper 24 bits it gives (the lower 16
+    // are not written), a range of the numbers' index.
+    QSet<QString> formas;
+    for (auto it = t.m_cartoes.constBegin(); it != t.m_cartoes.constEnd(); ++it)
+        if (const QString f = FormaHexadecimal(it.key()); !f.isEmpty())
+            formas.insert(f);
     ComandoBD a(banco);
     a.setForwardOnly(true);
     a.prepare(QStringLiteral("SELECT COD_ANIMAL FROM ANIMAIS WHERE COD_ANIMAL = ? OR COD_ANIMAL BETWEEN ? AND ?"));
-    for (auto it = t.m_porForma.constBegin(); it != t.m_porForma.constEnd(); ++it) {
-        const QString &forma = it.key();
+    for (const QString &forma : std::as_const(formas)) {
         const unsigned pais = forma.left(4).toUInt(nullptr, 16);
         const quint64 base = forma.mid(4).toULongLong(nullptr, 16) << 16;
         const auto numero = [pais](quint64 id) {
@@ -243,8 +315,10 @@ std::optional<TabelaCartoes> TabelaCartoes::Carregar(const QSqlDatabase &banco, 
         }
         while (a.next()) {
             const QString n = a.value(0).toString().trimmed();
-            if (!t.m_cartoes.contains(n) && FormaHexadecimal(n) == forma)
+            if (!t.m_cartoes.contains(n) && FormaHexadecimal(n) == forma) {
                 t.m_deAnimais.insert(n);
+                t.m_formasDeAnimais.insert(forma);
+            }
         }
     }
     return t;
@@ -342,6 +416,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     // card's (cut short): no animal, and its cards nobody's.
     QList<bool> quebrada;
     QList<bool> incompleta;   // no whole record (LinhaNaFormaDoLeitor): a card's is not applied
+    QList<const CartaoBaixa *> duvidosa;   // a reading that may be a card or an animal: a row of its own, refused
     int fim = -1;
     for (int i = inicio; i < n && fim < 0; ++i) {
         const QString &texto = linhas.at(i);
@@ -349,6 +424,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         const bool semRegistro = LinhaSemRegistro(texto);
         incompleta << (!semRegistro && !LinhaNaFormaDoLeitor(texto));
         cartaoDaLinha << cartoes.buscar(tags.last());
+        duvidosa << (cartaoDaLinha.last() || semRegistro ? nullptr : cartoes.duvida(tags.last()));
         quebrada << (!semRegistro && (tags.last().isEmpty() || (incompleta.last() && !cartaoDaLinha.last())));
         if (cartaoDaLinha.last() && cartaoDaLinha.last()->tarefa == tarefa::FimBloco)
             fim = i - inicio;
@@ -363,7 +439,8 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
     leituras.reserve(limite / 2 + 1);
     QList<int> seguinte(limite, -1);
     for (int i = 0; i < limite; ++i)
-        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i) && !quebrada.at(i)) {
+        if (!tags.at(i).isEmpty() && tags.at(i) != servico && !cartaoDaLinha.at(i) && !quebrada.at(i) &&
+            !duvidosa.at(i)) {
             const auto it = leituras.find(tags.at(i));
             if (it == leituras.end()) {
                 leituras.insert(tags.at(i), {i, i});
@@ -397,7 +474,7 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         antesDoPrimeiroAnimal = false;
         // A record without a tag is a row of its own, each named when the
         // block is applied, and the cards read after it go with it (to nobody).
-        if (!quebrada.at(i) && leituras.value(t).first != i)
+        if (!quebrada.at(i) && !duvidosa.at(i) && leituras.value(t).first != i)
             continue;   // read earlier: its cards were gathered with its first reading
         // The animal's row, then the cards read right after each of its
         // readings (up to the reading of another animal, the service tag or
@@ -408,6 +485,8 @@ BlocoLeitor VarrerBlocoEm(const QStringList &linhas, int inicio, int fimDados, c
         a.linhaArquivo = inicio + i + 1;
         if (incompleta.at(i))
             a.recusa = TextoLinhaIncompleta(a.linhaArquivo, linha(i));
+        else if (duvidosa.at(i))
+            a.recusa = TextoLeituraDuvidosa(a.linhaArquivo, t, *duvidosa.at(i));
         for (int k = i; k >= 0; k = seguinte.at(k)) {
             for (int j = k + 1; j < limite; ++j) {
                 const QString &t2 = tags.at(j);

@@ -95,33 +95,58 @@ struct CartaoBaixa
 };
 
 // The task cards by tag (exact, case-sensitive), service rows ("EVE_...")
-// included, so the scale files' weighing card is found too. A reading is
-// the card saved under the very tag read; otherwise the card whose 10
-// hexadecimal digits (FormaHexadecimal) are the reading's, whichever form the
-// card was saved in and whichever setting the reader had (a reader set to
-// ISO gives the whole 15 digits, one not set to it their first 10
-// hexadecimal digits); unless an animal holds the very number read
-// (numeroDeAnimal), which is then that animal's. Of two cards of one
-// hexadecimal form, the one saved in it, else the lower number.
+// included, so the scale files' weighing card is found too. Two numbers in
+// one form (15 digits, or 10 hexadecimal digits) are one only when equal:
+// a reading is the card saved under the very tag read. The hexadecimal
+// form (FormaHexadecimal) only bridges a reading and a card saved in the
+// other form (a reader set to ISO gives the whole 15 digits, one not set to
+// it their first 10 hexadecimal digits, which 65,536 numbers of a tag batch
+// share), and only when no animal could be the reading: none of the herd
+// holds it (numeroDeAnimal) or another number of that form, no other number
+// of that form is read in the download (conhecerLeituras). Of two cards of
+// 15 digits of one form, 10 hexadecimal digits read the lower number (the
+// one sent under that form). Where both could, the reading is no card
+// (buscar) and is in doubt (duvida): the download does not guess.
 class TabelaCartoes
 {
 public:
     void incluir(const CartaoBaixa &c);
     const CartaoBaixa *buscar(const QString &tag) const;
+    // The card a reading may be though an animal may be it too; null when
+    // buscar finds it or no card of the other form bridges it.
+    const CartaoBaixa *duvida(const QString &tag) const;
+    // The card of a number of the reader's task list (always 15 digits): the
+    // card saved under it, or the one of 10 hexadecimal digits sent to the
+    // reader under that very number (TagParaLeitor).
+    const CartaoBaixa *buscarNaLista(const QString &numero) const;
+    // The card of the other form a tag bridges to, whatever the animals.
+    const CartaoBaixa *ponte(const QString &tag) const;
     bool fimDeBloco(const QString &tag) const;
     bool vazia() const { return m_cartoes.isEmpty(); }
-    // A number an animal holds that reads as a card only by its form.
+    // A number an animal holds (of the herd, or one the download takes as an animal's).
     void numeroDeAnimal(const QString &numero) { m_deAnimais.insert(numero); }
+    // The numbers the download's lines read (up to "<eventos>"): two of one
+    // form that bridge to a card cannot both be it.
+    void conhecerLeituras(const QStringList &linhas);
 
     // Every row of TABELA_PEAO, and the animals' numbers that share a card's
     // hexadecimal form; nothing with erro set on a database error.
     static std::optional<TabelaCartoes> Carregar(const QSqlDatabase &banco, QString *erro = nullptr);
 
 private:
+    bool outroAnimalPode(const QString &tag) const;
+
     QHash<QString, CartaoBaixa> m_cartoes;
-    QHash<QString, QString> m_porForma;   // 10 hexadecimal digits -> the card they read as
+    QHash<QString, QStringList> m_porForma;          // 10 hexadecimal digits -> the cards of 15 digits of that form
     QSet<QString> m_deAnimais;
+    QSet<QString> m_formasDeAnimais;                 // the forms of the herd's animals' numbers that cards share
+    QHash<QString, QSet<QString>> m_daBaixa;         // form -> the download's numbers that bridge to a card
 };
+
+// The notice for a reading that may be a card saved in the other form or an
+// animal (TabelaCartoes::duvida): nothing of it nor of the cards read after
+// it is applied.
+QString TextoLeituraDuvidosa(int linhaArquivo, const QString &tag, const CartaoBaixa &cartao);
 
 // One row of the download window's grids.
 struct LinhaBloco

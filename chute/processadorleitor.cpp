@@ -124,6 +124,7 @@ struct EstadoAnimal
     int id = 0;
     bool novo = false;
     bool resolvido = false;
+    QDateTime saida;         // the death or exit this apply wrote for it
     QVariant lote, local, regime;
     QString tagLida, novaTag;
     bool raca = false, pai = false, mae = false;
@@ -406,10 +407,20 @@ public:
             if (const CartaoBaixa *c = m_cartoes.buscar(r.cartao))
                 if (c->tarefa == tarefa::PesagemManual || c->tarefa == tarefa::PesagemEletronica)
                     m_a.leiturasPesagem.append({r.data, r.hora});
-        for (const Registro &r : registros)
+        for (const Registro &r : registros) {
+            // Nothing read after the death or exit just written is its.
+            const QDateTime momento(r.data, r.hora.isValid() ? r.hora : QTime(0, 0));
+            if (m_a.saida.isValid() && momento > m_a.saida) {
+                notas << TextoAviso(chave, TextoLeituraForaDoRebanho(r.linha, chave, momento, m_a.saida));
+                continue;
+            }
             aplicarRegistro(r);
-        if (id.tipo == Identificacao::Novo && m_a.id > 0)
+        }
+        if (id.tipo == Identificacao::Novo && m_a.id > 0) {
             m_leituras.registrarNovo(chave, m_a.id);
+            if (m_a.saida.isValid())
+                m_leituras.registrarSaida(chave, m_a.id, m_a.saida.date(), m_a.saida.time());
+        }
         if (m_a.resolvido || !m_a.novo) {
             racaEComposicao();
             reproducaoDoAnimal();
@@ -1178,6 +1189,8 @@ private:
         if (saida.recusa)
             return false;
         ComandosPreparados::exigir(saida.ok(), saida.erro);
+        m_a.saida = QDateTime(r.data, r.hora.isValid() ? r.hora : QTime(23, 59, 59));
+        m_leituras.registrarSaida(m_a.chave, m_a.id, r.data, r.hora);
         m_animalEmDia = false;   // its category, farm and maybe its number changed there
         m_doDownload.remove(m_a.id);
         if (saida.liberacao.situacao == ResultadoLiberacao::Liberado)
@@ -1662,12 +1675,14 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
 }
 
 ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaixa &grades, int sessao,
-                                            const TabelaCartoes &cartoes, const OpcoesProcessamento &opcoes)
+                                            const TabelaCartoes &cartoesLidos, const OpcoesProcessamento &opcoes)
 {
     ResultadoProcessamento res;
     const GradeTexto &ani = grades.gdANI;
     const GradeTexto &tar = grades.gdTAR;
     const QDate hoje = opcoes.agora.date();
+    // The grid's animals are animals: none of their numbers is a card here.
+    TabelaCartoes cartoes = cartoesLidos;
 
     // Each animal's own records, their dates and times checked before anything is written.
     QHash<QString, int> porTag;
@@ -1676,6 +1691,8 @@ ResultadoProcessamento ProcessarDadosLeitor(QSqlDatabase banco, const GradesBaix
         const QString tag = ani.celula(r, colani::Tag);
         processador::AnimalBaixa a;
         a.chave = tag.trimmed();
+        if (!a.chave.isEmpty())
+            cartoes.numeroDeAnimal(a.chave);   // a card saved under it stays that card
         animais << a;
         if (!a.chave.isEmpty() && !porTag.contains(tag))
             porTag.insert(tag, animais.size() - 1);

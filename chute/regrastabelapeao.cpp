@@ -82,15 +82,15 @@ QStringList LinhasArquivoTarefas(Consulta &qrTAB, const QString &pais, std::opti
         cartoes << c;
     }
     if (iso) {
-        // The other form only when the downloads find this very card under
-        // it among all the farm's cards (a form two cards share stands for
-        // the lower number).
+        // The other form only when it bridges to this very card among all
+        // the farm's cards (a form two cards share stands for the lower
+        // number).
         const std::optional<TabelaCartoes> todos = TabelaCartoes::Carregar(qrTAB.banco());
         for (CartaoTarefa &c : cartoes) {
             const QString enviado = TagParaLeitor(c.tag, *iso);
             if (enviado == c.tag || !todos)
                 continue;
-            const CartaoBaixa *achado = todos->buscar(enviado);
+            const CartaoBaixa *achado = todos->ponte(enviado);
             if (achado && achado->tag == c.tag)
                 c.tag = enviado;
         }

@@ -2,6 +2,7 @@
 #include "core/dados/comandobd.h"
 #include "core/dados/errobd.h"
 
+#include "core/dados/transacao.h"
 #include "core/dados/transacaobd.h"
 #include "core/mensagens/mensagens.h"
 
@@ -132,10 +133,14 @@ std::function<bool(const QString &)> AnimalRegistrado(const QSqlDatabase &banco)
     };
 }
 
-MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoes, const QString &pais,
-                                 int anoAtual, const std::function<bool(const QString &)> &registrado)
+MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoesLidos, const QString &pais,
+                                 int anoAtual, const std::function<bool(const QString &)> &registrado,
+                                 const PerguntaCartaoOuAnimal &perguntar)
 {
     MontagemGrades m;
+    TabelaCartoes cartoes = cartoesLidos;
+    cartoes.conhecerLeituras(linhas);
+    QHash<QString, const CartaoBaixa *> respostas;   // tag in doubt -> the card said (null: an animal)
     GradeTexto &ani = m.grades.gdANI;
     GradeTexto &tar = m.grades.gdTAR;
     ani.linhas.append({QStringLiteral("ANIMAL"), TextoIdioma(4), TextoIdioma(224)});
@@ -157,6 +162,22 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
         const QString tag = ObterCampo(linha, 3);
         const CartaoBaixa *cartao = cartoes.buscar(tag);
         const bool inteira = LinhaNaFormaDoLeitor(linha);
+        bool cartaoEscolhido = false;
+        if (const CartaoBaixa *duvida = cartao || !inteira ? nullptr : cartoes.duvida(tag)) {
+            if (!perguntar) {
+                m.recusadas << TextoLeituraDuvidosa(numeroLinha, tag, *duvida);
+                pulando = true;
+                continue;
+            }
+            auto resposta = respostas.find(tag);
+            if (resposta == respostas.end()) {
+                resposta = respostas.insert(tag, perguntar(numeroLinha, tag, *duvida) ? duvida : nullptr);
+                if (*resposta)
+                    m.leiturasDeCartao.append({tag, duvida->id});
+            }
+            cartao = *resposta;
+            cartaoEscolhido = cartao != nullptr;
+        }
         if (!cartao) {
             // A line that is no whole record, or a reading whose tag is no
             // reader tag (blank) nor a registered animal's number, is no
@@ -193,7 +214,7 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
         }
         if (const CartaoBaixa *c = cartao) {
             l[coltar::Animal] = QChar(0x2022);
-            l[coltar::Tag] = tag;
+            l[coltar::Tag] = cartaoEscolhido ? c->tag : tag;
             l[coltar::Tarefa] = LegendaCartao(*c, pais);
             if (c->tarefa == tarefa::Medida)
                 l[coltar::Tarefa] += QLatin1Char(':') + c->opcao;
@@ -215,6 +236,37 @@ MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes 
         tar.linhas.append(l);
     }
     return m;
+}
+
+bool GuardarLeiturasDeCartao(const QSqlDatabase &banco, const QList<std::pair<QString, int>> &leituras, QString *erro)
+{
+    if (leituras.isEmpty())
+        return true;
+    // Every answer or none.
+    Transacao t(banco.connectionName());
+    for (const auto &[tag, cartao] : leituras) {
+        ComandoBD q(banco);
+        q.prepare(QStringLiteral("INSERT INTO TABELA_PEAO (ID_TABELA_PEAO, TAG, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, "
+                                 "FG_ID_OPCAO2, FG_ID_OPCAO3, OPCAO, OPCAO2, OPCAO3, TIPO, TAMANHO, CUSTO) "
+                                 "SELECT GEN_ID(GEN_TABELA_PEAO, 1), ?, FG_ID_OPERACAO, FG_ID_TAREFA, FG_ID_OPCAO, "
+                                 "FG_ID_OPCAO2, FG_ID_OPCAO3, OPCAO, OPCAO2, OPCAO3, TIPO, TAMANHO, CUSTO FROM TABELA_PEAO WHERE ID_TABELA_PEAO = ? "
+                                 "AND NOT EXISTS (SELECT 1 FROM TABELA_PEAO WHERE TAG = ?)"));
+        q.addBindValue(tag);
+        q.addBindValue(cartao);
+        q.addBindValue(tag);
+        if (!q.exec()) {
+            if (erro)
+                *erro = TextoErroBD(q.lastError());
+            t.desfazer();
+            return false;
+        }
+    }
+    if (!t.confirmar()) {
+        if (erro)
+            *erro = TextoErroBD(t.erro());
+        return false;
+    }
+    return true;
 }
 
 bool EhRemarcacao(const QString &legenda)

@@ -51,7 +51,15 @@ struct MontagemGrades
     // (TextoLinhaIncompleta), with the cards read after it; a card's line
     // that is no whole record alone.
     QStringList recusadas;
+    // The readings the user said were a card saved in the other form (the
+    // tag read and the card's ID_TABELA_PEAO), to be kept (GuardarLeiturasDeCartao).
+    QList<std::pair<QString, int>> leiturasDeCartao;
 };
+
+// The question for a reading that may be a card saved in the other form of
+// tag or a new animal of its tag batch (TabelaCartoes::duvida): its line of
+// the file and the tag; true: the card.
+using PerguntaCartaoOuAnimal = std::function<bool(int linha, const QString &tag, const CartaoBaixa &cartao)>;
 
 // gdANI and gdTAR (title rows included) from the lines of dados.txt:
 //  - a day/month that is no date of anoAtual is listed and flagged "D", a
@@ -69,9 +77,20 @@ struct MontagemGrades
 //    with: a blank value is no value (the card's option, no position).
 // registrado: whether a code is an animal's internal number (a reading of
 // a registered animal whose number is no reader tag is kept); none: no code
-// is.
+// is. A reading that may be a card or an animal (TabelaCartoes::duvida,
+// the cards knowing the lines' numbers) is asked once per tag: the card (its
+// rows carry the card's own tag, listed in leiturasDeCartao) or an animal;
+// without perguntar it is left out with its cards and its notice.
 MontagemGrades MontarGradesBaixa(const QStringList &linhas, const TabelaCartoes &cartoes, const QString &pais,
-                                 int anoAtual, const std::function<bool(const QString &)> &registrado = {});
+                                 int anoAtual, const std::function<bool(const QString &)> &registrado = {},
+                                 const PerguntaCartaoOuAnimal &perguntar = {});
+
+// Keeps the user's answers: each reading said to be a card becomes a card
+// row of its own (a copy of the card under the tag read), so the question
+// never comes again. In one transaction (the caller's, or its own): every
+// answer or none; false with erro.
+bool GuardarLeiturasDeCartao(const QSqlDatabase &banco, const QList<std::pair<QString, int>> &leituras,
+                             QString *erro = nullptr);
 
 // Whether a code is the internal number of an animal of the database.
 std::function<bool(const QString &)> AnimalRegistrado(const QSqlDatabase &banco);

@@ -25,7 +25,7 @@ QString SemBrancosFinais(QString s)
 
 } // namespace
 
-QDateTime MomentoDaSaida(ComandosPreparados &c, int animal)
+QDateTime MomentoDaSaida(ComandosPreparados &c, int animal, bool *semHora)
 {
     ComandoBD &s = c.executar(
         QStringLiteral("SELECT DATA, HORA FROM DADOS_SANITARIOS WHERE FG_ID_ANIMAL = ? AND TIPO = '0' "
@@ -45,7 +45,8 @@ QDateTime MomentoDaSaida(ComandosPreparados &c, int animal)
         if (!d.isValid())
             continue;
         if (s.value(1).isNull()) {
-            // No time: the whole day (the exit date on the animal).
+            // No time: the whole day (the exit date on the animal, a record
+            // written without one).
             const QDateTime dia(d, QTime(23, 59, 59));
             if (!saidaDoAnimal.isValid() || dia > saidaDoAnimal)
                 saidaDoAnimal = dia;
@@ -56,6 +57,8 @@ QDateTime MomentoDaSaida(ComandosPreparados &c, int animal)
             saida = m;
     }
     ComandosPreparados::exigirFimDasLinhas(s);
+    if (semHora)
+        *semHora = !saida.isValid() && saidaDoAnimal.isValid();
     return saida.isValid() ? saida : saidaDoAnimal;
 }
 
@@ -96,35 +99,61 @@ void ServicoLeituras::lerLiberados()
     ComandosPreparados::exigirFimDasLinhas(q);
 }
 
+QStringList ServicoLeituras::faltando(const QStringList &tags) const
+{
+    // By hash: a block of a hundred thousand readings holds as many numbers.
+    QStringList faltam;
+    QSet<QString> vistos;
+    for (const QString &t : tags)
+        if (!t.isEmpty() && !m_porNumero.contains(t) && !vistos.contains(t)) {
+            vistos.insert(t);
+            faltam << t;
+        }
+    return faltam;
+}
+
+void ServicoLeituras::incluirLidos(const QStringList &faltam, const QList<AnimalLido> &animais)
+{
+    for (const QString &t : faltam)
+        m_porNumero.insert(t, {});
+    for (const AnimalLido &a : animais) {
+        const auto it = m_porNumero.find(SemBrancosFinais(a.codigo.toString()));
+        const int id = a.id.toInt();
+        if (it != m_porNumero.end() &&
+            std::none_of(it->cbegin(), it->cend(), [id](const Candidato &c) { return c.id == id; }))
+            it->append(candidato(a.id, a.categoria, a.entrada, false));
+    }
+    // Only the lists read now: the others are in order already.
+    for (const QString &t : faltam) {
+        QList<Candidato> &l = m_porNumero[t];
+        std::sort(l.begin(), l.end(), [](const Candidato &x, const Candidato &y) { return x.id < y.id; });
+    }
+}
+
+void ServicoLeituras::numerosLidos(const QStringList &tags, const QList<AnimalLido> &animais)
+{
+    incluirLidos(faltando(tags), animais);
+}
+
 void ServicoLeituras::lerNumeros(const QStringList &tags)
 {
-    QStringList faltam;
-    for (const QString &t : tags)
-        if (!t.isEmpty() && !m_porNumero.contains(t) && !faltam.contains(t))
-            faltam << t;
+    const QStringList faltam = faltando(tags);
     if (faltam.isEmpty())
         return;
     const QString marcas = Marcadores(LoteNumeros);
     const QString sql = QStringLiteral("SELECT ID_ANIMAL, COD_ANIMAL, FG_ID_CATEGORIA, DATA_ENTRADA FROM ANIMAIS "
                                        "WHERE COD_ANIMAL IN (%1)").arg(marcas);
-    for (const QString &t : std::as_const(faltam))
-        m_porNumero.insert(t, {});
+    QList<AnimalLido> animais;
     for (qsizetype i = 0; i < faltam.size(); i += LoteNumeros) {
         QVariantList v;
         for (qsizetype j = 0; j < LoteNumeros; ++j)
             v << faltam.at(std::min(i + j, faltam.size() - 1));
         ComandoBD &q = m_cmd.executar(sql, v);
-        while (q.next()) {
-            const auto it = m_porNumero.find(SemBrancosFinais(q.value(1).toString()));
-            if (it != m_porNumero.end() && std::none_of(it->cbegin(), it->cend(), [&](const Candidato &c) {
-                    return c.id == q.value(0).toInt();
-                }))
-                it->append(candidato(q.value(0), q.value(2), q.value(3), false));
-        }
+        while (q.next())
+            animais.append({q.value(0), q.value(1), q.value(2), q.value(3)});
         ComandosPreparados::exigirFimDasLinhas(q);
     }
-    for (QList<Candidato> &l : m_porNumero)
-        std::sort(l.begin(), l.end(), [](const Candidato &a, const Candidato &b) { return a.id < b.id; });
+    incluirLidos(faltam, animais);
 }
 
 QList<ServicoLeituras::Candidato> &ServicoLeituras::candidatos(const QString &tag)
@@ -162,6 +191,18 @@ void ServicoLeituras::esquecer(const QString &tag)
     m_liberadosDoNumero.remove(tag);
 }
 
+void ServicoLeituras::registrarSaida(const QString &tag, int animal, const QDate &data, const QTime &hora)
+{
+    for (Candidato &c : candidatos(tag))
+        if (c.id == animal && !c.fora) {
+            c.fora = true;
+            // As MomentoDaSaida reads it back.
+            c.saidaSemHora = !hora.isValid();
+            c.saida = QDateTime(data, hora.isValid() ? hora : QTime(23, 59, 59));
+            c.saidaLida = true;
+        }
+}
+
 Identificacao ServicoLeituras::identificar(const QString &tag, const QDate &data, const QTime &hora)
 {
     Identificacao r;
@@ -173,24 +214,32 @@ Identificacao ServicoLeituras::identificar(const QString &tag, const QDate &data
     const QDateTime leitura(data, hora.isValid() ? hora : QTime(0, 0));
     // No live holder had the number before the last one that wore it left.
     QDateTime ultimaSaida;
+    bool ultimaSemHora = false;
     for (Candidato &c : cs) {
         if (!c.fora)
             continue;
         if (!c.saidaLida) {
-            c.saida = MomentoDaSaida(m_cmd, c.id);
+            c.saida = MomentoDaSaida(m_cmd, c.id, &c.saidaSemHora);
             c.saidaLida = true;
         }
-        if (c.saida.isValid() && (!ultimaSaida.isValid() || c.saida > ultimaSaida))
+        if (c.saida.isValid() && (!ultimaSaida.isValid() || c.saida > ultimaSaida)) {
             ultimaSaida = c.saida;
+            ultimaSemHora = c.saidaSemHora;
+        }
     }
-    const Candidato *vivo = nullptr, *antesDeSair = nullptr, *jaSaira = nullptr;
+    const Candidato *vivo = nullptr, *antesDeSair = nullptr, *jaSaira = nullptr, *saiuNaBaixa = nullptr;
     for (const Candidato &c : cs) {
         if (!c.fora) {
-            const bool chegara = (!c.entrada.isValid() || c.entrada <= data) &&
-                                 (c.liberado || !ultimaSaida.isValid() || leitura > ultimaSaida);
+            // A leaving without an hour is known by its day only: a holder
+            // that got the number that day holds the day's readings.
+            const bool depoisDaSaida = !ultimaSaida.isValid() || leitura > ultimaSaida ||
+                                       (ultimaSemHora && c.entrada.isValid() && c.entrada == ultimaSaida.date() &&
+                                        data == c.entrada);
+            const bool chegara = (!c.entrada.isValid() || c.entrada <= data) && (c.liberado || depoisDaSaida);
             if (chegara) {
                 r.tipo = Identificacao::Animal;
                 r.animal = c.id;
+                m_lidosNaBaixa.insert(c.id);
                 return r;
             }
             if (!vivo)
@@ -200,15 +249,21 @@ Identificacao ServicoLeituras::identificar(const QString &tag, const QDate &data
                 antesDeSair = &c;
         } else if (!c.liberado && !jaSaira) {
             jaSaira = &c;
+        } else if (c.liberado && !saiuNaBaixa && m_lidosNaBaixa.contains(c.id)) {
+            saiuNaBaixa = &c;
         }
     }
     if (const Candidato *c = antesDeSair ? antesDeSair : vivo) {
         r.tipo = Identificacao::Animal;
         r.animal = c->id;
-    } else if (jaSaira) {
+        m_lidosNaBaixa.insert(c->id);
+    } else if (const Candidato *fora = jaSaira ? jaSaira : saiuNaBaixa) {
+        // Out of the herd before the reading: its number kept, or freed but
+        // read as that animal earlier in this download (the same file
+        // applied again reads it after its leaving as the first apply did).
         r.tipo = Identificacao::Recusada;
-        r.animal = jaSaira->id;
-        r.saida = jaSaira->saida;
+        r.animal = fora->id;
+        r.saida = fora->saida;
     }
     return r;
 }

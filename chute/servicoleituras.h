@@ -13,15 +13,18 @@
 // holders are the animals with the number (live, or out of the herd with
 // the number kept) and those whose number was freed when they died or left
 // (LiberadoDoNumero). A live holder held it from its entry, and never
-// before every animal that wore the number left the herd; one out of the
-// herd held it up to the moment it died or left. A live holder that held
-// it comes before one out of the herd; of those, the earliest to leave.
-// When none held it at that moment: a live holder takes it still (a
+// before every animal that wore the number left the herd (a leaving without
+// an hour leaves its day's readings to a holder that got the number that
+// day); one out of the herd held it up to the moment it died or left, or
+// to the leaving the apply wrote and told (registrarSaida). A live holder
+// that held it comes before one out of the herd; of those, the earliest to
+// leave. When none held it at that moment: a live holder takes it still (a
 // download registers its new animals on the day it is applied, after
 // their readings); else a reading after the animal that kept the number
-// left the herd is refused (it names the animal and when it left); else
-// the number is a new animal's (only freed ones wore it, and they had
-// left: the number was given again).
+// left the herd is refused (it names the animal and when it left), and so
+// is one after the leaving of a freed animal that a reading of this
+// download was found to be; else the number is a new animal's (only freed
+// ones wore it, and they had left: the number was given again).
 #include "chute/blocosleitor.h"
 
 #include <QDate>
@@ -55,8 +58,9 @@ struct Identificacao
 // When an animal died or left: the latest of its death record, its exit, its
 // move to another farm or to the dead or gone categories; the exit date on
 // the animal (the whole day) only when none of them is there. Invalid when
-// none is recorded. Throws FalhaComando.
-QDateTime MomentoDaSaida(ComandosPreparados &c, int animal);
+// none is recorded; semHora is set when that is a whole day (no record of
+// it has an hour). Throws FalhaComando.
+QDateTime MomentoDaSaida(ComandosPreparados &c, int animal, bool *semHora = nullptr);
 
 // The notice of a reading refused because its animal had left the herd:
 // its line (of the file, or of the review's grid), the tag and the moment
@@ -74,12 +78,23 @@ public:
     // the readings are identified; a number not read here is read when first
     // asked for.
     void lerNumeros(const QStringList &tags);
+    // The same from the caller's own read of those numbers (ANIMAIS by
+    // COD_ANIMAL): each row's animal, number, category and entry, once or
+    // more; a number of tags without a row has no holder by number.
+    struct AnimalLido
+    {
+        QVariant id, codigo, categoria, entrada;
+    };
+    void numerosLidos(const QStringList &tags, const QList<AnimalLido> &animais);
     Identificacao identificar(const QString &tag, const QDate &data, const QTime &hora);
     // An animal the apply registered with the number: a live holder from now on.
     void registrarNovo(const QString &tag, int animal);
     // The apply gave the number to another animal or took it from one (a
     // re-tag): its holders are read again when next asked for.
     void esquecer(const QString &tag);
+    // The apply wrote the animal's death or exit at that moment: a reading
+    // of the number after it is refused from now on (or another holder's).
+    void registrarSaida(const QString &tag, int animal, const QDate &data, const QTime &hora);
 
 private:
     struct Candidato
@@ -89,9 +104,12 @@ private:
         bool liberado = false;   // wore the number before it was freed
         QDate entrada;
         QDateTime saida;
+        bool saidaSemHora = false;   // saida is a whole day
         bool saidaLida = false;
     };
     QList<Candidato> &candidatos(const QString &tag);
+    QStringList faltando(const QStringList &tags) const;
+    void incluirLidos(const QStringList &faltam, const QList<AnimalLido> &animais);
     void lerLiberados();
     static Candidato candidato(const QVariant &id, const QVariant &categoria, const QVariant &entrada, bool liberado);
 
@@ -101,6 +119,7 @@ private:
     QHash<QString, QList<QStringList>> m_liberados;     // freed animals by the last 12 characters of their number
     QSet<QString> m_liberadosDoNumero;                  // the numbers whose freed holders are in m_porNumero
     bool m_liberadosLidos = false;
+    QSet<int> m_lidosNaBaixa;                           // the animals readings of this download were found to be
 };
 
 } // namespace bovanta

@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -207,6 +208,21 @@ std::optional<QDate> PerguntarDataColeta(QWidget *pai)
     return dialogo.dtDATA->date();
 }
 
+bool PerguntarCartaoOuAnimal(QWidget *pai, int linha, const QString &tag, const CartaoBaixa &cartao)
+{
+    QMessageBox caixa(QMessageBox::Question, TextoIdioma(52),
+                      TextoIdioma(1491).arg(linha).arg(tag.trimmed(), cartao.tag.trimmed(), cartao.descricao.trimmed()),
+                      QMessageBox::NoButton, pai);
+    caixa.setObjectName(QStringLiteral("CartaoOuAnimal"));
+    QPushButton *eCartao = caixa.addButton(TextoIdioma(1492), QMessageBox::YesRole);
+    eCartao->setObjectName(QStringLiteral("btCARTAO"));
+    QPushButton *eAnimal = caixa.addButton(TextoIdioma(1493), QMessageBox::NoRole);
+    eAnimal->setObjectName(QStringLiteral("btANIMAL"));
+    caixa.setDefaultButton(eAnimal);
+    caixa.exec();
+    return caixa.clickedButton() == eCartao;
+}
+
 // ---- the review window -------------------------------------------------------------
 
 TfmBAIXAR_DADOS::TfmBAIXAR_DADOS(QSqlDatabase banco, const QString &pasta, ProcessadorDadosLeitor processador,
@@ -291,6 +307,9 @@ TfmBAIXAR_DADOS::TfmBAIXAR_DADOS(QSqlDatabase banco, const QString &pasta, Proce
         return TeclaDeBotao(e->key(), {{Qt::Key_F1, btATU}, {Qt::Key_F2, btCAN}, {Qt::Key_F3, btCOR}, {Qt::Key_F4, btDES}});
     });
     pedirDataColeta = [this] { return PerguntarDataColeta(this); };
+    perguntarCartaoOuAnimal = [this](int linha, const QString &tag, const CartaoBaixa &cartao) {
+        return PerguntarCartaoOuAnimal(this, linha, tag, cartao);
+    };
     resize(760, 600);
 }
 
@@ -313,7 +332,12 @@ bool TfmBAIXAR_DADOS::preparar(const QStringList &linhas, const QDate &hoje)
         MostrarErro(erro);
         return false;
     }
-    MontagemGrades m = MontarGradesBaixa(linhas, *cartoes, Pais, m_ano, AnimalRegistrado(m_banco));
+    MontagemGrades m = MontarGradesBaixa(linhas, *cartoes, Pais, m_ano, AnimalRegistrado(m_banco), perguntarCartaoOuAnimal);
+    // The answers are kept: the card's reading becomes its own card row.
+    if (!GuardarLeiturasDeCartao(m_banco, m.leiturasDeCartao, &erro)) {
+        MostrarErro(erro);
+        return false;
+    }
     if (!PreencherSanitarios(m_banco, m.grades, &erro)) {
         MostrarErro(erro);
         return false;

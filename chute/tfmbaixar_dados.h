@@ -83,6 +83,10 @@ public:
 
 // Shows the collection-date dialog: the date chosen, nothing when cancelled.
 std::optional<QDate> PerguntarDataColeta(QWidget *pai);
+// The question for a reading that may be a card saved in the other form or
+// a new animal (message box "CartaoOuAnimal", buttons btCARTAO and btANIMAL):
+// true when the card is chosen.
+bool PerguntarCartaoOuAnimal(QWidget *pai, int linha, const QString &tag, const CartaoBaixa &cartao);
 
 // ---- the review window -------------------------------------------------------------
 
@@ -111,6 +115,9 @@ public:
 
     // The collection date asked by the processor (the dialog by default).
     std::function<std::optional<QDate>()> pedirDataColeta;
+    // Whether a reading in doubt is the card saved in the other form (true)
+    // or a new animal (a question with the two buttons by default).
+    PerguntaCartaoOuAnimal perguntarCartaoOuAnimal;
 
     QTableView *gdTAR, *gdVAC, *gdMED;
     QCheckBox *ckLIBERA;

@@ -80,12 +80,14 @@ public:
         // The task list gives each card as 15 digits; a farm whose reader is
         // not set to ISO has its cards as the 10 hexadecimal digits the
         // download carries: the card is found as a reading of its tag is.
+        // A number of the list is a card only when it is that card (another
+        // number of its tag batch is another card, registered as new).
         const QString semIso = TagSemIso(e.tag);
-        const CartaoBaixa *c = cartoes().buscar(e.tag);
+        const CartaoBaixa *c = cartoes().buscarNaLista(e.tag);
         if (c)
             e.tag = c->tag.trimmed();
-        else if (!m_iso && !semIso.isEmpty())
-            e.tag = semIso;   // a new card as the reader without ISO writes it
+        else if (!m_iso && !semIso.isEmpty() && !cartoes().ponte(e.tag) && !cartoes().ponte(semIso))
+            e.tag = semIso;   // a new card as the reader without ISO writes it, when no card has that form
         if (!c) {
             const QString coluna = pais() ? QStringLiteral("DESCRICAO") : QStringLiteral("ES_CAPTION");
             ComandoBD t = consultar(m_banco,

@@ -2,6 +2,8 @@
 // kind of task writes, one transaction per block, and a second apply adding
 // nothing.
 #include "chute/aplicacaobloco.h"
+#include "chute/servicoleituras.h"
+#include "chute/processadorleitor.h"
 #include "chute/blocosleitor.h"
 #include "chute/tarefas.h"
 
@@ -427,10 +429,16 @@ TEST_F(AplicacaoBloco, DefeitosDoBloco)
          ResultadoAplicacao::Aplicado, QString(),
          {{"SELECT FG_ID_CATEGORIA, FG_ID_FAZENDA FROM ANIMAIS WHERE ID_ANIMAL = 600", {"14|9"}},
           {"SELECT COUNT(*) FROM SESSOES_TRABALHO", {"1"}}}},
+        // A card read after the death the block wrote is refused as read
+        // after the cow left the herd, naming its line.
         {"categoria_depois_da_morte_e_aviso",
          {vaca},
          {l("04/06", "08:00", B), l("04/06", "08:01", QStringLiteral("C_MORTE")), l("04/06", "08:02", QStringLiteral("C_CATEG"))},
-         ResultadoAplicacao::Aplicado, TextoCategoriaNaoAlterada(5),
+         ResultadoAplicacao::Aplicado,
+         TextoLeituraForaDoRebanho(3, B, QDateTime(*DataDoRegistro(QStringLiteral("04/06"), QDate::currentDate(), nullptr),
+                                                   QTime(8, 2)),
+                                   QDateTime(*DataDoRegistro(QStringLiteral("04/06"), QDate::currentDate(), nullptr),
+                                             QTime(8, 1))),
          {{"SELECT FG_ID_CATEGORIA FROM ANIMAIS WHERE ID_ANIMAL = 600", {"5"}}}},
         {"duas_ordenhas_do_dia_com_hora",
          {vaca},

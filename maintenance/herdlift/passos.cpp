@@ -219,6 +219,11 @@ std::vector<Passo> montar()
     passos.push_back(consulta(38, TipoSonda::SemLinha,
                               "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_ANIMAIS_ORDEM_COD'",
                               {QStringLiteral("08_indices_relatorios.sql")}));
+    // The weighings' index on the animal and the day, through which the
+    // downloads read each animal's weighings of the file's days.
+    passos.push_back(consulta(39, TipoSonda::SemLinha,
+                              "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_PESAGENS_ANIMAL_DATA'",
+                              {QStringLiteral("indice_pesagens_animal_data.sql")}));
     return passos;
 }
 

@@ -194,6 +194,7 @@ const QStringList Remocoes = QStringList{
     QStringLiteral("UPDATE OPCOES SET DESCRICAO = 'Vazia', ES_CAPTION = 'Vacia' WHERE ID_OPCOES = 4"),
     QStringLiteral("DROP INDEX IX_COBERTURAS_TOURO"),
     QStringLiteral("DROP COLLATION UNICODE_ES_CI"),
+    QStringLiteral("DROP INDEX IX_PESAGENS_ANIMAL_DATA"),
 } + IndicesOrdemAnimais;
 
 std::vector<int> Todos()
@@ -290,7 +291,8 @@ TEST(HerdliftBanco, SomeChangesMissingRunOnlyTheirStepsThenOnlyTheAlwaysSteps)
 }
 
 // The bull index of the coverings, the Spanish collation of the reports, the
-// animals' indexes in the reports' order; and a step cut short with its
+// animals' indexes in the reports' order, the weighings' index on the animal
+// and the day; and a step cut short with its
 // first change there and a later one missing, which the step's own check
 // finds (the end check has nothing left to run again).
 TEST(HerdliftBanco, AFarmWithoutAnIndexCollationOrAPartOfAStepGetsItFromThatStep)
@@ -306,6 +308,7 @@ TEST(HerdliftBanco, AFarmWithoutAnIndexCollationOrAPartOfAStepGetsItFromThatStep
         {{"DROP INDEX IX_COBERTURAS_SESSAO"}, 18},
         {{"DROP GENERATOR GEN_SESSAO_TRABALHO"}, 18},
         {{"ALTER TABLE SESSOES_TRABALHO DROP TOTAL_SANIT", "ALTER TABLE SESSOES_TRABALHO DROP TOTAL_MOV"}, 19},
+        {{"DROP INDEX IX_PESAGENS_ANIMAL_DATA"}, 39},
     };
     BancoTeste modelo;
     ASSERT_TRUE(modelo.ok()) << modelo.erro().toStdString();
