@@ -194,6 +194,7 @@ BalancaManejo::Analise BalancaManejo::analisar(qint64 ate, bool ateSair) const
         pedaco = false;
     };
     bool cartaoVisto = false;
+    qint64 ultimaUs = Nunca;
     const auto verCartao = [&] {
         cartaoVisto = true;
         if (emPe && !ps.empty())
@@ -203,6 +204,14 @@ BalancaManejo::Analise BalancaManejo::analisar(qint64 ate, bool ateSair) const
         const LeituraIndicador &l = *it;
         if (!cartaoVisto && l.us > m_desde)
             verCartao();
+        // Readings missing for more than two polls (the port was out): what
+        // stood before is not known to stand on.
+        if (emPe && ultimaUs != Nunca && l.us - ultimaUs > LacunaUs) {
+            if (pedaco)
+                fecharPedaco(ultimaUs + IntervaloLeituraUs);
+            emPe = false;
+        }
+        ultimaUs = l.us;
         if (l.peso <= LimiteVazia) {
             if (pedaco)
                 fecharPedaco(l.us);
@@ -498,7 +507,7 @@ qint64 BalancaManejo::inicioDoPatamar(qint64 us) const
     const double peso = it->peso;
     while (it != m_leituras.begin()) {
         const auto antes = std::prev(it);
-        if (!antes->estavel || std::fabs(antes->peso - peso) > largura() + Folga)
+        if (!antes->estavel || std::fabs(antes->peso - peso) > largura() + Folga || it->us - antes->us > LacunaUs)
             break;
         it = antes;
     }

@@ -145,6 +145,8 @@ public:
     static constexpr qint64 TempoMexidaUs = 1500000;
     // One poll of the indicator: how long a reading stands for.
     static constexpr qint64 IntervaloLeituraUs = 500000;
+    // Readings missing longer than this (the port out) end a plateau.
+    static constexpr qint64 LacunaUs = 3 * IntervaloLeituraUs / 2 + 250000;
     // The poll timer's own lateness, forgiven in a plateau's time.
     static constexpr qint64 FolgaRelogioUs = 50000;
     // How far back before the card the load standing then is looked at.

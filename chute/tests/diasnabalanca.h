@@ -101,6 +101,8 @@ struct ParametrosDia
     double divisao = 1;
     double pesoMinimo = 300, pesoMaximo = 450;
     bool simples = false; // every animal plain, the indicator exact
+    // When given, animal i does comportamentos[i] (plain past its end).
+    std::vector<unsigned> comportamentos;
     bool ruido = false, deriva = false, tags50 = false;
 };
 
@@ -123,7 +125,10 @@ public:
             AnimalSimulado a;
             a.numero = i + 1;
             a.peso = std::round(uniforme(p.pesoMinimo, p.pesoMaximo) * 10) / 10;
-            a.comportamento = (p.simples ? Simples : sortearComportamento()) | doDia;
+            const unsigned dado = static_cast<std::size_t>(i) < p.comportamentos.size()
+                ? p.comportamentos[static_cast<std::size_t>(i)]
+                : Simples;
+            a.comportamento = (p.simples || !p.comportamentos.empty() ? dado : sortearComportamento()) | doDia;
             m_dia.animais.push_back(a);
         }
         // Who pushes on: the flag is set on both animals before the deck is
