@@ -64,6 +64,8 @@ struct BalancaManejo::Analise
     bool cartaoComPeso = false;
     // The previous animal ended its weighing without a weight.
     bool desconhecido = false;
+    // A load on the deck at the end (the last visit goes on).
+    bool cargaNoFim = false;
 };
 
 void BalancaManejo::receber(qint64 us, double peso, bool estavel)
@@ -202,6 +204,7 @@ BalancaManejo::Analise BalancaManejo::analisar(qint64 ate, bool ateSair) const
     };
     for (auto it = primeiraDesde(m_leituras, desde); it != m_leituras.end() && it->us <= fim; ++it) {
         const LeituraIndicador &l = *it;
+        a.cargaNoFim = l.peso > LimiteVazia;
         if (!cartaoVisto && l.us > m_desde)
             verCartao();
         // Readings missing for more than two polls (the port was out): what
@@ -357,6 +360,7 @@ PesoDoAnimal BalancaManejo::peso(qint64 ate) const
         if (ancora && !(proprio(*ancora) || talvezAnterior(*ancora)))
             ancora = nullptr;
     }
+
     if (!ancora) {
         const auto it = std::find_if(ps.begin(), ps.end(),
                                      [&](const Patamar &p) {
@@ -367,6 +371,9 @@ PesoDoAnimal BalancaManejo::peso(qint64 ate) const
                                      });
         ancora = it == ps.end() ? nullptr : &*it;
     }
+    // The card was read for a load on the deck: standing then, or settling
+    // after it with no empty reading between.
+    const bool ancoraNoCartao = ancora && a.cartaoComPeso && ancora->visita == 0;
     if (!ancora) {
         const auto doAnterior = [](const Patamar &p) {
             return p.papel == Papel::Anterior || p.papel == Papel::Dois || p.papel == Papel::TalvezAnterior;
@@ -453,14 +460,18 @@ PesoDoAnimal BalancaManejo::peso(qint64 ate) const
     if (ultimo.aberto && !ultimo.firme() && ultimo.papel == Papel::DoAnimal && ultimo.visita == ancora->visita
         && ultimo.inicio > maior->inicio && ultimo.peso > maior->peso + largura)
         return perguntar(*primeiro, ultimo.peso, ultimo.inicio);
-    // The card read on an empty deck (or with the previous animal on it):
-    // another weight standing on a later visit is this animal after a balk
-    // or the next one before its tag.
-    if (!(a.cartaoComPeso && ancora->visita == 0)) {
-        for (const Patamar &p : ps) {
-            if (p.visita > ancora->visita && proprio(p) && std::fabs(p.peso - r.peso) > largura)
-                return perguntar(*primeiro, p.peso, p.inicio);
-        }
+    // Another weight standing on a later visit is this animal after a
+    // balk, or the next one before its tag. Read with the animal standing,
+    // the card leaves out the load on the deck at the confirming moment:
+    // the next animal, whose tag confirms.
+    for (const Patamar &p : ps) {
+        // Unless the card's weight stood only a moment, of the size of an
+        // animal's front feet under that weight: the animal may have backed
+        // off and come back whole.
+        const bool patas = ancora->tido < TempoPatasUs && ancora->peso >= p.peso * 0.35 && ancora->peso <= p.peso * 0.7;
+        const bool seguinteNaTag = ancoraNoCartao && p.visita == a.visitas && a.cargaNoFim && !patas;
+        if (p.visita > ancora->visita && proprio(p) && !seguinteNaTag && std::fabs(p.peso - r.peso) > largura)
+            return perguntar(*primeiro, p.peso, p.inicio);
     }
     return r;
 }

@@ -149,6 +149,9 @@ public:
     static constexpr qint64 LacunaUs = 3 * IntervaloLeituraUs / 2 + 250000;
     // The poll timer's own lateness, forgiven in a plateau's time.
     static constexpr qint64 FolgaRelogioUs = 50000;
+    // A stand shorter than this, of 35 to 70 % of a later weight, may be
+    // the animal's front feet before it backed off.
+    static constexpr qint64 TempoPatasUs = 3000000;
     // How far back before the card the load standing then is looked at.
     static constexpr qint64 VoltaMaximaUs = 120000000;
     // About 2 h 45 min of answers at one each 500 ms.

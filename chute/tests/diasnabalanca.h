@@ -20,7 +20,7 @@ namespace bovanta::teste {
 enum ComportamentoDeck : unsigned {
     Simples = 0,
     Patas = 1u << 0,          // front feet standing 1-3 s, then whole
-    Recua = 1u << 1,          // a moment on its front feet, backs off, comes back whole
+    Recua = 1u << 1,          // on its front feet (a moment or standing), backs off, comes back whole
     Mexe = 1u << 2,           // shifts its feet while it stands
     MeioFora = 1u << 3,       // whole, then half off 1-2 s before it leaves
     Empurrado = 1u << 4,      // the next one pushes on as it steps off (the deck never empty)
@@ -42,7 +42,7 @@ inline const std::vector<std::pair<unsigned, const char *>> &NomesComportamentos
     static const std::vector<std::pair<unsigned, const char *>> nomes{
         {Simples, "plain"},
         {Patas, "front feet first"},
-        {Recua, "balks (a moment on, off, back)"},
+        {Recua, "balks (front feet, off, back whole)"},
         {Mexe, "shifts its feet"},
         {MeioFora, "half off before leaving"},
         {Empurrado, "the next pushes on, never empty"},
@@ -237,7 +237,15 @@ private:
                 trecho(2.0, 0, true);
             }
             if (c & Recua) {
-                trecho(0.5, w * uniforme(0.4, 0.6), chance(0.5));
+                // Read (first order) as it puts its front feet on, or once
+                // it stands whole.
+                if (m_dia.ordem == 1 && chance(0.5))
+                    m_lidoAoRecuar = m_t;
+                // A moment, or standing on its front feet up to 2.5 s.
+                if (chance(0.5))
+                    trecho(0.5, w * uniforme(0.4, 0.6), chance(0.5));
+                else
+                    trecho(uniforme(1.0, 2.5), w * uniforme(0.4, 0.6), true);
                 trecho(uniforme(1.0, 1.5), 0, true);
             }
             trecho(0.5, w * uniforme(0.3, 0.7), false);
@@ -293,6 +301,11 @@ private:
         } else {
             trecho(0.5, w * 0.4, false);
         }
+        if (m_lidoAoRecuar) {
+            inicio = m_lidoAoRecuar;
+            fim = inicio + 1000000;
+            m_lidoAoRecuar = 0;
+        }
         ler(i, inicio, fim, chegada);
     }
 
@@ -321,6 +334,7 @@ private:
     std::vector<Trecho> m_trechos;
     qint64 m_t = 0;
     qint64 m_proximaTag = 0;
+    qint64 m_lidoAoRecuar = 0;
     double m_zero = 0;
     // The stand of the one before going on while this one's card is read.
     std::pair<qint64, qint64> m_ficou{0, 0}, m_ficouAnterior{0, 0};

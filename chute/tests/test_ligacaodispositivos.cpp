@@ -245,6 +245,10 @@ TEST(BalancaManejo, TabelaDeSituacoes)
          "0 C ~200 400*4 T C 400*2 ~150 0*2 ~200 420*4 T C 420 ~150 0*2 ~200 380*4 T", "400 420 380"},
         {"a porta fora entre o anterior (41) e o novo (43): nota 1000 e o cartão de novo",
          "0 41*3 A . . . 43*2 C 43*2 ! R 43 T", "43"},
+        {"cartão lido ao subir as patas, recua e volta inteiro: perguntado", "0 ~60 C 131*4 0*2 ~150 291*7 0 ~100 T",
+         "131/291"},
+        {"cartão nas patas por 2 s, recua, inteiro até a tag seguinte: perguntado", "0 ~60 131*4 C 131 0*2 ~150 291*6 T",
+         "131/291"},
         {"ruído de uma divisão de 2 kg", "0 C ~200 382 378 380 382 378 380 T", "382"},
         {"depois de reiniciar nada é subtraído do anterior de antes", "P400 ~300 520*4 C 520 T", "520"},
         // The card read twice: H stays, leaves, I settles.

@@ -1311,21 +1311,22 @@ TEST_F(ModuloNaMangueira, CartaoLidoDeNovoTomaOPesoDeQuemSubiuSemEsvaziar)
     EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("41,0"));
     salvarPesagem();
 
-    // The indicator's port out (F3) while D steps off and E steps on at 43.
+    // The indicator's port out (F3) while D steps off and E steps on at 44
+    // (more than the deck's two divisions of 1 from D).
     ativar();
     QTest::keyClick(janela.get(), Qt::Key_F3);
     ASSERT_FALSE(janela->ligacao().algumaAberta());
-    indicador.pesar(43, 0);
+    indicador.pesar(44, 0);
     conectar();
     ASSERT_TRUE(lerAnimal(brinco(1503)));
     ASSERT_TRUE(lerCartaoDePeso());
-    ASSERT_TRUE(leu(43, true, 2));
+    ASSERT_TRUE(leu(44, true, 2));
     EXPECT_FALSE(janela->ligacao().pesoEstavel());
     // Read again 2,5 s after the card, before any note: still no word of
     // the farm hand's (the previous animal may stand there).
     QTest::qWait(2500);
     ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
-    ASSERT_TRUE(leu(43, true, 2));
+    ASSERT_TRUE(leu(44, true, 2));
     EXPECT_FALSE(janela->ligacao().pesoEstavel());
     // After note 1000 it is.
     ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
@@ -1336,18 +1337,18 @@ TEST_F(ModuloNaMangueira, CartaoLidoDeNovoTomaOPesoDeQuemSubiuSemEsvaziar)
     salvarPesagem();
 
     // F steps on as E steps off; G's tag ends F's weighing: 1001.
-    indicador.pesar(44, 0);
-    ASSERT_TRUE(leu(44, true));
+    indicador.pesar(47, 0);
+    ASSERT_TRUE(leu(47, true));
     ASSERT_TRUE(lerAnimal(brinco(1504)));
     ASSERT_TRUE(lerCartaoDePeso());
-    ASSERT_TRUE(leu(44, true, 2));
+    ASSERT_TRUE(leu(47, true, 2));
     ASSERT_TRUE(lerAnimal(brinco(1505)));
     EXPECT_FALSE(janela->pesagem()->isVisible());
     EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{1000, 1000, 1001}));
 
     EXPECT_EQ(pesagens(brinco(1501)), QList<double>{38});
     EXPECT_EQ(pesagens(brinco(1502)), QList<double>{41});
-    EXPECT_EQ(pesagens(brinco(1503)), QList<double>{43});
+    EXPECT_EQ(pesagens(brinco(1503)), QList<double>{44});
     EXPECT_TRUE(pesagens(brinco(1504)).isEmpty());
 }
 
@@ -1602,6 +1603,13 @@ TEST_F(ModuloNaMangueira, DiaCheioComParciaisReinicioEMeiaNoite)
         default:
             indicador.pesar(peso, 2);
             ASSERT_TRUE(leu(peso, true, 2));
+        }
+        if (n == 2) {
+            // Front feet then whole: a question at the next tag.
+            ASSERT_TRUE(esperar([&] {
+                return janela->ligacao().pesoAte(InstanteUs()).tipo == PesoDoAnimal::Tipo::DoisPesos;
+            }));
+            continue;
         }
         ASSERT_TRUE(pesoTomado());
         // Most are confirmed by the next cow's tag, some by F1.
