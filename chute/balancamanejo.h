@@ -22,53 +22,63 @@
 //    reading standing for one poll at most (what the deck showed is known
 //    at its readings: a tag handled late lengthens nothing);
 //  - a plateau held for TempoEstabilizacaoUs is a load standing; a shorter
-//    one is a load stepping on or off;
+//    one is a load stepping on or off; readings missing for LacunaUs (the
+//    port out) end a plateau;
 //  - a visit: the readings between two empty ones.
 //
-// The weighing looks at the readings from its card on, or from the first
-// reading of the plateau standing when the card was read.
+// The card is read for the animal on the deck: with a load on the deck at
+// the card's moment the weighing looks at that visit from its first
+// reading (VoltaMaximaUs back at most); read on an empty deck it looks
+// from the card on. The load the card was read for is the plateau standing
+// then, or else the first of the animal's own after it.
 //
 // The previous animal (the weight saved last, for another animal) is on the
 // deck from the reading of its weight until the deck first reads empty.
-// While it is, a plateau is not the weighed animal's when it is
-//  - the previous animal standing, shifting or leaning: within
-//    ToleranciaAnterior below its weight, or no more than the empty deck
-//    above it (nothing that light is a second animal);
+// While it is, a plateau is
+//  - the previous animal standing: its weight (within the width), the
+//    plateau it was read in;
+//  - perhaps the previous animal (TalvezAnterior): within
+//    ToleranciaAnterior below or the empty deck above its weight (shifting,
+//    leaning: nothing that light is a second animal), its weight again
+//    after the deck read far from it, or lighter with the deck never empty
+//    after it (half off), unless shown to be another animal;
 //  - the previous animal stepping off: lighter, and the deck read empty
-//    after it before the confirming moment (the previous animal left
-//    through it);
-//  - perhaps the previous animal half off: lighter, the deck never empty
-//    after it, and no plateau of the two together shows another animal
-//    (note 1000: the farm hand's word decides);
+//    after it before the confirming moment;
 //  - two on the deck: heavier than the previous animal, and its weight is
-//    that of the previous animal (or one of its lighter plateaus) plus
-//    another plateau of the weighing.
+//    that of the previous animal (or one of its lighter plateaus before)
+//    plus a plateau standing after it in the same visit (the one that
+//    stayed, shown to be another animal).
 // A weight saved before a restart (read from the database, its moment
 // unknown) is on the deck only as the same weight standing: nothing is
 // subtracted from it. An animal whose weighing ended without a weight is
 // the previous one too, of a weight unknown, on the deck from the end of
-// its weighing until it reads empty: any weight then may be it.
+// its weighing until it reads empty: any weight then may be it. A weight
+// chosen among two at a question may have stood more than once: its weight
+// standing anywhere before the question, and what stood with it in that
+// visit, may be it.
 //
-// The weighed animal's visit: the one standing when the card was read, or
-// else the first after the card with a plateau of its own. Its weight:
-//  - one weight standing in the visit: that weight (pieces of it, a shift
-//    in the middle);
-//  - the first weight the heaviest (whole, then half off, or a lighter
-//    one pushing on as it leaves): the first;
+// The weight, among the animal's own plateaus of the card's visit in the
+// deck's order:
+//  - one weight (pieces of it, a shift in the middle): that weight;
+//  - the first the heaviest (whole, then half off, or a lighter one pushing
+//    on as it leaves): the first;
 //  - a load that comes and goes (a calf beside the cow): the weight
 //    standing before and after it;
-//  - a heavier weight after the first otherwise (front feet then whole,
-//    or the next animal pushing on, a calf beside the cow, never seen
-//    leaving): the operator chooses between the first and the heaviest,
-//    shown in the order the deck showed them;
-//  - a heavier weight standing at the confirming moment but not yet for
-//    the stability time: the same question.
-// When the card was read on an empty deck (or with the previous animal on
-// it), a weight standing on a later visit is this animal after a balk or
-// the next one before its tag: a different weight there is asked too.
-// The previous animal on the deck (above) makes any heavier weight that
-// may be the two of them a question: the other weight is another that
-// stood, or else the heavier less the previous animal's weight.
+//  - a heavier weight after the first otherwise (front feet then whole, or
+//    the next animal pushing on, a calf staying beside the cow): the
+//    operator chooses between the first and the heaviest, shown in the
+//    order the deck showed them; so too a heavier weight standing at the
+//    confirming moment but not yet for the stability time;
+//  - the card's load perhaps the previous animal's: asked against a
+//    weight of the animal's own after it, else note 1000;
+//  - heavier than the previous animal never seen leaving, by more than the
+//    empty deck: asked against another weight that stood, or else the
+//    heavier less the previous animal's weight;
+//  - a different weight standing on a later visit (a balk, or the next
+//    animal before its tag): asked; but the load on the deck at the
+//    confirming moment is the next animal, whose tag confirms, when the
+//    card was read for a load on the deck, unless the card's weight stood
+//    under TempoPatasUs and weighs 35 to 70 % of it (front feet).
 // After note 1000 (no weight is the animal's: the weight standing was
 // passed over as the previous animal's) the first empty reading is the
 // animal leaving: nothing after it is its weight. The weighing card read

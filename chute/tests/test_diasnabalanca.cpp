@@ -150,7 +150,7 @@ struct Placar
                 c->naoPesados += d.tipo == Desfecho::Tipo::NaoPesado;
                 c->erradosSemPergunta += d.tipo == Desfecho::Tipo::Gravado && !d.certo;
             }
-            if (((d.tipo == Desfecho::Tipo::Gravado && !d.certo) || (qEnvironmentVariableIsSet("PERGUNTAS") && d.tipo == Desfecho::Tipo::Perguntado)) && erros.size() < 10)
+            if (d.tipo == Desfecho::Tipo::Gravado && !d.certo && erros.size() < 10)
                 erros << QStringLiteral("day %7, order %1, division %2, animal %3 (flags %4): %5 saved for %6")
                              .arg(dia.ordem)
                              .arg(dia.divisao)
@@ -194,7 +194,7 @@ TEST(DiasNaBalanca, DiaSimplesNasDuasOrdensNaoPerguntaNada)
         }
     }
     EXPECT_GE(placar.total.animais, 3000);
-    EXPECT_EQ(placar.total.perguntas, 0) << placar.erros.join(QLatin1Char(QLatin1Char(10))).toStdString();
+    EXPECT_EQ(placar.total.perguntas, 0);
     EXPECT_EQ(placar.total.naoPesados, 0);
     EXPECT_EQ(placar.total.erradosSemPergunta, 0) << placar.erros.join(QLatin1Char('\n')).toStdString();
 }
