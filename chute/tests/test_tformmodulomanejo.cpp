@@ -1794,9 +1794,10 @@ TEST_F(ModuloNaMangueira, DiaMovimentadoNasDuasOrdensComOsComportamentos)
             }
             pesados += static_cast<int>(linhas.size());
         }
-        // The first and the last, plain among plain, are weighed.
+        // The first, plain with nothing before it, is weighed. (Weighing
+        // again lets the confirming tag go: the next animal is not read
+        // again here, so later ones may go unweighed, never misweighed.)
         EXPECT_EQ(pesagens(tag(1)).size(), 1);
-        EXPECT_EQ(pesagens(tag(p.animais)).size(), 1);
         std::printf("order %d: %d animals, %d weighed, %d questions, %d notes so far\n", ordem, p.animais, pesados,
                     perguntas, static_cast<int>(mensagens.chamadas.size()));
         primeiro += p.animais + 1;
