@@ -278,7 +278,9 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     // The module takes the tags again; the indicator's readings are no
     // longer looked at for a weight.
     connect(this, &QDialog::finished, m_modulo, [this] {
-        m_modulo->ligacao().encerrarPesagem(std::exchange(m_encerradaUs, InstanteUs()));
+        // Ended by its confirming tag (or F1) at that moment, else now.
+        const qint64 fim = std::exchange(m_encerradaUs, 0);
+        m_modulo->ligacao().encerrarPesagem(fim ? fim : InstanteUs());
         m_modulo->activateWindow();
     });
     // "." is the decimal comma; one comma; digits only.
@@ -397,7 +399,8 @@ bool TformModuloManejoPesagem::terminar(qint64 ateUs, bool pelaTag)
     if (!isVisible())
         return true;
     // Closed without a weight: the tag came first.
-    const auto semPeso = [this](unsigned mensagem) {
+    const auto semPeso = [this, ateUs](unsigned mensagem) {
+        m_encerradaUs = ateUs;
         reject();
         MostrarMensagem(false, mensagem);
         return true;
@@ -405,7 +408,6 @@ bool TformModuloManejoPesagem::terminar(qint64 ateUs, bool pelaTag)
     double p = peso(ateUs);
     qint64 lidoUs = InstanteUs();
     qint64 perguntadoAte = std::numeric_limits<qint64>::min();
-    m_encerradaUs = ateUs;
     if (eletronica()) {
         const PesoDoAnimal r = m_modulo->ligacao().pesoAte(ateUs);
         lidoUs = r.us;
@@ -456,6 +458,7 @@ bool TformModuloManejoPesagem::terminar(qint64 ateUs, bool pelaTag)
     }
     if (r.aplicado)
         m_modulo->ligacao().pesoGravado({m_modulo->modulo().animal().id, p, lidoUs, perguntadoAte});
+    m_encerradaUs = ateUs;
     accept();
     if (!r.erro.isEmpty())
         MostrarErro(r.erro);
