@@ -21,8 +21,9 @@
 //    b) from the weighing card's line (the weight already settled) to the
 //       row saved.
 //    The floor is the weighing row's insert with its commit, prepared once.
-//    Goal for a): within the stability time plus the poll period plus 2
-//    times the floor.
+//    Goal for a): within two polls (the indicator's stable flag holds its
+//    own stability time; the deck asks two stable readings) plus 2 times
+//    the floor.
 // 3. With --minutos=M, a soak: an animal every 3 seconds or so (its tag,
 //    the weighing card, the indicator settling at its own weight after
 //    reading the empty scale, standing at least 1.5 s), three in a row of
@@ -41,7 +42,11 @@
 //    never empty); the card read twice 2.5 s apart with the one before
 //    still on; one stepping on as the one before steps off, 3 kg heavier,
 //    note 1000 at F1, then leaving while another animal stands 2 s before
-//    the next tag (it must end without a weighing). In mid-soak the program
+//    the next tag (it must end without a weighing); a cow whose calf steps
+//    on beside her and off again; one pushing on 2 kg heavier as the one
+//    before steps off, the deck never empty (the one before is asked, this
+//    one is saved at its own weight or not at all, with a word); the
+//    questions between two weights are counted. In mid-soak the program
 //    is killed and started again (the window destroyed and made again)
 //    with the animal just saved still on the scale. At the end the animals
 //    saved with one weighing at their whole weight are counted against
@@ -394,11 +399,12 @@ int main(int argc, char **argv)
             bench::falhar(QStringLiteral("no weighing dialog"));
         doCartao << salvar(peso) - cartao;
     }
+    // The indicator's stable flag already holds its own stability time; the
+    // deck asks two stable polls of it.
     std::printf("settled weight to weighing saved: module %.1f ms (longest %.1f); floor (insert and commit) %.2f ms; "
-                "goal stability time %lld ms + poll %d ms + 2 x floor = %.1f ms\n",
-                assentado.mediana(), assentado.maximo(), pesagemCrua.mediana(),
-                static_cast<long long>(BalancaManejo::TempoEstabilizacaoUs / 1000), IntervaloPesoMs,
-                BalancaManejo::TempoEstabilizacaoUs / 1000.0 + IntervaloPesoMs + 2 * pesagemCrua.mediana());
+                "goal two polls (2 x %d ms) + 2 x floor = %.1f ms\n",
+                assentado.mediana(), assentado.maximo(), pesagemCrua.mediana(), IntervaloPesoMs,
+                2.0 * IntervaloPesoMs + 2 * pesagemCrua.mediana());
     std::printf("weighing card to weighing saved (weight already settled): module %.1f ms (longest %.1f)\n",
                 doCartao.mediana(), doCartao.maximo());
 
@@ -415,7 +421,10 @@ int main(int argc, char **argv)
         const int animais = minutos * 20;
         int iguais = 0, mexidos = 0, atras = 0, meioFora = 0, patasDianteiras = 0, reinicios = 0;
         int patasLongas = 0, inteiroMexendo = 0, inteiroEMeioFora = 0, recuou = 0, doisNaBalanca = 0,
-            cartaoDuplo = 0, saiuDepoisDaNota = 0;
+            cartaoDuplo = 0, saiuDepoisDaNota = 0, bezerroAoLado = 0, empurrou = 0;
+        // Animals the deck cannot tell from the one before: saved at their
+        // own weight, or not saved with a word (never at another weight).
+        QSet<QString> semPalavraNao;
         bool semEsvaziar = false;
         // The operator at the question between two weights, who sees the
         // animal: the key of its whole weight (the one the soak gave it), or
@@ -553,6 +562,29 @@ int main(int argc, char **argv)
                 roteiro.push_back({1000, [&, peso] { indicador.pesar(peso, 0); }});
                 roteiro.push_back({1900, [] {}});
                 ++doisNaBalanca;
+            } else if (!depois && !semEsvaziar && i % 19 == 4) {
+                // A cow standing, her calf steps on beside her for 2.5 s and
+                // off again before the next tag: the cow's own weight.
+                roteiro.push_back({0, [&, peso] { indicador.pesar(peso, 2); }});
+                roteiro.push_back({300, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({1700, [&, peso] { indicador.pesar(peso + 45, 0); }});
+                roteiro.push_back({2500, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({2000, [] {}});
+                ++bezerroAoLado;
+            } else if (!depois && !semEsvaziar && i % 19 == 14 && anterior > 0) {
+                // Pushes on as the one before steps off, 2 kg heavier, the
+                // deck never empty, its tag read while it stands: the one
+                // before is asked between the two weights (the operator
+                // takes its own), this one is not taken without a word.
+                peso = anterior + 2;
+                lidos.last().second = peso;
+                roteiro.push_back({0, [&, peso] { indicador.pesar(peso, 0); }});
+                roteiro.push_back({1600, lerLinha(tag.toLatin1())});
+                roteiro.push_back({300, lerLinha(cartaoPeso)});
+                roteiro.push_back({2400, [] {}});
+                semPalavraNao.insert(tag);
+                ++empurrou;
             } else if (!depois && i % 13 == 9) {
                 // Its card read twice 2.5 s apart with the one before still
                 // on; then that one leaves and this one settles.
@@ -663,12 +695,14 @@ int main(int argc, char **argv)
                     "before stood half off, %d on their front feet first, %d restart; %d front feet 3 s then whole "
                     "1.5 s, %d whole and shifting, %d whole then half off, %d front feet, off and whole, %d beside "
                     "the one before half off, %d card read twice with the one before on, %d leaving after note "
-                    "1000), %d saved with one weighing at their whole weight, %d saved at another weight, %d "
+                    "1000, %d with a calf stepping on beside and off, %d pushing on 2 kg heavier as the one "
+                    "before stepped off, never empty), %d saved with one weighing at their whole weight, %d saved at "
+                    "another weight, %d "
                     "without it; %d of %d that left after note 1000 without a weighing (notes 1000: %d, 1001: %d); "
                     "%d questions between two weights answered with a weight, %d with weigh again\n",
                     minutos, animais, iguais, mexidos, atras, caixas->perguntas - perguntasAntes, meioFora,
                     patasDianteiras, reinicios, patasLongas, inteiroMexendo, inteiroEMeioFora, recuou, doisNaBalanca,
-                    cartaoDuplo, saiuDepoisDaNota, salvos, errados,
+                    cartaoDuplo, saiuDepoisDaNota, bezerroAoLado, empurrou, salvos, errados,
                     animais - salvos - errados - static_cast<int>(semPeso.size()), semPesoCertos,
                     static_cast<int>(semPeso.size()), caixas->notas1000, caixas->notas1001, escolhas, deNovo);
     }

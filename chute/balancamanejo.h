@@ -8,42 +8,77 @@
 //
 // The deck, read from the indicator (weights in the farm's unit):
 //  - empty: a reading at or below LimiteVazia, stable or not;
-//  - a plateau: stable readings above the empty deck within
-//    ToleranciaPatamar of its first one, whose weight it takes. Unstable
-//    readings within ToleranciaMexida of it for at most TempoMexidaUs (an
-//    animal shifting its feet) between two pieces of one weight join them
-//    into one plateau; an empty reading, a stable reading of another
-//    weight, an unstable one farther off or a longer unsteadiness ends it.
-//    A piece is held from its first reading to the reading after its last,
-//    its last reading standing for one poll at most (what the deck showed
-//    is known at its readings: a tag handled late lengthens nothing);
-//  - a plateau held for TempoEstabilizacaoUs is an animal standing; a
-//    shorter one is an animal stepping on or off.
+//  - the division: the step of the indicator's readings (0.1, 0.2, 0.5, 1
+//    or 2), the largest every reading above the empty deck is a multiple
+//    of; readings within largura() (two divisions, at least
+//    ToleranciaPatamar) of a plateau's first one are one weight;
+//  - a plateau: stable readings above the empty deck within largura() of
+//    its first one, whose weight it takes. Unstable readings within
+//    ToleranciaMexida of it for at most TempoMexidaUs (an animal shifting
+//    its feet) between two pieces of one weight join them into one
+//    plateau; an empty reading, a stable reading of another weight, an
+//    unstable one farther off or a longer unsteadiness ends it. A piece is
+//    held from its first reading to the reading after its last, its last
+//    reading standing for one poll at most (what the deck showed is known
+//    at its readings: a tag handled late lengthens nothing);
+//  - a plateau held for TempoEstabilizacaoUs is a load standing; a shorter
+//    one is a load stepping on or off; readings missing for LacunaUs (the
+//    port out) end a plateau;
+//  - a visit: the readings between two empty ones.
+//
+// The card is read for the animal on the deck: with a load on the deck at
+// the card's moment the weighing looks at that visit from its first
+// reading (VoltaMaximaUs back at most); read on an empty deck it looks
+// from the card on. The load the card was read for is the plateau standing
+// then, or else the first of the animal's own after it.
 //
 // The previous animal (the weight saved last, for another animal) is on the
 // deck from the reading of its weight until the deck first reads empty.
-// While it is, a plateau is not the weighed animal's when it is
-//  - the previous animal standing or shifting: within ToleranciaAnterior
-//    of its weight;
+// While it is, a plateau is
+//  - the previous animal standing: its weight (within the width), the
+//    plateau it was read in;
+//  - perhaps the previous animal (TalvezAnterior): within
+//    ToleranciaAnterior below or the empty deck above its weight (shifting,
+//    leaning: nothing that light is a second animal), its weight again
+//    after the deck read far from it, or lighter with the deck never empty
+//    after it (half off), unless shown to be another animal;
 //  - the previous animal stepping off: lighter, and the deck read empty
-//    after it before the confirming moment (the previous animal left
-//    through it);
-//  - perhaps the previous animal half off: lighter, the deck never empty
-//    after it, and no plateau of the two together shows another animal
-//    (note 1000: the farm hand's word decides);
+//    after it before the confirming moment;
 //  - two on the deck: heavier than the previous animal, and its weight is
-//    that of the previous animal (or one of its lighter plateaus) plus
-//    another plateau of the weighing.
+//    that of the previous animal (or one of its lighter plateaus before)
+//    plus a plateau standing after it in the same visit (the one that
+//    stayed, shown to be another animal).
+// A weight saved before a restart (read from the database, its moment
+// unknown) is on the deck only as the same weight standing: nothing is
+// subtracted from it. An animal whose weighing ended without a weight is
+// the previous one too, of a weight unknown, on the deck from the end of
+// its weighing until it reads empty: any weight then may be it. A weight
+// chosen among two at a question may have stood more than once: its weight
+// standing anywhere before the question, and what stood with it in that
+// visit, may be it.
 //
-// The weighed animal's weight is the heaviest plateau left that it held
-// for TempoEstabilizacaoUs (front feet, then whole; whole, then half off).
-// The model cannot tell two of them apart, and gives both, when
-//  - the deck read empty between them and they differ (the animal backed
-//    off and came back, or it left and the next one stood before its tag);
-//  - the heavier one began while the previous animal was on the deck (it
-//    may be the two of them): the other is another weight that stood, or
-//    else the heavier less the previous animal's weight (the animal beside
-//    it), when that is more than the empty deck.
+// The weight, among the animal's own plateaus of the card's visit in the
+// deck's order:
+//  - one weight (pieces of it, a shift in the middle): that weight;
+//  - the first the heaviest (whole, then half off, or a lighter one pushing
+//    on as it leaves): the first;
+//  - a load that comes and goes (a calf beside the cow): the weight
+//    standing before and after it;
+//  - a heavier weight after the first otherwise (front feet then whole, or
+//    the next animal pushing on, a calf staying beside the cow): the
+//    operator chooses between the first and the heaviest, shown in the
+//    order the deck showed them; so too a heavier weight standing at the
+//    confirming moment but not yet for the stability time;
+//  - the card's load perhaps the previous animal's: asked against a
+//    weight of the animal's own after it, else note 1000;
+//  - heavier than the previous animal never seen leaving, by more than the
+//    empty deck: asked against another weight that stood, or else the
+//    heavier less the previous animal's weight;
+//  - a different weight standing on a later visit (a balk, or the next
+//    animal before its tag): asked; but the load on the deck at the
+//    confirming moment is the next animal, whose tag confirms, when the
+//    card was read for a load on the deck, unless the card's weight stood
+//    under TempoPatasUs and weighs 35 to 70 % of it (front feet).
 // After note 1000 (no weight is the animal's: the weight standing was
 // passed over as the previous animal's) the first empty reading is the
 // animal leaving: nothing after it is its weight. The weighing card read
@@ -51,6 +86,7 @@
 // deck: its weight is the plateau standing then (or the next), none passed
 // over as the previous animal's.
 #include <QtGlobal>
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -75,6 +111,9 @@ struct PesoGravadoAnimal
     int animal = 0;
     double peso = 0;
     qint64 us = 0;
+    // Chosen by the operator among two weights asked at this moment: the
+    // same weight may have stood more than once before it (min: not asked).
+    qint64 perguntadoAte = std::numeric_limits<qint64>::min();
 };
 
 // What stands on the deck at a moment.
@@ -95,6 +134,7 @@ struct PesoDoAnimal
     double outro = 0;
     qint64 outroUs = 0;
     bool temPeso() const { return tipo == Tipo::Peso; }
+    // DoisPesos: peso and outro, in the order the deck showed them.
 };
 
 class BalancaManejo
@@ -102,6 +142,7 @@ class BalancaManejo
 public:
     static constexpr double LimiteVazia = 10.0;
     static constexpr double ToleranciaAnterior = 5.0;
+    // The narrowest plateau: readings within it are one weight.
     static constexpr double ToleranciaPatamar = 1.0;
     // How far an animal shifting its feet moves the unstable readings.
     static constexpr double ToleranciaMexida = 5.0;
@@ -114,13 +155,28 @@ public:
     static constexpr qint64 TempoMexidaUs = 1500000;
     // One poll of the indicator: how long a reading stands for.
     static constexpr qint64 IntervaloLeituraUs = 500000;
+    // Readings missing longer than this (the port out) end a plateau.
+    static constexpr qint64 LacunaUs = 3 * IntervaloLeituraUs / 2 + 250000;
     // The poll timer's own lateness, forgiven in a plateau's time.
     static constexpr qint64 FolgaRelogioUs = 50000;
+    // A stand shorter than this, of 35 to 70 % of a later weight, may be
+    // the animal's front feet before it backed off.
+    static constexpr qint64 TempoPatasUs = 3000000;
+    // How far back before the card the load standing then is looked at.
+    static constexpr qint64 VoltaMaximaUs = 120000000;
     // About 2 h 45 min of answers at one each 500 ms.
     static constexpr int MaximoLeituras = 20000;
 
     void receber(qint64 us, double peso, bool estavel);
+    // The indicator's division, as its readings show it, and the width of
+    // a plateau (two divisions, at least ToleranciaPatamar).
+    double divisao() const;
+    double largura() const { return std::max(ToleranciaPatamar, 2 * divisao()); }
     void gravado(const PesoGravadoAnimal &peso) { m_anterior = peso; }
+    // The open weighing ended at `us` (its confirming moment). Ended
+    // without a weight, its animal is the previous one, of a weight
+    // unknown: what stands with it is not taken without a word.
+    void encerrar(qint64 us);
     const std::optional<PesoGravadoAnimal> &anterior() const { return m_anterior; }
 
     // The weighing card of `animal` read at `us`: its weight is looked for
@@ -165,6 +221,11 @@ private:
     qint64 m_desde = Nunca;
     qint64 m_avisoUs = Nunca;
     bool m_semAnterior = false;
+    // Weighed again: only what the deck shows from then on.
+    bool m_soDepois = false;
+    // Which of the divisions 0.2, 0.5, 1 and 2 a reading was not a
+    // multiple of (one bit each).
+    unsigned m_foraDaDivisao = 0;
 };
 
 } // namespace bovanta

@@ -94,7 +94,14 @@ public:
     // The weighing card of `animal` was read at `desdeUs`: its weight is
     // looked for from then on (see BalancaManejo) until the weighing ends.
     void iniciarPesagem(int animal, qint64 desdeUs);
-    void encerrarPesagem() { m_pesagemAberta = false; }
+    // The weighing ended at `us` (its confirming moment), with or without a
+    // weight.
+    void encerrarPesagem(qint64 us = InstanteUs())
+    {
+        if (m_pesagemAberta)
+            m_balanca.encerrar(us);
+        m_pesagemAberta = false;
+    }
     // Note 1000 was shown at `us`: once the deck reads empty the animal has
     // left.
     void avisadoAnterior(qint64 us) { m_balanca.avisado(us); }

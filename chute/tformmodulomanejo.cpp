@@ -9,6 +9,7 @@
 #include "core/base/arquivoini.h"
 #include "core/base/configuracoes.h"
 #include "core/base/conversoes.h"
+#include "core/base/gravacaoarquivo.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 #include "core/dados/errobd.h"
@@ -22,6 +23,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -275,7 +278,9 @@ TformModuloManejoPesagem::TformModuloManejoPesagem(TformModuloManejo *modulo)
     // The module takes the tags again; the indicator's readings are no
     // longer looked at for a weight.
     connect(this, &QDialog::finished, m_modulo, [this] {
-        m_modulo->ligacao().encerrarPesagem();
+        // Ended by its confirming tag (or F1) at that moment, else now.
+        const qint64 fim = std::exchange(m_encerradaUs, 0);
+        m_modulo->ligacao().encerrarPesagem(fim ? fim : InstanteUs());
         m_modulo->activateWindow();
     });
     // "." is the decimal comma; one comma; digits only.
@@ -394,13 +399,15 @@ bool TformModuloManejoPesagem::terminar(qint64 ateUs, bool pelaTag)
     if (!isVisible())
         return true;
     // Closed without a weight: the tag came first.
-    const auto semPeso = [this](unsigned mensagem) {
+    const auto semPeso = [this, ateUs](unsigned mensagem) {
+        m_encerradaUs = ateUs;
         reject();
         MostrarMensagem(false, mensagem);
         return true;
     };
     double p = peso(ateUs);
     qint64 lidoUs = InstanteUs();
+    qint64 perguntadoAte = std::numeric_limits<qint64>::min();
     if (eletronica()) {
         const PesoDoAnimal r = m_modulo->ligacao().pesoAte(ateUs);
         lidoUs = r.us;
@@ -408,14 +415,23 @@ bool TformModuloManejoPesagem::terminar(qint64 ateUs, bool pelaTag)
         case PesoDoAnimal::Tipo::Peso:
             break;
         case PesoDoAnimal::Tipo::DoisPesos: {
+            // Kept on disk while the question is open: a program stopped
+            // meanwhile names the animal as not weighed when it opens again.
+            m_modulo->gravarPerguntaAberta(r.peso, r.outro);
             TformModuloManejoDoisPesos escolha(r.peso, r.outro, this);
             const int e = escolha.exec();
-            if (e == TformModuloManejoDoisPesos::PesarDeNovo) {
+            m_modulo->apagarPerguntaAberta();
+            if (e == TformModuloManejoDoisPesos::PesarDeNovo || e == TformModuloManejoDoisPesos::FecharModulo) {
                 m_modulo->ligacao().pesarDeNovo(InstanteUs());
+                // Ctrl+F is the module's close key: it closes once the
+                // question is gone (and asks it again to save the weighing).
+                if (e == TformModuloManejoDoisPesos::FecharModulo)
+                    QMetaObject::invokeMethod(m_modulo, &TformModuloManejo::fechar, Qt::QueuedConnection);
                 return false;
             }
             p = e == TformModuloManejoDoisPesos::Segundo ? r.outro : r.peso;
             lidoUs = e == TformModuloManejoDoisPesos::Segundo ? r.outroUs : r.us;
+            perguntadoAte = ateUs;
             break;
         }
         case PesoDoAnimal::Tipo::Anterior:
@@ -441,7 +457,8 @@ bool TformModuloManejoPesagem::terminar(qint64 ateUs, bool pelaTag)
         return true;
     }
     if (r.aplicado)
-        m_modulo->ligacao().pesoGravado({m_modulo->modulo().animal().id, p, lidoUs});
+        m_modulo->ligacao().pesoGravado({m_modulo->modulo().animal().id, p, lidoUs, perguntadoAte});
+    m_encerradaUs = ateUs;
     accept();
     if (!r.erro.isEmpty())
         MostrarErro(r.erro);
@@ -483,7 +500,7 @@ TformModuloManejoDoisPesos::TformModuloManejoDoisPesos(double primeiro, double s
                         [this] { done(Segundo); });
     butnPesarDeNovo = botao(this, "butnPesarDeNovo", QStringLiteral("F3 - ") + TextoIdioma(1477), {},
                             [this] { done(PesarDeNovo); });
-    // No key but its own chooses: Enter is no answer.
+    // No key but its own chooses: Enter is no answer; Esc weighs again.
     for (QPushButton *b : {butnPrimeiro, butnSegundo, butnPesarDeNovo}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);
@@ -493,6 +510,10 @@ TformModuloManejoDoisPesos::TformModuloManejoDoisPesos(double primeiro, double s
 
 void TformModuloManejoDoisPesos::keyPressEvent(QKeyEvent *evento)
 {
+    if (evento->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_F)) {
+        done(FecharModulo);
+        return;
+    }
     const std::pair<int, QPushButton *> teclas[] = {
         {Qt::Key_F1, butnPrimeiro}, {Qt::Key_F2, butnSegundo}, {Qt::Key_F3, butnPesarDeNovo}};
     for (const auto &[tecla, botao] : teclas) {
@@ -748,6 +769,7 @@ void TformModuloManejo::showEvent(QShowEvent *evento)
     preencher(cobbDestino, m_banco, QStringLiteral("SELECT ID_ORIGEM_DESTINO, NOME FROM ORIGEM_DESTINOS ORDER BY NOME"));
     cobbTipoMov->setCurrentIndex(0);
     lerPesoAnterior();
+    avisarPerguntaInterrompida();
     mostrarEstados();
     atualizarGlobais();
     mostrarAnimal();
@@ -768,6 +790,40 @@ void TformModuloManejo::lerPesoAnterior()
     q.bindValue(QStringLiteral(":P00"), m_modulo->sessao());
     if (q.exec() && q.next())
         m_ligacao.pesoGravado({q.value(0).toInt(), q.value(1).toDouble(), std::numeric_limits<qint64>::min()});
+}
+
+QString TformModuloManejo::arquivoPerguntaAberta() const
+{
+    return QDir(m_pasta).filePath(QStringLiteral("PerguntaPesagem.txt"));
+}
+
+void TformModuloManejo::gravarPerguntaAberta(double primeiro, double segundo)
+{
+    // The session, the animal's code and the two weights, one a line.
+    const QString texto = QStringList{m_modulo->sessao().toString(), m_modulo->animal().valor("COD_ANIMAL").toString(),
+                                      FormatarReal(primeiro, 1), FormatarReal(segundo, 1)}
+                              .join(QLatin1Char('\n'));
+    QString erro;
+    if (!GravarArquivo(arquivoPerguntaAberta(), texto.toUtf8(), &erro))
+        MostrarErro(erro);
+}
+
+void TformModuloManejo::apagarPerguntaAberta()
+{
+    QFile::remove(arquivoPerguntaAberta());
+}
+
+void TformModuloManejo::avisarPerguntaInterrompida()
+{
+    QFile f(arquivoPerguntaAberta());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    f.close();
+    apagarPerguntaAberta();
+    if (linhas.size() < 4)
+        return;
+    MostrarMensagem(false, 1061, QStringLiteral("%1 (%2 / %3)").arg(linhas.at(1), linhas.at(2), linhas.at(3)));
 }
 
 void TformModuloManejo::receberTag(const QString &tag, qint64 lidaUs)

@@ -126,6 +126,8 @@ private:
     ReferenciasPesagemManejo m_ref;
     // Whether note 1000 was shown.
     bool m_avisadoAnterior = false;
+    // The confirming moment of the weighing ending now.
+    qint64 m_encerradaUs = 0;
 };
 
 // The two weights the deck cannot tell apart for the animal, at the tag
@@ -136,7 +138,9 @@ class TformModuloManejoDoisPesos : public QDialog
 {
     Q_OBJECT
 public:
-    enum Escolha { Primeiro = 1, Segundo = 2, PesarDeNovo = 3 };
+    // Esc (or the window's close) weighs again; Ctrl+F weighs again and
+    // closes the module, as its close key.
+    enum Escolha { Primeiro = 1, Segundo = 2, PesarDeNovo = 3, FecharModulo = 4 };
     TformModuloManejoDoisPesos(double primeiro, double segundo, QWidget *pai);
 
     QTextEdit *reMSG;
@@ -144,7 +148,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
-    void reject() override {}
+    void reject() override { done(PesarDeNovo); }
 };
 
 class TformModuloManejoGlobal : public DialogoManejo
@@ -216,6 +220,14 @@ public:
     // open, or the current animal's columns changed.
     bool haPendencias() const;
 
+    // The two-weights question open for the current animal, kept in the
+    // program folder (PerguntaPesagem.txt) until it is answered: a program
+    // stopped meanwhile names the animal as not weighed (message 1061) when
+    // the module is shown again.
+    QString arquivoPerguntaAberta() const;
+    void gravarPerguntaAberta(double primeiro, double segundo);
+    void apagarPerguntaAberta();
+
 protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
@@ -235,6 +247,7 @@ private:
     // The previous animal of the next weighing, when this window has saved
     // none yet: the session's last weighing (a restart in mid-session).
     void lerPesoAnterior();
+    void avisarPerguntaInterrompida();
     void lerCurral();
     // A function key while one of the dialogs has the focus goes to it.
     bool encaminharTecla(const QKeySequence &tecla);

@@ -131,6 +131,9 @@ struct Roteiro
                 resultados << texto(p);
                 if (p.temPeso())
                     balanca.gravado({animal, p.peso, p.us});
+                else if (p.tipo == PesoDoAnimal::Tipo::DoisPesos && passo.size() > 1)
+                    balanca.gravado(passo.at(1) == QLatin1Char('1') ? PesoGravadoAnimal{animal, p.peso, p.us, agora}
+                                                                     : PesoGravadoAnimal{animal, p.outro, p.outroUs, agora});
             } else if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
                 evento();
                 const qint64 inicio = balanca.inicioDoPatamar(agora);
@@ -176,20 +179,24 @@ TEST(BalancaManejo, TabelaDeSituacoes)
     const Caso casos[] = {
         // An animal and its own partial weights.
         {"balança vazia, depois 420", "0*2 C ?vazia ~210 ?subindo 420*3 ?parado T", "420"},
-        {"patas dianteiras 190 por 3 s, inteiro 405 por 1,5 s",
-         "0*2 C ~120 190*6 ?parado ~300 405*3 ?parado T", "405"},
+        // Front feet then whole, or a light animal and a heavier one
+        // pushing on as it leaves: the deck cannot tell them apart.
+        {"patas dianteiras 190 por 3 s, inteiro 405 por 1,5 s: perguntado, na ordem da balança",
+         "0*2 C ~120 190*6 ?parado ~300 405*3 ?parado T", "190/405"},
         {"patas 190 por 1,5 s, inteiro 405 com duas leituras instáveis ao se mexer",
-         "0 C ~120 190*3 ~300 405 ~409 405 ~401 405 ?parado T", "405"},
+         "0 C ~120 190*3 ~300 405 ~409 405 ~401 405 ?parado T", "190/405"},
+        {"cartão lido com o animal inteiro na balança: as patas de antes também contam",
+         "0 ~120 190*6 ~300 405*2 C 405 T", "190/405"},
         {"pedaços de um peso dentro de 1 kg: o peso do primeiro", "0 C ~200 268.5 ~271 269.3 ~270 268.9*2 T", "268.5"},
         {"inteiro 380 por 1,5 s, meio fora 230 por 1,5 s", "0 C ~200 380*3 ~300 230*3 ?descendo T", "380"},
         {"o mais longo: 405 por 4 s, depois meio fora 250 por 1 s", "C 405*8 250*2 ~100 T", "405"},
         {"patas 190 por 1 s, recua (0 por 1 s), inteiro 405 por 3 s: perguntado",
-         "0 C ~120 190*2 0*2 ?vazia ~300 405*6 T", "405/190"},
+         "0 C ~120 190*2 0*2 ?vazia ~300 405*6 T", "190/405"},
         {"patas 190 num só instante, recua, inteiro 405", "0 C ~120 190 ~150 0*2 ~300 405*6 T", "405"},
-        {"patas dianteiras 190 por 1 s, depois 405 inteiro", "0 C ~120 190*2 ~300 405*3 T", "405"},
-        {"dois patamares mantidos igual: o mais pesado", "C 190*3 ~300 405*3 T", "405"},
-        {"inteiro numa leitura só na tag: perguntado", "C 190*3 ~300 405 T", "405/190"},
-        {"inteiro duas leituras na tag", "C 190*3 ~300 405*2 T", "405"},
+        {"patas dianteiras 190 por 1 s, depois 405 inteiro", "0 C ~120 190*2 ~300 405*3 T", "190/405"},
+        {"dois patamares mantidos igual", "C 190*3 ~300 405*3 T", "190/405"},
+        {"inteiro numa leitura só na tag: perguntado", "C 190*3 ~300 405 T", "190/405"},
+        {"inteiro duas leituras na tag", "C 190*3 ~300 405*2 T", "190/405"},
         {"mexendo longe do peso não é mexer: fim do patamar", "330*2 A C 330 ~250*3 T", "-"},
         {"um estável só de passagem não é peso", "0 C ~150 300 ~350 T", "-"},
         // The previous animal: standing, shifting, stepping off, two on the deck.
@@ -204,7 +211,10 @@ TEST(BalancaManejo, TabelaDeSituacoes)
         {"o anterior mexe, sai sem esvaziar, e o novo assenta em 410: perguntado", "333.3*2 A C 334.1 ~390 410*3 T",
          "410/76.7"},
         {"5 kg acima do anterior ainda é ele", "330*2 A C 335*2 T", "ant"},
-        {"mais de 5 kg acima é outro animal", "330*2 A C 335.2*3 T", "335.2"},
+        {"o anterior encosta 5,2 acima: ainda ele", "330*2 A C 335.2*3 T", "ant"},
+        {"o anterior encosta 7 acima por 2 s e sai, o novo não assenta até a tag",
+         "0 400*3 A C 400 ~404 407*4 ~200 0*2 ~250 T", "-"},
+        {"mais que a balança vazia acima do anterior: perguntado", "330*2 A C 345*3 T", "345/15"},
         {"um quase vazio (8 kg) esvazia", "330*2 A C ~8 330*3 T", "330"},
         {"o mesmo animal pesado de novo não é seu anterior", "330*2 a C 330*3 T", "330"},
         {"410, 200 por 1 s, 0, 395", "410*2 A C 410*2 200*2 ?descendo 0 ~300 395*3 T", "395"},
@@ -219,6 +229,28 @@ TEST(BalancaManejo, TabelaDeSituacoes)
         {"o anterior meio fora até a tag, sem esvaziar", "410*2 A C 410 200*4 T", "ant"},
         {"o anterior mexendo dá lugar a um 60 kg mais pesado, sem esvaziar: perguntado",
          "300.5*3 A C ~303 301.3*2 ~200 360.5*3 T", "360.5/60"},
+        // Another load with the animal, the deck never empty.
+        {"o seguinte empurra e assenta sem esvaziar: perguntado, o do cartão primeiro",
+         "0 C ~200 380*4 ~450 ~300 395*4 T", "380/395"},
+        {"o mesmo com o cartão lido com ele parado", "0 ~200 380*2 C 380*2 ~450 ~300 395*4 T", "380/395"},
+        {"bezerro parado em 38, a vaca empurra e assenta em 450", "0 ~20 38*2 C 38*2 ~250 ~480 450*4 T", "38/450"},
+        {"bezerro de 41 empurra o de 38", "0 C ~20 38*3 ~39 41*4 T", "38/41"},
+        {"o seguinte empurra mais leve: o primeiro, mais pesado", "0 C ~200 450*4 ~400 ~300 380*4 T", "450"},
+        {"bezerro sobe ao lado e desce: o peso de antes e depois", "0 C ~200 450*5 ~470 495*5 ~470 450*5 T", "450"},
+        {"bezerro sobe ao lado e fica até a tag: perguntado", "0 C ~200 450*5 ~470 495*5 T", "450/495"},
+        // Plain days in both orders of the reads.
+        {"ordem 1: tag e cartão com ele parado, sai, o seguinte sobe e é lido",
+         "0 ~200 400*2 C 400*3 ~150 0*2 ~200 420*2 T C 420*3 ~150 0*2 ~200 380*2 T", "400 420"},
+        {"ordem 2: a tag seguinte com ele parado, o cartão com o anterior parado",
+         "0 C ~200 400*4 T C 400*2 ~150 0*2 ~200 420*4 T C 420 ~150 0*2 ~200 380*4 T", "400 420 380"},
+        {"a porta fora entre o anterior (41) e o novo (43): nota 1000 e o cartão de novo",
+         "0 41*3 A . . . 43*2 C 43*2 ! R 43 T", "43"},
+        {"cartão lido ao subir as patas, recua e volta inteiro: perguntado", "0 ~60 C 131*4 0*2 ~150 291*7 0 ~100 T",
+         "131/291"},
+        {"cartão nas patas por 2 s, recua, inteiro até a tag seguinte: perguntado", "0 ~60 131*4 C 131 0*2 ~150 291*6 T",
+         "131/291"},
+        {"ruído de uma divisão de 2 kg", "0 C ~200 382 378 380 382 378 380 T", "382"},
+        {"depois de reiniciar nada é subtraído do anterior de antes", "P400 ~300 520*4 C 520 T", "520"},
         // The card read twice: H stays, leaves, I settles.
         {"o cartão lido duas vezes com o anterior na balança", "0 450*3 A C 450*7 0*2 ~300 470*4 T", "470"},
         // Note 1000 and the card read again.
@@ -227,14 +259,18 @@ TEST(BalancaManejo, TabelaDeSituacoes)
          "ant"},
         {"nota 1000, o animal fica e é lido de novo", "0 380*3 A ~383 383*4 C 383*2 ! 383*2 R 383 T", "383"},
         // After the deck emptied and stood again before the tag.
-        {"saiu e o seguinte assentou antes da sua tag: perguntado", "C 400*6 0 ~200 520*8 T", "520/400"},
+        {"cartão com a balança vazia, saiu e o seguinte assentou antes da sua tag: perguntado",
+         "0 C 400*6 0 ~200 520*8 T", "400/520"},
+        {"cartão lido com ele parado, saiu e o seguinte assentou antes da tag", "0 400*3 C 400*3 0 ~200 520*8 T",
+         "400"},
         {"pesar de novo depois da pergunta", "C 400*6 0 ~200 520*8 N 520*3 T", "520"},
         // The clock: a tag handled late, readings missed, midnight.
         {"um animal que se mexe e a tag tratada tarde", "0 C ~200 268.5*4 ~271.5 269.3*2 . . . T", "268.5"},
         {"o seguinte assenta uma leitura antes da tag tratada tarde", "0 C ~200 400*4 0 ~250 520 . . T", "400"},
         {"pela meia-noite o relógio da balança segue", "@86399 0 C ~200 400*4 ~380 T", "400"},
         // Readings outside the weighing and what is never a weight.
-        {"antes do cartão não conta", "400*2 ~400 C T", "-"},
+        {"antes do cartão e esvaziou: não conta", "400*2 0 C T", "-"},
+        {"parado antes do cartão e ainda na balança: conta", "400*2 ~400 C T", "400"},
         {"depois da tag seguinte não conta", "C ~100 ~300 T 400*2", "-"},
         {"o 400 entre o cartão e a tag seguinte", "C ~100 400*3 T 400 520*2", "400"},
         {"um estável de 8 kg não é peso", "C 8*4 T", "-"},

@@ -11,11 +11,15 @@
 #include "tests/simuladores/indicadorvivosimulado.h"
 #include "tests/simuladores/leitorlinhasimulado.h"
 #include "chute/tests/esperar.h"
+#include "chute/tests/diasnabalanca.h"
 
+#include "core/base/conversoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QTimer>
 #include <QAccessible>
 #include <QComboBox>
 #include <QRegularExpression>
@@ -31,7 +35,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -688,10 +695,12 @@ TEST_F(ModuloNaMangueira, VinteAnimaisNoCurralComPesagemVacinaESaida)
 
     // At the tenth animal the weighing card is read again after its weighing:
     // 263 asks, and the eleventh animal steps on and is read meanwhile.
+    // Each animal steps on after the one before left (the scale reads
+    // empty between them).
     InstalarPergunta pergunta([&](unsigned numero) {
         if (numero != 263)
             return;
-        indicador.pesar(peso(11), 0);
+        indicador.pesar(peso(11), 2);
         leitor.enviarTag(brinco(1011).toLatin1());
         EXPECT_TRUE(esperar([&] { return janela->tagsNaFila() == 1; }));
     });
@@ -699,7 +708,7 @@ TEST_F(ModuloNaMangueira, VinteAnimaisNoCurralComPesagemVacinaESaida)
     for (int i = 1; i <= Animais; ++i) {
         const QString tag = brinco(1000 + i);
         if (i != 11) {
-            indicador.pesar(peso(i), 0);
+            indicador.pesar(peso(i), 2);
             ASSERT_TRUE(lerAnimal(tag)) << i;
         } else {
             ASSERT_TRUE(esperar([&] { return janela->edCOD_ANIMAL->text() == tag; })) << i;
@@ -1166,7 +1175,9 @@ TEST_F(ModuloNaMangueira, PesaOPatamarInteiroNuncaUmPesoParcial)
     ASSERT_TRUE(leu(395, true, 3));
     EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("395,0"));
 
-    // C's tag confirms B; C's front feet, then C whole.
+    // C's tag confirms B; C's front feet, then C whole: the deck cannot
+    // tell it from a light animal and a heavier one pushing on, F1 asks
+    // (in the deck's order) and F2 takes the whole weight.
     ASSERT_TRUE(lerAnimal(brinco(1203)));
     ASSERT_TRUE(lerCartaoDePeso());
     indicador.pesar(190, 2);
@@ -1174,7 +1185,7 @@ TEST_F(ModuloNaMangueira, PesaOPatamarInteiroNuncaUmPesoParcial)
     indicador.pesar(405, 0);
     ASSERT_TRUE(leu(405, true, 4));
     EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("405,0"));
-    salvarPesagem();
+    EXPECT_EQ(salvarRespondendo(Qt::Key_F2), (QStringList{QStringLiteral("F1 - 190,0"), QStringLiteral("F2 - 405,0")}));
 
     EXPECT_EQ(pesagens(brinco(1201)), QList<double>{410});
     EXPECT_EQ(pesagens(brinco(1202)), QList<double>{395});
@@ -1300,21 +1311,22 @@ TEST_F(ModuloNaMangueira, CartaoLidoDeNovoTomaOPesoDeQuemSubiuSemEsvaziar)
     EXPECT_EQ(janela->pesagem()->editPesoAtu->text(), QStringLiteral("41,0"));
     salvarPesagem();
 
-    // The indicator's port out (F3) while D steps off and E steps on at 43.
+    // The indicator's port out (F3) while D steps off and E steps on at 44
+    // (more than the deck's two divisions of 1 from D).
     ativar();
     QTest::keyClick(janela.get(), Qt::Key_F3);
     ASSERT_FALSE(janela->ligacao().algumaAberta());
-    indicador.pesar(43, 0);
+    indicador.pesar(44, 0);
     conectar();
     ASSERT_TRUE(lerAnimal(brinco(1503)));
     ASSERT_TRUE(lerCartaoDePeso());
-    ASSERT_TRUE(leu(43, true, 2));
+    ASSERT_TRUE(leu(44, true, 2));
     EXPECT_FALSE(janela->ligacao().pesoEstavel());
     // Read again 2,5 s after the card, before any note: still no word of
     // the farm hand's (the previous animal may stand there).
     QTest::qWait(2500);
     ASSERT_TRUE(leitor.enviarTag(CartaoPesoEletronico.toLatin1()));
-    ASSERT_TRUE(leu(43, true, 2));
+    ASSERT_TRUE(leu(44, true, 2));
     EXPECT_FALSE(janela->ligacao().pesoEstavel());
     // After note 1000 it is.
     ASSERT_TRUE(QTest::qWaitForWindowActive(janela->pesagem()));
@@ -1325,18 +1337,18 @@ TEST_F(ModuloNaMangueira, CartaoLidoDeNovoTomaOPesoDeQuemSubiuSemEsvaziar)
     salvarPesagem();
 
     // F steps on as E steps off; G's tag ends F's weighing: 1001.
-    indicador.pesar(44, 0);
-    ASSERT_TRUE(leu(44, true));
+    indicador.pesar(47, 0);
+    ASSERT_TRUE(leu(47, true));
     ASSERT_TRUE(lerAnimal(brinco(1504)));
     ASSERT_TRUE(lerCartaoDePeso());
-    ASSERT_TRUE(leu(44, true, 2));
+    ASSERT_TRUE(leu(47, true, 2));
     ASSERT_TRUE(lerAnimal(brinco(1505)));
     EXPECT_FALSE(janela->pesagem()->isVisible());
     EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{1000, 1000, 1001}));
 
     EXPECT_EQ(pesagens(brinco(1501)), QList<double>{38});
     EXPECT_EQ(pesagens(brinco(1502)), QList<double>{41});
-    EXPECT_EQ(pesagens(brinco(1503)), QList<double>{43});
+    EXPECT_EQ(pesagens(brinco(1503)), QList<double>{44});
     EXPECT_TRUE(pesagens(brinco(1504)).isEmpty());
 }
 
@@ -1354,8 +1366,19 @@ TEST_F(ModuloNaMangueira, PesaOAnimalInteiroNuncaUmParcialSeu)
     indicador.iniciar();
     abrir();
     conectar();
+    // The next animal's tag confirms the weighing; the deck's question
+    // (both weights in the order the deck showed them) answered with F2.
+    QStringList perguntas;
+    const auto lerRespondendoF2 = [&](int n) {
+        auto escolha = teste::AoAbrirJanela<TformModuloManejoDoisPesos>([&](TformModuloManejoDoisPesos &d) {
+            perguntas << d.butnPrimeiro->text() + QLatin1Char(' ') + d.butnSegundo->text();
+            QTest::keyClick(&d, Qt::Key_F2);
+        });
+        return lerAnimal(brinco(n));
+    };
 
-    // a) Front feet 3 s, whole 1,5 s.
+    // a) Front feet 3 s, whole 1,5 s: a light animal with a heavier one
+    // pushing on would look the same.
     ASSERT_TRUE(lerAnimal(brinco(1801)));
     ASSERT_TRUE(lerCartaoDePeso());
     indicador.pesar(190, 2);
@@ -1363,7 +1386,7 @@ TEST_F(ModuloNaMangueira, PesaOAnimalInteiroNuncaUmParcialSeu)
     indicador.pesar(405, 0);
     ASSERT_TRUE(leu(405, true, 3));
     // b) Front feet 1,5 s, whole with two unstable readings as it shifts.
-    ASSERT_TRUE(lerAnimal(brinco(1802)));
+    ASSERT_TRUE(lerRespondendoF2(1802));
     ASSERT_TRUE(lerCartaoDePeso());
     indicador.pesar(190, 2);
     ASSERT_TRUE(leu(190, true, 3));
@@ -1375,15 +1398,20 @@ TEST_F(ModuloNaMangueira, PesaOAnimalInteiroNuncaUmParcialSeu)
     }
     indicador.pesar(405, 0);
     ASSERT_TRUE(leu(405, true));
-    // c) Whole 1,5 s, half off 1,5 s.
-    ASSERT_TRUE(lerAnimal(brinco(1803)));
+    // c) Whole 1,5 s, half off 1,5 s: no question.
+    ASSERT_TRUE(lerRespondendoF2(1803));
     ASSERT_TRUE(lerCartaoDePeso());
     indicador.pesar(380, 2);
     ASSERT_TRUE(leu(380, true, 3));
     indicador.pesar(230, 0);
     ASSERT_TRUE(leu(230, true, 3));
-    // d) Front feet, backs off (0 for 1 s), walks on whole for 3 s.
+    // d) Its card on the empty deck; front feet, backs off (0 for 1 s),
+    // walks on whole for 3 s. Enter is no answer; Esc weighs again: the
+    // tag that confirmed it is let go, the weight standing is taken, and
+    // the tag read again saves it.
     ASSERT_TRUE(lerAnimal(brinco(1804)));
+    indicador.pesar(0, 0);
+    ASSERT_TRUE(leu(0, true, 2));
     ASSERT_TRUE(lerCartaoDePeso());
     indicador.pesar(190, 2);
     ASSERT_TRUE(leu(190, true, 3));
@@ -1391,25 +1419,28 @@ TEST_F(ModuloNaMangueira, PesaOAnimalInteiroNuncaUmParcialSeu)
     ASSERT_TRUE(leu(0, true, 2));
     indicador.pesar(405, 2);
     ASSERT_TRUE(leu(405, true, 6));
-    QString primeiro, segundo;
     {
         auto escolha = teste::AoAbrirJanela<TformModuloManejoDoisPesos>([&](TformModuloManejoDoisPesos &d) {
-            primeiro = d.butnPrimeiro->text();
-            segundo = d.butnSegundo->text();
-            QTest::keyClick(&d, Qt::Key_Escape);
+            perguntas << d.butnPrimeiro->text() + QLatin1Char(' ') + d.butnSegundo->text();
             QTest::keyClick(&d, Qt::Key_Return);
             ASSERT_TRUE(d.isVisible());
-            QTest::keyClick(&d, Qt::Key_F1);
+            QTest::keyClick(&d, Qt::Key_Escape);
         });
-        ASSERT_TRUE(lerAnimal(brinco(1805)));
+        ASSERT_TRUE(leitor.enviarTag(brinco(1805).toLatin1()));
+        ASSERT_TRUE(esperar([&] { return perguntas.size() == 3; }));
     }
-    EXPECT_EQ(primeiro, QStringLiteral("F1 - 405,0"));
-    EXPECT_EQ(segundo, QStringLiteral("F2 - 190,0"));
+    EXPECT_EQ(janela->edCOD_ANIMAL->text(), brinco(1804));
+    ASSERT_TRUE(janela->pesagem()->isVisible());
+    ASSERT_TRUE(pesoTomado());
+    ASSERT_TRUE(lerAnimal(brinco(1805)));
 
+    EXPECT_EQ(perguntas, (QStringList{QStringLiteral("F1 - 190,0 F2 - 405,0"), QStringLiteral("F1 - 190,0 F2 - 405,0"),
+                                      QStringLiteral("F1 - 190,0 F2 - 405,0")}));
     EXPECT_EQ(pesagens(brinco(1801)), QList<double>{405});
     EXPECT_EQ(pesagens(brinco(1802)), QList<double>{405});
     EXPECT_EQ(pesagens(brinco(1803)), QList<double>{380});
     EXPECT_EQ(pesagens(brinco(1804)), QList<double>{405});
+    EXPECT_FALSE(QFile::exists(janela->arquivoPerguntaAberta()));
     EXPECT_TRUE(mensagens.chamadas.empty());
 }
 
@@ -1532,7 +1563,15 @@ TEST_F(ModuloNaMangueira, DiaCheioComParciaisReinicioEMeiaNoite)
             indicador.pesar(peso, 0);
             ASSERT_TRUE(leu(peso, true));
         }
-        ASSERT_TRUE(lerAnimal(tag));
+        {
+            // The cow before stood on its front feet first: asked between
+            // the two weights in the deck's order, F2 takes the whole one.
+            std::optional<teste::RespostaJanela> pergunta;
+            if (n == 3)
+                pergunta.emplace(teste::AoAbrirJanela<TformModuloManejoDoisPesos>(
+                    [](TformModuloManejoDoisPesos &d) { QTest::keyClick(&d, Qt::Key_F2); }));
+            ASSERT_TRUE(lerAnimal(tag));
+        }
         ASSERT_TRUE(lerCartaoDePeso());
         switch (n) {
         case 1:
@@ -1564,6 +1603,13 @@ TEST_F(ModuloNaMangueira, DiaCheioComParciaisReinicioEMeiaNoite)
         default:
             indicador.pesar(peso, 2);
             ASSERT_TRUE(leu(peso, true, 2));
+        }
+        if (n == 2) {
+            // Front feet then whole: a question at the next tag.
+            ASSERT_TRUE(esperar([&] {
+                return janela->ligacao().pesoAte(InstanteUs()).tipo == PesoDoAnimal::Tipo::DoisPesos;
+            }));
+            continue;
         }
         ASSERT_TRUE(pesoTomado());
         // Most are confirmed by the next cow's tag, some by F1.
@@ -1600,4 +1646,160 @@ TEST_F(ModuloNaMangueira, DiaCheioComParciaisReinicioEMeiaNoite)
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PARTOS WHERE FG_ID_ANIMAL = %1").arg(id)), 1) << n;
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM PESAGENS")), Vacas);
+}
+
+// The deck's question kept on disk while it is open: Ctrl+F there is the
+// module's close key (the weighing stays open, message 158 asks, "Não"
+// keeps the module); a program stopped with the question open names the
+// animal as not weighed when the module is shown again.
+TEST_F(ModuloNaMangueira, PerguntaAbertaNaQuedaNomeiaOAnimalAoReabrir)
+{
+    for (int n = 2001; n <= 2003; ++n)
+        animal(brinco(n));
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    mensagens.respostas = {RespostaNao};
+
+    // A stands at 380 when its card is read; B pushes on and stands at 395
+    // (the deck never empty); B's tag: asked, A's weight first.
+    indicador.pesar(380, 2);
+    ASSERT_TRUE(leu(380, true, 2));
+    ASSERT_TRUE(lerAnimal(brinco(2001)));
+    ASSERT_TRUE(lerCartaoDePeso());
+    ASSERT_TRUE(leu(380, true, 2));
+    indicador.pesar(395, 0);
+    ASSERT_TRUE(leu(395, true, 4));
+    QStringList noDisco;
+    QString pesos;
+    {
+        auto escolha = teste::AoAbrirJanela<TformModuloManejoDoisPesos>([&](TformModuloManejoDoisPesos &d) {
+            pesos = d.butnPrimeiro->text() + QLatin1Char(' ') + d.butnSegundo->text();
+            QFile f(janela->arquivoPerguntaAberta());
+            if (f.open(QIODevice::ReadOnly))
+                noDisco = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            QTest::keyClick(&d, Qt::Key_F, Qt::ControlModifier);
+        });
+        ASSERT_TRUE(leitor.enviarTag(brinco(2002).toLatin1()));
+        ASSERT_TRUE(esperar([&] { return !mensagens.chamadas.empty(); }));
+    }
+    EXPECT_EQ(pesos, QStringLiteral("F1 - 380,0 F2 - 395,0"));
+    EXPECT_EQ(noDisco, (QStringList{QString::number(Sessao), brinco(2001), QStringLiteral("380,0"),
+                                    QStringLiteral("395,0")}));
+    EXPECT_FALSE(QFile::exists(janela->arquivoPerguntaAberta()));
+    EXPECT_EQ(mensagens.numeros(), (std::vector<unsigned>{158}));
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->pesagem()->isVisible());
+    EXPECT_EQ(janela->edCOD_ANIMAL->text(), brinco(2001));
+
+    // The program stopped with the question open (what it leaves on disk),
+    // started again: the module names the animal, and forgets the question.
+    janela.reset();
+    QFile f(QDir(bd.pasta()).filePath(QStringLiteral("PerguntaPesagem.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringList{QString::number(Sessao), brinco(2001), QStringLiteral("380,0"), QStringLiteral("395,0")}
+                .join(QLatin1Char('\n'))
+                .toUtf8());
+    f.close();
+    mensagens.chamadas.clear();
+    abrir();
+    ASSERT_EQ(mensagens.chamadas.size(), 1u);
+    EXPECT_EQ(mensagens.chamadas[0].numero, 1061u);
+    EXPECT_EQ(mensagens.chamadas[0].extra, brinco(2001) + QStringLiteral(" (380,0 / 395,0)"));
+    EXPECT_FALSE(f.exists());
+    EXPECT_TRUE(pesagens(brinco(2001)).isEmpty());
+}
+
+// A busy day through the window, in both orders of the reads: animals of
+// known weight play the deck's behaviours on the simulated indicator (one
+// reading a poll), the reader reads their tags and weighing cards when the
+// farm hand would, and the operator answers each question with the
+// animal's own weight when it is asked (else weighs again). Each animal is
+// saved once at its own weight, or not at all with a word; plain animals
+// are saved without a question.
+TEST_F(ModuloNaMangueira, DiaMovimentadoNasDuasOrdensComOsComportamentos)
+{
+    using namespace teste;
+    const std::vector<unsigned> comportamentos{Simples, Patas,       BezerroAoLado, Empurrado,    Simples,
+                                               AnteriorEncosta, MeioFora, Mexe,     Recua,        BezerroFica,
+                                               AnteriorFica,    Simples};
+    GeradorDia gerador(9311);
+    indicador.pesar(0, 0);
+    indicador.iniciar();
+    abrir();
+    conectar();
+    int primeiro = 3001;
+    for (const int ordem : {1, 2}) {
+        SCOPED_TRACE(ordem);
+        ParametrosDia p;
+        p.animais = static_cast<int>(comportamentos.size());
+        p.ordem = ordem;
+        p.divisao = ordem == 1 ? 1 : 0.5;
+        p.ruido = ordem == 2;
+        p.comportamentos = comportamentos;
+        const DiaSimulado dia = gerador.gerar(p);
+        const auto tag = [&](int numero) { return brinco(primeiro - 1 + numero); };
+        for (const AnimalSimulado &a : dia.animais)
+            animal(tag(a.numero));
+
+        // The operator at the deck's question, who sees the animal.
+        int perguntas = 0;
+        QTimer operador;
+        operador.setInterval(20);
+        QObject::connect(&operador, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<TformModuloManejoDoisPesos *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            const QString codigo = janela->modulo().animal().valor("COD_ANIMAL").toString();
+            const auto a = std::find_if(dia.animais.begin(), dia.animais.end(),
+                                        [&](const AnimalSimulado &x) { return tag(x.numero) == codigo; });
+            const auto seu = [&](QPushButton *b) {
+                const double peso = TextoParaReal(b->text().mid(5));
+                return a != dia.animais.end() && std::fabs(peso - a->mostrado) <= dia.divisao + 0.05;
+            };
+            ++perguntas;
+            (seu(d->butnPrimeiro) ? d->butnPrimeiro : seu(d->butnSegundo) ? d->butnSegundo : d->butnPesarDeNovo)->click();
+        });
+        operador.start();
+        // One reading a poll; the reads due before the next poll go out
+        // after the module has the reading before them.
+        std::size_t l = 0;
+        for (std::size_t k = 0; k < dia.leituras.size(); ++k) {
+            const LeituraSimulada &r = dia.leituras[k];
+            const int antes = indicador.respostas();
+            if (r.estavel)
+                indicador.pesar(r.peso, 0);
+            else
+                indicador.mexer(r.peso);
+            ASSERT_TRUE(esperar([&] { return indicador.respostas() > antes; }));
+            const qint64 ate = k + 1 < dia.leituras.size() ? dia.leituras[k + 1].us : std::numeric_limits<qint64>::max();
+            for (; l < dia.lidas.size() && dia.lidas[l].us < ate; ++l) {
+                ASSERT_TRUE(leitor.enviarTag(
+                    (dia.lidas[l].cartao ? CartaoPesoEletronico : tag(dia.lidas[l].animal)).toLatin1()));
+                QTest::qWait(50);
+            }
+        }
+        // The last weighing confirmed by one more tag.
+        animal(tag(p.animais + 1));
+        ASSERT_TRUE(lerAnimal(tag(p.animais + 1)));
+        operador.stop();
+
+        int pesados = 0;
+        for (const AnimalSimulado &a : dia.animais) {
+            const QList<double> linhas = pesagens(tag(a.numero));
+            ASSERT_LE(linhas.size(), 1) << a.numero;
+            if (!linhas.isEmpty()) {
+                EXPECT_NEAR(linhas.first(), a.mostrado, dia.divisao + 0.05) << a.numero << " flags " << a.comportamento;
+            }
+            pesados += static_cast<int>(linhas.size());
+        }
+        // The first, plain with nothing before it, is weighed. (Weighing
+        // again lets the confirming tag go: the next animal is not read
+        // again here, so later ones may go unweighed, never misweighed.)
+        EXPECT_EQ(pesagens(tag(1)).size(), 1);
+        std::printf("order %d: %d animals, %d weighed, %d questions, %d notes so far\n", ordem, p.animais, pesados,
+                    perguntas, static_cast<int>(mensagens.chamadas.size()));
+        primeiro += p.animais + 1;
+    }
 }
