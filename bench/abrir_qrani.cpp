@@ -60,8 +60,10 @@ int main(int argc, char **argv)
         ani.selecionarOrdenacao(k.ordenacao);
         const QString sqlPiso = k.piso.isEmpty() ? ani.textoSQL() : k.piso;
         const auto direto = [&] { return LerDireto(bd, sqlPiso, parametros, primeiraTela).ms; };
-        direto();   // warm the page cache once
-        tabela.linha(k.nome, Alternar(k.vezes, direto, [&] { return PrimeiraTelaCamada(ani, lista.modelo()); }));
+        // warm the page cache once; the layer's first screen holds the rows the floor reads
+        const int linhasPiso = LerDireto(bd, sqlPiso, parametros, primeiraTela).linhas;
+        tabela.linha(k.nome, Alternar(k.vezes, direto,
+                                      [&] { return PrimeiraTelaCamada(ani, lista.modelo(), linhasPiso); }));
     }
 
     // Editing the current animal and posting it, the live count of its farm

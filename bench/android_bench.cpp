@@ -97,6 +97,48 @@ double importar(QSqlDatabase &bd, int linhas, const QString &prefixo, int &grava
     return ms;
 }
 
+// The rows one side wrote for the animals whose numbers start with
+// `prefixo`: the animals, their weighings, their sanitary records and those
+// in the lot with their sex set.
+QVariantList escritas(QSqlDatabase &bd, const QString &prefixo)
+{
+    QSqlQuery q = Preparar(bd, QStringLiteral(
+        "SELECT COUNT(*), "
+        "(SELECT COUNT(*) FROM PESAGENS P JOIN ANIMAIS B ON B.ID_ANIMAL = P.FG_ID_ANIMAL WHERE B.COD_ANIMAL STARTING WITH ?), "
+        "(SELECT COUNT(*) FROM DADOS_SANITARIOS D JOIN ANIMAIS B ON B.ID_ANIMAL = D.FG_ID_ANIMAL "
+        "WHERE B.COD_ANIMAL STARTING WITH ?), "
+        "SUM(IIF(A.FG_ID_LOTE IS NOT NULL AND A.SEXO = 'F', 1, 0)) "
+        "FROM ANIMAIS A WHERE A.COD_ANIMAL STARTING WITH ?"));
+    Executar(q, {prefixo, prefixo, prefixo});
+    if (!q.next())
+        falhar(q.lastError().text());
+    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+}
+
+// Both sides of each round wrote the same rows: an animal for every five
+// lines, with its weighing, its vaccine, its lot and its sex.
+void conferir(QSqlDatabase &bd, int linhas, int vezes)
+{
+    const int animais = (linhas + 4) / 5;
+    const QVariantList esperado{animais, animais, animais, animais};
+    for (int vez = 0; vez < vezes; ++vez) {
+        const QString rodada = QString::number(vez) + QLatin1Char('_');
+        for (const QString &lado : {QStringLiteral("A"), QStringLiteral("C")}) {
+            const QVariantList achado = escritas(bd, lado + rodada);
+            if (achado != esperado)
+                falhar(QStringLiteral("round %1, %2: %3 animals, %4 weighings, %5 sanitary records, %6 in the lot "
+                                      "with their sex; %7 of each expected")
+                           .arg(vez + 1)
+                           .arg(lado == QLatin1String("A") ? QStringLiteral("import") : QStringLiteral("raw writes"))
+                           .arg(achado.at(0).toInt())
+                           .arg(achado.at(1).toInt())
+                           .arg(achado.at(2).toInt())
+                           .arg(achado.at(3).toInt())
+                           .arg(animais));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,6 +167,7 @@ int main(int argc, char **argv)
         std::printf("rodada %d: importação %9.1f ms, gravação direta %9.1f ms\n", vez + 1, importacoes.ultimo(),
                     diretas.ultimo());
     }
+    conferir(bd, linhas, bancada.vezes());
     const double mImportacao = importacoes.mediana(), mDireta = diretas.mediana();
     std::printf("linhas: %d por rodada (%d gravadas), %d rodadas\n", linhas, gravadas, bancada.vezes());
     std::printf("importação (mediana):      %9.1f ms\n", mImportacao);

@@ -408,7 +408,7 @@ void LerTela(ModeloConsulta &m, int inicio)
             lixo = m.data(m.index(r, col));
 }
 
-double PrimeiraTelaCamada(Consulta &c, ModeloConsulta &m)
+double PrimeiraTelaCamada(Consulta &c, ModeloConsulta &m, int linhasPiso)
 {
     QElapsedTimer t;
     t.start();
@@ -417,7 +417,10 @@ double PrimeiraTelaCamada(Consulta &c, ModeloConsulta &m)
     BuscarPrimeiraTela(m);
     LerTela(m, 0);
     const double ms = msDesde(t);
+    const int linhas = qMin(m.rowCount(), primeiraTela);
     c.fechar();
+    if (linhasPiso >= 0 && linhas != linhasPiso)
+        falhar(QStringLiteral("the list's first screen holds %1 rows, the floor read %2").arg(linhas).arg(linhasPiso));
     return ms;
 }
 

@@ -248,8 +248,9 @@ void BuscarPrimeiraTela(ModeloConsulta &m);
 // The grid's reads of one screen of rows from `inicio`.
 void LerTela(ModeloConsulta &m, int inicio = 0);
 // The list opened until its first screen is read through the grid model,
-// then closed; milliseconds.
-double PrimeiraTelaCamada(Consulta &c, ModeloConsulta &m);
+// then closed; milliseconds. Ends the benchmark when that screen does not
+// hold the `linhasPiso` rows the floor read (when given).
+double PrimeiraTelaCamada(Consulta &c, ModeloConsulta &m, int linhasPiso = -1);
 // The farm logged into: IdFazenda and its live-animal count, as after the login.
 void EntrarNaFazenda(TdmBovanta &dm, int idFazenda);
 

@@ -29,7 +29,7 @@ namespace {
 
 // The keystroke: new search text, filter applied, first screen read and
 // "painted" (texts, indicator colour, bold marks).
-double controle(ListaAnimaisControle &lista, ModeloConsulta &m, const QString &texto)
+double controle(ListaAnimaisControle &lista, ModeloConsulta &m, const QString &texto, int &linhas)
 {
     QElapsedTimer t;
     t.start();
@@ -47,14 +47,16 @@ double controle(ListaAnimaisControle &lista, ModeloConsulta &m, const QString &t
             cores += lista.negrito(r, lista.consulta()->colunas().at(c)) ? 1 : 0;
         }
     }
-    return msDesde(t) + (cores < 0 ? 1 : 0);
+    const double ms = msDesde(t) + (cores < 0 ? 1 : 0);
+    linhas = qMin(m.rowCount(), primeiraTela);
+    return ms;
 }
 
 // The floor: the filtered statement run directly, its first screen of rows
 // with every column read; with the reproduction legend, also the covering
 // states of that screen's animals in one statement, as the controller reads
 // them (their latest covering first).
-double piso(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros, bool legenda)
+double piso(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros, bool legenda, int &linhas)
 {
     QElapsedTimer t;
     t.start();
@@ -93,7 +95,9 @@ double piso(QSqlDatabase &bd, const QString &sql, const QVariantMap &parametros,
             falhar(c.lastError());
         LerLinhas(c);
     }
-    return msDesde(t);
+    const double ms = msDesde(t);
+    linhas = int(ids.size());
+    return ms;
 }
 
 } // namespace
@@ -130,6 +134,7 @@ int main(int argc, char **argv)
         lista.definirOcultarInativos(k.inativos);
         lista.definirModoLegenda(k.legenda);
         Comparacao tecla;
+        int linhasPiso = 0, linhasControle = 0;
         for (int i = 0; i < vezes; ++i) {
             // The first character, typed before the measured one.
             lista.definirBusca(QStringLiteral("1"));
@@ -139,8 +144,14 @@ int main(int argc, char **argv)
             Consulta &ani = *lista.consulta();
             ani.definirFiltro(cond.condicao, cond.parametros);
             const QString sql = ani.textoSQL();
-            EmTurnos(i, [&] { tecla.piso << piso(bd, sql, cond.parametros, k.legenda == 2); },
-                     [&] { tecla.medido << controle(lista, modelo, QStringLiteral("12")); });
+            EmTurnos(i, [&] { tecla.piso << piso(bd, sql, cond.parametros, k.legenda == 2, linhasPiso); },
+                     [&] { tecla.medido << controle(lista, modelo, QStringLiteral("12"), linhasControle); });
+            // The keystroke's first screen holds the rows the floor read.
+            if (linhasControle != linhasPiso)
+                bench::falhar(QStringLiteral("%1: the list's first screen holds %2 rows, the floor read %3")
+                                  .arg(QLatin1String(k.nome))
+                                  .arg(linhasControle)
+                                  .arg(linhasPiso));
         }
         tabela.linha(k.nome, tecla);
     }

@@ -107,9 +107,10 @@ int main(int argc, char **argv)
                                  ? ani.textoSQL()
                                  : QStringLiteral("SELECT ANIMAIS.ID_ANIMAL, %3 FROM ANIMAIS %1\nWHERE %2\nORDER BY %3")
                                        .arg(QLatin1String(o.juncao), CondicaoLista, chave);
-        bruto(bd, piso, primeiraTela);   // warm the page cache once
+        // warm the page cache once; the layer's first screen holds the rows the floor reads
+        const int linhasPiso = LerDireto(bd, piso, {{QStringLiteral("PBUSCA"), QStringLiteral("%")}}, primeiraTela).linhas;
         tabela.linha(o.nome, Alternar(vezes, [&] { return bruto(bd, piso, primeiraTela); },
-                                      [&] { return PrimeiraTelaCamada(ani, modelo); }));
+                                      [&] { return PrimeiraTelaCamada(ani, modelo, linhasPiso); }));
     }
 
     // ---- jump to the last row and back --------------------------------------

@@ -49,10 +49,11 @@ struct Captura : Visualizador
     }
 };
 
-// Runs one statement as it stands, binding by name, and reads every value.
-void rodarDireto(QSqlDatabase &bd, const QStringList &linhas, const QVariantMap &parametros)
+// Runs one statement as it stands, binding by name, and reads every value;
+// gives the rows read.
+int rodarDireto(QSqlDatabase &bd, const QStringList &linhas, const QVariantMap &parametros)
 {
-    LerDireto(bd, linhas.join(QLatin1Char('\n')), parametros);
+    return LerDireto(bd, linhas.join(QLatin1Char('\n')), parametros).linhas;
 }
 
 // The existence report's statements, directly.
@@ -103,6 +104,13 @@ void criarInventario(QSqlDatabase &bd, int linhas)
     limpar.addBindValue(Inventario);
     limpar.exec();
 
+    // Every fourth animal of the herd after the outside sires and dams (the
+    // first 2 % of the seeded ids, at least 10): from the 5001st on 250 000.
+    const int animais = ContarAnimais(bd);
+    const int primeiro = qMax(10, animais / 50) + 1;
+    if (primeiro + 4 * (linhas - 1) > animais)
+        falhar(QStringLiteral("%1 animals hold no inventory of %2 rows").arg(animais).arg(linhas));
+
     bd.transaction();
     QSqlQuery inv(bd);
     inv.prepare(QStringLiteral("insert into inventarios (id_inventario, descricao, data, hora, estado) "
@@ -111,18 +119,18 @@ void criarInventario(QSqlDatabase &bd, int linhas)
     inv.addBindValue(QStringLiteral("BENCH %1 ANIMAIS").arg(linhas));
     if (!inv.exec())
         falhar(inv.lastError().text());
-    // Every fifth animal of the herd, from the 5001st on (no outside parents).
     QSqlQuery ia(bd);
     ia.prepare(QStringLiteral("insert into inventarioanimais (fg_id_inventario, fg_id_animal, presente) values (?, ?, ?)"));
     const char *estados[] = {"P", "P", "A", "P", "E"};
     for (int i = 0; i < linhas; ++i) {
         ia.bindValue(0, Inventario);
-        ia.bindValue(1, 5001 + 4 * i);
+        ia.bindValue(1, primeiro + 4 * i);
         ia.bindValue(2, QString::fromLatin1(estados[i % 5]));
         if (!ia.exec())
             falhar(ia.lastError().text());
     }
-    bd.commit();
+    if (!bd.commit())
+        falhar(bd.lastError().text());
 }
 
 } // namespace
@@ -177,6 +185,8 @@ int main(int argc, char **argv)
         existenciaDireta(bd, p); // warm the page cache once
         const Comparacao existencia = Alternar(vezes, [&] { return existenciaDireta(bd, p); },
                                                [&] { return existenciaRelatorio(janela, *captura); });
+        if (janela.relatorio()->linhas.empty())
+            falhar(QStringLiteral("%1: the report has no rows").arg(QLatin1String(c.nome)));
         tabela.linha(c.nome, existencia, QStringLiteral(" %1").arg(int(janela.relatorio()->linhas.size()), 6));
     }
 
@@ -188,7 +198,10 @@ int main(int argc, char **argv)
     Tempos direto, dados, modelo, escrita, total;
     int paginas = 0;
     qint64 bytes = 0;
-    rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros); // warm
+    // warm the page cache once; the raw side reads every animal of the inventory
+    const int linhasDiretas = rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros);
+    if (linhasDiretas != linhas)
+        falhar(QStringLiteral("the inventory's statement read %1 rows of %2").arg(linhasDiretas).arg(linhas));
     const auto lerDireto = [&] {
         direto << Cronometrar([&] { rodarDireto(bd, SqlDadosInventario(SelecaoInventario::Todos), parametros); });
     };
@@ -212,6 +225,8 @@ int main(int argc, char **argv)
         total << msDesde(r);
         paginas = int(paginasModelo.paginas.size());
         bytes = QFileInfo(pdf).size();
+        if (paginas == 0 || bytes == 0)
+            falhar(QStringLiteral("the report wrote no pages"));
     };
     // The two sides take turns at going first.
     for (int i = 0; i < vezes; ++i)

@@ -223,6 +223,10 @@ int main(int argc, char **argv)
                         tDeclaracao.ultimo(), tJanela.ultimo());
             std::fflush(stdout);
         }
+        if (linhasJanela == 0 || linhasJanela != linhasDeclaracao)
+            bench::falhar(QStringLiteral("the window holds %1 sessions, its statement reads %2")
+                              .arg(linhasJanela)
+                              .arg(linhasDeclaracao));
         std::printf("session list: %d sessions in the window, %d from the statement; floor: each record table "
                     "grouped by session and the sessions, %d rows\n",
                     linhasJanela, linhasDeclaracao, linhasPiso);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The download benchmarks in the tests (ctest label "bench"):
+# The benchmarks in the tests (ctest label "bench"):
 #   bench-pequeno.sh semear <semear_rebanho> <farm file> <animals>
 #       seeds the small farm again (the file made new);
 #   bench-pequeno.sh <farm file> <benchmark program> [its options]...
