@@ -1,7 +1,7 @@
 // modulo_bench: the handling module at the chute on a large farm, driven
 // through the simulated reader and indicator on pseudo-terminals.
 //
-//   modulo_bench <copy of a farm database file> [--vezes=N] [--minutos=M]
+//   modulo_bench <copy of a farm database file> [--vezes=N] [--minutos=M] [--pular=N]
 //
 // 1. A tag read: from the tag's line written by the simulated reader to the
 //    animal's card shown with its last weight and history (the previous
@@ -233,6 +233,9 @@ int main(int argc, char **argv)
     QSqlDatabase &bd = bancada.bd;
     const Argumentos &args = bancada.args;
     const int minutos = args.numero("--minutos=", 0);
+    // the animals read at the chute start after the first N of the herd
+    // (50 000 on the large farm; fewer on a small one)
+    const int pular = args.numero("--pular=", 50000);
     IdFazenda = 1;
     auto caixas = std::make_shared<Caixas>();
     InstalarApresentador(caixas);
@@ -251,9 +254,10 @@ int main(int argc, char **argv)
         bench::falhar(q.lastError().text());
     const int precisas = args.vezes * 4 + 4 + minutos * 30 + 2;
     QStringList tags;
-    q.exec(QStringLiteral("SELECT FIRST %1 SKIP 50000 COD_ANIMAL FROM ANIMAIS WHERE CHAR_LENGTH(COD_ANIMAL) = 15 AND "
+    q.exec(QStringLiteral("SELECT FIRST %1 SKIP %2 COD_ANIMAL FROM ANIMAIS WHERE CHAR_LENGTH(COD_ANIMAL) = 15 AND "
                           "COD_ANIMAL NOT CONTAINING ' ' AND FG_ID_CATEGORIA NOT IN (5, 14) ORDER BY ID_ANIMAL")
-               .arg(precisas));
+               .arg(precisas)
+               .arg(pular));
     while (q.next())
         tags << q.value(0).toString();
     q.finish();
