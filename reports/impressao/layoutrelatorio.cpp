@@ -119,11 +119,21 @@ QVariant FonteEmLeitura::valor(int linha, int coluna) const
 
 QString FonteEmLeitura::texto(int linha, int coluna) const
 {
-    // From the value held, without a copy of it on the way.
     if (linha < m_base || linha >= quantidade() || coluna < 0)
         return {};
     const QVariantList &l = m_linhas[size_t(linha - m_base)];
-    return coluna < l.size() ? l.at(coluna).toString() : QString();
+    if (coluna >= l.size())
+        return {};
+    const QVariant &v = l.at(coluna);
+    if (m_paralelo && v.typeId() == QMetaType::QString) {
+        // A text the producer's thread made, shared by many of its rows (a
+        // date, a code): this thread takes a copy of its own characters
+        // rather than a share of it, whose count the producer changes row
+        // after row from its own core.
+        const QString &t = *static_cast<const QString *>(v.constData());
+        return t.isEmpty() ? QString() : QString(t.constData(), t.size());
+    }
+    return v.toString();
 }
 
 bool FonteEmLeitura::temLinha(int linha) const
