@@ -93,6 +93,7 @@ struct RecepcaoParalela::Fila
     // waited for this thread to be given a core every few pages, and on a
     // busy machine that wait took longer than writing the pages.
     static constexpr size_t PesoPagina = 32;
+    static constexpr std::chrono::milliseconds IntervaloEscrita{50};
     static size_t peso(const PaginaImpressa &p) { return p.faixas.empty() && !p.preparada.isEmpty() ? 1 : PesoPagina; }
 
     ReceptorPaginas &destino;
@@ -129,9 +130,14 @@ struct RecepcaoParalela::Fila
             {
                 std::unique_lock trava(mutex);
                 esperandoPaginas = true;
-                mudou.wait(trava, [this] {
+                const auto prontas = [this] {
                     return fim || falha || pesoEntradas >= lote || (!primeiraTomada && !entradas.empty());
-                });
+                };
+                // Pages that wait are written within a short while however
+                // few come (pages written into their bytes weigh little: the
+                // preview's count still grows as rows come slowly).
+                while (!mudou.wait_for(trava, IntervaloEscrita, prontas) && entradas.empty()) {
+                }
                 esperandoPaginas = false;
                 if (falha || entradas.empty())
                     break;
