@@ -235,6 +235,7 @@ struct LeituraRelatorio::Estado
                 if (linha) {
                     if (inicioCorrida == 0)
                         continue;
+                    aberta = fila.retomar();
                     aberta.reserve(tamanho);
                     std::move(bloco.begin() + std::ptrdiff_t(inicioCorrida), bloco.end(), std::back_inserter(aberta));
                     bloco.resize(inicioCorrida);
@@ -252,7 +253,8 @@ struct LeituraRelatorio::Estado
             if (!aberta.empty()) {
                 bloco = std::move(aberta);
             } else {
-                bloco = Bloco();
+                // A block the report is done with, its rows let go here.
+                bloco = fila.retomar();
                 bloco.reserve(tamanho);
             }
             if (!linha)
@@ -434,6 +436,8 @@ bool LeituraRelatorio::proxima()
     s.comecou = true;
     if (s.inicio < s.atual.size())
         return true;
+    // The rows were made on the reading thread: they go back to it.
+    s.fila.devolver(std::move(s.atual));
     s.atual.clear();
     s.inicio = 0;
     if (s.trabalho.joinable() && s.proximoBloco())

@@ -468,12 +468,17 @@ public:
         l[0] = idAnimal;
         l[1] = texto(cod);
         l[2] = texto(nome);
-        l[3] = TextoDataGrade(valor(nasc));
+        const auto textoData = [this](const QVariant &d) {
+            const QDate data = d.toDate();
+            return m_datas.texto(data, [&data] { return TextoDataGrade(data); });
+        };
+        l[3] = textoData(valor(nasc));
         l[5] = texto(sexo);
-        l[6] = TextoDataGrade(valor(data));
+        l[6] = textoData(valor(data));
         const double v = valor(peso).toDouble();
         // "00" for milk: whole litres, at least two digits.
-        l[7] = m_leite ? QStringLiteral("%1").arg(qRound64(v), 2, 10, QLatin1Char('0')) : FormatarReal(v, 2);
+        l[7] = m_leite ? m_litros.texto(qRound64(v), [v] { return QStringLiteral("%1").arg(qRound64(v), 2, 10, QLatin1Char('0')); })
+                       : m_pesos.texto(v, [v] { return FormatarReal(v, 2); });
         saida << l;
         if (m_leite)
             PesoTotalRelatorio += v;
@@ -494,6 +499,9 @@ private:
     ExecucaoRelatorio &m_e;
     bool m_leite;
     int id, cod, nome, nasc, sexo, data, peso;
+    TextosRepetidos<QDate> m_datas;
+    TextosRepetidos<double> m_pesos;
+    TextosRepetidos<qint64> m_litros;
     QSet<QString> m_animais;
     bool m_temAnterior = false;
     QString m_idAnterior;
@@ -906,7 +914,7 @@ FimRelatorio EntregarResumoLendo(ExecucaoRelatorio &e, LeituraRelatorio &linhas,
                 return false;
             }
             grade.clear();
-            copia.linha([&linhas](int c) { return linhas.valor(c); }, grade);
+            copia.linha([&linhas](int c) -> const QVariant & { return linhas.valor(c); }, grade);
             for (QStringList &l : grade) {
                 f.adicionar(RegistroResumo(l, anterior, e.filtro.porManejo));
                 anterior = std::move(l);

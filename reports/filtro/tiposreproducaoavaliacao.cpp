@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -109,6 +110,53 @@ QSqlError LerDiagnosticosPositivos(const QString &conexao, const QSet<long long>
     d.ordenar();
     return {};
 }
+
+// The calving's number that counts twins once: NROPARTO less the cow's
+// second births of a covering (a calving whose covering has one of a lower
+// number) numbered up to it; twins numbered 1 and 2 are her first calving,
+// the next one her second. Every calving of the cows is read once.
+class SegundosPartos
+{
+public:
+    QSqlError ler(const QString &conexao, const QSet<long long> &vacas)
+    {
+        QList<qint64> animais(vacas.cbegin(), vacas.cend());
+        std::sort(animais.begin(), animais.end());
+        QHash<QPair<qint64, QDate>, qint64> menor; // cow and covering: the lowest number
+        std::vector<std::tuple<qint64, QDate, qint64>> todos;
+        const QSqlError erro = LerPorPeriodoOuAnimal(
+            Consulta(conexao).banco(),
+            QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, NROPARTO FROM PARTOS"
+                           " WHERE DATA_COBERTURA IS NOT NULL AND NROPARTO IS NOT NULL"),
+            QStringLiteral(" AND FG_ID_ANIMAL = ?"), {}, animais, [&](const QSqlQuery &q) {
+                const qint64 vaca = q.value(0).toLongLong(), numero = q.value(2).toLongLong();
+                const QDate cobertura = q.value(1).toDate();
+                todos.emplace_back(vaca, cobertura, numero);
+                const auto i = menor.find({vaca, cobertura});
+                if (i == menor.end())
+                    menor.insert({vaca, cobertura}, numero);
+                else
+                    *i = qMin(*i, numero);
+            });
+        if (erro.isValid())
+            return erro;
+        for (const auto &[vaca, cobertura, numero] : todos)
+            if (menor.value({vaca, cobertura}) < numero)
+                m_segundos[vaca].push_back(numero);
+        return {};
+    }
+
+    qint64 numeroParto(qint64 vaca, qint64 numero) const
+    {
+        qint64 antes = 0;
+        for (const qint64 n : m_segundos.value(vaca))
+            antes += n <= numero ? 1 : 0;
+        return numero - antes;
+    }
+
+private:
+    QHash<qint64, QList<qint64>> m_segundos; // per cow
+};
 
 } // namespace
 
@@ -773,14 +821,9 @@ FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 
 SqlRelatorio TipoAvaliacaoFemeas::montarSql(const ExecucaoRelatorio &e) const
 {
-    // The calving's number counts twins once: NROPARTO less the cow's second
-    // births of a covering that took a number of their own up to this one
-    // (twins numbered 1 and 2 are her first calving, the next one her second).
+    // NROPARTO as stored: the evaluation counts twins once (SegundosPartos).
     const QString select = QStringLiteral(
-        "SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO - (SELECT COUNT(*) FROM "
-        "PARTOS G WHERE G.FG_ID_ANIMAL = B.FG_ID_ANIMAL AND G.NROPARTO <= B.NROPARTO AND EXISTS (SELECT 1 FROM PARTOS "
-        "H WHERE H.FG_ID_ANIMAL = G.FG_ID_ANIMAL AND H.DATA_COBERTURA = G.DATA_COBERTURA AND H.NROPARTO < "
-        "G.NROPARTO)) AS NROPARTO, B.FG_ID_TIPO_PARTO,"
+        "SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO, B.FG_ID_TIPO_PARTO,"
         "(SELECT DESCRICAO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = B.FG_ID_TIPO_PARTO) AS DESC_PARTO FROM PARTOS B JOIN "
         "ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL");
     // Each cow's calvings in date order: the intervals run from one to the next.
@@ -801,6 +844,8 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, 
     const int n = q.quantidadeCarregada();
     std::vector<PartoAvaliado> partos;
     partos.reserve(size_t(n));
+    std::vector<std::optional<qint64>> numeros; // NROPARTO as stored, per calving
+    numeros.reserve(size_t(n));
     QSet<long long> vacas;
     for (int i = 0; i < n; ++i) {
         // The rows are taken on the window's thread: the wait stays live.
@@ -808,7 +853,8 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, 
         PartoAvaliado p;
         p.idAnimal = q.valorEm(i, id).toLongLong();
         p.animal = TextoColunaReproducao(q, i, e.filtro.porManejo ? nome : cod);
-        p.nroParto = TextoColunaReproducao(q, i, nro);
+        const QVariant numero = nro < 0 ? QVariant() : q.valorEm(i, nro);
+        numeros.push_back(numero.isNull() ? std::nullopt : std::optional<qint64>(numero.toLongLong()));
         p.data = q.valorEm(i, data).toDate();
         p.cobertura = q.valorEm(i, cobertura).toDate();
         p.tipoParto = TextoColunaReproducao(q, i, tipo);
@@ -817,12 +863,19 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, 
         partos.push_back(std::move(p));
     }
     DiagnosticosPositivos diagnosticos;
+    SegundosPartos segundos;
     // Read where the report's wait stays live (its Cancel answers).
     QSqlError erroDiagnosticos;
-    ExecutarEmEspera(e.conexao,
-                     [&] { erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos); });
+    ExecutarEmEspera(e.conexao, [&] {
+        erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos);
+        if (!erroDiagnosticos.isValid())
+            erroDiagnosticos = segundos.ler(e.conexao, vacas);
+    });
     if (erroDiagnosticos.isValid())
         return erroDiagnosticos;
+    for (size_t i = 0; i < partos.size(); ++i)
+        if (numeros[i])
+            partos[i].nroParto = QString::number(segundos.numeroParto(partos[i].idAnimal, *numeros[i]));
     // The computation over the herd's calvings (and letting its rows go)
     // on a thread of its own: the window answers meanwhile.
     std::atomic<qint64> feitos{0};

@@ -35,9 +35,11 @@ public:
     // thrown to the taker after the last lot.
     void terminar(std::exception_ptr falha = nullptr)
     {
+        std::deque<Lote> devolvidos; // let go here, on the maker's thread
         const std::lock_guard trava(m_mutex);
         m_falha = falha;
         m_fim = true;
+        devolvidos.swap(m_devolvidos);
         m_mudou.notify_all();
     }
 
@@ -72,6 +74,41 @@ public:
         return m_mudou.wait_for(trava, espera, [this] { return m_fim || m_parar || !m_lotes.empty(); });
     }
 
+    // The taker: a lot it is done with goes back to the maker, which lets
+    // what it holds go and fills it again (retomar). What a thread makes is
+    // best let go on that thread: memory let go on another costs both of
+    // them the lock of the one it came from, row after row. Only a few
+    // wait to go back; one beyond them, or after the maker's end, is let
+    // go here.
+    void devolver(Lote &&lote)
+    {
+        Lote aqui;
+        {
+            const std::lock_guard trava(m_mutex);
+            if (m_devolvidos.size() < DevolvidosEmEspera && !m_fim && !m_parar) {
+                m_devolvidos.push_back(std::move(lote));
+                return;
+            }
+            aqui = std::move(lote);
+        }
+    }
+
+    // The maker: a lot handed back, emptied here (on the maker's thread),
+    // its room kept; an empty one when none came back.
+    Lote retomar()
+    {
+        Lote lote;
+        {
+            const std::lock_guard trava(m_mutex);
+            if (m_devolvidos.empty())
+                return lote;
+            lote = std::move(m_devolvidos.front());
+            m_devolvidos.pop_front();
+        }
+        lote.clear();
+        return lote;
+    }
+
     // The taker (from any thread): the maker is to stop; the lots waiting
     // are dropped, and a taker waiting for one gets none.
     void parar()
@@ -88,16 +125,19 @@ public:
     {
         const std::lock_guard trava(m_mutex);
         m_lotes.clear();
+        m_devolvidos.clear();
         m_fim = false;
         m_parar = false;
         m_falha = nullptr;
     }
 
 private:
+    static constexpr std::size_t DevolvidosEmEspera = 4;
     const std::size_t m_espera;
     std::mutex m_mutex;
     std::condition_variable m_mudou;
     std::deque<Lote> m_lotes;
+    std::deque<Lote> m_devolvidos; // handed back, for the maker to fill again
     bool m_fim = false;
     std::atomic<bool> m_parar = false;
     std::exception_ptr m_falha;

@@ -51,6 +51,7 @@ struct FonteEmLeitura::Paralelo
     static constexpr size_t LinhasPorLote = 256;
 
     std::vector<QVariantList> lote; // being made; only the producer's thread touches it
+    std::vector<QVariantList> dispensadas; // let go by the layout, to go back; only the layout's thread touches it
     FilaDeLotes<std::vector<QVariantList>> fila{16};
     std::thread trabalho;
 
@@ -68,7 +69,8 @@ struct FonteEmLeitura::Paralelo
                 continue;
             if (!lote.empty() && !fila.entregar(std::move(lote)))
                 break;
-            lote.clear();
+            // Rows the layout is done with, let go here where they were made.
+            lote = fila.retomar();
             if (!mais || fila.parada())
                 break;
         }
@@ -115,6 +117,25 @@ QVariant FonteEmLeitura::valor(int linha, int coluna) const
     return coluna < l.size() ? l.at(coluna) : QVariant();
 }
 
+QString FonteEmLeitura::texto(int linha, int coluna) const
+{
+    if (linha < m_base || linha >= quantidade() || coluna < 0)
+        return {};
+    const QVariantList &l = m_linhas[size_t(linha - m_base)];
+    if (coluna >= l.size())
+        return {};
+    const QVariant &v = l.at(coluna);
+    if (m_paralelo && v.typeId() == QMetaType::QString) {
+        // A text the producer's thread made, shared by many of its rows (a
+        // date, a code): this thread takes a copy of its own characters
+        // rather than a share of it, whose count the producer changes row
+        // after row from its own core.
+        const QString &t = *static_cast<const QString *>(v.constData());
+        return t.isEmpty() ? QString() : QString(t.constData(), t.size());
+    }
+    return v.toString();
+}
+
 bool FonteEmLeitura::temLinha(int linha) const
 {
     while (!m_fim && linha >= quantidade()) {
@@ -143,6 +164,16 @@ void FonteEmLeitura::interromper() const
 void FonteEmLeitura::dispensarAntes(int linha) const
 {
     while (m_base < linha && !m_linhas.empty()) {
+        if (m_paralelo) {
+            // Made on the producer's thread: they go back to it, a lot at a time.
+            std::vector<QVariantList> &dispensadas = m_paralelo->dispensadas;
+            dispensadas.push_back(std::move(m_linhas.front()));
+            if (dispensadas.size() >= Paralelo::LinhasPorLote) {
+                m_paralelo->fila.devolver(std::move(dispensadas));
+                dispensadas.clear();
+                dispensadas.reserve(Paralelo::LinhasPorLote);
+            }
+        }
         m_linhas.pop_front();
         ++m_base;
     }

@@ -135,6 +135,7 @@ public:
     int quantidade() const override { return m_base + int(m_linhas.size()); }
     int indiceColuna(const QString &nome) const override;
     QVariant valor(int linha, int coluna) const override;
+    QString texto(int linha, int coluna) const override;
     bool temLinha(int linha) const override;
     void dispensarAntes(int linha) const override;
     bool relivel() const override { return false; }

@@ -93,6 +93,7 @@ struct RecepcaoParalela::Fila
     // waited for this thread to be given a core every few pages, and on a
     // busy machine that wait took longer than writing the pages.
     static constexpr size_t PesoPagina = 32;
+    static constexpr std::chrono::milliseconds IntervaloEscrita{50};
     static size_t peso(const PaginaImpressa &p) { return p.faixas.empty() && !p.preparada.isEmpty() ? 1 : PesoPagina; }
 
     ReceptorPaginas &destino;
@@ -129,9 +130,14 @@ struct RecepcaoParalela::Fila
             {
                 std::unique_lock trava(mutex);
                 esperandoPaginas = true;
-                mudou.wait(trava, [this] {
+                const auto prontas = [this] {
                     return fim || falha || pesoEntradas >= lote || (!primeiraTomada && !entradas.empty());
-                });
+                };
+                // Pages that wait are written within a short while however
+                // few come (pages written into their bytes weigh little: the
+                // preview's count still grows as rows come slowly).
+                while (!mudou.wait_for(trava, IntervaloEscrita, prontas) && entradas.empty()) {
+                }
                 esperandoPaginas = false;
                 if (falha || entradas.empty())
                     break;
@@ -473,7 +479,8 @@ private:
 
     // The key of every group level of row r, read once, the rows in order
     // (the rows before were asked for already).
-    QVariant chave(size_t g, int r)
+    // The reference holds until a key of a later row is read.
+    const QVariant &chave(size_t g, int r)
     {
         while (m_chaves[g].size() <= size_t(r)) {
             Guardar guardar(*this);
@@ -488,7 +495,10 @@ private:
     size_t quebra(int r)
     {
         for (size_t g = 0; g < m_chaves.size(); ++g) {
-            if (r == 0 || chave(g, r) != chave(g, r - 1))
+            if (r == 0)
+                return g;
+            const QVariant &atual = chave(g, r); // row r's, and so every row's before it, read
+            if (atual != m_chaves[g][size_t(r - 1)])
                 return g;
         }
         return m_chaves.size();
@@ -646,6 +656,7 @@ private:
         }
         m_receptor.receber(std::move(m_pagina), m_modelo);
         m_pagina = PaginaImpressa();
+        esquecerNomes();
         AndamentoRelatorio::paginas(m_paginas);
     }
 
@@ -716,7 +727,7 @@ private:
         const std::vector<int> &estilos = estilosDe(f, estilo.negrito, estilo.italico);
         const std::vector<QString> &nomes = nomesDe(f);
         fi.tipo = f.tipo;
-        fi.nome = nome.isEmpty() ? nomes.back() : nome;
+        fi.nome = nome.isEmpty() ? nomes.back() : nomeDaPagina(nome);
         fi.altura = f.altura;
         fi.linha = linha;
         fi.itens.clear();
@@ -804,22 +815,42 @@ private:
     }
 
     // The names of a band's elements, then the band's own, copied for this
-    // pass: the pages are laid out on several threads at once, and copies
-    // of one shared text made on each of them change its count from every
-    // core in turn, each waiting for the others.
+    // page: the pages are laid out on several threads at once and let go on
+    // another (the receiver's), and copies of one shared text made and
+    // dropped on each of them change its count from every core in turn,
+    // each waiting for the others. A page's copies are touched by one
+    // thread at a time: this one until the page is handed on, then the
+    // receiver's.
     const std::vector<QString> &nomesDe(const Faixa &f)
     {
         auto it = m_nomes.find(&f);
         if (it == m_nomes.end()) {
-            const auto copia = [](const QString &t) { return QString(t.constData(), t.size()); };
             std::vector<QString> nomes;
             nomes.reserve(f.elementos.size() + 1);
             for (const Elemento &e : f.elementos)
-                nomes.push_back(copia(e.nome));
-            nomes.push_back(copia(f.nome));
+                nomes.push_back(copiaDaPagina(e.nome));
+            nomes.push_back(copiaDaPagina(f.nome));
             it = m_nomes.emplace(&f, std::move(nomes)).first;
         }
         return it->second;
+    }
+
+    // A name of the layout (a group's) as this page's copy.
+    const QString &nomeDaPagina(const QString &nome)
+    {
+        auto it = m_nomesGrupos.find(nome.constData());
+        if (it == m_nomesGrupos.end() || it->second != nome)
+            it = m_nomesGrupos.insert_or_assign(nome.constData(), copiaDaPagina(nome)).first;
+        return it->second;
+    }
+
+    static QString copiaDaPagina(const QString &t) { return t.isNull() ? QString() : QString(t.constData(), t.size()); }
+
+    // A new page takes copies of its own.
+    void esquecerNomes()
+    {
+        m_nomes.clear();
+        m_nomesGrupos.clear();
     }
 
     // The style of each element of a band (bold or italic for the row when
@@ -873,7 +904,8 @@ private:
     QHash<QString, int> m_indiceTotal;
     mutable QHash<const QChar *, std::pair<QString, int>> m_colunasLidas;
     std::map<std::pair<const Faixa *, int>, std::vector<int>> m_estilosFaixa;
-    std::map<const Faixa *, std::vector<QString>> m_nomes;
+    std::map<const Faixa *, std::vector<QString>> m_nomes;    // this page's copies
+    std::map<const QChar *, QString> m_nomesGrupos;          // this page's copies
     bool m_medir = false;          // the first pass: heights, no body texts
     bool m_semeado = false;        // styles from a first pass
     std::vector<int> m_primeiras;  // per page, its first row (first pass)

@@ -26,6 +26,10 @@ public:
     {
         if (m_parar)
             throw MontagemParada{};
+        // Written into its bytes here: its bands, made on this thread, are
+        // let go on it (memory let go on another thread costs both a lock).
+        if (pagina.preparada.isEmpty())
+            m_destino.prepararPagina(pagina);
         m_destino.receber(std::move(pagina), modelo);
     }
     void terminar() override { m_destino.terminar(); }

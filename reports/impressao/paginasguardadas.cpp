@@ -20,8 +20,8 @@ PaginasGuardadas::~PaginasGuardadas() = default;
 quint16 PaginasGuardadas::indiceNome(const QString &nome)
 {
     const QMutexLocker trava(&m_mutexNomes);
-    // The bands and elements name themselves with the same strings page
-    // after page: found again by where their characters are (the text is
+    // The bands and elements name themselves with the same strings band
+    // after band: found again by where their characters are (the text is
     // compared all the same).
     const auto lido = m_nomesLidos.constFind(nome.constData());
     if (lido != m_nomesLidos.constEnd() && m_nomes.at(*lido) == nome)
@@ -37,6 +37,10 @@ quint16 PaginasGuardadas::indiceNome(const QString &nome)
         m_nomes << nome;
         m_indicesNomes.insert(nome, i);
     }
+    // Each page has copies of its own (MontarPaginas): the places seen on
+    // the pages before are of no more use.
+    if (m_nomesLidos.size() >= 4096)
+        m_nomesLidos.clear();
     m_nomesLidos.insert(nome.constData(), i);
     return i;
 }

@@ -2,6 +2,7 @@
 // header and column titles again and the page numbers right; groups open and
 // close around their rows with their own counts and totals; a group header
 // never stays alone at the foot of a page.
+#include "reports/impressao/filalotes.h"
 #include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
@@ -10,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace bovanta;
 
@@ -799,4 +804,61 @@ TEST(PaginasEmTrechos, ARowThatFailsOnAnyThreadComesBackToTheCaller)
                 EXPECT_LT(f->linha, falha);
         }
     }
+}
+
+// The lots the taker is done with go back to the maker, whose thread lets
+// their values go: every value is let go once, on the maker's thread but
+// for the few still out when it ends.
+TEST(FilaDeLotes, WhatTheTakerHandsBackIsLetGoOnTheMakersThreadOnce)
+{
+    struct Contagem
+    {
+        std::atomic<int> vivas{0}, noFazedor{0}, fora{0};
+        std::atomic<std::thread::id> fazedor{};
+    } contagem;
+    struct Valor
+    {
+        Contagem *c = nullptr;
+        explicit Valor(Contagem *contagem) : c(contagem) { ++c->vivas; }
+        Valor(Valor &&o) noexcept : c(std::exchange(o.c, nullptr)) {}
+        Valor &operator=(Valor &&) = delete;
+        ~Valor()
+        {
+            if (!c)
+                return;
+            --c->vivas;
+            ++(std::this_thread::get_id() == c->fazedor ? c->noFazedor : c->fora);
+        }
+    };
+    constexpr int Lotes = 200, PorLote = 10, Espera = 1;
+    int voltaramCheios = 0;
+    {
+        FilaDeLotes<std::vector<Valor>> fila(Espera);
+        std::thread fazedor([&] {
+            contagem.fazedor = std::this_thread::get_id();
+            for (int l = 0; l < Lotes; ++l) {
+                std::vector<Valor> lote = fila.retomar();
+                voltaramCheios += lote.empty() ? 0 : 1;
+                for (int v = 0; v < PorLote; ++v)
+                    lote.emplace_back(&contagem);
+                if (!fila.entregar(std::move(lote)))
+                    break;
+            }
+            fila.terminar();
+        });
+        while (contagem.fazedor == std::thread::id())
+            std::this_thread::yield();
+        int tomados = 0;
+        while (std::optional<std::vector<Valor>> lote = fila.tomar()) {
+            ++tomados;
+            fila.devolver(std::move(*lote));
+        }
+        fazedor.join();
+        EXPECT_EQ(tomados, Lotes);
+    }
+    EXPECT_EQ(voltaramCheios, 0);
+    EXPECT_EQ(contagem.vivas, 0);
+    EXPECT_EQ(contagem.noFazedor + contagem.fora, Lotes * PorLote);
+    // Out when the maker ended: the lots waiting and the one being taken.
+    EXPECT_LE(contagem.fora, (Espera + 1) * PorLote);
 }
