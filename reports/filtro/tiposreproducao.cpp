@@ -67,21 +67,29 @@ namespace {
 
 // The cows' latest pregnant coverings (control 2) with the calvings the cow had and her
 // breed's mean gestation: the statement of the calving and drying forecasts,
-// in the order given (the forecast sorts its grid itself).
+// in the order given over its own columns (the forecast sorts its grid
+// itself). One calving per cow: her latest pregnant covering (by date, then
+// covering number, then record). One read of the cow's coverings counts her
+// calvings and finds whether a later pregnant covering passes this one over
+// (the count left null then, and the row out).
 SqlRelatorio SelecaoCoberturasPrenhes(const ExecucaoRelatorio &e, const QString &ordem)
 {
     const QString select = QStringLiteral(
-        "SELECT a.ID_ANIMAL,a.COD_ANIMAL,a.NOME,b.Data as Cobertura,B.Controle,(SELECT CODIGO FROM CATEGORIAS WHERE "
-        "A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT COUNT(FG_ID_ANIMAL) FROM COBERTURAS WHERE "
-        "CONTROLE = '3' AND FG_ID_ANIMAL = A.ID_ANIMAL) AS NROPARTOS, %1 AS GEST_MED FROM ANIMAIS A, COBERTURAS B")
+        "SELECT X.* FROM (SELECT a.ID_ANIMAL,a.COD_ANIMAL,a.NOME,b.Data as Cobertura,B.Controle,(SELECT CODIGO FROM "
+        "CATEGORIAS WHERE A.FG_ID_CATEGORIA = CATEGORIAS.ID_CATEGORIA) AS CATEGORIA,(SELECT CASE WHEN COUNT(CASE WHEN "
+        "P.CONTROLE = '2' AND (P.DATA > B.DATA OR (B.DATA IS NULL AND P.DATA IS NOT NULL) OR (P.DATA IS NOT DISTINCT "
+        "FROM B.DATA AND (P.NROCOBERTURA > B.NROCOBERTURA OR (B.NROCOBERTURA IS NULL AND P.NROCOBERTURA IS NOT NULL) "
+        "OR (P.NROCOBERTURA IS NOT DISTINCT FROM B.NROCOBERTURA AND P.ID_COBERTURA > B.ID_COBERTURA)))) THEN 1 END) = "
+        "0 THEN COUNT(CASE WHEN P.CONTROLE = '3' THEN 1 END) END FROM COBERTURAS P WHERE P.FG_ID_ANIMAL = "
+        "B.FG_ID_ANIMAL) AS NROPARTOS, %1 AS GEST_MED FROM ANIMAIS A, COBERTURAS B")
                                .arg(QLatin1String(ExpressaoGestacaoMedia));
-    // One calving per cow: her latest pregnant covering.
-    return MontarSelecaoAnimais(
-        e.filtro, {select},
-        {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2' AND B.ID_COBERTURA = (SELECT FIRST 1 "
-                        "P.ID_COBERTURA FROM COBERTURAS P WHERE P.FG_ID_ANIMAL = A.ID_ANIMAL AND P.CONTROLE = '2' "
-                        "ORDER BY P.DATA DESC, P.NROCOBERTURA DESC NULLS LAST, P.ID_COBERTURA DESC))")},
-        {}, ordem);
+    SqlRelatorio s = MontarSelecaoAnimais(e.filtro, {select},
+                                          {QStringLiteral("(B.FG_ID_ANIMAL = A.ID_ANIMAL AND B.CONTROLE = '2')")}, {},
+                                          QString());
+    s.linhas << QStringLiteral(") X WHERE X.NROPARTOS IS NOT NULL");
+    if (!ordem.isEmpty())
+        s.linhas << ordem;
+    return s;
 }
 
 SqlRelatorio SqlCoberturasPrenhes(const ExecucaoRelatorio &e, const EscolhaPeriodo &)
@@ -94,12 +102,11 @@ SqlRelatorio SqlCoberturasPrenhes(const ExecucaoRelatorio &e, const EscolhaPerio
 // days, the same for every cow), the cows of one date by animal.
 SqlRelatorio SqlSecagem(const ExecucaoRelatorio &e, const EscolhaPeriodo &periodo)
 {
-    const QString animal = ChaveOrdemIdioma(e.filtro.porManejo ? QStringLiteral("A.NOME") : QStringLiteral("A.COD_ANIMAL"))
-                           + QStringLiteral(",A.ID_ANIMAL");
-    const QString data = QStringLiteral("B.DATA + ") + QLatin1String(ExpressaoGestacaoMedia);
+    const QString animal = ChaveOrdemIdioma(e.filtro.porManejo ? QStringLiteral("X.NOME") : QStringLiteral("X.COD_ANIMAL"))
+                           + QStringLiteral(",X.ID_ANIMAL");
     return SelecaoCoberturasPrenhes(e, periodo.ordem == 1
-                                           ? QStringLiteral("ORDER BY ") + animal + QStringLiteral(",B.DATA")
-                                           : QStringLiteral("ORDER BY ") + data + QLatin1Char(',') + animal);
+                                           ? QStringLiteral("ORDER BY ") + animal + QStringLiteral(",X.COBERTURA")
+                                           : QStringLiteral("ORDER BY X.COBERTURA + X.GEST_MED,") + animal);
 }
 
 // ---- "PARTOS" ---------------------------------------------------------------

@@ -199,6 +199,40 @@ TEST_F(PrevisoesFazenda, OneCalvingPerCowFromHerLatestPregnantCovering)
     EXPECT_EQ(grade[1][4], QStringLiteral("30/06/2024"));
 }
 
+// Cow 1 (pregnant from 11/09/2023, number 1, one calving before) gets a
+// second covering that ties with hers or is not pregnant: she still has one
+// calving, from 11/09/2023, and her calving count stays.
+TEST_F(PrevisoesFazenda, TiedOrOpenCoveringsLeaveOneCalvingPerCow)
+{
+    struct Caso
+    {
+        const char *nome;
+        QVariant data, numero;
+        const char *controle;
+        int partoNo;   // her calvings so far, plus this one
+    };
+    const Caso casos[] = {
+        {"same day, higher number", D("2023-09-11"), 2, "2", 2},
+        {"same day, same number", D("2023-09-11"), 1, "2", 2},
+        {"same day, no number", D("2023-09-11"), QVariant(), "2", 2},
+        {"no date", QVariant(QMetaType(QMetaType::QDate)), 5, "2", 2},
+        {"later, open", D("2024-01-10"), 2, "1", 2},
+        {"later, calved", D("2024-01-10"), 2, "3", 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar(QStringLiteral("INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, NROCOBERTURA, CONTROLE) "
+                                "VALUES (900, 1, ?, ?, ?)"),
+                 {c.data, c.numero, QString::fromLatin1(c.controle)});
+        const GradeRelatorio grade = previsaoPartos("2024-01-01", "2024-12-31", 1);
+        EXPECT_EQ(coluna(grade, 1), (QStringList{"V001", "V002", "V003"}));
+        ASSERT_GE(grade.size(), 2);
+        EXPECT_EQ(grade[1][4], QStringLiteral("30/06/2024"));
+        EXPECT_EQ(grade[1][5], QString::number(c.partoNo));
+        executar(QStringLiteral("DELETE FROM COBERTURAS WHERE ID_COBERTURA = 900"));
+    }
+}
+
 TEST_F(PrevisoesFazenda, CowWithoutBreedTakesBreed99OrTwoHundredAndSixtyDays)
 {
     auto partosNoPeriodo = [&] { return previsaoPartos("2024-06-01", "2024-07-01", 2); };
