@@ -4,6 +4,7 @@
 #include "reports/impressao/andamento.h"
 #include "reports/impressao/filalotes.h"
 #include "reports/impressao/layoutrelatorio.h"
+#include "reports/impressao/textosentrethreads.h"
 #include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
 #include "core/dados/errobd.h"
@@ -190,6 +191,30 @@ struct LeituraRelatorio::Estado
         std::move(sem.begin(), sem.end(), std::back_inserter(bloco));
     }
 
+    // The statement's row at the end of bloco. A text alike to the one of
+    // the row before in its column (an animal's own columns on each of its
+    // weighings, a sex, a flag) is that row's, shared: the one the driver
+    // made is let go at the next row, here and at once, rather than block
+    // after block wherever the row ends.
+    void acrescentar(QSqlQuery &q, Bloco &bloco) const
+    {
+        const size_t l = size_t(largura);
+        const bool comAnterior = bloco.size() >= l;
+        for (size_t i = 0; i < l; ++i) {
+            QVariant v = q.value(int(i));
+            if (comAnterior && v.typeId() == QMetaType::QString) {
+                const QVariant &a = bloco[bloco.size() - l];
+                if (a.typeId() == QMetaType::QString && a.isNull() == v.isNull()) {
+                    const QString &ta = *static_cast<const QString *>(a.constData());
+                    const QString &tv = *static_cast<const QString *>(v.constData());
+                    if (ta.isNull() == tv.isNull() && ta == tv)
+                        v = QVariant(a); // a copy first: the block may grow
+                }
+            }
+            bloco.push_back(std::move(v));
+        }
+    }
+
     // Blocks of rows into the queue until the last row, an error, or a stop.
     void ler()
     {
@@ -220,8 +245,7 @@ struct LeituraRelatorio::Estado
                     if (bloco.size() == inicioCorrida)
                         chaveCorrida = chave;
                 }
-                for (int i = 0; i < largura; ++i)
-                    bloco.push_back(q.value(i));
+                acrescentar(q, bloco);
                 ++lidas;
             } else if (q.lastError().isValid()) {
                 falha = std::make_exception_ptr(FalhaLeituraRelatorio{ComCodigosMotor(q.lastError())});
@@ -478,8 +502,12 @@ bool ColunasDeTabelas::ler(const QSqlDatabase &banco, QSqlError &erro)
             while (q.next()) {
                 QVariantList linha;
                 linha.reserve(n - 1);
-                for (int i = 1; i < n; ++i)
-                    linha << q.value(i);
+                for (int i = 1; i < n; ++i) {
+                    // Every row of the herd copies these: kept for good,
+                    // the copies touch no count on any thread.
+                    const QVariant v = q.value(i);
+                    linha << (v.typeId() == QMetaType::QString ? QVariant(TextoPermanente(v.toString())) : v);
+                }
                 valores->insert(q.value(0).toLongLong(), linha);
             }
             if (q.lastError().isValid()) {

@@ -4,6 +4,7 @@
 #include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/textosentrethreads.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/rotinas.h"
 #include "core/base/textos.h"
@@ -246,9 +247,10 @@ QVariantList LinhasAnimais::linha(const LeituraRelatorio &q)
     linha.reserve(ColunasLinhas.size());
     for (int c = 0; c < ColunasLinhas.size(); ++c) {
         const QVariant &v = q.valor(m_indices[size_t(c)]);
-        linha << (v.typeId() == QMetaType::QDate ? QVariant(TextoData(v)) : v);
+        // The texts of the reading thread: copies of this thread's own.
+        linha << (v.typeId() == QMetaType::QDate ? QVariant(TextoData(v)) : ValorProprio(v));
     }
-    const QString s = q.valor(m_sexo).toString();
+    const QString s = TextoProprio(q.valor(m_sexo));
     QString letra;
     if (s == QLatin1String("F")) {
         letra = m_letraFemea;

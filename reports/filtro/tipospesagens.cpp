@@ -5,6 +5,7 @@
 #include "reports/filtro/tipoanimais.h"
 #include "reports/impressao/moldura.h"
 #include "reports/impressao/paginas.h"
+#include "reports/impressao/textosentrethreads.h"
 #include "reports/impressao/visualizacao.h"
 #include "core/base/conversoes.h"
 #include "core/base/erros.h"
@@ -146,7 +147,7 @@ public:
             QString dias = QStringLiteral("-");
             if (anterior) {
                 const qint64 n = anterior->data.daysTo(data);
-                dias = QString::number(n);
+                dias = textoDias(n);
                 if (anterior->peso.isNull()) {
                     gpd = QVariant();
                 } else {
@@ -176,6 +177,17 @@ public:
     }
 
 private:
+    // The days between two weighings as text: few numbers, each made once
+    // and kept for good (the kind's thread copies them row after row).
+    const QString &textoDias(qint64 n)
+    {
+        auto i = m_textosDias.constFind(n);
+        if (i == m_textosDias.cend())
+            i = m_textosDias.insert(n, TextoPermanente(QString::number(n)));
+        return *i;
+    }
+
+    QHash<qint64, QString> m_textosDias;
     QDate m_inicio, m_fim;
     double m_pesoDe, m_pesoAte, m_gpdDe, m_gpdAte;
     ColunasDeTabelas m_codigos;
@@ -365,6 +377,8 @@ public:
     {
         QStringList l = LinhaGradeVazia(ColunasGradePesagens);
         const QString idAnimal = q.valor(id).toString();
+        // The texts of the reading thread: copies of this thread's own.
+        const auto texto = [&q](int c) { return TextoProprio(q.valor(c)); };
         const QDate nascimento = q.valor(nasc).toDate();
         const bool mesmoAnimal = !m_anterior.isEmpty() && m_anterior[0] == idAnimal;
         if (mesmoAnimal) {
@@ -372,12 +386,12 @@ public:
                 l[k] = m_anterior[k];
         } else {
             l[0] = idAnimal;
-            l[1] = q.valor(cod).toString();
-            l[2] = q.valor(nome).toString();
+            l[1] = texto(cod);
+            l[2] = texto(nome);
             l[3] = TextoDataGrade(nascimento);
-            l[4] = q.valor(ccat).toString();
-            l[5] = q.valor(sisbov).toString();
-            l[6] = q.valor(sexo).toString();
+            l[4] = texto(ccat);
+            l[5] = texto(sisbov);
+            l[6] = texto(sexo);
         }
         animal.reset();
         if (!mesmoAnimal && !m_animais.contains(idAnimal)) {
@@ -399,8 +413,8 @@ public:
         const QVariant &vPeso = q.valor(peso);
         if (!vPeso.isNull())
             l[8] = m_pesos.texto(vPeso.toDouble(), [&] { return TextoPeso(vPeso); });
-        l[10] = q.valor(situacao).toString();
-        l[11] = q.valor(dias).toString();
+        l[10] = texto(situacao);
+        l[11] = texto(dias);
         const QVariant &ganho = q.valor(gpd);
         if (!ganho.isNull()) {
             const double v = ganho.toDouble();
@@ -453,7 +467,8 @@ public:
     template <typename Valor>
     void linha(Valor valor, GradeTexto &saida)
     {
-        const auto texto = [&valor](int c) { return c < 0 ? QString() : valor(c).toString(); };
+        // The texts of the reading thread: copies of this thread's own.
+        const auto texto = [&valor](int c) { return c < 0 ? QString() : TextoProprio(valor(c)); };
         const QString idAnimal = texto(id);
         if (!m_animais.contains(idAnimal)) {
             m_animais.insert(idAnimal);

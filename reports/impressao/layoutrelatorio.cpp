@@ -2,6 +2,7 @@
 
 #include "reports/impressao/filalotes.h"
 #include "reports/impressao/fonterelatorio.h"
+#include "reports/impressao/textosentrethreads.h"
 
 #include "core/base/conversoes.h"
 
@@ -125,15 +126,11 @@ QString FonteEmLeitura::texto(int linha, int coluna) const
     if (coluna >= l.size())
         return {};
     const QVariant &v = l.at(coluna);
-    if (m_paralelo && v.typeId() == QMetaType::QString) {
-        // A text the producer's thread made, shared by many of its rows (a
-        // date, a code): this thread takes a copy of its own characters
-        // rather than a share of it, whose count the producer changes row
-        // after row from its own core.
-        const QString &t = *static_cast<const QString *>(v.constData());
-        return t.isEmpty() ? QString() : QString(t.constData(), t.size());
-    }
-    return v.toString();
+    // A text the producer's thread made, shared by many of its rows (a
+    // date, a code): this thread takes a copy of its own characters rather
+    // than a share of it, whose count the producer changes row after row
+    // from its own core (one kept for good is shared: it has no count).
+    return m_paralelo ? TextoProprio(v) : v.toString();
 }
 
 bool FonteEmLeitura::temLinha(int linha) const
