@@ -84,7 +84,17 @@ public:
     // On the statement's connection, in its transaction, before it runs:
     // reads what the rows will need. False, with erro, when it cannot.
     virtual bool ler(const QSqlDatabase &banco, QSqlError &erro) = 0;
-    // The statement's columns, once it ran.
+    // Columns the statement leaves out for the complement to fill, each with
+    // its empty value (a null of the type the engine gives such a column):
+    // the reading adds them after the statement's own, so the driver carries
+    // no empty column. A name the statement has is not added again.
+    struct Coluna
+    {
+        QString nome;
+        QVariant vazio;
+    };
+    virtual QList<Coluna> acrescidas() const { return {}; }
+    // The statement's columns, once it ran, and then the ones added.
     virtual void colunas(const QStringList &colunas) = 0;
     // The rows of one run (an animal's rows together, in the run's order),
     // `largura` values each from `inicio` on in `linhas`: filled in place;

@@ -43,6 +43,10 @@ struct LeituraRelatorio::Estado
     QSqlError erroAbrir;
     QStringList colunas;
     int largura = 0;
+    // Of a row's values, those the driver gives (the first ones); then the
+    // empty ones of the columns the complement adds.
+    int doMotor = 0;
+    std::vector<QVariant> vazias;
     // The runs of rows put in order as they are read (SqlRelatorio::corridaPor).
     QString sqlCorrida;
     QStringList sqlOrdemNaCorrida;
@@ -86,9 +90,17 @@ struct LeituraRelatorio::Estado
             return;
         }
         const QSqlRecord r = q.record();
-        largura = r.count();
-        for (int i = 0; i < largura; ++i)
+        doMotor = r.count();
+        for (int i = 0; i < doMotor; ++i)
             colunas << r.fieldName(i).trimmed();
+        vazias.clear();
+        if (complemento)
+            for (const ComplementoLinhas::Coluna &c : complemento->acrescidas())
+                if (TabelaDados::indiceEm(colunas, c.nome) < 0) {
+                    colunas << c.nome;
+                    vazias.push_back(c.vazio);
+                }
+        largura = int(colunas.size());
         if (complemento)
             complemento->colunas(colunas);
         if (!sqlCorrida.isEmpty()) {
@@ -200,7 +212,7 @@ struct LeituraRelatorio::Estado
     {
         const size_t l = size_t(largura);
         const bool comAnterior = bloco.size() >= l;
-        for (size_t i = 0; i < l; ++i) {
+        for (size_t i = 0; i < size_t(doMotor); ++i) {
             QVariant v = q.value(int(i));
             if (comAnterior && v.typeId() == QMetaType::QString) {
                 const QVariant &a = bloco[bloco.size() - l];
@@ -213,6 +225,7 @@ struct LeituraRelatorio::Estado
             }
             bloco.push_back(std::move(v));
         }
+        bloco.insert(bloco.end(), vazias.begin(), vazias.end());
     }
 
     // Blocks of rows into the queue until the last row, an error, or a stop.
@@ -372,6 +385,8 @@ bool LeituraRelatorio::abrirUmaVez(const SqlRelatorio &sql)
     s.erroAbrir = QSqlError();
     s.colunas.clear();
     s.largura = 0;
+    s.doMotor = 0;
+    s.vazias.clear();
     // A connection lost under an earlier statement is opened again first,
     // as for every statement of the program.
     if (QSqlError perdida; !RestabelecerConexao(s.conexao, &perdida)) {
@@ -519,6 +534,17 @@ bool ColunasDeTabelas::ler(const QSqlDatabase &banco, QSqlError &erro)
         m_valores.push_back(v);
     }
     return true;
+}
+
+QList<ComplementoLinhas::Coluna> ColunasDeTabelas::acrescidas() const
+{
+    // The codes and descriptions are texts: empty, a null text.
+    QList<Coluna> c;
+    for (const Tabela &t : std::as_const(m_tabelas))
+        for (const QString &a : t.alvos)
+            if (!a.isEmpty() && std::none_of(c.cbegin(), c.cend(), [&a](const Coluna &x) { return x.nome == a; }))
+                c.push_back({a, QVariant(QMetaType::fromType<QString>())});
+    return c;
 }
 
 void ColunasDeTabelas::colunas(const QStringList &colunas)

@@ -62,14 +62,14 @@ private:
     std::unique_ptr<Estado> m_estado;
 };
 
-// Columns a statement leaves empty (a placeholder per column) filled on the
-// reading thread from small tables read once before it runs, in place of a
-// look-up in the engine for every row: each table's statement gives the key
-// and then the values (SELECT ID, CODIGO, DESCRICAO FROM ...); `chave` is the
-// row's column holding the key, `alvos` the row's columns its values go to,
-// in order (an empty name skips a value). A key not found leaves them null,
-// as a sub-select finding nothing. A statement shared by several tables is
-// read once.
+// Columns a statement leaves out filled on the reading thread from small
+// tables read once before it runs, in place of a look-up in the engine for
+// every row: each table's statement gives the key and then the values
+// (SELECT ID, CODIGO, DESCRICAO FROM ...); `chave` is the row's column
+// holding the key, `alvos` the columns its values go to, in order (an empty
+// name skips a value), added to the row as texts (acrescidas) unless the
+// statement has them. A key not found leaves them null, as a sub-select
+// finding nothing. A statement shared by several tables is read once.
 class ColunasDeTabelas : public ComplementoLinhas
 {
 public:
@@ -82,6 +82,7 @@ public:
     explicit ColunasDeTabelas(QList<Tabela> tabelas);
 
     bool ler(const QSqlDatabase &banco, QSqlError &erro) override;
+    QList<Coluna> acrescidas() const override;
     void colunas(const QStringList &colunas) override;
     void completar(std::vector<QVariant> &linhas, size_t inicio, size_t largura) override;
 

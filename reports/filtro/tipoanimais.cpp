@@ -61,9 +61,9 @@ QString JuncoesPais()
 // The register columns of the animal selects; the parents by name or by
 // internal number; with or without the breed. The codes and descriptions of
 // the small tables (ColunasTabelasCadastro): looked up by the engine, row
-// by row, or with `vagas` left empty for the reading to fill from those
-// tables read once (TabelasCadastro), the same rows at a fraction of the
-// engine's work.
+// by row, or with `vagas` left out for the reading to add and fill from
+// those tables read once (TabelasCadastro), the same rows at a fraction of
+// the engine's work.
 QString ColunasCadastro(bool paisPorNome, bool comRaca, bool vagas)
 {
     const QString pai = paisPorNome ? QStringLiteral("nome") : QStringLiteral("cod_animal");
@@ -91,11 +91,13 @@ QString ColunasCadastro(bool paisPorNome, bool comRaca, bool vagas)
     for (const ColunaDeTabela &t : ColunasTabelasCadastro) {
         const QString chave = QLatin1String(t.chave) == QLatin1String("ID_LT_ANIMAL") ? QStringLiteral("FG_ID_LOTE")
                                                                                       : QLatin1String(t.chave);
-        c.replace(QLatin1Char('{') + QLatin1String(t.nome) + QLatin1Char('}'),
-                  (vagas ? QStringLiteral("CAST(NULL AS VARCHAR(100))")
-                         : QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = a.%4)")
-                               .arg(QLatin1String(t.campo), QLatin1String(t.tabela), QLatin1String(t.id), chave))
-                      + QStringLiteral(" AS ") + QLatin1String(t.nome));
+        const QString marca = QLatin1Char('{') + QLatin1String(t.nome) + QLatin1Char('}');
+        if (vagas)
+            c.remove(QStringLiteral(", ") + marca);
+        else
+            c.replace(marca, QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = a.%4) AS %5")
+                                 .arg(QLatin1String(t.campo), QLatin1String(t.tabela), QLatin1String(t.id), chave,
+                                      QLatin1String(t.nome)));
     }
     return c;
 }

@@ -58,8 +58,8 @@ QString TabelaPesagens(bool analitico)
 // previous weighings left out: days between them ('-' for none) and the
 // daily gain (0 for none), truncated to four decimals as the engine
 // divides, the previous weighing chosen as there. The statement reads each animal's weighings up to the period's end through
-// the animal's index as the herd is read in order (an empty GPD, DIAS,
-// CCAT, SITUACAO for the reading to fill); the reading thread, which puts
+// the animal's index as the herd is read in order (GPD, DIAS, CCAT,
+// SITUACAO left for the reading to add and fill); the reading thread, which puts
 // an animal's weighings in date order, carries the previous weighing from
 // one row to the next, leaves out the rows outside the period and the
 // bounds, and fills the category and weighing-state codes from their tables
@@ -74,6 +74,7 @@ public:
         , m_pesoAte(TextoParaReal(f.pesoAte))
         , m_gpdDe(TextoParaReal(f.gpdDe))
         , m_gpdAte(TextoParaReal(f.gpdAte))
+        , m_analitico(analitico)
         , m_codigos(analitico ? QList<ColunasDeTabelas::Tabela>{
                                     {QStringLiteral("SELECT ID_CATEGORIA, CODIGO FROM CATEGORIAS"),
                                      QStringLiteral("CATEGORIA_ANIMAL"), {QStringLiteral("CCAT")}},
@@ -84,6 +85,16 @@ public:
     }
 
     bool ler(const QSqlDatabase &banco, QSqlError &erro) override { return m_codigos.ler(banco, erro); }
+
+    // The gain and the days (of the detailed rows), then the codes.
+    QList<Coluna> acrescidas() const override
+    {
+        if (!m_analitico)
+            return {};
+        return QList<Coluna>{{QStringLiteral("GPD"), QVariant(QMetaType::fromType<double>())},
+                             {QStringLiteral("DIAS"), QVariant(QMetaType::fromType<QString>())}}
+               + m_codigos.acrescidas();
+    }
 
     void colunas(const QStringList &colunas) override
     {
@@ -190,6 +201,7 @@ private:
     QHash<qint64, QString> m_textosDias;
     QDate m_inicio, m_fim;
     double m_pesoDe, m_pesoAte, m_gpdDe, m_gpdAte;
+    bool m_analitico;
     ColunasDeTabelas m_codigos;
     int m_id = -1, m_data = -1, m_peso = -1, m_tipo = -1, m_gpd = -1, m_dias = -1;
     std::vector<int> m_ocultas;
@@ -280,8 +292,6 @@ SqlRelatorio SqlPesagens(const FiltroRelatorio &f, int estilo)
                       "(SELECT CODIGO from SITUACOES_PESAGENS WHERE ID_SITUACAO_PESAGEM = b.fg_id_situacao_pesagem) AS SITUACAO"
                       " FROM animais a");
         leitura << animal + QStringLiteral(
-                       " CAST(NULL AS NUMERIC(18,4)) AS GPD, CAST(NULL AS VARCHAR(11)) AS dias,"
-                       " CAST(NULL AS VARCHAR(100)) AS CCAT, CAST(NULL AS VARCHAR(100)) AS SITUACAO,"
                        " b.tipo_lancamento AS TIPO_LANCAMENTO_PESAGEM, a.fg_id_categoria AS CATEGORIA_ANIMAL,"
                        " b.fg_id_situacao_pesagem AS SITUACAO_PESAGEM FROM animais a");
     } else {
