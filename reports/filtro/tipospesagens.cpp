@@ -343,7 +343,9 @@ SqlRelatorio SqlProducaoLeite(const FiltroRelatorio &f)
 }
 
 // Texts that repeat across many rows (dates of a weighing session, ages,
-// weights, gains) made once and shared by every row that prints them.
+// weights, gains) made once and shared by every row that prints them, kept
+// for good (TextoPermanente): the layout's thread reads them while this
+// one copies and drops them row after row, and neither waits for a count.
 template <typename Chave>
 class TextosRepetidos
 {
@@ -353,7 +355,7 @@ public:
     {
         auto i = m_textos.find(chave);
         if (i == m_textos.end())
-            i = m_textos.insert(chave, fazer());
+            i = m_textos.insert(chave, TextoPermanente(fazer()));
         return i.value();
     }
 

@@ -9,8 +9,9 @@ namespace bovanta {
 namespace {
 
 // What the program keeps at most: the small tables of a farm hold a few
-// thousand texts.
-constexpr qsizetype TextosGuardadosNoMaximo = 65536;
+// thousand texts, its weighings a few tens of thousands of weights and
+// dates (about 40 000 on a herd of 250 000 animals weighed 980 000 times).
+constexpr qsizetype TextosGuardadosNoMaximo = 262144;
 constexpr qsizetype CaracteresGuardadosNoMaximo = 4 * 1024 * 1024;
 
 struct Guardados

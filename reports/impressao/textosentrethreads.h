@@ -8,10 +8,10 @@
 // two weighings), each change moves the count from one core to the other
 // and both wait for it; and a text let go on a thread other than the one
 // that made it is returned to the other's memory under its lock. So:
-//   - texts that repeat from a small set (the codes and descriptions of the
-//     small tables, numbers of days) are kept for the life of the program
-//     and handed out without a count (TextoPermanente): their copies cost
-//     nothing on any thread;
+//   - texts that repeat from a bounded set (the codes and descriptions of
+//     the small tables, dates, weights, numbers of days) are kept for the
+//     life of the program and handed out without a count (TextoPermanente):
+//     their copies cost nothing on any thread;
 //   - a thread that keeps a text another thread made takes its characters
 //     (TextoProprio), unless it is one of those.
 #include <QString>
@@ -21,8 +21,8 @@
 namespace bovanta {
 
 // The text, kept for the life of the program, as a QString without a count
-// of its copies. Beyond a bound on what is kept (a small table's texts are
-// few), an ordinary copy.
+// of its copies. Beyond a bound on what is kept (262 144 texts, 4 million
+// characters), an ordinary copy.
 QString TextoPermanente(QStringView texto);
 
 // Whether copying the text touches no count (kept for good, a literal,
