@@ -2,7 +2,7 @@
 //
 //   filtro_bench <farm database file> [--tipo=KIND] [--estilo=1|2]
 //                [--fazenda=CODE] [--movimento=1|3|4|5|7] [--origem=ID]
-//                [--pdf] [--previa] [--cortes]
+//                [--pdf] [--previa] [--cortes] [--textos=FILE]
 //                [--guardar=FILE] [--sem-piso] [--sem-pdf] [--vezes=N]
 //                [--primeiro=piso|relatorio]
 //
@@ -28,7 +28,10 @@
 //              the last, then "save as PDF" from there, page by page; times
 //              those, the file and the PDF sizes;
 //   --cortes   instead, page by page, how many texts of each element were
-//              cut with "…" to fit (a layout's columns too narrow).
+//              cut with "…" to fit (a layout's columns too narrow);
+//   --textos=FILE  instead, every text of every page into FILE, a line
+//              each (page, element, height on the page, text): the pages
+//              of two builds compared line by line.
 // The floor is the plainest honest read of the same rows and columns in the
 // same order, run directly; its first row is timed too. For "ANIMAIS" (no
 // weight filter) and "PESAGENS" it is written out here: the herd through
@@ -87,7 +90,7 @@ using namespace bovanta::bench;
 
 namespace {
 
-enum class Destino { Modelo, Pdf, Previa, Cortes };
+enum class Destino { Modelo, Pdf, Previa, Cortes, Textos };
 
 // Counts, element by element, the texts the pages print cut with "…".
 struct ContagemCortes : ReceptorPaginas
@@ -107,6 +110,25 @@ struct ContagemCortes : ReceptorPaginas
     }
 };
 
+// Writes every text the pages print, page by page, a line each (the
+// element's name, its place and its text), for two builds' pages compared.
+struct EscritaTextos : ReceptorPaginas
+{
+    QFile arquivo;
+    int paginas = 0;
+    void receber(PaginaImpressa &&pagina, const ModeloPaginas &) override
+    {
+        ++paginas;
+        QByteArray b;
+        for (const FaixaImpressa &f : pagina.faixas)
+            for (const ItemImpresso &i : f.itens)
+                if (i.tipo == Elemento::Texto)
+                    b += QByteArray::number(pagina.numero) + '\t' + i.nome.toUtf8() + '\t'
+                         + QByteArray::number(f.topo + i.area.top(), 'f', 2) + '\t' + i.texto.toUtf8() + '\n';
+        arquivo.write(b);
+    }
+};
+
 // Stands in for the preview: lays the report's pages out whole and keeps
 // their count, or writes them into a PDF page by page, or keeps them as the
 // preview does and saves its PDF from them. The time is taken when the
@@ -116,6 +138,7 @@ struct Captura : Visualizador
     Destino destino = Destino::Modelo;
     int paginas = 0;
     QString pdf;
+    QString textos; // --textos=FILE
     qint64 bytesPdf = 0, bytesPaginas = 0;
     QElapsedTimer relogio; // started at F1
     double entregue = 0;   // ms from F1 to the pages handed over
@@ -144,6 +167,16 @@ struct Captura : Visualizador
             for (auto it = contagem.cortes.cbegin(); it != contagem.cortes.cend(); ++it)
                 std::printf("cut: %s %d times, first \"%s\"\n", qPrintable(it.key()), it->first,
                             qPrintable(it->second));
+            return;
+        }
+        case Destino::Textos: {
+            EscritaTextos escrita;
+            escrita.arquivo.setFileName(textos);
+            if (!escrita.arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                falhar(escrita.arquivo.errorString());
+            MontarPaginas(layout, dados, escrita);
+            entregue = msDesde(relogio);
+            paginas = escrita.paginas;
             return;
         }
         case Destino::Pdf:
@@ -582,6 +615,8 @@ int main(int argc, char **argv)
             destino = Destino::Previa;
         else if (a == QLatin1String("--cortes"))
             destino = Destino::Cortes;
+        else if (a.startsWith(QLatin1String("--textos=")))
+            destino = Destino::Textos;
     }
     Pais = QStringLiteral("br");
     TipoListagem = tipo;
@@ -592,6 +627,7 @@ int main(int argc, char **argv)
     QTemporaryDir pasta;
     captura->pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
     captura->pdfDaPreviaPedido = !args.tem("--sem-pdf");
+    captura->textos = args.texto("--textos=");
     InstalarVisualizador(captura);
     TfmLSTANI janela(QStringLiteral("cnBD"));
     janela.perguntas = Perguntas(estilo, movimento, args.numero("--origem=", 0));

@@ -365,94 +365,6 @@ private:
 
 namespace {
 
-// The analytic grid's rows made one row of the statement at a time: the
-// weighing row (gdANIMAL) and, for an animal not seen before, its row of
-// gd1; counts the animals into e.totalAnimais.
-class CopiaPesagensAnalitico
-{
-public:
-    bool porManejo() const { return m_e.filtro.porManejo; }
-
-    CopiaPesagensAnalitico(const LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje)
-        : m_e(e)
-        , m_hoje(hoje)
-    {
-        const auto c = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
-        id = c("ID_ANIMAL"), cod = c("COD_ANIMAL"), nome = c("NOME"), nasc = c("DATA_NASCIMENTO"), ccat = c("CCAT"),
-        sisbov = c("CODSISBOV"), sexo = c("SEXO"), data = c("DATA"), peso = c("PESO"), situacao = c("SITUACAO"),
-        dias = c("DIAS"), gpd = c("GPD");
-    }
-
-    // The weighing row of the statement's current row; `animal` gets the
-    // animal's gd1 row when it is the first row of an animal not seen before.
-    QStringList linha(const LeituraRelatorio &q, std::optional<QStringList> &animal)
-    {
-        QStringList l = LinhaGradeVazia(ColunasGradePesagens);
-        const QString idAnimal = q.valor(id).toString();
-        // The texts of the reading thread: copies of this thread's own.
-        const auto texto = [&q](int c) { return TextoProprio(q.valor(c)); };
-        const QDate nascimento = q.valor(nasc).toDate();
-        const bool mesmoAnimal = !m_anterior.isEmpty() && m_anterior[0] == idAnimal;
-        if (mesmoAnimal) {
-            for (int k : {0, 1, 2, 3, 4, 5, 6})
-                l[k] = m_anterior[k];
-        } else {
-            l[0] = idAnimal;
-            l[1] = texto(cod);
-            l[2] = texto(nome);
-            l[3] = TextoDataGrade(nascimento);
-            l[4] = texto(ccat);
-            l[5] = texto(sisbov);
-            l[6] = texto(sexo);
-        }
-        animal.reset();
-        if (!mesmoAnimal && !m_animais.contains(idAnimal)) {
-            m_animais.insert(idAnimal);
-            QStringList a = LinhaGradeVazia(ColunasGradeAnimais);
-            a[0] = idAnimal;
-            a[1] = m_e.filtro.porManejo ? l[2] : l[1];
-            a[2] = l[4];
-            a[3] = l[3];
-            a[5] = l[6];
-            if (nascimento.isValid())
-                a[6] = m_idadesHoje.texto(nascimento.daysTo(m_hoje),
-                                          [&] { return IdadeAte(m_hoje, nascimento).remove(QLatin1Char(' ')); });
-            animal = std::move(a);
-            ++m_e.totalAnimais;
-        }
-        const QDate dataPesagem = q.valor(data).toDate();
-        l[7] = m_datas.texto(dataPesagem, [&] { return TextoDataGrade(dataPesagem); });
-        const QVariant &vPeso = q.valor(peso);
-        if (!vPeso.isNull())
-            l[8] = m_pesos.texto(vPeso.toDouble(), [&] { return TextoPeso(vPeso); });
-        l[10] = texto(situacao);
-        l[11] = texto(dias);
-        const QVariant &ganho = q.valor(gpd);
-        if (!ganho.isNull()) {
-            const double v = ganho.toDouble();
-            l[13] = m_ganhos.texto(v, [v] { return FormatarReal(v, 2); });
-        }
-        if (nascimento.isValid() && dataPesagem.isValid())
-            l[14] = m_idades.texto(nascimento.daysTo(dataPesagem), [&] { return IdadeAte(dataPesagem, nascimento); });
-        m_anterior = l;
-        return l;
-    }
-
-private:
-    ExecucaoRelatorio &m_e;
-    QDate m_hoje;
-    int id, cod, nome, nasc, ccat, sisbov, sexo, data, peso, situacao, dias, gpd;
-    TextosRepetidos<QDate> m_datas;
-    TextosRepetidos<qint64> m_idades, m_idadesHoje;
-    TextosRepetidos<double> m_pesos, m_ganhos;
-    QSet<QString> m_animais;
-    QStringList m_anterior; // the previous row: its animal fields are shared
-};
-
-} // namespace
-
-namespace {
-
 // The summary grid's rows made one row of the statement at a time: a blank
 // row when the animal changes, then the record's row; counts the animals
 // into e.totalAnimais and adds to PesoTotalRelatorio each animal's last
@@ -647,21 +559,27 @@ void AgruparPesagensAnimal(GradeTexto &g)
 
 QString MediaGanhos::fecharBloco(const GradeTexto &g, int de, int ate)
 {
+    return fechar(de, ate, [&g](int k, int coluna) { return g[k].value(coluna); });
+}
+
+template <typename Texto>
+QString MediaGanhos::fechar(int de, int ate, Texto texto)
+{
     // The first weight and date come from the block's first row whose weight
     // converts (and is not 0), the last ones from its last row with a daily
     // gain whose value converts. Only those rows are read as numbers and dates.
     double pesoInicial = 0, pesoFinal = 0;
     QDate dataInicial, dataFinal;
     for (int k = de; k < ate && pesoInicial == 0; ++k) {
-        LerNumeroGrade(g[k].value(8), pesoInicial);
-        LerDataGrade(g[k].value(7), dataInicial);
+        LerNumeroGrade(texto(k, 8), pesoInicial);
+        LerDataGrade(texto(k, 7), dataInicial);
     }
     bool temPeso = false, temData = false;
     for (int k = ate - 1; k >= de && !(temPeso && temData); --k) {
-        if (g[k].value(13).isEmpty())
+        if (texto(k, 13).isEmpty())
             continue;
-        temPeso = temPeso || LerNumeroGrade(g[k].value(8), pesoFinal);
-        temData = temData || LerDataGrade(g[k].value(7), dataFinal);
+        temPeso = temPeso || LerNumeroGrade(texto(k, 8), pesoFinal);
+        temData = temData || LerDataGrade(texto(k, 7), dataFinal);
     }
     PesoTotalRelatorio += pesoFinal != 0 ? pesoFinal : pesoInicial;
     if (!dataInicial.isValid() || !dataFinal.isValid() || dataFinal <= dataInicial)
@@ -686,78 +604,115 @@ const QStringList ColunasRegistrosPesagens = {
     QStringLiteral("DATA"),      QStringLiteral("PESO"),       QStringLiteral("SITUACAO"), QStringLiteral("DIAS"),
     QStringLiteral("GPD"),       QStringLiteral("SEPARADOR"),  QStringLiteral("ID"),  QStringLiteral("PRIMEIRA")};
 
-// What the analytic preview prints of a row of gdANIMAL: the animal's fields
-// (from `primeira`, the block's first row) on every record, PRIMEIRA 1 on
-// the line that shows them (`doAnimal`: the animal's first line, when its
-// gd1 row was made).
-QVariantList RegistroPesagem(const QStringList &p, const QStringList &primeira, bool doAnimal, bool porManejo)
-{
-    // An animal's closing line: no weight, a gain.
-    const bool separador = (p.size() <= 8 || p.at(8).isEmpty()) && p.size() > 13 && !p.at(13).isEmpty();
-    return {primeira.value(porManejo ? 2 : 1),
-            primeira.value(3),
-            primeira.value(6),
-            p.value(14),
-            p.value(7),
-            p.value(8),
-            separador ? QString() : p.value(10),
-            separador ? QStringLiteral("G.P.M.:") : p.value(11),
-            p.value(13),
-            separador ? QStringLiteral("S") : QString(),
-            p.value(0),
-            doAnimal ? 1 : 0};
-}
-
 // The analytic records made one animal at a time from the rows as they are
-// read: the animal's weighing rows, then its closing line.
+// read: the animal's weighing rows, then its closing line (its gain per
+// day from its first weight to its last, counted into the average). Each
+// row gives the grid's texts of a weighing (date, weight, age at it, the
+// weighing's state, the days since the one before and the gain), the
+// animal's own texts made once for all its rows; those that repeat across
+// the herd (dates, weights, ages, gains) made once and kept for good. An
+// animal not seen before is counted into e.totalAnimais and names itself on
+// its first line.
 class PesagensEmLeitura
 {
 public:
-    PesagensEmLeitura(LeituraRelatorio &q, ExecucaoRelatorio &e, const QDate &hoje)
+    PesagensEmLeitura(LeituraRelatorio &q, ExecucaoRelatorio &e)
         : m_q(q)
-        , m_copia(q, e, hoje)
+        , m_e(e)
     {
+        const auto c = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
+        id = c("ID_ANIMAL"), rotulo = c(e.filtro.porManejo ? "NOME" : "COD_ANIMAL"), nasc = c("DATA_NASCIMENTO"),
+        sexo = c("SEXO"), data = c("DATA"), peso = c("PESO"), situacao = c("SITUACAO"), dias = c("DIAS"),
+        gpd = c("GPD");
     }
 
     bool produzir(FonteEmLeitura &f)
     {
-        GradeTexto bloco;
-        std::optional<QStringList> animal;
-        if (m_pendente) {
-            bloco << std::move(m_pendente->first);
-            animal = std::move(m_pendente->second);
-            m_pendente.reset();
-        }
-        while (m_q.proxima()) {
-            std::optional<QStringList> novo;
-            QStringList l = m_copia.linha(m_q, novo);
-            if (!bloco.isEmpty() && l.at(0) != bloco.first().at(0)) {
-                m_pendente.emplace(std::move(l), std::move(novo));
-                break;
-            }
-            if (bloco.isEmpty())
-                animal = std::move(novo);
-            bloco << std::move(l);
-        }
-        if (bloco.isEmpty())
+        if (!m_temLinha)
+            m_temLinha = m_q.proxima();
+        if (!m_temLinha)
             return false;
-        QStringList separador = LinhaGradeVazia(ColunasGradePesagens);
-        separador[0] = bloco.first().at(0);
-        separador[13] = media.fecharBloco(bloco, 0, int(bloco.size()));
-        const bool porManejo = m_copia.porManejo();
-        for (int k = 0; k < int(bloco.size()); ++k)
-            f.adicionar(RegistroPesagem(bloco.at(k), bloco.first(), k == 0 && animal, porManejo));
-        f.adicionar(RegistroPesagem(separador, bloco.first(), false, porManejo));
+        // The texts of the reading thread: copies of this thread's own.
+        const auto texto = [this](int c) { return TextoProprio(m_q.valor(c)); };
+        const QVariant animal = m_q.valor(id);
+        const QString textoAnimal = animal.toString();
+        const QString nome = texto(rotulo);
+        const QDate nascimento = m_q.valor(nasc).toDate();
+        const QString textoNascimento = m_datas.texto(nascimento, [&] { return TextoDataGrade(nascimento); });
+        const QString textoSexo = texto(sexo);
+        bool novo = false;
+        if (!m_animais.contains(textoAnimal)) {
+            m_animais.insert(textoAnimal);
+            ++m_e.totalAnimais;
+            novo = true;
+        }
+        m_linhas.clear();
+        do {
+            Linha l;
+            const QDate dataPesagem = m_q.valor(data).toDate();
+            l.data = m_datas.texto(dataPesagem, [&] { return TextoDataGrade(dataPesagem); });
+            if (const QVariant &v = m_q.valor(peso); !v.isNull())
+                l.peso = m_pesos.texto(v.toDouble(), [&v] { return TextoPeso(v); });
+            l.situacao = texto(situacao);
+            l.dias = texto(dias);
+            if (const QVariant &v = m_q.valor(gpd); !v.isNull()) {
+                const double ganho = v.toDouble();
+                l.ganho = m_ganhos.texto(ganho, [ganho] { return FormatarReal(ganho, 2); });
+            }
+            if (nascimento.isValid() && dataPesagem.isValid())
+                l.idade = m_idades.texto(nascimento.daysTo(dataPesagem),
+                                         [&] { return IdadeAte(dataPesagem, nascimento); });
+            m_linhas.push_back(std::move(l));
+            m_temLinha = m_q.proxima();
+        } while (m_temLinha && m_q.valor(id) == animal);
+        const int n = int(m_linhas.size());
+        const QString ganho = media.fechar(0, n, [this](int k, int coluna) -> const QString & {
+            const Linha &l = m_linhas[size_t(k)];
+            return coluna == 8 ? l.peso : coluna == 7 ? l.data : l.ganho;
+        });
+        // What the preview prints of a line: the animal's texts on every
+        // line, PRIMEIRA 1 on the one that shows them; ID, the animal's.
+        const auto registro = [&](const Linha &l, bool primeira) {
+            // The closing line: no weight, a gain.
+            const bool separador = l.peso.isEmpty() && !l.ganho.isEmpty();
+            return QVariantList{nome,
+                                textoNascimento,
+                                textoSexo,
+                                l.idade,
+                                l.data,
+                                l.peso,
+                                separador ? QString() : l.situacao,
+                                separador ? QStringLiteral("G.P.M.:") : l.dias,
+                                l.ganho,
+                                separador ? QStringLiteral("S") : QString(),
+                                animal,
+                                primeira ? 1 : 0};
+        };
+        for (int k = 0; k < n; ++k)
+            f.adicionar(registro(m_linhas[size_t(k)], k == 0 && novo));
+        Linha fechamento;
+        fechamento.ganho = ganho;
+        f.adicionar(registro(fechamento, false));
         return true;
     }
 
     MediaGanhos media;
 
 private:
+    struct Linha
+    {
+        QString idade, data, peso, situacao, dias, ganho;
+    };
+
     LeituraRelatorio &m_q;
-    CopiaPesagensAnalitico m_copia;
-    // The first row of the next animal, read already, with its gd1 row.
-    std::optional<std::pair<QStringList, std::optional<QStringList>>> m_pendente;
+    ExecucaoRelatorio &m_e;
+    int id, rotulo, nasc, sexo, data, peso, situacao, dias, gpd;
+    TextosRepetidos<QDate> m_datas;
+    TextosRepetidos<qint64> m_idades;
+    TextosRepetidos<double> m_pesos, m_ganhos;
+    QSet<QString> m_animais;
+    std::vector<Linha> m_linhas; // the animal's lines, its room kept
+    bool m_temLinha = false;     // the reading is on a row not made yet (the next animal's first)
 };
 
 } // namespace
@@ -960,7 +915,7 @@ FimRelatorio TipoPesagens::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio 
     if (e.estilo != 1)
         return EntregarResumoLendo(e, linhas, false);
     PesoTotalRelatorio = 0;
-    PesagensEmLeitura pesagens(linhas, e, QDate::currentDate());
+    PesagensEmLeitura pesagens(linhas, e);
     // The records are made on a thread of their own while the pages are laid out.
     const FonteEmLeitura registros(
         ColunasRegistrosPesagens, [&pesagens](FonteEmLeitura &f) { return pesagens.produzir(f); }, true);

@@ -57,6 +57,10 @@ struct MediaGanhos
     // (empty when it has none), counted into the average; adds the animal's
     // last weight (its first when it has no last) to PesoTotalRelatorio.
     QString fecharBloco(const GradeTexto &grade, int de, int ate);
+    // The same of rows given by texto(row, column): the weight (8), the
+    // date (7) and the gain (13) of the grid's row.
+    template <typename Texto>
+    QString fechar(int de, int ate, Texto texto);
     // The average gain ("#,##0.00"), empty when no animal has one.
     QString texto() const;
 };

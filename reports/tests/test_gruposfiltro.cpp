@@ -405,11 +405,18 @@ TEST_F(GruposFiltro, EveryKindsStatementHasItsParametersAndRunsAlikeBothWays)
             ASSERT_TRUE(AbrirListaRelatorio(inteiro, sql)) << inteiro.ultimoErro().text().toStdString();
             LeituraRelatorio paralelo(conexao());
             ASSERT_TRUE(paralelo.abrir(sql)) << paralelo.erro().text().toStdString();
+            // Column by column by name: the reading may carry its columns in
+            // another order (those it fills come after the statement's own).
+            std::vector<int> noParalelo;
+            for (const QString &coluna : inteiro.colunas()) {
+                noParalelo.push_back(paralelo.indiceColuna(coluna));
+                EXPECT_GE(noParalelo.back(), 0) << coluna.toStdString();
+            }
             int linhas = 0;
             bool iguais = true;
             while (paralelo.proxima()) {
                 for (int c = 0; c < inteiro.colunas().size() && linhas < inteiro.quantidadeCarregada(); ++c)
-                    iguais = iguais && paralelo.valor(c) == inteiro.valorEm(linhas, c);
+                    iguais = iguais && paralelo.valor(noParalelo[size_t(c)]) == inteiro.valorEm(linhas, c);
                 ++linhas;
             }
             EXPECT_EQ(linhas, inteiro.quantidadeCarregada());
