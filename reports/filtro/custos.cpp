@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace bovanta {
@@ -242,7 +243,7 @@ bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
     return ok;
 }
 
-bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto)
+bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto, bool *aParte)
 {
     m_linhas = nullptr;
     m_lidos.clear();
@@ -255,7 +256,10 @@ bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<vo
     // on its connection, after `enquanto`.
     const bool curta = !Transacao::emTransacao(m_conexao);
     const QString outra = QStringLiteral("bovanta-custos-%1").arg(quintptr(this), 0, 16);
-    if (!curta || !ComoConectado(BancoDaConexao(m_conexao)).abrir(outra)) {
+    const bool propria = curta && ComoConectado(BancoDaConexao(m_conexao)).abrir(outra);
+    if (aParte)
+        *aParte = propria;
+    if (!propria) {
         if (enquanto)
             enquanto();
         ExecutarEmEspera(m_conexao, [&] { ok = lerLote(m_conexao, {}, {}, curta, lidas, false); }, &lidas);
@@ -456,18 +460,69 @@ TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<Cu
 
 LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas)
 {
+    const int animal = linhas.indiceColuna(QStringLiteral("ANIMAL"));
+    int i = 0;
+    return TfmPCustos(e, LarguraAnimalCustos(e, [&](QString &texto) {
+                          if (animal < 0 || i >= linhas.quantidade())
+                              return false;
+                          texto = linhas.valor(i++, animal).toString();
+                          return true;
+                      }));
+}
+
+namespace {
+
+LayoutRelatorio MolduraCustos(const ExecucaoRelatorio &e)
+{
     LayoutRelatorio l;
     l.titulo = TextoIdioma(864);
     AplicarMoldura(l, {TextoIdioma(864), {}, e.nomeFazenda});
-    // The widest animal printed, in the rows' font, with the columns' gap.
-    const MedidorTexto &medidor = MedidorTexto::de(l.fonte);
-    const int animal = linhas.indiceColuna(QStringLiteral("ANIMAL"));
-    double larguraAnimal = 0;
-    for (int i = 0; animal >= 0 && i < linhas.quantidade(); ++i)
-        larguraAnimal = qMax(larguraAnimal, medidor.largura(linhas.valor(i, animal).toString()));
-    constexpr double LarguraValor = 28, MenorValor = 20, Espaco = 1.5;
-    const double livre = l.larguraUtil() - 5 * LarguraValor;
-    const double precisa = qMin(std::ceil((larguraAnimal + Espaco) * 2) / 2, l.larguraUtil() - 5 * MenorValor);
+    return l;
+}
+
+} // namespace
+
+double LarguraAnimalCustos(const ExecucaoRelatorio &e, const std::function<bool(QString &)> &proximo)
+{
+    // The widest animal printed, in the rows' font.
+    const MedidorTexto medidor(MolduraCustos(e).fonte);
+    double largura = 0;
+    for (QString texto; proximo(texto);)
+        largura = qMax(largura, medidor.largura(texto));
+    return largura;
+}
+
+namespace {
+
+constexpr double LarguraValor = 28, MenorValor = 20, Espaco = 1.5;
+
+// What the animal's column needs for the widest animal printed (with the
+// columns' gap), and what the amounts at their own width leave it: the
+// column takes what it needs only when that is more.
+std::pair<double, double> PrecisaELivre(const LayoutRelatorio &l, double larguraAnimal)
+{
+    return {qMin(std::ceil((larguraAnimal + Espaco) * 2) / 2, l.larguraUtil() - 5 * MenorValor),
+            l.larguraUtil() - 5 * LarguraValor};
+}
+
+} // namespace
+
+std::optional<double> LarguraAnimalLimite(const ExecucaoRelatorio &e, int caracteres)
+{
+    const LayoutRelatorio l = MolduraCustos(e);
+    const MedidorTexto medidor(l.fonte);
+    double maior = 0;
+    for (char16_t c = 0; c < 128; ++c)
+        maior = qMax(maior, medidor.largura(QString(QChar(c))));
+    const double limite = maior * qMax(caracteres, 0);
+    const auto [precisa, livre] = PrecisaELivre(l, limite);
+    return precisa > livre ? std::nullopt : std::optional(limite);
+}
+
+LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, double larguraAnimal)
+{
+    LayoutRelatorio l = MolduraCustos(e);
+    const auto [precisa, livre] = PrecisaELivre(l, larguraAnimal);
     std::vector<Coluna> colunas{{QStringLiteral("ANIMAL"), TextoIdioma(173), precisa > livre ? precisa : 0}};
     const int titulos[] = {144, 865, 866, 849, 656};
     for (int i = 0; i < 5; ++i)
@@ -487,6 +542,74 @@ LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas)
                     CampoTotal(coluna, [](double v) { return FormatarReal(v, 2, true); }), 1, 5, true);
     }
     return l;
+}
+
+FimRelatorio ImprimirCustosLendo(ExecucaoRelatorio &e, const QStringList &colunas,
+                                 const std::function<bool(QVariantList &)> &proxima,
+                                 const std::function<QSqlError(const QString &, double &)> &larguraAnimal)
+{
+    TabelaDados primeiras(colunas);
+    const auto lerMais = [&] {
+        QVariantList l;
+        if (!proxima(l))
+            return false;
+        primeiras.adicionar(l);
+        return true;
+    };
+    while (primeiras.quantidade() <= CustosAnimais::LimitePorChave && lerMais()) {
+    }
+    // Few animals (asked for by key), or a user action's transaction (the
+    // costs are read on its connection, after every row): all rows first.
+    if (primeiras.quantidade() <= CustosAnimais::LimitePorChave || Transacao::emTransacao(e.conexao)
+        || primeiras.indiceColuna(QStringLiteral("FG_ID_FAZENDA")) < 0)
+        return ImprimirCustos(e, primeiras, lerMais);
+    // The rows read so far, then the rest as they are laid out.
+    int dadas = 0;
+    FonteEmLeitura animais(colunas, [&](FonteEmLeitura &f) {
+        QVariantList l;
+        if (dadas < primeiras.quantidade()) {
+            for (int c = 0; c < colunas.size(); ++c)
+                l << primeiras.valor(dadas, c);
+            ++dadas;
+        } else if (!proxima(l)) {
+            return false;
+        }
+        f.adicionar(std::move(l));
+        return true;
+    });
+    CustosAnimais custos(e.conexao);
+    std::optional<double> largura;
+    QSqlError erroLargura;
+    bool aParte = false;
+    const bool lidos = custos.lerFazenda(animais, [&] {
+        // Meanwhile the widest animal, on a connection of its own too.
+        const QString nome = QStringLiteral("bovanta-custos-largura-%1").arg(quintptr(&custos), 0, 16);
+        if (aParte && ComoConectado(BancoDaConexao(e.conexao)).abrir(nome)) {
+            const std::unique_ptr<const QString, void (*)(const QString *)> fechar(&nome, [](const QString *n) {
+                QSqlDatabase::database(*n, false).close();
+                QSqlDatabase::removeDatabase(*n);
+            });
+            ExecutarEmEspera(nome, [&] {
+                double l = 0;
+                erroLargura = larguraAnimal(nome, l);
+                if (!erroLargura.isValid())
+                    largura = l;
+            });
+            if (erroLargura.isValid() || largura)
+                return;
+        }
+        // Without it (or without a connection of the costs' own, which then
+        // read on the report's): every row now, the width from them.
+        animais.temLinha(std::numeric_limits<int>::max());
+    }, &aParte);
+    if (!lidos || erroLargura.isValid()) {
+        TratarErroBD(lidos ? erroLargura : custos.erro());
+        return FimRelatorio::Erro;
+    }
+    const LinhasCusto linhas(animais, [&custos](int i) { return custos.custosDaLinha(i); }, e.filtro.porManejo);
+    VisualizarRelatorio(largura ? TfmPCustos(e, *largura) : TfmPCustos(e, linhas), linhas, e.janela);
+    e.totalAnimais = linhas.quantidade();
+    return FimRelatorio::Entregue;
 }
 
 FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais, const std::function<bool()> &lerMais)

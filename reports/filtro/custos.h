@@ -122,7 +122,9 @@ public:
     // `enquanto`. False, with erro(), on a database error; after a Cancel
     // their statement is stopped and RelatorioCancelado thrown (also one
     // thrown by `enquanto`, once their thread has ended).
-    bool lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto);
+    // *aParte, when asked, tells `enquanto` (set before it runs) whether the
+    // costs are read on a connection of their own.
+    bool lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto, bool *aParte = nullptr);
     // After ler(): an animal's costs (all 0 for one not read).
     CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
     // After lerFazenda(): the costs of the animal of row `linha` of
@@ -191,6 +193,11 @@ public:
     int quantidade() const override { return m_animais.quantidade(); }
     int indiceColuna(const QString &nome) const override;
     QVariant valor(int linha, int coluna) const override;
+    // Rows read while they are laid out: as the animals' rows are.
+    bool temLinha(int linha) const override { return m_animais.temLinha(linha); }
+    void dispensarAntes(int linha) const override { m_animais.dispensarAntes(linha); }
+    bool relivel() const override { return m_animais.relivel(); }
+    void interromper() const override { m_animais.interromper(); }
     QVariantList linha(int i) const;
 
 private:
@@ -217,6 +224,16 @@ TabelaDados LinhasCustoAnimais(const FonteDados &animais, const std::function<Cu
 // management name of 30 characters prints whole); the amounts keep 28 mm
 // each while that leaves the animal enough, else share what it leaves.
 LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas);
+// The same with the widest ANIMAL's width (mm) known beforehand.
+LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, double larguraAnimal);
+// The widest of the texts `proximo` gives (false after the last), in the
+// font of the cost report's rows, measured with a measurer of the caller's own.
+double LarguraAnimalCustos(const ExecucaoRelatorio &e, const std::function<bool(QString &)> &proximo);
+// When no animal's text of up to `caracteres` characters, all of them in
+// ASCII, can be wide enough to widen the animal's column: a width to lay
+// the report out with (the widest such text could have), the layout the
+// same as the widest animal's. None when one could be.
+std::optional<double> LarguraAnimalLimite(const ExecucaoRelatorio &e, int caracteres);
 
 // The kind's rows to the preview with their costs (CustosAnimais): up to
 // LimitePorChave animals read by key on the run's connection, past them
@@ -226,5 +243,16 @@ LayoutRelatorio TfmPCustos(const ExecucaoRelatorio &e, const FonteDados &linhas)
 // for by key are then read while the costs are. Vazio when there is no
 // row, Erro (shown) on a database error.
 FimRelatorio ImprimirCustos(ExecucaoRelatorio &e, const FonteDados &animais, const std::function<bool()> &lerMais = {});
+
+// The same from rows read one at a time (`proxima` gives the next, false
+// after the last). Past the animals asked for by key, on a connection of
+// their own, the first page waits for the whole farm's costs and for the
+// widest ANIMAL (`larguraAnimal`, meanwhile on a third connection: the
+// kind's rows read in storage order, measured with LarguraAnimalCustos),
+// not for every row: the rest are read as the pages are laid out. Inside a
+// user action's transaction, or without other connections, as ImprimirCustos.
+FimRelatorio ImprimirCustosLendo(ExecucaoRelatorio &e, const QStringList &colunas,
+                                 const std::function<bool(QVariantList &)> &proxima,
+                                 const std::function<QSqlError(const QString &conexao, double &larguraAnimal)> &larguraAnimal);
 
 } // namespace bovanta

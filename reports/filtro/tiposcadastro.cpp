@@ -10,7 +10,13 @@
 #include "core/base/conversoes.h"
 #include "core/base/textos.h"
 #include "core/base/variaveis.h"
+#include "core/dados/conexao.h"
 #include "core/dados/consulta.h"
+#include "core/dados/errobd.h"
+#include "core/dados/motorbd.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace bovanta {
 
@@ -155,13 +161,62 @@ FimRelatorio EntregarCustos(ExecucaoRelatorio &e, LeituraRelatorio &q)
                               QStringLiteral("FG_ID_FAZENDA"), QStringLiteral("DATA_ENTRADA"),
                               QStringLiteral("DATA_NASCIMENTO")};
     const QList<int> indices = IndicesLidos(q, colunas);
-    TabelaDados linhas(colunas);
-    return ImprimirCustos(e, linhas, [&] {
-        if (!q.proxima())
-            return false;
-        linhas.adicionar(ValoresLidos(q, indices));
-        return true;
-    });
+    return ImprimirCustosLendo(
+        e, colunas,
+        [&](QVariantList &linha) {
+            if (!q.proxima())
+                return false;
+            linha = ValoresLidos(q, indices);
+            return true;
+        },
+        // The widest animal: from the longest of the kind's animals when
+        // they are all in ASCII and none that long could widen the column
+        // (one row from the engine); otherwise every one measured, the
+        // kind's rows read again in storage order (no order to follow).
+        [&e](const QString &conexao, double &largura) -> QSqlError {
+            const SqlRelatorio sql = SqlCustos(e.filtro);
+            QStringList linhas;
+            for (const QString &l : sql.linhas)
+                if (!l.trimmed().startsWith(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
+                    linhas << l;
+            const QString animais = linhas.join(QLatin1Char('\n'));
+            const QString coluna = e.filtro.porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL");
+            const LeituraCurta curta;
+            QSqlQuery consulta(BancoDaConexao(conexao));
+            consulta.setForwardOnly(true);
+            const auto executar = [&](const QString &texto) {
+                LimparCodigosMotor();
+                if (!consulta.prepare(texto))
+                    return false;
+                for (const QString &nome : Consulta::nomesParametros(texto))
+                    consulta.bindValue(QLatin1Char(':') + nome, sql.parametro(nome));
+                return consulta.exec();
+            };
+            if (!executar(QStringLiteral("SELECT MAX(CHAR_LENGTH(X.%1)), MAX(OCTET_LENGTH(X.%1) - CHAR_LENGTH(X.%1)) "
+                                         "FROM (%2) X")
+                              .arg(coluna, animais)))
+                return ComCodigosMotor(consulta.lastError());
+            if (!consulta.next())
+                return ComCodigosMotor(consulta.lastError());
+            const bool ascii = consulta.value(1).isNull() || consulta.value(1).toLongLong() == 0;
+            if (const std::optional<double> limite = LarguraAnimalLimite(e, consulta.value(0).toInt()); ascii && limite) {
+                largura = *limite;
+                return {};
+            }
+            if (!executar(animais))
+                return ComCodigosMotor(consulta.lastError());
+            int c = -1;
+            for (int i = 0; i < consulta.record().count() && c < 0; ++i)
+                if (consulta.record().fieldName(i).trimmed().compare(coluna, Qt::CaseInsensitive) == 0)
+                    c = i;
+            largura = LarguraAnimalCustos(e, [&](QString &t) {
+                if (c < 0 || !consulta.next())
+                    return false;
+                t = consulta.value(c).toString();
+                return true;
+            });
+            return consulta.lastError().isValid() ? ComCodigosMotor(consulta.lastError()) : QSqlError();
+        });
 }
 
 } // namespace bovanta

@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace bovanta;
@@ -343,11 +344,15 @@ TEST_F(EsperaRelatorios, CancelPressedWhileTheCostsAreReadStopsTheirStatementAnd
 struct PreviaAvisada : Visualizador
 {
     std::function<void()> aoMontar;
+    std::function<void(const LayoutRelatorio &, const FonteDados &)> aoMontarCom;
     std::vector<ModeloPaginas> modelos;
     void mostrar(const ModeloPaginas &modelo, QWidget *) override { modelos.push_back(modelo); }
     void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *pai) override
     {
-        aoMontar();
+        if (aoMontar)
+            aoMontar();
+        if (aoMontarCom)
+            aoMontarCom(layout, dados);
         Visualizador::mostrarRelatorio(layout, dados, pai);
     }
 };
@@ -403,6 +408,78 @@ TEST_F(EsperaRelatorios, CostReportLeavesTheWindowAnsweringWhileItTakesItsRows)
     EXPECT_EQ(TextosDe(previa->modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbVARIAVEL")).size(), animais);
     EXPECT_TRUE(segurada);
     EXPECT_GE(vezes, 3) << "the window's thread took the rows without answering";
+}
+
+// F1 on the cost report of a farm of more animals than are asked for by
+// key: the first page is laid out before the rows are all read (the rest
+// come as the pages are), with the animal's column as wide as all the rows
+// read first would make it: from the longest animal when every animal is in
+// ASCII and none that long could widen it, otherwise every animal measured
+// (a long management name widens it; an accented short one does not).
+TEST_F(EsperaRelatorios, CostReportOfManyAnimalsLaysItsFirstPageOutWithTheColumnAllRowsGive)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool porManejo;
+        const char *outro; // one animal's management name among short ones
+    };
+    const Caso casos[] = {
+        {"internal numbers", false, "WAGNER MOURA DA MATA WOLF 0001"},
+        {"a long management name", true, "WAGNER MOURA DA MATA WOLF 0001"},
+        {"an accented short management name", true, "JOÃO"},
+    };
+    const int animais = CustosAnimais::LimitePorChave + 500;
+    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN"
+                            " INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA)"
+                            " VALUES (:I, 'C' || :I, :I, 'F', 1); I = I + 1; END END")
+                 .arg(animais));
+    TipoListagem = QStringLiteral("Custos");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar("UPDATE ANIMAIS SET NOME = ? WHERE ID_ANIMAL = 77", {QString::fromUtf8(c.outro)});
+        int lidasAoMontar = -1;
+        std::optional<QRectF> coluna; // lbANIMAL of the detail band
+        const auto previa = std::make_shared<PreviaAvisada>();
+        previa->aoMontarCom = [&](const LayoutRelatorio &l, const FonteDados &dados) {
+            lidasAoMontar = dados.quantidade();
+            for (const Faixa &f : l.faixas)
+                for (const Elemento &el : f.elementos)
+                    if (f.tipo == TipoFaixa::Detalhe && el.nome == QLatin1String("lbANIMAL"))
+                        coluna = el.area;
+        };
+        const std::shared_ptr<Visualizador> anterior = InstalarVisualizador(previa);
+        TfmLSTANI j(bd.nomeConexao());
+        j.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+        if (j.ckMAN->isChecked() != c.porManejo)
+            QTest::mouseClick(j.ckMAN, Qt::LeftButton, {}, QPoint(5, j.ckMAN->height() / 2));
+        QTest::keyClick(&j, Qt::Key_F1);
+        InstalarVisualizador(anterior);
+        ASSERT_EQ(previa->modelos.size(), 1u);
+        EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+        const QStringList impressos = TextosDe(previa->modelos[0], TipoFaixa::Detalhe, QStringLiteral("lbANIMAL"));
+        EXPECT_EQ(impressos.size(), animais);
+        EXPECT_LT(lidasAoMontar, animais) << "every row was read before the first page";
+        // The column the rows read whole give.
+        TabelaDados todas({QStringLiteral("ANIMAL")});
+        QSqlQuery q(bd.banco());
+        ASSERT_TRUE(q.exec(c.porManejo ? "SELECT NOME FROM ANIMAIS" : "SELECT COD_ANIMAL FROM ANIMAIS"));
+        while (q.next())
+            todas.adicionar({q.value(0).toString()});
+        ExecucaoRelatorio e;
+        e.filtro.porManejo = c.porManejo;
+        std::optional<QRectF> esperada;
+        for (const Faixa &f : TfmPCustos(e, todas).faixas)
+            for (const Elemento &el : f.elementos)
+                if (f.tipo == TipoFaixa::Detalhe && el.nome == QLatin1String("lbANIMAL"))
+                    esperada = el.area;
+        ASSERT_TRUE(coluna && esperada);
+        EXPECT_EQ(*coluna, *esperada);
+        EXPECT_TRUE(impressos.contains(c.porManejo ? QString::fromUtf8(c.outro) : QStringLiteral("C77")));
+        for (const QString &t : impressos)
+            ASSERT_FALSE(t.contains(QChar(0x2026))) << t.toStdString();
+    }
 }
 
 // ---- the reports of the main menu ------------------------------------------------
