@@ -389,7 +389,7 @@ SqlRelatorio TipoAnimais::montarSql(const ExecucaoRelatorio &e) const
 FimRelatorio TipoAnimais::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &q)
 {
     LinhasAnimais conversao(q, e, QDate::currentDate());
-    // The rows are made on a thread of their own while the pages are laid out.
+    // The rows are made as the pages are laid out, on the layout's thread.
     const FonteEmLeitura linhas(
         LinhasAnimais::colunas(),
         [&](FonteEmLeitura &f) {
@@ -398,7 +398,7 @@ FimRelatorio TipoAnimais::entregarLendo(ExecucaoRelatorio &e, LeituraRelatorio &
             f.adicionar(conversao.linha(q));
             return true;
         },
-        true);
+        false);
     const LayoutRelatorio l = e.estilo == 1 ? TfmPCADANI(e) : TfmPCADANI_RESUMIDO(e);
     VisualizarRelatorio(l, linhas, e.janela);
     return FimRelatorio::Entregue;
