@@ -255,8 +255,10 @@ bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<vo
     // Inside a user action's transaction the costs are those it sees: read
     // on its connection, after `enquanto`.
     const bool curta = !Transacao::emTransacao(m_conexao);
-    const QString outra = QStringLiteral("bovanta-custos-%1").arg(quintptr(this), 0, 16);
-    const bool propria = curta && ComoConectado(BancoDaConexao(m_conexao)).abrir(outra);
+    std::optional<ConexaoPropria> outra;
+    if (curta)
+        outra.emplace(m_conexao, QStringLiteral("bovanta-custos-%1").arg(quintptr(this), 0, 16));
+    const bool propria = outra && outra->aberta();
     if (aParte)
         *aParte = propria;
     if (!propria) {
@@ -264,12 +266,8 @@ bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<vo
             enquanto();
         ExecutarEmEspera(m_conexao, [&] { ok = lerLote(m_conexao, {}, {}, curta, lidas, false); }, &lidas);
     } else {
-        // A connection of their own, closed whatever happens.
-        const std::unique_ptr<const QString, void (*)(const QString *)> fechar(&outra, [](const QString *nome) {
-            QSqlDatabase::database(*nome, false).close();
-            QSqlDatabase::removeDatabase(*nome);
-        });
-        ExecutarEmEspera(outra, [&] { ok = lerLote(outra, {}, {}, true, lidas, false); }, &lidas, enquanto);
+        const QString &nome = outra->nome();
+        ExecutarEmEspera(nome, [&] { ok = lerLote(nome, {}, {}, true, lidas, false); }, &lidas, enquanto);
     }
     if (!ok)
         return false;
@@ -583,12 +581,11 @@ FimRelatorio ImprimirCustosLendo(ExecucaoRelatorio &e, const QStringList &coluna
     bool aParte = false;
     const bool lidos = custos.lerFazenda(animais, [&] {
         // Meanwhile the widest animal, on a connection of its own too.
-        const QString nome = QStringLiteral("bovanta-custos-largura-%1").arg(quintptr(&custos), 0, 16);
-        if (aParte && ComoConectado(BancoDaConexao(e.conexao)).abrir(nome)) {
-            const std::unique_ptr<const QString, void (*)(const QString *)> fechar(&nome, [](const QString *n) {
-                QSqlDatabase::database(*n, false).close();
-                QSqlDatabase::removeDatabase(*n);
-            });
+        std::optional<ConexaoPropria> terceira;
+        if (aParte)
+            terceira.emplace(e.conexao, QStringLiteral("bovanta-custos-largura-%1").arg(quintptr(&custos), 0, 16));
+        if (terceira && terceira->aberta()) {
+            const QString &nome = terceira->nome();
             ExecutarEmEspera(nome, [&] {
                 double l = 0;
                 erroLargura = larguraAnimal(nome, l);

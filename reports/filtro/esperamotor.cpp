@@ -139,6 +139,20 @@ void CancelamentoMotor::descartarPendente(const QSqlDatabase &banco)
         q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
 }
 
+ConexaoPropria::ConexaoPropria(const QString &conexao, const QString &nome)
+    : m_nome(nome)
+    , m_aberta(ComoConectado(BancoDaConexao(conexao)).abrir(nome))
+{
+}
+
+ConexaoPropria::~ConexaoPropria()
+{
+    if (!m_aberta)
+        return;
+    QSqlDatabase::database(m_nome, false).close();
+    QSqlDatabase::removeDatabase(m_nome);
+}
+
 void RelatarEspera(qint64 lidas)
 {
     AndamentoRelatorio::linhas(lidas);

@@ -40,6 +40,24 @@ private:
     int m_porta = -1;
 };
 
+// A connection of its own to the database another one is on, opened as
+// that one was (ComoConectado) under `nome`, closed and let go with this,
+// whatever happens meanwhile. aberta() false when it could not be opened.
+class ConexaoPropria
+{
+public:
+    ConexaoPropria(const QString &conexao, const QString &nome);
+    ~ConexaoPropria();
+    ConexaoPropria(const ConexaoPropria &) = delete;
+    ConexaoPropria &operator=(const ConexaoPropria &) = delete;
+    bool aberta() const { return m_aberta; }
+    const QString &nome() const { return m_nome; }
+
+private:
+    QString m_nome;
+    bool m_aberta = false;
+};
+
 // The engine's cancel of whatever runs on one connection, asked from
 // another thread than the one running it.
 class CancelamentoMotor
