@@ -33,6 +33,26 @@ QString TextoColunaReproducao(const Consulta &q, int linha, int coluna)
     return coluna < 0 ? QString() : q.valorEm(linha, coluna).toString().trimmed();
 }
 
+// Two texts that the language's order holds equal, told apart letter by
+// letter, case folded, and where only the case differs the small letter
+// first (the engine's order of such texts): below 0 when the first goes
+// first, 0 for the same text.
+int MinusculasAntes(const QString &a, const QString &b)
+{
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i) {
+        const QChar x = a.at(i), y = b.at(i);
+        if (x == y)
+            continue;
+        const char16_t fx = x.toCaseFolded().unicode(), fy = y.toCaseFolded().unicode();
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+        if (x.isUpper() != y.isUpper())
+            return x.isUpper() ? 1 : -1;
+        return x.unicode() < y.unicode() ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 QVariantMap ParametrosPeriodoCobertura(const FiltroRelatorio &f)
 {
     return {{QStringLiteral("P30"), f.pesagemInicio}, {QStringLiteral("P31"), f.pesagemFim}};
@@ -822,31 +842,34 @@ FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 SqlRelatorio TipoAvaliacaoFemeas::montarSql(const ExecucaoRelatorio &e) const
 {
     // NROPARTO as stored: the evaluation counts twins once (SegundosPartos).
+    // The rows come unordered: the cows are put in their order here (avaliar)
+    // and each cow's calvings in date order by the computation, which is
+    // cheaper than the engine sorting every calving by a language's key; the
+    // calving kinds' descriptions, a small table, are read once.
     const QString select = QStringLiteral(
-        "SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO, B.FG_ID_TIPO_PARTO,"
-        "(SELECT DESCRICAO FROM TIPOS_DE_PARTOS WHERE ID_PARTO = B.FG_ID_TIPO_PARTO) AS DESC_PARTO FROM PARTOS B JOIN "
-        "ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL");
-    // Each cow's calvings in date order: the intervals run from one to the next.
+        "SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO, B.FG_ID_TIPO_PARTO FROM "
+        "PARTOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL");
     return MontarSelecaoAnimais(e.filtro, {select},
                                 {QStringLiteral("(B.FG_ID_TIPO_PARTO <> 5)"),
                                  QStringLiteral("(B.DATA_COBERTURA BETWEEN :P30 AND :P31)")},
-                                ParametrosPeriodoCobertura(e.filtro),
-                                QStringLiteral("ORDER BY ") + ChaveOrdemIdioma(QStringLiteral("A.COD_ANIMAL"))
-                                    + QStringLiteral(",A.ID_ANIMAL,B.DATA"));
+                                ParametrosPeriodoCobertura(e.filtro), QString());
 }
 
 QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, bool comPlanilha)
 {
     auto coluna = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
     const int cod = coluna("COD_ANIMAL"), nome = coluna("NOME"), id = coluna("FG_ID_ANIMAL"), data = coluna("DATA"),
-              cobertura = coluna("DATA_COBERTURA"), nro = coluna("NROPARTO"), tipo = coluna("FG_ID_TIPO_PARTO"),
-              descricao = coluna("DESC_PARTO");
+              cobertura = coluna("DATA_COBERTURA"), nro = coluna("NROPARTO"), tipo = coluna("FG_ID_TIPO_PARTO");
     const int n = q.quantidadeCarregada();
     std::vector<PartoAvaliado> partos;
     partos.reserve(size_t(n));
     std::vector<std::optional<qint64>> numeros; // NROPARTO as stored, per calving
     numeros.reserve(size_t(n));
+    std::vector<std::optional<qint64>> tipos;   // the calving kind's key, per calving
+    tipos.reserve(size_t(n));
+    // The cows as they first come: their key and internal number.
     QSet<long long> vacas;
+    std::vector<std::pair<long long, QString>> primeiras;
     for (int i = 0; i < n; ++i) {
         // The rows are taken on the window's thread: the wait stays live.
         RelatarEspera(i);
@@ -855,35 +878,95 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, 
         p.animal = TextoColunaReproducao(q, i, e.filtro.porManejo ? nome : cod);
         const QVariant numero = nro < 0 ? QVariant() : q.valorEm(i, nro);
         numeros.push_back(numero.isNull() ? std::nullopt : std::optional<qint64>(numero.toLongLong()));
+        const QVariant chaveTipo = tipo < 0 ? QVariant() : q.valorEm(i, tipo);
+        tipos.push_back(chaveTipo.isNull() ? std::nullopt : std::optional<qint64>(chaveTipo.toLongLong()));
         p.data = q.valorEm(i, data).toDate();
         p.cobertura = q.valorEm(i, cobertura).toDate();
         p.tipoParto = TextoColunaReproducao(q, i, tipo);
-        p.descricao = TextoColunaReproducao(q, i, descricao);
-        vacas.insert(p.idAnimal);
+        if (!vacas.contains(p.idAnimal)) {
+            vacas.insert(p.idAnimal);
+            primeiras.emplace_back(p.idAnimal, cod < 0 ? QString() : q.valorEm(i, cod).toString());
+        }
         partos.push_back(std::move(p));
     }
+    // The cows by internal number in the language's order, two numbers that
+    // differ in case only with the small letter first (as the engine sorts
+    // them), then by key: each cow's place. Worked out while the diagnoses
+    // are read.
+    QHash<long long, int> lugarVaca;
+    const auto ordenarVacas = [&] {
+        struct Chave
+        {
+            QCollatorSortKey texto;
+            long long animal;
+            size_t primeira;
+        };
+        const OrdemIdioma ordem;
+        std::vector<Chave> chaves;
+        chaves.reserve(primeiras.size());
+        for (size_t k = 0; k < primeiras.size(); ++k) {
+            RelatarEspera(qint64(k));
+            chaves.push_back({ordem.chave(primeiras[k].second), primeiras[k].first, k});
+        }
+        std::sort(chaves.begin(), chaves.end(), [&](const Chave &a, const Chave &b) {
+            if (const int c = a.texto.compare(b.texto))
+                return c < 0;
+            if (const int c = MinusculasAntes(primeiras[a.primeira].second, primeiras[b.primeira].second))
+                return c < 0;
+            return a.animal < b.animal;
+        });
+        lugarVaca.reserve(qsizetype(chaves.size()));
+        for (size_t k = 0; k < chaves.size(); ++k)
+            lugarVaca.insert(chaves[k].animal, int(k));
+    };
     DiagnosticosPositivos diagnosticos;
     SegundosPartos segundos;
+    QHash<qint64, QString> descricoes;
     // Read where the report's wait stays live (its Cancel answers).
     QSqlError erroDiagnosticos;
-    ExecutarEmEspera(e.conexao, [&] {
-        erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos);
-        if (!erroDiagnosticos.isValid())
-            erroDiagnosticos = segundos.ler(e.conexao, vacas);
-    });
+    ExecutarEmEspera(
+        e.conexao,
+        [&] {
+            erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos);
+            if (!erroDiagnosticos.isValid())
+                erroDiagnosticos = segundos.ler(e.conexao, vacas);
+            // The descriptions are printed on the work sheet only.
+            if (!erroDiagnosticos.isValid() && comPlanilha) {
+                ComandoBD d(Consulta(e.conexao).banco());
+                if (Ler(d, QStringLiteral("SELECT ID_PARTO, DESCRICAO FROM TIPOS_DE_PARTOS"), {}, erroDiagnosticos))
+                    while (d.next())
+                        descricoes.insert(d.value(0).toLongLong(), d.value(1).toString().trimmed());
+            }
+        },
+        nullptr, ordenarVacas);
     if (erroDiagnosticos.isValid())
         return erroDiagnosticos;
-    for (size_t i = 0; i < partos.size(); ++i)
+    for (size_t i = 0; i < partos.size(); ++i) {
         if (numeros[i])
             partos[i].nroParto = QString::number(segundos.numeroParto(partos[i].idAnimal, *numeros[i]));
+        if (tipos[i])
+            partos[i].descricao = descricoes.value(*tipos[i]);
+    }
     // The computation over the herd's calvings (and letting its rows go)
-    // on a thread of its own: the window answers meanwhile.
+    // on a thread of its own: the window answers meanwhile. It takes the
+    // cows in the order they come, each cow's calvings by date.
     std::atomic<qint64> feitos{0};
     ExecutarEmEspera(
         e.conexao,
         [&] {
+            std::vector<std::pair<int, size_t>> ordem;
+            ordem.reserve(partos.size());
+            for (size_t i = 0; i < partos.size(); ++i)
+                ordem.emplace_back(lugarVaca.value(partos[i].idAnimal), i);
+            std::stable_sort(ordem.begin(), ordem.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            std::vector<PartoAvaliado> ordenados;
+            ordenados.reserve(partos.size());
+            for (const auto &[lugar, i] : ordem)
+                ordenados.push_back(std::move(partos[i]));
+            partos = {};
             avaliacao = TfmCALCULOS(
-                std::move(partos),
+                std::move(ordenados),
                 [&diagnosticos](long long vaca, const QDate &apos) { return diagnosticos.proximo(vaca, apos); },
                 [&feitos](qint64 i) { feitos = i; }, comPlanilha);
         },

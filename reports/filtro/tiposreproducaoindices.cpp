@@ -105,32 +105,41 @@ QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &c
             r.colunas[coluna] = QString::number(erro.isValid() ? 0 : v[i++]);
         return erro;
     };
-    // Each statement joins the animals once per row it counts (their filter
-    // lives on them): the rows are gathered per animal before the join where
-    // the count allows it, and counts over the same rows or the same animals
-    // share one statement.
+    // The animals' filter lives on their rows, and looking an animal up costs
+    // the engine more than anything else these counts do: the counts over
+    // the same animals are gathered per animal first, in one statement, and
+    // each animal is looked up once.
     const QSqlError erros[] = {
-        // Birth rate: the pregnancies diagnosed in the period (a cow's positive
-        // diagnoses of one covering are one pregnancy), and those whose
-        // covering brought a birth (an abortion is no birth; a stillborn calf
-        // is). Fertility's pregnant females: those with a positive diagnosis
-        // of a covering of the period. Both from one read of the positive
-        // diagnoses, one row per cow and covering.
+        // Per animal, from three reads gathered by animal:
+        // - birth rate: the pregnancies diagnosed in the period (a cow's
+        //   positive diagnoses of one covering are one pregnancy), and those
+        //   whose covering brought a birth (an abortion is no birth; a
+        //   stillborn calf is); fertility's pregnant females: those with a
+        //   positive diagnosis of a covering of the period. One row per cow
+        //   and covering from the positive diagnoses.
+        // - fertility: whether the female was covered in the period.
+        // - neonatal mortality: stillborn calves (type 5) against live births
+        //   (every other type, a birth without a type too). An abortion
+        //   (type 8) is neither.
         contar(QStringLiteral(
-                   "SELECT COUNT(CASE WHEN X.NO_PERIODO = 1 THEN 1 END) AS DIAGNOSTICOS, SUM(CASE WHEN X.NO_PERIODO "
-                   "= 1 AND EXISTS(SELECT 1 FROM PARTOS P WHERE P.FG_ID_ANIMAL = X.FG_ID_ANIMAL AND P.DATA_COBERTURA "
-                   "= X.DATA_COBERTURA AND P.FG_ID_TIPO_PARTO IS DISTINCT FROM 8) THEN 1 ELSE 0 END) AS NASCIDOS, "
-                   "COUNT(DISTINCT CASE WHEN X.COBERTURA_NO_PERIODO = 1 THEN X.FG_ID_ANIMAL END) AS PRENHAS FROM "
-                   "(SELECT B.FG_ID_ANIMAL, B.DATA_COBERTURA, MAX(CASE WHEN B.DATA BETWEEN :P30 AND :P31 THEN 1 ELSE "
-                   "0 END) AS NO_PERIODO, MAX(CASE WHEN B.DATA_COBERTURA BETWEEN :P30 AND :P31 THEN 1 ELSE 0 END) AS "
-                   "COBERTURA_NO_PERIODO FROM DIAGNOSTICOS B WHERE B.PRENHA = 'S' AND (B.DATA BETWEEN :P30 AND :P31 "
-                   "OR B.DATA_COBERTURA BETWEEN :P30 AND :P31) GROUP BY B.FG_ID_ANIMAL, B.DATA_COBERTURA) X JOIN "
-                   "ANIMAIS A ON X.FG_ID_ANIMAL = A.ID_ANIMAL"),
-               false, {1, 2, 4}),
-        // Fertility: the females covered in the period.
-        contar(QStringLiteral("SELECT COUNT(*) AS TOT_COB FROM (SELECT DISTINCT B.FG_ID_ANIMAL FROM COBERTURAS B "
-                              "WHERE B.DATA BETWEEN :P30 AND :P31) B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL"),
-               false, {5}),
+                   "SELECT SUM(X.DIAGNOSTICOS) AS DIAGNOSTICOS, SUM(X.NASCIDOS) AS NASCIDOS, COUNT(CASE WHEN X.PRENHA "
+                   "= 1 THEN 1 END) AS PRENHAS, COUNT(CASE WHEN X.COBERTA = 1 THEN 1 END) AS TOT_COB, SUM(X.MORTOS) AS "
+                   "TOT_MORTOS, SUM(X.VIVOS) AS TOT_VIVOS FROM (SELECT U.FG_ID_ANIMAL, SUM(U.DIAGNOSTICOS) AS "
+                   "DIAGNOSTICOS, SUM(U.NASCIDOS) AS NASCIDOS, MAX(U.PRENHA) AS PRENHA, MAX(U.COBERTA) AS COBERTA, "
+                   "SUM(U.MORTOS) AS MORTOS, SUM(U.VIVOS) AS VIVOS FROM (SELECT G.FG_ID_ANIMAL, G.NO_PERIODO AS "
+                   "DIAGNOSTICOS, CASE WHEN G.NO_PERIODO = 1 AND EXISTS(SELECT 1 FROM PARTOS P WHERE P.FG_ID_ANIMAL = "
+                   "G.FG_ID_ANIMAL AND P.DATA_COBERTURA = G.DATA_COBERTURA AND P.FG_ID_TIPO_PARTO IS DISTINCT FROM 8) "
+                   "THEN 1 ELSE 0 END AS NASCIDOS, G.COBERTURA_NO_PERIODO AS PRENHA, 0 AS COBERTA, 0 AS MORTOS, 0 AS "
+                   "VIVOS FROM (SELECT B.FG_ID_ANIMAL, B.DATA_COBERTURA, MAX(CASE WHEN B.DATA BETWEEN :P30 AND :P31 "
+                   "THEN 1 ELSE 0 END) AS NO_PERIODO, MAX(CASE WHEN B.DATA_COBERTURA BETWEEN :P30 AND :P31 THEN 1 "
+                   "ELSE 0 END) AS COBERTURA_NO_PERIODO FROM DIAGNOSTICOS B WHERE B.PRENHA = 'S' AND (B.DATA BETWEEN "
+                   ":P30 AND :P31 OR B.DATA_COBERTURA BETWEEN :P30 AND :P31) GROUP BY B.FG_ID_ANIMAL, "
+                   "B.DATA_COBERTURA) G UNION ALL SELECT DISTINCT C.FG_ID_ANIMAL, 0, 0, 0, 1, 0, 0 FROM COBERTURAS "
+                   "C WHERE C.DATA BETWEEN :P30 AND :P31 UNION ALL SELECT P.FG_ID_ANIMAL, 0, 0, 0, 0, CASE WHEN "
+                   "P.FG_ID_TIPO_PARTO = 5 THEN 1 ELSE 0 END, CASE WHEN P.FG_ID_TIPO_PARTO IS DISTINCT FROM 5 AND "
+                   "P.FG_ID_TIPO_PARTO IS DISTINCT FROM 8 THEN 1 ELSE 0 END FROM PARTOS P WHERE P.DATA BETWEEN :P30 "
+                   "AND :P31) U GROUP BY U.FG_ID_ANIMAL) X JOIN ANIMAIS A ON X.FG_ID_ANIMAL = A.ID_ANIMAL"),
+               false, {1, 2, 4, 5, 10, 11}),
         // Mortality: deaths of the period among the animals of the selection
         // (a sale recorded on the card is no death), and the animals. The
         // write-offs are looked up for the dead animals only.
@@ -140,16 +149,6 @@ QSqlError CalcularIndicesReprodutivos(const FiltroRelatorio &f, const QString &c
                    .arg(CategoriaMorto)
                    .arg(CondicaoMorte(QStringLiteral("B"), QStringLiteral("A"))),
                true, {7, 8}),
-        // Neonatal mortality: stillborn calves (type 5) against live births
-        // (every other type, a birth without a type too). An abortion (type
-        // 8) is neither.
-        contar(QStringLiteral(
-                   "SELECT SUM(B.MORTOS) AS TOT_MORTOS, SUM(B.VIVOS) AS TOT_VIVOS FROM (SELECT B.FG_ID_ANIMAL, "
-                   "SUM(CASE WHEN B.FG_ID_TIPO_PARTO = 5 THEN 1 ELSE 0 END) AS MORTOS, SUM(CASE WHEN "
-                   "B.FG_ID_TIPO_PARTO IS DISTINCT FROM 5 AND B.FG_ID_TIPO_PARTO IS DISTINCT FROM 8 THEN 1 ELSE 0 END) "
-                   "AS VIVOS FROM PARTOS B WHERE B.DATA BETWEEN :P30 AND :P31 GROUP BY B.FG_ID_ANIMAL) B JOIN ANIMAIS "
-                   "A ON B.FG_ID_ANIMAL = A.ID_ANIMAL"),
-               false, {10, 11}),
     };
     for (const QSqlError &e : erros)
         if (e.isValid())

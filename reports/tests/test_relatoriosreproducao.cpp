@@ -23,6 +23,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
+#include <optional>
+#include <random>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -481,6 +485,141 @@ TEST_F(RelatoriosReproducao, FemaleEvaluationPrintsTheWorkedExample)
     EXPECT_TRUE(m.faixasDoTipo(TipoFaixa::Titulo).at(0)->textos().contains(
         QStringLiteral("****************  MÉDIAS  ****************")));
     EXPECT_EQ(TextosDe(m, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")), (QStringList{"Total de Animais: 1"}));
+}
+
+// A generated herd: cows whose codes differ by case, accent and length and
+// repeat, each with one to three calvings a year or so apart, most followed
+// by a positive diagnosis; the rows stored in no order. The summary has
+// every cow with a diagnosis once, in the order the engine gives the codes
+// (the language's, then the key), with the means worked out from the
+// generated dates.
+TEST_F(RelatoriosReproducao, FemaleEvaluationOfAGeneratedHerdListsEachCowInCodeOrderWithHerMeans)
+{
+    std::mt19937 sorte(9617);
+    const auto ate = [&sorte](int n) { return int(sorte() % unsigned(n)); };
+    const QStringList pedacos{"a", "A", "á", "Á", "b", "B", "1", "10", "0", "ç", "c", "Ñ", "n"};
+    struct Parto
+    {
+        int vaca, nro;
+        QDate data, cobertura;
+        std::optional<std::pair<QDate, QDate>> diagnostico; // date, its covering
+    };
+    struct Esperado
+    {
+        qint64 coberturas = 0, ieps = 0;
+        int nCoberturas = 0, nIeps = 0, partos = 0;
+        QString codigo;
+    };
+    std::vector<Parto> partos;
+    std::map<int, Esperado> esperados;   // the cows with a diagnosis
+    const int Vacas = 1500;
+    {
+        QSqlDatabase banco = bd.banco();
+        ASSERT_TRUE(banco.transaction());
+        QSqlQuery a(banco);
+        ASSERT_TRUE(a.prepare(QStringLiteral("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, "
+                                             "ORIGEM, FG_ID_CATEGORIA) VALUES (?, ?, ?, 'F', 1, 'N', 17)")));
+        for (int v = 0; v < Vacas; ++v) {
+            QString codigo;
+            for (int i = 0, n = 1 + ate(3); i < n; ++i)
+                codigo += pedacos.at(ate(int(pedacos.size())));
+            a.addBindValue(3000 + v);
+            a.addBindValue(codigo);
+            a.addBindValue(QStringLiteral("N%1").arg(v));
+            ASSERT_TRUE(a.exec()) << a.lastError().text().toStdString();
+            // The cow's calvings; each interval runs from a calving to the
+            // first positive diagnosis dated after it (a later calving's when
+            // hers has none).
+            QDate data = D("2015-01-01").addDays(ate(1200));
+            std::vector<Parto> daVaca;
+            for (int j = 0, n = 1 + ate(3); j < n; ++j) {
+                Parto p{3000 + v, j + 1, data, data.addDays(-283), std::nullopt};
+                if (ate(5) > 0) {
+                    const int cobertura = 40 + ate(60);
+                    p.diagnostico = std::pair{data.addDays(cobertura + 30 + ate(60)), data.addDays(cobertura)};
+                }
+                daVaca.push_back(p);
+                data = data.addDays(380 + ate(60));
+            }
+            Esperado e;
+            e.codigo = codigo;
+            e.partos = int(daVaca.size());
+            for (size_t j = 0; j < daVaca.size(); ++j) {
+                for (size_t k = j; k < daVaca.size(); ++k) {
+                    if (daVaca[k].diagnostico) {
+                        e.coberturas += daVaca[j].data.daysTo(daVaca[k].diagnostico->second);
+                        ++e.nCoberturas;
+                        break;
+                    }
+                }
+                if (j + 1 < daVaca.size()) {
+                    e.ieps += daVaca[j].data.daysTo(daVaca[j + 1].data);
+                    ++e.nIeps;
+                }
+            }
+            partos.insert(partos.end(), daVaca.begin(), daVaca.end());
+            if (e.nCoberturas > 0)
+                esperados[3000 + v] = e;
+        }
+        std::shuffle(partos.begin(), partos.end(), sorte);
+        QSqlQuery pa(banco), di(banco);
+        ASSERT_TRUE(pa.prepare(QStringLiteral("INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, "
+                                              "DATA_COBERTURA, FG_ID_TIPO_PARTO, SEXO_CRIA) VALUES (?, ?, ?, ?, ?, 6, 'M')")));
+        ASSERT_TRUE(di.prepare(QStringLiteral("INSERT INTO DIAGNOSTICOS (ID_DIAGNOSTICO, FG_ID_ANIMAL, DATA, "
+                                              "DATA_COBERTURA, PRENHA) VALUES (?, ?, ?, ?, 'S')")));
+        for (const Parto &p : partos) {
+            for (const QVariant &v : QVariantList{++m_id, p.vaca, p.nro, p.data, p.cobertura})
+                pa.addBindValue(v);
+            ASSERT_TRUE(pa.exec()) << pa.lastError().text().toStdString();
+            if (p.diagnostico) {
+                for (const QVariant &v : QVariantList{++m_id, p.vaca, p.diagnostico->first, p.diagnostico->second})
+                    di.addBindValue(v);
+                ASSERT_TRUE(di.exec()) << di.lastError().text().toStdString();
+            }
+        }
+        ASSERT_TRUE(banco.commit());
+    }
+    const QLocale antes;
+    struct Restaurar
+    {
+        QLocale l;
+        ~Restaurar() { QLocale::setDefault(l); }
+    } restaurar{antes};
+    for (const QLocale &idioma : {QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale(QLocale::Spanish, QLocale::Colombia)}) {
+        SCOPED_TRACE(idioma.name().toStdString());
+        QLocale::setDefault(idioma);
+        // The engine's order of the cows' codes.
+        QStringList esperadas;
+        {
+            QSqlQuery q(bd.banco());
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT ID_ANIMAL FROM ANIMAIS WHERE ID_ANIMAL >= 3000 ORDER BY ")
+                               + ChaveOrdemIdioma(QStringLiteral("COD_ANIMAL")) + QStringLiteral(", ID_ANIMAL")));
+            const auto media = [](qint64 soma, int n) {
+                return n == 0 ? QStringLiteral("0,00") : QString::number(double(soma) / n, 'f', 2).replace(u'.', u',');
+            };
+            while (q.next()) {
+                const auto it = esperados.find(q.value(0).toInt());
+                if (it == esperados.end())
+                    continue;
+                const Esperado &e = it->second;
+                esperadas << QStringList{e.codigo, media(e.coberturas, e.nCoberturas), media(e.ieps, e.nIeps),
+                                         QString::number(e.partos)}
+                                 .join(QLatin1Char('|'));
+            }
+        }
+        ASSERT_GT(esperadas.size(), Vacas / 2);
+
+        TipoAvaliacaoFemeas avaliacao;
+        ExecucaoRelatorio e = execucao({}, D("2010-01-01"), D("2030-12-31"));
+        Consulta q(bd.nomeConexao());
+        abrir(avaliacao, e, q);
+        ASSERT_FALSE(avaliacao.avaliar(e, q, false).isValid());
+        QStringList obtidas;
+        for (const QStringList &l : avaliacao.avaliacao.resumo)
+            obtidas << l.join(QLatin1Char('|'));
+        EXPECT_EQ(avaliacao.avaliacao.vacasAvaliadas, int(esperadas.size()));
+        EXPECT_EQ(obtidas.join(QLatin1Char('\n')).toStdString(), esperadas.join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 TEST_F(RelatoriosReproducao, BullFollowUpGivesCalvingRateAndServiceIndex)
@@ -1081,6 +1220,108 @@ protected:
         return r;
     }
 };
+
+// The reproductive indices' counts over the seeded farm, with stillborn
+// calves, abortions and births without a kind among its calvings, bulls
+// with positive diagnoses and rows of an animal that is gone, against the
+// counts of the rows worked out one by one: for two periods, every animal
+// and the females only.
+TEST_F(FazendaSemeada, ReproductiveIndicesCountWhatTheRowsGive)
+{
+    executar("UPDATE PARTOS SET FG_ID_TIPO_PARTO = 5 WHERE MOD(ID_PARTO, 7) = 0");
+    executar("UPDATE PARTOS SET FG_ID_TIPO_PARTO = 8 WHERE MOD(ID_PARTO, 11) = 0");
+    executar("UPDATE PARTOS SET FG_ID_TIPO_PARTO = NULL WHERE MOD(ID_PARTO, 13) = 0");
+    for (int i = 0; i < 6; ++i) {
+        diagnostico(1000 + i, "2022-09-01", "2022-07-01");
+        diagnostico(1000 + i, "2023-02-01", "2022-07-01");
+    }
+    diagnostico(99999, "2022-09-01", "2022-07-01");
+    cobertura(99999, "2022-07-01", '2');
+    parto(99999, 1, "2023-04-01", "2022-07-01", 6);
+
+    QHash<int, QString> sexos;
+    for (const QString &l : linhasSql(QStringLiteral("SELECT ID_ANIMAL, SEXO FROM ANIMAIS"), {}))
+        sexos.insert(l.section(u'|', 0, 0).toInt(), l.section(u'|', 1, 1));
+    struct Diagnostico
+    {
+        int vaca;
+        QDate data, cobertura;
+    };
+    std::vector<Diagnostico> positivos;
+    for (const QString &l : linhasSql(QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS "
+                                                     "WHERE PRENHA = 'S'"), {}))
+        positivos.push_back({l.section(u'|', 0, 0).toInt(), QDate::fromString(l.section(u'|', 1, 1), "dd/MM/yyyy"),
+                             QDate::fromString(l.section(u'|', 2, 2), "dd/MM/yyyy")});
+    const QStringList coberturas = linhasSql(QStringLiteral("SELECT FG_ID_ANIMAL, DATA FROM COBERTURAS"), {});
+    const QStringList partos =
+        linhasSql(QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO FROM PARTOS"), {});
+    const auto data = [](const QString &linha, int i) { return QDate::fromString(linha.section(u'|', i, i), "dd/MM/yyyy"); };
+    ASSERT_GT(positivos.size(), 300u);
+
+    for (const auto &[inicio, fim] : {std::pair{D("2022-06-01"), D("2023-06-30")}, std::pair{D("2022-01-01"), D("2024-12-31")}}) {
+        for (const bool soFemeas : {false, true}) {
+            SCOPED_TRACE((inicio.toString(Qt::ISODate) + (soFemeas ? " females" : " every animal")).toStdString());
+            const auto conta = [&](int vaca) {
+                const auto s = sexos.constFind(vaca);
+                return s != sexos.cend() && (!soFemeas || *s == QLatin1String("F"));
+            };
+            const auto noPeriodo = [&](const QDate &d) { return d.isValid() && d >= inicio && d <= fim; };
+            // One pregnancy per cow and covering.
+            std::map<std::pair<int, qint64>, std::pair<bool, bool>> prenhezes; // dated in, covered in the period
+            for (const Diagnostico &d : positivos) {
+                if (!conta(d.vaca) || !(noPeriodo(d.data) || noPeriodo(d.cobertura)))
+                    continue;
+                auto &p = prenhezes[{d.vaca, d.cobertura.toJulianDay()}];
+                p.first = p.first || noPeriodo(d.data);
+                p.second = p.second || noPeriodo(d.cobertura);
+            }
+            long long diagnosticos = 0, nascidos = 0, mortos = 0, vivos = 0;
+            std::set<int> prenhas, cobertas;
+            for (const auto &[chave, p] : prenhezes) {
+                if (p.second)
+                    prenhas.insert(chave.first);
+                if (!p.first)
+                    continue;
+                ++diagnosticos;
+                for (const QString &l : partos) {
+                    if (l.section(u'|', 0, 0).toInt() == chave.first && data(l, 2).toJulianDay() == chave.second
+                        && l.section(u'|', 3, 3) != QLatin1String("8")) {
+                        ++nascidos;
+                        break;
+                    }
+                }
+            }
+            for (const QString &l : coberturas)
+                if (conta(l.section(u'|', 0, 0).toInt()) && noPeriodo(data(l, 1)))
+                    cobertas.insert(l.section(u'|', 0, 0).toInt());
+            for (const QString &l : partos) {
+                if (!conta(l.section(u'|', 0, 0).toInt()) || !noPeriodo(data(l, 1)))
+                    continue;
+                const QString tipo = l.section(u'|', 3, 3);
+                if (tipo == QLatin1String("5"))
+                    ++mortos;
+                else if (tipo != QLatin1String("8"))
+                    ++vivos;
+            }
+            ASSERT_GT(mortos, 0);
+            ASSERT_GT(nascidos, 0);
+
+            ExecucaoRelatorio e = execucao({}, inicio, fim);
+            e.filtro.machos = !soFemeas;
+            IndicesReprodutivos r;
+            ASSERT_FALSE(CalcularIndicesReprodutivos(e.filtro, e.conexao, r).isValid());
+            const QList<int> colunas{1, 2, 4, 5, 10, 11};
+            QStringList obtidos, esperados{QString::number(diagnosticos), QString::number(nascidos),
+                                           QString::number(prenhas.size()), QString::number(cobertas.size()),
+                                           QString::number(mortos), QString::number(vivos)};
+            for (const int c : colunas)
+                obtidos << r.colunas.at(c);
+            EXPECT_EQ(obtidos.join(u' ').toStdString(), esperados.join(u' ').toStdString());
+            EXPECT_EQ(r.colunas.at(3), TaxaIndice(nascidos, diagnosticos));
+            EXPECT_EQ(r.colunas.at(12), TaxaIndice(mortos, vivos));
+        }
+    }
+}
 
 // The bull follow-up's figures of every bull against plain counts of his
 // coverings of the period, with and without the dead bulls.
