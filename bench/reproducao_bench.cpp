@@ -10,8 +10,9 @@
 // their texts fitted into the preview's file, as the program does: no page
 // model held whole), beside the raw read of the rows it reads, the two
 // sides taking turns at going first, round by round. The raw reads (prepared
-// QSqlQuery, bound by name, every value read): the evaluation's calvings and
-// positive diagnoses through the report's own statement, the forecast's
+// QSqlQuery, bound by name, every value read): the evaluation's calvings of
+// the period with their cow through a plain join, the positive diagnoses and
+// every calving's number through plain reads of their tables, the forecast's
 // pregnant coverings with their cow through a plain join; the bull
 // follow-up's own statement (the bulls of
 // the period, in order) and its covering rows (every covering of the period
@@ -100,6 +101,16 @@ int main(int argc, char **argv)
     const SqlRelatorio sqlTouros = machos.montarSql(e);
     const QString sqlDiagnosticos =
         QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'");
+    // The evaluation's floor: the period's calvings with their cow, a plain
+    // join in no order (the report puts the cows in order and counts twins
+    // once from every calving's number itself), and the numbers.
+    const QString sqlPartosVacas = QStringLiteral(
+        "SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO, B.FG_ID_TIPO_PARTO FROM "
+        "PARTOS B JOIN ANIMAIS A ON A.ID_ANIMAL = B.FG_ID_ANIMAL WHERE B.FG_ID_TIPO_PARTO <> 5 AND B.DATA_COBERTURA "
+        "BETWEEN :P30 AND :P31");
+    const QString sqlNumerosPartos = QStringLiteral(
+        "SELECT FG_ID_ANIMAL, DATA_COBERTURA, NROPARTO FROM PARTOS WHERE DATA_COBERTURA IS NOT NULL AND NROPARTO IS "
+        "NOT NULL");
     const QVariantMap periodo{{QStringLiteral("P30"), e.filtro.pesagemInicio},
                               {QStringLiteral("P31"), e.filtro.pesagemFim}};
     const QString sqlCoberturasVacas = QStringLiteral(
@@ -185,8 +196,9 @@ int main(int argc, char **argv)
         const std::function<double()> piso = [&] {
                 return Cronometrar([&] {
                     if (nome == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS")) {
-                        m.linhas = LerDireto(bd, sqlAvaliacao.texto(), sqlAvaliacao.parametros).linhas;
+                        m.linhas = LerDireto(bd, sqlPartosVacas, periodo).linhas;
                         LerDireto(bd, sqlDiagnosticos);
+                        LerDireto(bd, sqlNumerosPartos);
                     } else if (nome == QLatin1String("PARTOS")) {
                         m.linhas = LerDireto(bd, sqlCoberturasPrenhes).linhas;
                     } else if (nome == QLatin1String("REPRODUCAO")) {

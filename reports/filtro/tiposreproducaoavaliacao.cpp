@@ -9,8 +9,12 @@
 #include "reports/relatorios/previasreproducao.h"
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
+#include "core/dados/conexao.h"
 #include "core/dados/errobd.h"
+#include "core/dados/transacao.h"
 #include "core/base/textos.h"
+#include "reports/filtro/leiturarelatorio.h"
+#include "reports/impressao/visualizacao.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,6 +23,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -697,43 +704,58 @@ SqlRelatorio TipoReproducao::montarSql(const ExecucaoRelatorio &e) const
     return MontarSelecaoAnimais(e.filtro, {select}, {}, ParametrosPeriodoCobertura(e.filtro), QString());
 }
 
-QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
+namespace {
+
+// The cows of the history as the report's statement gives them: key, the
+// text printed for the animal, birth date, and the text the cows are put in
+// order by; the row of each key.
+struct VacasHistorico
 {
-    const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), cod = q.indiceColuna(QStringLiteral("COD_ANIMAL")),
-              nome = q.indiceColuna(QStringLiteral("NOME")),
-              nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
-    const bool manejo = e.filtro.porManejo;
-    grade.limpar();
-    e.totalAnimais = 0;
-    // The cows by animal (management name or internal number) in the
-    // language's order, then by key: linhaVaca gives the statement's row of
-    // each place, lugarDaLinha the place of each row. They are put in order
-    // while the period's rows are read (keyed by the cow's row, vacas).
-    const int n = q.quantidadeCarregada();
-    std::vector<int> linhaVaca(static_cast<size_t>(n)), lugarDaLinha(static_cast<size_t>(n));
-    QHash<qint64, int> vacas;
-    vacas.reserve(n);
-    QStringList animais;
-    animais.reserve(n);
-    std::vector<qint64> chavesVacas(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        chavesVacas[size_t(i)] = q.valorEm(i, id).toLongLong();
-        vacas.insert(chavesVacas[size_t(i)], i);
-        animais << q.valorEm(i, manejo ? nome : cod).toString();
+    std::vector<qint64> ids;
+    std::vector<QString> animais, ordem;
+    std::vector<QDate> nascimentos;
+    QHash<qint64, int> linhas;
+
+    VacasHistorico(const Consulta &q, bool manejo)
+    {
+        const int id = q.indiceColuna(QStringLiteral("ID_ANIMAL")), cod = q.indiceColuna(QStringLiteral("COD_ANIMAL")),
+                  nome = q.indiceColuna(QStringLiteral("NOME")),
+                  nascimento = q.indiceColuna(QStringLiteral("DATA_NASCIMENTO"));
+        const int n = q.quantidadeCarregada();
+        ids.reserve(size_t(n));
+        animais.reserve(size_t(n));
+        ordem.reserve(size_t(n));
+        nascimentos.reserve(size_t(n));
+        linhas.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            ids.push_back(q.valorEm(i, id).toLongLong());
+            linhas.insert(ids.back(), i);
+            ordem.push_back(q.valorEm(i, manejo ? nome : cod).toString());
+            animais.push_back(TextoColunaReproducao(q, i, manejo ? nome : cod));
+            nascimentos.push_back(nascimento < 0 ? QDate() : q.valorEm(i, nascimento).toDate());
+        }
     }
-    const auto ordenarVacas = [&] {
+    int quantidade() const { return int(ids.size()); }
+
+    // The cows by animal in the language's order, then by key: linhaVaca
+    // gives the row of each place, lugarDaLinha the place of each row.
+    void ordenar(std::vector<int> &linhaVaca, std::vector<int> &lugarDaLinha) const
+    {
         struct Chave
         {
             QCollatorSortKey texto;
             qint64 animal;
             int linha;
         };
-        const OrdemIdioma ordem;
+        const int n = quantidade();
+        linhaVaca.assign(size_t(n), 0);
+        lugarDaLinha.assign(size_t(n), 0);
+        const OrdemIdioma o;
         std::vector<Chave> chaves;
         chaves.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             RelatarEspera(i);
-            chaves.push_back({ordem.chave(animais.at(i)), chavesVacas[size_t(i)], i});
+            chaves.push_back({o.chave(ordem[size_t(i)]), ids[size_t(i)], i});
         }
         std::sort(chaves.begin(), chaves.end(), [](const Chave &a, const Chave &b) {
             if (const int c = a.texto.compare(b.texto))
@@ -744,16 +766,18 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
             linhaVaca[size_t(k)] = chaves[size_t(k)].linha;
             lugarDaLinha[size_t(chaves[size_t(k)].linha)] = k;
         }
-    };
-    LinhasHistorico h;
-    QSqlError erro;
-    // Read where the report's wait stays live (its Cancel answers).
-    ExecutarEmEspera(
-        e.conexao, [&] { erro = h.ler(Consulta(e.conexao).banco(), e.filtro, vacas); }, nullptr, ordenarVacas);
-    if (erro.isValid())
-        return erro;
-    h.ordenar(lugarDaLinha);
+    }
+};
 
+// The grid's lines of the coverings of `h` (in order, each by its cow's
+// place) whose cow has place `desde` or later; with `separar`, a blank line
+// before the first cow too (the grid follows lines of other cows). The
+// cows put in the grid counted in *vacas. `andamento`, when given, is told
+// how far it got (on the window's thread: the wait stays live).
+void MontarHistorico(const LinhasHistorico &h, const VacasHistorico &v, const std::vector<int> &linhaVaca, int desde,
+                     bool separar, const QDate &hoje, bool manejo, GradeHistorico &grade, int *vacas,
+                     const std::function<void(qint64)> &andamento)
+{
     const QDateTime agora(hoje, QTime(0, 0), Qt::UTC);
     DatasCurtas datas(grade);
     const qint32 tipos[] = {grade.indiceTexto(QStringLiteral("MC")), grade.indiceTexto(QStringLiteral("IA")),
@@ -762,38 +786,41 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
     // The bulls', inseminators' and calving kinds' texts by their key; the
     // ages' by the birth's day.
     QHash<qint64, qint32> touros, funcionarios, tiposParto, idades;
-    const auto indicePor = [this](QHash<qint64, qint32> &indices, qint64 chave, const auto &texto) {
+    const auto indicePor = [&grade](QHash<qint64, qint32> &indices, qint64 chave, const auto &texto) {
         auto it = indices.constFind(chave);
         if (it == indices.constEnd())
             it = indices.insert(chave, grade.indiceTexto(texto()));
         return *it;
     };
-    grade.reservar(qsizetype(h.coberturas.size()) + n, n);
+    const auto inicio = std::lower_bound(h.coberturas.begin(), h.coberturas.end(), desde,
+                                         [](const LinhasHistorico::Cobertura &c, int lugar) { return c.vaca < lugar; });
+    grade.reservar(qsizetype(h.coberturas.end() - inicio) * 2, v.quantidade());
     Cursor partosDa(h.partos);
     Cursor diagnosticosDa(h.diagnosticos);
     int vaca = -1;
-    for (size_t k = 0; k < h.coberturas.size(); ++k) {
-        RelatarEspera(qint64(k));
-        const LinhasHistorico::Cobertura &c = h.coberturas[k];
-        const bool primeira = k == 0 || h.coberturas[k - 1].vaca != c.vaca;
+    for (auto it = inicio; it != h.coberturas.end(); ++it) {
+        if (andamento)
+            andamento(qint64(it - inicio));
+        const LinhasHistorico::Cobertura &c = *it;
+        const bool primeira = it == inicio || (it - 1)->vaca != c.vaca;
         if (primeira) {
-            if (k > 0)
+            if (it != inicio || separar)
                 grade.adicionarSeparacao();   // a blank line between cows
             const int r = linhaVaca[size_t(c.vaca)];
-            const QDate nasc = q.valorEm(r, nascimento).toDate();
+            const QDate nasc = v.nascimentos[size_t(r)];
             qint32 idade = 0;
             if (nasc.isValid()) {
-                auto it = idades.constFind(nasc.toJulianDay());
-                if (it == idades.constEnd()) {
+                auto i = idades.constFind(nasc.toJulianDay());
+                if (i == idades.constEnd()) {
                     QString texto;
                     IdadeEntreDatas(texto, agora, QDateTime(nasc, QTime(0, 0), Qt::UTC));
-                    it = idades.insert(nasc.toJulianDay(), grade.indiceTexto(texto));
+                    i = idades.insert(nasc.toJulianDay(), grade.indiceTexto(texto));
                 }
-                idade = *it;
+                idade = *i;
             }
-            vaca = grade.adicionarVaca(q.valorEm(r, id).toLongLong(), TextoColunaReproducao(q, r, manejo ? nome : cod),
-                                       datas.indice(nasc), idade);
-            ++e.totalAnimais;
+            vaca = grade.adicionarVaca(v.ids[size_t(r)], v.animais[size_t(r)], datas.indice(nasc), idade);
+            if (vacas)
+                ++*vacas;
         }
         std::array<qint32, 9> linha{};   // columns 3 to 11
         linha[0] = datas.indice(c.data);
@@ -825,16 +852,251 @@ QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
         }
         grade.adicionarCobertura(vaca, primeira, linha);
     }
+}
+
+// The history's rows read of the whole herd on a connection of its own, on
+// a thread of its own, while the report goes on with its first cows.
+class HistoricoAParte
+{
+public:
+    HistoricoAParte(const QString &conexao, const FiltroRelatorio &f, const QHash<qint64, int> &vacas)
+        : m_como(BancoDaConexao(conexao))
+        , m_nome(QStringLiteral("bovanta-historico-%1").arg(quintptr(this), 0, 16))
+        , m_filtro(f)
+        , m_vacas(vacas)
+    {
+        m_thread = std::thread([this] { ler(); });
+    }
+    // Stops the reading and waits for its thread.
+    ~HistoricoAParte()
+    {
+        std::unique_lock trava(m_mutex);
+        m_parar = true;
+        while (!m_fim) {
+            if (m_cancelamento)
+                m_cancelamento->cancelar();
+            m_mudou.wait_for(trava, std::chrono::milliseconds(50));
+        }
+        trava.unlock();
+        m_thread.join();
+    }
+    HistoricoAParte(const HistoricoAParte &) = delete;
+    HistoricoAParte &operator=(const HistoricoAParte &) = delete;
+
+    // Whether the connection opened (waits until it is known).
+    bool aberta()
+    {
+        std::unique_lock trava(m_mutex);
+        m_mudou.wait(trava, [this] { return m_aberturaSabida; });
+        return m_aberta;
+    }
+    // Waits for the rows; false when stopped first (parar()).
+    bool aguardar()
+    {
+        std::unique_lock trava(m_mutex);
+        m_mudou.wait(trava, [this] { return m_fim || m_parar; });
+        return m_fim && !m_parar;
+    }
+    // From any thread: no more is wanted (the statement running is stopped).
+    void parar()
+    {
+        const std::lock_guard trava(m_mutex);
+        m_parar = true;
+        if (m_cancelamento)
+            m_cancelamento->cancelar();
+        m_mudou.notify_all();
+    }
+    LinhasHistorico historico;
+    QSqlError erro;
+
+private:
+    void ler()
+    {
+        const bool aberta = m_como.abrir(m_nome);
+        {
+            const std::lock_guard trava(m_mutex);
+            m_aberta = aberta;
+            m_aberturaSabida = true;
+        }
+        m_mudou.notify_all();
+        if (aberta) {
+            {
+                QSqlDatabase banco = QSqlDatabase::database(m_nome, false);
+                bool parado = false;
+                {
+                    const std::lock_guard trava(m_mutex);
+                    parado = m_parar;
+                    if (!parado)
+                        m_cancelamento.emplace(banco);
+                }
+                if (!parado)
+                    erro = historico.ler(banco, m_filtro, m_vacas);
+                {
+                    const std::lock_guard trava(m_mutex);
+                    m_cancelamento.reset();
+                }
+                banco.close();
+            }
+            QSqlDatabase::removeDatabase(m_nome);
+        }
+        {
+            const std::lock_guard trava(m_mutex);
+            m_fim = true;
+        }
+        m_mudou.notify_all();
+    }
+
+    ComoConectado m_como;
+    const QString m_nome;
+    const FiltroRelatorio m_filtro;
+    const QHash<qint64, int> m_vacas;
+    std::mutex m_mutex;
+    std::condition_variable m_mudou;
+    std::optional<CancelamentoMotor> m_cancelamento;
+    bool m_aberta = false, m_aberturaSabida = false, m_fim = false, m_parar = false;
+    std::thread m_thread;
+};
+
+// The history's lines: those of the first cows, made before the pages
+// are, then the rest, made when the pages reach them from the rows read
+// meanwhile on a connection of their own.
+class HistoricoEmDuasPartes final : public FonteDados
+{
+public:
+    HistoricoEmDuasPartes(const GradeHistorico &primeiras, std::function<void(GradeHistorico &)> resto,
+                          std::function<void()> parar)
+        : m_primeiras(primeiras)
+        , m_fazerResto(std::move(resto))
+        , m_parar(std::move(parar))
+    {
+    }
+    int quantidade() const override { return m_primeiras.quantidade() + m_resto.quantidade(); }
+    int indiceColuna(const QString &nome) const override { return m_primeiras.indiceColuna(nome); }
+    QVariant valor(int linha, int coluna) const override { return texto(linha, coluna); }
+    QString texto(int linha, int coluna) const override
+    {
+        const int n = m_primeiras.quantidade();
+        return linha < n ? m_primeiras.texto(linha, coluna) : m_resto.texto(linha - n, coluna);
+    }
+    bool temLinha(int linha) const override
+    {
+        if (linha >= m_primeiras.quantidade() && !m_feito) {
+            m_feito = true;
+            m_fazerResto(m_resto);
+        }
+        return linha >= 0 && linha < quantidade();
+    }
+    void interromper() const override { m_parar(); }
+
+private:
+    const GradeHistorico &m_primeiras;
+    std::function<void(GradeHistorico &)> m_fazerResto;
+    std::function<void()> m_parar;
+    mutable GradeHistorico m_resto;
+    mutable bool m_feito = false;
+};
+
+// Cows whose lines are made before the pages are: more than the first page
+// holds, and few enough to be read cow by cow through their index.
+constexpr int VacasPrimeirasPaginas = 100;
+
+// The history of the cows of `vacas` from the rows of its first cows, read
+// through their index on the report's connection; the rest are made from
+// `resto` once the pages reach them.
+FimRelatorio HistoricoAosPoucos(ExecucaoRelatorio &e, const VacasHistorico &vacas, HistoricoAParte &resto,
+                                const QDate &hoje, GradeHistorico &grade,
+                                const std::function<LayoutRelatorio()> &layout)
+{
+    const bool manejo = e.filtro.porManejo;
+    grade.limpar();
+    e.totalAnimais = 0;
+    std::vector<int> linhaVaca, lugarDaLinha;
+    vacas.ordenar(linhaVaca, lugarDaLinha);
+    QHash<qint64, int> primeiras;
+    for (int k = 0; k < VacasPrimeirasPaginas && k < vacas.quantidade(); ++k) {
+        const int r = linhaVaca[size_t(k)];
+        primeiras.insert(vacas.ids[size_t(r)], r);
+    }
+    LinhasHistorico h;
+    QSqlError erro;
+    // Read where the report's wait stays live (its Cancel answers).
+    ExecutarEmEspera(e.conexao, [&] { erro = h.ler(Consulta(e.conexao).banco(), e.filtro, primeiras); });
+    if (erro.isValid()) {
+        TratarErroBD(erro);
+        return FimRelatorio::Erro;
+    }
+    h.ordenar(lugarDaLinha);
+    MontarHistorico(h, vacas, linhaVaca, 0, false, hoje, manejo, grade, &e.totalAnimais, RelatarEspera);
+    // The rest on the thread laying the pages out, when they reach it; the
+    // total of cows printed then, before the summary.
+    const HistoricoEmDuasPartes linhas(
+        grade,
+        [&](GradeHistorico &g) {
+            if (!resto.aguardar())
+                return;   // the pages stopped meanwhile
+            if (resto.erro.isValid())
+                throw FalhaLeituraRelatorio{resto.erro};
+            resto.historico.ordenar(lugarDaLinha);
+            MontarHistorico(resto.historico, vacas, linhaVaca, VacasPrimeirasPaginas, grade.quantidade() > 0, hoje,
+                            manejo, g, &e.totalAnimais, {});
+        },
+        [&] { resto.parar(); });
+    try {
+        if (!linhas.temLinha(0))
+            return FimRelatorio::Vazio;
+        VisualizarRelatorio(layout(), linhas, e.janela);
+    } catch (const FalhaLeituraRelatorio &f) {
+        TratarErroBD(f.erro);
+        return FimRelatorio::Erro;
+    }
+    return FimRelatorio::Entregue;
+}
+
+} // namespace
+
+QSqlError TipoReproducao::preencher(ExecucaoRelatorio &e, Consulta &q)
+{
+    const bool manejo = e.filtro.porManejo;
+    grade.limpar();
+    e.totalAnimais = 0;
+    // The cows by animal (management name or internal number) in the
+    // language's order, then by key. They are put in order while the
+    // period's rows are read (keyed by the cow's row, vacas).
+    const VacasHistorico vacas(q, manejo);
+    std::vector<int> linhaVaca, lugarDaLinha;
+    LinhasHistorico h;
+    QSqlError erro;
+    // Read where the report's wait stays live (its Cancel answers).
+    ExecutarEmEspera(
+        e.conexao, [&] { erro = h.ler(Consulta(e.conexao).banco(), e.filtro, vacas.linhas); }, nullptr,
+        [&] { vacas.ordenar(linhaVaca, lugarDaLinha); });
+    if (erro.isValid())
+        return erro;
+    h.ordenar(lugarDaLinha);
+    MontarHistorico(h, vacas, linhaVaca, 0, false, hoje, manejo, grade, &e.totalAnimais, RelatarEspera);
     return {};
 }
 
 FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
+    const auto layout = [&] { return e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e); };
+    // A whole herd's history: the first pages from its first cows' rows,
+    // read cow by cow, while the rest are read on a connection of their own.
+    // Inside a user action's transaction the rows are those it sees: read
+    // whole on its connection first, as when no other connection opens.
+    std::optional<HistoricoAParte> resto;
+    if (qrLISTA.quantidadeCarregada() > 2 * VacasPrimeirasPaginas && !Transacao::emTransacao(e.conexao)) {
+        const VacasHistorico vacas(qrLISTA, e.filtro.porManejo);
+        resto.emplace(e.conexao, e.filtro, vacas.linhas);
+        if (resto->aberta())
+            return HistoricoAosPoucos(e, vacas, *resto, hoje, grade, layout);
+        resto.reset();
+    }
     if (const QSqlError erro = preencher(e, qrLISTA); erro.isValid()) {
         TratarErroBD(erro);
         return FimRelatorio::Erro;
     }
-    return VisualizarLinhas(e, grade, [&] { return e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e); });
+    return VisualizarLinhas(e, grade, layout);
 }
 
 // ---- "AVALIACAO_REPRODUTIVA_FEMEAS" ------------------------------------------

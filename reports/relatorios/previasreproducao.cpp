@@ -56,7 +56,7 @@ QString TituloColunaAnimal(const ExecucaoRelatorio &e)
 
 // A list of grid rows under the frame, with the total after the last one.
 LayoutRelatorio ListaReproducao(const QString &tituloRelatorio, const Moldura &moldura, const std::vector<ColunaImpressa> &colunas,
-                      const QString &total, QPageLayout::Orientation orientacao = QPageLayout::Portrait)
+                      const TextoCampo &total, QPageLayout::Orientation orientacao = QPageLayout::Portrait)
 {
     LayoutRelatorio l;
     l.titulo = tituloRelatorio;
@@ -78,13 +78,26 @@ LayoutRelatorio ListaReproducao(const QString &tituloRelatorio, const Moldura &m
     g.detalhe(l.adicionar(TipoFaixa::Detalhe, 4.5));
     Faixa &r = l.adicionar(TipoFaixa::Resumo, 7);
     r.linha(0, 0.5, l.larguraUtil(), 0.5);
-    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, l.larguraUtil(), 5, CampoFixo(total), Qt::AlignLeft, 0, true);
+    r.texto(QStringLiteral("lbTOTAL"), 0, 1.5, l.larguraUtil(), 5, total, Qt::AlignLeft, 0, true);
     return l;
+}
+
+LayoutRelatorio ListaReproducao(const QString &tituloRelatorio, const Moldura &moldura, const std::vector<ColunaImpressa> &colunas,
+                      const QString &total, QPageLayout::Orientation orientacao = QPageLayout::Portrait)
+{
+    return ListaReproducao(tituloRelatorio, moldura, colunas, CampoFixo(total), orientacao);
 }
 
 QString TotalAnimaisTexto(int quantidade)
 {
     return TextoIdioma(421) + QStringLiteral(": ") + QString::number(quantidade);
+}
+
+// The run's count of animals as the summary prints (the history counts its
+// cows while its last lines are made).
+TextoCampo CampoTotalAnimais(const ExecucaoRelatorio &e)
+{
+    return [&e](const ContextoImpressao &) { return TotalAnimaisTexto(e.totalAnimais); };
 }
 
 QString LinhaPeriodoCobertura(const ExecucaoRelatorio &e, const QString &separador)
@@ -173,7 +186,7 @@ LayoutRelatorio TfmPREPRODUTIVO(const ExecucaoRelatorio &e)
                   {9, TextoIdioma(532), 20},
                   {10, QStringLiteral("Tipo"), 12},
                   {11, TextoIdioma(534)}},
-                 TotalAnimaisTexto(e.totalAnimais), QPageLayout::Landscape);
+                 CampoTotalAnimais(e), QPageLayout::Landscape);
 }
 
 LayoutRelatorio TfmPReprodutivoResumido(const ExecucaoRelatorio &e)
@@ -185,7 +198,7 @@ LayoutRelatorio TfmPReprodutivoResumido(const ExecucaoRelatorio &e)
                   {7, TextoIdioma(592), 30},
                   {8, QStringLiteral("Diag."), 15},
                   {9, TextoIdioma(532)}},
-                 TotalAnimaisTexto(e.totalAnimais));
+                 CampoTotalAnimais(e));
 }
 
 LayoutRelatorio TfmPACOMPANHAMENTO_M(const ExecucaoRelatorio &e)

@@ -1493,6 +1493,74 @@ TEST_F(FazendaSemeada, TheHistorysPagesLaidOutOnSeveralThreadsAreThoseOfOneThrea
 // The bulls' codes are read a block of keys at a time: with 162 bulls (a
 // full block and a short one) every covering still names its own bull, by
 // internal number and by management name.
+// A whole herd's history is printed from its first cows' lines before the
+// rest are made, and prints what the whole grid does: every line, in both
+// styles, and the total of cows; the connection the rest was read on is
+// gone afterwards.
+TEST_F(FazendaSemeada, AWholeHerdsHistoryShowsFromItsFirstCowsWhatTheWholeGridPrints)
+{
+    executar(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE j INTEGER; BEGIN WHILE (i < 1500) DO BEGIN "
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA, "
+        "DATA_NASCIMENTO) VALUES (10000 + :i, 'W' || LPAD(MOD(:i * 7, 1500), 4, '0'), 'WN' || :i, 'F', 1, 'N', 17, "
+        "DATEADD(MOD(:i, 40) DAY TO DATE '2019-02-01')); "
+        "j = 0; WHILE (j < MOD(:i, 3) + 1) DO BEGIN "
+        "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, CONTROLE, NROCOBERTURA) "
+        "VALUES (20000 + :i * 3 + :j, 10000 + :i, DATEADD(MOD(:i * 11 + :j * 97, 500) DAY TO DATE '2022-07-01'), "
+        "MOD(:i + :j, 3), 1000 + MOD(:i + :j, 12), MOD(:i + :j, 5), :j + 1); "
+        "j = j + 1; END i = i + 1; END END"));
+    // Lays the pages out as the preview does, after noting how many lines
+    // there were when the first ones were asked for.
+    struct Paginas final : Visualizador
+    {
+        int primeiras = -1;
+        ModeloPaginas modelo;
+        void mostrar(const ModeloPaginas &m, QWidget *) override { modelo = m; }
+        void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *) override
+        {
+            dados.temLinha(40);
+            primeiras = dados.quantidade();
+            modelo = MontarPaginas(layout, dados);
+        }
+    };
+    const auto linhas = [](const ModeloPaginas &m) {
+        QStringList r;
+        for (const FaixaImpressa *f : m.faixasDoTipo(TipoFaixa::Detalhe))
+            r << f->textos().join(u'|');
+        return r;
+    };
+    for (const int estilo : {1, 2}) {
+        SCOPED_TRACE(estilo == 1 ? "analytic" : "summary");
+        ExecucaoRelatorio e = execucao({}, D("2022-06-01"), D("2023-12-31"));
+        e.perguntas.tipoRelatorio = [estilo](int) { return std::optional<int>(estilo); };
+        e.estilo = estilo;
+        // The whole grid, made before any page.
+        TipoReproducao inteira;
+        Consulta q(bd.nomeConexao());
+        abrir(inteira, e, q);
+        ASSERT_FALSE(inteira.preencher(e, q).isValid());
+        const int vacas = e.totalAnimais;
+        ASSERT_GT(vacas, 1000);
+        const LayoutRelatorio layout = estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e);
+        const ModeloPaginas esperado = MontarPaginas(layout, inteira.grade);
+
+        const auto paginas = std::make_shared<Paginas>();
+        const std::shared_ptr<Visualizador> antes = InstalarVisualizador(paginas);
+        const FimRelatorio fim = rodar("REPRODUCAO", e);
+        InstalarVisualizador(antes);
+        ASSERT_EQ(fim, FimRelatorio::Entregue);
+        EXPECT_GT(paginas->primeiras, 40);
+        EXPECT_LT(paginas->primeiras, inteira.grade.quantidade() / 4);
+        EXPECT_EQ(paginas->modelo.paginas.size(), esperado.paginas.size());
+        EXPECT_EQ(linhas(paginas->modelo), linhas(esperado));
+        EXPECT_EQ(e.totalAnimais, vacas);
+        EXPECT_EQ(TextosDe(paginas->modelo, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
+                  QStringList{QStringLiteral("Total de Animais: %1").arg(vacas)});
+        for (const QString &nome : QSqlDatabase::connectionNames())
+            EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-historico"))) << nome.toStdString();
+    }
+}
+
 TEST_F(FazendaSemeada, ReproductionHistoryNamesTheBullOfEveryCovering)
 {
     executar(QStringLiteral(
