@@ -854,21 +854,21 @@ void MontarHistorico(const LinhasHistorico &h, const VacasHistorico &v, const st
     }
 }
 
-// The history's rows read of the whole herd on a connection of its own, on
-// a thread of its own, while the report goes on with its first cows.
-class HistoricoAParte
+// Reads run on a connection of their own, on a thread of their own, while
+// the report goes on with its first cows (the rest of a whole herd's rows).
+class LeituraAParte
 {
 public:
-    HistoricoAParte(const QString &conexao, const FiltroRelatorio &f, const QHash<qint64, int> &vacas)
+    // trabalho: the reads, given the connection's name; their first error.
+    LeituraAParte(const QString &conexao, std::function<QSqlError(const QString &)> trabalho)
         : m_como(BancoDaConexao(conexao))
-        , m_nome(QStringLiteral("bovanta-historico-%1").arg(quintptr(this), 0, 16))
-        , m_filtro(f)
-        , m_vacas(vacas)
+        , m_nome(QStringLiteral("bovanta-aparte-%1").arg(quintptr(this), 0, 16))
+        , m_trabalho(std::move(trabalho))
     {
         m_thread = std::thread([this] { ler(); });
     }
-    // Stops the reading and waits for its thread.
-    ~HistoricoAParte()
+    // Stops the reads (the statement running is cancelled until the thread ends).
+    ~LeituraAParte()
     {
         std::unique_lock trava(m_mutex);
         m_parar = true;
@@ -880,8 +880,8 @@ public:
         trava.unlock();
         m_thread.join();
     }
-    HistoricoAParte(const HistoricoAParte &) = delete;
-    HistoricoAParte &operator=(const HistoricoAParte &) = delete;
+    LeituraAParte(const LeituraAParte &) = delete;
+    LeituraAParte &operator=(const LeituraAParte &) = delete;
 
     // Whether the connection opened (waits until it is known).
     bool aberta()
@@ -890,14 +890,14 @@ public:
         m_mudou.wait(trava, [this] { return m_aberturaSabida; });
         return m_aberta;
     }
-    // Waits for the rows; false when stopped first (parar()).
+    // Waits for the reads; false when stopped first (parar()).
     bool aguardar()
     {
         std::unique_lock trava(m_mutex);
         m_mudou.wait(trava, [this] { return m_fim || m_parar; });
         return m_fim && !m_parar;
     }
-    // From any thread: no more is wanted (the statement running is stopped).
+    // From any thread: nothing more is wanted (the statement running is stopped).
     void parar()
     {
         const std::lock_guard trava(m_mutex);
@@ -906,7 +906,7 @@ public:
             m_cancelamento->cancelar();
         m_mudou.notify_all();
     }
-    LinhasHistorico historico;
+    // The reads' first error (once aguardar() is true).
     QSqlError erro;
 
 private:
@@ -930,7 +930,7 @@ private:
                         m_cancelamento.emplace(banco);
                 }
                 if (!parado)
-                    erro = historico.ler(banco, m_filtro, m_vacas);
+                    erro = m_trabalho(m_nome);
                 {
                     const std::lock_guard trava(m_mutex);
                     m_cancelamento.reset();
@@ -948,8 +948,7 @@ private:
 
     ComoConectado m_como;
     const QString m_nome;
-    const FiltroRelatorio m_filtro;
-    const QHash<qint64, int> m_vacas;
+    std::function<QSqlError(const QString &)> m_trabalho;
     std::mutex m_mutex;
     std::condition_variable m_mudou;
     std::optional<CancelamentoMotor> m_cancelamento;
@@ -957,54 +956,93 @@ private:
     std::thread m_thread;
 };
 
-// The history's lines: those of the first cows, made before the pages
-// are, then the rest, made when the pages reach them from the rows read
-// meanwhile on a connection of their own.
-class HistoricoEmDuasPartes final : public FonteDados
+// A report's rows in two parts: those of its first cows, made before the
+// pages are, then the rest, made (`segunda`, which gives none when the rows
+// stopped coming) on the thread laying the pages out once they reach it.
+class FonteEmDuasPartes final : public FonteDados
 {
 public:
-    HistoricoEmDuasPartes(const GradeHistorico &primeiras, std::function<void(GradeHistorico &)> resto,
-                          std::function<void()> parar)
-        : m_primeiras(primeiras)
-        , m_fazerResto(std::move(resto))
+    FonteEmDuasPartes(const FonteDados &primeira, std::function<const FonteDados *()> segunda,
+                      std::function<void()> parar)
+        : m_primeira(primeira)
+        , m_fazerSegunda(std::move(segunda))
         , m_parar(std::move(parar))
     {
     }
-    int quantidade() const override { return m_primeiras.quantidade() + m_resto.quantidade(); }
-    int indiceColuna(const QString &nome) const override { return m_primeiras.indiceColuna(nome); }
+    int quantidade() const override { return m_primeira.quantidade() + (m_segunda ? m_segunda->quantidade() : 0); }
+    int indiceColuna(const QString &nome) const override { return m_primeira.indiceColuna(nome); }
     QVariant valor(int linha, int coluna) const override { return texto(linha, coluna); }
     QString texto(int linha, int coluna) const override
     {
-        const int n = m_primeiras.quantidade();
-        return linha < n ? m_primeiras.texto(linha, coluna) : m_resto.texto(linha - n, coluna);
+        const int n = m_primeira.quantidade();
+        if (linha < n)
+            return m_primeira.texto(linha, coluna);
+        return m_segunda ? m_segunda->texto(linha - n, coluna) : QString();
     }
     bool temLinha(int linha) const override
     {
-        if (linha >= m_primeiras.quantidade() && !m_feito) {
-            m_feito = true;
-            m_fazerResto(m_resto);
+        if (linha >= m_primeira.quantidade() && !m_feita) {
+            m_feita = true;
+            m_segunda = m_fazerSegunda();
         }
         return linha >= 0 && linha < quantidade();
     }
     void interromper() const override { m_parar(); }
 
+    // Whether there is any row, found where the report's wait stays live
+    // (with none among the first cows', the rest are waited for).
+    bool temAlguma(const QString &conexao) const
+    {
+        if (m_primeira.quantidade() > 0)
+            return true;
+        bool tem = false;
+        ExecutarEmEspera(conexao, [&] { tem = temLinha(0); });
+        return tem;
+    }
+
 private:
-    const GradeHistorico &m_primeiras;
-    std::function<void(GradeHistorico &)> m_fazerResto;
+    const FonteDados &m_primeira;
+    std::function<const FonteDados *()> m_fazerSegunda;
     std::function<void()> m_parar;
-    mutable GradeHistorico m_resto;
-    mutable bool m_feito = false;
+    mutable const FonteDados *m_segunda = nullptr;
+    mutable bool m_feita = false;
 };
 
-// Cows whose lines are made before the pages are: more than the first page
-// holds, and few enough to be read cow by cow through their index.
+// Cows whose rows are made before the pages are: more than the first page
+// holds (the history prints a line or more for each, the evaluation one
+// for each cow it can evaluate), and few enough to be read cow by cow
+// through their index.
 constexpr int VacasPrimeirasPaginas = 100;
+constexpr int VacasPrimeirasAvaliadas = LimiteDiagnosticosPorVaca;
+
+// Whether a report of this many rows may show its first cows' pages before
+// the rest are read: past twice those cows, outside a user action's
+// transaction (whose rows are those it sees, read on its connection).
+bool AosPoucos(int vacas, const QString &conexao, int primeiras)
+{
+    return vacas > 2 * primeiras && !Transacao::emTransacao(conexao);
+}
+
+// The report's pages from `linhas`; a row that could not be read is shown.
+FimRelatorio VisualizarEmDuasPartes(const ExecucaoRelatorio &e, const FonteEmDuasPartes &linhas,
+                                    const std::function<LayoutRelatorio()> &layout)
+{
+    try {
+        if (!linhas.temAlguma(e.conexao))
+            return FimRelatorio::Vazio;
+        VisualizarRelatorio(layout(), linhas, e.janela);
+    } catch (const FalhaLeituraRelatorio &f) {
+        TratarErroBD(f.erro);
+        return FimRelatorio::Erro;
+    }
+    return FimRelatorio::Entregue;
+}
 
 // The history of the cows of `vacas` from the rows of its first cows, read
 // through their index on the report's connection; the rest are made from
-// `resto` once the pages reach them.
-FimRelatorio HistoricoAosPoucos(ExecucaoRelatorio &e, const VacasHistorico &vacas, HistoricoAParte &resto,
-                                const QDate &hoje, GradeHistorico &grade,
+// `lidas` (read by `resto`) once the pages reach them.
+FimRelatorio HistoricoAosPoucos(ExecucaoRelatorio &e, const VacasHistorico &vacas, LeituraAParte &resto,
+                                LinhasHistorico &lidas, const QDate &hoje, GradeHistorico &grade,
                                 const std::function<LayoutRelatorio()> &layout)
 {
     const bool manejo = e.filtro.porManejo;
@@ -1027,29 +1065,22 @@ FimRelatorio HistoricoAosPoucos(ExecucaoRelatorio &e, const VacasHistorico &vaca
     }
     h.ordenar(lugarDaLinha);
     MontarHistorico(h, vacas, linhaVaca, 0, false, hoje, manejo, grade, &e.totalAnimais, RelatarEspera);
-    // The rest on the thread laying the pages out, when they reach it; the
-    // total of cows printed then, before the summary.
-    const HistoricoEmDuasPartes linhas(
+    // The rest's lines; the total of cows printed counted on, before the summary.
+    GradeHistorico restantes;
+    const FonteEmDuasPartes linhas(
         grade,
-        [&](GradeHistorico &g) {
+        [&]() -> const FonteDados * {
             if (!resto.aguardar())
-                return;   // the pages stopped meanwhile
+                return nullptr;   // the pages stopped meanwhile
             if (resto.erro.isValid())
                 throw FalhaLeituraRelatorio{resto.erro};
-            resto.historico.ordenar(lugarDaLinha);
-            MontarHistorico(resto.historico, vacas, linhaVaca, VacasPrimeirasPaginas, grade.quantidade() > 0, hoje,
-                            manejo, g, &e.totalAnimais, {});
+            lidas.ordenar(lugarDaLinha);
+            MontarHistorico(lidas, vacas, linhaVaca, VacasPrimeirasPaginas, grade.quantidade() > 0, hoje, manejo,
+                            restantes, &e.totalAnimais, {});
+            return &restantes;
         },
         [&] { resto.parar(); });
-    try {
-        if (!linhas.temLinha(0))
-            return FimRelatorio::Vazio;
-        VisualizarRelatorio(layout(), linhas, e.janela);
-    } catch (const FalhaLeituraRelatorio &f) {
-        TratarErroBD(f.erro);
-        return FimRelatorio::Erro;
-    }
-    return FimRelatorio::Entregue;
+    return VisualizarEmDuasPartes(e, linhas, layout);
 }
 
 } // namespace
@@ -1081,16 +1112,16 @@ FimRelatorio TipoReproducao::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
     const auto layout = [&] { return e.estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e); };
     // A whole herd's history: the first pages from its first cows' rows,
-    // read cow by cow, while the rest are read on a connection of their own.
-    // Inside a user action's transaction the rows are those it sees: read
-    // whole on its connection first, as when no other connection opens.
-    std::optional<HistoricoAParte> resto;
-    if (qrLISTA.quantidadeCarregada() > 2 * VacasPrimeirasPaginas && !Transacao::emTransacao(e.conexao)) {
+    // read cow by cow, while the rest are read on a connection of their own
+    // (none opening: read whole first, as a short history is).
+    if (AosPoucos(qrLISTA.quantidadeCarregada(), e.conexao, VacasPrimeirasPaginas)) {
         const VacasHistorico vacas(qrLISTA, e.filtro.porManejo);
-        resto.emplace(e.conexao, e.filtro, vacas.linhas);
-        if (resto->aberta())
-            return HistoricoAosPoucos(e, vacas, *resto, hoje, grade, layout);
-        resto.reset();
+        LinhasHistorico lidas;
+        LeituraAParte resto(e.conexao, [&lidas, f = e.filtro, linhas = vacas.linhas](const QString &nome) {
+            return lidas.ler(QSqlDatabase::database(nome, false), f, linhas);
+        });
+        if (resto.aberta())
+            return HistoricoAosPoucos(e, vacas, resto, lidas, hoje, grade, layout);
     }
     if (const QSqlError erro = preencher(e, qrLISTA); erro.isValid()) {
         TratarErroBD(erro);
@@ -1117,46 +1148,56 @@ SqlRelatorio TipoAvaliacaoFemeas::montarSql(const ExecucaoRelatorio &e) const
                                 ParametrosPeriodoCobertura(e.filtro), QString());
 }
 
-QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, bool comPlanilha)
+namespace {
+
+// The calvings of the evaluation's statement, as it gives them: each with
+// its number and calving kind's key as stored; the cows as they first come
+// (key and internal number).
+struct PartosLidos
 {
-    auto coluna = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
-    const int cod = coluna("COD_ANIMAL"), nome = coluna("NOME"), id = coluna("FG_ID_ANIMAL"), data = coluna("DATA"),
-              cobertura = coluna("DATA_COBERTURA"), nro = coluna("NROPARTO"), tipo = coluna("FG_ID_TIPO_PARTO");
-    const int n = q.quantidadeCarregada();
     std::vector<PartoAvaliado> partos;
-    partos.reserve(size_t(n));
-    std::vector<std::optional<qint64>> numeros; // NROPARTO as stored, per calving
-    numeros.reserve(size_t(n));
-    std::vector<std::optional<qint64>> tipos;   // the calving kind's key, per calving
-    tipos.reserve(size_t(n));
-    // The cows as they first come: their key and internal number.
+    std::vector<std::optional<qint64>> numeros, tipos;
     QSet<long long> vacas;
     std::vector<std::pair<long long, QString>> primeiras;
-    for (int i = 0; i < n; ++i) {
-        // The rows are taken on the window's thread: the wait stays live.
-        RelatarEspera(i);
-        PartoAvaliado p;
-        p.idAnimal = q.valorEm(i, id).toLongLong();
-        p.animal = TextoColunaReproducao(q, i, e.filtro.porManejo ? nome : cod);
-        const QVariant numero = nro < 0 ? QVariant() : q.valorEm(i, nro);
-        numeros.push_back(numero.isNull() ? std::nullopt : std::optional<qint64>(numero.toLongLong()));
-        const QVariant chaveTipo = tipo < 0 ? QVariant() : q.valorEm(i, tipo);
-        tipos.push_back(chaveTipo.isNull() ? std::nullopt : std::optional<qint64>(chaveTipo.toLongLong()));
-        p.data = q.valorEm(i, data).toDate();
-        p.cobertura = q.valorEm(i, cobertura).toDate();
-        p.tipoParto = TextoColunaReproducao(q, i, tipo);
-        if (!vacas.contains(p.idAnimal)) {
-            vacas.insert(p.idAnimal);
-            primeiras.emplace_back(p.idAnimal, cod < 0 ? QString() : q.valorEm(i, cod).toString());
+
+    PartosLidos(const Consulta &q, bool manejo)
+    {
+        auto coluna = [&q](const char *nome) { return q.indiceColuna(QLatin1String(nome)); };
+        const int cod = coluna("COD_ANIMAL"), nome = coluna("NOME"), id = coluna("FG_ID_ANIMAL"),
+                  data = coluna("DATA"), cobertura = coluna("DATA_COBERTURA"), nro = coluna("NROPARTO"),
+                  tipo = coluna("FG_ID_TIPO_PARTO");
+        const int n = q.quantidadeCarregada();
+        partos.reserve(size_t(n));
+        numeros.reserve(size_t(n));
+        tipos.reserve(size_t(n));
+        const auto chave = [&q](int linha, int c) {
+            const QVariant v = c < 0 ? QVariant() : q.valorEm(linha, c);
+            return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+        };
+        for (int i = 0; i < n; ++i) {
+            // The rows are taken on the window's thread: the wait stays live.
+            RelatarEspera(i);
+            PartoAvaliado p;
+            p.idAnimal = q.valorEm(i, id).toLongLong();
+            p.animal = TextoColunaReproducao(q, i, manejo ? nome : cod);
+            numeros.push_back(chave(i, nro));
+            tipos.push_back(chave(i, tipo));
+            p.data = q.valorEm(i, data).toDate();
+            p.cobertura = q.valorEm(i, cobertura).toDate();
+            p.tipoParto = TextoColunaReproducao(q, i, tipo);
+            if (!vacas.contains(p.idAnimal)) {
+                vacas.insert(p.idAnimal);
+                primeiras.emplace_back(p.idAnimal, cod < 0 ? QString() : q.valorEm(i, cod).toString());
+            }
+            partos.push_back(std::move(p));
         }
-        partos.push_back(std::move(p));
     }
+
     // The cows by internal number in the language's order, two numbers that
     // differ in case only with the small letter first (as the engine sorts
-    // them), then by key: each cow's place. Worked out while the diagnoses
-    // are read.
-    QHash<long long, int> lugarVaca;
-    const auto ordenarVacas = [&] {
+    // them), then by key: each cow's place.
+    QHash<long long, int> ordenar() const
+    {
         struct Chave
         {
             QCollatorSortKey texto;
@@ -1177,60 +1218,146 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, 
                 return c < 0;
             return a.animal < b.animal;
         });
-        lugarVaca.reserve(qsizetype(chaves.size()));
+        QHash<long long, int> lugar;
+        lugar.reserve(qsizetype(chaves.size()));
         for (size_t k = 0; k < chaves.size(); ++k)
-            lugarVaca.insert(chaves[k].animal, int(k));
-    };
+            lugar.insert(chaves[k].animal, int(k));
+        return lugar;
+    }
+
+    // The calvings of the cows whose place `quais` takes (all with none),
+    // numbered with twins counted once, each with its kind's description;
+    // in the cows' order, each cow's as they came.
+    std::vector<PartoAvaliado> daVacas(const QHash<long long, int> &lugar, const std::function<bool(int)> &quais,
+                                       const SegundosPartos &segundos, const QHash<qint64, QString> &descricoes)
+    {
+        std::vector<std::pair<int, size_t>> ordem;
+        ordem.reserve(partos.size());
+        for (size_t i = 0; i < partos.size(); ++i) {
+            const int l = lugar.value(partos[i].idAnimal);
+            if (!quais || quais(l))
+                ordem.emplace_back(l, i);
+        }
+        std::stable_sort(ordem.begin(), ordem.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<PartoAvaliado> r;
+        r.reserve(ordem.size());
+        for (const auto &[l, i] : ordem) {
+            PartoAvaliado p = std::move(partos[i]);
+            if (numeros[i])
+                p.nroParto = QString::number(segundos.numeroParto(p.idAnimal, *numeros[i]));
+            if (tipos[i])
+                p.descricao = descricoes.value(*tipos[i]);
+            r.push_back(std::move(p));
+        }
+        return r;
+    }
+};
+
+// The positive diagnoses and the calvings' numbers of `vacas`, read on
+// connection `conexao` (the calving kinds' descriptions too, when asked).
+QSqlError LerAvaliacao(const QString &conexao, const QSet<long long> &vacas, DiagnosticosPositivos &diagnosticos,
+                       SegundosPartos &segundos, QHash<qint64, QString> *descricoes)
+{
+    QSqlError erro = LerDiagnosticosPositivos(conexao, vacas, diagnosticos);
+    if (!erro.isValid())
+        erro = segundos.ler(conexao, vacas);
+    if (!erro.isValid() && descricoes) {
+        ComandoBD d(Consulta(conexao).banco());
+        if (Ler(d, QStringLiteral("SELECT ID_PARTO, DESCRICAO FROM TIPOS_DE_PARTOS"), {}, erro))
+            while (d.next())
+                descricoes->insert(d.value(0).toLongLong(), d.value(1).toString().trimmed());
+    }
+    return erro;
+}
+
+AvaliacaoFemeas AvaliarPartos(std::vector<PartoAvaliado> partos, const DiagnosticosPositivos &diagnosticos,
+                              std::atomic<qint64> *feitos, bool comPlanilha)
+{
+    return TfmCALCULOS(
+        std::move(partos), [&diagnosticos](long long vaca, const QDate &apos) { return diagnosticos.proximo(vaca, apos); },
+        [feitos](qint64 i) {
+            if (feitos)
+                *feitos = i;
+        },
+        comPlanilha);
+}
+
+// The evaluation's summary from its first cows' calvings, their diagnoses
+// and numbers read cow by cow; the rest's from what `resto` reads into
+// `diagnosticos` and `segundos`, made once the pages reach them. The count
+// of cows evaluated is kept in `avaliacao` (the summary prints it last).
+FimRelatorio AvaliacaoAosPoucos(ExecucaoRelatorio &e, PartosLidos &lidos, LeituraAParte &resto,
+                                const DiagnosticosPositivos &diagnosticos, const SegundosPartos &segundos,
+                                AvaliacaoFemeas &avaliacao, const std::function<LayoutRelatorio()> &layout)
+{
+    const QHash<long long, int> lugarVaca = lidos.ordenar();
+    QSet<long long> primeiras;
+    for (auto it = lugarVaca.cbegin(); it != lugarVaca.cend(); ++it)
+        if (it.value() < VacasPrimeirasAvaliadas)
+            primeiras.insert(it.key());
+    DiagnosticosPositivos diagnosticosPrimeiras;
+    SegundosPartos segundosPrimeiras;
+    QSqlError erro;
+    // Read where the report's wait stays live (its Cancel answers).
+    ExecutarEmEspera(e.conexao, [&] {
+        erro = LerAvaliacao(e.conexao, primeiras, diagnosticosPrimeiras, segundosPrimeiras, nullptr);
+    });
+    if (erro.isValid()) {
+        TratarErroBD(erro);
+        return FimRelatorio::Erro;
+    }
+    avaliacao = AvaliarPartos(
+        lidos.daVacas(lugarVaca, [](int lugar) { return lugar < VacasPrimeirasAvaliadas; }, segundosPrimeiras, {}),
+        diagnosticosPrimeiras, nullptr, false);
+    GradeRelatorio resumo{QStringList(4, QString())};
+    resumo += avaliacao.resumo;
+    const DadosGrade dasPrimeiras(resumo, 4);
+    GradeRelatorio resumoResto{QStringList(4, QString())};
+    const DadosGrade doResto(resumoResto, 4);
+    const FonteEmDuasPartes linhas(
+        dasPrimeiras,
+        [&]() -> const FonteDados * {
+            if (!resto.aguardar())
+                return nullptr;   // the pages stopped meanwhile
+            if (resto.erro.isValid())
+                throw FalhaLeituraRelatorio{resto.erro};
+            const AvaliacaoFemeas r = AvaliarPartos(
+                lidos.daVacas(lugarVaca, [](int lugar) { return lugar >= VacasPrimeirasAvaliadas; }, segundos, {}),
+                diagnosticos, nullptr, false);
+            resumoResto += r.resumo;
+            avaliacao.vacasAvaliadas += r.vacasAvaliadas;
+            return &doResto;
+        },
+        [&] { resto.parar(); });
+    return VisualizarEmDuasPartes(e, linhas, layout);
+}
+
+} // namespace
+
+QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, bool comPlanilha)
+{
+    PartosLidos lidos(q, e.filtro.porManejo);
+    // The cows' order worked out while the diagnoses are read.
+    QHash<long long, int> lugarVaca;
     DiagnosticosPositivos diagnosticos;
     SegundosPartos segundos;
-    QHash<qint64, QString> descricoes;
+    QHash<qint64, QString> descricoes;   // printed on the work sheet only
     // Read where the report's wait stays live (its Cancel answers).
-    QSqlError erroDiagnosticos;
+    QSqlError erro;
     ExecutarEmEspera(
         e.conexao,
-        [&] {
-            erroDiagnosticos = LerDiagnosticosPositivos(e.conexao, vacas, diagnosticos);
-            if (!erroDiagnosticos.isValid())
-                erroDiagnosticos = segundos.ler(e.conexao, vacas);
-            // The descriptions are printed on the work sheet only.
-            if (!erroDiagnosticos.isValid() && comPlanilha) {
-                ComandoBD d(Consulta(e.conexao).banco());
-                if (Ler(d, QStringLiteral("SELECT ID_PARTO, DESCRICAO FROM TIPOS_DE_PARTOS"), {}, erroDiagnosticos))
-                    while (d.next())
-                        descricoes.insert(d.value(0).toLongLong(), d.value(1).toString().trimmed());
-            }
-        },
-        nullptr, ordenarVacas);
-    if (erroDiagnosticos.isValid())
-        return erroDiagnosticos;
-    for (size_t i = 0; i < partos.size(); ++i) {
-        if (numeros[i])
-            partos[i].nroParto = QString::number(segundos.numeroParto(partos[i].idAnimal, *numeros[i]));
-        if (tipos[i])
-            partos[i].descricao = descricoes.value(*tipos[i]);
-    }
+        [&] { erro = LerAvaliacao(e.conexao, lidos.vacas, diagnosticos, segundos, comPlanilha ? &descricoes : nullptr); },
+        nullptr, [&] { lugarVaca = lidos.ordenar(); });
+    if (erro.isValid())
+        return erro;
     // The computation over the herd's calvings (and letting its rows go)
-    // on a thread of its own: the window answers meanwhile. It takes the
-    // cows in the order they come, each cow's calvings by date.
+    // on a thread of its own: the window answers meanwhile.
     std::atomic<qint64> feitos{0};
     ExecutarEmEspera(
         e.conexao,
         [&] {
-            std::vector<std::pair<int, size_t>> ordem;
-            ordem.reserve(partos.size());
-            for (size_t i = 0; i < partos.size(); ++i)
-                ordem.emplace_back(lugarVaca.value(partos[i].idAnimal), i);
-            std::stable_sort(ordem.begin(), ordem.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-            std::vector<PartoAvaliado> ordenados;
-            ordenados.reserve(partos.size());
-            for (const auto &[lugar, i] : ordem)
-                ordenados.push_back(std::move(partos[i]));
-            partos = {};
-            avaliacao = TfmCALCULOS(
-                std::move(ordenados),
-                [&diagnosticos](long long vaca, const QDate &apos) { return diagnosticos.proximo(vaca, apos); },
-                [&feitos](qint64 i) { feitos = i; }, comPlanilha);
+            avaliacao = AvaliarPartos(lidos.daVacas(lugarVaca, {}, segundos, descricoes), diagnosticos, &feitos,
+                                      comPlanilha);
         },
         &feitos);
     return {};
@@ -1238,7 +1365,20 @@ QSqlError TipoAvaliacaoFemeas::avaliar(const ExecucaoRelatorio &e, Consulta &q, 
 
 FimRelatorio TipoAvaliacaoFemeas::entregar(ExecucaoRelatorio &e, Consulta &qrLISTA)
 {
-    // The report prints the summary only.
+    const auto layout = [&] { return TfmPAVALIACAO_REPRODUTIVA_FEMEAS(e, avaliacao.vacasAvaliadas); };
+    // The report prints the summary only. A whole herd's: the first pages
+    // from its first cows, their diagnoses and calvings read cow by cow,
+    // while the rest are read on a connection of their own.
+    if (AosPoucos(qrLISTA.quantidadeCarregada(), e.conexao, VacasPrimeirasAvaliadas)) {
+        PartosLidos lidos(qrLISTA, e.filtro.porManejo);
+        DiagnosticosPositivos diagnosticos;
+        SegundosPartos segundos;
+        LeituraAParte resto(e.conexao, [&, vacas = lidos.vacas](const QString &nome) {
+            return LerAvaliacao(nome, vacas, diagnosticos, segundos, nullptr);
+        });
+        if (resto.aberta())
+            return AvaliacaoAosPoucos(e, lidos, resto, diagnosticos, segundos, avaliacao, layout);
+    }
     if (const QSqlError erro = avaliar(e, qrLISTA, false); erro.isValid()) {
         TratarErroBD(erro);
         return FimRelatorio::Erro;
@@ -1247,8 +1387,7 @@ FimRelatorio TipoAvaliacaoFemeas::entregar(ExecucaoRelatorio &e, Consulta &qrLIS
         return FimRelatorio::Vazio;
     GradeRelatorio resumo{QStringList(4, QString())};
     resumo += avaliacao.resumo;
-    return VisualizarGrade(e, resumo, 4,
-                           [&] { return TfmPAVALIACAO_REPRODUTIVA_FEMEAS(e, avaliacao.vacasAvaliadas); });
+    return VisualizarGrade(e, resumo, 4, layout);
 }
 
 // ---- "ACOMPANHAMENTO_MACHOS" -------------------------------------------------

@@ -218,7 +218,7 @@ LayoutRelatorio TfmPACOMPANHAMENTO_M(const ExecucaoRelatorio &e)
                  TotalAnimaisTexto(e.totalAnimais));
 }
 
-LayoutRelatorio TfmPAVALIACAO_REPRODUTIVA_FEMEAS(const ExecucaoRelatorio &e, int vacasAvaliadas)
+LayoutRelatorio TfmPAVALIACAO_REPRODUTIVA_FEMEAS(const ExecucaoRelatorio &e, const int &vacasAvaliadas)
 {
     const QString medias = e.pais == QLatin1String("br") ? QStringLiteral("****************  MÉDIAS  ****************")
                                                          : QStringLiteral("****************  MEDIAS  ****************");
@@ -231,7 +231,7 @@ LayoutRelatorio TfmPAVALIACAO_REPRODUTIVA_FEMEAS(const ExecucaoRelatorio &e, int
                   {3, TextoIdioma(39), 0, Qt::AlignRight},
                   {2, TextoIdioma(575), 0, Qt::AlignRight},
                   {1, TextoIdioma(574), 0, Qt::AlignRight}},
-                 TotalAnimaisTexto(vacasAvaliadas));
+                 [&vacasAvaliadas](const ContextoImpressao &) { return TotalAnimaisTexto(vacasAvaliadas); });
 }
 
 LayoutRelatorio TfmPINDICES(const ExecucaoRelatorio &e)

@@ -37,7 +37,8 @@ LayoutRelatorio TfmPSECAGEM(const ExecucaoRelatorio &e, const EscolhaPeriodo &pe
 LayoutRelatorio TfmPREPRODUTIVO(const ExecucaoRelatorio &e);
 LayoutRelatorio TfmPReprodutivoResumido(const ExecucaoRelatorio &e);
 LayoutRelatorio TfmPACOMPANHAMENTO_M(const ExecucaoRelatorio &e);
-LayoutRelatorio TfmPAVALIACAO_REPRODUTIVA_FEMEAS(const ExecucaoRelatorio &e, int vacasAvaliadas);
+// The count of cows evaluated is read when the summary prints.
+LayoutRelatorio TfmPAVALIACAO_REPRODUTIVA_FEMEAS(const ExecucaoRelatorio &e, const int &vacasAvaliadas);
 // One detail record: the four sections of the reproductive indices.
 LayoutRelatorio TfmPINDICES(const ExecucaoRelatorio &e);
 

@@ -54,6 +54,21 @@ void ExpectPdf(const ModeloPaginas &m)
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 
+// Stands in for the preview: lays the pages out as it does, after noting
+// how many rows there were when the first ones were asked for.
+struct PaginasAosPoucos final : Visualizador
+{
+    int primeiras = -1;
+    ModeloPaginas modelo;
+    void mostrar(const ModeloPaginas &m, QWidget *) override { modelo = m; }
+    void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *) override
+    {
+        dados.temLinha(40);
+        primeiras = dados.quantidade();
+        modelo = MontarPaginas(layout, dados);
+    }
+};
+
 QDate D(const char *iso)
 {
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
@@ -619,7 +634,60 @@ TEST_F(RelatoriosReproducao, FemaleEvaluationOfAGeneratedHerdListsEachCowInCodeO
             obtidas << l.join(QLatin1Char('|'));
         EXPECT_EQ(avaliacao.avaliacao.vacasAvaliadas, int(esperadas.size()));
         EXPECT_EQ(obtidas.join(QLatin1Char('\n')).toStdString(), esperadas.join(QLatin1Char('\n')).toStdString());
+
+        // From F1: the first pages from the first cows, before the rest are
+        // evaluated; the same lines (animal, calvings, the two means) and total.
+        const auto paginas = std::make_shared<PaginasAosPoucos>();
+        const std::shared_ptr<Visualizador> antes = InstalarVisualizador(paginas);
+        const FimRelatorio fim = rodar("AVALIACAO_REPRODUTIVA_FEMEAS", e);
+        InstalarVisualizador(antes);
+        ASSERT_EQ(fim, FimRelatorio::Entregue);
+        EXPECT_GT(paginas->primeiras, 40);
+        EXPECT_LT(paginas->primeiras, int(esperadas.size()) / 2);
+        QStringList impressas, impressasEsperadas;
+        for (const FaixaImpressa *f : paginas->modelo.faixasDoTipo(TipoFaixa::Detalhe))
+            impressas << f->textos().join(u'|');
+        for (const QString &l : esperadas) {
+            const QStringList c = l.split(u'|');
+            impressasEsperadas << QStringList{c[0], c[3], c[2], c[1]}.join(u'|');
+        }
+        EXPECT_EQ(impressas.join(u'\n').toStdString(), impressasEsperadas.join(u'\n').toStdString());
+        EXPECT_EQ(TextosDe(paginas->modelo, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
+                  QStringList{QStringLiteral("Total de Animais: %1").arg(esperadas.size())});
+        for (const QString &nome : QSqlDatabase::connectionNames())
+            EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
     }
+}
+
+// A herd past the first cows the evaluation prints before the rest: when
+// none of those can be evaluated, the cows after them are still printed;
+// when none at all can, nothing is found (message 63) and no preview opens.
+TEST_F(RelatoriosReproducao, FemaleEvaluationFindsItsCowsPastTheFirstOnesOrSaysNoneWere)
+{
+    executar(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 450) DO BEGIN "
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA) "
+        "VALUES (5000 + :i, 'E' || LPAD(:i, 4, '0'), 'EN' || :i, 'F', 1, 'N', 17); "
+        "INSERT INTO PARTOS (ID_PARTO, FG_ID_ANIMAL, NROPARTO, DATA, DATA_COBERTURA, FG_ID_TIPO_PARTO, SEXO_CRIA) "
+        "VALUES (50000 + :i, 5000 + :i, 1, DATE '2020-01-10', DATE '2019-04-10', 6, 'M'); "
+        "i = i + 1; END END"));
+    ExecucaoRelatorio e = execucao({}, D("2019-01-01"), D("2020-12-31"));
+    ASSERT_EQ(rodar("AVALIACAO_REPRODUTIVA_FEMEAS", e), FimRelatorio::Vazio);
+    ASSERT_EQ(mensagens.chamadas.size(), 1u);
+    EXPECT_EQ(mensagens.chamadas[0].numero, 63u);
+    EXPECT_TRUE(previas.modelos.empty());
+
+    // Diagnoses of the last three cows only.
+    for (int i = 447; i < 450; ++i)
+        diagnostico(5000 + i, "2020-05-20", "2020-04-10");
+    ASSERT_EQ(rodar("AVALIACAO_REPRODUTIVA_FEMEAS", e), FimRelatorio::Entregue);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    QStringList impressas;
+    for (const FaixaImpressa *f : previas.modelos.back().faixasDoTipo(TipoFaixa::Detalhe))
+        impressas << f->textos().join(u'|');
+    EXPECT_EQ(impressas, (QStringList{"E0447|1|0,00|91,00", "E0448|1|0,00|91,00", "E0449|1|0,00|91,00"}));
+    EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
+              QStringList{QStringLiteral("Total de Animais: 3")});
 }
 
 TEST_F(RelatoriosReproducao, BullFollowUpGivesCalvingRateAndServiceIndex)
@@ -1509,20 +1577,6 @@ TEST_F(FazendaSemeada, AWholeHerdsHistoryShowsFromItsFirstCowsWhatTheWholeGridPr
         "VALUES (20000 + :i * 3 + :j, 10000 + :i, DATEADD(MOD(:i * 11 + :j * 97, 500) DAY TO DATE '2022-07-01'), "
         "MOD(:i + :j, 3), 1000 + MOD(:i + :j, 12), MOD(:i + :j, 5), :j + 1); "
         "j = j + 1; END i = i + 1; END END"));
-    // Lays the pages out as the preview does, after noting how many lines
-    // there were when the first ones were asked for.
-    struct Paginas final : Visualizador
-    {
-        int primeiras = -1;
-        ModeloPaginas modelo;
-        void mostrar(const ModeloPaginas &m, QWidget *) override { modelo = m; }
-        void mostrarRelatorio(const LayoutRelatorio &layout, const FonteDados &dados, QWidget *) override
-        {
-            dados.temLinha(40);
-            primeiras = dados.quantidade();
-            modelo = MontarPaginas(layout, dados);
-        }
-    };
     const auto linhas = [](const ModeloPaginas &m) {
         QStringList r;
         for (const FaixaImpressa *f : m.faixasDoTipo(TipoFaixa::Detalhe))
@@ -1544,7 +1598,7 @@ TEST_F(FazendaSemeada, AWholeHerdsHistoryShowsFromItsFirstCowsWhatTheWholeGridPr
         const LayoutRelatorio layout = estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e);
         const ModeloPaginas esperado = MontarPaginas(layout, inteira.grade);
 
-        const auto paginas = std::make_shared<Paginas>();
+        const auto paginas = std::make_shared<PaginasAosPoucos>();
         const std::shared_ptr<Visualizador> antes = InstalarVisualizador(paginas);
         const FimRelatorio fim = rodar("REPRODUCAO", e);
         InstalarVisualizador(antes);
@@ -1557,7 +1611,7 @@ TEST_F(FazendaSemeada, AWholeHerdsHistoryShowsFromItsFirstCowsWhatTheWholeGridPr
         EXPECT_EQ(TextosDe(paginas->modelo, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
                   QStringList{QStringLiteral("Total de Animais: %1").arg(vacas)});
         for (const QString &nome : QSqlDatabase::connectionNames())
-            EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-historico"))) << nome.toStdString();
+            EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
     }
 }
 
