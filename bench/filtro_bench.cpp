@@ -40,8 +40,9 @@
 // and descriptions read once into memory; for the weighings each animal's
 // weighings up to the period's end read with it, put in date order in
 // memory, the previous weighing carried from row to row; for
-// "AVALIACAO_REPRODUTIVA_FEMEAS" the calvings with their cows, the twins'
-// numbers worked out from every calving read once. For the other
+// "AVALIACAO_REPRODUTIVA_FEMEAS" the calvings with their cows in no order
+// (the kind puts its cows in order itself), the twins' numbers worked out
+// from every calving read once, the positive diagnoses. For the other
 // kinds it is the kind's statement without the filter's shared conditions
 // (the whole herd passes them). The floor and the report take turns at going
 // first, run by run (--primeiro=relatorio: the report first in the first run,
@@ -564,8 +565,7 @@ Leitura PisoAvaliacaoFemeas(QSqlDatabase &bd, const SqlRelatorio &sqlTipo, int m
     }
     const QString sql = QStringLiteral("SELECT A.COD_ANIMAL, A.NOME, B.FG_ID_ANIMAL, B.DATA, B.DATA_COBERTURA, B.NROPARTO,"
                                  " B.FG_ID_TIPO_PARTO FROM PARTOS B JOIN ANIMAIS A ON B.FG_ID_ANIMAL = A.ID_ANIMAL"
-                                 " WHERE (B.FG_ID_TIPO_PARTO <> 5) AND (B.DATA_COBERTURA BETWEEN :P30 AND :P31) ")
-                  + OrdemDo(sqlTipo);
+                                 " WHERE (B.FG_ID_TIPO_PARTO <> 5) AND (B.DATA_COBERTURA BETWEEN :P30 AND :P31)");
     QSqlQuery q(bd);
     q.setForwardOnly(true);
     q.prepare(sql);
@@ -587,6 +587,8 @@ Leitura PisoAvaliacaoFemeas(QSqlDatabase &bd, const SqlRelatorio &sqlTipo, int m
               << Procurar(tipos, q.value(6), 0);
         ++lida.linhas;
     }
+    // The positive diagnoses the intervals run to.
+    LerDireto(bd, QStringLiteral("SELECT FG_ID_ANIMAL, DATA, DATA_COBERTURA FROM DIAGNOSTICOS WHERE PRENHA = 'S'"));
     lida.ms = msDesde(t);
     return lida;
 }
