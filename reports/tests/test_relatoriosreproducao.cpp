@@ -36,6 +36,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -1613,6 +1614,47 @@ TEST_F(FazendaSemeada, AWholeHerdsHistoryShowsFromItsFirstCowsWhatTheWholeGridPr
         for (const QString &nome : QSqlDatabase::connectionNames())
             EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
     }
+}
+
+// The preview of a whole herd's history closed as soon as it shows, while
+// the rest of its cows may still be read: the run ends there, the
+// connection the rest was read on is gone, and the report runs again.
+TEST_F(FazendaSemeada, AWholeHerdsHistoryClosedAtOnceLeavesNothingBehind)
+{
+    executar(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1500) DO BEGIN "
+        "INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, NOME, SEXO, FG_ID_FAZENDA, ORIGEM, FG_ID_CATEGORIA) "
+        "VALUES (10000 + :i, 'W' || LPAD(:i, 4, '0'), 'WN' || :i, 'F', 1, 'N', 17); "
+        "INSERT INTO COBERTURAS (ID_COBERTURA, FG_ID_ANIMAL, DATA, TIPO, FG_ID_TOURO, CONTROLE, NROCOBERTURA) "
+        "VALUES (20000 + :i, 10000 + :i, DATEADD(MOD(:i * 11, 500) DAY TO DATE '2022-07-01'), '1', 1001, '2', 1); "
+        "i = i + 1; END END"));
+    QWidget janela;
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    ExecucaoRelatorio e = execucao({}, D("2022-06-01"), D("2023-12-31"));
+    e.janela = &janela;
+    e.perguntas.tipoRelatorio = [](int) { return std::optional<int>(1); };
+    {
+        const std::shared_ptr<Visualizador> antes = InstalarVisualizador(nullptr);
+        bool vista = false;
+        QTimer olhar;
+        QuandoPreviaNaTela(olhar, [&](TfmVisualizacao *previa, const QLabel *) {
+            vista = true;
+            QTest::mouseClick(previa->btFEC, Qt::LeftButton);
+        });
+        olhar.start();
+        const FimRelatorio fim = rodar("REPRODUCAO", e);
+        InstalarVisualizador(antes);
+        EXPECT_TRUE(vista);
+        EXPECT_TRUE(fim == FimRelatorio::Entregue || fim == FimRelatorio::Cancelado) << int(fim);
+    }
+    for (const QString &nome : QSqlDatabase::connectionNames())
+        EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
+    EXPECT_TRUE(mensagens.chamadas.empty());
+    ASSERT_EQ(rodar("REPRODUCAO", e), FimRelatorio::Entregue);
+    EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
+              QStringList{QStringLiteral("Total de Animais: %1").arg(e.totalAnimais)});
+    EXPECT_GT(e.totalAnimais, 1500);
 }
 
 TEST_F(FazendaSemeada, ReproductionHistoryNamesTheBullOfEveryCovering)
