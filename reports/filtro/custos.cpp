@@ -2,6 +2,7 @@
 #include "core/dados/comandobd.h"
 
 #include "reports/filtro/esperamotor.h"
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/impressao/andamento.h"
 #include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"
@@ -271,13 +272,29 @@ bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<vo
     }
     if (!ok)
         return false;
+    usarLinhas(animais);
+    return true;
+}
+
+bool CustosAnimais::lerFazendaEm(const QString &conexao)
+{
+    m_linhas = nullptr;
+    m_lidos.clear();
+    m_porCabeca.clear();
+    m_custos.clear();
+    m_erro = QSqlError();
+    std::atomic<qint64> lidas{0};
+    return lerLote(conexao, {}, {}, true, lidas, false);
+}
+
+void CustosAnimais::usarLinhas(const FonteDados &animais)
+{
     // Each animal's farm and the dates its stay counts from are in its row.
     m_linhas = &animais;
     m_colunasLinhas = {animais.indiceColuna(QStringLiteral("ID_ANIMAL")),
                        animais.indiceColuna(QStringLiteral("FG_ID_FAZENDA")),
                        animais.indiceColuna(QStringLiteral("DATA_ENTRADA")),
                        animais.indiceColuna(QStringLiteral("DATA_NASCIMENTO"))};
-    return true;
 }
 
 CustosDoAnimal CustosAnimais::custosDaLinha(int linha) const
@@ -399,9 +416,11 @@ bool CustosAnimais::lerLote(const QString &conexao, const QList<int> &lote, cons
            && percorrer(sql[2], 0, historico);
 }
 
-LinhasCusto::LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo)
+LinhasCusto::LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo,
+                         std::function<void()> aoInterromper)
     : m_animais(animais)
     , m_custos(std::move(custosDaLinha))
+    , m_aoInterromper(std::move(aoInterromper))
     , m_animal(animais.indiceColuna(porManejo ? QStringLiteral("NOME") : QStringLiteral("COD_ANIMAL")))
     , m_compra(animais.indiceColuna(QStringLiteral("CUSTO_COMPRA")))
 {
@@ -575,6 +594,62 @@ FimRelatorio ImprimirCustosLendo(ExecucaoRelatorio &e, const QStringList &coluna
         f.adicionar(std::move(l));
         return true;
     });
+    // The first animals' costs, asked for by key, and the widest animal, on
+    // a connection of the costs' own, then the first pages; the whole farm's
+    // costs are read meanwhile on another, after those (the engine serves
+    // one statement of the process at a time), and the later rows take
+    // theirs when the pages reach them.
+    {
+        ConexaoPropria outra(e.conexao, QStringLiteral("bovanta-custos-%1").arg(quintptr(&animais), 0, 16));
+        CustosAnimais daFazenda(e.conexao);
+        std::optional<LeituraAParte> resto;
+        if (outra.aberta())
+            resto.emplace(e.conexao, [&daFazenda](const QString &nome) {
+                return daFazenda.lerFazendaEm(nome) ? QSqlError() : daFazenda.erro();
+            });
+        if (resto && resto->aberta()) {
+            const int id = primeiras.indiceColuna(QStringLiteral("ID_ANIMAL"));
+            const int antes = qMin(CustosAnimais::AnimaisPorLeitura, primeiras.quantidade());
+            QList<int> ids;
+            ids.reserve(antes);
+            for (int i = 0; i < antes; ++i)
+                ids << primeiras.valor(i, id).toInt();
+            CustosAnimais primeirosCustos(outra.nome());
+            if (!primeirosCustos.ler(ids)) {
+                TratarErroBD(primeirosCustos.erro());
+                return FimRelatorio::Erro;
+            }
+            double largura = 0;
+            QSqlError erroLargura;
+            ExecutarEmEspera(outra.nome(), [&] { erroLargura = larguraAnimal(outra.nome(), largura); });
+            if (erroLargura.isValid()) {
+                TratarErroBD(erroLargura);
+                return FimRelatorio::Erro;
+            }
+            resto->comecar();
+            bool lida = false;
+            const LinhasCusto linhas(
+                animais,
+                [&](int i) -> CustosDoAnimal {
+                    if (i < antes)
+                        return primeirosCustos.custos(ids.at(i));
+                    if (!lida) {
+                        if (!resto->aguardar())
+                            return {};   // the pages stopped meanwhile
+                        if (resto->erro().isValid())
+                            throw FalhaLeituraRelatorio{resto->erro()};
+                        daFazenda.usarLinhas(animais);
+                        lida = true;
+                    }
+                    return daFazenda.custosDaLinha(i);
+                },
+                e.filtro.porManejo, [&resto] { resto->parar(); });
+            VisualizarRelatorio(TfmPCustos(e, largura), linhas, e.janela);
+            e.totalAnimais = linhas.quantidade();
+            return FimRelatorio::Entregue;
+        }
+    }
+    // No other connection: the costs and the widest animal as they can.
     CustosAnimais custos(e.conexao);
     std::optional<double> largura;
     QSqlError erroLargura;

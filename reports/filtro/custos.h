@@ -125,6 +125,12 @@ public:
     // *aParte, when asked, tells `enquanto` (set before it runs) whether the
     // costs are read on a connection of their own.
     bool lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto, bool *aParte = nullptr);
+    // The whole farm's costs read on `conexao` on this thread, in a short
+    // read-only transaction (a connection of the caller's own, on a thread
+    // of its own); then usarLinhas() with the rows they are for. False, with
+    // erro(), on a database error.
+    bool lerFazendaEm(const QString &conexao);
+    void usarLinhas(const FonteDados &animais);
     // After ler(): an animal's costs (all 0 for one not read).
     CustosDoAnimal custos(int idAnimal) const { return m_custos.value(idAnimal); }
     // After lerFazenda(): the costs of the animal of row `linha` of
@@ -186,8 +192,10 @@ private:
 class LinhasCusto final : public FonteDados
 {
 public:
-    // custosDaLinha: the costs of the animal of a row of `animais`.
-    LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo);
+    // custosDaLinha: the costs of the animal of a row of `animais`;
+    // aoInterromper: what else stops with the layout (a read the costs wait for).
+    LinhasCusto(const FonteDados &animais, std::function<CustosDoAnimal(int)> custosDaLinha, bool porManejo,
+                std::function<void()> aoInterromper = {});
     // ANIMAL, COMPRA, FIXO, VARIAVEL, DIETA, TOTAL.
     static const QStringList &colunas();
     int quantidade() const override { return m_animais.quantidade(); }
@@ -197,12 +205,18 @@ public:
     bool temLinha(int linha) const override { return m_animais.temLinha(linha); }
     void dispensarAntes(int linha) const override { m_animais.dispensarAntes(linha); }
     bool relivel() const override { return m_animais.relivel(); }
-    void interromper() const override { m_animais.interromper(); }
+    void interromper() const override
+    {
+        m_animais.interromper();
+        if (m_aoInterromper)
+            m_aoInterromper();
+    }
     QVariantList linha(int i) const;
 
 private:
     const FonteDados &m_animais;
     std::function<CustosDoAnimal(int)> m_custos;
+    std::function<void()> m_aoInterromper;
     int m_animal, m_compra;
     // The row made last.
     mutable QMutex m_trava;

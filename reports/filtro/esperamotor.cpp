@@ -153,6 +153,95 @@ ConexaoPropria::~ConexaoPropria()
     QSqlDatabase::removeDatabase(m_nome);
 }
 
+LeituraAParte::LeituraAParte(const QString &conexao, std::function<QSqlError(const QString &)> trabalho)
+    : m_como(BancoDaConexao(conexao))
+    , m_nome(QStringLiteral("bovanta-aparte-%1").arg(quintptr(this), 0, 16))
+    , m_trabalho(std::move(trabalho))
+{
+    m_thread = std::thread([this] { ler(); });
+}
+
+LeituraAParte::~LeituraAParte()
+{
+    std::unique_lock trava(m_mutex);
+    m_parar = true;
+    m_mudou.notify_all();
+    while (!m_fim) {
+        if (m_cancelamento)
+            m_cancelamento->cancelar();
+        m_mudou.wait_for(trava, std::chrono::milliseconds(50));
+    }
+    trava.unlock();
+    m_thread.join();
+}
+
+void LeituraAParte::comecar()
+{
+    const std::lock_guard trava(m_mutex);
+    m_comecar = true;
+    m_mudou.notify_all();
+}
+
+bool LeituraAParte::aberta()
+{
+    std::unique_lock trava(m_mutex);
+    m_mudou.wait(trava, [this] { return m_aberturaSabida; });
+    return m_aberta;
+}
+
+bool LeituraAParte::aguardar()
+{
+    std::unique_lock trava(m_mutex);
+    m_mudou.wait(trava, [this] { return m_fim || m_parar; });
+    return m_fim && !m_parar;
+}
+
+void LeituraAParte::parar()
+{
+    const std::lock_guard trava(m_mutex);
+    m_parar = true;
+    if (m_cancelamento)
+        m_cancelamento->cancelar();
+    m_mudou.notify_all();
+}
+
+void LeituraAParte::ler()
+{
+    const bool aberta = m_como.abrir(m_nome);
+    {
+        const std::lock_guard trava(m_mutex);
+        m_aberta = aberta;
+        m_aberturaSabida = true;
+    }
+    m_mudou.notify_all();
+    if (aberta) {
+        {
+            QSqlDatabase banco = QSqlDatabase::database(m_nome, false);
+            bool parado = false;
+            {
+                std::unique_lock trava(m_mutex);
+                m_mudou.wait(trava, [this] { return m_comecar || m_parar; });
+                parado = m_parar;
+                if (!parado)
+                    m_cancelamento.emplace(banco);
+            }
+            if (!parado)
+                m_erro = m_trabalho(m_nome);
+            {
+                const std::lock_guard trava(m_mutex);
+                m_cancelamento.reset();
+            }
+            banco.close();
+        }
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    {
+        const std::lock_guard trava(m_mutex);
+        m_fim = true;
+    }
+    m_mudou.notify_all();
+}
+
 void RelatarEspera(qint64 lidas)
 {
     AndamentoRelatorio::linhas(lidas);

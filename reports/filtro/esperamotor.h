@@ -13,12 +13,16 @@
 // window's thread, usable, before it is thrown.
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace bovanta {
 
@@ -102,6 +106,47 @@ private:
     bool m_foraFalhou = false;
     std::optional<QDeadlineTimer> m_proprio; // from the first insistir()
     QDeadlineTimer m_proximoDeFora{0};
+};
+
+// Reads run on a connection of their own (opened as `conexao` was), on a
+// thread of their own, while the report goes on with what it shows first
+// (the rest of a whole herd's rows). They wait for comecar(): the engine
+// serves one statement of the process at a time, and a connection waiting
+// on it spins.
+class LeituraAParte
+{
+public:
+    // trabalho: the reads, given the connection's name; their first error.
+    LeituraAParte(const QString &conexao, std::function<QSqlError(const QString &)> trabalho);
+    // Stops the reads (the statement running is cancelled until the thread
+    // ends) and lets the connection go.
+    ~LeituraAParte();
+    LeituraAParte(const LeituraAParte &) = delete;
+    LeituraAParte &operator=(const LeituraAParte &) = delete;
+
+    // The reads may start: the report's own statements are done.
+    void comecar();
+    // Whether the connection opened (waits until it is known).
+    bool aberta();
+    // Waits for the reads; false when stopped first (parar()).
+    bool aguardar();
+    // From any thread: nothing more is wanted (the statement running is stopped).
+    void parar();
+    // The reads' first error (once aguardar() is true).
+    QSqlError erro() const { return m_erro; }
+
+private:
+    void ler();
+
+    ComoConectado m_como;
+    const QString m_nome;
+    std::function<QSqlError(const QString &)> m_trabalho;
+    QSqlError m_erro;
+    std::mutex m_mutex;
+    std::condition_variable m_mudou;
+    std::optional<CancelamentoMotor> m_cancelamento;
+    bool m_aberta = false, m_aberturaSabida = false, m_fim = false, m_parar = false, m_comecar = false;
+    std::thread m_thread;
 };
 
 // Runs trabalho on a thread of its own, the connection's driver handed to

@@ -854,108 +854,6 @@ void MontarHistorico(const LinhasHistorico &h, const VacasHistorico &v, const st
     }
 }
 
-// Reads run on a connection of their own, on a thread of their own, while
-// the report goes on with its first cows (the rest of a whole herd's rows).
-class LeituraAParte
-{
-public:
-    // trabalho: the reads, given the connection's name; their first error.
-    LeituraAParte(const QString &conexao, std::function<QSqlError(const QString &)> trabalho)
-        : m_como(BancoDaConexao(conexao))
-        , m_nome(QStringLiteral("bovanta-aparte-%1").arg(quintptr(this), 0, 16))
-        , m_trabalho(std::move(trabalho))
-    {
-        m_thread = std::thread([this] { ler(); });
-    }
-    // Stops the reads (the statement running is cancelled until the thread ends).
-    ~LeituraAParte()
-    {
-        std::unique_lock trava(m_mutex);
-        m_parar = true;
-        while (!m_fim) {
-            if (m_cancelamento)
-                m_cancelamento->cancelar();
-            m_mudou.wait_for(trava, std::chrono::milliseconds(50));
-        }
-        trava.unlock();
-        m_thread.join();
-    }
-    LeituraAParte(const LeituraAParte &) = delete;
-    LeituraAParte &operator=(const LeituraAParte &) = delete;
-
-    // Whether the connection opened (waits until it is known).
-    bool aberta()
-    {
-        std::unique_lock trava(m_mutex);
-        m_mudou.wait(trava, [this] { return m_aberturaSabida; });
-        return m_aberta;
-    }
-    // Waits for the reads; false when stopped first (parar()).
-    bool aguardar()
-    {
-        std::unique_lock trava(m_mutex);
-        m_mudou.wait(trava, [this] { return m_fim || m_parar; });
-        return m_fim && !m_parar;
-    }
-    // From any thread: nothing more is wanted (the statement running is stopped).
-    void parar()
-    {
-        const std::lock_guard trava(m_mutex);
-        m_parar = true;
-        if (m_cancelamento)
-            m_cancelamento->cancelar();
-        m_mudou.notify_all();
-    }
-    // The reads' first error (once aguardar() is true).
-    QSqlError erro;
-
-private:
-    void ler()
-    {
-        const bool aberta = m_como.abrir(m_nome);
-        {
-            const std::lock_guard trava(m_mutex);
-            m_aberta = aberta;
-            m_aberturaSabida = true;
-        }
-        m_mudou.notify_all();
-        if (aberta) {
-            {
-                QSqlDatabase banco = QSqlDatabase::database(m_nome, false);
-                bool parado = false;
-                {
-                    const std::lock_guard trava(m_mutex);
-                    parado = m_parar;
-                    if (!parado)
-                        m_cancelamento.emplace(banco);
-                }
-                if (!parado)
-                    erro = m_trabalho(m_nome);
-                {
-                    const std::lock_guard trava(m_mutex);
-                    m_cancelamento.reset();
-                }
-                banco.close();
-            }
-            QSqlDatabase::removeDatabase(m_nome);
-        }
-        {
-            const std::lock_guard trava(m_mutex);
-            m_fim = true;
-        }
-        m_mudou.notify_all();
-    }
-
-    ComoConectado m_como;
-    const QString m_nome;
-    std::function<QSqlError(const QString &)> m_trabalho;
-    std::mutex m_mutex;
-    std::condition_variable m_mudou;
-    std::optional<CancelamentoMotor> m_cancelamento;
-    bool m_aberta = false, m_aberturaSabida = false, m_fim = false, m_parar = false;
-    std::thread m_thread;
-};
-
 // A report's rows in two parts: those of its first cows, made before the
 // pages are, then the rest, made (`segunda`, which gives none when the rows
 // stopped coming) on the thread laying the pages out once they reach it.
@@ -1063,6 +961,7 @@ FimRelatorio HistoricoAosPoucos(ExecucaoRelatorio &e, const VacasHistorico &vaca
         TratarErroBD(erro);
         return FimRelatorio::Erro;
     }
+    resto.comecar();
     h.ordenar(lugarDaLinha);
     MontarHistorico(h, vacas, linhaVaca, 0, false, hoje, manejo, grade, &e.totalAnimais, RelatarEspera);
     // The rest's lines; the total of cows printed counted on, before the summary.
@@ -1072,8 +971,8 @@ FimRelatorio HistoricoAosPoucos(ExecucaoRelatorio &e, const VacasHistorico &vaca
         [&]() -> const FonteDados * {
             if (!resto.aguardar())
                 return nullptr;   // the pages stopped meanwhile
-            if (resto.erro.isValid())
-                throw FalhaLeituraRelatorio{resto.erro};
+            if (resto.erro().isValid())
+                throw FalhaLeituraRelatorio{resto.erro()};
             lidas.ordenar(lugarDaLinha);
             MontarHistorico(lidas, vacas, linhaVaca, VacasPrimeirasPaginas, grade.quantidade() > 0, hoje, manejo,
                             restantes, &e.totalAnimais, {});
@@ -1306,6 +1205,7 @@ FimRelatorio AvaliacaoAosPoucos(ExecucaoRelatorio &e, PartosLidos &lidos, Leitur
         TratarErroBD(erro);
         return FimRelatorio::Erro;
     }
+    resto.comecar();
     avaliacao = AvaliarPartos(
         lidos.daVacas(lugarVaca, [](int lugar) { return lugar < VacasPrimeirasAvaliadas; }, segundosPrimeiras, {}),
         diagnosticosPrimeiras, nullptr, false);
@@ -1319,8 +1219,8 @@ FimRelatorio AvaliacaoAosPoucos(ExecucaoRelatorio &e, PartosLidos &lidos, Leitur
         [&]() -> const FonteDados * {
             if (!resto.aguardar())
                 return nullptr;   // the pages stopped meanwhile
-            if (resto.erro.isValid())
-                throw FalhaLeituraRelatorio{resto.erro};
+            if (resto.erro().isValid())
+                throw FalhaLeituraRelatorio{resto.erro()};
             const AvaliacaoFemeas r = AvaliarPartos(
                 lidos.daVacas(lugarVaca, [](int lugar) { return lugar >= VacasPrimeirasAvaliadas; }, segundos, {}),
                 diagnosticos, nullptr, false);

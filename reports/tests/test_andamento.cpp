@@ -482,6 +482,82 @@ TEST_F(EsperaRelatorios, CostReportOfManyAnimalsLaysItsFirstPageOutWithTheColumn
     }
 }
 
+// The cost report of a whole farm from F1: past the animals asked for by
+// key, the first thousand rows take their costs by key and the rest from the
+// whole farm's read meanwhile. Animals with every kind of cost before and
+// after that thousandth row print what the statements of each animal give.
+TEST_F(EsperaRelatorios, CostReportOfAWholeFarmPrintsEachAnimalsCostsOnBothSidesOfItsFirstRows)
+{
+    const QDate hoje = QDate::currentDate();
+    executar("UPDATE ORIGEM_DESTINOS SET CUSTO_ANUAL = 3650, MEDIA_ANIMAIS = 7 WHERE ID_ORIGEM_DESTINO = 1");
+    executar("INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO, CUSTO) VALUES (1, 'R1', 'PASTO', 3)");
+    executar("INSERT INTO REGIMES_ALIMENTARES (ID_REGIME, CODIGO, DESCRICAO, CUSTO) VALUES (2, 'R2', 'COCHO', 7.25)");
+    const int simples = CustosAnimais::LimitePorChave + 500;
+    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN"
+                            " INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_FAZENDA, DATA_NASCIMENTO)"
+                            " VALUES (10000 + :I, 'M' || LPAD(:I, 5, '0'), 'M', 1, DATEADD(-:I DAY TO CURRENT_DATE));"
+                            " I = I + 1; END END")
+                 .arg(simples));
+    // The same histories under codes that come first (A) and last (Z).
+    int mov = 0, ext = 0, san = 0;
+    for (const char *prefixo : {"A", "Z"}) {
+        for (int k = 1; k <= 3; ++k) {
+            const int id = (prefixo[0] == 'A' ? 100 : 200) + k;
+            executar("INSERT INTO ANIMAIS (ID_ANIMAL, COD_ANIMAL, SEXO, FG_ID_FAZENDA, DATA_NASCIMENTO, DATA_ENTRADA)"
+                     " VALUES (?, ?, 'F', 1, ?, ?)",
+                     {id, QStringLiteral("%1%2").arg(QLatin1String(prefixo)).arg(k), hoje.addYears(-3),
+                      k == 2 ? QVariant(hoje.addDays(-200)) : QVariant()});
+            executar("INSERT INTO MOVIMENTACOES_EXTERNAS (ID_MOV, FG_ID_ANIMAL, DATA, TIPO) VALUES (?, ?, ?, 'E')",
+                     {++ext, id, hoje.addDays(-100 * k)});
+            executar("INSERT INTO MOVIMENTACOES (ID_MOVIMENTO, FG_ID_ANIMAL, DATA, TIPO, FG_ID_REGIME_ATUAL)"
+                     " VALUES (?, ?, ?, '3', ?)", {++mov, id, hoje.addDays(-90 * k), k % 2 + 1});
+            executar("INSERT INTO DADOS_SANITARIOS (ID_DADO_SANITARIO, FG_ID_ANIMAL, TIPO, CUSTO) VALUES (?, ?, '1', ?)",
+                     {++san, id, 4.5 * k});
+        }
+    }
+    TipoListagem = QStringLiteral("Custos");
+    GravadorVisualizacoes previas;
+    TfmLSTANI j(bd.nomeConexao());
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+    if (j.ckMAN->isChecked())
+        QTest::mouseClick(j.ckMAN, Qt::LeftButton, {}, QPoint(5, j.ckMAN->height() / 2));
+    QTest::keyClick(&j, Qt::Key_F1);
+    ASSERT_EQ(previas.modelos.size(), 1u);
+    EXPECT_TRUE(mensagens.textos.empty()) << mensagens.textos.front().texto.toStdString();
+    const ModeloPaginas &m = previas.modelos[0];
+    const QStringList animais = TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbANIMAL"));
+    ASSERT_EQ(animais.size(), simples + 6);
+    EXPECT_EQ(animais.first(), QStringLiteral("A1"));
+    EXPECT_EQ(animais.last(), QStringLiteral("Z3"));
+    // Each printed row against the statements of its animal.
+    CustosAnimal porAnimal(dm, hoje);
+    const auto idDe = [&](const QString &codigo) {
+        if (codigo.startsWith(u'A') || codigo.startsWith(u'Z'))
+            return (codigo.startsWith(u'A') ? 100 : 200) + codigo.mid(1).toInt();
+        return 10000 + codigo.mid(1).toInt();
+    };
+    const QStringList fixos = TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbFIXO")),
+                      variaveis = TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbVARIAVEL")),
+                      dietas = TextosDe(m, TipoFaixa::Detalhe, QStringLiteral("lbDIETA"));
+    int comCustos = 0;
+    for (int i = 0; i < animais.size(); ++i) {
+        const int id = idDe(animais.at(i));
+        if (id >= 10000 && i % 97 != 0)
+            continue;   // the plain ones: a sample
+        const CustosDoAnimal c = porAnimal.custos(id);
+        comCustos += c.dieta > 0 ? 1 : 0;
+        EXPECT_EQ(fixos.at(i), FormatarReal(c.fixo, 2, true)) << animais.at(i).toStdString();
+        EXPECT_EQ(variaveis.at(i), FormatarReal(c.variavel, 2, true)) << animais.at(i).toStdString();
+        EXPECT_EQ(dietas.at(i), FormatarReal(c.dieta, 2, true)) << animais.at(i).toStdString();
+    }
+    EXPECT_EQ(comCustos, 6);
+    ASSERT_FALSE(porAnimal.erro().isValid());
+    for (const QString &nome : QSqlDatabase::connectionNames())
+        EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
+    QTest::keyClick(&j, Qt::Key_F2);
+}
+
 // ---- the reports of the main menu ------------------------------------------------
 
 // F1 as the user types it: in the window brought to the front (the wait
