@@ -728,6 +728,7 @@ struct VacasHistorico
         nascimentos.reserve(size_t(n));
         linhas.reserve(n);
         for (int i = 0; i < n; ++i) {
+            RelatarEspera(i);   // on the window's thread: the wait stays live
             ids.push_back(q.valorEm(i, id).toLongLong());
             linhas.insert(ids.back(), i);
             ordem.push_back(q.valorEm(i, manejo ? nome : cod).toString());
