@@ -244,13 +244,18 @@ bool CustosAnimais::ler(const QList<int> &ids, int limitePorChave)
     return ok;
 }
 
-bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto, bool *aParte)
+void CustosAnimais::esquecer()
 {
     m_linhas = nullptr;
     m_lidos.clear();
     m_porCabeca.clear();
     m_custos.clear();
     m_erro = QSqlError();
+}
+
+bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<void()> &enquanto, bool *aParte)
+{
+    esquecer();
     std::atomic<qint64> lidas{0};
     bool ok = true;
     // Inside a user action's transaction the costs are those it sees: read
@@ -278,11 +283,7 @@ bool CustosAnimais::lerFazenda(const FonteDados &animais, const std::function<vo
 
 bool CustosAnimais::lerFazendaEm(const QString &conexao)
 {
-    m_linhas = nullptr;
-    m_lidos.clear();
-    m_porCabeca.clear();
-    m_custos.clear();
-    m_erro = QSqlError();
+    esquecer();
     std::atomic<qint64> lidas{0};
     return lerLote(conexao, {}, {}, true, lidas, false);
 }

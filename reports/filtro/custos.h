@@ -164,6 +164,8 @@ private:
         std::vector<LinhaEstadia> estadia;
     };
     CustosDoAnimal calcular(const Animal &a, std::optional<double> porCabeca, const QDate &desde) const;
+    // Nothing read yet.
+    void esquecer();
     // A farm's cost per head (none for no farm, or one without it).
     std::optional<double> PorCabeca(const QVariant &fazenda) const;
     // The date a stay counts from: the registration, else the birth.

@@ -55,6 +55,13 @@ void ExpectPdf(const ModeloPaginas &m)
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 
+// No connection of a read on the side is left open.
+void ExpectNenhumaLeituraAParte()
+{
+    for (const QString &nome : QSqlDatabase::connectionNames())
+        EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
+}
+
 // Stands in for the preview: lays the pages out as it does, after noting
 // how many rows there were when the first ones were asked for.
 struct PaginasAosPoucos final : Visualizador
@@ -655,8 +662,7 @@ TEST_F(RelatoriosReproducao, FemaleEvaluationOfAGeneratedHerdListsEachCowInCodeO
         EXPECT_EQ(impressas.join(u'\n').toStdString(), impressasEsperadas.join(u'\n').toStdString());
         EXPECT_EQ(TextosDe(paginas->modelo, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
                   QStringList{QStringLiteral("Total de Animais: %1").arg(esperadas.size())});
-        for (const QString &nome : QSqlDatabase::connectionNames())
-            EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
+        ExpectNenhumaLeituraAParte();
     }
 }
 
@@ -1611,8 +1617,7 @@ TEST_F(FazendaSemeada, AWholeHerdsHistoryShowsFromItsFirstCowsWhatTheWholeGridPr
         EXPECT_EQ(e.totalAnimais, vacas);
         EXPECT_EQ(TextosDe(paginas->modelo, TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
                   QStringList{QStringLiteral("Total de Animais: %1").arg(vacas)});
-        for (const QString &nome : QSqlDatabase::connectionNames())
-            EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
+        ExpectNenhumaLeituraAParte();
     }
 }
 
@@ -1648,8 +1653,7 @@ TEST_F(FazendaSemeada, AWholeHerdsHistoryClosedAtOnceLeavesNothingBehind)
         EXPECT_TRUE(vista);
         EXPECT_TRUE(fim == FimRelatorio::Entregue || fim == FimRelatorio::Cancelado) << int(fim);
     }
-    for (const QString &nome : QSqlDatabase::connectionNames())
-        EXPECT_FALSE(nome.startsWith(QLatin1String("bovanta-aparte"))) << nome.toStdString();
+    ExpectNenhumaLeituraAParte();
     EXPECT_TRUE(mensagens.chamadas.empty());
     ASSERT_EQ(rodar("REPRODUCAO", e), FimRelatorio::Entregue);
     EXPECT_EQ(TextosDe(previas.modelos.back(), TipoFaixa::Resumo, QStringLiteral("lbTOTAL")),
