@@ -635,10 +635,8 @@ FimRelatorio ImprimirCustosLendo(ExecucaoRelatorio &e, const QStringList &coluna
                     if (i < antes)
                         return primeirosCustos.custos(ids.at(i));
                     if (!lida) {
-                        if (!resto->aguardar())
+                        if (!resto->lida())
                             return {};   // the pages stopped meanwhile
-                        if (resto->erro().isValid())
-                            throw FalhaLeituraRelatorio{resto->erro()};
                         daFazenda.usarLinhas(animais);
                         lida = true;
                     }

@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include "reports/filtro/leiturarelatorio.h"
 #include "reports/impressao/andamento.h"
 #include "core/base/variaveis.h"
 #include "core/dados/conexao.h"
@@ -194,6 +195,15 @@ bool LeituraAParte::aguardar()
     std::unique_lock trava(m_mutex);
     m_mudou.wait(trava, [this] { return m_fim || m_parar; });
     return m_fim && !m_parar;
+}
+
+bool LeituraAParte::lida()
+{
+    if (!aguardar())
+        return false;
+    if (m_erro.isValid())
+        throw FalhaLeituraRelatorio{m_erro};
+    return true;
 }
 
 void LeituraAParte::parar()

@@ -130,6 +130,9 @@ public:
     bool aberta();
     // Waits for the reads; false when stopped first (parar()).
     bool aguardar();
+    // The same, a database error of the reads thrown as FalhaLeituraRelatorio
+    // (to the one laying the report out, at the row that waited for them).
+    bool lida();
     // From any thread: nothing more is wanted (the statement running is stopped).
     void parar();
     // The reads' first error (once aguardar() is true).

@@ -970,10 +970,8 @@ FimRelatorio HistoricoAosPoucos(ExecucaoRelatorio &e, const VacasHistorico &vaca
     const FonteEmDuasPartes linhas(
         grade,
         [&]() -> const FonteDados * {
-            if (!resto.aguardar())
+            if (!resto.lida())
                 return nullptr;   // the pages stopped meanwhile
-            if (resto.erro().isValid())
-                throw FalhaLeituraRelatorio{resto.erro()};
             lidas.ordenar(lugarDaLinha);
             MontarHistorico(lidas, vacas, linhaVaca, VacasPrimeirasPaginas, grade.quantidade() > 0, hoje, manejo,
                             restantes, &e.totalAnimais, {});
@@ -1218,10 +1216,8 @@ FimRelatorio AvaliacaoAosPoucos(ExecucaoRelatorio &e, PartosLidos &lidos, Leitur
     const FonteEmDuasPartes linhas(
         dasPrimeiras,
         [&]() -> const FonteDados * {
-            if (!resto.aguardar())
+            if (!resto.lida())
                 return nullptr;   // the pages stopped meanwhile
-            if (resto.erro().isValid())
-                throw FalhaLeituraRelatorio{resto.erro()};
             const AvaliacaoFemeas r = AvaliarPartos(
                 lidos.daVacas(lugarVaca, [](int lugar) { return lugar >= VacasPrimeirasAvaliadas; }, segundos, {}),
                 diagnosticos, nullptr, false);

@@ -139,6 +139,18 @@ protected:
         Consulta q(bd.nomeConexao());
         return ExecutarRelatorio(QLatin1String(tipo), e, q);
     }
+    // The kind run from F1 into PaginasAosPoucos; none when it printed
+    // nothing or its first rows were not asked for past the first page's.
+    std::shared_ptr<PaginasAosPoucos> rodarAosPoucos(const char *tipo, ExecucaoRelatorio &e)
+    {
+        const auto paginas = std::make_shared<PaginasAosPoucos>();
+        const std::shared_ptr<Visualizador> antes = InstalarVisualizador(paginas);
+        const FimRelatorio fim = rodar(tipo, e);
+        InstalarVisualizador(antes);
+        EXPECT_EQ(fim, FimRelatorio::Entregue);
+        EXPECT_GT(paginas->primeiras, 40);
+        return fim == FimRelatorio::Entregue ? paginas : nullptr;
+    }
     static QStringList coluna(const GradeRelatorio &g, int c)
     {
         QStringList r;
@@ -645,12 +657,8 @@ TEST_F(RelatoriosReproducao, FemaleEvaluationOfAGeneratedHerdListsEachCowInCodeO
 
         // From F1: the first pages from the first cows, before the rest are
         // evaluated; the same lines (animal, calvings, the two means) and total.
-        const auto paginas = std::make_shared<PaginasAosPoucos>();
-        const std::shared_ptr<Visualizador> antes = InstalarVisualizador(paginas);
-        const FimRelatorio fim = rodar("AVALIACAO_REPRODUTIVA_FEMEAS", e);
-        InstalarVisualizador(antes);
-        ASSERT_EQ(fim, FimRelatorio::Entregue);
-        EXPECT_GT(paginas->primeiras, 40);
+        const std::shared_ptr<PaginasAosPoucos> paginas = rodarAosPoucos("AVALIACAO_REPRODUTIVA_FEMEAS", e);
+        ASSERT_TRUE(paginas);
         EXPECT_LT(paginas->primeiras, int(esperadas.size()) / 2);
         QStringList impressas, impressasEsperadas;
         for (const FaixaImpressa *f : paginas->modelo.faixasDoTipo(TipoFaixa::Detalhe))
@@ -1605,12 +1613,8 @@ TEST_F(FazendaSemeada, AWholeHerdsHistoryShowsFromItsFirstCowsWhatTheWholeGridPr
         const LayoutRelatorio layout = estilo == 1 ? TfmPREPRODUTIVO(e) : TfmPReprodutivoResumido(e);
         const ModeloPaginas esperado = MontarPaginas(layout, inteira.grade);
 
-        const auto paginas = std::make_shared<PaginasAosPoucos>();
-        const std::shared_ptr<Visualizador> antes = InstalarVisualizador(paginas);
-        const FimRelatorio fim = rodar("REPRODUCAO", e);
-        InstalarVisualizador(antes);
-        ASSERT_EQ(fim, FimRelatorio::Entregue);
-        EXPECT_GT(paginas->primeiras, 40);
+        const std::shared_ptr<PaginasAosPoucos> paginas = rodarAosPoucos("REPRODUCAO", e);
+        ASSERT_TRUE(paginas);
         EXPECT_LT(paginas->primeiras, inteira.grade.quantidade() / 4);
         EXPECT_EQ(paginas->modelo.paginas.size(), esperado.paginas.size());
         EXPECT_EQ(linhas(paginas->modelo), linhas(esperado));
