@@ -42,8 +42,10 @@
 // memory, the previous weighing carried from row to row; for
 // "AVALIACAO_REPRODUTIVA_FEMEAS" the calvings with their cows in no order
 // (the kind puts its cows in order itself), the twins' numbers worked out
-// from every calving read once, the positive diagnoses. For the other
-// kinds it is the kind's statement without the filter's shared conditions
+// from every calving read once, the positive diagnoses; for "INDICES" the
+// rows its counts count, each with its animal, and the herd; for
+// "REPRODUCAO" the period's coverings with their cow, its calvings and
+// diagnoses, each table read plainly. For the other kinds it is the kind's statement without the filter's shared conditions
 // (the whole herd passes them). The floor and the report take turns at going
 // first, run by run (--primeiro=relatorio: the report first in the first run,
 // for a run of its own with --vezes=1).
@@ -593,6 +595,46 @@ Leitura PisoAvaliacaoFemeas(QSqlDatabase &bd, const SqlRelatorio &sqlTipo, int m
     return lida;
 }
 
+// Several plain reads one after the other, as one floor: every row of each.
+Leitura LerTodas(QSqlDatabase &bd, const QStringList &sqls, const QVariantMap &parametros, int maximo)
+{
+    QElapsedTimer t;
+    t.start();
+    Leitura lida;
+    for (const QString &sql : sqls) {
+        lida.linhas += LerDireto(bd, sql, parametros, maximo).linhas;
+        if (maximo >= 0 && lida.linhas >= maximo)
+            break;
+    }
+    lida.ms = msDesde(t);
+    return lida;
+}
+
+// "INDICES": the rows its counts count, each with its animal (whose columns
+// the filter reads), and the herd with the columns of the deaths' filter.
+const QStringList PisoIndices{
+    QStringLiteral("SELECT A.ID_ANIMAL, A.DATA_NASCIMENTO, A.DATA_ENTRADA, B.DATA, B.DATA_COBERTURA FROM DIAGNOSTICOS B "
+                   "JOIN ANIMAIS A ON A.ID_ANIMAL = B.FG_ID_ANIMAL WHERE B.PRENHA = 'S'"),
+    QStringLiteral("SELECT A.ID_ANIMAL, A.DATA_NASCIMENTO, A.DATA_ENTRADA, C.DATA FROM COBERTURAS C JOIN ANIMAIS A ON "
+                   "A.ID_ANIMAL = C.FG_ID_ANIMAL WHERE C.DATA BETWEEN :P30 AND :P31"),
+    QStringLiteral("SELECT A.ID_ANIMAL, A.DATA_NASCIMENTO, A.DATA_ENTRADA, P.DATA, P.DATA_COBERTURA, "
+                   "P.FG_ID_TIPO_PARTO FROM PARTOS P JOIN ANIMAIS A ON A.ID_ANIMAL = P.FG_ID_ANIMAL"),
+    QStringLiteral("SELECT A.ID_ANIMAL, A.FG_ID_CATEGORIA, A.DATA_NASCIMENTO, A.DATA_ENTRADA FROM ANIMAIS A"),
+    QStringLiteral("SELECT FG_ID_ANIMAL, DATA FROM DADOS_SANITARIOS WHERE TIPO = '0'"),
+};
+
+// "REPRODUCAO": the period's coverings with their cow, and the calvings and
+// diagnoses of the period, each a plain read of its table.
+const QStringList PisoReproducao{
+    QStringLiteral("SELECT A.ID_ANIMAL, A.COD_ANIMAL, A.NOME, A.DATA_NASCIMENTO, C.DATA, C.ID_COBERTURA, C.TIPO, "
+                   "C.CONTROLE, C.FG_ID_TOURO, C.FG_ID_FUNCIONARIO FROM COBERTURAS C JOIN ANIMAIS A ON A.ID_ANIMAL = "
+                   "C.FG_ID_ANIMAL WHERE C.DATA BETWEEN :P30 AND :P31"),
+    QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_PARTO, DATA, FG_ID_TIPO_PARTO, SEXO_CRIA FROM PARTOS "
+                   "WHERE DATA_COBERTURA BETWEEN :P30 AND :P31"),
+    QStringLiteral("SELECT FG_ID_ANIMAL, DATA_COBERTURA, ID_DIAGNOSTICO, DATA, PRENHA FROM DIAGNOSTICOS "
+                   "WHERE DATA_COBERTURA BETWEEN :P30 AND :P31"),
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -651,6 +693,10 @@ int main(int argc, char **argv)
     std::printf("floor: %s\n", tipo == QLatin1String("ANIMAIS") || tipo == QLatin1String("PESAGENS")
                                        || tipo == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS")
                                    ? "the herd's own columns in the kind's order, the small tables read once"
+                               : tipo == QLatin1String("INDICES")
+                                   ? "the rows counted, each with its animal, and the herd"
+                               : tipo == QLatin1String("REPRODUCAO")
+                                   ? "the period's coverings with their cow, its calvings and diagnoses"
                                    : qPrintable(sqlPiso.texto()));
     const bool custos = tipo == QLatin1String("Custos");
     // The animal list and the weighings: the floor written out (above);
@@ -658,6 +704,9 @@ int main(int argc, char **argv)
     const bool animais = tipo == QLatin1String("ANIMAIS") && !e.filtro.filtroPesoAtivo();
     const bool pesagens = tipo == QLatin1String("PESAGENS");
     const bool avaliacao = tipo == QLatin1String("AVALIACAO_REPRODUTIVA_FEMEAS");
+    const bool indices = tipo == QLatin1String("INDICES"), reproducao = tipo == QLatin1String("REPRODUCAO");
+    const QVariantMap periodo{{QStringLiteral("P30"), e.filtro.pesagemInicio},
+                              {QStringLiteral("P31"), e.filtro.pesagemFim}};
     const auto lerPiso = [&](int maximo) {
         if (animais)
             return PisoAnimais(bd, sql, estilo == 1, maximo);
@@ -665,6 +714,8 @@ int main(int argc, char **argv)
             return PisoPesagens(bd, sql, e.filtro, estilo == 1, maximo);
         if (avaliacao)
             return PisoAvaliacaoFemeas(bd, sql, maximo);
+        if (indices || reproducao)
+            return LerTodas(bd, indices ? PisoIndices : PisoReproducao, periodo, maximo);
         return LerDireto(bd, sqlPiso.texto(), sqlPiso.parametros, maximo);
     };
     const Primeiro primeiro =
