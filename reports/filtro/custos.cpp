@@ -2,7 +2,6 @@
 #include "core/dados/comandobd.h"
 
 #include "reports/filtro/esperamotor.h"
-#include "reports/filtro/leiturarelatorio.h"
 #include "reports/impressao/andamento.h"
 #include "reports/impressao/fonterelatorio.h"
 #include "reports/impressao/moldura.h"

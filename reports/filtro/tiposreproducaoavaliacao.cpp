@@ -9,7 +9,6 @@
 #include "reports/relatorios/previasreproducao.h"
 #include "core/base/rotinas.h"
 #include "core/dados/consulta.h"
-#include "core/dados/conexao.h"
 #include "core/dados/errobd.h"
 #include "core/dados/transacao.h"
 #include "core/base/textos.h"
@@ -23,9 +22,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <functional>
 #include <optional>
 #include <tuple>

@@ -93,11 +93,11 @@ QString TotalAnimaisTexto(int quantidade)
     return TextoIdioma(421) + QStringLiteral(": ") + QString::number(quantidade);
 }
 
-// The run's count of animals as the summary prints (the history counts its
-// cows while its last lines are made).
-TextoCampo CampoTotalAnimais(const ExecucaoRelatorio &e)
+// A count of animals read as the summary prints (the history and the
+// evaluation count their cows while their last lines are made).
+TextoCampo CampoTotalAnimais(const int &quantidade)
 {
-    return [&e](const ContextoImpressao &) { return TotalAnimaisTexto(e.totalAnimais); };
+    return [&quantidade](const ContextoImpressao &) { return TotalAnimaisTexto(quantidade); };
 }
 
 QString LinhaPeriodoCobertura(const ExecucaoRelatorio &e, const QString &separador)
@@ -186,7 +186,7 @@ LayoutRelatorio TfmPREPRODUTIVO(const ExecucaoRelatorio &e)
                   {9, TextoIdioma(532), 20},
                   {10, QStringLiteral("Tipo"), 12},
                   {11, TextoIdioma(534)}},
-                 CampoTotalAnimais(e), QPageLayout::Landscape);
+                 CampoTotalAnimais(e.totalAnimais), QPageLayout::Landscape);
 }
 
 LayoutRelatorio TfmPReprodutivoResumido(const ExecucaoRelatorio &e)
@@ -198,7 +198,7 @@ LayoutRelatorio TfmPReprodutivoResumido(const ExecucaoRelatorio &e)
                   {7, TextoIdioma(592), 30},
                   {8, QStringLiteral("Diag."), 15},
                   {9, TextoIdioma(532)}},
-                 CampoTotalAnimais(e));
+                 CampoTotalAnimais(e.totalAnimais));
 }
 
 LayoutRelatorio TfmPACOMPANHAMENTO_M(const ExecucaoRelatorio &e)
@@ -231,7 +231,7 @@ LayoutRelatorio TfmPAVALIACAO_REPRODUTIVA_FEMEAS(const ExecucaoRelatorio &e, con
                   {3, TextoIdioma(39), 0, Qt::AlignRight},
                   {2, TextoIdioma(575), 0, Qt::AlignRight},
                   {1, TextoIdioma(574), 0, Qt::AlignRight}},
-                 [&vacasAvaliadas](const ContextoImpressao &) { return TotalAnimaisTexto(vacasAvaliadas); });
+                 CampoTotalAnimais(vacasAvaliadas));
 }
 
 LayoutRelatorio TfmPINDICES(const ExecucaoRelatorio &e)
